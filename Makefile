@@ -1,0 +1,42 @@
+# Two commands for users: `make run` and `make test`. Both install any missing
+# Debian packages first, then configure and build incrementally.
+BUILD_DIR ?= build
+ARGS ?=
+SANITIZE ?= 0
+JOBS ?= $(shell nproc)
+
+PACKAGES := cmake ninja-build g++ pkg-config python3 \
+	libgtest-dev libgmp-dev libmpfr-dev libpcre2-dev libicu-dev libfmt-dev \
+	libimgui-dev libglfw3-dev libgl-dev libstb-dev librsvg2-dev libcairo2-dev \
+	fonts-dejavu-core
+
+ifeq ($(SANITIZE),1)
+  BUILD_DIR := build-sanitize
+  CMAKE_EXTRA := -DZE_SANITIZE=ON
+endif
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PROGRAM := $(BUILD_DIR)/desktop/velmora-discrete-math
+
+.PHONY: run test build deps configure
+run: build
+	$(PROGRAM) $(ARGS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+configure: deps
+	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_EXTRA)
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi

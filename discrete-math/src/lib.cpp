@@ -1,0 +1,2 @@
+// The discrete_math model library. Procedures and the model pack arrive here.
+namespace dm {}

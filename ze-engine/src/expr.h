@@ -1,0 +1,102 @@
+// Symbolic expressions: immutable trees in one canonical form.
+//
+// A Number keeps its Rational inline; every other payload sits in a shared,
+// immutable node, so an Expr copies cheaply. Sums, products, powers and
+// function nodes are made only by the canonical builders; the raw makers
+// below exist for them (and for tests that need a shape the builders never
+// produce).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "num.h"
+#include "py.h"
+#include "rc.h"
+
+namespace ze {
+
+// The variant number is the first key of the canonical order.
+enum class ExprKind : uint8_t { Number, Pi, E, Symbol, Add, Mul, Pow, Func, ComplexInfinity, NaN };
+
+enum class FuncKind : uint8_t { Sin, Cos, Tan, Sec, Csc, Cot, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Log, Abs };
+inline constexpr int kFuncKindCount = 15;
+// "sin", "cos", ..., "Abs".
+const char* func_kind_name(FuncKind kind);
+
+struct ExprNode;
+
+class Expr {
+public:
+    // The number 0.
+    Expr() = default;
+    static Expr number(Rational q);
+    static Expr integer(int64_t n);
+    static Expr pi();
+    static Expr e();
+    static Expr symbol(std::string name);
+    static Expr complex_infinity();
+    static Expr nan();
+
+    // Raw makers: store their arguments as given. Only builders that have
+    // already put the arguments in canonical form call these.
+    static Expr raw_add(std::vector<Expr> terms);
+    static Expr raw_mul(std::vector<Expr> factors);
+    static Expr raw_pow(Expr base, Expr exponent);
+    static Expr raw_func(FuncKind kind, Expr arg);
+
+    ExprKind kind() const { return kind_; }
+    bool is_number() const { return kind_ == ExprKind::Number; }
+    bool is_symbol() const { return kind_ == ExprKind::Symbol; }
+    bool is(ExprKind k) const { return kind_ == k; }
+
+    const Rational& number_value() const;     // Number
+    const std::string& symbol_name() const;   // Symbol
+    std::span<const Expr> args() const;       // Add terms, Mul factors
+    const Expr& base() const;                 // Pow
+    const Expr& exponent() const;             // Pow
+    FuncKind func() const;                    // Func
+    const Expr& arg() const;                  // Func
+    // Shared node identity: two handles to one node are equal without looking inside.
+    const ExprNode* node() const { return node_.get(); }
+
+private:
+    ExprKind kind_ = ExprKind::Number;
+    Rational number_;
+    Rc<const ExprNode> node_;
+};
+
+struct ExprNode final : RcObject {
+    std::string name;         // Symbol
+    std::vector<Expr> args;   // Add, Mul; Pow as {base, exponent}; Func as {argument}
+    FuncKind func = FuncKind::Sin;
+};
+
+// The runtime value payload of kind Expr.
+struct PyExpr final : RcObject {
+    Expr value;
+    explicit PyExpr(Expr e) : value(std::move(e)) {}
+};
+inline const Expr& PyValue::as_expr() const noexcept { assert(is_expr()); return payload_as<PyExpr>().value; }
+
+// A value of kind Expr holding e, without simplification.
+PyValue make_expr_value(Expr e);
+
+// Evaluation in doubles. Symbols resolve through the caller's lookup, a plain
+// function that answers a name with an optional double.
+enum class ExprFloatFailure : uint8_t { NotReal, OutOfDomain };
+using SymbolLookup = std::optional<double> (*)(std::string_view name);
+struct ExprFloat {
+    bool ok = false;
+    double value = 0.0;
+    ExprFloatFailure failure = ExprFloatFailure::NotReal;
+};
+ExprFloat expr_to_float(const Expr& e, SymbolLookup lookup);
+// A lookup that binds no symbol.
+std::optional<double> no_symbols(std::string_view name);
+
+}  // namespace ze
