@@ -1,0 +1,132 @@
+// A small JSON document model, reader and writer for the engine.
+//
+// Why our own: every number keeps its decimal text exactly as it was read or
+// produced, so a 100-digit integer passes through untouched and `5` stays
+// distinct from `5.0`. Packaged libraries convert numbers to int64/double on
+// the way in and lose both.
+//
+// Objects keep their members in insertion order. Lookup is a linear scan,
+// which is the right trade for the small documents the engine exchanges.
+//
+// No global state: distinct values may be used from distinct threads freely.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace ze::json {
+
+class Value;
+using Array = std::vector<Value>;
+using Member = std::pair<std::string, Value>;
+using Object = std::vector<Member>;
+
+enum class Kind { Null, Bool, Number, String, Array, Object };
+
+class Value {
+public:
+    Value() = default;  // null
+
+    static Value null() { return Value(); }
+    static Value boolean(bool b);
+    static Value string(std::string s);  // s must be valid UTF-8; the writer copies it as is
+    static Value array(Array items = {});
+    static Value object(Object members = {});
+
+    // Numbers. `number_text` trusts its argument to be JSON number syntax
+    // ("-12", "0.5", "1e400"); the text is what gets written back.
+    static Value number_text(std::string text);
+    static Value from_int(int64_t n);
+    static Value from_uint(uint64_t n);
+    // Text as Python's repr(float) gives it: the shortest digits that read back
+    // to the same double, always marked as a float ("5.0", "1e+16", "1e-05").
+    // JSON has no inf or nan, so a non-finite double becomes null.
+    static Value from_double(double d);
+
+    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    bool is_null() const { return kind() == Kind::Null; }
+    bool is_bool() const { return kind() == Kind::Bool; }
+    bool is_number() const { return kind() == Kind::Number; }
+    bool is_string() const { return kind() == Kind::String; }
+    bool is_array() const { return kind() == Kind::Array; }
+    bool is_object() const { return kind() == Kind::Object; }
+
+    // Each as_x() asserts is_x().
+    bool as_bool() const;
+    const std::string& as_string() const;
+    const Array& as_array() const;
+    Array& as_array();
+    const Object& as_object() const;
+    Object& as_object();
+
+    const std::string& number_text() const;  // asserts is_number()
+    // is_integer_text() and as_int64() answer false / nullopt for non-numbers.
+    // True for a number written without '.', 'e' or 'E' ("-7", "10000000000000000000000").
+    bool is_integer_text() const;
+    // The value when the text is an integer that fits in int64_t; otherwise nullopt
+    // ("1.0" and "1e3" are not integer text).
+    std::optional<int64_t> as_int64() const;
+    // Correctly rounded. Text beyond double's range gives +-inf or +-0; the text
+    // itself is kept, so such numbers still round-trip through the writer.
+    double as_double() const;  // asserts is_number()
+
+    // Element count of an array or member count of an object; 0 for other kinds.
+    size_t size() const;
+
+    void push_back(Value item);  // arrays only
+    // Objects only. An existing key keeps its position and takes the new value.
+    void set(std::string_view key, Value value);
+    // nullptr when the key is absent or this is not an object, so lookups into
+    // an untrusted document need no kind check first.
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    // Objects only. Appends a null member when the key is absent.
+    Value& operator[](std::string_view key);
+
+    // Structural equality. Numbers compare by text, so 1 != 1.0.
+    friend bool operator==(const Value&, const Value&) = default;
+
+private:
+    // A distinct type so a number's text never gets confused with a string.
+    struct NumberText {
+        std::string text;
+        friend bool operator==(const NumberText&, const NumberText&) = default;
+    };
+    // Alternative order matches Kind.
+    std::variant<std::monostate, bool, NumberText, std::string, Array, Object> data_;
+};
+
+struct ParseError {
+    size_t offset = 0;  // byte offset into the input where the problem was found
+    std::string message;
+};
+
+struct Result {
+    Value value;                      // null when parsing failed
+    std::optional<ParseError> error;  // set when parsing failed
+    bool ok() const { return !error.has_value(); }
+};
+
+// Containers nested deeper than this are rejected, so hostile input cannot
+// exhaust the stack of the recursive reader (or of the destructor afterwards).
+inline constexpr int max_nesting_depth = 512;
+
+// Strict RFC 8259 reader: one value, optionally surrounded by whitespace.
+// Rejects comments, trailing commas, leading zeros, NaN/Infinity, invalid
+// UTF-8, unpaired surrogate escapes and raw control characters in strings.
+// A repeated object key keeps the first key's position with the last value,
+// the same outcome as assigning the members in order. Never throws.
+Result parse(std::string_view text);
+
+// Compact form: {"a":1,"b":[1,2]}. Non-ASCII is written as UTF-8, '/' unescaped.
+std::string write(const Value& value);
+// Two-space indent, ": " after keys; empty containers stay "[]" and "{}".
+std::string write_pretty(const Value& value);
+
+}  // namespace ze::json
