@@ -1,6 +1,7 @@
 // Polynomials in one generator: the payload of the runtime kind Poly.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,5 +29,33 @@ struct PyPoly final : RcObject {
 inline const Poly& PyValue::as_poly() const noexcept { assert(is_poly()); return payload_as<PyPoly>().value; }
 
 inline PyValue make_poly_value(Poly p) { return PyValue(PyKind::Poly, new PyPoly(std::move(p))); }
+
+using Coeffs = std::vector<Rational>;  // ascending degree
+
+// Drops trailing zero coefficients.
+void poly_trim(Coeffs& c);
+// Coefficientwise sum with b, in a's generator.
+Poly poly_add(const Poly& a, const Coeffs& b);
+// Product with b (the convolution of the coefficients), in a's generator.
+Poly poly_mul(const Poly& a, const Coeffs& b);
+Poly poly_neg(const Poly& a);
+// a^n by repeated multiplication from the constant 1 (n = 0 gives 1).
+Poly poly_pow(const Poly& a, uint32_t n);
+Poly poly_diff(const Poly& a);
+// The antiderivative with constant term zero.
+Poly poly_antiderivative(const Poly& a);
+// Divided by the leading coefficient; the zero polynomial stays zero.
+Poly poly_monic(const Poly& a);
+// p / gcd(p, p'), made monic.
+Poly poly_sqf_part(const Poly& a);
+struct SqfList {
+    Rational constant;
+    std::vector<std::pair<Poly, uint32_t>> factors;
+};
+// Square-free decomposition (Yun): the leading coefficient and the monic,
+// non-constant factors with their multiplicities, lowest multiplicity first.
+SqfList poly_sqf_list(const Poly& a);
+// Coefficients from the highest degree down; the zero polynomial gives [0].
+Coeffs poly_all_coeffs(const Coeffs& c);
 
 }  // namespace ze

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "pyfmt.h"
+
 namespace ze {
 
 namespace {
@@ -208,6 +210,25 @@ PyValue mpf_value(Mpf x) {
     Mpf rounded(wp);
     mpfr_set(rounded.get(), x.get(), MPFR_RNDN);
     return make_mpf_value(std::move(rounded));
+}
+
+}  // namespace ze
+
+namespace ze {
+
+PyResult make_mpf(const PyValue& arg) {
+    if (arg.is_str() && working_precision() > 53) {
+        std::string_view text = arg.str_view();
+        const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+        while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+        Mpf x = mpf_from_decimal(text, working_precision());
+        if (mpfr_nan_p(x.get())) return value_error("cannot create mpf from " + py_repr(arg));
+        return mpf_value(std::move(x));
+    }
+    std::optional<Mpf> x = py_to_mpf(arg);
+    if (!x) return type_error("cannot create mpf from this value");
+    return mpf_value(std::move(*x));
 }
 
 }  // namespace ze

@@ -79,6 +79,9 @@ Mpf mpf_from_decimal(std::string_view text, uint64_t precision);
 // The runtime value of an mpf result: a float when the working precision is
 // below 54 bits, otherwise an mpf rounded to the working precision.
 PyValue mpf_value(Mpf x);
+// The mpf() constructor: a str is read as decimal text when the working
+// precision is above 53 bits; numbers convert through py_to_mpf.
+PyResult make_mpf(const PyValue& arg);
 inline PyValue make_mpf_value(Mpf x) { return PyValue(PyKind::Mpf, new PyMpf(std::move(x))); }
 
 }  // namespace ze

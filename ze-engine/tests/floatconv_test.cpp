@@ -240,3 +240,26 @@ TEST(MpfValue, FloatBelow54BitsElseRoundedMpf) {
 
 }  // namespace
 }  // namespace ze
+
+namespace ze {
+namespace {
+
+TEST(MakeMpf, ReadsTextOnlyAboveDoublePrecision) {
+    std::thread([] {
+        // At 53 bits an mpf result is a float.
+        const PyValue f = make_mpf(PyValue::small_int(3)).value();
+        ASSERT_TRUE(f.is_float());
+        EXPECT_EQ(f.as_float(), 3.0);
+        EXPECT_EQ(make_mpf(py_str_from("1.5")).error(), type_error("cannot create mpf from this value"));
+
+        set_working_precision(100);
+        const PyValue m = make_mpf(py_str_from("  0.1 \n")).value();
+        ASSERT_TRUE(m.is_mpf());
+        EXPECT_EQ(mpfr_cmp(m.as_mpf().get(), mpf_from_decimal("0.1", 100).get()), 0);
+        EXPECT_EQ(make_mpf(py_str_from("abc")).error(), value_error("cannot create mpf from 'abc'"));
+        EXPECT_EQ(make_mpf(PyValue::complex(1, 1)).error(), type_error("cannot create mpf from this value"));
+    }).join();
+}
+
+}  // namespace
+}  // namespace ze
