@@ -86,6 +86,42 @@ inline const Expr& PyValue::as_expr() const noexcept { assert(is_expr()); return
 // A value of kind Expr holding e, without simplification.
 PyValue make_expr_value(Expr e);
 
+// ---------------------------------------------------------------------------
+// Canonical order, equality and queries
+
+// The canonical total order: negative when a sorts before b, 0 when they are
+// structurally equal, positive after. The variant number decides first
+// (Number < Pi < E < Symbol < Add < Mul < Pow < Func < ComplexInfinity < NaN);
+// then numbers by value, symbols by their bytes ("X" < "x" < "x1" < "y"), sums
+// and products element by element (a prefix first), powers base then
+// exponent, function nodes kind then argument. So 2 < pi < E < x < 2*x < x**2
+// < sin(x) < cos(x).
+int expr_cmp(const Expr& a, const Expr& b);
+
+// Structural equality: exactly when expr_cmp gives 0 (NaN equals NaN here).
+bool expr_eq(const Expr& a, const Expr& b);
+
+// Appends to out every symbol name of e that out does not hold yet, in order
+// of first occurrence (depth first: sums and products in stored order, a
+// power's base before its exponent).
+void expr_symbols(const Expr& e, std::vector<std::string>& out);
+std::vector<std::string> expr_symbols(const Expr& e);
+
+// True when e holds no symbol: 2*pi is constant, x + 1 is not.
+bool expr_is_constant(const Expr& e);
+
+// True when e is the Number 1.
+bool expr_is_one(const Expr& e);
+
+// The expression of a runtime number or expression value: bool, int, big int
+// and Fraction exactly, a finite float through its exact integer ratio (0.1
+// becomes a fraction with denominator 2**55), an Expr value as it is. None
+// for NaN, the infinities and every other kind.
+std::optional<Expr> number_to_expr(const PyValue& v);
+
+// The reduced rational n/d; d must not be 0.
+Rational rational_from_ints(int64_t n, uint64_t d);
+
 // Evaluation in doubles. Symbols resolve through the caller's lookup, a plain
 // function that answers a name with an optional double.
 enum class ExprFloatFailure : uint8_t { NotReal, OutOfDomain };

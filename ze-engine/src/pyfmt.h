@@ -1,9 +1,15 @@
 // Text of values: repr and str, the shortest text of a double, quoted text
 // and the decimal text of integers with its digit limit.
+//
+// The repr is the unambiguous text Python prints at its prompt (strings
+// quoted, containers with the reprs of their members); the str is what str()
+// gives. Every message that quotes a value uses py_repr.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "py.h"
 
@@ -12,13 +18,27 @@ namespace ze {
 // Decimal text of integers is limited to this many digits (sign not counted).
 inline constexpr std::size_t kMaxIntDigits = 4300;
 
+// repr: 'a' -> "'a'", [1, 'a'] -> "[1, 'a']", (1,) -> "(1,)", Fraction(6, 3)
+// -> "Fraction(2, 1)", 10**4300 -> "<int of 14285 bits>".
 std::string py_repr(const PyValue& v);
+// str: a str unquoted, a Fraction as "n/d" or "n"; otherwise the repr.
 std::string py_str(const PyValue& v);
-// The shortest text that reads back as the same double, in Python's repr form.
+// The reprs of the values, in order.
+std::vector<std::string> repr_all(std::span<const PyValue> values);
+
+// The shortest text that reads back as the same double, laid out exactly as
+// Python's repr: "0.1", "100.0", "1e+16", "1e-05", "-0.0", "inf", "nan".
 std::string float_repr(double x);
-// A str's repr: quoted and escaped as Python does.
+// One part of a complex number: float_repr without a final ".0"
+// (1.0 -> "1", -0.0 -> "-0", 2.5 -> "2.5", 1e16 -> "1e+16").
+std::string complex_part_text(double x);
+// A str's repr: quoted and escaped. Double quotes only when the text holds a
+// single quote and no double quote.
 std::string quote_text(std::string_view utf8);
-// Decimal text of an integer, or Value when it has more than kMaxIntDigits digits.
+// Decimal text of an integer, or a Value error when it has more than
+// kMaxIntDigits digits.
 PyResultOf<std::string> int_to_decimal(const BigInt& v);
+// The message of that error.
+std::string int_digit_limit_message();
 
 }  // namespace ze
