@@ -1,5 +1,8 @@
 #include "json.h"
 
+#include "numtext.h"
+#include "utf8.h"
+
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -45,58 +48,6 @@ NumberScan scan_number(std::string_view s, size_t pos) {
     return NumberScan{pos, nullptr, 0};
 }
 
-// Python's repr(float) layout over the shortest round-trip digits:
-// exponent form when the decimal exponent is below -4 or at least 16, with a
-// sign and at least two exponent digits; otherwise positional with at least
-// one digit after the point.
-//     0.1 -> "0.1"   5.0 -> "5.0"   1e15 -> "1000000000000000.0"
-//     1e16 -> "1e+16"   1e-5 -> "1e-05"   2**-1074 -> "5e-324"
-std::string python_float_repr(double d) {
-    char buf[64];
-    // Without a precision, scientific to_chars gives the shortest digits that
-    // read back exactly: "d[.ddd]e[+-]XX".
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    assert(ec == std::errc());
-    std::string_view sci(buf, static_cast<size_t>(end - buf));
-
-    std::string out;
-    if (sci.front() == '-') {
-        out += '-';
-        sci.remove_prefix(1);
-    }
-    const size_t e_pos = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e_pos))
-        if (c != '.') digits += c;
-    std::string_view exp_text = sci.substr(e_pos + 1);
-    const bool exp_negative = exp_text.front() == '-';
-    exp_text.remove_prefix(1);  // to_chars always writes the exponent's sign
-    int exponent = 0;
-    std::from_chars(exp_text.data(), exp_text.data() + exp_text.size(), exponent);
-    if (exp_negative) exponent = -exponent;
-
-    if (exponent < -4 || exponent >= 16) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out.append(digits, 1);
-        }
-        out += exp_negative ? "e-" : "e+";
-        if (exp_text.size() < 2) out += '0';
-        out += exp_text;
-    } else if (exponent >= 0) {
-        const size_t int_len = static_cast<size_t>(exponent) + 1;
-        if (digits.size() < int_len) digits.append(int_len - digits.size(), '0');
-        out.append(digits, 0, int_len);
-        out += '.';
-        out += digits.size() > int_len ? digits.substr(int_len) : "0";
-    } else {
-        out += "0.";
-        out.append(static_cast<size_t>(-exponent - 1), '0');
-        out += digits;
-    }
-    return out;
-}
 
 // Whether a number's text exceeds double's range upwards (rather than
 // underflowing), judged from the position of its leading significant digit.
@@ -153,23 +104,6 @@ size_t utf8_sequence_length(std::string_view s) {
     return len;
 }
 
-void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 class Parser {
 public:
@@ -540,7 +474,7 @@ Value Value::from_uint(uint64_t n) {
 
 Value Value::from_double(double d) {
     if (!std::isfinite(d)) return Value();
-    return number_text(python_float_repr(d));
+    return number_text(float_repr(d));
 }
 
 bool Value::as_bool() const {

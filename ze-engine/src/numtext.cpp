@@ -238,4 +238,43 @@ std::string format_general(double x, uint64_t n) {
     return out;
 }
 
+// Python's repr of a double: the shortest digits that read back exactly,
+// positional unless the decimal exponent is below -4 or above 15.
+//     0.1 -> 0.1   5.0 -> 5.0   1e15 -> 1000000000000000.0   1e16 -> 1e+16   1e-5 -> 1e-05
+std::string float_repr(double x) {
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+    if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
+
+    const ShortestDigits d = shortest_digits(x);
+    const std::string& digits = d.digits;
+    const int e = d.exponent;
+    const int n = static_cast<int>(digits.size());
+    std::string out = d.negative ? "-" : "";
+    if (e < -4 || e > 15) {
+        out += digits[0];
+        if (n > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += e < 0 ? "e-" : "e+";
+        const int mag = e < 0 ? -e : e;
+        if (mag < 10) out += '0';
+        out += std::to_string(mag);
+    } else if (e < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-e - 1), '0');
+        out += digits;
+    } else if (e + 1 < n) {
+        out.append(digits, 0, static_cast<std::size_t>(e + 1));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(e + 1));
+    } else {
+        out += digits;
+        out.append(static_cast<std::size_t>(e + 1 - n), '0');
+        out += ".0";
+    }
+    return out;
+}
+
 }  // namespace ze

@@ -51,4 +51,8 @@ std::string fixed_text(double x, uint64_t decimals);
 // exponent of at least two digits: scientific_text(1234.5, 2) == "1.23e+03".
 std::string scientific_text(double x, uint64_t decimals);
 
+// The shortest text that reads back as the same double, laid out exactly as
+// Python's repr: "0.1", "100.0", "1e+16", "1e-05", "-0.0", "inf", "nan".
+std::string float_repr(double x);
+
 }  // namespace ze

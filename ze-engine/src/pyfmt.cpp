@@ -179,41 +179,6 @@ std::vector<std::string> repr_all(std::span<const PyValue> values) {
 //   digits "5",  exponent -1   -> "0.5"
 //   digits "12345", exponent 2 -> "123.45"
 //   digits "1",  exponent 15   -> "1000000000000000.0"
-std::string float_repr(double x) {
-    if (std::isnan(x)) return "nan";
-    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-    if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
-
-    const ShortestDigits d = shortest_digits(x);
-    const std::string& digits = d.digits;
-    const int e = d.exponent;
-    const int n = static_cast<int>(digits.size());
-    std::string out = d.negative ? "-" : "";
-    if (e < -4 || e > 15) {
-        out += digits[0];
-        if (n > 1) {
-            out += '.';
-            out.append(digits, 1);
-        }
-        out += e < 0 ? "e-" : "e+";
-        const int mag = e < 0 ? -e : e;
-        if (mag < 10) out += '0';
-        out += std::to_string(mag);
-    } else if (e < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-e - 1), '0');
-        out += digits;
-    } else if (e + 1 < n) {
-        out.append(digits, 0, static_cast<std::size_t>(e + 1));
-        out += '.';
-        out.append(digits, static_cast<std::size_t>(e + 1));
-    } else {
-        out += digits;
-        out.append(static_cast<std::size_t>(e + 1 - n), '0');
-        out += ".0";
-    }
-    return out;
-}
 
 std::string complex_part_text(double x) {
     std::string s = float_repr(x);  // "nan", "inf" and "-inf" carry no ".0"

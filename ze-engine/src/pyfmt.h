@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "numtext.h"
+
 #include "py.h"
 
 namespace ze {
@@ -26,9 +28,7 @@ std::string py_str(const PyValue& v);
 // The reprs of the values, in order.
 std::vector<std::string> repr_all(std::span<const PyValue> values);
 
-// The shortest text that reads back as the same double, laid out exactly as
-// Python's repr: "0.1", "100.0", "1e+16", "1e-05", "-0.0", "inf", "nan".
-std::string float_repr(double x);
+// float_repr (numtext.h) is the text of a double used here and by the JSON writer.
 // One part of a complex number: float_repr without a final ".0"
 // (1.0 -> "1", -0.0 -> "-0", 2.5 -> "2.5", 1e16 -> "1e+16").
 std::string complex_part_text(double x);

@@ -211,6 +211,24 @@ TEST(PyIntFns, GcdOfTwo) {
     for (const Row& r : rows) EXPECT_EQ(show(math_gcd2(r.a, r.b)), r.expected) << show(r.a) << ", " << show(r.b);
 }
 
+TEST(PyIntFns, ProdUsesTheMultiplicationOperator) {
+    struct Row {
+        PyValue x;
+        std::string expected;
+    } rows[] = {
+        {py_list_from_vec({}), "int:1"},
+        {py_list_from_vec({I(2), PyValue(3.5)}), "float:7"},
+        {py_list_from_vec({I(2), py_str_from("ab")}), "str:abab"},
+        {py_tuple_from_vec({I(INT64_MAX), I(2), I(3)}), "big:55340232221128654842"},
+        {py_list_from_vec({I(1) , py_str_from("ab"), py_str_from("c")}), "Type"},
+        {I(5), "Type object is not iterable"},
+    };
+    for (const Row& r : rows) {
+        const std::string got = show(math_prod(r.x));
+        EXPECT_EQ(got.substr(0, r.expected.size()), r.expected) << show(r.x);
+    }
+}
+
 TEST(PyIntFns, RangeProduct) {
     struct Row {
         int64_t start, end;
