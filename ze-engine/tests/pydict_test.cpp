@@ -67,7 +67,13 @@ TEST(PyDictScale, MillionIntKeysBuiltAndProbedWellUnderASecond) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(found, n);
+    // Sanitizer builds run several times slower; there the bound is the same
+    // O(1) claim with room for their overhead.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(seconds, 10.0);
+#else
     EXPECT_LT(seconds, 1.0);
+#endif
 }
 
 TEST(PyDictKeys, OneTrueAndOnePointZeroAddressOneEntry) {
