@@ -39,27 +39,6 @@ char32_t decode_at(std::string_view s, std::size_t i, std::size_t& len) {
     return c;
 }
 
-std::string_view trim_white_space(std::string_view s) {
-    // Front: decode forwards.
-    std::size_t start = 0;
-    while (start < s.size()) {
-        std::size_t len = 1;
-        if (!is_white_space(decode_at(s, start, len))) break;
-        start += len;
-    }
-    s.remove_prefix(start);
-    // Back: find the start byte of the last character, decode it.
-    while (!s.empty()) {
-        std::size_t begin = s.size() - 1;
-        while (begin > 0 && (static_cast<unsigned char>(s[begin]) & 0xC0) == 0x80 && s.size() - begin < 4)
-            --begin;
-        std::size_t len = 1;
-        const char32_t c = decode_at(s, begin, len);
-        if (begin + len != s.size() || !is_white_space(c)) break;
-        s.remove_suffix(len);
-    }
-    return s;
-}
 
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -115,8 +94,30 @@ std::string to_chars_text(double x, std::chars_format form, uint64_t decimals) {
 
 }  // namespace
 
+std::string_view strip_white_space(std::string_view s) {
+    // Front: decode forwards.
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t len = 1;
+        if (!is_white_space(decode_at(s, start, len))) break;
+        start += len;
+    }
+    s.remove_prefix(start);
+    // Back: find the start byte of the last character, decode it.
+    while (!s.empty()) {
+        std::size_t begin = s.size() - 1;
+        while (begin > 0 && (static_cast<unsigned char>(s[begin]) & 0xC0) == 0x80 && s.size() - begin < 4)
+            --begin;
+        std::size_t len = 1;
+        const char32_t c = decode_at(s, begin, len);
+        if (begin + len != s.size() || !is_white_space(c)) break;
+        s.remove_suffix(len);
+    }
+    return s;
+}
+
 std::optional<double> parse_float_text(std::string_view text) {
-    std::string_view s = trim_white_space(text);
+    std::string_view s = strip_white_space(text);
     bool negative = false;
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
         negative = s[0] == '-';

@@ -55,4 +55,8 @@ std::string scientific_text(double x, uint64_t decimals);
 // Python's repr: "0.1", "100.0", "1e+16", "1e-05", "-0.0", "inf", "nan".
 std::string float_repr(double x);
 
+// The text without Unicode White_Space at either end (a stray byte that is
+// no valid UTF-8 is never white space).
+std::string_view strip_white_space(std::string_view s);
+
 }  // namespace ze

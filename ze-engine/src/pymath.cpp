@@ -1,5 +1,7 @@
 #include "pymath.h"
 
+#include "pybuiltins.h"
+
 #include <cmath>
 #include <string>
 
@@ -38,17 +40,11 @@ constexpr double kFactorials[23] = {
 
 PyError domain_error() { return value_error("math domain error"); }
 
-// A finite, integral double as an int, or a big int beyond 64 bits.
-PyValue integral_double_to_int(double v) {
-    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0)
-        return PyValue::small_int(static_cast<int64_t>(v));
-    return py_int_from_big(BigInt(v));  // exact: v is an integer
-}
 
 PyResult float_to_int(double x, double (*round)(double)) {
     if (std::isnan(x)) return value_error("cannot convert float NaN to integer");
     if (std::isinf(x)) return overflow_error();
-    return integral_double_to_int(round(x));
+    return int_from_float(round(x));
 }
 
 // log10 of a positive integer too large for a double: with t its bit length
