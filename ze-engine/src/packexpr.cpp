@@ -162,6 +162,17 @@ TextResult<PackExpr> expr_from_json(const json::Value& node) {
     return call_from_json(*f, *a);
 }
 
+namespace {
+
+// One step of a product. Real times real stays real, so inf * 0.5 does not
+// pick up a NaN imaginary part through 0 * inf.
+Cx times(Cx p, Cx q) {
+    if (p.im == 0.0 && q.im == 0.0) return {p.re * q.re, 0.0};
+    return {p.re * q.re - p.im * q.im, p.re * q.im + p.im * q.re};
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Complex functions. "b is zero" means exactly 0 of either sign.
 
@@ -286,40 +297,29 @@ TextResult<double> lambert_w(double x, bool lower_branch) {
 
 namespace {
 
-TextResult<Cx> eval_call(const PackExpr& e, const PackEnv& env) {
-    const PackExpr& arg = e.children[0];
-    if (e.func == PackFunc::Log && arg.kind == PackExprKind::Power) {
-        TextResult<Cx> base = eval_complex(arg.children[0], env);
-        if (!base.ok()) return base;
-        TextResult<Cx> expo = eval_complex(arg.children[1], env);
-        if (!expo.ok()) return expo;
-        const Cx B = base.value(), X = expo.value();
-        if (B.re > 0.0 && B.im == 0.0 && X.im == 0.0) return Cx{X.re * std::log(B.re), 0.0};
-        return complex_log(complex_pow(B, X));
-    }
-    TextResult<Cx> z = eval_complex(arg, env);
-    if (!z.ok()) return z;
-    const double a = z.value().re, b = z.value().im;
-    switch (e.func) {
-        case PackFunc::Sin: return complex_sin(z.value());
-        case PackFunc::Cos: return complex_cos(z.value());
+// A call of func at z; log of a power node is handled by the caller.
+TextResult<Cx> call_value(PackFunc func, Cx z) {
+    const double a = z.re, b = z.im;
+    switch (func) {
+        case PackFunc::Sin: return complex_sin(z);
+        case PackFunc::Cos: return complex_cos(z);
         case PackFunc::Tan: {
-            const Cx s = complex_sin(z.value()), c = complex_cos(z.value());
+            const Cx s = complex_sin(z), c = complex_cos(z);
             const double den = c.re * c.re + c.im * c.im;
             return Cx{(s.re * c.re + s.im * c.im) / den, (s.im * c.re - s.re * c.im) / den};
         }
-        case PackFunc::Asin: return complex_asin(z.value());
-        case PackFunc::Acos: return complex_acos(z.value());
+        case PackFunc::Asin: return complex_asin(z);
+        case PackFunc::Acos: return complex_acos(z);
         case PackFunc::Atan:
             if (b != 0.0 || std::isnan(b)) return text_error("complex atan");
             return Cx{std::atan(a), 0.0};
-        case PackFunc::Exp: return complex_exp(z.value());
+        case PackFunc::Exp: return complex_exp(z);
         case PackFunc::Expm1: {
             if (b == 0.0) return Cx{std::expm1(a), 0.0};
-            const Cx ez = complex_exp(z.value());
+            const Cx ez = complex_exp(z);
             return Cx{ez.re - 1.0, ez.im};
         }
-        case PackFunc::Log: return complex_log(z.value());
+        case PackFunc::Log: return complex_log(z);
         case PackFunc::Log1p:
             if (a > -1.0 && b == 0.0) return Cx{std::log1p(a), 0.0};
             return complex_log({1.0 + a, b});
@@ -330,7 +330,7 @@ TextResult<Cx> eval_call(const PackExpr& e, const PackEnv& env) {
         case PackFunc::LambertW:
         case PackFunc::LambertWLower: {
             if (std::fabs(b) > std::fmax(std::fabs(a), 1.0) * 1e-12) return text_error("LambertW of a complex number");
-            TextResult<double> w = lambert_w(a, e.func == PackFunc::LambertWLower);
+            TextResult<double> w = lambert_w(a, func == PackFunc::LambertWLower);
             if (!w.ok()) return text_error(w.error());
             return Cx{w.value(), 0.0};
         }
@@ -338,9 +338,47 @@ TextResult<Cx> eval_call(const PackExpr& e, const PackEnv& env) {
     return text_error("unsupported function");
 }
 
+// base ^ expo, where `exponent` is the exponent's node: an exponent written
+// as the quotient 1/3 or -1/3 takes the real cube root of a nonnegative real
+// base, so 8^(-1/3) is exactly 0.5; (-8)^(1/3) stays the principal complex root.
+Cx power_value(const PackExpr& exponent, Cx base, Cx expo) {
+    if (exponent.kind == PackExprKind::Quot && (exponent.x == 1.0 || exponent.x == -1.0) && exponent.y == 3.0) {
+        if (base.re >= 0.0 && base.im == 0.0) {
+            const double r = std::cbrt(base.re);
+            return {exponent.x == 1.0 ? r : 1.0 / r, 0.0};
+        }
+        return complex_pow(base, {exponent.x / 3.0, 0.0});
+    }
+    return complex_pow(base, expo);
+}
+
+// A tree built by hand (not by expr_from_json) may lack children.
+bool malformed(const PackExpr& e) {
+    return (e.kind == PackExprKind::Power && e.children.size() < 2) ||
+           (e.kind == PackExprKind::Call && e.children.empty());
+}
+
+TextResult<Cx> eval_call(const PackExpr& e, const PackEnv& env) {
+    const PackExpr& arg = e.children[0];
+    if (e.func == PackFunc::Log && arg.kind == PackExprKind::Power) {
+        // log(x^y) as y log x when x > 0, without forming a power that may overflow.
+        TextResult<Cx> base = eval_complex(arg.children[0], env);
+        if (!base.ok()) return base;
+        TextResult<Cx> expo = eval_complex(arg.children[1], env);
+        if (!expo.ok()) return expo;
+        const Cx B = base.value(), X = expo.value();
+        if (B.re > 0.0 && B.im == 0.0 && X.im == 0.0) return Cx{X.re * std::log(B.re), 0.0};
+        return complex_log(complex_pow(B, X));
+    }
+    TextResult<Cx> z = eval_complex(arg, env);
+    if (!z.ok()) return z;
+    return call_value(e.func, z.value());
+}
+
 }  // namespace
 
 TextResult<Cx> eval_complex(const PackExpr& e, const PackEnv& env) {
+    if (malformed(e)) return text_error("bad list");
     switch (e.kind) {
         case PackExprKind::Num: return Cx{e.x, 0.0};
         case PackExprKind::Quot: return Cx{e.x / e.y, 0.0};
@@ -365,35 +403,171 @@ TextResult<Cx> eval_complex(const PackExpr& e, const PackEnv& env) {
             for (const PackExpr& f : e.children) {
                 TextResult<Cx> v = eval_complex(f, env);
                 if (!v.ok()) return v;
-                const Cx q = v.value();
-                // Real times real stays real, so inf * 0.5 does not pick up a
-                // NaN imaginary part through 0 * inf.
-                if (p.im == 0.0 && q.im == 0.0) p = {p.re * q.re, 0.0};
-                else p = {p.re * q.re - p.im * q.im, p.re * q.im + p.im * q.re};
+                p = times(p, v.value());
             }
             return p;
         }
         case PackExprKind::Power: {
-            const PackExpr& ex = e.children[1];
-            if (ex.kind == PackExprKind::Quot && (ex.x == 1.0 || ex.x == -1.0) && ex.y == 3.0) {
-                TextResult<Cx> base = eval_complex(e.children[0], env);
-                if (!base.ok()) return base;
-                const Cx B = base.value();
-                if (B.re >= 0.0 && B.im == 0.0) {
-                    const double r = std::cbrt(B.re);
-                    return Cx{ex.x == 1.0 ? r : 1.0 / r, 0.0};
-                }
-                return complex_pow(B, {ex.x / 3.0, 0.0});
-            }
             TextResult<Cx> base = eval_complex(e.children[0], env);
             if (!base.ok()) return base;
-            TextResult<Cx> expo = eval_complex(ex, env);
+            TextResult<Cx> expo = eval_complex(e.children[1], env);
             if (!expo.ok()) return expo;
-            return complex_pow(base.value(), expo.value());
+            return power_value(e.children[1], base.value(), expo.value());
         }
         case PackExprKind::Call: return eval_call(e, env);
     }
     return text_error("unknown expression node");
+}
+
+// ---------------------------------------------------------------------------
+// Evaluation with an error bound
+
+namespace {
+
+constexpr double kUnit = 0x1p-52;        // relative rounding unit of one operation
+constexpr double kTiny = 0x1p-1022;      // smallest normal double, a floor for divisors
+constexpr double kTwoE = 5.43656365691809;
+
+double modulus(Cx z) { return std::hypot(z.re, z.im); }
+
+// A bound that came out NaN (infinity over infinity, zero times infinity)
+// says nothing, which is what +infinity says; NaN would instead slip through
+// every "bound > tolerance" test.
+double sound_bound(double b) { return std::isnan(b) ? INFINITY : b; }
+
+// The derivative-based growth of the argument's bound d through a call;
+// a = the argument's real part, A its value, W the call's value.
+double scaled_call_bound(PackFunc func, double d, Cx A, Cx W) {
+    const double a = A.re;
+    switch (func) {
+        case PackFunc::Sin:
+        case PackFunc::Cos:
+        case PackFunc::Abs:
+        case PackFunc::Tanh: return d;
+        case PackFunc::Tan: {
+            const double w = modulus(W);
+            return d * (w * w + 1.0);
+        }
+        case PackFunc::Asin:
+        case PackFunc::Acos: {
+            // Near |a| = 1 the derivative blows up but the function moves
+            // only like sqrt(2 d).
+            const double P = 1.0 / std::fmax(std::sqrt(std::fabs(1.0 - a * a)), kTiny);
+            const double root = std::sqrt(2.0 * d);
+            return std::isnan(root) ? d * P : std::fmin(d * P, root);
+        }
+        case PackFunc::Atan: return d / (a * a + 1.0);
+        case PackFunc::Exp: return d * modulus(W);
+        case PackFunc::Expm1: return d * std::fmax(modulus(W) + 1.0, std::exp(a));
+        case PackFunc::Log: return d / modulus(A);
+        case PackFunc::Log1p: return d / std::fmax(std::fabs(a + 1.0), kTiny);
+        case PackFunc::Sinh:
+        case PackFunc::Cosh: return d * std::cosh(a);
+        case PackFunc::LambertW:
+        case PackFunc::LambertWLower: {
+            const double P = 1.0 / std::fmax(std::fabs((W.re + 1.0) * std::exp(W.re)), kTiny);
+            const double root = std::sqrt(kTwoE * d);
+            return std::isnan(root) ? d * P : std::fmin(d * P, root);
+        }
+    }
+    return INFINITY;
+}
+
+TextResult<CxBound> bounded_sum(const PackExpr& e, const PackEnv& env) {
+    CxBound r{{0.0, 0.0}, 0.0};
+    double moduli = 0.0;
+    for (const PackExpr& t : e.children) {
+        TextResult<CxBound> v = eval_with_error(t, env);
+        if (!v.ok()) return v;
+        r.value.re += v.value().value.re;
+        r.value.im += v.value().value.im;
+        r.bound += v.value().bound;
+        moduli += modulus(v.value().value);
+    }
+    r.bound += kUnit * moduli;
+    return r;
+}
+
+// Relative bounds add up over the factors; a zero factor contributes its
+// absolute bound times the other factors' moduli instead.
+TextResult<CxBound> bounded_product(const PackExpr& e, const PackEnv& env) {
+    Cx p{1.0, 0.0};
+    std::vector<double> mods, bounds;
+    for (const PackExpr& f : e.children) {
+        TextResult<CxBound> v = eval_with_error(f, env);
+        if (!v.ok()) return v;
+        p = times(p, v.value().value);
+        mods.push_back(modulus(v.value().value));
+        bounds.push_back(v.value().bound);
+    }
+    double relative = kUnit;
+    double absolute = 0.0;
+    for (size_t k = 0; k < mods.size(); ++k) {
+        if (mods[k] > 0.0) {
+            relative += bounds[k] / mods[k];
+        } else {
+            double others = 1.0;
+            for (size_t j = 0; j < mods.size(); ++j)
+                if (j != k) others *= mods[j];
+            absolute += bounds[k] * others;
+        }
+    }
+    return CxBound{p, modulus(p) * relative + absolute};
+}
+
+TextResult<CxBound> bounded_power(const PackExpr& e, const PackEnv& env) {
+    TextResult<CxBound> base = eval_with_error(e.children[0], env);
+    if (!base.ok()) return base;
+    TextResult<CxBound> expo = eval_with_error(e.children[1], env);
+    if (!expo.ok()) return expo;
+    const Cx B = base.value().value, X = expo.value().value;
+    const double bB = base.value().bound, bX = expo.value().bound;
+    const Cx Z = power_value(e.children[1], B, X);
+    const double mB = modulus(B), mZ = modulus(Z);
+    // A negative power of a base that may be zero can be anything.
+    if (X.re < 0.0 && bB >= mB) return CxBound{Z, INFINITY};
+    double bound = kUnit * mZ;
+    if (mB > 0.0) bound += (bX * std::fabs(std::log(mB)) + bB * modulus(X) / mB) * mZ;
+    else if (bB > 0.0) bound += std::pow(bB, std::fmax(X.re, 0.0));
+    return CxBound{Z, bound};
+}
+
+TextResult<CxBound> bounded_call(const PackExpr& e, const PackEnv& env) {
+    TextResult<CxBound> arg = eval_with_error(e.children[0], env);
+    if (!arg.ok()) return arg;
+    const Cx A = arg.value().value;
+    // log of a power has its own value path; everything else follows from A.
+    TextResult<Cx> w = (e.func == PackFunc::Log && e.children[0].kind == PackExprKind::Power)
+                           ? eval_complex(e, env)
+                           : call_value(e.func, A);
+    if (!w.ok()) return text_error(w.error());
+    const Cx W = w.value();
+    const double scaled = scaled_call_bound(e.func, arg.value().bound, A, W);
+    return CxBound{W, scaled + 0x1p-51 * modulus(W)};
+}
+
+}  // namespace
+
+TextResult<CxBound> eval_with_error(const PackExpr& e, const PackEnv& env) {
+    if (malformed(e)) return text_error("bad list");
+    TextResult<CxBound> r = text_error("unknown expression node");
+    switch (e.kind) {
+        case PackExprKind::Num:
+        case PackExprKind::Quot:
+        case PackExprKind::Complex:
+        case PackExprKind::Symbol: {
+            TextResult<Cx> v = eval_complex(e, env);
+            if (!v.ok()) return text_error(v.error());
+            r = CxBound{v.value(), kUnit * modulus(v.value())};
+            break;
+        }
+        case PackExprKind::Sum: r = bounded_sum(e, env); break;
+        case PackExprKind::Product: r = bounded_product(e, env); break;
+        case PackExprKind::Power: r = bounded_power(e, env); break;
+        case PackExprKind::Call: r = bounded_call(e, env); break;
+    }
+    if (r.ok()) r.value().bound = sound_bound(r.value().bound);
+    return r;
 }
 
 std::optional<double> pack_log10_abs(const PackEnv& env, const PackExpr& e) {
@@ -406,6 +580,7 @@ std::optional<double> pack_log10_abs(const PackEnv& env, const PackExpr& e) {
 }
 
 std::optional<double> pack_log10_magnitude(const PackExpr& e, const PackEnv& env) {
+    if (malformed(e)) return std::nullopt;
     switch (e.kind) {
         case PackExprKind::Sum: {
             if (std::optional<double> d = pack_log10_abs(env, e)) return d;
@@ -451,6 +626,125 @@ std::optional<double> pack_log10_magnitude(const PackExpr& e, const PackEnv& env
             return pack_log10_abs(env, e);
         default: return pack_log10_abs(env, e);
     }
+}
+
+bool pack_value_certain(const PackEnv& env, const PackExpr& e) {
+    const TextResult<CxBound> v = eval_with_error(e, env);
+    if (!v.ok()) return false;
+    const Cx z = v.value().value;
+    const double b = v.value().bound;
+    if (!std::isfinite(z.re) || !std::isfinite(z.im) || !std::isfinite(b)) return false;
+    return b <= modulus(z) / 2.0;
+}
+
+bool pack_magnitude_reliable(const PackExpr& e, const PackEnv& env) {
+    switch (e.kind) {
+        case PackExprKind::Sum:
+            if (pack_value_certain(env, e)) return true;
+            if (!pack_log10_magnitude(e, env)) return false;
+            for (const PackExpr& t : e.children)
+                if (!pack_magnitude_reliable(t, env)) return false;
+            return true;
+        case PackExprKind::Product:
+            for (const PackExpr& f : e.children)
+                if (!pack_magnitude_reliable(f, env)) return false;
+            return true;
+        case PackExprKind::Power: {
+            if (malformed(e)) return false;
+            // log10 |b^x| = x m with m = log10 |b|: an error bX in x moves it by bX |m|.
+            const TextResult<CxBound> x = eval_with_error(e.children[1], env);
+            if (!x.ok()) return false;
+            const Cx X = x.value().value;
+            const double bX = x.value().bound;
+            if (X.im != 0.0 || !std::isfinite(X.re) || !std::isfinite(bX)) return false;
+            if (!pack_magnitude_reliable(e.children[0], env)) return false;
+            const double m = pack_log10_magnitude(e.children[0], env).value_or(0.0);
+            return std::fmax(std::fabs(X.re * m) * 1e-9, 0.5) >= bX * std::fabs(m);
+        }
+        case PackExprKind::Call:
+            if (e.func == PackFunc::Exp && !malformed(e)) {
+                const TextResult<CxBound> a = eval_with_error(e.children[0], env);
+                if (!a.ok()) return false;
+                const Cx A = a.value().value;
+                const double b = a.value().bound;
+                if (A.im != 0.0 || !std::isfinite(A.re) || !std::isfinite(b)) return false;
+                return std::fmax(std::fabs(A.re / kLn10) * 1e-9, 0.5) >= b / kLn10;
+            }
+            return pack_value_certain(env, e);
+        default: return pack_value_certain(env, e);
+    }
+}
+
+namespace {
+
+// The sign of a finite, nonzero, real value.
+std::optional<double> plain_sign(const PackExpr& e, const PackEnv& env) {
+    const TextResult<Cx> v = eval_complex(e, env);
+    if (!v.ok() || v.value().im != 0.0 || !std::isfinite(v.value().re) || v.value().re == 0.0) return std::nullopt;
+    return v.value().re > 0.0 ? 1.0 : -1.0;
+}
+
+}  // namespace
+
+std::optional<double> pack_sign(const PackExpr& e, const PackEnv& env) {
+    switch (e.kind) {
+        case PackExprKind::Sum: {
+            if (std::optional<double> s = plain_sign(e, env)) return s;
+            // Beyond doubles the sum has the sign of its one dominant term.
+            const std::optional<double> m = pack_log10_magnitude(e, env);
+            if (!m) return std::nullopt;
+            for (const PackExpr& t : e.children) {
+                const std::optional<double> mt = pack_log10_magnitude(t, env);
+                if (mt && *mt == *m) return pack_sign(t, env);
+            }
+            return std::nullopt;
+        }
+        case PackExprKind::Product: {
+            double sign = 1.0;
+            for (const PackExpr& f : e.children) {
+                const std::optional<double> s = pack_sign(f, env);
+                if (!s) return std::nullopt;
+                sign *= *s;
+            }
+            return sign;
+        }
+        case PackExprKind::Power: {
+            if (malformed(e)) return std::nullopt;
+            const std::optional<double> base = pack_sign(e.children[0], env);
+            if (!base) return std::nullopt;
+            if (*base > 0.0) return 1.0;
+            const TextResult<Cx> x = eval_complex(e.children[1], env);
+            if (!x.ok() || x.value().im != 0.0) return std::nullopt;
+            const double n = x.value().re;
+            if (!std::isfinite(n) || std::trunc(n) != n) return std::nullopt;
+            return std::fmod(n, 2.0) == 0.0 ? 1.0 : -1.0;
+        }
+        case PackExprKind::Call:
+            if (e.func == PackFunc::Exp) return 1.0;
+            return plain_sign(e, env);
+        default: return plain_sign(e, env);
+    }
+}
+
+bool pack_has_log1p(const PackExpr& e) {
+    if (e.kind == PackExprKind::Call && e.func == PackFunc::Log1p) return true;
+    for (const PackExpr& c : e.children)
+        if (pack_has_log1p(c)) return true;
+    return false;
+}
+
+std::optional<std::pair<double, double>> pack_eval_terms_at(const std::vector<PackExpr>& terms, const PackEnv& env,
+                                                             const std::string& name, double value) {
+    PackEnv at = env;
+    at[name] = value;
+    double sum = 0.0, bounds = 0.0;
+    for (const PackExpr& t : terms) {
+        const TextResult<CxBound> v = eval_with_error(t, at);
+        if (!v.ok() || !std::isfinite(v.value().value.re) || v.value().value.im != 0.0) return std::nullopt;
+        sum += v.value().value.re;
+        bounds += v.value().bound;
+    }
+    return std::make_pair(sum, bounds);
 }
 
 }  // namespace ze

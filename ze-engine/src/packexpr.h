@@ -106,11 +106,40 @@ Cx complex_pow(Cx base, Cx exponent);
 Cx complex_asin(Cx z);
 Cx complex_acos(Cx z);
 
+// A value together with an absolute bound on its accumulated rounding error
+// (never negative; +infinity when nothing useful can be said).
+struct CxBound {
+    Cx value;
+    double bound = 0.0;
+};
+
+// The same value as eval_complex, with a bound grown node by node from the
+// relative rounding unit 2^-52: 1/x at x = 0 is infinite with an infinite
+// bound. The refusals are those of eval_complex.
+TextResult<CxBound> eval_with_error(const PackExpr& e, const PackEnv& env);
+
 // log10 |value|; none when evaluation fails, a part is not finite or the
 // value is zero.
 std::optional<double> pack_log10_abs(const PackEnv& env, const PackExpr& e);
 // An estimate of log10 |value| that also works where doubles overflow or
 // underflow: exp(800) gives 800 / ln 10 although its value is infinite.
 std::optional<double> pack_log10_magnitude(const PackExpr& e, const PackEnv& env);
+
+// Whether the value is finite and at least twice its error bound, so its
+// sign and leading digit can be trusted (an exact 0 with bound 0 counts).
+bool pack_value_certain(const PackEnv& env, const PackExpr& e);
+// Whether pack_log10_magnitude can be trusted to within about half a decade.
+bool pack_magnitude_reliable(const PackExpr& e, const PackEnv& env);
+// +1 or -1, also for values beyond the range of doubles: exp(800) - 1 is +1;
+// none when the sign cannot be told ((-2)^0.5, a complex value, zero).
+std::optional<double> pack_sign(const PackExpr& e, const PackEnv& env);
+// Whether a log1p call occurs anywhere in the tree.
+bool pack_has_log1p(const PackExpr& e);
+
+// The sum of the terms' real values and of their error bounds, with `name`
+// bound to `value` in a copy of env; none when a term fails or is not a
+// finite real number. No terms give (0, 0).
+std::optional<std::pair<double, double>> pack_eval_terms_at(const std::vector<PackExpr>& terms, const PackEnv& env,
+                                                             const std::string& name, double value);
 
 }  // namespace ze
