@@ -35,7 +35,8 @@ constexpr std::string_view kPack = R"pack({
   {"key": "affine_cipher", "name": "Affine cipher", "method": "E(x) = a x + b", "primary": "result", "native": true,
    "structured_example": "solve('affine_cipher', message='AFFINE CIPHER', a=5, b=8, mode='encrypt')",
    "inputs": [{"symbol": "message", "kind": "text", "meaning": "the text", "type": "text"},
-              {"symbol": "a", "kind": "number", "meaning": "the multiplier", "type": "integer"},
+              {"symbol": "a", "kind": "number", "meaning": "the multiplier", "type": "integer",
+               "min": 0, "max": 1000},
               {"symbol": "b", "kind": "number", "meaning": "the shift", "type": "integer"},
               {"symbol": "mode", "kind": "text", "meaning": "encrypt or decrypt", "type": "choice",
                "choices": ["encrypt", "decrypt"]}],
@@ -49,14 +50,15 @@ Model demo_model() {
     EXPECT_TRUE(m.ok()) << m.error();
     Model model = std::move(m.value());
     // The hook answers by the multiplier: 13 refuses, 0 gives nothing, 99
-    // fails its check, anything else solves.
+    // fails its check, 98 has a check that could not run (NaN residual),
+    // anything else solves.
     model.native = [](std::string_view key, const CoercedInputs& in) {
         const int64_t a = in.at("a").as_integer();
         if (a == 13) return ProcedureResult::error("a must be coprime to 26");
         if (a == 0) return ProcedureResult::none();
         ProcedureRows rows;
         rows.rows = {{"result", json::Value::string("IHHWVC")}, {"count", json::Value::from_int(12)}};
-        rows.residual = a == 99 ? 1.0000000000000002e-9 : 1e-9;
+        rows.residual = a == 99 ? 1.0000000000000002e-9 : a == 98 ? std::nan("") : 1e-9;
         return ProcedureResult::ok(std::move(rows));
     };
     return model;
@@ -105,6 +107,11 @@ TEST(EngineSolve, MessagesOfTheProcedurePath) {
          "the question."},
         {"affine_cipher", R"({"message": "M", "a": 99, "b": 8, "mode": "encrypt"})", "INTERNAL_ERROR",
          "I computed a value but it did not pass the checks, so I am not showing it."},
+        {"affine_cipher", R"({"message": "M", "a": 98, "b": 8, "mode": "encrypt"})", "INTERNAL_ERROR",
+         "I computed a value but it did not pass the checks, so I am not showing it."},
+        {"affine_cipher", R"({"message": "M", "a": 5, "b": 8, "mode": "encrypt"})", "SOLVED", ""},
+        {"affine_cipher", R"({"message": "M", "a": 1001, "b": 8, "mode": "encrypt"})", "INVALID_INPUT",
+         "a: must be at most 1000, got 1001."},
         {"graphy", R"({"edges": 5})", "INVALID_INPUT", "edges: a edges input is not supported by this build."},
         {"kinetic", R"({"m": "inf", "v": 4})", "INVALID_INPUT", "m='inf' is not a number."},
         {"kinetic", R"({"m": "inf/1", "v": 4})", "INVALID_INPUT", "m='inf/1' is not a number."},
