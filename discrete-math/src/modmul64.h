@@ -1,0 +1,111 @@
+// Modular arithmetic on 64-bit integers without overflow.
+//
+// mulmod_u64 forms the 128-bit product and reduces it; Montgomery64 keeps
+// residues of one odd modulus n in Montgomery form (a·2^64 mod n), where a
+// product costs two 64×64 multiplications and no division. The primality
+// test and Pollard's rho do all their squaring there.
+//
+//     Montgomery64 m(97);
+//     uint64_t x = m.to_form(5);
+//     m.from_form(m.mul(x, x)) == 25
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace dm {
+
+using uint128 = unsigned __int128;
+
+// a·b mod n for any n >= 1.
+inline uint64_t mulmod_u64(uint64_t a, uint64_t b, uint64_t n) {
+    return static_cast<uint64_t>(static_cast<uint128>(a) * b % n);
+}
+
+// b^e mod n for any n >= 1 (pow(b, e, n) with 0^0 = 1 mod n).
+inline uint64_t powmod_u64(uint64_t b, uint64_t e, uint64_t n) {
+    uint64_t result = 1 % n;
+    b %= n;
+    while (e != 0) {
+        if (e & 1) result = mulmod_u64(result, b, n);
+        b = mulmod_u64(b, b, n);
+        e >>= 1;
+    }
+    return result;
+}
+
+// gcd(a, b) by the binary method; gcd(0, b) = b.
+inline uint64_t gcd_u64(uint64_t a, uint64_t b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    const int shift = std::countr_zero(a | b);
+    a >>= std::countr_zero(a);
+    while (b != 0) {
+        b >>= std::countr_zero(b);
+        if (a > b) std::swap(a, b);
+        b -= a;
+    }
+    return a << shift;
+}
+
+// The floor of the square root of n.
+inline uint64_t isqrt_u64(uint64_t n) {
+    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+    while (r > 0 && static_cast<uint128>(r) * r > n) --r;
+    while (static_cast<uint128>(r + 1) * (r + 1) <= n) ++r;
+    return r;
+}
+
+class Montgomery64 {
+public:
+    // n must be odd and greater than 1.
+    explicit Montgomery64(uint64_t n) : n_(n) {
+        // Newton's iteration doubles the correct low bits of n^-1 mod 2^64
+        // each round, starting from n itself (right to 3 bits for odd n).
+        uint64_t inv = n;
+        for (int i = 0; i < 5; ++i) inv *= 2 - n * inv;
+        inv_ = inv;
+        one_ = (0 - n) % n;  // 2^64 mod n
+        r2_ = static_cast<uint64_t>(static_cast<uint128>(one_) * one_ % n);
+    }
+
+    uint64_t modulus() const { return n_; }
+    uint64_t one() const { return one_; }
+    uint64_t to_form(uint64_t a) const { return mul(a % n_, r2_); }
+    uint64_t from_form(uint64_t a) const { return reduce(a); }
+    uint64_t mul(uint64_t a, uint64_t b) const { return reduce(static_cast<uint128>(a) * b); }
+    // a + b mod n for residues a, b below n (either form).
+    uint64_t add(uint64_t a, uint64_t b) const {
+        const uint64_t s = a + b;
+        return (s < a || s >= n_) ? s - n_ : s;
+    }
+    // base^e for base in Montgomery form; the result is in Montgomery form.
+    uint64_t pow(uint64_t base, uint64_t e) const {
+        uint64_t result = one_;
+        while (e != 0) {
+            if (e & 1) result = mul(result, base);
+            base = mul(base, base);
+            e >>= 1;
+        }
+        return result;
+    }
+
+private:
+    // t·2^-64 mod n for t < n·2^64. t - m·n is a multiple of 2^64 when
+    // m = t·n^-1 mod 2^64, so the high words alone give the quotient.
+    uint64_t reduce(uint128 t) const {
+        const uint64_t m = static_cast<uint64_t>(t) * inv_;
+        const uint64_t mn_high = static_cast<uint64_t>((static_cast<uint128>(m) * n_) >> 64);
+        const uint64_t t_high = static_cast<uint64_t>(t >> 64);
+        return t_high >= mn_high ? t_high - mn_high : t_high + (n_ - mn_high);
+    }
+
+    uint64_t n_;
+    uint64_t inv_ = 0;
+    uint64_t one_ = 0;
+    uint64_t r2_ = 0;
+};
+
+}  // namespace dm
