@@ -1,6 +1,7 @@
 #include "data.h"
 
 #include "documents.h"
+#include "lib.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,18 +26,9 @@ namespace {
     std::abort();
 }
 
-// The model of "discrete_math", built from the embedded model pack on first
-// use. It stands in for the model library's shared model (with its native
-// procedures) until that library offers one; this getter is the one line of
-// the model table to change then.
-const ze::Model& discrete_math_model() {
-    static const ze::Model model = [] {
-        ze::TextResult<ze::Model> pack = ze::load_pack(dm::model_pack_json());
-        if (!pack.ok()) stop_program("the bundled model data is valid", pack.error());
-        return std::move(pack.value());
-    }();
-    return model;
-}
+// The model of "discrete_math": the model library's shared model, built on
+// first use with its native procedures.
+const ze::Model& discrete_math_model() { return dm::get_model(); }
 
 struct CarriedDocuments {
     std::string_view capability_data;
@@ -48,419 +40,226 @@ CarriedDocuments carried_documents() { return {dm::capability_data_json(), dm::c
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// A JSON reader that keeps what the typed records must see and a generic tree
-// would lose: every member of an object in order, repeats included, and the
-// byte offset of each value for error descriptions.
+// Reading a document. ze::json reads it keeping every member of an object as
+// written, repeats included (so a record can refuse a field named twice), and
+// the byte offset where each value starts (so an error can say where it is).
 
 namespace {
 
-struct Raw {
-    enum class Kind : uint8_t { Null, Bool, Number, String, Array, Object };
-    Kind kind = Kind::Null;
-    bool flag = false;
-    std::string text;  // a string's decoded contents or a number's text
-    std::vector<Raw> items;
-    std::vector<std::pair<std::string, Raw>> members;
-    size_t offset = 0;
-};
+using ze::json::Value;
 
 struct DocError {
     size_t offset = 0;
     std::string message;
 };
 
-// Deeper nesting than this is refused, so a hostile text cannot exhaust the stack.
-constexpr int kMaxDepth = 512;
-
-class RawParser {
-public:
-    explicit RawParser(std::string_view text) : s_(text) {}
-
-    std::optional<Raw> parse_document() {
-        skip_blanks();
-        Raw root;
-        if (!parse_value(root, 0)) return std::nullopt;
-        skip_blanks();
-        if (pos_ != s_.size()) {
-            fail("trailing characters");
-            return std::nullopt;
-        }
-        return root;
-    }
-
-    const DocError& error() const { return error_; }
-
-private:
-    std::string_view s_;
-    size_t pos_ = 0;
-    DocError error_;
-
-    bool fail(std::string message) {
-        error_ = {pos_, std::move(message)};
-        return false;
-    }
-
-    // Only blank, tab, line feed and carriage return separate tokens.
-    void skip_blanks() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
-            ++pos_;
-    }
-
-    bool parse_value(Raw& out, int depth) {
-        if (pos_ >= s_.size()) return fail("EOF while parsing a value");
-        out.offset = pos_;
-        const char c = s_[pos_];
-        switch (c) {
-        case '{': return parse_object(out, depth);
-        case '[': return parse_array(out, depth);
-        case '"':
-            out.kind = Raw::Kind::String;
-            return parse_string(out.text);
-        case 't': return parse_literal("true", out, Raw::Kind::Bool, true);
-        case 'f': return parse_literal("false", out, Raw::Kind::Bool, false);
-        case 'n': return parse_literal("null", out, Raw::Kind::Null, false);
-        default:
-            if (c == '-' || (c >= '0' && c <= '9')) return parse_number(out);
-            return fail("expected value");
-        }
-    }
-
-    bool parse_literal(std::string_view word, Raw& out, Raw::Kind kind, bool flag) {
-        if (s_.substr(pos_, word.size()) != word) return fail("expected value");
-        pos_ += word.size();
-        out.kind = kind;
-        out.flag = flag;
-        return true;
-    }
-
-    static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, kept as written.
-    bool parse_number(Raw& out) {
-        const size_t start = pos_;
-        if (s_[pos_] == '-') ++pos_;
-        if (pos_ >= s_.size() || !is_digit(s_[pos_])) return fail("invalid number");
-        if (s_[pos_] == '0') {
-            ++pos_;
-            if (pos_ < s_.size() && is_digit(s_[pos_])) return fail("invalid number");
-        } else {
-            while (pos_ < s_.size() && is_digit(s_[pos_])) ++pos_;
-        }
-        if (pos_ < s_.size() && s_[pos_] == '.') {
-            ++pos_;
-            if (pos_ >= s_.size() || !is_digit(s_[pos_])) return fail("invalid number");
-            while (pos_ < s_.size() && is_digit(s_[pos_])) ++pos_;
-        }
-        if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
-            ++pos_;
-            if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
-            if (pos_ >= s_.size() || !is_digit(s_[pos_])) return fail("invalid number");
-            while (pos_ < s_.size() && is_digit(s_[pos_])) ++pos_;
-        }
-        out.kind = Raw::Kind::Number;
-        out.text = std::string(s_.substr(start, pos_ - start));
-        return true;
-    }
-
-    static void append_utf8(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
-    bool parse_hex4(uint32_t& out) {
-        if (s_.size() - pos_ < 4) return fail("invalid escape");
-        out = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = s_[pos_++];
-            uint32_t d = 0;
-            if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
-            else return fail("invalid escape");
-            out = out * 16 + d;
-        }
-        return true;
-    }
-
-    // Length of the well-formed UTF-8 sequence at pos_, 0 when there is none.
-    size_t utf8_length() const {
-        const auto byte = [&](size_t i) { return static_cast<unsigned char>(s_[pos_ + i]); };
-        const size_t left = s_.size() - pos_;
-        const unsigned char b0 = byte(0);
-        const auto cont = [&](size_t i) { return i < left && (byte(i) & 0xC0) == 0x80; };
-        if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
-        if (b0 >= 0xE0 && b0 <= 0xEF) {
-            if (!cont(1) || !cont(2)) return 0;
-            if (b0 == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
-            if (b0 == 0xED && byte(1) >= 0xA0) return 0;  // surrogate
-            return 3;
-        }
-        if (b0 >= 0xF0 && b0 <= 0xF4) {
-            if (!cont(1) || !cont(2) || !cont(3)) return 0;
-            if (b0 == 0xF0 && byte(1) < 0x90) return 0;  // overlong
-            if (b0 == 0xF4 && byte(1) >= 0x90) return 0;  // beyond U+10FFFF
-            return 4;
-        }
-        return 0;
-    }
-
-    bool parse_string(std::string& out) {
-        ++pos_;  // the opening quote
-        while (true) {
-            if (pos_ >= s_.size()) return fail("EOF while parsing a string");
-            const unsigned char c = static_cast<unsigned char>(s_[pos_]);
-            if (c == '"') {
-                ++pos_;
-                return true;
-            }
-            if (c < 0x20) return fail("control character in string");
-            if (c == '\\') {
-                ++pos_;
-                if (pos_ >= s_.size()) return fail("EOF while parsing a string");
-                const char e = s_[pos_++];
-                switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u': {
-                    uint32_t cp = 0;
-                    if (!parse_hex4(cp)) return false;
-                    if (cp >= 0xDC00 && cp <= 0xDFFF) return fail("lone trailing surrogate in escape");
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        uint32_t low = 0;
-                        if (s_.substr(pos_, 2) != "\\u") return fail("unpaired surrogate in escape");
-                        pos_ += 2;
-                        if (!parse_hex4(low)) return false;
-                        if (low < 0xDC00 || low > 0xDFFF) return fail("unpaired surrogate in escape");
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    }
-                    append_utf8(out, cp);
-                    break;
-                }
-                default: return fail("invalid escape");
-                }
-                continue;
-            }
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-                ++pos_;
-                continue;
-            }
-            const size_t n = utf8_length();
-            if (n == 0) return fail("invalid UTF-8 in string");
-            out.append(s_.substr(pos_, n));
-            pos_ += n;
-        }
-    }
-
-    bool parse_array(Raw& out, int depth) {
-        if (depth >= kMaxDepth) return fail("recursion limit exceeded");
-        out.kind = Raw::Kind::Array;
-        ++pos_;
-        skip_blanks();
-        if (pos_ < s_.size() && s_[pos_] == ']') {
-            ++pos_;
-            return true;
-        }
-        while (true) {
-            skip_blanks();
-            Raw item;
-            if (!parse_value(item, depth + 1)) return false;
-            out.items.push_back(std::move(item));
-            skip_blanks();
-            if (pos_ >= s_.size()) return fail("EOF while parsing a list");
-            if (s_[pos_] == ',') {
-                ++pos_;
-                continue;
-            }
-            if (s_[pos_] == ']') {
-                ++pos_;
-                return true;
-            }
-            return fail("expected `,` or `]`");
-        }
-    }
-
-    bool parse_object(Raw& out, int depth) {
-        if (depth >= kMaxDepth) return fail("recursion limit exceeded");
-        out.kind = Raw::Kind::Object;
-        ++pos_;
-        skip_blanks();
-        if (pos_ < s_.size() && s_[pos_] == '}') {
-            ++pos_;
-            return true;
-        }
-        while (true) {
-            skip_blanks();
-            if (pos_ >= s_.size()) return fail("EOF while parsing an object");
-            if (s_[pos_] != '"') return fail("key must be a string");
-            std::string key;
-            if (!parse_string(key)) return false;
-            skip_blanks();
-            if (pos_ >= s_.size() || s_[pos_] != ':') return fail("expected `:`");
-            ++pos_;
-            skip_blanks();
-            Raw value;
-            if (!parse_value(value, depth + 1)) return false;
-            out.members.emplace_back(std::move(key), std::move(value));
-            skip_blanks();
-            if (pos_ >= s_.size()) return fail("EOF while parsing an object");
-            if (s_[pos_] == ',') {
-                ++pos_;
-                continue;
-            }
-            if (s_[pos_] == '}') {
-                ++pos_;
-                return true;
-            }
-            return fail("expected `,` or `}`");
-        }
-    }
-};
-
 // "line L column C" of a byte offset, both counted from 1.
 std::string describe_position(std::string_view text, size_t offset) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
+    const ze::json::TextPosition at = ze::json::text_position(text, offset);
+    return "line " + std::to_string(at.line) + " column " + std::to_string(at.column);
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The offset a bad \u escape is reported at, for the four hex digits that
+// should start at `at`: just past the first character that is not a hex
+// digit, or `at` itself when fewer than four characters are left. None when
+// all four are hex digits.
+std::optional<size_t> bad_hex4_at(std::string_view text, size_t at) {
+    if (at > text.size() || text.size() - at < 4) return at;
+    for (size_t i = at; i < at + 4; ++i)
+        if (hex_digit(text[i]) < 0) return i + 1;
+    return std::nullopt;
+}
+
+uint32_t hex4_value(std::string_view text, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = at; i < at + 4 && i < text.size(); ++i)
+        value = value * 16 + static_cast<uint32_t>(std::max(hex_digit(text[i]), 0));
+    return value;
+}
+
+// A syntax error of the reader in this program's words and at its place:
+//   [1 2]   -> "expected `,` or `]`"   [1   -> "EOF while parsing a list"
+//   {"a":1,} -> "key must be a string" at the "}" (the comma itself is fine;
+//               what follows it is not a key)
+//   "\uDC00" -> "lone trailing surrogate in escape" just past the escape
+// Messages with the same wording in both ("expected value", "control
+// character in string", "invalid UTF-8 in string") pass through.
+DocError syntax_error(std::string_view text, const ze::json::ParseError& error) {
+    const std::string& m = error.message;
+    const size_t at = error.offset;
+    const bool at_end = at >= text.size();
+    if (m == "unexpected end of input") return {at, "EOF while parsing a value"};
+    if (m == "trailing text after value") return {at, "trailing characters"};
+    if (m == "nesting too deep") return {at, "recursion limit exceeded"};
+    if (m == "expected ':'") return {at, "expected `:`"};
+    if (m == "expected ',' or ']'") return {at, at_end ? "EOF while parsing a list" : "expected `,` or `]`"};
+    if (m == "expected ',' or '}'") return {at, at_end ? "EOF while parsing an object" : "expected `,` or `}`"};
+    if (m == "expected string key") return {at, at_end ? "EOF while parsing an object" : "key must be a string"};
+    if (m == "trailing comma") {
+        // Reported at the closing bracket, where a value or key should be.
+        size_t close = at + 1;
+        while (close < text.size() && (text[close] == ' ' || text[close] == '\t' || text[close] == '\n' ||
+                                       text[close] == '\r'))
+            ++close;
+        const bool list = close < text.size() && text[close] == ']';
+        return {close, list ? "expected value" : "key must be a string"};
     }
-    return "line " + std::to_string(line) + " column " + std::to_string(column);
+    if (m == "unterminated string") return {text.size(), "EOF while parsing a string"};
+    // The offending second digit, not the zero before it.
+    if (m == "leading zero in number") return {at + 1, "invalid number"};
+    if (m.starts_with("expected digit")) return {at, "invalid number"};
+    // The escape errors arrive at the backslash.
+    if (m == "invalid escape") return {at + 2, "invalid escape"};
+    if (m == "invalid \\u escape") return {bad_hex4_at(text, at + 2).value_or(at + 2), "invalid escape"};
+    if (m == "unpaired surrogate in \\u escape") {
+        if (hex4_value(text, at + 2) >= 0xDC00) return {at + 6, "lone trailing surrogate in escape"};
+        if (text.substr(at + 6, 2) != "\\u") return {at + 6, "unpaired surrogate in escape"};
+        if (const std::optional<size_t> bad = bad_hex4_at(text, at + 8)) return {*bad, "invalid escape"};
+        return {at + 12, "unpaired surrogate in escape"};
+    }
+    return {at, m};
 }
 
 // ---------------------------------------------------------------------------
-// Typed reading. Each read_value overload fills its target from one value or
-// records the first error and answers false; the first error ends the read.
+// Typed reading. Each read_value overload fills its target from one value of
+// the document or records the first error and answers false; the first error
+// ends the read.
 
 class TypedReader {
 public:
-    bool fail(const Raw& at, std::string message) {
-        if (!error_) error_ = DocError{at.offset, std::move(message)};
+    TypedReader(const Value& root, const std::vector<size_t>& offsets) : root_(root), offsets_(offsets) {}
+
+    bool fail(const Value& at, std::string message) {
+        if (!error_) error_ = DocError{offset_of(at), std::move(message)};
         return false;
     }
     const std::optional<DocError>& error() const { return error_; }
 
 private:
+    const Value& root_;
+    const std::vector<size_t>& offsets_;  // of every value, in reading order
     std::optional<DocError> error_;
+
+    // A walk of the document visits its values in the order they were read
+    // (no member was merged away), so the n-th value visited starts at the
+    // n-th offset.
+    size_t offset_of(const Value& target) const {
+        size_t index = 0;
+        if (!count_until(root_, target, index) || index >= offsets_.size()) return 0;
+        return offsets_[index];
+    }
+
+    static bool count_until(const Value& v, const Value& target, size_t& index) {
+        if (&v == &target) return true;
+        ++index;
+        if (v.is_array()) {
+            for (const Value& item : v.as_array())
+                if (count_until(item, target, index)) return true;
+        } else if (v.is_object()) {
+            for (const ze::json::Member& member : v.as_object())
+                if (count_until(member.second, target, index)) return true;
+        }
+        return false;
+    }
 };
 
 // What a value is, for "invalid type: ..., expected ..." descriptions.
-std::string describe_unexpected(const Raw& v) {
-    switch (v.kind) {
-    case Raw::Kind::Null: return "null";
-    case Raw::Kind::Bool: return v.flag ? "boolean `true`" : "boolean `false`";
-    case Raw::Kind::Number:
-        if (v.text.find_first_of(".eE") == std::string::npos) return "integer `" + v.text + "`";
-        return "floating point `" + v.text + "`";
-    case Raw::Kind::String: return "string \"" + v.text + "\"";
-    case Raw::Kind::Array: return "sequence";
-    case Raw::Kind::Object: return "map";
+std::string describe_unexpected(const Value& v) {
+    switch (v.kind()) {
+    case ze::json::Kind::Null: return "null";
+    case ze::json::Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
+    case ze::json::Kind::Number:
+        if (v.is_integer_text()) return "integer `" + v.number_text() + "`";
+        return "floating point `" + v.number_text() + "`";
+    case ze::json::Kind::String: return "string \"" + v.as_string() + "\"";
+    case ze::json::Kind::Array: return "sequence";
+    case ze::json::Kind::Object: return "map";
     }
     return "value";
 }
 
-bool wrong_kind(TypedReader& r, const Raw& v, std::string_view expected) {
+bool wrong_kind(TypedReader& r, const Value& v, std::string_view expected) {
     return r.fail(v, "invalid type: " + describe_unexpected(v) + ", expected " + std::string(expected));
 }
 
-ze::json::Value to_json(const Raw& v) {
-    switch (v.kind) {
-    case Raw::Kind::Null: return ze::json::Value::null();
-    case Raw::Kind::Bool: return ze::json::Value::boolean(v.flag);
-    case Raw::Kind::Number: return ze::json::Value::number_text(v.text);
-    case Raw::Kind::String: return ze::json::Value::string(v.text);
-    case Raw::Kind::Array: {
+// A copy of a document value to keep, with a repeated member name in its
+// first place and the later value: {"a":1,"b":2,"a":3} -> {"a":3,"b":2}.
+Value merged(const Value& v) {
+    if (v.is_array()) {
         ze::json::Array items;
-        items.reserve(v.items.size());
-        for (const Raw& item : v.items) items.push_back(to_json(item));
-        return ze::json::Value::array(std::move(items));
+        items.reserve(v.size());
+        for (const Value& item : v.as_array()) items.push_back(merged(item));
+        return Value::array(std::move(items));
     }
-    case Raw::Kind::Object: {
-        // Members in document order; a repeated name keeps its first place
-        // and takes the later value.
-        ze::json::Value object = ze::json::Value::object();
-        for (const auto& [name, value] : v.members) object.set(name, to_json(value));
+    if (v.is_object()) {
+        Value object = Value::object();
+        for (const auto& [name, value] : v.as_object()) object.set(name, merged(value));
         return object;
     }
-    }
-    return ze::json::Value::null();
+    return v;
 }
 
-bool read_value(TypedReader& r, const Raw& v, std::string& out) {
-    if (v.kind != Raw::Kind::String) return wrong_kind(r, v, "a string");
-    out = v.text;
+bool read_value(TypedReader& r, const Value& v, std::string& out) {
+    if (!v.is_string()) return wrong_kind(r, v, "a string");
+    out = v.as_string();
     return true;
 }
 
-bool read_value(TypedReader& r, const Raw& v, std::optional<std::string>& out) {
-    if (v.kind == Raw::Kind::Null) {
+bool read_value(TypedReader& r, const Value& v, std::optional<std::string>& out) {
+    if (v.is_null()) {
         out.reset();
         return true;
     }
-    if (v.kind != Raw::Kind::String) return wrong_kind(r, v, "a string or null");
-    out = v.text;
+    if (!v.is_string()) return wrong_kind(r, v, "a string or null");
+    out = v.as_string();
     return true;
 }
 
 // 0 to 255, written as plain digits: 256, -1, 1.0, 1e2 and "7" are refused.
-bool read_value(TypedReader& r, const Raw& v, uint8_t& out) {
-    if (v.kind != Raw::Kind::Number || v.text.find_first_not_of("0123456789") != std::string::npos)
+bool read_value(TypedReader& r, const Value& v, uint8_t& out) {
+    if (!v.is_number() || v.number_text().find_first_not_of("0123456789") != std::string::npos)
         return wrong_kind(r, v, "an integer from 0 to 255");
-    if (v.text.size() > 3 || std::stoi(v.text) > 255)
-        return r.fail(v, "invalid value: integer `" + v.text + "`, expected an integer from 0 to 255");
-    out = static_cast<uint8_t>(std::stoi(v.text));
+    const std::string& text = v.number_text();
+    if (text.size() > 3 || std::stoi(text) > 255)
+        return r.fail(v, "invalid value: integer `" + text + "`, expected an integer from 0 to 255");
+    out = static_cast<uint8_t>(std::stoi(text));
     return true;
 }
 
-bool read_value(TypedReader&, const Raw& v, ze::json::Value& out) {
-    out = to_json(v);
+bool read_value(TypedReader&, const Value& v, Value& out) {
+    out = merged(v);
     return true;
 }
 
-bool read_value(TypedReader&, const Raw& v, std::optional<ze::json::Value>& out) {
-    if (v.kind == Raw::Kind::Null) out.reset();
-    else out = to_json(v);
+bool read_value(TypedReader&, const Value& v, std::optional<Value>& out) {
+    if (v.is_null()) out.reset();
+    else out = merged(v);
     return true;
 }
 
-bool read_value(TypedReader& r, const Raw& v, EqRun& out);
-bool read_value(TypedReader& r, const Raw& v, ExampleValue& out);
-bool read_value(TypedReader& r, const Raw& v, IndexCap& out);
-bool read_value(TypedReader& r, const Raw& v, Output& out);
-bool read_value(TypedReader& r, const Raw& v, CapData& out);
-bool read_value(TypedReader& r, const Raw& v, Explain& out);
-bool read_value(TypedReader& r, const Raw& v, ModelData& out);
-bool read_value(TypedReader& r, const Raw& v, IndexTopic& out);
-bool read_value(TypedReader& r, const Raw& v, IndexModel& out);
+bool read_value(TypedReader& r, const Value& v, EqRun& out);
+bool read_value(TypedReader& r, const Value& v, ExampleValue& out);
+bool read_value(TypedReader& r, const Value& v, IndexCap& out);
+bool read_value(TypedReader& r, const Value& v, Output& out);
+bool read_value(TypedReader& r, const Value& v, CapData& out);
+bool read_value(TypedReader& r, const Value& v, Explain& out);
+bool read_value(TypedReader& r, const Value& v, ModelData& out);
+bool read_value(TypedReader& r, const Value& v, IndexTopic& out);
+bool read_value(TypedReader& r, const Value& v, IndexModel& out);
 
 template <class T>
-bool read_value(TypedReader& r, const Raw& v, std::vector<T>& out) {
-    if (v.kind != Raw::Kind::Array) return wrong_kind(r, v, "a sequence");
+bool read_value(TypedReader& r, const Value& v, std::vector<T>& out) {
+    if (!v.is_array()) return wrong_kind(r, v, "a sequence");
     out.clear();
-    out.reserve(v.items.size());
-    for (const Raw& item : v.items) {
+    out.reserve(v.size());
+    for (const Value& item : v.as_array()) {
         T element{};
         if (!read_value(r, item, element)) return false;
         out.push_back(std::move(element));
@@ -470,11 +269,11 @@ bool read_value(TypedReader& r, const Raw& v, std::vector<T>& out) {
 
 // A repeated key keeps the later value.
 template <class T>
-bool read_value(TypedReader& r, const Raw& v, std::unordered_map<std::string, T>& out) {
-    if (v.kind != Raw::Kind::Object) return wrong_kind(r, v, "a map");
+bool read_value(TypedReader& r, const Value& v, std::unordered_map<std::string, T>& out) {
+    if (!v.is_object()) return wrong_kind(r, v, "a map");
     out.clear();
-    out.reserve(v.members.size());
-    for (const auto& [key, value] : v.members) {
+    out.reserve(v.size());
+    for (const auto& [key, value] : v.as_object()) {
         T element{};
         if (!read_value(r, value, element)) return false;
         out.insert_or_assign(key, std::move(element));
@@ -484,19 +283,20 @@ bool read_value(TypedReader& r, const Raw& v, std::unordered_map<std::string, T>
 
 // Tuples: an array of exactly N elements, each of its own kind.
 template <class... Parts>
-bool read_tuple(TypedReader& r, const Raw& v, Parts&... parts) {
+bool read_tuple(TypedReader& r, const Value& v, Parts&... parts) {
     constexpr size_t n = sizeof...(Parts);
     const std::string expected = "a tuple of size " + std::to_string(n);
-    if (v.kind != Raw::Kind::Array) return wrong_kind(r, v, expected);
-    if (v.items.size() != n)
-        return r.fail(v, "invalid length " + std::to_string(v.items.size()) + ", expected " + expected);
+    if (!v.is_array()) return wrong_kind(r, v, expected);
+    const ze::json::Array& items = v.as_array();
+    if (items.size() != n)
+        return r.fail(v, "invalid length " + std::to_string(items.size()) + ", expected " + expected);
     size_t i = 0;
-    return (read_value(r, v.items[i++], parts) && ...);
+    return (read_value(r, items[i++], parts) && ...);
 }
 
-bool read_value(TypedReader& r, const Raw& v, EqRun& out) { return read_tuple(r, v, out.text, out.style); }
-bool read_value(TypedReader& r, const Raw& v, ExampleValue& out) { return read_tuple(r, v, out.value, out.unit); }
-bool read_value(TypedReader& r, const Raw& v, IndexCap& out) {
+bool read_value(TypedReader& r, const Value& v, EqRun& out) { return read_tuple(r, v, out.text, out.style); }
+bool read_value(TypedReader& r, const Value& v, ExampleValue& out) { return read_tuple(r, v, out.value, out.unit); }
+bool read_value(TypedReader& r, const Value& v, IndexCap& out) {
     return read_tuple(r, v, out.key, out.display, out.kind);
 }
 
@@ -504,12 +304,12 @@ template <class R>
 struct Field {
     std::string_view name;
     bool required = false;
-    std::function<bool(TypedReader&, const Raw&, R&)> read;
+    std::function<bool(TypedReader&, const Value&, R&)> read;
 };
 
 template <class R, class T>
 Field<R> field(std::string_view name, T R::*member, bool required = false) {
-    return {name, required, [member](TypedReader& r, const Raw& v, R& record) { return read_value(r, v, record.*member); }};
+    return {name, required, [member](TypedReader& r, const Value& v, R& record) { return read_value(r, v, record.*member); }};
 }
 
 // How a record is named in error descriptions: "struct CapData", and for an
@@ -521,11 +321,11 @@ struct RecordShape {
 };
 
 template <class R>
-bool read_record(TypedReader& r, const Raw& v, R& out, const RecordShape<R>& shape) {
+bool read_record(TypedReader& r, const Value& v, R& out, const RecordShape<R>& shape) {
     const std::string name(shape.name);
-    if (v.kind == Raw::Kind::Object) {
+    if (v.is_object()) {
         std::vector<bool> seen(shape.fields.size(), false);
-        for (const auto& [member, value] : v.members) {
+        for (const auto& [member, value] : v.as_object()) {
             const auto it = std::find_if(shape.fields.begin(), shape.fields.end(),
                                          [&](const Field<R>& f) { return f.name == member; });
             if (it == shape.fields.end()) continue;  // undeclared members are skipped
@@ -539,32 +339,33 @@ bool read_record(TypedReader& r, const Raw& v, R& out, const RecordShape<R>& sha
                 return r.fail(v, "missing field `" + std::string(shape.fields[i].name) + "`");
         return true;
     }
-    if (v.kind == Raw::Kind::Array) {
+    if (v.is_array()) {
+        const ze::json::Array& items = v.as_array();
         const size_t count = shape.fields.size();
         for (size_t i = 0; i < count; ++i) {
-            if (i < v.items.size()) {
-                if (!shape.fields[i].read(r, v.items[i], out)) return false;
+            if (i < items.size()) {
+                if (!shape.fields[i].read(r, items[i], out)) return false;
             } else if (shape.fields[i].required) {
-                return r.fail(v, "invalid length " + std::to_string(v.items.size()) + ", expected " + name +
+                return r.fail(v, "invalid length " + std::to_string(items.size()) + ", expected " + name +
                                      " with " + std::to_string(count) + " elements");
             }
         }
-        if (v.items.size() > count)
-            return r.fail(v.items[count], "invalid length " + std::to_string(v.items.size()) + ", expected " +
-                                              name + " with " + std::to_string(count) + " elements");
+        if (items.size() > count)
+            return r.fail(items[count], "invalid length " + std::to_string(items.size()) + ", expected " +
+                                            name + " with " + std::to_string(count) + " elements");
         return true;
     }
     return wrong_kind(r, v, name);
 }
 
-bool read_value(TypedReader& r, const Raw& v, Output& out) {
+bool read_value(TypedReader& r, const Value& v, Output& out) {
     static const RecordShape<Output> shape{
         "struct Output",
         {field("symbol", &Output::symbol), field("meaning", &Output::meaning), field("unit", &Output::unit)}};
     return read_record(r, v, out, shape);
 }
 
-bool read_value(TypedReader& r, const Raw& v, CapData& out) {
+bool read_value(TypedReader& r, const Value& v, CapData& out) {
     static const RecordShape<CapData> shape{"struct CapData",
                                             {field("name", &CapData::name, true),
                                              field("kind", &CapData::kind),
@@ -580,13 +381,13 @@ bool read_value(TypedReader& r, const Raw& v, CapData& out) {
     return read_record(r, v, out, shape);
 }
 
-bool read_value(TypedReader& r, const Raw& v, Explain& out) {
+bool read_value(TypedReader& r, const Value& v, Explain& out) {
     static const RecordShape<Explain> shape{
         "struct Explain", {field("standard", &Explain::standard), field("short", &Explain::short_text)}};
     return read_record(r, v, out, shape);
 }
 
-bool read_value(TypedReader& r, const Raw& v, ModelData& out) {
+bool read_value(TypedReader& r, const Value& v, ModelData& out) {
     static const RecordShape<ModelData> shape{"struct ModelData",
                                               {field("id", &ModelData::id, true),
                                                field("dist", &ModelData::dist),
@@ -597,13 +398,13 @@ bool read_value(TypedReader& r, const Raw& v, ModelData& out) {
     return read_record(r, v, out, shape);
 }
 
-bool read_value(TypedReader& r, const Raw& v, IndexTopic& out) {
+bool read_value(TypedReader& r, const Value& v, IndexTopic& out) {
     static const RecordShape<IndexTopic> shape{
         "struct IndexTopic", {field("name", &IndexTopic::name, true), field("caps", &IndexTopic::caps, true)}};
     return read_record(r, v, out, shape);
 }
 
-bool read_value(TypedReader& r, const Raw& v, IndexModel& out) {
+bool read_value(TypedReader& r, const Value& v, IndexModel& out) {
     static const RecordShape<IndexModel> shape{"struct IndexModel",
                                                {field("id", &IndexModel::id, true),
                                                 field("display", &IndexModel::display, true),
@@ -617,15 +418,18 @@ bool read_value(TypedReader& r, const Raw& v, IndexModel& out) {
 template <class T>
 DocumentRead<T> read_document(std::string_view text) {
     DocumentRead<T> result;
-    RawParser parser(text);
-    const std::optional<Raw> root = parser.parse_document();
-    if (!root) {
-        result.error = parser.error().message + " at " + describe_position(text, parser.error().offset);
+    ze::json::ParseOptions options;
+    options.keep_repeated_members = true;
+    options.record_value_offsets = true;
+    const ze::json::Result parsed = ze::json::parse(text, options);
+    if (!parsed.ok()) {
+        const DocError error = syntax_error(text, *parsed.error);
+        result.error = error.message + " at " + describe_position(text, error.offset);
         return result;
     }
-    TypedReader reader;
+    TypedReader reader(parsed.value, parsed.value_offsets);
     T value{};
-    if (!read_value(reader, *root, value)) {
+    if (!read_value(reader, parsed.value, value)) {
         result.error = reader.error()->message + " at " + describe_position(text, reader.error()->offset);
         return result;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "explain.h"
 #include "numtext.h"
 
 namespace velmora {
@@ -10,177 +11,9 @@ namespace velmora {
 using ze::json::Value;
 
 // ---------------------------------------------------------------------------
-// Explanation texts: a template such as
-//     "The Bell number for a set of size {in:n} is {out:bell}."
-// filled from a context {"inputs": {"n": {"value": 5, "unit": ""}},
-//                        "outputs": {"bell": {"value": 52, "unit": ""}}}
-// gives "The Bell number for a set of size 5 is 52."; a placeholder that
-// cannot be filled leaves no text at all.
+// Typed inputs.
 
 namespace {
-
-std::optional<std::string> format_explain_value(const Value& v);
-
-std::optional<double> json_number_value(const Value& v) {
-    if (!v.is_number()) return std::nullopt;
-    return v.as_double();
-}
-
-std::optional<std::string> join_formatted(const std::vector<std::pair<std::string, const Value*>>& parts,
-                                          std::string_view open, std::string_view close) {
-    std::string text(open);
-    bool first = true;
-    for (const auto& [label, value] : parts) {
-        const std::optional<std::string> piece = format_explain_value(*value);
-        if (!piece) return std::nullopt;
-        if (!first) text += ", ";
-        first = false;
-        if (!label.empty()) text += label + ": ";
-        text += *piece;
-    }
-    text += close;
-    return text;
-}
-
-// true -> "yes"; 12345678901234567890 -> all its digits; -0 -> "0";
-// 0.30000000000000004 -> "0.3"; {"re": 1, "im": -2} -> "1 - 2i"; null -> none.
-std::optional<std::string> format_explain_value(const Value& v) {
-    switch (v.kind()) {
-    case ze::json::Kind::Null: return std::nullopt;
-    case ze::json::Kind::Bool: return std::string(v.as_bool() ? "yes" : "no");
-    case ze::json::Kind::String: return v.as_string();
-    case ze::json::Kind::Number: {
-        const std::string& text = v.number_text();
-        if (text.find_first_of(".eE") == std::string::npos) return text == "-0" ? std::string("0") : text;
-        return ze::format_general(v.as_double(), 6);
-    }
-    case ze::json::Kind::Array: {
-        std::vector<std::pair<std::string, const Value*>> parts;
-        for (const Value& item : v.as_array()) parts.emplace_back(std::string(), &item);
-        return join_formatted(parts, "[", "]");
-    }
-    case ze::json::Kind::Object: {
-        const ze::json::Object& members = v.as_object();
-        const Value* re = v.find("re");
-        const Value* im = v.find("im");
-        if (members.size() == 2 && re != nullptr && im != nullptr) {
-            const std::optional<double> x = json_number_value(*re);
-            const std::optional<double> y = json_number_value(*im);
-            if (!x || !y) return std::nullopt;
-            const bool minus = !std::isnan(*y) && std::signbit(*y);
-            return ze::format_general(*x, 6) + (minus ? " - " : " + ") + ze::format_general(std::fabs(*y), 6) + "i";
-        }
-        std::string text = "{";
-        bool first = true;
-        for (const auto& [name, value] : members) {
-            const std::optional<std::string> piece = format_explain_value(value);
-            if (!piece) return std::nullopt;
-            if (!first) text += ", ";
-            first = false;
-            text += name + ": " + *piece;
-        }
-        return text + "}";
-    }
-    }
-    return std::nullopt;
-}
-
-struct Placeholder {
-    std::string_view kind;
-    std::string_view name;
-    size_t length = 0;  // of kind, ":", name and "}"
-};
-
-bool is_name(std::string_view s) {
-    if (s.empty()) return false;
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    if (!letter(s[0])) return false;
-    for (const char c : s.substr(1))
-        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
-    return true;
-}
-
-// The text right after a "{": "in:n} rest" -> kind "in", name "n", length 5.
-std::optional<Placeholder> explain_placeholder(std::string_view rest) {
-    const size_t colon = rest.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    const std::string_view kind = rest.substr(0, colon);
-    if (kind != "in" && kind != "out" && kind != "val" && kind != "unit") return std::nullopt;
-    const size_t close = rest.find('}', colon + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    const std::string_view name = rest.substr(colon + 1, close - colon - 1);
-    if (!is_name(name)) return std::nullopt;
-    return Placeholder{kind, name, close + 1};
-}
-
-// An entry's unit: a string gives its contents, null or absent none, any
-// other value its JSON text; "" and "1" count as none.
-std::optional<std::string> entry_unit(const Value& entry) {
-    const Value* unit = entry.find("unit");
-    if (unit == nullptr || unit->is_null()) return std::nullopt;
-    std::string text = unit->is_string() ? unit->as_string() : ze::json::write(*unit);
-    if (text.empty() || text == "1") return std::nullopt;
-    return text;
-}
-
-std::optional<std::string> explain(std::string_view templ, const Value& context) {
-    static const Value empty = Value::object();
-    const Value* inputs = context.find("inputs");
-    const Value* outputs = context.find("outputs");
-    if (inputs == nullptr || !inputs->is_object()) inputs = &empty;
-    if (outputs == nullptr || !outputs->is_object()) outputs = &empty;
-
-    std::string out;
-    bool filled = true;
-    size_t i = 0;
-    while (i < templ.size()) {
-        const size_t brace = templ.find('{', i);
-        if (brace == std::string_view::npos) {
-            out.append(templ.substr(i));
-            break;
-        }
-        out.append(templ.substr(i, brace - i));
-        const std::optional<Placeholder> p = explain_placeholder(templ.substr(brace + 1));
-        if (!p) {
-            out += '{';
-            i = brace + 1;
-            continue;
-        }
-        i = brace + 1 + p->length;
-        const Value* entry = nullptr;
-        if (p->kind == "in") {
-            entry = inputs->find(p->name);
-        } else if (p->kind == "out") {
-            entry = outputs->find(p->name);
-        } else {
-            entry = outputs->find(p->name);
-            if (entry == nullptr) entry = inputs->find(p->name);
-        }
-        if (entry == nullptr || !entry->is_object()) {
-            filled = false;
-            continue;
-        }
-        const std::optional<std::string> unit = entry_unit(*entry);
-        if (p->kind == "unit") {
-            if (unit) out += *unit;
-            else filled = false;
-            continue;
-        }
-        const Value* value = entry->find("value");
-        const std::optional<std::string> text = value != nullptr ? format_explain_value(*value) : std::nullopt;
-        if (!text) {
-            filled = false;
-            continue;
-        }
-        out += *text;
-        if (unit) out += " " + *unit;
-    }
-    if (!filled) return std::nullopt;
-    return out;
-}
-
-// ---------------------------------------------------------------------------
-// Typed inputs.
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -299,7 +132,7 @@ ResultRow make_row(const ValueTriple& triple, const CapabilityForm& form, const 
     } else if (v.is_bool()) {
         row.value_text = v.as_bool() ? "true" : "false";
     } else {
-        const std::optional<std::string> shown = format_explain_value(v);
+        const std::optional<std::string> shown = ze::format_explain_value(v);
         row.value_text = shown ? *shown : ze::json::write(v);
     }
     if (v.is_number()) row.raw_text = v.number_text();
@@ -323,7 +156,7 @@ std::optional<std::string> fill_explanation(const Explain& ex, const std::vector
     context.set("outputs", std::move(outputs));
     for (const std::optional<std::string>* templ : {&ex.standard, &ex.short_text}) {
         if (!*templ || (*templ)->empty()) continue;
-        if (std::optional<std::string> text = explain(**templ, context)) return text;
+        if (std::optional<std::string> text = ze::explain(**templ, context)) return text;
     }
     return std::nullopt;
 }

@@ -118,41 +118,50 @@ std::string kind_name(const Value& v) {
 // ---------------------------------------------------------------------------
 // Reading a source file
 
-// The JSON reader keeps the last of two equal keys silently; a source file
-// must not rely on that, so repeated keys are found on the raw text. The
-// text has already parsed, so the scan can trust its structure.
-std::optional<std::string> find_repeated_key(std::string_view text) {
-    struct Frame {
-        bool object;
-        bool expect_key;
-        std::set<std::string> keys;
-    };
-    std::vector<Frame> stack;
-    size_t line = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-        } else if (c == '{') {
-            stack.push_back({true, true, {}});
-        } else if (c == '[') {
-            stack.push_back({false, false, {}});
-        } else if (c == '}' || c == ']') {
-            if (!stack.empty()) stack.pop_back();
-        } else if (c == ',') {
-            if (!stack.empty() && stack.back().object) stack.back().expect_key = true;
-        } else if (c == '"') {
-            std::string raw;
-            for (++i; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] == '\\' && i + 1 < text.size()) raw += text[i++];
-                raw += text[i];
+// A source file must not name a key twice in one object (the JSON reader
+// would otherwise keep the later value silently), so files are read with
+// every member kept and the start of every value recorded.
+
+// The line of a member's key and the key as written, escapes and all, found
+// from where the member's value starts: only blanks and the ':' lie between
+// the key's closing quote and the value, and a key never spans lines.
+//   {"a":1,\n "b\"c" : 2}  with the offset of 2  ->  line 2, b\"c
+std::pair<size_t, std::string> key_before_value(std::string_view text, size_t value_offset) {
+    size_t close = std::min(value_offset, text.size());
+    while (close > 0 && text[close - 1] != '"') --close;
+    if (close == 0) return {1, ""};
+    --close;  // the closing quote
+    // The opening quote is the nearest quote before it that no odd run of
+    // backslashes escapes.
+    size_t open = close;
+    while (open > 0) {
+        --open;
+        if (text[open] != '"') continue;
+        size_t slashes = 0;
+        while (slashes < open && text[open - slashes - 1] == '\\') ++slashes;
+        if (slashes % 2 == 0) break;
+    }
+    return {ze::json::text_position(text, open).line, std::string(text.substr(open + 1, close - open - 1))};
+}
+
+// Visits `v` and everything inside it in document order, `index` counting
+// the values visited so far (the index of `v` in `offsets` on entry). Gives
+// the fault of the first key that repeats an earlier key of its object;
+// keys compare decoded, so "\u0061" repeats "a".
+std::optional<std::string> find_repeated_key(const Value& v, std::string_view text,
+                                             const std::vector<size_t>& offsets, size_t& index) {
+    ++index;
+    if (v.is_array()) {
+        for (const Value& item : v.as_array())
+            if (auto fault = find_repeated_key(item, text, offsets, index)) return fault;
+    } else if (v.is_object()) {
+        std::set<std::string_view> keys;
+        for (const ze::json::Member& member : v.as_object()) {
+            if (!keys.insert(member.first).second && index < offsets.size()) {
+                const auto [line, written] = key_before_value(text, offsets[index]);
+                return "line " + std::to_string(line) + ": key \"" + written + "\" appears twice in one object";
             }
-            if (!stack.empty() && stack.back().object && stack.back().expect_key) {
-                stack.back().expect_key = false;
-                if (!stack.back().keys.insert(raw).second) {
-                    return "line " + std::to_string(line) + ": key \"" + raw + "\" appears twice in one object";
-                }
-            }
+            if (auto fault = find_repeated_key(member.second, text, offsets, index)) return fault;
         }
     }
     return std::nullopt;
@@ -167,22 +176,18 @@ std::optional<Value> read_json_file(const fs::path& path, const std::string& sho
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
-    ze::json::Result r = ze::json::parse(text);
+    ze::json::ParseOptions options;
+    options.keep_repeated_members = true;
+    options.record_value_offsets = true;
+    ze::json::Result r = ze::json::parse(text, options);
     if (!r.ok()) {
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < r.error->offset && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        faults.add(shown, "", "not valid JSON at line " + std::to_string(line) + " column " + std::to_string(column) +
-                                  ": " + r.error->message);
+        const ze::json::TextPosition at = ze::json::text_position(text, r.error->offset);
+        faults.add(shown, "", "not valid JSON at line " + std::to_string(at.line) + " column " +
+                                  std::to_string(at.column) + ": " + r.error->message);
         return std::nullopt;
     }
-    if (auto repeated = find_repeated_key(text)) {
+    size_t visited = 0;
+    if (auto repeated = find_repeated_key(r.value, text, r.value_offsets, visited)) {
         faults.add(shown, "", *repeated);
         return std::nullopt;
     }

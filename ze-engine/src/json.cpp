@@ -107,10 +107,11 @@ size_t utf8_sequence_length(std::string_view s) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view in) : in_(in) {}
+    Parser(std::string_view in, const ParseOptions& options) : in_(in), options_(options) {}
 
     Result run() {
         Result result;
+        if (options_.record_value_offsets) offsets_ = &result.value_offsets;
         skip_whitespace();
         if (parse_value(result.value, 0)) {
             skip_whitespace();
@@ -119,6 +120,7 @@ public:
         if (error_) {
             result.value = Value();
             result.error = std::move(error_);
+            result.value_offsets.clear();
         }
         return result;
     }
@@ -127,6 +129,8 @@ public:
 
 private:
     std::string_view in_;
+    ParseOptions options_;
+    std::vector<size_t>* offsets_ = nullptr;  // where value starts go, when asked for
     size_t pos_ = 0;
     std::optional<ParseError> error_;
 
@@ -153,6 +157,7 @@ private:
 
     // `depth` counts the containers enclosing this value.
     bool parse_value(Value& out, int depth) {
+        if (offsets_ && peek() != -1) offsets_->push_back(pos_);
         switch (peek()) {
             case -1: return fail(pos_, "unexpected end of input");
             case '{': return parse_object(out, depth + 1);
@@ -323,7 +328,9 @@ private:
             Value value;
             if (!parse_value(value, depth)) return false;
 
-            if (const auto at = position_of(key)) {
+            if (options_.keep_repeated_members) {
+                members.emplace_back(std::move(key), std::move(value));
+            } else if (const auto at = position_of(key)) {
                 members[*at].second = std::move(value);
             } else {
                 members.emplace_back(std::move(key), std::move(value));
@@ -569,14 +576,29 @@ Value& Value::operator[](std::string_view key) {
     return as_object().emplace_back(std::string(key), Value()).second;
 }
 
-Result parse(std::string_view text) {
-    Parser parser(text);
+Result parse(std::string_view text, const ParseOptions& options) {
+    Parser parser(text, options);
     try {
         return parser.run();
     } catch (const std::bad_alloc&) {
         // The only exception the reader can meet; report it like any other failure.
-        return Result{Value(), ParseError{parser.position(), "out of memory"}};
+        Result failed;
+        failed.error = ParseError{parser.position(), "out of memory"};
+        return failed;
     }
+}
+
+TextPosition text_position(std::string_view text, size_t offset) {
+    TextPosition at;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++at.line;
+            at.column = 1;
+        } else {
+            ++at.column;
+        }
+    }
+    return at;
 }
 
 std::string write(const Value& value) {

@@ -110,7 +110,21 @@ struct ParseError {
 struct Result {
     Value value;                      // null when parsing failed
     std::optional<ParseError> error;  // set when parsing failed
+    // With ParseOptions::record_value_offsets: the byte offset where each value
+    // starts, in reading order (a container before its contents; keys are not
+    // values). "{"a": [1]}" gives {0, 6, 7}.
+    std::vector<size_t> value_offsets;
     bool ok() const { return !error.has_value(); }
+};
+
+struct ParseOptions {
+    // Objects keep every member as read, in order, repeats included, so the
+    // caller can see (and refuse) a key named twice: {"a":1,"a":2} has two
+    // members, and find("a") gives the first. Together with value_offsets,
+    // the values then line up one to one with a walk of the result in
+    // document order.
+    bool keep_repeated_members = false;
+    bool record_value_offsets = false;
 };
 
 // Containers nested deeper than this are rejected, so hostile input cannot
@@ -121,8 +135,18 @@ inline constexpr int max_nesting_depth = 512;
 // Rejects comments, trailing commas, leading zeros, NaN/Infinity, invalid
 // UTF-8, unpaired surrogate escapes and raw control characters in strings.
 // A repeated object key keeps the first key's position with the last value,
-// the same outcome as assigning the members in order. Never throws.
-Result parse(std::string_view text);
+// the same outcome as assigning the members in order, unless
+// options.keep_repeated_members asks for every member. Never throws.
+Result parse(std::string_view text, const ParseOptions& options = {});
+
+// Where a byte offset (such as ParseError::offset) lies in `text`: line and
+// column, both counted from 1, the column in bytes. An offset past the end
+// counts as the end.
+struct TextPosition {
+    size_t line = 1;
+    size_t column = 1;
+};
+TextPosition text_position(std::string_view text, size_t offset);
 
 // Compact form: {"a":1,"b":[1,2]}. Non-ASCII is written as UTF-8, '/' unescaped.
 std::string write(const Value& value);

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace std::literals;
 using ze::json::Kind;
@@ -457,4 +458,104 @@ TEST(JsonValue, ObjectEditingKeepsOrder) {
     a.push_back(Value::from_double(0.5));
     EXPECT_EQ(write(a), R"([{"z":"again","a":null,"m":true},0.5])");
     EXPECT_EQ(a.as_array()[0].kind(), Kind::Object);
+}
+
+// With keep_repeated_members every member stays, in document order, at every
+// depth and past the size where the default reader switches to a hash index;
+// find() answers the first of equal keys. The default reader on the same
+// input merges, as before.
+TEST(JsonParseOptions, KeepRepeatedMembersKeepsEveryMemberAsRead) {
+    std::string wide = "{";
+    for (int i = 0; i < 20; ++i) wide += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    wide += R"("k18":"again","k3":"again"})";
+    struct Case {
+        std::string input;
+        std::string kept;    // write() of the result with the option
+        std::string merged;  // write() of the default result
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":2,"a":3})", R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
+        {R"({"a":1,"a":1})", R"({"a":1,"a":1})", R"({"a":1})"},
+        {R"([{"x":{"y":1,"y":[2]}},{"x":0,"x":null}])", R"([{"x":{"y":1,"y":[2]}},{"x":0,"x":null}])",
+         R"([{"x":{"y":[2]}},{"x":null}])"},
+        // Keys compare after decoding: "\u0061" is "a".
+        {R"({"a":1,"\u0061":2})", R"({"a":1,"a":2})", R"({"a":2})"},
+        {wide, wide.substr(0, wide.size() - 1) + "}", ""},
+    };
+    ze::json::ParseOptions keep;
+    keep.keep_repeated_members = true;
+    for (const Case& c : cases) {
+        const ze::json::Result kept = parse(c.input, keep);
+        ASSERT_TRUE(kept.ok()) << c.input;
+        EXPECT_EQ(write(kept.value), c.kept) << c.input;
+        if (!c.merged.empty()) {
+            EXPECT_EQ(write(must_parse(c.input)), c.merged) << c.input;
+        }
+    }
+    const Value first = parse(R"({"a":1,"b":2,"a":3})", keep).value;
+    ASSERT_NE(first.find("a"), nullptr);
+    EXPECT_EQ(first.find("a")->number_text(), "1");
+    EXPECT_EQ(first.size(), 3u);
+    const Value many = parse(wide, keep).value;
+    EXPECT_EQ(many.size(), 22u);
+    EXPECT_EQ(many.find("k18")->number_text(), "18");
+    EXPECT_EQ(many.as_object().back().second.as_string(), "again");
+    // Errors are unchanged by the option.
+    const ze::json::Result bad = parse(R"({"a":1,"a":})", keep);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error->offset, 11u);
+    EXPECT_EQ(bad.error->message, "expected value");
+}
+
+TEST(JsonParseOptions, ValueOffsetsInReadingOrder) {
+    struct Case {
+        std::string_view input;
+        std::vector<size_t> offsets;
+    };
+    const Case cases[] = {
+        {"7", {0}},
+        {"  \n true ", {4}},
+        {R"({"a": [1]})", {0, 6, 7}},
+        {R"([[], {}, "s\"x", -1.5e3, null])", {0, 1, 5, 9, 17, 25}},
+        // Repeated members are all kept, so each has its own offset.
+        {R"({"k":1,"k":{"k":2}})", {0, 5, 11, 16}},
+        // Offsets are bytes: the two-byte é shifts what follows by two.
+        {"[\"\xC3\xA9\",\n 0]", {0, 1, 8}},
+    };
+    ze::json::ParseOptions options;
+    options.keep_repeated_members = true;
+    options.record_value_offsets = true;
+    for (const Case& c : cases) {
+        const ze::json::Result r = parse(c.input, options);
+        ASSERT_TRUE(r.ok()) << c.input;
+        EXPECT_EQ(r.value_offsets, c.offsets) << c.input;
+    }
+    EXPECT_TRUE(parse(R"({"a":[1,2]})").value_offsets.empty());  // only when asked for
+    EXPECT_TRUE(parse(R"({"a":[1,2]]})", options).value_offsets.empty());  // nothing after a failure
+}
+
+TEST(JsonTextPosition, LineAndColumnOfAByteOffset) {
+    struct Case {
+        std::string_view text;
+        size_t offset;
+        size_t line;
+        size_t column;
+    };
+    const Case cases[] = {
+        {"", 0, 1, 1},
+        {"abc", 0, 1, 1},
+        {"abc", 2, 1, 3},
+        {"abc", 3, 1, 4},
+        {"ab\ncd", 2, 1, 3},  // the line feed itself ends line 1
+        {"ab\ncd", 3, 2, 1},
+        {"ab\n\n\ncd", 6, 4, 2},
+        {"a\r\nb", 3, 2, 1},  // a carriage return is an ordinary byte
+        {"\xC3\xA9x", 2, 1, 3},  // columns count bytes
+        {"ab\nc", 99, 2, 2},  // past the end: the end
+    };
+    for (const Case& c : cases) {
+        const ze::json::TextPosition at = ze::json::text_position(c.text, c.offset);
+        EXPECT_EQ(at.line, c.line) << c.text << " @" << c.offset;
+        EXPECT_EQ(at.column, c.column) << c.text << " @" << c.offset;
+    }
 }
