@@ -19,13 +19,38 @@ const char* py_error_kind_name(PyErrorKind kind) {
     return names[static_cast<int>(kind)];
 }
 
+// A text as a double-quoted string with backslash escapes for the double
+// quote, the backslash and control characters:  say "hi"\n  ->  "say \"hi\"\n"
+std::string debug_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    static const char hex[] = "0123456789abcdef";
+                    out += "\\u{";
+                    if (c >= 0x10) out += hex[c >> 4];
+                    out += hex[c & 0xF];
+                    out += '}';
+                } else {
+                    out += ch;  // UTF-8 passes through unchanged
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
 std::string PyError::diagnostic() const {
     std::string out = py_error_kind_name(kind);
-    if (kind_has_message(kind)) {
-        out += "(\"";
-        out += message;
-        out += "\")";
-    }
+    if (kind_has_message(kind)) out += "(" + debug_quoted(message) + ")";
     return out;
 }
 

@@ -54,6 +54,9 @@ struct PyError {
 };
 
 const char* py_error_kind_name(PyErrorKind kind);
+// A text double-quoted with backslash escapes for the quote, the backslash and
+// control characters, for diagnostic lines:  say "hi"  ->  "say \"hi\""
+std::string debug_quoted(std::string_view text);
 
 inline PyError py_error(PyErrorKind kind, std::string message = {}) {
     if (!PyError::kind_has_message(kind)) message.clear();

@@ -35,6 +35,8 @@ TEST(PyError, DiagnosticNamesKindAndQuotesMessage) {
     EXPECT_EQ(value_error("k must not exceed n").diagnostic(), "Value(\"k must not exceed n\")");
     EXPECT_EQ(zero_division().diagnostic(), "ZeroDivision");
     EXPECT_EQ(py_error(PyErrorKind::Index, "dropped").message, "");
+    // Quotes, backslashes and control characters are escaped so one error is one line.
+    EXPECT_EQ(value_error("say \"hi\"\\\n\x01").diagnostic(), "Value(\"say \\\"hi\\\"\\\\\\n\\u{1}\")");
 }
 
 TEST(PyValue, SmallKindsLiveInlineAndCopiesSharePayloads) {

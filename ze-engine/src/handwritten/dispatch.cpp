@@ -1,0 +1,39 @@
+#include <optional>
+#include <utility>
+#include <string>
+
+#include "handwritten.h"
+#include "handwritten/discrete_math.h"
+
+namespace ze {
+
+namespace {
+
+PyError no_hand_written(std::string_view module, std::string_view function) {
+    return unsupported("no hand-written " + std::string(module) + "." + std::string(function));
+}
+
+}  // namespace
+
+PyResult arg_at(std::span<const PyValue> args, std::size_t i, std::string_view name, std::string_view function) {
+    if (i < args.size()) return args[i];
+    return type_error(std::string(function) + "() missing argument " + std::string(name));
+}
+
+// The modules pontrel, korvath and mirelda hold functions of other models
+// that share this engine. Until their functions are part of this build,
+// every name of theirs answers as a function the module does not hold.
+PyResult call_handwritten(std::string_view qualified_name, std::span<const PyValue> args) {
+    const std::size_t colon = qualified_name.find(':');
+    if (colon == std::string_view::npos) return unsupported("helper " + std::string(qualified_name));
+    const std::string_view module = qualified_name.substr(0, colon);
+    const std::string_view function = qualified_name.substr(colon + 1);  // may hold further colons
+
+    if (module == "pontrel") return unsupported("helper " + std::string(function));
+    if (module == "discrete_math") {
+        if (std::optional<PyResult> r = call_discrete_math(function, args)) return std::move(*r);
+    }
+    return no_hand_written(module, function);
+}
+
+}  // namespace ze
