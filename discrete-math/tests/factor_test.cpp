@@ -227,7 +227,7 @@ TEST(Factorize, WorkedCases) {
     }
 }
 
-TEST(Factorize, HardSemiprimesNearTheInputLimitAreFast) {
+TEST(FactorizeScale, HardSemiprimesNearTheInputLimitAreFast) {
     // p, q near sqrt(10^15): rho needs the most rounds here.
     const uint64_t rows[][3] = {{31622743ull * 31622837ull, 31622743, 31622837},
                                 {31610791ull * 31619771ull, 31610791, 31619771},
@@ -265,7 +265,7 @@ TEST(RhoFactor, DivisorsAndRefusals) {
     for (const Row& row : rows) EXPECT_EQ(outcome(rho_factor(integer(row.n))), row.expected) << "n = " << row.n;
 }
 
-TEST(RhoFactor, GivesUpBeyondItsIterationLimitInsteadOfRunningOn) {
+TEST(RhoFactorScale, GivesUpBeyondItsIterationLimitInsteadOfRunningOn) {
     // 2^128 + 1 = 59649589127497217 · 5704689200685129054721: the smaller
     // factor needs about 2^28 rho iterations, past the limit.
     const auto start = std::chrono::steady_clock::now();

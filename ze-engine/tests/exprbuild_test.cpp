@@ -230,7 +230,7 @@ TEST(ExprPow, RationalPowNone) {
 
 // Exact integer powers stop at the runtime's integer size limit; above it the
 // power stays unevaluated instead of building an enormous integer.
-TEST(ExprPow, SizeBoundLeavesPowersUnevaluated) {
+TEST(ExprPowScale, SizeBoundLeavesPowersUnevaluated) {
     const auto start = std::chrono::steady_clock::now();
     const Expr tera = big("1000000000000");
     const BuildRow rows[] = {

@@ -235,7 +235,7 @@ TEST(PyReCompile, GroupCountAndNamedGroups) {
 }
 
 // A catastrophic pattern over user text ends with an error, quickly.
-TEST(PyReCompile, CatastrophicBacktrackingFailsFast) {
+TEST(PyReScale, CatastrophicBacktrackingFailsFast) {
     struct Case {
         std::string pattern;
         std::string subject;
