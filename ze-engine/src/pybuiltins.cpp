@@ -93,16 +93,6 @@ PyResult abs_of_complex(PyComplex c) {
     return PyValue(h);
 }
 
-bool is_plain_real(const PyValue& v) {
-    switch (v.kind()) {
-        case PyKind::Bool:
-        case PyKind::Int:
-        case PyKind::BigInt:
-        case PyKind::Float:
-        case PyKind::Mpf: return true;
-        default: return false;
-    }
-}
 
 // Neumaier's compensated sum of the total and items[from..]: the rounding
 // error of each addition is collected in c and added back once at the end,
@@ -256,10 +246,10 @@ PyResult builtin_sum(const PyValue& iterable, const PyValue& start) {
     // Float phase, when everything left is a plain real number and a float or
     // mpf is among it. Without one (a bool start followed by integers) the
     // integers are added by the operator, so the sum stays an exact int.
-    bool all_real = is_plain_real(total);
+    bool all_real = is_real_number(total);
     bool any_float = total.is_float() || total.is_mpf();
     for (std::size_t k = i; k < items.size() && all_real; ++k) {
-        all_real = is_plain_real(items[k]);
+        all_real = is_real_number(items[k]);
         any_float = any_float || items[k].is_float() || items[k].is_mpf();
     }
     if (all_real && any_float) return compensated_float_sum(total, items, i);
