@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -60,12 +62,26 @@ SelftestServices working_services() {
     return s;
 }
 
+// The model's capability data cut down to the two capabilities the test
+// catalogue lists, so the counted questions and formulas stay fixed while
+// the model grows.
+const ModelData* two_capability_data(std::string_view id) {
+    static const ModelData cut = [] {
+        ModelData d = *model_data("discrete_math");
+        std::erase_if(d.caps, [](const auto& kv) { return kv.first != "mobius" && kv.first != "graphical_sequence"; });
+        std::erase_if(d.explain,
+                      [](const auto& kv) { return kv.first != "mobius" && kv.first != "graphical_sequence"; });
+        return d;
+    }();
+    return id == "discrete_math" ? &cut : model_data(id);
+}
+
 // A self-test run with captured output.
 struct SelftestRun {
     std::vector<IndexModel> catalogue = catalogue_with({"mobius", "graphical_sequence"});
     std::vector<ModelEntry> models{model_table().begin(), model_table().end()};
     SelftestServices services = working_services();
-    std::function<const ModelData*(std::string_view)> data = [](std::string_view id) { return model_data(id); };
+    std::function<const ModelData*(std::string_view)> data = two_capability_data;
     bool verbose = false;
 
     std::string out;

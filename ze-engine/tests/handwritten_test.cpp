@@ -11,6 +11,7 @@
 #include "handwritten/discrete_math.h"
 #include "pydict.h"
 #include "pyfmt.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
@@ -21,10 +22,6 @@ std::string call_text(std::string_view name, std::vector<PyValue> args) {
     if (!r.ok()) return std::string(py_error_kind_name(r.error().kind)) + ": " + r.error().message;
     return py_repr(r.value());
 }
-
-PyValue big(const char* decimal) { return py_int_from_big(BigInt(decimal)); }
-PyValue text(const char* s) { return py_str_from(s); }
-PyValue i(int64_t v) { return PyValue::small_int(v); }
 
 TEST(CallHandwritten, RoutesByModuleAndFunction) {
     const struct {
@@ -42,7 +39,7 @@ TEST(CallHandwritten, RoutesByModuleAndFunction) {
         {":prime_counting", "Unsupported: no hand-written .prime_counting"},
         {"korvath:no_such_function", "Unsupported: no hand-written korvath.no_such_function"},
     };
-    for (const auto& row : rows) EXPECT_EQ(call_text(row.name, {i(10)}), row.expected) << row.name;
+    for (const auto& row : rows) EXPECT_EQ(call_text(row.name, {I(10)}), row.expected) << row.name;
 }
 
 TEST(CallHandwritten, MissingArgumentsAreTypeErrors) {
@@ -56,18 +53,18 @@ TEST(PrimeCounting, CountsAndReadsItsBound) {
         PyValue x;
         const char* expected;
     } rows[] = {
-        {i(10), "{'count': 4}"},
-        {i(0), "{'count': 0}"},
-        {i(1), "{'count': 0}"},
-        {i(2), "{'count': 1}"},
-        {i(5000000), "{'count': 348513}"},
+        {I(10), "{'count': 4}"},
+        {I(0), "{'count': 0}"},
+        {I(1), "{'count': 0}"},
+        {I(2), "{'count': 1}"},
+        {I(5000000), "{'count': 348513}"},
         {PyValue(7.0), "{'count': 4}"},
-        {text("1_000"), "{'count': 168}"},
-        {text(" +97\t"), "{'count': 25}"},
-        {text("-0"), "{'count': 0}"},
-        {i(5000001), "Value: x must be at most 5000000 in size"},
-        {i(-1), "Value: x must be at least 0"},
-        {text("-5"), "Value: x must be at least 0"},
+        {S("1_000"), "{'count': 168}"},
+        {S(" +97\t"), "{'count': 25}"},
+        {S("-0"), "{'count': 0}"},
+        {I(5000001), "Value: x must be at most 5000000 in size"},
+        {I(-1), "Value: x must be at least 0"},
+        {S("-5"), "Value: x must be at least 0"},
         {PyValue(2.5), "Value: x must be a whole number"},
         {PyValue(true), "Value: x must be a whole number"},
         {PyValue(std::nan("")), "Value: x must be a whole number"},
@@ -75,14 +72,14 @@ TEST(PrimeCounting, CountsAndReadsItsBound) {
         {PyValue(-1e19), "Value: x must be at most 5000000 in size"},
         {big("1180591620717411303424"), "Value: x must be at most 5000000 in size"},
         {big("-1180591620717411303424"), "Value: x must be at most 5000000 in size"},
-        {text("99999999999999999999"), "Value: x must be at most 5000000 in size"},
-        {text("1__0"), "Value: x must be a whole number"},
-        {text("_1"), "Value: x must be a whole number"},
-        {text("1_"), "Value: x must be a whole number"},
-        {text("+"), "Value: x must be a whole number"},
-        {text(""), "Value: x must be a whole number"},
-        {text("1e3"), "Value: x must be a whole number"},
-        {text("+-5"), "Value: x must be a whole number"},
+        {S("99999999999999999999"), "Value: x must be at most 5000000 in size"},
+        {S("1__0"), "Value: x must be a whole number"},
+        {S("_1"), "Value: x must be a whole number"},
+        {S("1_"), "Value: x must be a whole number"},
+        {S("+"), "Value: x must be a whole number"},
+        {S(""), "Value: x must be a whole number"},
+        {S("1e3"), "Value: x must be a whole number"},
+        {S("+-5"), "Value: x must be a whole number"},
         {PyValue::none(), "Value: x must be a whole number"},
     };
     for (const auto& row : rows)
@@ -94,12 +91,12 @@ TEST(NthPrime, FindsThePrimeWithinItsSieveBound) {
         PyValue n;
         const char* expected;
     } rows[] = {
-        {i(1), "{'prime': 2}"},
-        {i(5), "{'prime': 11}"},
-        {i(6), "{'prime': 13}"},  // the first n with the logarithmic bound
-        {i(300000), "{'prime': 4256233}"},
-        {i(0), "Value: n must be at least 1"},
-        {i(300001), "Value: n must be at most 300000 in size"},
+        {I(1), "{'prime': 2}"},
+        {I(5), "{'prime': 11}"},
+        {I(6), "{'prime': 13}"},  // the first n with the logarithmic bound
+        {I(300000), "{'prime': 4256233}"},
+        {I(0), "Value: n must be at least 1"},
+        {I(300001), "Value: n must be at most 300000 in size"},
     };
     for (const auto& row : rows) EXPECT_EQ(call_text("discrete_math:nth_prime", {row.n}), row.expected) << py_repr(row.n);
     // Every n from 1 to 2000 agrees with a plain count over one large sieve.
@@ -108,7 +105,7 @@ TEST(NthPrime, FindsThePrimeWithinItsSieveBound) {
     for (int64_t k = 0; k < 20000 && seen < 2000; ++k) {
         if (sieve[static_cast<std::size_t>(k)] == 0) continue;
         ++seen;
-        EXPECT_EQ(call_text("discrete_math:nth_prime", {i(seen)}), "{'prime': " + std::to_string(k) + "}") << seen;
+        EXPECT_EQ(call_text("discrete_math:nth_prime", {I(seen)}), "{'prime': " + std::to_string(k) + "}") << seen;
     }
 }
 
@@ -117,14 +114,14 @@ TEST(OddSieveCount, CountsUpToATruncatedBound) {
         PyValue x;
         const char* expected;
     } rows[] = {
-        {i(13), "6"},
-        {i(1), "0"},
+        {I(13), "6"},
+        {I(1), "0"},
         {PyValue(10.9), "4"},
         {PyValue(-3.5), "0"},
         {PyValue(std::nan("")), "0"},
-        {i(1000000), "78498"},
+        {I(1000000), "78498"},
         // Refused rather than sieved: no caller passes more than 5,000,000.
-        {i(5000001), "Value: x must be at most 5000000 in size"},
+        {I(5000001), "Value: x must be at most 5000000 in size"},
         {PyValue(1e300), "Value: x must be at most 5000000 in size"},
     };
     for (const auto& row : rows)
@@ -135,8 +132,8 @@ PyValue graph(std::vector<std::pair<const char*, std::vector<const char*>>> adja
     std::vector<std::pair<PyValue, PyValue>> pairs;
     for (const auto& [v, ns] : adjacency) {
         std::vector<std::pair<PyValue, PyValue>> inner;
-        for (const char* w : ns) inner.emplace_back(text(w), i(1));
-        pairs.emplace_back(text(v), py_dict_from_vec(std::move(inner)));
+        for (const char* w : ns) inner.emplace_back(S(w), I(1));
+        pairs.emplace_back(S(v), py_dict_from_vec(std::move(inner)));
     }
     return py_dict_from_vec(std::move(pairs));
 }
@@ -147,14 +144,14 @@ TEST(Dfs, VisitsNeighboursInNaturalOrder) {
         PyValue start;
         const char* expected;
     } rows[] = {
-        {graph({{"a", {"b", "c"}}, {"b", {"a"}}, {"c", {"a"}}}), text("a"), "['a', 'b', 'c']"},
-        {graph({{"s", {"10", "9"}}, {"10", {"s"}}, {"9", {"s"}}}), text("s"), "['s', '9', '10']"},
-        {graph({{"1", {"2"}}, {"2", {"3"}}, {"3", {"1"}}, {"4", {}}}), text("1"), "['1', '2', '3']"},
-        {graph({{"a", {"b"}}}), text("a"), "Key: 'b'"},
-        {graph({{"a", {}}}), text("z"), "Key: 'z'"},
-        {graph({{"a", {"x\u00b2", "b"}}, {"b", {}}}), text("a"), "Unsupported: _nkey: non-ASCII digits"},
+        {graph({{"a", {"b", "c"}}, {"b", {"a"}}, {"c", {"a"}}}), S("a"), "['a', 'b', 'c']"},
+        {graph({{"s", {"10", "9"}}, {"10", {"s"}}, {"9", {"s"}}}), S("s"), "['s', '9', '10']"},
+        {graph({{"1", {"2"}}, {"2", {"3"}}, {"3", {"1"}}, {"4", {}}}), S("1"), "['1', '2', '3']"},
+        {graph({{"a", {"b"}}}), S("a"), "Key: 'b'"},
+        {graph({{"a", {}}}), S("z"), "Key: 'z'"},
+        {graph({{"a", {"x\u00b2", "b"}}, {"b", {}}}), S("a"), "Unsupported: _nkey: non-ASCII digits"},
         // Neighbours from any iterable: a text gives its characters.
-        {py_dict_from_vec({{text("a"), text("cb")}, {text("b"), text("")}, {text("c"), text("a")}}), text("a"),
+        {py_dict_from_vec({{S("a"), S("cb")}, {S("b"), S("")}, {S("c"), S("a")}}), S("a"),
          "['a', 'b', 'c']"},
     };
     for (const auto& row : rows) {
@@ -165,10 +162,10 @@ TEST(Dfs, VisitsNeighboursInNaturalOrder) {
     std::vector<std::pair<PyValue, PyValue>> path;
     for (int v = 0; v < 100000; ++v) {
         std::vector<PyValue> next;
-        if (v + 1 < 100000) next.push_back(i(v + 1));
-        path.emplace_back(i(v), py_list_from_vec(std::move(next)));
+        if (v + 1 < 100000) next.push_back(I(v + 1));
+        path.emplace_back(I(v), py_list_from_vec(std::move(next)));
     }
-    const PyResult r = call_handwritten("discrete_math:_dfs", std::vector<PyValue>{py_dict_from_vec(path), i(0)});
+    const PyResult r = call_handwritten("discrete_math:_dfs", std::vector<PyValue>{py_dict_from_vec(path), I(0)});
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().as_list().items.size(), 100000u);
 }

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "pyfmt.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-PyValue text(const char* s) { return py_str_from(s); }
 
 // The sorted values as their reprs joined by spaces, or the error.
 std::string sorted_text(std::vector<PyValue> v) {
@@ -29,30 +28,30 @@ TEST(NaturalSort, Orders) {
         std::string expected;
     };
     const Row rows[] = {
-        {{text("10"), text("9"), text("100"), text("2")}, "'2' '9' '10' '100'"},
+        {{S("10"), S("9"), S("100"), S("2")}, "'2' '9' '10' '100'"},
         {{PyValue(10), PyValue(9), PyValue(100), PyValue(2)}, "2 9 10 100"},
-        {{text("-3"), text("2"), text("-10"), text("0")}, "'-10' '-3' '0' '2'"},
-        {{text("b"), text("a10"), text("a9"), text("10")}, "'10' 'a10' 'a9' 'b'"},
+        {{S("-3"), S("2"), S("-10"), S("0")}, "'-10' '-3' '0' '2'"},
+        {{S("b"), S("a10"), S("a9"), S("10")}, "'10' 'a10' 'a9' 'b'"},
         // Only "-" is a sign.
-        {{text("+5"), text("7"), text("-7"), text("+1")}, "'-7' '7' '+1' '+5'"},
+        {{S("+5"), S("7"), S("-7"), S("+1")}, "'-7' '7' '+1' '+5'"},
         // "2" is a number, 2.5 and "2.5" are the same text and keep their order.
-        {{PyValue(2.5), text("2.5"), text("2")}, "'2' 2.5 '2.5'"},
-        {{text("2.5"), PyValue(2.5), text("2")}, "'2' '2.5' 2.5"},
+        {{PyValue(2.5), S("2.5"), S("2")}, "'2' 2.5 '2.5'"},
+        {{S("2.5"), PyValue(2.5), S("2")}, "'2' '2.5' 2.5"},
         // Equal keys keep their order: 5 and "5", "05" and "5", "-0" and "0".
-        {{text("5"), PyValue(5), text("05"), text("4")}, "'4' '5' 5 '05'"},
-        {{text("0"), text("-0"), text("00"), text("-1")}, "'-1' '0' '-0' '00'"},
+        {{S("5"), PyValue(5), S("05"), S("4")}, "'4' '5' 5 '05'"},
+        {{S("0"), S("-0"), S("00"), S("-1")}, "'-1' '0' '-0' '00'"},
         // Other values compare by their texts: "(1, 2)" < "None" < "True".
         {{PyValue(true), PyValue::none(), py_tuple_from_vec({PyValue(1), PyValue(2)}), PyValue(3)},
          "3 (1, 2) None True"},
         // The empty text and "-" are texts: after the numbers, before the rest.
-        {{text("a"), text(""), text("-"), text("12")}, "'12' '' '-' 'a'"},
+        {{S("a"), S(""), S("-"), S("12")}, "'12' '' '-' 'a'"},
         // Magnitudes longer than 64 bits compare digit by digit.
-        {{text("100000000000000000000000"), text("99999999999999999999999"), text("-100000000000000000000000"),
-          text("-99999999999999999999999")},
+        {{S("100000000000000000000000"), S("99999999999999999999999"), S("-100000000000000000000000"),
+          S("-99999999999999999999999")},
          "'-100000000000000000000000' '-99999999999999999999999' '99999999999999999999999' "
          "'100000000000000000000000'"},
         // Texts compare by code point: "é" (U+00E9) after "z"; not numeric.
-        {{text("\xC3\xA9"), text("z"), text("1")}, "'1' 'z' '\xC3\xA9'"},
+        {{S("\xC3\xA9"), S("z"), S("1")}, "'1' 'z' '\xC3\xA9'"},
         {{}, ""},
     };
     for (const Row& row : rows) EXPECT_EQ(sorted_text(row.values), row.expected);
@@ -67,11 +66,11 @@ TEST(NaturalSort, NonAsciiNumeralsFail) {
         "\xE2\x85\xA0",       // Roman numeral one
     };
     for (const char* n : numerals)
-        EXPECT_EQ(sorted_text({text("1"), text(n), text("b")}), "Unsupported: _nkey: non-ASCII digits") << n;
+        EXPECT_EQ(sorted_text({S("1"), S(n), S("b")}), "Unsupported: _nkey: non-ASCII digits") << n;
     // U+00B1 (plus-minus) is below the numeric range looked at; "²" alone in
     // a one-element vector is never compared.
-    EXPECT_EQ(sorted_text({text("\xC2\xB1"), text("1")}), "'1' '\xC2\xB1'");
-    EXPECT_EQ(sorted_text({text("x\xC2\xB2")}), "'x\xC2\xB2'");
+    EXPECT_EQ(sorted_text({S("\xC2\xB1"), S("1")}), "'1' '\xC2\xB1'");
+    EXPECT_EQ(sorted_text({S("x\xC2\xB2")}), "'x\xC2\xB2'");
 }
 
 TEST(NaturalSort, IsStableOverManyEqualKeys) {

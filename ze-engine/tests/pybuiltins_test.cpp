@@ -12,23 +12,10 @@
 #include "pydict.h"
 #include "pyfmt.h"
 #include "pympf.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double v) { return PyValue(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue C(double re, double im) { return PyValue::complex(re, im); }
-PyValue S(const char* s) { return py_str_from(s); }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue Q(int64_t n, int64_t d) { return py_fraction_from(make_rational(bigint_from_i64(n), bigint_from_i64(d))); }
-PyValue Big(const char* decimal) { return py_int_from_big(BigInt(decimal)); }
-PyValue D(std::vector<std::pair<PyValue, PyValue>> pairs) { return py_dict_from_vec(std::move(pairs)); }
 
 // "int 5", "bigint 1267...", "float 0.5", "list [1, 'a']", or the error as
 // Value("..."); a big int is named apart from an int.
@@ -64,14 +51,14 @@ TEST(PyBuiltinLenAbs, Table) {
         {"abs(-2**63)", builtin_abs, I(INT64_MIN), "bigint 9223372036854775808"},
         {"abs(-3)", builtin_abs, I(-3), "int 3"},
         {"abs(True)", builtin_abs, B(true), "int 1"},
-        {"abs(-2**70)", builtin_abs, Big("-1180591620717411303424"), "bigint 1180591620717411303424"},
+        {"abs(-2**70)", builtin_abs, big("-1180591620717411303424"), "bigint 1180591620717411303424"},
         {"abs(-0.0)", builtin_abs, F(-0.0), "float 0.0"},
         {"abs(-inf)", builtin_abs, F(-kInf), "float inf"},
         {"abs(3+4j)", builtin_abs, C(3, 4), "float 5.0"},
         {"abs(-3-4j)", builtin_abs, C(-3, -4), "float 5.0"},
-        {"abs(complex(inf, nan))", builtin_abs, C(kInf, kNan), "float inf"},
-        {"abs(complex(nan, -inf))", builtin_abs, C(kNan, -kInf), "float inf"},
-        {"abs(complex(nan, 1))", builtin_abs, C(kNan, 1), "float nan"},
+        {"abs(complex(inf, nan))", builtin_abs, C(kInf, kNaN), "float inf"},
+        {"abs(complex(nan, -inf))", builtin_abs, C(kNaN, -kInf), "float inf"},
+        {"abs(complex(nan, 1))", builtin_abs, C(kNaN, 1), "float nan"},
         {"abs(complex(1.5e308, 1.5e308))", builtin_abs, C(1.5e308, 1.5e308), "Overflow"},
         {"abs(complex(1e308, 1e308))", builtin_abs, C(1e308, 1e308), "float 1.4142135623730951e+308"},
         {"abs(complex(1e-320, 3e-320))", builtin_abs, C(1e-320, 3e-320), "float 3.162e-320"},
@@ -103,13 +90,13 @@ TEST(PyBuiltinInt, Table) {
         {"int(-0.5)", builtin_int, F(-0.5), "int 0"},
         {"int(1e20)", builtin_int, F(1e20), "bigint 100000000000000000000"},
         {"int(-1e19)", builtin_int, F(-1e19), "bigint -10000000000000000000"},
-        {"int(nan)", builtin_int, F(kNan), "Value(\"cannot convert float NaN to integer\")"},
+        {"int(nan)", builtin_int, F(kNaN), "Value(\"cannot convert float NaN to integer\")"},
         {"int(inf)", builtin_int, F(kInf), "Overflow"},
         {"int(-inf)", builtin_int, F(-kInf), "Overflow"},
         {"int(Fraction(-7, 2))", builtin_int, Q(-7, 2), "int -3"},
         {"int(Fraction(7, 2))", builtin_int, Q(7, 2), "int 3"},
         {"int(True)", builtin_int, B(true), "int 1"},
-        {"int(2**70)", builtin_int, Big("1180591620717411303424"), "bigint 1180591620717411303424"},
+        {"int(2**70)", builtin_int, big("1180591620717411303424"), "bigint 1180591620717411303424"},
         {"int(Expr -7/2)", builtin_int, make_expr_value(Expr::number(make_rational(BigInt(-7), BigInt(2)))), "int -3"},
         {"int(Expr pi)", builtin_int, make_expr_value(Expr::pi()), "int 3"},
         {"int(Expr x)", builtin_int, make_expr_value(Expr::symbol("x")),
@@ -205,8 +192,8 @@ TEST(PyBuiltinFloatBinChr, Table) {
         {"bin(0)", builtin_bin, I(0), "str '0b0'"},
         {"bin(True)", builtin_bin, B(true), "str '0b1'"},
         {"bin(-2**63)", builtin_bin, I(INT64_MIN), "str '-0b1" + std::string(63, '0') + "'"},
-        {"bin(2**70)", builtin_bin, Big("1180591620717411303424"), "str '0b1" + std::string(70, '0') + "'"},
-        {"bin(-2**70)", builtin_bin, Big("-1180591620717411303424"), "str '-0b1" + std::string(70, '0') + "'"},
+        {"bin(2**70)", builtin_bin, big("1180591620717411303424"), "str '0b1" + std::string(70, '0') + "'"},
+        {"bin(-2**70)", builtin_bin, big("-1180591620717411303424"), "str '-0b1" + std::string(70, '0') + "'"},
         {"bin(1.5)", builtin_bin, F(1.5), "Type(\"'float' object cannot be interpreted as an integer\")"},
         {"bin(2.0)", builtin_bin, F(2.0), "Type(\"'float' object cannot be interpreted as an integer\")"},
         {"bin('1')", builtin_bin, S("1"), "Type(\"'str' object cannot be interpreted as an integer\")"},
@@ -215,7 +202,7 @@ TEST(PyBuiltinFloatBinChr, Table) {
         {"chr(0xD800)", builtin_chr, I(0xD800), "Value(\"chr() arg not in range(0x110000)\")"},
         {"chr(0xDFFF)", builtin_chr, I(0xDFFF), "Value(\"chr() arg not in range(0x110000)\")"},
         {"chr(-1)", builtin_chr, I(-1), "Value(\"chr() arg not in range(0x110000)\")"},
-        {"chr(2**70)", builtin_chr, Big("1180591620717411303424"), "Unsupported(\"an integer beyond 64 bits\")"},
+        {"chr(2**70)", builtin_chr, big("1180591620717411303424"), "Unsupported(\"an integer beyond 64 bits\")"},
         {"chr(65.0)", builtin_chr, F(65.0), "Type(\"an integer is required\")"},
         {"chr(None)", builtin_chr, PyValue::none(), "Type(\"an integer is required\")"},
     };
@@ -245,7 +232,7 @@ TEST(PyBuiltinAttr, NumeratorDenominatorTable) {
         {"Fraction(6, -4).denominator", attr_denominator, Q(6, -4), "int 2"},
         {"True.numerator", attr_numerator, B(true), "int 1"},
         {"True.denominator", attr_denominator, B(true), "int 1"},
-        {"(2**70).numerator", attr_numerator, Big("1180591620717411303424"), "bigint 1180591620717411303424"},
+        {"(2**70).numerator", attr_numerator, big("1180591620717411303424"), "bigint 1180591620717411303424"},
         {"(-5).denominator", attr_denominator, I(-5), "int 1"},
         {"Fraction(2**70, 3).numerator", attr_numerator,
          py_fraction_from(make_rational(BigInt("1180591620717411303424"), BigInt(3))), "bigint 1180591620717411303424"},
@@ -272,9 +259,9 @@ TEST(PyBuiltinSum, Table) {
         {"sum([0.1, 0.2, 0.3])", L({F(0.1), F(0.2), F(0.3)}), I(0), "float 0.6"},
         {"sum([1e100, 1.0, -1e100])", L({F(1e100), F(1.0), F(-1e100)}), I(0), "float 1.0"},
         {"sum([1e308, 1e308])", L({F(1e308), F(1e308)}), I(0), "float inf"},
-        {"sum([2**70, 1.5])", L({Big("1180591620717411303424"), F(1.5)}), I(0), "float 1.1805916207174113e+21"},
+        {"sum([2**70, 1.5])", L({big("1180591620717411303424"), F(1.5)}), I(0), "float 1.1805916207174113e+21"},
         {"sum([1, 2], 0.5)", L({I(1), I(2)}), F(0.5), "float 3.5"},
-        {"sum([2**63, 1])", L({Big("9223372036854775808"), I(1)}), I(0), "bigint 9223372036854775809"},
+        {"sum([2**63, 1])", L({big("9223372036854775808"), I(1)}), I(0), "bigint 9223372036854775809"},
         {"sum([True, True])", L({B(true), B(true)}), I(0), "int 2"},
         {"sum([1, 2], True)", L({I(1), I(2)}), B(true), "int 4"},
         {"sum([Fraction(1, 2)] * 2)", L({Q(1, 2), Q(1, 2)}), I(0), "Fraction Fraction(1, 1)"},
@@ -372,7 +359,7 @@ TEST(PyBuiltinIntFromFloat, Table) {
         {-1e300, "bigint -1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160"},
         {kInf, "Unsupported(\"an integer beyond 64 bits\")"},
         {-kInf, "Unsupported(\"an integer beyond 64 bits\")"},
-        {kNan, "Unsupported(\"an integer beyond 64 bits\")"},
+        {kNaN, "Unsupported(\"an integer beyond 64 bits\")"},
     };
     for (const auto& row : rows) EXPECT_EQ(describe(int_from_float(row.x)), row.expected) << row.x;
 }

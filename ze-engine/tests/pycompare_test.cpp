@@ -12,33 +12,19 @@
 #include "pyfmt.h"
 #include "pyfunc.h"
 #include "pympf.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
 
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double v) { return PyValue(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue S(const char* s) { return py_str_from(s); }
-PyValue big(const char* decimal) { return py_int_from_big(BigInt(decimal)); }
 PyValue pow2(unsigned k) {
     BigInt v = 1;
     v <<= k;
     return py_int_from_big(v);
 }
 PyValue frac(const char* n, const char* d) { return py_fraction_from(make_rational(BigInt(n), BigInt(d))); }
-PyValue cx(double re, double im) { return PyValue::complex(re, im); }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue D(std::vector<PyPair> v) { return py_dict_from_vec(std::move(v)); }
-PyValue St(std::vector<PyValue> v) { return py_set_from_vec(std::move(v)); }
-PyValue mpf_int(int64_t v) { return make_mpf_value(Mpf::from_i64(v, 64)); }
 PyValue mpf_double(double v) { return make_mpf_value(Mpf::from_double(v, 64)); }
 PyValue ex_num(int64_t n, uint64_t d) { return make_expr_value(Expr::number(rational_from_i64(n, d))); }
-PyValue ex_sym(const char* name) { return make_expr_value(Expr::symbol(name)); }
 PyValue fn() {
     return make_function_value([](std::span<const PyValue>) -> PyResult { return PyValue::none(); });
 }
@@ -65,7 +51,7 @@ struct EqualRow {
 };
 
 TEST(PyCompareEquality, Table) {
-    const PyValue nan = F(kNan);
+    const PyValue nan = F(kNaN);
     const PyValue f = fn();
     const EqualRow rows[] = {
         {"1 == 1.0", I(1), F(1.0), true},
@@ -83,18 +69,18 @@ TEST(PyCompareEquality, Table) {
         {"mpf(1) == 1.0", mpf_int(1), F(1.0), true},
         {"mpf(1) != Expr 1", mpf_int(1), ex_num(1, 1), false},
         {"Expr 1 != mpf(1)", ex_num(1, 1), mpf_int(1), false},
-        {"complex(1, 0) == 1", cx(1, 0), I(1), true},
-        {"1 == complex(1, 0)", I(1), cx(1, 0), true},
-        {"complex(1, -0.0) == complex(1, 0)", cx(1, -0.0), cx(1, 0), true},
-        {"complex(1, 0) != '1'", cx(1, 0), S("1"), false},
-        {"complex(1, 1) != 1", cx(1, 1), I(1), false},
-        {"complex(inf, 0) == Fraction(10**400)", cx(kInf, 0),
+        {"complex(1, 0) == 1", C(1, 0), I(1), true},
+        {"1 == complex(1, 0)", I(1), C(1, 0), true},
+        {"complex(1, -0.0) == complex(1, 0)", C(1, -0.0), C(1, 0), true},
+        {"complex(1, 0) != '1'", C(1, 0), S("1"), false},
+        {"complex(1, 1) != 1", C(1, 1), I(1), false},
+        {"complex(inf, 0) == Fraction(10**400)", C(kInf, 0),
          py_fraction_from(Rational(BigInt("1" + std::string(400, '0')))), true},
         {"10**400 == Fraction(10**400)", big(("1" + std::string(400, '0')).c_str()),
          py_fraction_from(Rational(BigInt("1" + std::string(400, '0')))), true},
         {"10**30 != 1e30 (exact)", big("1000000000000000000000000000000"), F(1e30), false},
         {"10**400 != inf", big(("1" + std::string(400, '0')).c_str()), F(kInf), false},
-        {"complex(1e300**2, 0) != 10**400", cx(kInf, 0), big(("1" + std::string(400, '0')).c_str()), false},
+        {"complex(1e300**2, 0) != 10**400", C(kInf, 0), big(("1" + std::string(400, '0')).c_str()), false},
         {"[1, 2] != (1, 2)", L({I(1), I(2)}), T({I(1), I(2)}), false},
         {"[1, 2] == [1.0, True + 1]", L({I(1), I(2)}), L({F(1.0), I(2)}), true},
         {"[1] != [1, 2]", L({I(1)}), L({I(1), I(2)}), false},
@@ -118,8 +104,8 @@ TEST(PyCompareEquality, Table) {
         {"Expr 1 == True", ex_num(1, 1), B(true), true},
         {"Expr x == Expr x", ex_sym("x"), ex_sym("x"), true},
         {"Expr x != 'x'", ex_sym("x"), S("x"), false},
-        {"Expr 1 != complex(1, 0)", ex_num(1, 1), cx(1, 0), false},
-        {"mpf nan != mpf nan", mpf_double(kNan), mpf_double(kNan), false},
+        {"Expr 1 != complex(1, 0)", ex_num(1, 1), C(1, 0), false},
+        {"mpf nan != mpf nan", mpf_double(kNaN), mpf_double(kNaN), false},
         {"2**64 != '2'", pow2(64), S("2"), false},
     };
     for (const EqualRow& r : rows) EXPECT_EQ(py_deep_equal(r.a, r.b), r.equal) << r.what;
@@ -162,7 +148,7 @@ struct OrderRow {
 };
 
 TEST(PyCompareOrder, Table) {
-    const PyValue nan = F(kNan);
+    const PyValue nan = F(kNaN);
     const PyValue big30 = big("1000000000000000000000000000000");
     const OrderRow rows[] = {
         {"1 < 1.5", Op::Lt, I(1), F(1.5), "true"},
@@ -196,7 +182,7 @@ TEST(PyCompareOrder, Table) {
         {"10**30 < 'a'", Op::Lt, big30, S("a"), "Type:unsupported operand for <"},
         {"'a' < Fraction(1, 2)", Op::Lt, S("a"), frac("1", "2"), "Type:unsupported operand for <"},
         {"None < None", Op::Lt, PyValue::none(), PyValue::none(), "Type:'<' not supported"},
-        {"complex < complex", Op::Lt, cx(1, 0), cx(2, 0), "Type:'<' not supported"},
+        {"complex < complex", Op::Lt, C(1, 0), C(2, 0), "Type:'<' not supported"},
         {"{1} < {1, 2}", Op::Lt, St({I(1)}), St({I(1), I(2)}), "true"},
         {"{1, 2} < {1, 2}", Op::Lt, St({I(1), I(2)}), St({I(1), I(2)}), "false"},
         {"{1, 2} <= {1, 2}", Op::Le, St({I(1), I(2)}), St({I(2), I(1)}), "true"},
@@ -204,8 +190,8 @@ TEST(PyCompareOrder, Table) {
         {"{1} < [1, 2]", Op::Lt, St({I(1)}), L({I(1), I(2)}), "Type:unsupported operand for <"},
         {"[1] <= {1}", Op::Le, L({I(1)}), St({I(1)}), "Type:unsupported operand for <="},
         {"order of two sets", Op::Order, St({I(1)}), St({I(1)}), "Type:'<' not supported"},
-        {"mpf nan < 1", Op::Lt, mpf_double(kNan), I(1), "false"},
-        {"mpf nan < 'a'", Op::Lt, mpf_double(kNan), S("a"), "false"},
+        {"mpf nan < 1", Op::Lt, mpf_double(kNaN), I(1), "false"},
+        {"mpf nan < 'a'", Op::Lt, mpf_double(kNaN), S("a"), "false"},
         {"mpf(1) < 'a' gives false", Op::Lt, mpf_int(1), S("a"), "false"},
         {"order mpf vs str", Op::Order, mpf_int(1), S("a"), "Unsupported:nan or not a number"},
         {"mpf <= str", Op::Le, mpf_int(1), S("a"), "Unsupported:nan or not a number"},
@@ -240,8 +226,8 @@ TEST(PyCompareOrder, FirstUnequalItemDecidesEvenWhenItOrdersEqual) {
 }
 
 TEST(PyCompareOrder, ExactOrderAndMpfOrder) {
-    EXPECT_EQ(describe(exact_order(frac("1", "2"), F(kNan))), "unordered");
-    EXPECT_EQ(describe(exact_order(F(kNan), S("a"))), "Type:unsupported operand for <");
+    EXPECT_EQ(describe(exact_order(frac("1", "2"), F(kNaN))), "unordered");
+    EXPECT_EQ(describe(exact_order(F(kNaN), S("a"))), "Type:unsupported operand for <");
     EXPECT_EQ(describe(exact_order(frac("1", "3"), F(1.0 / 3.0))), "greater");
     EXPECT_EQ(mpf_order(mpf_int(1), S("1")), PyOrdering::Unordered);
     EXPECT_EQ(mpf_order(frac("1", "2"), mpf_double(0.5)), PyOrdering::Equal);

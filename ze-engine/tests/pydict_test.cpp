@@ -16,18 +16,10 @@
 #include "pyfunc.h"
 #include "pyiter.h"
 #include "pympf.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double v) { return PyValue(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue S(const std::string& s) { return py_str_from(s); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue frac(int64_t n, uint64_t d) { return py_fraction_from(rational_from_i64(n, d)); }
-PyValue big(const std::string& decimal) { return py_int_from_big(BigInt(decimal)); }
 
 // The answer the index must reproduce: the first stored key, in insertion
 // order, that is deep-equal to the needle.
@@ -96,7 +88,7 @@ TEST(PyDictKeys, OneTrueAndOnePointZeroAddressOneEntry) {
         ASSERT_TRUE(py_setitem(d, F(1.0), S("b")).ok());
         ASSERT_TRUE(py_setitem(d, B(true), S("c")).ok());
         EXPECT_EQ(d.as_dict().size(), static_cast<std::size_t>(fillers + 1));
-        for (const PyValue& k : {I(1), F(1.0), B(true), frac(1, 1), PyValue::complex(1, 0)}) {
+        for (const PyValue& k : {I(1), F(1.0), B(true), Q(1, 1), PyValue::complex(1, 0)}) {
             const PyResult r = py_getitem(d, k);
             ASSERT_TRUE(r.ok()) << py_repr(k);
             EXPECT_EQ(r.value().str_view(), "c");
@@ -113,17 +105,17 @@ std::vector<PyValue> tricky_pool() {
     const std::string e400 = "1" + std::string(400, '0');
     PyValue shared_list = L({I(1)});
     return {
-        I(0), F(-0.0), B(false), frac(0, 1), PyValue::complex(-0.0, 0.0), make_expr_value(Expr::integer(0)),
-        I(1), F(1.0), B(true), frac(1, 1), PyValue::complex(1, -0.0), make_expr_value(Expr::integer(1)),
+        I(0), F(-0.0), B(false), Q(0, 1), PyValue::complex(-0.0, 0.0), make_expr_value(Expr::integer(0)),
+        I(1), F(1.0), B(true), Q(1, 1), PyValue::complex(1, -0.0), make_expr_value(Expr::integer(1)),
         make_mpf_value(Mpf::from_i64(1, 64)),
-        frac(1, 2), F(0.5), make_expr_value(Expr::number(rational_from_i64(1, 2))), PyValue::complex(0.5, 0),
-        frac(1, 10), F(0.1), PyValue::complex(0.1, 0),
+        Q(1, 2), F(0.5), make_expr_value(Expr::number(rational_from_i64(1, 2))), PyValue::complex(0.5, 0),
+        Q(1, 10), F(0.1), PyValue::complex(0.1, 0),
         I(9007199254740992), I(9007199254740993), F(9007199254740992.0), big("9007199254740993"),
         big("18446744073709551616"), F(18446744073709551616.0), big("18446744073709551617"),
         big(e400), py_fraction_from(Rational(BigInt(e400))), F(inf), F(-inf), PyValue::complex(inf, 0),
         F(std::nan("")), PyValue::complex(1, 2), PyValue::complex(1, -2),
         S("1"), S(""), S("a"), PyValue::none(),
-        T({I(1), I(2)}), T({F(1.0), frac(2, 1)}), T({I(1), T({B(true)})}), T({I(1), T({F(1.0)})}), T({}),
+        T({I(1), I(2)}), T({F(1.0), Q(2, 1)}), T({I(1), T({B(true)})}), T({I(1), T({F(1.0)})}), T({}),
         T({make_mpf_value(Mpf::from_i64(2, 64))}), T({I(2)}),
         shared_list, L({F(1.0)}), L({}),
         py_dict_from_vec({{I(1), S("a")}}), py_dict_from_vec({{F(1.0), S("a")}}),
@@ -197,12 +189,12 @@ TEST(PyDictKeys, MpfKeysAreFoundByEqualNumbers) {
     PyDict& d = dv.as_dict();
     for (int i = 0; i < 20; ++i) d.set(S(std::to_string(i)), I(i));
     d.set(make_mpf_value(Mpf::from_double(0.25, 100)), S("quarter"));
-    ASSERT_NE(d.find(frac(1, 4)), nullptr);
+    ASSERT_NE(d.find(Q(1, 4)), nullptr);
     EXPECT_EQ(d.find(F(0.25))->str_view(), "quarter");
     EXPECT_EQ(d.find(T({F(0.25)})), nullptr);
     d.set(T({make_mpf_value(Mpf::from_i64(3, 64))}), S("tuple"));
     ASSERT_NE(d.find(T({I(3)})), nullptr);
-    EXPECT_EQ(d.find(T({frac(3, 1)}))->str_view(), "tuple");
+    EXPECT_EQ(d.find(T({Q(3, 1)}))->str_view(), "tuple");
 }
 
 // Random inserts and removals against a plain vector searched linearly.

@@ -11,18 +11,10 @@
 #include "pyfunc.h"
 #include "pympf.h"
 #include "pyre.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-BigInt pow10(unsigned long n) {
-    BigInt r;
-    mpz_ui_pow_ui(r.get_mpz_t(), 10, n);
-    return r;
-}
-
-PyValue str(const char* s) { return py_str_from(s); }
-PyValue num(int64_t i) { return PyValue::small_int(i); }
 
 TEST(PyFloatRepr, LayoutsAndThresholds) {
     struct Row {
@@ -102,7 +94,7 @@ TEST(PyQuoteText, QuotesAndEscapes) {
 }
 
 TEST(PyRepr, ScalarsAndContainers) {
-    PyValue nested = py_list_from_vec({num(1), str("a"), py_tuple_from_vec({PyValue(2.5)})});
+    PyValue nested = py_list_from_vec({I(1), S("a"), py_tuple_from_vec({PyValue(2.5)})});
     struct Row {
         PyValue v;
         const char* repr;
@@ -111,18 +103,18 @@ TEST(PyRepr, ScalarsAndContainers) {
     const Row rows[] = {
         {PyValue::none(), "None", "None"},
         {PyValue::boolean(true), "True", "True"},
-        {num(INT64_MIN), "-9223372036854775808", "-9223372036854775808"},
+        {I(INT64_MIN), "-9223372036854775808", "-9223372036854775808"},
         {py_int_from_big(BigInt(1) << 70), "1180591620717411303424", "1180591620717411303424"},
-        {str("a"), "'a'", "a"},
-        {py_list_from_vec({str("a")}), "['a']", "['a']"},
+        {S("a"), "'a'", "a"},
+        {py_list_from_vec({S("a")}), "['a']", "['a']"},
         {nested, "[1, 'a', (2.5,)]", "[1, 'a', (2.5,)]"},
-        {py_tuple_from_vec({num(1), num(2)}), "(1, 2)", "(1, 2)"},
+        {py_tuple_from_vec({I(1), I(2)}), "(1, 2)", "(1, 2)"},
         {py_tuple_from_vec({}), "()", "()"},
         {py_list_from_vec({}), "[]", "[]"},
         {py_new_dict(), "{}", "{}"},
         {py_set_from_vec({}), "set()", "set()"},
-        {py_set_from_vec({num(3), num(1), num(2)}), "{3, 1, 2}", "{3, 1, 2}"},
-        {py_dict_from_vec({{str("k"), py_list_from_vec({})}, {num(2), PyValue::none()}}), "{'k': [], 2: None}",
+        {py_set_from_vec({I(3), I(1), I(2)}), "{3, 1, 2}", "{3, 1, 2}"},
+        {py_dict_from_vec({{S("k"), py_list_from_vec({})}, {I(2), PyValue::none()}}), "{'k': [], 2: None}",
          "{'k': [], 2: None}"},
         {py_fraction_from(make_rational(6, 3)), "Fraction(2, 1)", "2"},
         {py_fraction_from(make_rational(-1, 2)), "Fraction(-1, 2)", "-1/2"},
@@ -177,14 +169,14 @@ TEST(PyRepr, PatternAndMatch) {
 }
 
 TEST(PyRepr, ContainerHoldingItselfStops) {
-    PyValue list = py_list_from_vec({num(1)});
+    PyValue list = py_list_from_vec({I(1)});
     list.as_list().items.push_back(list);
     EXPECT_EQ(py_repr(list), "[1, [...]]");
     PyValue dict = py_new_dict();
-    dict.as_dict().set(str("me"), py_list_from_vec({dict}));
+    dict.as_dict().set(S("me"), py_list_from_vec({dict}));
     EXPECT_EQ(py_repr(dict), "{'me': [{...}]}");
     // The same list twice, side by side, is not a cycle.
-    PyValue inner = py_list_from_vec({num(2)});
+    PyValue inner = py_list_from_vec({I(2)});
     EXPECT_EQ(py_repr(py_tuple_from_vec({inner, inner})), "([2], [2])");
     // Break the cycles so the payloads are released.
     list.as_list().items.clear();

@@ -6,18 +6,10 @@
 #include <string>
 
 #include "pyfmt.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-BigInt pow10(unsigned long n) {
-    BigInt r;
-    mpz_ui_pow_ui(r.get_mpz_t(), 10, n);
-    return r;
-}
-
-PyValue num(int64_t i) { return PyValue::small_int(i); }
-PyValue frac(int64_t n, int64_t d) { return py_fraction_from(make_rational(BigInt(n), BigInt(d))); }
 
 std::string text_of(const PyResult& r) { return r.ok() ? std::string(r.value().str_view()) : r.error().diagnostic(); }
 
@@ -38,32 +30,32 @@ void check_rows(std::initializer_list<Row> rows) {
 TEST(PyFormatInt, PythonCompatiblePresentations) {
     // Expected texts from CPython's format(value, spec).
     check_rows({
-        {num(255), "b", "11111111"},
-        {num(255), "#x", "0xff"},
-        {num(255), "#010X", "0X000000FF"},
-        {num(-255), "#08x", "-0x000ff"},
-        {num(-255), "#07x", "-0x00ff"},
-        {num(1234567), ",", "1,234,567"},
-        {num(3735928559), "_x", "dead_beef"},
-        {num(255), "_b", "1111_1111"},
-        {num(12345678), "_", "12_345_678"},
-        {num(255), "#b", "0b11111111"},
-        {num(255), "#o", "0o377"},
-        {num(0), "#x", "0x0"},
-        {num(65), "c", "A"},
-        {num(65), "5c", "A    "},
-        {num(233), "c", "\u00e9"},
-        {num(255), "+d", "+255"},
-        {num(255), " d", " 255"},
-        {num(-5), "+", "-5"},
-        {num(42), "^9", "   42    "},
-        {num(42), "*^8", "***42***"},
-        {num(42), "<5", "42   "},
-        {num(42), "=+6", "+   42"},
-        {num(5), "x<5", "5xxxx"},
-        {num(-5), "010", "-000000005"},
-        {num(7), "n", "7"},
-        {num(INT64_MIN), "x", "-8000000000000000"},
+        {I(255), "b", "11111111"},
+        {I(255), "#x", "0xff"},
+        {I(255), "#010X", "0X000000FF"},
+        {I(-255), "#08x", "-0x000ff"},
+        {I(-255), "#07x", "-0x00ff"},
+        {I(1234567), ",", "1,234,567"},
+        {I(3735928559), "_x", "dead_beef"},
+        {I(255), "_b", "1111_1111"},
+        {I(12345678), "_", "12_345_678"},
+        {I(255), "#b", "0b11111111"},
+        {I(255), "#o", "0o377"},
+        {I(0), "#x", "0x0"},
+        {I(65), "c", "A"},
+        {I(65), "5c", "A    "},
+        {I(233), "c", "\u00e9"},
+        {I(255), "+d", "+255"},
+        {I(255), " d", " 255"},
+        {I(-5), "+", "-5"},
+        {I(42), "^9", "   42    "},
+        {I(42), "*^8", "***42***"},
+        {I(42), "<5", "42   "},
+        {I(42), "=+6", "+   42"},
+        {I(5), "x<5", "5xxxx"},
+        {I(-5), "010", "-000000005"},
+        {I(7), "n", "7"},
+        {I(INT64_MIN), "x", "-8000000000000000"},
         {PyValue::boolean(true), "", "True"},
         {PyValue::boolean(true), "d", "1"},
         {PyValue::boolean(false), "#x", "0x0"},
@@ -78,14 +70,14 @@ TEST(PyFormatInt, DeparturesFromPython) {
     check_rows({
         // A type the integer formatter does not know goes to the float
         // formatter, which writes the repr for a type it does not know either.
-        {num(5), "s", "5.0"},
-        {num(5), ".2f", "5.00"},
-        {num(5), "%", "500.000000%"},
+        {I(5), "s", "5.0"},
+        {I(5), ".2f", "5.00"},
+        {I(5), "%", "500.000000%"},
         {PyValue::boolean(true), ".1f", "1.0"},
         // Zero padding is not grouped (Python writes "00,001,234").
-        {num(1234), "010,", "000001,234"},
+        {I(1234), "010,", "000001,234"},
         // An invalid spec (width beyond the limit) goes to the float formatter.
-        {num(5), "1048577", "5"},
+        {I(5), "1048577", "5"},
     });
 }
 
@@ -98,13 +90,13 @@ TEST(PyFormatInt, Errors) {
     };
     const std::string limit = int_digit_limit_message();
     const ErrRow rows[] = {
-        {num(-1), "c", PyErrorKind::Value, "%c arg not in range(0x110000)"},
-        {num(0x110000), "c", PyErrorKind::Value, "%c arg not in range(0x110000)"},
-        {num(0xD800), "c", PyErrorKind::Value, "%c arg not in range(0x110000)"},
-        {num(5), ".2", PyErrorKind::Value, "Precision not allowed in integer format specifier"},
-        {num(5), ".2x", PyErrorKind::Value, "Precision not allowed in integer format specifier"},
-        {num(5), ",x", PyErrorKind::Value, "Cannot specify ',' with 'x'."},
-        {num(5), ",b", PyErrorKind::Value, "Cannot specify ',' with 'b'."},
+        {I(-1), "c", PyErrorKind::Value, "%c arg not in range(0x110000)"},
+        {I(0x110000), "c", PyErrorKind::Value, "%c arg not in range(0x110000)"},
+        {I(0xD800), "c", PyErrorKind::Value, "%c arg not in range(0x110000)"},
+        {I(5), ".2", PyErrorKind::Value, "Precision not allowed in integer format specifier"},
+        {I(5), ".2x", PyErrorKind::Value, "Precision not allowed in integer format specifier"},
+        {I(5), ",x", PyErrorKind::Value, "Cannot specify ',' with 'x'."},
+        {I(5), ",b", PyErrorKind::Value, "Cannot specify ',' with 'b'."},
         {py_int_from_big(pow10(5000)), "d", PyErrorKind::Value, limit.c_str()},
         {py_int_from_big(pow10(5000)), "", PyErrorKind::Value, limit.c_str()},
         {py_int_from_big(pow10(4300)), ",", PyErrorKind::Value, limit.c_str()},
@@ -188,7 +180,7 @@ TEST(PyFormatFloat, PrecisionBeyondTheLimitIsRefused) {
     EXPECT_EQ(r.error(), value_error("precision too big"));
     EXPECT_FALSE(format_value(PyValue(1.5), ".18446744073709551615e").ok());
     EXPECT_FALSE(format_value(PyValue::complex(1, 2), ".99999g").ok());
-    EXPECT_FALSE(format_value(num(3), "20.70000%").ok());
+    EXPECT_FALSE(format_value(I(3), "20.70000%").ok());
     // format_float itself never fails: it clamps.
     EXPECT_EQ(format_float(1.5, ".70000f").size(), 2u + 65535u);
     // At the limit the text is made.
@@ -201,24 +193,24 @@ TEST(PyFormatComplexAndFraction, Table) {
         {PyValue::complex(1, 2), "", "(1+2j)"},
         {PyValue::complex(0, 1), "", "1j"},
         {PyValue::complex(1.5, NAN), "g", "1.5+nanj"},
-        {frac(1, 3), ".5f", "0.33333"},
-        {frac(1, 8), ".2f", "0.12"},
-        {frac(3, 8), ".2f", "0.38"},
-        {frac(-1, 1000), ".2f", "-0.00"},
-        {frac(-3, 8), ".2f", "-0.38"},
-        {frac(5, 2), ".0f", "2"},
-        {frac(7, 2), ".+0f", "4"},
-        {frac(1, 3), ".30f", "0.333333333333333333333333333333"},  // exact, past double precision
-        {frac(1, 3), "10.2f", "      0.33"},                          // through the double
-        {frac(1, 3), "", "1/3"},
-        {frac(6, 3), "", "2"},
-        {frac(1, 3), "e", "3.333333e-01"},
+        {Q(1, 3), ".5f", "0.33333"},
+        {Q(1, 8), ".2f", "0.12"},
+        {Q(3, 8), ".2f", "0.38"},
+        {Q(-1, 1000), ".2f", "-0.00"},
+        {Q(-3, 8), ".2f", "-0.38"},
+        {Q(5, 2), ".0f", "2"},
+        {Q(7, 2), ".+0f", "4"},
+        {Q(1, 3), ".30f", "0.333333333333333333333333333333"},  // exact, past double precision
+        {Q(1, 3), "10.2f", "      0.33"},                          // through the double
+        {Q(1, 3), "", "1/3"},
+        {Q(6, 3), "", "2"},
+        {Q(1, 3), "e", "3.333333e-01"},
     });
 }
 
 TEST(PyFormatFraction, HugePrecisionRefusedWithoutAllocating) {
     EXPECT_FALSE(format_fraction_fixed(make_rational(1, 3), ".18446744073709551615f").has_value());
-    const PyResult r = format_value(frac(1, 3), ".18446744073709551615f");
+    const PyResult r = format_value(Q(1, 3), ".18446744073709551615f");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), value_error("precision too big"));
 }

@@ -9,17 +9,13 @@
 #include "pyfmt.h"
 #include "pyfunc.h"
 #include "pyops.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
 
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double v) { return PyValue(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue S(const char* s) { return py_str_from(s); }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue ints(int64_t from, int64_t to) {
+// The list [from, from + 1, ..., to - 1].
+PyValue int_range(int64_t from, int64_t to) {
     std::vector<PyValue> v;
     for (int64_t i = from; i < to; ++i) v.push_back(I(i));
     return L(std::move(v));
@@ -238,26 +234,26 @@ TEST(PyFunctoolsCombinations, Table) {
         std::vector<PyValue> args;
         std::string expected;
     } rows[] = {
-        {"combinations([1, 2, 3], 2)", {ints(1, 4), I(2)}, "list [(1, 2), (1, 3), (2, 3)]"},
+        {"combinations([1, 2, 3], 2)", {int_range(1, 4), I(2)}, "list [(1, 2), (1, 3), (2, 3)]"},
         {"combinations('abcd', 3)", {S("abcd"), I(3)},
          "list [('a', 'b', 'c'), ('a', 'b', 'd'), ('a', 'c', 'd'), ('b', 'c', 'd')]"},
-        {"combinations([1, 2, 3], 3)", {ints(1, 4), I(3)}, "list [(1, 2, 3)]"},
-        {"combinations([1, 2, 3], 0)", {ints(1, 4), I(0)}, "list [()]"},
+        {"combinations([1, 2, 3], 3)", {int_range(1, 4), I(3)}, "list [(1, 2, 3)]"},
+        {"combinations([1, 2, 3], 0)", {int_range(1, 4), I(0)}, "list [()]"},
         {"combinations([], 0)", {L({}), I(0)}, "list [()]"},
-        {"combinations([1, 2, 3], True)", {ints(1, 4), B(true)}, "list [(1,), (2,), (3,)]"},
-        {"combinations([1, 2, 3], 4)", {ints(1, 4), I(4)}, "list []"},
-        {"combinations([1, 2, 3], -1)", {ints(1, 4), I(-1)}, "Value(\"r must be non-negative\")"},
-        {"combinations([1, 2, 3], None)", {ints(1, 4), PyValue::none()},
+        {"combinations([1, 2, 3], True)", {int_range(1, 4), B(true)}, "list [(1,), (2,), (3,)]"},
+        {"combinations([1, 2, 3], 4)", {int_range(1, 4), I(4)}, "list []"},
+        {"combinations([1, 2, 3], -1)", {int_range(1, 4), I(-1)}, "Value(\"r must be non-negative\")"},
+        {"combinations([1, 2, 3], None)", {int_range(1, 4), PyValue::none()},
          "Type(\"unsupported operand for combinations\")"},
-        {"combinations([1, 2, 3])", {ints(1, 4)}, "Type(\"unsupported operand for combinations\")"},
-        {"combinations([1, 2, 3], 2.0)", {ints(1, 4), F(2.0)}, "Type(\"an integer is required\")"},
-        {"combinations([1, 2, 3], 2**70)", {ints(1, 4), py_int_from_big(BigInt("1180591620717411303424"))},
+        {"combinations([1, 2, 3])", {int_range(1, 4)}, "Type(\"unsupported operand for combinations\")"},
+        {"combinations([1, 2, 3], 2.0)", {int_range(1, 4), F(2.0)}, "Type(\"an integer is required\")"},
+        {"combinations([1, 2, 3], 2**70)", {int_range(1, 4), py_int_from_big(BigInt("1180591620717411303424"))},
          "Unsupported(\"an integer beyond 64 bits\")"},
         {"combinations(5, 2)", {I(5), I(2)}, "Type(\"object is not iterable\")"},
         {"combinations(5, None)", {I(5), PyValue::none()}, "Type(\"object is not iterable\")"},
-        {"combinations(range(30), 10)", {ints(0, 30), I(10)}, "Unsupported(\"an integer beyond 64 bits\")"},
+        {"combinations(range(30), 10)", {int_range(0, 30), I(10)}, "Unsupported(\"an integer beyond 64 bits\")"},
         // Few tuples but each enormous: refused before anything is built.
-        {"combinations(range(200000), 199999)", {ints(0, 200000), I(199999)},
+        {"combinations(range(200000), 199999)", {int_range(0, 200000), I(199999)},
          "Unsupported(\"an integer beyond 64 bits\")"},
     };
     for (const auto& row : rows) EXPECT_EQ(describe(itertools_combinations(row.args)), row.expected) << row.what;
@@ -267,10 +263,10 @@ TEST(PyFunctoolsCombinations, LimitCountsTuples) {
     // C(4473, 2) = 10001628 is just past the limit; C(4472, 2) = 9997156 is
     // not, but is too large to build here, so the accepted side is covered by
     // the smaller tables.
-    const PyValue over[] = {ints(0, 4473), I(2)};
+    const PyValue over[] = {int_range(0, 4473), I(2)};
     EXPECT_EQ(describe(itertools_combinations(over)), "Unsupported(\"an integer beyond 64 bits\")");
     // The symmetric case is counted the same way: C(4473, 4471) = C(4473, 2).
-    const PyValue over_high[] = {ints(0, 4473), I(4471)};
+    const PyValue over_high[] = {int_range(0, 4473), I(4471)};
     EXPECT_EQ(describe(itertools_combinations(over_high)), "Unsupported(\"an integer beyond 64 bits\")");
 }
 
@@ -284,7 +280,7 @@ TEST(PyFunctoolsCombinations, CountsMatchBinomials) {
         {6, 3, 20, "(3, 4, 5)"}, {10, 5, 252, "(5, 6, 7, 8, 9)"}, {12, 11, 12, "(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)"},
     };
     for (const auto& row : rows) {
-        const PyValue args[] = {ints(0, row.n), I(row.r)};
+        const PyValue args[] = {int_range(0, row.n), I(row.r)};
         const PyResult r = itertools_combinations(args);
         ASSERT_TRUE(r.ok());
         const auto& items = r.value().as_list().items;

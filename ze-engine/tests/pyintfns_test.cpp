@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pyintfns.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
@@ -13,11 +14,7 @@ namespace {
 // "int:24", "big:<digits>" (a big int must not fit 64 bits), "float:7.0",
 // "str:abab", or the error as "Kind message".
 std::string show(const PyResult& r) {
-    if (!r.ok()) {
-        std::string s = py_error_kind_name(r.error().kind);
-        if (!r.error().message.empty()) s += " " + r.error().message;
-        return s;
-    }
+    if (!r.ok()) return error_text(r.error());
     const PyValue& v = r.value();
     if (v.is_small_int()) return "int:" + std::to_string(v.as_small_int());
     if (v.is_big_int()) return (fits_i64(v.as_big()) ? "unnormalised:" : "big:") + v.as_big().get_str();
@@ -29,14 +26,8 @@ std::string show(const PyResult& r) {
     return std::string("other:") + py_type_name(v);
 }
 
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue B(const char* decimal) { return py_int_from_big(BigInt(decimal)); }
-PyValue pow10(unsigned k) {
-    BigInt r;
-    mpz_ui_pow_ui(r.get_mpz_t(), 10, k);
-    return py_int_from_big(r);
-}
-PyValue plus(const PyValue& big, long k) { return py_int_from_big(big.as_big() + k); }
+// The int v + k.
+PyValue plus(const BigInt& v, long k) { return py_int_from_big(v + k); }
 
 const std::string kTooLarge = "Unsupported an integer beyond 64 bits";
 
@@ -61,13 +52,13 @@ TEST(PyIntFns, ModularPower) {
         {I(2), I(3), I(0), "Value pow() 3rd argument cannot be 0"},
         {PyValue(2.0), I(3), I(5), "Type an integer is required"},
         {I(2), I(3), PyValue(5.0), "Type an integer is required"},
-        {PyValue(2.0), I(3), pow10(30), "Type pow() 3rd argument not allowed unless all arguments are integers"},
+        {PyValue(2.0), I(3), big(pow10(30)), "Type pow() 3rd argument not allowed unless all arguments are integers"},
         // The big path: exact, and the result normalised back to int.
-        {I(3), pow10(20), plus(pow10(20), 1), "int:8289400799118369871"},
-        {B("123456789123456789123"), I(-1), plus(pow10(30), 7), "big:528260916617167791803427103602"},
-        {I(-7), plus(pow10(20), 3), py_int_from_big(-(pow10(25).as_big() + 13)), "big:-9213706072689567183185645"},
-        {I(0), I(5), pow10(30), "int:0"},
-        {I(2), I(-1), pow10(30), "Value base is not invertible for the given modulus"},
+        {I(3), big(pow10(20)), plus(pow10(20), 1), "int:8289400799118369871"},
+        {big("123456789123456789123"), I(-1), plus(pow10(30), 7), "big:528260916617167791803427103602"},
+        {I(-7), plus(pow10(20), 3), py_int_from_big(-(pow10(25) + 13)), "big:-9213706072689567183185645"},
+        {I(0), I(5), big(pow10(30)), "int:0"},
+        {I(2), I(-1), big(pow10(30)), "Value base is not invertible for the given modulus"},
         {I(2), I(3), py_int_from_big(BigInt(0)), "Value pow() 3rd argument cannot be 0"},
     };
     for (const Row& r : rows)
@@ -110,7 +101,7 @@ TEST(PyIntFns, Comb) {
         {I(-1), I(-1), "Value n must be a non-negative integer"},
         {I(3), I(-1), "Value k must be a non-negative integer"},
         {PyValue(5.0), I(2), "Type an integer is required"},
-        {I(5), pow10(20), kTooLarge},
+        {I(5), big(pow10(20)), kTooLarge},
         {I(1000000000), I(300000), kTooLarge},              // min(k, n-k) over 200000
         {I(int64_t{1} << 40), I(150000), kTooLarge},         // about 5.4 million bits
     };
@@ -145,7 +136,7 @@ TEST(PyIntFns, Factorial) {
         {I(25), "big:15511210043330985984000000"},
         {PyValue(true), "Type factorial() only accepts integral values"},
         {PyValue(5.0), "Type factorial() only accepts integral values"},
-        {pow10(20), "Type factorial() only accepts integral values"},
+        {big(pow10(20)), "Type factorial() only accepts integral values"},
         {I(-1), "Value factorial() not defined for negative values"},
         {I(200001), kTooLarge},
     };
@@ -204,7 +195,7 @@ TEST(PyIntFns, GcdOfTwo) {
         {I(0), I(0), "int:0"},
         {I(12), I(-18), "int:6"},
         {I(INT64_MIN), I(INT64_MIN), "big:9223372036854775808"},
-        {pow10(30), I(-(int64_t{1} << 40)), "int:1073741824"},  // 2^30
+        {big(pow10(30)), I(-(int64_t{1} << 40)), "int:1073741824"},  // 2^30
         {PyValue(2.0), I(4), "Type an integer is required"},
         {I(4), py_str_from("2"), "Type an integer is required"},
     };

@@ -10,75 +10,13 @@
 #include "pycompare.h"
 #include "pydict.h"
 #include "pyfmt.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
 
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double v) { return PyValue(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue S(const char* s) { return py_str_from(s); }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue D(std::vector<PyPair> v) { return py_dict_from_vec(std::move(v)); }
-PyValue St(std::vector<PyValue> v) { return py_set_from_vec(std::move(v)); }
-PyValue big(const char* decimal) { return py_int_from_big(BigInt(decimal)); }
-PyValue ints(std::initializer_list<int64_t> xs) {
-    std::vector<PyValue> v;
-    for (int64_t x : xs) v.push_back(I(x));
-    return L(std::move(v));
-}
-
-// Equal and of the same kinds all the way down (1 and 1.0 differ here).
-bool identical(const PyValue& a, const PyValue& b) {
-    if (a.kind() != b.kind()) return false;
-    const auto seq = [](const std::vector<PyValue>& x, const std::vector<PyValue>& y) {
-        if (x.size() != y.size()) return false;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (!identical(x[i], y[i])) return false;
-        return true;
-    };
-    switch (a.kind()) {
-        case PyKind::List: return seq(a.as_list().items, b.as_list().items);
-        case PyKind::Tuple: return seq(a.as_tuple().items, b.as_tuple().items);
-        case PyKind::Set: {
-            const auto x = a.as_set().items(), y = b.as_set().items();
-            return seq({x.begin(), x.end()}, {y.begin(), y.end()});
-        }
-        case PyKind::Dict: {
-            const auto x = a.as_dict().items(), y = b.as_dict().items();
-            if (x.size() != y.size()) return false;
-            for (std::size_t i = 0; i < x.size(); ++i)
-                if (!identical(x[i].first, y[i].first) || !identical(x[i].second, y[i].second)) return false;
-            return true;
-        }
-        default: return py_deep_equal(a, b);
-    }
-}
-
-// The expectation of a row: a value, or an error kind with its message.
-struct Expect {
-    std::optional<PyValue> value;
-    PyErrorKind kind = PyErrorKind::Other;
-    std::string message;
-    Expect(PyValue v) : value(std::move(v)) {}
-    Expect(PyErrorKind k, std::string m = {}) : kind(k), message(std::move(m)) {}
-};
-
-::testing::AssertionResult matches(const PyResult& r, const Expect& e) {
-    if (e.value) {
-        if (!r.ok()) return ::testing::AssertionFailure() << "failed with " << r.error().diagnostic();
-        if (!identical(r.value(), *e.value)) return ::testing::AssertionFailure() << "got " << py_repr(r.value());
-        return ::testing::AssertionSuccess();
-    }
-    if (r.ok()) return ::testing::AssertionFailure() << "succeeded with " << py_repr(r.value());
-    if (r.error().kind != e.kind || r.error().message != e.message)
-        return ::testing::AssertionFailure() << "failed with " << r.error().diagnostic();
-    return ::testing::AssertionSuccess();
-}
 
 struct GetRow {
     const char* what;
@@ -111,17 +49,17 @@ TEST(PyIterSubscript, GetItemTable) {
         {"5[0]", I(5), I(0), Expect(PyErrorKind::Type, "object is not subscriptable")},
         {"None[0]", PyValue::none(), I(0), Expect(PyErrorKind::Type, "object is not subscriptable")},
     };
-    for (const GetRow& r : rows) EXPECT_TRUE(matches(py_getitem(r.container, r.key), r.expect)) << r.what;
+    for (const GetRow& r : rows) EXPECT_TRUE(matches(py_getitem(r.container, r.key), r.expect, same_kinds)) << r.what;
 }
 
 TEST(PyIterSubscript, AssignmentAndDeletion) {
     PyValue d = D({{I(1), S("a")}});
     ASSERT_TRUE(py_setitem(d, F(1.0), S("b")).ok());
-    EXPECT_TRUE(identical(d, D({{I(1), S("b")}})));  // the int key stays
+    EXPECT_TRUE(same_kinds(d, D({{I(1), S("b")}})));  // the int key stays
     ASSERT_TRUE(py_setitem(d, I(2), S("c")).ok());
-    EXPECT_TRUE(identical(d, D({{I(1), S("b")}, {I(2), S("c")}})));
+    EXPECT_TRUE(same_kinds(d, D({{I(1), S("b")}, {I(2), S("c")}})));
     ASSERT_TRUE(py_delitem(d, B(true)).ok());
-    EXPECT_TRUE(identical(d, D({{I(2), S("c")}})));
+    EXPECT_TRUE(same_kinds(d, D({{I(2), S("c")}})));
     const PyStatus missing = py_delitem(d, S("x"));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), key_error("'x'"));
@@ -129,7 +67,7 @@ TEST(PyIterSubscript, AssignmentAndDeletion) {
     PyValue l = ints({1, 2, 3});
     ASSERT_TRUE(py_setitem(l, I(-1), S("z")).ok());
     ASSERT_TRUE(py_delitem(l, I(0)).ok());
-    EXPECT_TRUE(identical(l, L({I(2), S("z")})));
+    EXPECT_TRUE(same_kinds(l, L({I(2), S("z")})));
     EXPECT_EQ(py_setitem(l, I(2), I(0)).error(), index_error());
     EXPECT_EQ(py_delitem(l, I(-3)).error(), index_error());
     EXPECT_EQ(py_setitem(l, F(0.0), I(0)).error(), type_error("an integer is required"));
@@ -176,7 +114,8 @@ TEST(PyIterSlice, Table) {
         {"[INT64_MIN::-1] is empty", ten, kMin, none, -1, ints({})},
         {"''[::-1]", S(""), none, none, -1, S("")},
     };
-    for (const SliceRow& r : rows) EXPECT_TRUE(matches(py_getslice(r.value, r.start, r.stop, r.step), r.expect)) << r.what;
+    for (const SliceRow& r : rows)
+        EXPECT_TRUE(matches(py_getslice(r.value, r.start, r.stop, r.step), r.expect, same_kinds)) << r.what;
 }
 
 struct ContainsRow {
@@ -204,7 +143,7 @@ TEST(PyIterContains, Table) {
     for (const ContainsRow& r : rows) {
         const PyResultOf<bool> got = py_contains(r.container, r.needle);
         const PyResult as_value = got.ok() ? PyResult(PyValue::boolean(got.value())) : PyResult(got.error());
-        EXPECT_TRUE(matches(as_value, r.expect)) << r.what;
+        EXPECT_TRUE(matches(as_value, r.expect, same_kinds)) << r.what;
     }
 }
 
@@ -254,31 +193,31 @@ TEST(PyIterUpdate, DictMergeAndPairs) {
     PyValue merged = py_new_dict();
     ASSERT_TRUE(py_dict_update(merged.as_dict(), D({{I(1), I(2)}})).ok());
     ASSERT_TRUE(py_dict_update(merged.as_dict(), D({{F(1.0), I(3)}, {I(4), I(5)}})).ok());
-    EXPECT_TRUE(identical(merged, D({{I(1), I(3)}, {I(4), I(5)}})));
+    EXPECT_TRUE(same_kinds(merged, D({{I(1), I(3)}, {I(4), I(5)}})));
 
     PyValue d = py_new_dict();
     const PyStatus bad = py_dict_update(d.as_dict(), L({T({I(1), I(2)}), T({I(3)})}));
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error(), value_error("dictionary update sequence element has length 1; 2 is required"));
-    EXPECT_TRUE(identical(d, D({{I(1), I(2)}})));  // stored before the bad element
+    EXPECT_TRUE(same_kinds(d, D({{I(1), I(2)}})));  // stored before the bad element
 
     PyValue e = py_new_dict();
     ASSERT_TRUE(py_dict_update(e.as_dict(), T({S("ab"), L({I(3), I(4)})})).ok());
-    EXPECT_TRUE(identical(e, D({{S("a"), S("b")}, {I(3), I(4)}})));
+    EXPECT_TRUE(same_kinds(e, D({{S("a"), S("b")}, {I(3), I(4)}})));
     EXPECT_EQ(py_dict_update(e.as_dict(), L({I(5)})).error(), type_error("object is not iterable"));
     EXPECT_EQ(py_dict_update(e.as_dict(), S("ab")).error(), type_error("'object' is not a mapping"));
 
     // Updating a dict from itself changes nothing.
     ASSERT_TRUE(py_dict_update(e.as_dict(), e).ok());
-    EXPECT_TRUE(identical(e, D({{S("a"), S("b")}, {I(3), I(4)}})));
+    EXPECT_TRUE(same_kinds(e, D({{S("a"), S("b")}, {I(3), I(4)}})));
 }
 
 TEST(PyIterSet, BuiltinSetKeepsFirstOfEqualItems) {
-    EXPECT_TRUE(matches(builtin_set(S("abca")), St({S("a"), S("b"), S("c")})));
-    EXPECT_TRUE(matches(builtin_set(L({I(1), F(1.0), B(true), I(2)})), St({I(1), I(2)})));
-    EXPECT_TRUE(matches(builtin_set(I(5)), Expect(PyErrorKind::Type, "object is not iterable")));
+    EXPECT_TRUE(matches(builtin_set(S("abca")), St({S("a"), S("b"), S("c")}), same_kinds));
+    EXPECT_TRUE(matches(builtin_set(L({I(1), F(1.0), B(true), I(2)})), St({I(1), I(2)}), same_kinds));
+    EXPECT_TRUE(matches(builtin_set(I(5)), Expect(PyErrorKind::Type, "object is not iterable"), same_kinds));
     const std::vector<PyValue> kept = dedupe_values({F(2.0), I(2), S("2"), T({I(2)}), T({F(2.0)})});
-    EXPECT_TRUE(identical(L(kept), L({F(2.0), S("2"), T({I(2)})})));
+    EXPECT_TRUE(same_kinds(L(kept), L({F(2.0), S("2"), T({I(2)})})));
 }
 
 }  // namespace

@@ -11,18 +11,10 @@
 #include "pyfmt.h"
 #include "pyfunc.h"
 #include "pympf.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-BigInt pow10(unsigned long n) {
-    BigInt r;
-    mpz_ui_pow_ui(r.get_mpz_t(), 10, n);
-    return r;
-}
-
-PyValue num(int64_t i) { return PyValue::small_int(i); }
-PyValue str(const char* s) { return py_str_from(s); }
 
 std::string json_of(const PyValue& v) { return json::write(py_to_json(v)); }
 
@@ -37,8 +29,8 @@ TEST(PyToJson, ScalarsTable) {
     const Row rows[] = {
         {PyValue::none(), "null"},
         {PyValue::boolean(true), "true"},
-        {num(-7), "-7"},
-        {num(INT64_MIN), "-9223372036854775808"},
+        {I(-7), "-7"},
+        {I(INT64_MIN), "-9223372036854775808"},
         {py_int_from_big(BigInt(1) << 70), "1180591620717411303424"},
         {py_int_from_big(pow10(4299)), "1" + std::string(4299, '0')},  // 4300 digits: all of them
         {py_int_from_big(pow10(4300)), "null"},                        // 4301 digits
@@ -53,7 +45,7 @@ TEST(PyToJson, ScalarsTable) {
         {PyValue::complex(1.0, -INFINITY), "{\"re\":1.0,\"im\":null}"},
         {py_fraction_from(make_rational(1, 3)), "0.3333333333333333"},
         {py_fraction_from(Rational(pow10(400))), "null"},  // its double is infinite
-        {str("\u00e9\"q\""), "\"\u00e9\\\"q\\\"\""},
+        {S("\u00e9\"q\""), "\"\u00e9\\\"q\\\"\""},
         {make_mpf_value(third), "0.3333333333333333"},
         {make_expr_value(expr_sqrt(Expr::integer(2))), "1.4142135623730951"},
         {make_expr_value(expr_sum({Expr::symbol("x"), Expr::integer(1)})), "\"x + 1\""},
@@ -69,14 +61,14 @@ TEST(PyToJson, ContainersTable) {
         const char* want;
     };
     const Row rows[] = {
-        {py_set_from_vec({num(3), num(1), num(2)}), "[3,1,2]"},  // insertion order
-        {py_tuple_from_vec({num(1), str("a")}), "[1,\"a\"]"},
+        {py_set_from_vec({I(3), I(1), I(2)}), "[3,1,2]"},  // insertion order
+        {py_tuple_from_vec({I(1), S("a")}), "[1,\"a\"]"},
         {py_list_from_vec({}), "[]"},
         {py_new_dict(), "{}"},
         // Keys 1 and "1" give one member: where the first was, with the later value.
-        {py_dict_from_vec({{num(1), str("int")}, {num(2), num(0)}, {str("1"), str("text")}}),
+        {py_dict_from_vec({{I(1), S("int")}, {I(2), I(0)}, {S("1"), S("text")}}),
          "{\"1\":\"text\",\"2\":0}"},
-        {py_dict_from_vec({{py_tuple_from_vec({num(1), num(2)}), PyValue::none()}, {PyValue(0.5), num(1)}}),
+        {py_dict_from_vec({{py_tuple_from_vec({I(1), I(2)}), PyValue::none()}, {PyValue(0.5), I(1)}}),
          "{\"(1, 2)\":null,\"0.5\":1}"},
     };
     for (const Row& r : rows) EXPECT_EQ(json_of(r.v), r.want) << py_repr(r.v);
@@ -85,11 +77,11 @@ TEST(PyToJson, ContainersTable) {
 TEST(PyToJson, ResultWithA45DigitIntegerStaysExact) {
     const BigInt big("123456789012345678901234567890123456789012345", 10);
     const PyValue result = py_dict_from_vec({
-        {str("count"), py_int_from_big(big)},
-        {str("rows"), py_list_from_vec({py_list_from_vec({num(1), PyValue(0.1)}),
+        {S("count"), py_int_from_big(big)},
+        {S("rows"), py_list_from_vec({py_list_from_vec({I(1), PyValue(0.1)}),
                                         py_list_from_vec({py_int_from_big(-big), PyValue(-0.0)})})},
-        {str("stats"), py_dict_from_vec({{str("mean"), PyValue(2.0 / 3.0)}, {num(7), PyValue(1e-7)}})},
-        {str("ok"), PyValue::boolean(true)},
+        {S("stats"), py_dict_from_vec({{S("mean"), PyValue(2.0 / 3.0)}, {I(7), PyValue(1e-7)}})},
+        {S("ok"), PyValue::boolean(true)},
     });
     EXPECT_EQ(json_of(result),
               "{\"count\":123456789012345678901234567890123456789012345,"
@@ -103,7 +95,7 @@ TEST(PyToJson, ResultWithA45DigitIntegerStaysExact) {
 }
 
 TEST(PyToJson, ContainerHoldingItselfBecomesNullWhereItRecurs) {
-    PyValue list = py_list_from_vec({num(1)});
+    PyValue list = py_list_from_vec({I(1)});
     list.as_list().items.push_back(list);
     EXPECT_EQ(json_of(list), "[1,null]");
     list.as_list().items.clear();  // break the cycle

@@ -8,20 +8,14 @@
 #include <string>
 
 #include "pymath.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // "int:2", "big:<digits>", "float:<hex>", "bool:1", or "Kind message".
 std::string show(const PyResult& r) {
-    if (!r.ok()) {
-        std::string s = py_error_kind_name(r.error().kind);
-        if (!r.error().message.empty()) s += " " + r.error().message;
-        return s;
-    }
+    if (!r.ok()) return error_text(r.error());
     const PyValue& v = r.value();
     if (v.is_small_int()) return "int:" + std::to_string(v.as_small_int());
     if (v.is_big_int()) return (fits_i64(v.as_big()) ? "unnormalised:" : "big:") + v.as_big().get_str();
@@ -35,15 +29,6 @@ std::string show(const PyResult& r) {
 }
 
 std::string hex(double d) { return show(PyResult(PyValue(d))); }
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double d) { return PyValue(d); }
-PyValue big(const BigInt& v) { return py_int_from_big(v); }
-BigInt pow_of(unsigned long base, unsigned long k) {
-    BigInt r;
-    mpz_ui_pow_ui(r.get_mpz_t(), base, k);
-    return r;
-}
 
 const std::string kDomain = "Value math domain error";
 

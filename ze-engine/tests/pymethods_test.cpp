@@ -14,77 +14,10 @@
 #include "pydict.h"
 #include "pyfmt.h"
 #include "pyre.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double v) { return PyValue(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue S(const char* s) { return py_str_from(s); }
-PyValue N() { return PyValue::none(); }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue D(std::vector<PyPair> v) { return py_dict_from_vec(std::move(v)); }
-PyValue Q(int64_t n, int64_t d) { return py_fraction_from(make_rational(n, d)); }
-PyValue big(const char* decimal) { return py_int_from_big(BigInt(decimal)); }
-
-// Equal and of the same kinds all the way down (1 and 1.0 differ here).
-bool identical(const PyValue& a, const PyValue& b) {
-    if (a.kind() != b.kind()) return false;
-    const auto seq = [](std::span<const PyValue> x, std::span<const PyValue> y) {
-        if (x.size() != y.size()) return false;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (!identical(x[i], y[i])) return false;
-        return true;
-    };
-    switch (a.kind()) {
-        case PyKind::List: return seq(a.as_list().items, b.as_list().items);
-        case PyKind::Tuple: return seq(a.as_tuple().items, b.as_tuple().items);
-        case PyKind::Set: return seq(a.as_set().items(), b.as_set().items());
-        case PyKind::Dict: {
-            const auto x = a.as_dict().items(), y = b.as_dict().items();
-            if (x.size() != y.size()) return false;
-            for (std::size_t i = 0; i < x.size(); ++i)
-                if (!identical(x[i].first, y[i].first) || !identical(x[i].second, y[i].second)) return false;
-            return true;
-        }
-        case PyKind::Float: {
-            const double x = a.as_float(), y = b.as_float();
-            return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
-        }
-        case PyKind::Complex: {
-            const PyComplex x = a.as_complex(), y = b.as_complex();
-            return x == y && std::signbit(x.re) == std::signbit(y.re) && std::signbit(x.im) == std::signbit(y.im);
-        }
-        default: return py_deep_equal(a, b);
-    }
-}
-
-// The expectation of a call: a value, or an error kind with its message.
-struct Expect {
-    std::optional<PyValue> value;
-    PyErrorKind kind = PyErrorKind::Other;
-    std::string message;
-    Expect(PyValue v) : value(std::move(v)) {}
-    Expect(PyErrorKind k, std::string m = {}) : kind(k), message(std::move(m)) {}
-};
-
-::testing::AssertionResult matches(const PyResult& r, const Expect& e) {
-    if (e.value) {
-        if (!r.ok()) return ::testing::AssertionFailure() << "failed with " << r.error().diagnostic();
-        if (!identical(r.value(), *e.value))
-            return ::testing::AssertionFailure() << "got " << py_repr(r.value()) << ", want " << py_repr(*e.value);
-        return ::testing::AssertionSuccess();
-    }
-    if (r.ok()) return ::testing::AssertionFailure() << "succeeded with " << py_repr(r.value());
-    if (r.error().kind != e.kind || r.error().message != e.message)
-        return ::testing::AssertionFailure() << "failed with " << r.error().diagnostic();
-    return ::testing::AssertionSuccess();
-}
 
 // One call: the receiver (made fresh for the row), the name, the arguments,
 // the expected result and, for mutating methods, the receiver afterwards.
@@ -100,19 +33,14 @@ void run_rows(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
         const std::string before = py_repr(row.self);
         const PyResult r = call_method(row.self, row.name, row.args);
-        EXPECT_TRUE(matches(r, row.want)) << before << "." << row.name << "(" << py_repr(T(row.args)) << ")";
+        EXPECT_TRUE(matches(r, row.want, same_exactly))
+            << before << "." << row.name << "(" << py_repr(T(row.args)) << ")";
         if (row.after) {
-            EXPECT_TRUE(identical(row.self, *row.after))
+            EXPECT_TRUE(same_exactly(row.self, *row.after))
                 << before << "." << row.name << " left " << py_repr(row.self) << ", want " << py_repr(*row.after);
         }
     }
 }
-
-const PyErrorKind kType = PyErrorKind::Type;
-const PyErrorKind kValue = PyErrorKind::Value;
-const PyErrorKind kKey = PyErrorKind::Key;
-const PyErrorKind kIndex = PyErrorKind::Index;
-const PyErrorKind kUnsup = PyErrorKind::Unsupported;
 
 TEST(PyMethodList, PopAndPopleft) {
     run_rows({
@@ -165,9 +93,9 @@ TEST(PyMethodList, AppendExtendUpdate) {
 TEST(PyMethodList, ExtendAndUpdateWithItself) {
     const PyValue l = L({I(1), I(2)});
     ASSERT_TRUE(call_method(l, "extend", std::vector<PyValue>{l}).ok());
-    EXPECT_TRUE(identical(l, L({I(1), I(2), I(1), I(2)}))) << py_repr(l);
+    EXPECT_TRUE(same_exactly(l, L({I(1), I(2), I(1), I(2)}))) << py_repr(l);
     ASSERT_TRUE(call_method(l, "update", std::vector<PyValue>{l}).ok());
-    EXPECT_TRUE(identical(l, L({I(1), I(2), I(1), I(2)}))) << py_repr(l);
+    EXPECT_TRUE(same_exactly(l, L({I(1), I(2), I(1), I(2)}))) << py_repr(l);
 }
 
 TEST(PyMethodList, SearchesUseDeepEquality) {
@@ -210,8 +138,8 @@ TEST(PyMethodList, ChangesAreSeenThroughEveryAlias) {
     const PyValue b = a;
     ASSERT_TRUE(call_method(a, "append", std::vector<PyValue>{I(2)}).ok());
     ASSERT_TRUE(call_method(b, "appendleft", std::vector<PyValue>{I(0)}).ok());
-    EXPECT_TRUE(identical(a, L({I(0), I(1), I(2)}))) << py_repr(a);
-    EXPECT_TRUE(identical(b, a));
+    EXPECT_TRUE(same_exactly(a, L({I(0), I(1), I(2)}))) << py_repr(a);
+    EXPECT_TRUE(same_exactly(b, a));
 }
 
 TEST(PyMethodTuple, IndexCountAndNothingElse) {
@@ -249,7 +177,7 @@ TEST(PyMethodDict, SetdefaultStoresTheSameDefaultItReturns) {
     const PyValue d = D({});
     const PyValue got = call_method(d, "setdefault", std::vector<PyValue>{S("k"), L({})}).value();
     ASSERT_TRUE(call_method(got, "append", std::vector<PyValue>{I(1)}).ok());
-    EXPECT_TRUE(identical(d, D({{S("k"), L({I(1)})}}))) << py_repr(d);
+    EXPECT_TRUE(same_exactly(d, D({{S("k"), L({I(1)})}}))) << py_repr(d);
 }
 
 TEST(PyMethodDict, ViewsAreListsAndUpdate) {
@@ -270,7 +198,7 @@ TEST(PyMethodDict, ViewsAreListsAndUpdate) {
     const PyValue d = dk();
     const PyValue keys = call_method(d, "keys", {}).value();
     ASSERT_TRUE(call_method(d, "pop", std::vector<PyValue>{S("a")}).ok());
-    EXPECT_TRUE(identical(keys, L({S("a"), S("b")})));
+    EXPECT_TRUE(same_exactly(keys, L({S("a"), S("b")})));
     // copy is a new dict.
     const PyValue c = call_method(d, "copy", {}).value();
     ASSERT_TRUE(call_method(c, "clear", {}).ok());
@@ -279,8 +207,8 @@ TEST(PyMethodDict, ViewsAreListsAndUpdate) {
 
 TEST(PyMethodDict, UpdateWithItselfLeavesItIntact) {
     const PyValue d = D({{S("a"), I(1)}, {S("b"), I(2)}});
-    EXPECT_TRUE(matches(call_method(d, "update", std::vector<PyValue>{d}), N()));
-    EXPECT_TRUE(identical(d, D({{S("a"), I(1)}, {S("b"), I(2)}}))) << py_repr(d);
+    EXPECT_TRUE(matches(call_method(d, "update", std::vector<PyValue>{d}), N(), same_exactly));
+    EXPECT_TRUE(same_exactly(d, D({{S("a"), I(1)}, {S("b"), I(2)}}))) << py_repr(d);
 }
 
 TEST(PyMethodNumber, ConjugateIsIntegerBitLength) {
@@ -303,7 +231,7 @@ TEST(PyMethodNumber, ConjugateIsIntegerBitLength) {
         {F(3.0), "is_integer", {}, B(true)},
         {F(-0.0), "is_integer", {}, B(true)},
         {F(kInf), "is_integer", {}, B(false)},
-        {F(kNan), "is_integer", {}, B(false)},
+        {F(kNaN), "is_integer", {}, B(false)},
         {I(7), "is_integer", {}, B(true)},
         {Q(4, 2), "is_integer", {}, B(true)},
         {Q(1, 2), "is_integer", {}, B(false)},
@@ -351,7 +279,7 @@ TEST(PyMethodDispatch, OtherKindsAreHandedOn) {
     const PyValue pattern = re_compile("b+", 0).value();
     const PyValue m = call_method(pattern, "search", std::vector<PyValue>{S("abbc")}).value();
     ASSERT_TRUE(m.is_match());
-    EXPECT_TRUE(matches(call_method(m, "span", {}), T({I(1), I(3)})));
+    EXPECT_TRUE(matches(call_method(m, "span", {}), T({I(1), I(3)}), same_exactly));
 }
 
 }  // namespace

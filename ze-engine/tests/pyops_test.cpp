@@ -14,29 +14,15 @@
 #include "expr.h"
 #include "pydict.h"
 #include "pympf.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue Fl(double v) { return PyValue(v); }
-PyValue C(double re, double im) { return PyValue::complex(re, im); }
-PyValue S(std::string_view s) { return py_str_from(s); }
-PyValue Fr(int64_t n, int64_t d) { return py_fraction_from(make_rational(bigint_from_i64(n), bigint_from_i64(d))); }
-PyValue Big(const char* decimal) { return py_int_from_big(BigInt(decimal)); }
 PyValue pow2(uint64_t k, int sign = 1) {
     BigInt v = BigInt(1) << static_cast<mp_bitcnt_t>(k);
     return py_int_from_big(sign < 0 ? BigInt(-v) : v);
 }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue Set(std::vector<PyValue> v) { return py_set_from_vec(std::move(v)); }
-PyValue Mpf1(int64_t v) { return make_mpf_value(Mpf::from_i64(v, 64)); }
-PyValue Sym(const char* name) { return make_expr_value(Expr::symbol(name)); }
 
 std::string show_double(double x) {
     if (std::isnan(x)) return "nan";
@@ -79,12 +65,7 @@ std::string show(const PyValue& v) {
     }
 }
 
-std::string show(const PyResult& r) {
-    if (r.ok()) return show(r.value());
-    std::string out = py_error_kind_name(r.error().kind);
-    if (!r.error().message.empty()) out += ": " + r.error().message;
-    return out;
-}
+std::string show(const PyResult& r) { return r.ok() ? show(r.value()) : error_text(r.error(), ": "); }
 
 struct Case {
     const char* what;
@@ -149,33 +130,33 @@ TEST(PyArith, FloatComplexFractionAndDivision) {
     check_table({
         {"7 / 2", py_truediv(I(7), I(2)), "float 3.5"},
         {"1 / 0", py_truediv(I(1), I(0)), "ZeroDivision"},
-        {"1.0 / 0.0", py_truediv(Fl(1.0), Fl(0.0)), "ZeroDivision"},
-        {"0.0 / -0.0", py_truediv(Fl(0.0), Fl(-0.0)), "ZeroDivision"},
-        {"Fraction(1, 2) / 0", py_truediv(Fr(1, 2), I(0)), "ZeroDivision"},
-        {"1e308 * 10", py_mul(Fl(1e308), I(10)), "float inf"},
-        {"-1.0 * 0", py_mul(Fl(-1.0), I(0)), "float -0"},
-        {"10**400 / 10**399", py_truediv(Big(("1" + std::string(400, '0')).c_str()),
-                                         Big(("1" + std::string(399, '0')).c_str())), "float 10"},
-        {"10**400 / 3", py_truediv(Big(("1" + std::string(400, '0')).c_str()), I(3)), "Overflow"},
-        {"10**400 + 0.5", py_add(Big(("1" + std::string(400, '0')).c_str()), Fl(0.5)), "Overflow"},
+        {"1.0 / 0.0", py_truediv(F(1.0), F(0.0)), "ZeroDivision"},
+        {"0.0 / -0.0", py_truediv(F(0.0), F(-0.0)), "ZeroDivision"},
+        {"Fraction(1, 2) / 0", py_truediv(Q(1, 2), I(0)), "ZeroDivision"},
+        {"1e308 * 10", py_mul(F(1e308), I(10)), "float inf"},
+        {"-1.0 * 0", py_mul(F(-1.0), I(0)), "float -0"},
+        {"10**400 / 10**399", py_truediv(big(("1" + std::string(400, '0')).c_str()),
+                                         big(("1" + std::string(399, '0')).c_str())), "float 10"},
+        {"10**400 / 3", py_truediv(big(("1" + std::string(400, '0')).c_str()), I(3)), "Overflow"},
+        {"10**400 + 0.5", py_add(big(("1" + std::string(400, '0')).c_str()), F(0.5)), "Overflow"},
         {"2**64 / 2**65", py_truediv(pow2(64), pow2(65)), "float 0.5"},
         // Beyond 2^53 the exact quotient is rounded once, as in CPython.
         {"9007199254740993 / 3", py_truediv(I(9007199254740993), I(3)), "float 3002399751580331"},
-        {"Fraction(1,2) + Fraction(1,2)", py_add(Fr(1, 2), Fr(1, 2)), "Fraction 1"},
-        {"Fraction(1,2) + 0.5", py_add(Fr(1, 2), Fl(0.5)), "float 1"},
-        {"Fraction(1,3) * 3", py_mul(Fr(1, 3), I(3)), "Fraction 1"},
-        {"1 / Fraction(2,3)", py_truediv(I(1), Fr(2, 3)), "Fraction 3/2"},
-        {"Fraction(1,2) - True", py_sub(Fr(1, 2), B(true)), "Fraction -1/2"},
-        {"0.1 + 0.2", py_add(Fl(0.1), Fl(0.2)), "float 0.30000000000000004"},
+        {"Fraction(1,2) + Fraction(1,2)", py_add(Q(1, 2), Q(1, 2)), "Fraction 1"},
+        {"Fraction(1,2) + 0.5", py_add(Q(1, 2), F(0.5)), "float 1"},
+        {"Fraction(1,3) * 3", py_mul(Q(1, 3), I(3)), "Fraction 1"},
+        {"1 / Fraction(2,3)", py_truediv(I(1), Q(2, 3)), "Fraction 3/2"},
+        {"Fraction(1,2) - True", py_sub(Q(1, 2), B(true)), "Fraction -1/2"},
+        {"0.1 + 0.2", py_add(F(0.1), F(0.2)), "float 0.30000000000000004"},
         {"c(1,2) * c(3,4)", py_mul(C(1, 2), C(3, 4)), "complex (-5, 10)"},
         {"c(1,1) / c(0,0)", py_truediv(C(1, 1), C(0, 0)), "ZeroDivision"},
         {"c(1,1) / c(nan,0)", py_truediv(C(1, 1), C(kNaN, 0)), "complex (nan, nan)"},
         {"c(1,2) / 2", py_truediv(C(1, 2), I(2)), "complex (0.5, 1)"},
-        {"c(1,2) + 10**400", py_add(C(1, 2), Big(("1" + std::string(400, '0')).c_str())),
+        {"c(1,2) + 10**400", py_add(C(1, 2), big(("1" + std::string(400, '0')).c_str())),
          "Type: unsupported operand for +"},
-        {"-0.0", py_neg(Fl(0.0)), "float -0"},
+        {"-0.0", py_neg(F(0.0)), "float -0"},
         {"-c(1,-0.0)", py_neg(C(1, -0.0)), "complex (-1, 0)"},
-        {"-Fraction(1,2)", py_neg(Fr(1, 2)), "Fraction -1/2"},
+        {"-Fraction(1,2)", py_neg(Q(1, 2)), "Fraction -1/2"},
         {"-'a'", py_neg(S("a")), "Type: unsupported operand for unary -"},
         {"None + 1", py_add(PyValue::none(), I(1)), "Type: unsupported operand for +"},
         {"'a' - 'a'", py_sub(S("a"), S("a")), "Type: unsupported operand for -"},
@@ -219,7 +200,7 @@ TEST(PyArith, InPlaceAddExtendsTheSameList) {
     EXPECT_EQ(show(alias), "list [int 1, int 2, int 3, int 1, int 2, int 3]");
 
     EXPECT_EQ(show(py_iadd(a, S("x"))), "Type: unsupported operand for +");
-    EXPECT_EQ(show(py_iadd(a, Set({I(9)}))), "Type: unsupported operand for +");
+    EXPECT_EQ(show(py_iadd(a, St({I(9)}))), "Type: unsupported operand for +");
     EXPECT_EQ(a.as_list().items.size(), 6u);
 
     const PyValue t = T({I(1)});
@@ -231,23 +212,23 @@ TEST(PyArith, InPlaceAddExtendsTheSameList) {
 
 TEST(PyArith, MpfOperandsComeBackAsFloatsAtDefaultPrecision) {
     check_table({
-        {"mpf(1) + 1", py_add(Mpf1(1), I(1)), "float 2"},
-        {"3 - mpf(1)", py_sub(I(3), Mpf1(1)), "float 2"},
-        {"mpf(1) / 3", py_truediv(Mpf1(1), I(3)), "float 0.3333333333333333"},
-        {"mpf(1) * Fraction(1,3)", py_mul(Mpf1(1), Fr(1, 3)), "float 0.3333333333333333"},
-        {"mpf(1) + 'a'", py_add(Mpf1(1), S("a")), "Type: unsupported operand type(s) for +"},
-        {"mpf(1) / 0", py_truediv(Mpf1(1), I(0)), "ZeroDivision"},
-        {"mpf(1) / 0.0", py_truediv(Mpf1(1), Fl(-0.0)), "ZeroDivision"},
-        {"mpf(1) / inf", py_truediv(Mpf1(1), Fl(kInf)), "float 0"},
-        {"-mpf(2)", py_neg(Mpf1(2)), "float -2"},
+        {"mpf(1) + 1", py_add(mpf_int(1), I(1)), "float 2"},
+        {"3 - mpf(1)", py_sub(I(3), mpf_int(1)), "float 2"},
+        {"mpf(1) / 3", py_truediv(mpf_int(1), I(3)), "float 0.3333333333333333"},
+        {"mpf(1) * Fraction(1,3)", py_mul(mpf_int(1), Q(1, 3)), "float 0.3333333333333333"},
+        {"mpf(1) + 'a'", py_add(mpf_int(1), S("a")), "Type: unsupported operand type(s) for +"},
+        {"mpf(1) / 0", py_truediv(mpf_int(1), I(0)), "ZeroDivision"},
+        {"mpf(1) / 0.0", py_truediv(mpf_int(1), F(-0.0)), "ZeroDivision"},
+        {"mpf(1) / inf", py_truediv(mpf_int(1), F(kInf)), "float 0"},
+        {"-mpf(2)", py_neg(mpf_int(2)), "float -2"},
         // A complex operand leaves the mpf rule to the complex one.
-        {"mpf(1) + c(0,1)", py_add(Mpf1(1), C(0, 1)), "complex (1, 1)"},
+        {"mpf(1) + c(0,1)", py_add(mpf_int(1), C(0, 1)), "complex (1, 1)"},
     });
 }
 
 TEST(PyArith, MpfResultsStayMpfAtRaisedPrecision) {
     const uint64_t saved = swap_working_precision(100);
-    const PyResult r = py_truediv(Mpf1(1), I(3));
+    const PyResult r = py_truediv(mpf_int(1), I(3));
     set_working_precision(saved);
     ASSERT_TRUE(r.ok());
     ASSERT_TRUE(r.value().is_mpf());
@@ -258,14 +239,14 @@ TEST(PyArith, MpfResultsStayMpfAtRaisedPrecision) {
 TEST(PyArith, SymbolicOperandsNobodyTakesFailWithTypeErrors) {
     // These fail whether or not the symbolic layer takes Expr operands:
     // complex and NaN have no expression form.
-    const PyValue x = Sym("x");
+    const PyValue x = ex_sym("x");
     check_table({
         {"x + c(0,1)", py_add(x, C(0, 1)), "Type: unsupported operand for +"},
-        {"x + nan", py_add(x, Fl(kNaN)), "Type: unsupported operand for +"},
-        {"Set - x", py_sub(Set({I(1)}), x), "Type: unsupported operand for -"},
+        {"x + nan", py_add(x, F(kNaN)), "Type: unsupported operand for +"},
+        {"Set - x", py_sub(St({I(1)}), x), "Type: unsupported operand for -"},
         {"x // 2", py_floordiv(x, I(2)), "Type: unsupported operand for //"},
         {"x % 2", py_mod(x, I(2)), "Type: unsupported operand for %"},
-        {"mpf(1) + x", py_add(Mpf1(1), x), "Type: unsupported operand type(s) for +"},
+        {"mpf(1) + x", py_add(mpf_int(1), x), "Type: unsupported operand type(s) for +"},
     });
 }
 
@@ -300,7 +281,7 @@ TEST(PyArith, WorkBudget) {
         BudgetLimit limit(1);
         const uint64_t before = work_budget().steps;
         // A Fraction meeting a float is added again as two floats: two steps.
-        EXPECT_EQ(show(py_add(Fr(1, 2), Fl(0.5))), "Unsupported: work limit");
+        EXPECT_EQ(show(py_add(Q(1, 2), F(0.5))), "Unsupported: work limit");
         EXPECT_EQ(work_budget().steps - before, 2u);
     }
     EXPECT_TRUE(py_add(I(1), I(1)).ok());
@@ -324,10 +305,10 @@ TEST(PyPow, Integers) {
         {"True ** 2", py_pow(B(true), I(2)), "int 1"},
         {"2 ** False", py_pow(I(2), B(false)), "int 1"},
         {"(-1) ** (2**40 + 1)", py_pow(I(-1), I((int64_t{1} << 40) + 1)), "int -1"},
-        {"1 ** 10**30", py_pow(I(1), Big("1000000000000000000000000000000")), "int 1"},
-        {"(-1) ** (10**30 + 1)", py_pow(I(-1), Big("1000000000000000000000000000001")), "int -1"},
-        {"0 ** 10**30", py_pow(I(0), Big("1000000000000000000000000000000")), "int 0"},
-        {"2 ** 10**30", py_pow(I(2), Big("1000000000000000000000000000000")),
+        {"1 ** 10**30", py_pow(I(1), big("1000000000000000000000000000000")), "int 1"},
+        {"(-1) ** (10**30 + 1)", py_pow(I(-1), big("1000000000000000000000000000001")), "int -1"},
+        {"0 ** 10**30", py_pow(I(0), big("1000000000000000000000000000000")), "int 0"},
+        {"2 ** 10**30", py_pow(I(2), big("1000000000000000000000000000000")),
          "Unsupported: an integer beyond 64 bits"},
         {"2 ** 2**64", py_pow(I(2), pow2(64)), "Unsupported: an integer beyond 64 bits"},
         {"2 ** 4294967296", py_pow(I(2), I(4294967296)), "Unsupported: an integer beyond 64 bits"},
@@ -337,9 +318,9 @@ TEST(PyPow, Integers) {
          "bigint -6277101735386680763835789423207666416102355444464034512896"},
         {"(2**64) ** 0", py_pow(pow2(64), I(0)), "int 1"},
         // A negative big exponent takes the float rule; CPython agrees.
-        {"(10**30) ** -1", py_pow(Big("1000000000000000000000000000000"), I(-1)), "float 9.999999999999999e-31"},
+        {"(10**30) ** -1", py_pow(big("1000000000000000000000000000000"), I(-1)), "float 9.999999999999999e-31"},
         {"2 ** -(2**64)", py_pow(I(2), pow2(64, -1)), "float 0"},
-        {"(10**400) ** -1", py_pow(Big(("1" + std::string(400, '0')).c_str()), I(-1)), "Overflow"},
+        {"(10**400) ** -1", py_pow(big(("1" + std::string(400, '0')).c_str()), I(-1)), "Overflow"},
     });
     const PyResult big = py_pow(I(2), I(4194304));
     ASSERT_TRUE(big.ok());
@@ -348,82 +329,82 @@ TEST(PyPow, Integers) {
 
 TEST(PyPow, Fractions) {
     check_table({
-        {"Fraction(2,3) ** 2", py_pow(Fr(2, 3), I(2)), "Fraction 4/9"},
-        {"Fraction(2,3) ** -2", py_pow(Fr(2, 3), I(-2)), "Fraction 9/4"},
-        {"Fraction(-2,3) ** 3", py_pow(Fr(-2, 3), I(3)), "Fraction -8/27"},
-        {"Fraction(-2,3) ** -1", py_pow(Fr(-2, 3), I(-1)), "Fraction -3/2"},
-        {"Fraction(5) ** 0", py_pow(Fr(5, 1), I(0)), "Fraction 1"},
-        {"Fraction(0) ** -1", py_pow(Fr(0, 1), I(-1)), "ZeroDivision"},
-        {"Fraction(1,2) ** 100001", py_pow(Fr(1, 2), I(100001)), "Unsupported: an exact power beyond 100000"},
-        {"Fraction(1,2) ** -100001", py_pow(Fr(1, 2), I(-100001)), "Unsupported: an exact power beyond 100000"},
-        {"2 ** Fraction(-2)", py_pow(I(2), Fr(-2, 1)), "Fraction 1/4"},
-        {"2 ** Fraction(2)", py_pow(I(2), Fr(2, 1)), "int 4"},
-        {"Fraction(3) ** Fraction(2)", py_pow(Fr(3, 1), Fr(2, 1)), "Fraction 9"},
-        {"1.5 ** Fraction(2)", py_pow(Fl(1.5), Fr(2, 1)), "float 2.25"},
-        {"2 ** Fraction(1,2)", py_pow(I(2), Fr(1, 2)), "float 1.4142135623730951"},
-        {"Fraction(1,4) ** 0.5", py_pow(Fr(1, 4), Fl(0.5)), "float 0.5"},
-        {"Fraction(1,2) ** 'a'", py_pow(Fr(1, 2), S("a")), "Type: a number is required"},
-        {"'a' ** Fraction(2)", py_pow(S("a"), Fr(2, 1)), "Type: unsupported operand for **"},
-        {"'a' ** Fraction(1,2)", py_pow(S("a"), Fr(1, 2)), "Type: unsupported operand for **"},
-        {"Fraction(1,2) ** Fraction(2**64)", py_pow(Fr(1, 2), py_fraction_from(Rational(BigInt(1) << 64))),
+        {"Fraction(2,3) ** 2", py_pow(Q(2, 3), I(2)), "Fraction 4/9"},
+        {"Fraction(2,3) ** -2", py_pow(Q(2, 3), I(-2)), "Fraction 9/4"},
+        {"Fraction(-2,3) ** 3", py_pow(Q(-2, 3), I(3)), "Fraction -8/27"},
+        {"Fraction(-2,3) ** -1", py_pow(Q(-2, 3), I(-1)), "Fraction -3/2"},
+        {"Fraction(5) ** 0", py_pow(Q(5, 1), I(0)), "Fraction 1"},
+        {"Fraction(0) ** -1", py_pow(Q(0, 1), I(-1)), "ZeroDivision"},
+        {"Fraction(1,2) ** 100001", py_pow(Q(1, 2), I(100001)), "Unsupported: an exact power beyond 100000"},
+        {"Fraction(1,2) ** -100001", py_pow(Q(1, 2), I(-100001)), "Unsupported: an exact power beyond 100000"},
+        {"2 ** Fraction(-2)", py_pow(I(2), Q(-2, 1)), "Fraction 1/4"},
+        {"2 ** Fraction(2)", py_pow(I(2), Q(2, 1)), "int 4"},
+        {"Fraction(3) ** Fraction(2)", py_pow(Q(3, 1), Q(2, 1)), "Fraction 9"},
+        {"1.5 ** Fraction(2)", py_pow(F(1.5), Q(2, 1)), "float 2.25"},
+        {"2 ** Fraction(1,2)", py_pow(I(2), Q(1, 2)), "float 1.4142135623730951"},
+        {"Fraction(1,4) ** 0.5", py_pow(Q(1, 4), F(0.5)), "float 0.5"},
+        {"Fraction(1,2) ** 'a'", py_pow(Q(1, 2), S("a")), "Type: a number is required"},
+        {"'a' ** Fraction(2)", py_pow(S("a"), Q(2, 1)), "Type: unsupported operand for **"},
+        {"'a' ** Fraction(1,2)", py_pow(S("a"), Q(1, 2)), "Type: unsupported operand for **"},
+        {"Fraction(1,2) ** Fraction(2**64)", py_pow(Q(1, 2), py_fraction_from(Rational(BigInt(1) << 64))),
          "Unsupported: an integer beyond 64 bits"},
         // Numerator and denominator obey the integer size limit as well.
         {"Fraction(2**100, 3) ** 100000", py_pow(py_fraction_from(make_rational(BigInt(1) << 100, 3)), I(100000)),
          "Unsupported: an integer beyond 64 bits"},
     });
-    const PyResult r = py_pow(Fr(1, 2), I(100000));
+    const PyResult r = py_pow(Q(1, 2), I(100000));
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(bit_length(r.value().as_fraction().get_den()), 100001u);
 }
 
 TEST(PyPow, FloatsAndComplex) {
     check_table({
-        {"0.0 ** -1.0", py_pow(Fl(0.0), Fl(-1.0)), "ZeroDivision"},
-        {"-0.0 ** -3", py_pow(Fl(-0.0), I(-3)), "ZeroDivision"},
-        {"1.0 ** nan", py_pow(Fl(1.0), Fl(kNaN)), "float 1"},
-        {"2.0 ** nan", py_pow(Fl(2.0), Fl(kNaN)), "float nan"},
-        {"nan ** 0", py_pow(Fl(kNaN), I(0)), "float 1"},
-        {"nan ** 1", py_pow(Fl(kNaN), I(1)), "float nan"},
-        {"10.0 ** 400", py_pow(Fl(10.0), I(400)), "Overflow"},
-        {"1e10 ** -40.0", py_pow(Fl(1e10), Fl(-40.0)), "float 0"},
-        {"inf ** 2", py_pow(Fl(kInf), I(2)), "float inf"},
-        {"0.0 ** -inf", py_pow(Fl(0.0), Fl(-kInf)), "float inf"},
-        {"(-inf) ** 0.5", py_pow(Fl(-kInf), Fl(0.5)), "float inf"},
-        {"(-1.0) ** inf", py_pow(Fl(-1.0), Fl(kInf)), "float 1"},
-        {"(-2.0) ** 3", py_pow(Fl(-2.0), I(3)), "float -8"},
-        {"(-2.0) ** -2.0", py_pow(Fl(-2.0), Fl(-2.0)), "float 0.25"},
-        {"2 ** 0.5", py_pow(I(2), Fl(0.5)), "float 1.4142135623730951"},
-        {"(-8.0) ** (1/3)", py_pow(Fl(-8.0), Fl(1.0 / 3.0)), "complex (1.0000000000000002, 1.7320508075688772)"},
+        {"0.0 ** -1.0", py_pow(F(0.0), F(-1.0)), "ZeroDivision"},
+        {"-0.0 ** -3", py_pow(F(-0.0), I(-3)), "ZeroDivision"},
+        {"1.0 ** nan", py_pow(F(1.0), F(kNaN)), "float 1"},
+        {"2.0 ** nan", py_pow(F(2.0), F(kNaN)), "float nan"},
+        {"nan ** 0", py_pow(F(kNaN), I(0)), "float 1"},
+        {"nan ** 1", py_pow(F(kNaN), I(1)), "float nan"},
+        {"10.0 ** 400", py_pow(F(10.0), I(400)), "Overflow"},
+        {"1e10 ** -40.0", py_pow(F(1e10), F(-40.0)), "float 0"},
+        {"inf ** 2", py_pow(F(kInf), I(2)), "float inf"},
+        {"0.0 ** -inf", py_pow(F(0.0), F(-kInf)), "float inf"},
+        {"(-inf) ** 0.5", py_pow(F(-kInf), F(0.5)), "float inf"},
+        {"(-1.0) ** inf", py_pow(F(-1.0), F(kInf)), "float 1"},
+        {"(-2.0) ** 3", py_pow(F(-2.0), I(3)), "float -8"},
+        {"(-2.0) ** -2.0", py_pow(F(-2.0), F(-2.0)), "float 0.25"},
+        {"2 ** 0.5", py_pow(I(2), F(0.5)), "float 1.4142135623730951"},
+        {"(-8.0) ** (1/3)", py_pow(F(-8.0), F(1.0 / 3.0)), "complex (1.0000000000000002, 1.7320508075688772)"},
         {"c(1,1) ** 2", py_pow(C(1, 1), I(2)), "complex (0, 2)"},
         {"c(0,0) ** -1", py_pow(C(0, 0), I(-1)), "ZeroDivision"},
         {"c(0,0) ** c(0,1)", py_pow(C(0, 0), C(0, 1)), "ZeroDivision"},
         {"c(0,0) ** 0", py_pow(C(0, 0), I(0)), "complex (1, 0)"},
-        {"c(0,0) ** 0.5", py_pow(C(0, 0), Fl(0.5)), "complex (0, 0)"},
+        {"c(0,0) ** 0.5", py_pow(C(0, 0), F(0.5)), "complex (0, 0)"},
         {"c(1.5,-2) ** -3", py_pow(C(1.5, -2), I(-3)), "complex (-0.059904, 0.022528)"},
         {"c(2,3) ** c(0.5,1)", py_pow(C(2, 3), C(0.5, 1)), "complex (-0.14332822881609453, 0.6960599701108857)"},
         {"c(1e200,1e200) ** 2", py_pow(C(1e200, 1e200), I(2)), "Overflow"},
         {"c(inf,0) ** 2", py_pow(C(kInf, 0), I(2)), "complex (nan, nan)"},
         {"'a' ** 2", py_pow(S("a"), I(2)), "Type: unsupported operand for **"},
-        {"2.0 ** 'a'", py_pow(Fl(2.0), S("a")), "Type: unsupported operand for **"},
+        {"2.0 ** 'a'", py_pow(F(2.0), S("a")), "Type: unsupported operand for **"},
     });
 }
 
 TEST(PyPow, MpfPowers) {
     const PyValue zero = make_mpf_value(Mpf(64));
     check_table({
-        {"mpf(2) ** 0.5", py_pow(Mpf1(2), Fl(0.5)), "float 1.4142135623730951"},
-        {"mpf(-8) ** (1/3)", py_pow(Mpf1(-8), Fl(1.0 / 3.0)), "Unsupported: a complex power (mpc) of a negative mpf"},
-        {"mpf(-2) ** 3", py_pow(Mpf1(-2), I(3)), "float -8"},
-        {"mpf(-2) ** -3", py_pow(Mpf1(-2), I(-3)), "float -0.125"},
+        {"mpf(2) ** 0.5", py_pow(mpf_int(2), F(0.5)), "float 1.4142135623730951"},
+        {"mpf(-8) ** (1/3)", py_pow(mpf_int(-8), F(1.0 / 3.0)), "Unsupported: a complex power (mpc) of a negative mpf"},
+        {"mpf(-2) ** 3", py_pow(mpf_int(-2), I(3)), "float -8"},
+        {"mpf(-2) ** -3", py_pow(mpf_int(-2), I(-3)), "float -0.125"},
         {"mpf(0) ** -1", py_pow(zero, I(-1)), "ZeroDivision"},
-        {"mpf(0) ** -0.5", py_pow(zero, Fl(-0.5)), "ZeroDivision"},
-        {"mpf(0) ** -inf", py_pow(zero, Fl(-kInf)), "ZeroDivision"},
-        {"mpf(0) ** 0.5", py_pow(zero, Fl(0.5)), "float 0"},
-        {"mpf(0) ** inf", py_pow(zero, Fl(kInf)), "float 0"},
-        {"mpf(0) ** nan", py_pow(zero, Fl(kNaN)), "float 0"},
+        {"mpf(0) ** -0.5", py_pow(zero, F(-0.5)), "ZeroDivision"},
+        {"mpf(0) ** -inf", py_pow(zero, F(-kInf)), "ZeroDivision"},
+        {"mpf(0) ** 0.5", py_pow(zero, F(0.5)), "float 0"},
+        {"mpf(0) ** inf", py_pow(zero, F(kInf)), "float 0"},
+        {"mpf(0) ** nan", py_pow(zero, F(kNaN)), "float 0"},
         {"mpf(0) ** 0", py_pow(zero, I(0)), "float 1"},
-        {"2 ** mpf(10)", py_pow(I(2), Mpf1(10)), "float 1024"},
-        {"mpf(2) ** 'a'", py_pow(Mpf1(2), S("a")), "Type: unsupported operand type(s) for **"},
+        {"2 ** mpf(10)", py_pow(I(2), mpf_int(10)), "float 1024"},
+        {"mpf(2) ** 'a'", py_pow(mpf_int(2), S("a")), "Type: unsupported operand type(s) for **"},
     });
 }
 
@@ -443,32 +424,32 @@ TEST(PyFloorMod, AllKinds) {
         {"min % -1", py_mod(min64, I(-1)), "int 0"},
         {"5 // -1", py_floordiv(I(5), I(-1)), "int -5"},
         {"min // 1", py_floordiv(min64, I(1)), "int -9223372036854775808"},
-        {"10**400 // (10**399 + 7)", py_floordiv(Big(("1" + std::string(400, '0')).c_str()),
-                                                Big(("1" + std::string(398, '0') + "7").c_str())), "int 9"},
-        {"-(10**30) % 7", py_mod(Big("-1000000000000000000000000000000"), I(7)), "int 6"},
-        {"10**30 // -7", py_floordiv(Big("1000000000000000000000000000000"), I(-7)),
+        {"10**400 // (10**399 + 7)", py_floordiv(big(("1" + std::string(400, '0')).c_str()),
+                                                big(("1" + std::string(398, '0') + "7").c_str())), "int 9"},
+        {"-(10**30) % 7", py_mod(big("-1000000000000000000000000000000"), I(7)), "int 6"},
+        {"10**30 // -7", py_floordiv(big("1000000000000000000000000000000"), I(-7)),
          "bigint -142857142857142857142857142858"},
         {"2**64 % 0", py_mod(pow2(64), I(0)), "ZeroDivision"},
         {"2**64 // 2**64", py_floordiv(pow2(64), pow2(64)), "int 1"},
-        {"7.5 // 2", py_floordiv(Fl(7.5), I(2)), "float 3"},
-        {"-7.5 % 2", py_mod(Fl(-7.5), I(2)), "float 0.5"},
-        {"-0.0 % 5", py_mod(Fl(-0.0), I(5)), "float 0"},
-        {"0.0 % -5", py_mod(Fl(0.0), I(-5)), "float -0"},
-        {"7.0 % -0.0", py_mod(Fl(7.0), Fl(-0.0)), "ZeroDivision"},
-        {"1e308 % -3.5", py_mod(Fl(1e308), Fl(-3.5)), "float -0.5"},
-        {"-1e-300 // 7.0", py_floordiv(Fl(-1e-300), Fl(7.0)), "float -1"},
-        {"5.5 // -0.25", py_floordiv(Fl(5.5), Fl(-0.25)), "float -22"},
-        {"Fraction(7,2) // 1", py_floordiv(Fr(7, 2), I(1)), "int 3"},
-        {"Fraction(-7,2) // 1", py_floordiv(Fr(-7, 2), I(1)), "int -4"},
-        {"Fraction(7,2) % 1", py_mod(Fr(7, 2), I(1)), "Fraction 1/2"},
-        {"Fraction(7,2) % Fraction(-2,3)", py_mod(Fr(7, 2), Fr(-2, 3)), "Fraction -1/2"},
-        {"Fraction(7,2) % 0.5", py_mod(Fr(7, 2), Fl(0.5)), "float 0"},
-        {"Fraction(7,2) // 0", py_floordiv(Fr(7, 2), I(0)), "ZeroDivision"},
-        {"mpf(7) // 2", py_floordiv(Mpf1(7), I(2)), "float 3"},
+        {"7.5 // 2", py_floordiv(F(7.5), I(2)), "float 3"},
+        {"-7.5 % 2", py_mod(F(-7.5), I(2)), "float 0.5"},
+        {"-0.0 % 5", py_mod(F(-0.0), I(5)), "float 0"},
+        {"0.0 % -5", py_mod(F(0.0), I(-5)), "float -0"},
+        {"7.0 % -0.0", py_mod(F(7.0), F(-0.0)), "ZeroDivision"},
+        {"1e308 % -3.5", py_mod(F(1e308), F(-3.5)), "float -0.5"},
+        {"-1e-300 // 7.0", py_floordiv(F(-1e-300), F(7.0)), "float -1"},
+        {"5.5 // -0.25", py_floordiv(F(5.5), F(-0.25)), "float -22"},
+        {"Fraction(7,2) // 1", py_floordiv(Q(7, 2), I(1)), "int 3"},
+        {"Fraction(-7,2) // 1", py_floordiv(Q(-7, 2), I(1)), "int -4"},
+        {"Fraction(7,2) % 1", py_mod(Q(7, 2), I(1)), "Fraction 1/2"},
+        {"Fraction(7,2) % Fraction(-2,3)", py_mod(Q(7, 2), Q(-2, 3)), "Fraction -1/2"},
+        {"Fraction(7,2) % 0.5", py_mod(Q(7, 2), F(0.5)), "float 0"},
+        {"Fraction(7,2) // 0", py_floordiv(Q(7, 2), I(0)), "ZeroDivision"},
+        {"mpf(7) // 2", py_floordiv(mpf_int(7), I(2)), "float 3"},
         {"'a%s' % 3", py_mod(S("a%s"), I(3)), "Type: unsupported operand for %"},
         {"c(1,0) % 2", py_mod(C(1, 0), I(2)), "Type: unsupported operand for %"},
         {"[1] // 2", py_floordiv(L({I(1)}), I(2)), "Type: unsupported operand for //"},
-        {"10**400 // 0.5", py_floordiv(Big(("1" + std::string(400, '0')).c_str()), Fl(0.5)), "Overflow"},
+        {"10**400 // 0.5", py_floordiv(big(("1" + std::string(400, '0')).c_str()), F(0.5)), "Overflow"},
     });
 }
 
@@ -500,14 +481,14 @@ TEST(PyFraction, Constructor) {
         {"Fraction(1, -2)", make({I(1), I(-2)}), "Fraction -1/2"},
         {"Fraction(4, 2)", make({I(4), I(2)}), "Fraction 2"},
         {"Fraction(True, 2**64)", make({B(true), pow2(64)}), "Fraction 1/18446744073709551616"},
-        {"Fraction(Fraction(1,2), Fraction(1,3))", make({Fr(1, 2), Fr(1, 3)}), "Fraction 3/2"},
+        {"Fraction(Fraction(1,2), Fraction(1,3))", make({Q(1, 2), Q(1, 3)}), "Fraction 3/2"},
         {"Fraction(1, 0)", make({I(1), I(0)}), "ZeroDivision"},
-        {"Fraction(1.5, 2)", make({Fl(1.5), I(2)}), "Type: unsupported operand for Fraction"},
+        {"Fraction(1.5, 2)", make({F(1.5), I(2)}), "Type: unsupported operand for Fraction"},
         {"Fraction(1, 'a')", make({I(1), S("a")}), "Type: unsupported operand for Fraction"},
-        {"Fraction(0.1)", make({Fl(0.1)}), "Fraction 3602879701896397/36028797018963968"},
-        {"Fraction(-0.0)", make({Fl(-0.0)}), "Fraction 0"},
-        {"Fraction(nan)", make({Fl(kNaN)}), "Value: cannot convert NaN to integer ratio"},
-        {"Fraction(inf)", make({Fl(kInf)}), "Overflow"},
+        {"Fraction(0.1)", make({F(0.1)}), "Fraction 3602879701896397/36028797018963968"},
+        {"Fraction(-0.0)", make({F(-0.0)}), "Fraction 0"},
+        {"Fraction(nan)", make({F(kNaN)}), "Value: cannot convert NaN to integer ratio"},
+        {"Fraction(inf)", make({F(kInf)}), "Overflow"},
         {"Fraction(None)", make({PyValue::none()}), "Type: argument should be a string or a Rational instance"},
         {"Fraction(c(1,0))", make({C(1, 0)}), "Type: argument should be a string or a Rational instance"},
         {"Fraction(7)", make({I(7)}), "Fraction 7"},
@@ -567,16 +548,16 @@ TEST(PyBits, Integers) {
         {"2**70 & -1", py_and(pow2(70), I(-1)), "bigint 1180591620717411303424"},
         {"2**64 | 1", py_bitwise(pow2(64), I(1)), "bigint 18446744073709551617"},
         {"2**64 & 1", py_and(pow2(64), I(1)), "int 0"},
-        {"-(2**64) & (2**64 + 5)", py_and(pow2(64, -1), Big("18446744073709551621")), "bigint 18446744073709551616"},
-        {"1.5 | 1", py_bitwise(Fl(1.5), I(1)), "Type: unsupported operand for |"},
-        {"2**70 & 1.0", py_and(pow2(70), Fl(1.0)), "Type: unsupported operand for &"},
+        {"-(2**64) & (2**64 + 5)", py_and(pow2(64, -1), big("18446744073709551621")), "bigint 18446744073709551616"},
+        {"1.5 | 1", py_bitwise(F(1.5), I(1)), "Type: unsupported operand for |"},
+        {"2**70 & 1.0", py_and(pow2(70), F(1.0)), "Type: unsupported operand for &"},
         {"'a' | 'b'", py_bitwise(S("a"), S("b")), "Type: unsupported operand for |"},
         {"~5", py_invert(I(5)), "int -6"},
         {"~True", py_invert(B(true)), "int -2"},
         {"~0", py_invert(I(0)), "int -1"},
         {"~(2**64)", py_invert(pow2(64)), "bigint -18446744073709551617"},
         {"~min", py_invert(I(std::numeric_limits<int64_t>::min())), "int 9223372036854775807"},
-        {"~1.0", py_invert(Fl(1.0)), "Type: unsupported operand for unary ~"},
+        {"~1.0", py_invert(F(1.0)), "Type: unsupported operand for unary ~"},
     });
 }
 
@@ -589,21 +570,21 @@ TEST(PyBits, Shifts) {
         {"1 << -1", py_lshift(I(-1)), "Value: negative shift count"},
         {"1 << -(2**64)", py_lshift(pow2(64, -1)), "Value: negative shift count"},
         {"1 << 4194304", py_lshift(I(4194304)), "Unsupported: an integer beyond 64 bits"},
-        {"1 << 10**30", py_lshift(Big("1000000000000000000000000000000")), "Unsupported: an integer beyond 64 bits"},
-        {"1 << 1.0", py_lshift(Fl(1.0)), "Type: unsupported operand for <<"},
+        {"1 << 10**30", py_lshift(big("1000000000000000000000000000000")), "Unsupported: an integer beyond 64 bits"},
+        {"1 << 1.0", py_lshift(F(1.0)), "Type: unsupported operand for <<"},
         {"5 >> 1", py_rshift(I(5), I(1)), "int 2"},
         {"-5 >> 1", py_rshift(I(-5), I(1)), "int -3"},
         {"-1 >> 100", py_rshift(I(-1), I(100)), "int -1"},
         {"min >> 63", py_rshift(I(std::numeric_limits<int64_t>::min()), I(63)), "int -1"},
         {"2**100 >> 98", py_rshift(pow2(100), I(98)), "int 4"},
         {"2**64 >> 0", py_rshift(pow2(64), I(0)), "bigint 18446744073709551616"},
-        {"-(2**64) - 1 >> 1", py_rshift(Big("-18446744073709551617"), I(1)), "bigint -9223372036854775809"},
-        {"5 >> 10**30", py_rshift(I(5), Big("1000000000000000000000000000000")), "int 0"},
-        {"-1 >> 10**30", py_rshift(I(-1), Big("1000000000000000000000000000000")), "int -1"},
+        {"-(2**64) - 1 >> 1", py_rshift(big("-18446744073709551617"), I(1)), "bigint -9223372036854775809"},
+        {"5 >> 10**30", py_rshift(I(5), big("1000000000000000000000000000000")), "int 0"},
+        {"-1 >> 10**30", py_rshift(I(-1), big("1000000000000000000000000000000")), "int -1"},
         {"True >> False", py_rshift(B(true), B(false)), "int 1"},
         {"5 >> -1", py_rshift(I(5), I(-1)), "Value: negative shift count"},
         // The left operand is looked at first.
-        {"5.0 >> -1", py_rshift(Fl(5.0), I(-1)), "Type: unsupported operand for >>"},
+        {"5.0 >> -1", py_rshift(F(5.0), I(-1)), "Type: unsupported operand for >>"},
         {"5 >> 'a'", py_rshift(I(5), S("a")), "Type: unsupported operand for >>"},
     });
     const PyResult top = py_lshift(I(4194303));
@@ -612,26 +593,26 @@ TEST(PyBits, Shifts) {
 }
 
 TEST(PyBits, SetOperations) {
-    const PyValue left = Set({I(1), I(2)});
+    const PyValue left = St({I(1), I(2)});
     const PyValue d1 = py_dict_from_vec({{S("a"), I(1)}, {I(1), S("one")}});
-    const PyValue d2 = py_dict_from_vec({{S("b"), I(3)}, {S("a"), I(2)}, {Fl(1.0), S("uno")}});
+    const PyValue d2 = py_dict_from_vec({{S("b"), I(3)}, {S("a"), I(2)}, {F(1.0), S("uno")}});
     check_table({
-        {"{1, 2} | {2, 3}", py_bitwise(left, Set({I(2), I(3)})), "set {int 1, int 2, int 3}"},
-        {"[3, 1] | {1, 4}", py_bitwise(L({I(3), I(1)}), Set({I(1), I(4)})), "set {int 3, int 1, int 4}"},
-        {"{1, 2, 3} & [3, 2]", py_and(Set({I(1), I(2), I(3)}), L({I(3), I(2)})), "set {int 2, int 3}"},
+        {"{1, 2} | {2, 3}", py_bitwise(left, St({I(2), I(3)})), "set {int 1, int 2, int 3}"},
+        {"[3, 1] | {1, 4}", py_bitwise(L({I(3), I(1)}), St({I(1), I(4)})), "set {int 3, int 1, int 4}"},
+        {"{1, 2, 3} & [3, 2]", py_and(St({I(1), I(2), I(3)}), L({I(3), I(2)})), "set {int 2, int 3}"},
         {"[1, 2, 2, 3] - [2]", py_sub(L({I(1), I(2), I(2), I(3)}), L({I(2)})), "set {int 1, int 3}"},
         {"[1, 2, 3] - [2]", py_sub(L({I(1), I(2), I(3)}), L({I(2)})), "set {int 1, int 3}"},
-        {"{1.0} | {1}", py_bitwise(Set({Fl(1.0)}), Set({I(1)})), "set {float 1}"},
-        {"[1, 1.0, True] & [True]", py_and(L({I(1), Fl(1.0), B(true)}), L({B(true)})), "set {int 1}"},
+        {"{1.0} | {1}", py_bitwise(St({F(1.0)}), St({I(1)})), "set {float 1}"},
+        {"[1, 1.0, True] & [True]", py_and(L({I(1), F(1.0), B(true)}), L({B(true)})), "set {int 1}"},
         {"{1, 2} - {1, 2}", py_sub(left, left), "set {}"},
         {"[[1], [1]] | []", py_bitwise(L({L({I(1)}), L({I(1)})}), L({})), "set {list [int 1]}"},
         {"d1 | d2", py_bitwise(d1, d2), "dict {str 'a': int 2, int 1: str 'uno', str 'b': int 3}"},
         {"{} | d1", py_bitwise(py_dict_from_vec({}), d1), "dict {str 'a': int 1, int 1: str 'one'}"},
         {"d1 & d1", py_and(d1, d1), "Type: unsupported operand for &"},
         {"d1 - d1", py_sub(d1, d1), "Type: unsupported operand for -"},
-        {"d1 | {1}", py_bitwise(d1, Set({I(1)})), "Type: unsupported operand for |"},
-        {"(1,) | {1}", py_bitwise(T({I(1)}), Set({I(1)})), "Type: unsupported operand for |"},
-        {"{1} - 1", py_sub(Set({I(1)}), I(1)), "Type: unsupported operand for -"},
+        {"d1 | {1}", py_bitwise(d1, St({I(1)})), "Type: unsupported operand for |"},
+        {"(1,) | {1}", py_bitwise(T({I(1)}), St({I(1)})), "Type: unsupported operand for |"},
+        {"{1} - 1", py_sub(St({I(1)}), I(1)), "Type: unsupported operand for -"},
     });
     // Neither operand changes.
     EXPECT_EQ(show(left), "set {int 1, int 2}");
@@ -654,7 +635,7 @@ TEST(PyBits, SubsetOfIterables) {
         {"[1, 3] <= [1, 2]", L({I(1), I(3)}), L({I(1), I(2)}), "false"},
         {"[] <= []", L({}), L({}), "true"},
         {"'ab' <= 'bca'", S("ab"), S("bca"), "true"},
-        {"[1.0, True] <= {1}", L({Fl(1.0), B(true)}), Set({I(1)}), "true"},
+        {"[1.0, True] <= {1}", L({F(1.0), B(true)}), St({I(1)}), "true"},
         {"[] <= 5", L({}), I(5), "Type: object is not iterable"},
         {"5 <= []", I(5), L({}), "Type: object is not iterable"},
     };

@@ -11,6 +11,7 @@
 
 #include "pydict.h"
 #include "pyfunc.h"
+#include "runtime_values.h"
 
 using namespace std::literals;
 using namespace ze;
@@ -85,12 +86,9 @@ PyValue compiled(std::string_view pattern, int64_t flags = 0) {
     return r.ok() ? r.value() : PyValue::none();
 }
 
-PyValue str(std::string_view s) { return py_str_from(s); }
-PyValue num(int64_t i) { return PyValue::small_int(i); }
-
 // re.name(pattern, *args) with flags 0.
 PyResult module_call(std::string_view name, std::string_view pattern, std::vector<PyValue> args) {
-    return re_module_call(name, str(pattern), args, 0);
+    return re_module_call(name, S(pattern), args, 0);
 }
 
 }  // namespace
@@ -160,12 +158,12 @@ TEST(PyReCompile, PythonSyntaxSearches) {
     for (const Case& c : cases) {
         const PyValue p = compiled(c.pattern, c.flags);
         if (!p.is_pattern()) continue;
-        EXPECT_EQ(outcome(re_match_at(p.as_pattern(), "search", str(c.subject), 0)), c.expected)
+        EXPECT_EQ(outcome(re_match_at(p.as_pattern(), "search", S(c.subject), 0)), c.expected)
             << "pattern " << c.pattern << " flags " << c.flags;
     }
     // A multi-line ^ also matches after a final newline, as in Python.
-    EXPECT_EQ(outcome(module_call("findall", "(?m)^", {str("a\n")})), "['', '']");
-    EXPECT_EQ(outcome(re_module_call("findall", str("^"), std::vector{str("a\n")}, 8)), "['', '']");
+    EXPECT_EQ(outcome(module_call("findall", "(?m)^", {S("a\n")})), "['', '']");
+    EXPECT_EQ(outcome(re_module_call("findall", S("^"), std::vector{S("a\n")}, 8)), "['', '']");
 }
 
 TEST(PyReCompile, Errors) {
@@ -187,10 +185,10 @@ TEST(PyReCompile, InvalidUtf8IsAnError) {
     const std::string bad = "a\xff\xfe" "b";
     std::vector<PyResult> results;
     results.push_back(re_compile(bad, 0));
-    results.push_back(module_call("search", "b", {str(bad)}));
-    results.push_back(module_call("search", "b", {str(bad), num(2)}));
-    results.push_back(module_call("findall", "x*", {str(bad)}));
-    results.push_back(module_call("sub", "b", {str("-"), str(bad)}));
+    results.push_back(module_call("search", "b", {S(bad)}));
+    results.push_back(module_call("search", "b", {S(bad), I(2)}));
+    results.push_back(module_call("findall", "x*", {S(bad)}));
+    results.push_back(module_call("sub", "b", {S("-"), S(bad)}));
     for (const PyResult& r : results) {
         ASSERT_FALSE(r.ok()) << outcome(r);
         EXPECT_TRUE(r.error().message.starts_with("re.error: ")) << r.error().message;
@@ -252,8 +250,8 @@ TEST(PyReScale, CatastrophicBacktrackingFailsFast) {
     };
     for (const Case& c : cases) {
         const auto t0 = std::chrono::steady_clock::now();
-        std::vector<PyValue> args{str(c.subject)};
-        if (c.op == "sub"sv) args.insert(args.begin(), str("-"));
+        std::vector<PyValue> args{S(c.subject)};
+        if (c.op == "sub"sv) args.insert(args.begin(), S("-"));
         PyResult r = module_call(c.op, c.pattern, args);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_EQ(outcome(r), "Other: re.error: match limit exceeded") << c.pattern << " " << c.op;
@@ -265,10 +263,10 @@ TEST(PyReScale, CatastrophicBacktrackingFailsFast) {
 TEST(PyReCompile, LongTextWithinBounds) {
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "ab,";
-    PyResult pieces = module_call("split", ",", {str(text)});
+    PyResult pieces = module_call("split", ",", {S(text)});
     ASSERT_TRUE(pieces.ok()) << outcome(pieces);
     EXPECT_EQ(pieces.value().as_list().items.size(), 20001u);
-    PyResult whole = module_call("fullmatch", "(?:ab,)*", {str(text)});
+    PyResult whole = module_call("fullmatch", "(?:ab,)*", {S(text)});
     ASSERT_TRUE(whole.ok()) << outcome(whole);
     EXPECT_TRUE(whole.value().is_match());
 }
@@ -314,7 +312,7 @@ TEST(PyReMatchAt, ModesAndPositionsCountCharacters) {
     };
     for (const Case& c : cases) {
         const PyValue p = compiled(c.pattern);
-        EXPECT_EQ(outcome(re_match_at(p.as_pattern(), c.mode, str(c.subject), c.pos, c.endpos)), c.expected)
+        EXPECT_EQ(outcome(re_match_at(p.as_pattern(), c.mode, S(c.subject), c.pos, c.endpos)), c.expected)
             << c.mode << " " << c.pattern << " in " << c.subject << " pos " << c.pos;
     }
 }
@@ -329,22 +327,22 @@ TEST(PyReFindall, Table) {
         std::string expected;
     };
     const Case cases[] = {
-        {"\\d+", {str("a1b22")}, "['1', '22']"},
-        {"(a)(b)?", {str("ab a")}, "[('a', 'b'), ('a', '')]"},
-        {"(\\w)(\\d)?", {str("a1 b")}, "[('a', '1'), ('b', '')]"},
-        {"(a)x|b", {str("axb")}, "['a', '']"},
+        {"\\d+", {S("a1b22")}, "['1', '22']"},
+        {"(a)(b)?", {S("ab a")}, "[('a', 'b'), ('a', '')]"},
+        {"(\\w)(\\d)?", {S("a1 b")}, "[('a', '1'), ('b', '')]"},
+        {"(a)x|b", {S("axb")}, "['a', '']"},
         // Over the whole text an empty match right after a match is dropped.
-        {"x*", {str("axb")}, "['', 'x', '']"},
-        {"a|", {str("bab")}, "['', 'a', '']"},
+        {"x*", {S("axb")}, "['', 'x', '']"},
+        {"a|", {S("bab")}, "['', 'a', '']"},
         // From a position it is kept.
-        {"x*", {str("axb"), num(1)}, "['x', '', '']"},
-        {"x*", {str("axb"), num(2), num(1)}, "['']"},  // endpos before pos: the window runs to pos
-        {"(a)", {str("aaa"), num(1), num(2)}, "['a']"},
-        {"\u00e9", {str("a\u00e9b"), num(2)}, "[]"},
-        {"\\w+", {str("h\u00e9llo w\u00f6rld"), num(3)}, "['lo', 'w\u00f6rld']"},
-        {"\\w+", {str("ab cd"), num(0), PyValue::none()}, "['ab', 'cd']"},
-        {"\\w+", {str("ab cd"), num(0), num(4), num(1)}, "['ab', 'cd']"},  // endpos only with exactly three
-        {"z", {str("abc")}, "[]"},
+        {"x*", {S("axb"), I(1)}, "['x', '', '']"},
+        {"x*", {S("axb"), I(2), I(1)}, "['']"},  // endpos before pos: the window runs to pos
+        {"(a)", {S("aaa"), I(1), I(2)}, "['a']"},
+        {"\u00e9", {S("a\u00e9b"), I(2)}, "[]"},
+        {"\\w+", {S("h\u00e9llo w\u00f6rld"), I(3)}, "['lo', 'w\u00f6rld']"},
+        {"\\w+", {S("ab cd"), I(0), PyValue::none()}, "['ab', 'cd']"},
+        {"\\w+", {S("ab cd"), I(0), I(4), I(1)}, "['ab', 'cd']"},  // endpos only with exactly three
+        {"z", {S("abc")}, "[]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(outcome(module_call("findall", c.pattern, c.args)), c.expected) << c.pattern;
@@ -370,8 +368,8 @@ TEST(PyReSplit, Table) {
         {"x*", "axb", {}, "['', 'a', 'b', '']"},
     };
     for (const Case& c : cases) {
-        std::vector<PyValue> args{str(c.text)};
-        if (c.maxsplit) args.push_back(num(*c.maxsplit));
+        std::vector<PyValue> args{S(c.text)};
+        if (c.maxsplit) args.push_back(I(*c.maxsplit));
         EXPECT_EQ(outcome(module_call("split", c.pattern, args)), c.expected) << c.pattern << " " << c.text;
     }
     // The native entry point takes a plain text.
@@ -387,31 +385,31 @@ TEST(PyReSub, Table) {
         std::string expected;
     };
     const Case cases[] = {
-        {"x*", str("-"), "abxd", {}, "'-a-b-d-'"},
-        {"a", str("\\g<0>\\g<0>"), "bab", {}, "'baab'"},
-        {"a", str("<\\0>"), "bab", {}, "'b<a>b'"},
-        {"(b)", str("[\\1]"), "abc", {}, "'a[b]c'"},
-        {"(a)|(b)", str("<\\2>"), "ab", {}, "'<><b>'"},
-        {"(?P<w>\\w+)", str("\\g<w>!"), "hi you", {}, "'hi! you!'"},
-        {"(a)", str("\\g<+1>"), "a", {}, "'a'"},
-        {"(a)", str("\\g<01>"), "a", {}, "'a'"},
-        {"(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)", str("\\12"), "123456789012", {}, "'2'"},
-        {"(a)", str("\\013"), "a", {}, "'a3'"},  // two digits at most: group 01, then "3"
-        {"a", str("\\%"), "a", {}, "'\\\\%'"},
-        {"a", str("end\\"), "a", {}, "'end\\\\'"},
-        {"a", str("\\n|\\t|\\\\|\\r"), "a", {}, "'\\n|\\t|\\\\|\\r'"},
-        {"a", str("\\a\\f\\v"), "a", {}, "'\x07\x0c\\x0b'"},
-        {"a", str("x"), "aaaa", 2, "'xxaa'"},
-        {"a", str("x"), "aaaa", 0, "'xxxx'"},
-        {"a", str("x"), "aaaa", -3, "'xxxx'"},
-        {"\u00e9", str("e"), "caf\u00e9 \u00e9t\u00e9", {}, "'cafe ete'"},
+        {"x*", S("-"), "abxd", {}, "'-a-b-d-'"},
+        {"a", S("\\g<0>\\g<0>"), "bab", {}, "'baab'"},
+        {"a", S("<\\0>"), "bab", {}, "'b<a>b'"},
+        {"(b)", S("[\\1]"), "abc", {}, "'a[b]c'"},
+        {"(a)|(b)", S("<\\2>"), "ab", {}, "'<><b>'"},
+        {"(?P<w>\\w+)", S("\\g<w>!"), "hi you", {}, "'hi! you!'"},
+        {"(a)", S("\\g<+1>"), "a", {}, "'a'"},
+        {"(a)", S("\\g<01>"), "a", {}, "'a'"},
+        {"(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)(\\d)", S("\\12"), "123456789012", {}, "'2'"},
+        {"(a)", S("\\013"), "a", {}, "'a3'"},  // two digits at most: group 01, then "3"
+        {"a", S("\\%"), "a", {}, "'\\\\%'"},
+        {"a", S("end\\"), "a", {}, "'end\\\\'"},
+        {"a", S("\\n|\\t|\\\\|\\r"), "a", {}, "'\\n|\\t|\\\\|\\r'"},
+        {"a", S("\\a\\f\\v"), "a", {}, "'\x07\x0c\\x0b'"},
+        {"a", S("x"), "aaaa", 2, "'xxaa'"},
+        {"a", S("x"), "aaaa", 0, "'xxxx'"},
+        {"a", S("x"), "aaaa", -3, "'xxxx'"},
+        {"\u00e9", S("e"), "caf\u00e9 \u00e9t\u00e9", {}, "'cafe ete'"},
         // Nothing to replace: the template and repl are never looked at.
-        {"z", str("\\q"), "abc", {}, "'abc'"},
-        {"z", num(5), "abc", {}, "'abc'"},
+        {"z", S("\\q"), "abc", {}, "'abc'"},
+        {"z", I(5), "abc", {}, "'abc'"},
     };
     for (const Case& c : cases) {
-        std::vector<PyValue> args{c.repl, str(c.subject)};
-        if (c.count) args.push_back(num(*c.count));
+        std::vector<PyValue> args{c.repl, S(c.subject)};
+        if (c.count) args.push_back(I(*c.count));
         EXPECT_EQ(outcome(module_call("sub", c.pattern, args)), c.expected) << c.pattern << " " << show(c.repl);
     }
 }
@@ -423,51 +421,51 @@ TEST(PyReSub, TemplateAndReplErrors) {
         std::string expected;
     };
     const Case cases[] = {
-        {"a", str("\\1"), "Other: re.error: invalid group reference 1"},
-        {"(a)", str("\\g<2>"), "Other: re.error: invalid group reference 2"},
-        {"(a)", str("x\\g<99999999999999999999>"), "Other: re.error: unknown group name '99999999999999999999'"},
-        {"a", str("\\q"), "Other: re.error: bad escape \\q"},
-        {"a", str("\\b"), "Other: re.error: bad escape \\b"},
-        {"a", str("\\g<1"), "Other: re.error: missing >"},
-        {"a", str("\\g"), "Other: re.error: missing >"},
-        {"(?P<w>a)", str("\\g<v>"), "Other: re.error: unknown group name 'v'"},
-        {"a", str("\\g<>"), "Other: re.error: unknown group name ''"},
-        {"a", str("\\g>"), "Other: re.error: missing <"},
-        {"a", num(5), "Type: repl must be a str or a function"},
+        {"a", S("\\1"), "Other: re.error: invalid group reference 1"},
+        {"(a)", S("\\g<2>"), "Other: re.error: invalid group reference 2"},
+        {"(a)", S("x\\g<99999999999999999999>"), "Other: re.error: unknown group name '99999999999999999999'"},
+        {"a", S("\\q"), "Other: re.error: bad escape \\q"},
+        {"a", S("\\b"), "Other: re.error: bad escape \\b"},
+        {"a", S("\\g<1"), "Other: re.error: missing >"},
+        {"a", S("\\g"), "Other: re.error: missing >"},
+        {"(?P<w>a)", S("\\g<v>"), "Other: re.error: unknown group name 'v'"},
+        {"a", S("\\g<>"), "Other: re.error: unknown group name ''"},
+        {"a", S("\\g>"), "Other: re.error: missing <"},
+        {"a", I(5), "Type: repl must be a str or a function"},
         {"a", PyValue::none(), "Type: repl must be a str or a function"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(outcome(module_call("sub", c.pattern, {c.repl, str("bab")})), c.expected)
+        EXPECT_EQ(outcome(module_call("sub", c.pattern, {c.repl, S("bab")})), c.expected)
             << c.pattern << " " << show(c.repl);
 }
 
 TEST(PyReSub, FunctionReplacement) {
     // lambda m: m.group(1).upper() * 2, written with the match methods.
     const PyValue doubled = make_function_value([](std::span<const PyValue> args) -> PyResult {
-        const PyValue g = PY_TRY(match_method(args[0], "group", std::vector{num(1)}));
+        const PyValue g = PY_TRY(match_method(args[0], "group", std::vector{I(1)}));
         std::string up(g.str_view());
         for (char& c : up) c = static_cast<char>(c - 'a' + 'A');
-        return str(up + up);
+        return S(up + up);
     });
-    EXPECT_EQ(outcome(module_call("sub", "(\\w)", {doubled, str("ab c")})), "'AABB CC'");
+    EXPECT_EQ(outcome(module_call("sub", "(\\w)", {doubled, S("ab c")})), "'AABB CC'");
 
     // The match handed over counts characters and may be used for another
     // search with the same pattern while the substitution runs.
     const PyValue spans = make_function_value([](std::span<const PyValue> args) -> PyResult {
         const PyValue span = PY_TRY(match_method(args[0], "span", {}));
-        const PyValue again = PY_TRY(module_call("search", "a", {str("ba")}));
-        return str(show(span) + show(again));
+        const PyValue again = PY_TRY(module_call("search", "a", {S("ba")}));
+        return S(show(span) + show(again));
     });
-    PyResult r = module_call("sub", "a", {spans, str("xa\u00e9a")});
+    PyResult r = module_call("sub", "a", {spans, S("xa\u00e9a")});
     ASSERT_TRUE(r.ok()) << outcome(r);
     EXPECT_EQ(r.value().str_view(), "x(1, 2)(1, 2) 'a'\u00e9(3, 4)(1, 2) 'a'");
 
     // A result of another kind is turned into text; an error is the result.
-    const PyValue five = make_function_value([](std::span<const PyValue>) -> PyResult { return num(5); });
-    EXPECT_EQ(outcome(module_call("sub", "a", {five, str("bab")})), "'b5b'");
+    const PyValue five = make_function_value([](std::span<const PyValue>) -> PyResult { return I(5); });
+    EXPECT_EQ(outcome(module_call("sub", "a", {five, S("bab")})), "'b5b'");
     const PyValue failing =
         make_function_value([](std::span<const PyValue>) -> PyResult { return value_error("no"); });
-    EXPECT_EQ(outcome(module_call("sub", "a", {failing, str("bab")})), "Value: no");
+    EXPECT_EQ(outcome(module_call("sub", "a", {failing, S("bab")})), "Value: no");
 }
 
 // ---------------------------------------------------------------------------
@@ -475,7 +473,7 @@ TEST(PyReSub, FunctionReplacement) {
 
 TEST(PyReMatchObject, Methods) {
     // re.search('(a)(?P<n>x)?(?P<b>b)', 'zéab'): group 2 takes no part.
-    const PyValue m = module_call("search", "(a)(?P<n>x)?(?P<b>b)", {str("z\u00e9ab")}).value();
+    const PyValue m = module_call("search", "(a)(?P<n>x)?(?P<b>b)", {S("z\u00e9ab")}).value();
     ASSERT_TRUE(m.is_match());
     struct Case {
         const char* method;
@@ -484,34 +482,34 @@ TEST(PyReMatchObject, Methods) {
     };
     const Case cases[] = {
         {"group", {}, "'ab'"},
-        {"group", {num(1)}, "'a'"},
-        {"group", {num(2)}, "None"},
-        {"group", {str("b")}, "'b'"},
-        {"group", {num(1), num(3)}, "('a', 'b')"},
-        {"group", {num(1), num(2), num(3)}, "('a', None)"},
-        {"group", {num(5)}, "Index: "},
-        {"group", {num(-1)}, "Index: "},
+        {"group", {I(1)}, "'a'"},
+        {"group", {I(2)}, "None"},
+        {"group", {S("b")}, "'b'"},
+        {"group", {I(1), I(3)}, "('a', 'b')"},
+        {"group", {I(1), I(2), I(3)}, "('a', None)"},
+        {"group", {I(5)}, "Index: "},
+        {"group", {I(-1)}, "Index: "},
         {"group", {PyValue::boolean(true)}, "Index: "},
-        {"group", {str("zz")}, "Index: "},
+        {"group", {S("zz")}, "Index: "},
         {"group", {PyValue(1.0)}, "Index: "},
-        {"group", {num(1), num(9)}, "Index: "},
+        {"group", {I(1), I(9)}, "Index: "},
         {"groups", {}, "('a', None, 'b')"},
-        {"groups", {str("-")}, "('a', '-', 'b')"},
+        {"groups", {S("-")}, "('a', '-', 'b')"},
         {"groupdict", {}, "{'n': None, 'b': 'b'}"},
-        {"groupdict", {num(0)}, "{'n': 0, 'b': 'b'}"},
+        {"groupdict", {I(0)}, "{'n': 0, 'b': 'b'}"},
         {"start", {}, "2"},
         {"end", {}, "4"},
         {"span", {}, "(2, 4)"},
-        {"start", {num(2)}, "-1"},
-        {"end", {num(2)}, "-1"},
-        {"span", {num(2)}, "(-1, -1)"},
-        {"span", {str("b")}, "(3, 4)"},
-        {"start", {num(4)}, "Index: "},
-        {"expand", {str("x")}, "Unsupported: Match.expand"},
+        {"start", {I(2)}, "-1"},
+        {"end", {I(2)}, "-1"},
+        {"span", {I(2)}, "(-1, -1)"},
+        {"span", {S("b")}, "(3, 4)"},
+        {"start", {I(4)}, "Index: "},
+        {"expand", {S("x")}, "Unsupported: Match.expand"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(outcome(match_method(m, c.method, c.args)), c.expected) << c.method << " " << c.args.size();
-    EXPECT_EQ(outcome(match_group(m.as_match(), str("n"))), "None");
+    EXPECT_EQ(outcome(match_group(m.as_match(), S("n"))), "None");
 }
 
 // ---------------------------------------------------------------------------
@@ -530,34 +528,34 @@ TEST(PyReModule, DispatchAndArgumentErrors) {
         std::string expected;
     };
     const Case cases[] = {
-        {"search", num(5), {str("a")}, "Type: a str is required"},
+        {"search", I(5), {S("a")}, "Type: a str is required"},
         {"compile", PyValue::none(), {}, "Type: a str is required"},
-        {"search", str("("), {str("a")}, "Other: re.error: missing closing parenthesis"},
-        {"search", str("b"), {}, "Type: search()"},
-        {"findall", str("b"), {}, "Type: findall()"},
-        {"split", str("b"), {}, "Type: split()"},
-        {"sub", str("b"), {str("x")}, "Type: sub()"},
-        {"search", str("b"), {num(1)}, "Type: a str is required"},
-        {"sub", str("b"), {str("x"), num(1)}, "Type: a str is required"},
-        {"search", str("b"), {str("ab"), PyValue::none()}, "Type: an integer is required"},
-        {"search", str("b"), {str("ab"), PyValue(1.5)}, "Type: an integer is required"},
-        {"search", str("b"), {str("ab"), py_int_from_big(BigInt("100000000000000000000"))},
+        {"search", S("("), {S("a")}, "Other: re.error: missing closing parenthesis"},
+        {"search", S("b"), {}, "Type: search()"},
+        {"findall", S("b"), {}, "Type: findall()"},
+        {"split", S("b"), {}, "Type: split()"},
+        {"sub", S("b"), {S("x")}, "Type: sub()"},
+        {"search", S("b"), {I(1)}, "Type: a str is required"},
+        {"sub", S("b"), {S("x"), I(1)}, "Type: a str is required"},
+        {"search", S("b"), {S("ab"), PyValue::none()}, "Type: an integer is required"},
+        {"search", S("b"), {S("ab"), PyValue(1.5)}, "Type: an integer is required"},
+        {"search", S("b"), {S("ab"), py_int_from_big(BigInt("100000000000000000000"))},
          "Unsupported: an integer beyond 64 bits"},
-        {"search", str("b"), {str("ab"), PyValue::boolean(true)}, "(1, 2) 'b'"},
-        {"match", str("b"), {str("ab"), num(0), num(2)}, "None"},
-        {"split", str("b"), {str("ab"), str("1")}, "Type: an integer is required"},
-        {"sub", str("b"), {str("x"), str("ab"), str("1")}, "Type: an integer is required"},
-        {"sub", str("b"), {str("x"), str("abb"), num(1), str("extra")}, "'axx'"},  // count only with exactly three
-        {"finditer", str("b"), {str("ab")}, "Unsupported: re.finditer"},
-        {"subn", str("b"), {str("x"), str("ab")}, "Unsupported: re.subn"},
-        {"escape", str("b"), {str("ab")}, "Unsupported: re.escape"},
+        {"search", S("b"), {S("ab"), PyValue::boolean(true)}, "(1, 2) 'b'"},
+        {"match", S("b"), {S("ab"), I(0), I(2)}, "None"},
+        {"split", S("b"), {S("ab"), S("1")}, "Type: an integer is required"},
+        {"sub", S("b"), {S("x"), S("ab"), S("1")}, "Type: an integer is required"},
+        {"sub", S("b"), {S("x"), S("abb"), I(1), S("extra")}, "'axx'"},  // count only with exactly three
+        {"finditer", S("b"), {S("ab")}, "Unsupported: re.finditer"},
+        {"subn", S("b"), {S("x"), S("ab")}, "Unsupported: re.subn"},
+        {"escape", S("b"), {S("ab")}, "Unsupported: re.escape"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(outcome(re_module_call(c.name, c.pattern, c.args, 0)), c.expected) << c.name << " " << show(c.pattern);
 
-    EXPECT_EQ(outcome(pattern_method(p, "fullmatch", std::vector{str("b")})), "(0, 1) 'b'");
-    EXPECT_EQ(outcome(re_module_call("search", str("B"), std::vector{str("ab")}, 2)), "(1, 2) 'b'");
-    EXPECT_EQ(outcome(re_module_call("search", str("a"), std::vector{str("ab")}, 1)), "Unsupported: re flags 1");
+    EXPECT_EQ(outcome(pattern_method(p, "fullmatch", std::vector{S("b")})), "(0, 1) 'b'");
+    EXPECT_EQ(outcome(re_module_call("search", S("B"), std::vector{S("ab")}, 2)), "(1, 2) 'b'");
+    EXPECT_EQ(outcome(re_module_call("search", S("a"), std::vector{S("ab")}, 1)), "Unsupported: re flags 1");
 }
 
 TEST(PyReNative, MatchSpansAreBytes) {

@@ -10,18 +10,10 @@
 #include "pydict.h"
 #include "pyfmt.h"
 #include "pymethods.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double v) { return PyValue(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue S(const char* s) { return py_str_from(s); }
-PyValue N() { return PyValue::none(); }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue St(std::vector<PyValue> v) { return py_set_from_vec(std::move(v)); }
 
 // Same kinds and same member order (sets here keep insertion order).
 bool identical(const PyValue& a, const PyValue& b) {
@@ -35,14 +27,6 @@ bool identical(const PyValue& a, const PyValue& b) {
     }
     return py_deep_equal(a, b);
 }
-
-struct Expect {
-    std::optional<PyValue> value;
-    PyErrorKind kind = PyErrorKind::Other;
-    std::string message;
-    Expect(PyValue v) : value(std::move(v)) {}
-    Expect(PyErrorKind k, std::string m = {}) : kind(k), message(std::move(m)) {}
-};
 
 struct Row {
     PyValue self;
@@ -75,10 +59,6 @@ void run_rows(const std::vector<Row>& rows) {
         }
     }
 }
-
-const PyErrorKind kType = PyErrorKind::Type;
-const PyErrorKind kKey = PyErrorKind::Key;
-const PyErrorKind kUnsup = PyErrorKind::Unsupported;
 
 PyValue s12() { return St({I(1), I(2)}); }
 PyValue s123() { return St({I(1), I(2), I(3)}); }

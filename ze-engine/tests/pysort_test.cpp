@@ -11,21 +11,10 @@
 #include "pydict.h"
 #include "pyfmt.h"
 #include "pyfunc.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue F(double v) { return PyValue(v); }
-PyValue B(bool v) { return PyValue::boolean(v); }
-PyValue S(const char* s) { return py_str_from(s); }
-PyValue L(std::vector<PyValue> v) { return py_list_from_vec(std::move(v)); }
-PyValue T(std::vector<PyValue> v) { return py_tuple_from_vec(std::move(v)); }
-PyValue ints(std::initializer_list<int64_t> xs) {
-    std::vector<PyValue> v;
-    for (int64_t x : xs) v.push_back(I(x));
-    return L(std::move(v));
-}
 
 // Same kinds and values item by item, so that 1, 1.0 and True stay apart.
 bool identical(const PyValue& a, const PyValue& b) {

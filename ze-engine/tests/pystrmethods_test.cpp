@@ -6,6 +6,7 @@
 
 #include "pydict.h"
 #include "pystrmethods.h"
+#include "runtime_values.h"
 
 namespace ze {
 namespace {
@@ -24,17 +25,7 @@ std::string show_value(const PyValue& v) {
     return std::string("<") + py_type_name(v) + ">";
 }
 
-std::string show(const PyResult& r) {
-    if (r.ok()) return show_value(r.value());
-    std::string s = py_error_kind_name(r.error().kind);
-    if (!r.error().message.empty()) s += " " + r.error().message;
-    return s;
-}
-
-PyValue S(std::string_view s) { return py_str_from(s); }
-PyValue I(int64_t v) { return PyValue::small_int(v); }
-PyValue tuple(std::vector<PyValue> items) { return py_tuple_from_vec(std::move(items)); }
-PyValue list(std::vector<PyValue> items) { return py_list_from_vec(std::move(items)); }
+std::string show(const PyResult& r) { return r.ok() ? show_value(r.value()) : error_text(r.error()); }
 
 struct Row {
     const char* text;
@@ -91,14 +82,14 @@ TEST(PyStrMethods, SearchCountsCharactersAndResolvesTheStart) {
 
 TEST(PyStrMethods, StartsWithAndEndsWith) {
     run_rows({
-        {"abc", "startswith", {tuple({S("x"), S("ab")})}, "True"},
-        {"abc", "startswith", {tuple({S("x"), I(5)})}, kNeedStr},
-        {"abc", "startswith", {tuple({S("ab"), I(5)})}, "True"},  // the match comes before the bad item
-        {"abc", "startswith", {tuple({})}, "False"},
+        {"abc", "startswith", {T({S("x"), S("ab")})}, "True"},
+        {"abc", "startswith", {T({S("x"), I(5)})}, kNeedStr},
+        {"abc", "startswith", {T({S("ab"), I(5)})}, "True"},  // the match comes before the bad item
+        {"abc", "startswith", {T({})}, "False"},
         {"abc", "startswith", {S("c"), I(2)}, "True"},
         {"abc", "startswith", {S(""), I(4)}, "False"},
         {"abc", "startswith", {S(""), I(3)}, "True"},
-        {"abc", "startswith", {list({})}, kNeedStr},
+        {"abc", "startswith", {L({})}, kNeedStr},
         {"abc", "startswith", {PyValue()}, kNeedStr},
         {"abc", "startswith", {I(1), I(0)}, kNeedStr},
         {"abc", "startswith", {}, "Type missing argument"},
@@ -107,7 +98,7 @@ TEST(PyStrMethods, StartsWithAndEndsWith) {
         {"abc", "startswith", {S("a"), PyValue(1.0)}, kNeedInt},
         {"abc", "endswith", {S("bc")}, "True"},
         {"abc", "endswith", {S("")}, "True"},
-        {"abc", "endswith", {tuple({S("x"), S("c")}), I(2)}, "True"},
+        {"abc", "endswith", {T({S("x"), S("c")}), I(2)}, "True"},
         {"abc", "endswith", {S("ab"), I(1)}, "False"},  // the tail from 1 is "bc"
         {"日本語", "endswith", {S("語"), I(2)}, "True"},
         {"日本語", "startswith", {S("本"), I(1)}, "True"},
@@ -145,14 +136,14 @@ TEST(PyStrMethods, Join) {
     pairs.emplace_back(S("y"), I(2));
     const PyValue dict = py_dict_from_vec(std::move(pairs));
     run_rows({
-        {",", "join", {list({S("a"), S("b")})}, "'a,b'"},
+        {",", "join", {L({S("a"), S("b")})}, "'a,b'"},
         {",", "join", {S("ab")}, "'a,b'"},
         {"-", "join", {S("日本")}, "'日-本'"},
         {"+", "join", {dict}, "'x+y'"},
-        {",", "join", {list({})}, "''"},
-        {",", "join", {tuple({S("only")})}, "'only'"},
-        {",", "join", {list({I(1)})}, kNeedStr},
-        {",", "join", {list({S("a"), PyValue()})}, kNeedStr},
+        {",", "join", {L({})}, "''"},
+        {",", "join", {T({S("only")})}, "'only'"},
+        {",", "join", {L({I(1)})}, kNeedStr},
+        {",", "join", {L({S("a"), PyValue()})}, kNeedStr},
         {",", "join", {}, "Type join"},
         {",", "join", {I(5)}, "Type object is not iterable"},
     });

@@ -1,0 +1,57 @@
+// The Jacobi symbol (a/n) of an integer a and an odd n >= 1: the product of
+// the Legendre symbols (a/p)^e over the prime powers p^e of n.
+//     a      n      symbol
+//     1001   9907   -1
+//     2      15      1     (2/3)(2/5) = (-1)(-1), though 2 is no square mod 15
+//     6      9       0     a common factor
+//     5      1       1     the empty product
+#include "factor.h"
+#include "procedure.h"
+#include "procedures/number_theory/quadratic_residues.h"
+#include "pybuiltins.h"
+#include "pycompare.h"
+#include "pydict.h"
+#include "pyintfns.h"
+#include "pyops.h"
+#include "validate.h"
+#include "work_steps.h"
+
+namespace dm::procedures::jacobi_symbol {
+
+using ze::PyValue;
+
+ze::PyResult run(std::span<const PyValue> args) {
+    const PyValue limit = PY_TRY(input_limit());
+    const PyValue a = PY_TRY(require_integer(args[0], "a", PyValue::none(), limit));
+    const PyValue n = PY_TRY(require_integer(args[1], "n", PyValue::small_int(1), limit));
+    if (!ze::py_truthy(PY_TRY(ze::py_mod(n, PyValue::small_int(2))))) return ze::value_error("n must be odd");
+    return outputs_dict({{"symbol", PY_TRY(jacobi(a, n))}});
+}
+
+// Euler's criterion prime by prime: (a/p) = a^((p-1)/2) mod p, read as
+// 0, 1 or -1 (for p - 1), raised to p's exponent in n.
+ze::PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue a = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "a"))));
+    const PyValue n = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "n"))));
+    const PyValue factors = PY_TRY(factorize(n));
+    const PyValue two = PyValue::small_int(2);
+    int expected = 1;
+    for (const auto& [p, e] : factors.as_dict().items()) {
+        PY_TRY(charge_steps(2));  // the second p - 1, expected * s ** e
+        const PyValue p_minus_1 = PY_TRY(ze::py_sub(p, PyValue::small_int(1)));
+        const PyValue x = PY_TRY(ze::builtin_pow(PY_TRY(ze::py_mod(a, p)), PY_TRY(ze::py_floordiv(p_minus_1, two)), p));
+        int s = 0;
+        if (ze::py_deep_equal(x, PyValue::small_int(1))) s = 1;
+        else if (ze::py_deep_equal(x, p_minus_1)) s = -1;
+        else if (!ze::py_deep_equal(x, PyValue::small_int(0))) return ze::key_error("Euler's criterion gave no symbol");
+        if (s == -1 && e.as_i64() % 2 == 0) s = 1;
+        expected *= s;
+    }
+    const PyValue symbol = PY_TRY(item(outputs, "symbol"));
+    return PyValue::boolean(is_plain_int(symbol) && ze::py_deep_equal(symbol, PyValue::small_int(expected)));
+}
+
+constexpr Param params[] = {{"a"}, {"n"}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace dm::procedures::jacobi_symbol

@@ -1,0 +1,127 @@
+// Prime factorisation n = p1^e1 · … · pk^ek with p1 < … < pk, for
+// 2 <= n <= 10^15.
+//     n       factorization              text
+//     360     [[2, 3], [3, 2], [5, 1]]   2^3 × 3^2 × 5
+//     2809    [[53, 2]]                  53^2
+//     13195   [[5, 1], ..., [29, 1]]     5 × 7 × 13 × 29
+// The check never factorises: it multiplies the prime powers back and tests
+// each prime with the checks' own primality test, not with the Miller-Rabin
+// of factorize.
+#include <string>
+#include <vector>
+
+#include "factor.h"
+#include "prime_check.h"
+#include "procedure.h"
+#include "pybuiltins.h"
+#include "pycompare.h"
+#include "pydict.h"
+#include "pyfmt.h"
+#include "pyintfns.h"
+#include "pyiter.h"
+#include "pyops.h"
+#include "pysort.h"
+#include "validate.h"
+
+namespace dm::procedures::prime_factorization {
+
+namespace {
+
+using ze::PyResult;
+using ze::PyValue;
+
+PyValue small(int64_t i) { return PyValue::small_int(i); }
+
+// The two items of a pair, or Value "unpack" for anything else.
+PyResult unpack_pair(const PyValue& item, PyValue& first, PyValue& second) {
+    const std::vector<PyValue>* items = item.is_list()    ? &item.as_list().items
+                                        : item.is_tuple() ? &item.as_tuple().items
+                                                          : nullptr;
+    if (items == nullptr || items->size() != 2) return ze::value_error("unpack");
+    first = (*items)[0];
+    second = (*items)[1];
+    return PyValue::none();
+}
+
+// The greater (or lesser) of the primes, compared as integers.
+PyResult extreme_prime(const ze::PyDict& f, bool largest) {
+    PyValue best = f.items().front().first;
+    for (const auto& [p, e] : f.items()) {
+        const bool better = PY_TRY(largest ? ze::py_compare(best, p) : ze::py_compare(p, best)).as_bool();
+        if (better) best = p;
+    }
+    return best;
+}
+
+}  // namespace
+
+PyResult run(std::span<const PyValue> args) {
+    const PyValue n = PY_TRY(require_integer(args[0], "n", small(2), PY_TRY(input_limit())));
+    const PyValue factors = PY_TRY(factorize(n));
+    const ze::PyDict& f = factors.as_dict();
+
+    std::vector<PyValue> pairs;
+    PyValue with_multiplicity = small(0);
+    std::string text;
+    for (const auto& [p, e] : f.items()) {
+        pairs.push_back(ze::py_list_from_vec({p, e}));
+        with_multiplicity = PY_TRY(ze::py_add(with_multiplicity, e));
+        if (!text.empty()) text += " \u00d7 ";
+        text += ze::py_str(p);
+        if (PY_TRY(ze::py_compare(small(1), e)).as_bool()) text += "^" + ze::py_str(e);
+    }
+    const PyValue largest = PY_TRY(extreme_prime(f, true));
+    const PyValue smallest = PY_TRY(extreme_prime(f, false));
+    return outputs_dict({{"factorization", ze::py_list_from_vec(std::move(pairs))},
+                         {"distinct_primes", small(static_cast<int64_t>(f.size()))},
+                         {"prime_factors_with_multiplicity", with_multiplicity},
+                         {"largest_prime_factor", largest},
+                         {"smallest_prime_factor", smallest},
+                         {"text", ze::py_str_take(std::move(text))}});
+}
+
+PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue n = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "n"))));
+    const PyValue fac = PY_TRY(item(outputs, "factorization"));
+    std::vector<PyValue> ps, es;
+    for (const PyValue& pair : PY_TRY(ze::py_iter(fac))) {
+        PyValue p, e;
+        PY_TRY(unpack_pair(pair, p, e));
+        ps.push_back(p);
+        es.push_back(e);
+    }
+    const PyValue primes = ze::py_list_from_vec(ps);
+    // Strictly ascending without repeats: the list equals sorted(set(list)).
+    const PyValue ascending = PY_TRY(ze::builtin_sorted(PY_TRY(ze::builtin_set(primes)), false));
+    if (!ze::py_deep_equal(primes, ascending)) return PyValue::boolean(false);
+
+    std::vector<bool> fine;
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+        bool ok = is_plain_int(ps[i]) && is_plain_int(es[i]) && PY_TRY(ze::py_le(small(1), es[i])).as_bool();
+        ok = ok && PY_TRY(prime_check_helper(ps[i])).as_bool();
+        fine.push_back(ok);
+    }
+    for (bool ok : fine)
+        if (!ok) return PyValue::boolean(false);
+
+    PyValue product = small(1), exponent_sum = small(0);
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+        product = PY_TRY(ze::py_mul(product, PY_TRY(ze::py_pow(ps[i], es[i]))));
+        exponent_sum = PY_TRY(ze::py_add(exponent_sum, es[i]));
+    }
+    if (!ze::py_deep_equal(product, n)) return PyValue::boolean(false);
+    if (ps.empty()) return ze::index_error();  // the last prime of no primes
+    const PyValue largest = PY_TRY(item(outputs, "largest_prime_factor"));
+    if (!ze::py_deep_equal(largest, ps.back()) || !is_plain_int(largest)) return PyValue::boolean(false);
+    if (!ze::py_deep_equal(PY_TRY(item(outputs, "smallest_prime_factor")), ps.front()))
+        return PyValue::boolean(false);
+    if (!ze::py_deep_equal(PY_TRY(item(outputs, "distinct_primes")), small(static_cast<int64_t>(ps.size()))))
+        return PyValue::boolean(false);
+    return PyValue::boolean(
+        ze::py_deep_equal(PY_TRY(item(outputs, "prime_factors_with_multiplicity")), exponent_sum));
+}
+
+constexpr Param params[] = {{"n"}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace dm::procedures::prime_factorization
