@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "arith_test_support.h"
 #include "procedures/number_theory/arithmetic_functions.h"
 #include "pydict.h"
 #include "pyfmt.h"
@@ -38,7 +37,7 @@ TEST(CarmichaelLambda, SolvesThroughTheModel) {
         {"999998950017311", "499999443385896"},  // lcm(31622742, 31622776)
     };
     for (const auto& row : rows) {
-        const ze::Outcome o = solve_json("carmichael_lambda", std::string(R"({"n": )") + row.n + "}");
+        const ze::Outcome o = solve_n("carmichael_lambda", row.n);
         EXPECT_EQ(o.outcome, "SOLVED") << row.n << ": " << o.message;
         EXPECT_EQ(values_text(o), std::string("lambda=") + row.lambda) << row.n;
     }
@@ -63,22 +62,18 @@ TEST(CarmichaelLambda, RefusesInputsOutsideOneToTenToTheFifteen) {
 }
 
 TEST(CarmichaelLambda, OfAFactorization) {
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
-    const auto f = [](std::initializer_list<std::pair<PyValue, PyValue>> items) {
-        return ze::py_dict_from_vec(std::vector<std::pair<PyValue, PyValue>>(items));
-    };
     const struct {
         PyValue factors;
         int64_t lambda;
     } rows[] = {
-        {f({}), 1},
-        {f({{i(2), i(1)}}), 1},
-        {f({{i(2), i(2)}}), 2},
-        {f({{i(2), i(3)}}), 2},
-        {f({{i(2), i(16)}}), 16384},
-        {f({{i(2), i(5)}, {i(3), i(1)}}), 8},
-        {f({{i(3), i(1)}, {i(11), i(1)}, {i(17), i(1)}}), 80},  // 561, a Carmichael number: 80 divides 560
-        {f({{i(3), i(4)}, {i(7), i(2)}}), 378},                 // lcm(54, 42)
+        {factorization({}), 1},
+        {factorization({{i(2), i(1)}}), 1},
+        {factorization({{i(2), i(2)}}), 2},
+        {factorization({{i(2), i(3)}}), 2},
+        {factorization({{i(2), i(16)}}), 16384},
+        {factorization({{i(2), i(5)}, {i(3), i(1)}}), 8},
+        {factorization({{i(3), i(1)}, {i(11), i(1)}, {i(17), i(1)}}), 80},  // 561, a Carmichael number: 80 divides 560
+        {factorization({{i(3), i(4)}, {i(7), i(2)}}), 378},  // lcm(54, 42)
     };
     for (const auto& row : rows) {
         const ze::PyResult r = carmichael(row.factors);
@@ -100,7 +95,6 @@ TEST(CarmichaelLambda, AgreesWithSympyOnRandomInputs) {
 
 TEST(CarmichaelLambda, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("carmichael_lambda")->check;
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         const char* what;
         int64_t n;

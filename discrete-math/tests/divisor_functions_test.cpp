@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "arith_test_support.h"
 #include "procedures/number_theory/arithmetic_functions.h"
 #include "pydict.h"
 #include "pyfmt.h"
@@ -33,7 +32,7 @@ TEST(DivisorFunctions, SolvesThroughTheModel) {
         {"10000000001", R"(count=8 sum=10102223208 proper_sum=102223207 classification="deficient" divisors=[1,101,3541,27961,357641,2824061,99009901,10000000001])"},
     };
     for (const auto& row : rows) {
-        const ze::Outcome o = solve_json("divisor_functions", std::string(R"({"n": )") + row.n + "}");
+        const ze::Outcome o = solve_n("divisor_functions", row.n);
         EXPECT_EQ(o.outcome, "SOLVED") << row.n << ": " << o.message;
         EXPECT_EQ(values_text(o), row.values) << row.n;
     }
@@ -68,12 +67,7 @@ TEST(DivisorFunctions, RefusesInputsOutsideOneToTenToTheTwelve) {
     }
 }
 
-PyValue factorization(std::initializer_list<std::pair<PyValue, PyValue>> items) {
-    return ze::py_dict_from_vec(std::vector<std::pair<PyValue, PyValue>>(items));
-}
-
 TEST(DivisorFunctions, DivisorListOfAFactorization) {
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         const char* what;
         PyValue factors;
@@ -131,12 +125,6 @@ TEST(DivisorFunctions, AgreesWithSympyOnRandomInputs) {
     }
 }
 
-PyValue ints(std::initializer_list<int64_t> v) {
-    std::vector<PyValue> out;
-    for (int64_t x : v) out.push_back(PyValue::small_int(x));
-    return ze::py_list_from_vec(std::move(out));
-}
-
 PyValue outputs(PyValue count, int64_t sum, int64_t proper, const char* cls, PyValue divisors) {
     return outputs_dict({{"count", count},
                          {"sum", PyValue::small_int(sum)},
@@ -147,28 +135,27 @@ PyValue outputs(PyValue count, int64_t sum, int64_t proper, const char* cls, PyV
 
 TEST(DivisorFunctions, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("divisor_functions")->check;
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         const char* what;
         int64_t n;
         PyValue outputs;
         double residual;
     } rows[] = {
-        {"right", 12, outputs(i(6), 28, 16, "abundant", ints({1, 2, 3, 4, 6, 12})), 0.0},
-        {"descending", 12, outputs(i(6), 28, 16, "abundant", ints({12, 6, 4, 3, 2, 1})), 1.0},
-        {"one left out", 12, outputs(i(5), 22, 10, "deficient", ints({1, 2, 3, 4, 12})), 1.0},
-        {"count a float", 12, outputs(PyValue(6.0), 28, 16, "abundant", ints({1, 2, 3, 4, 6, 12})), 1.0},
-        {"count a bool", 1, outputs(PyValue::boolean(true), 1, 0, "deficient", ints({1})), 1.0},
-        {"a repeat in place of a divisor", 12, outputs(i(6), 28, 16, "abundant", ints({1, 2, 2, 4, 6, 12})), 1.0},
-        {"a non-divisor", 12, outputs(i(6), 30, 18, "abundant", ints({1, 2, 3, 5, 6, 12})), 1.0},
-        {"a divisor 0", 12, outputs(i(6), 27, 15, "abundant", ints({0, 2, 3, 4, 6, 12})), 1.0},
-        {"sum wrong", 12, outputs(i(6), 29, 17, "abundant", ints({1, 2, 3, 4, 6, 12})), 1.0},
-        {"proper sum wrong", 12, outputs(i(6), 28, 15, "abundant", ints({1, 2, 3, 4, 6, 12})), 1.0},
-        {"classification wrong", 28, outputs(i(6), 56, 28, "abundant", ints({1, 2, 4, 7, 14, 28})), 1.0},
-        {"perfect", 28, outputs(i(6), 56, 28, "perfect", ints({1, 2, 4, 7, 14, 28})), 0.0},
+        {"right", 12, outputs(i(6), 28, 16, "abundant", int_list({1, 2, 3, 4, 6, 12})), 0.0},
+        {"descending", 12, outputs(i(6), 28, 16, "abundant", int_list({12, 6, 4, 3, 2, 1})), 1.0},
+        {"one left out", 12, outputs(i(5), 22, 10, "deficient", int_list({1, 2, 3, 4, 12})), 1.0},
+        {"count a float", 12, outputs(PyValue(6.0), 28, 16, "abundant", int_list({1, 2, 3, 4, 6, 12})), 1.0},
+        {"count a bool", 1, outputs(PyValue::boolean(true), 1, 0, "deficient", int_list({1})), 1.0},
+        {"a repeat in place of a divisor", 12, outputs(i(6), 28, 16, "abundant", int_list({1, 2, 2, 4, 6, 12})), 1.0},
+        {"a non-divisor", 12, outputs(i(6), 30, 18, "abundant", int_list({1, 2, 3, 5, 6, 12})), 1.0},
+        {"a divisor 0", 12, outputs(i(6), 27, 15, "abundant", int_list({0, 2, 3, 4, 6, 12})), 1.0},
+        {"sum wrong", 12, outputs(i(6), 29, 17, "abundant", int_list({1, 2, 3, 4, 6, 12})), 1.0},
+        {"proper sum wrong", 12, outputs(i(6), 28, 15, "abundant", int_list({1, 2, 3, 4, 6, 12})), 1.0},
+        {"classification wrong", 28, outputs(i(6), 56, 28, "abundant", int_list({1, 2, 4, 7, 14, 28})), 1.0},
+        {"perfect", 28, outputs(i(6), 56, 28, "perfect", int_list({1, 2, 4, 7, 14, 28})), 0.0},
         {"above the trial-division switch", 10000000001,
          outputs(i(8), 10102223208, 102223207, "deficient",
-                 ints({1, 101, 3541, 27961, 357641, 2824061, 99009901, 10000000001})),
+                 int_list({1, 101, 3541, 27961, 357641, 2824061, 99009901, 10000000001})),
          0.0},
     };
     for (const auto& row : rows) {

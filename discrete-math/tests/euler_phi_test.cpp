@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "arith_test_support.h"
 #include "procedures/number_theory/arithmetic_functions.h"
 #include "pydict.h"
 #include "pyfmt.h"
@@ -33,7 +32,7 @@ TEST(EulerPhi, SolvesThroughTheModel) {
         {"999998950017311", "999998886771792"},   // 31622743 * 31622777
     };
     for (const auto& row : rows) {
-        const ze::Outcome o = solve_json("euler_phi", std::string(R"({"n": )") + row.n + "}");
+        const ze::Outcome o = solve_n("euler_phi", row.n);
         EXPECT_EQ(o.outcome, "SOLVED") << row.n << ": " << o.message;
         EXPECT_EQ(values_text(o), std::string("phi=") + row.phi) << row.n;
     }
@@ -82,7 +81,6 @@ TEST(EulerPhi, AgreesWithSympyOnRandomInputs) {
 
 TEST(EulerPhi, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("euler_phi")->check;
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         const char* what;
         int64_t n;

@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pyfmt.h"
+#include "test_support.h"
 
 namespace dm {
 namespace {
@@ -19,18 +19,6 @@ using ze::BigInt;
 using ze::PyResult;
 using ze::PyResultOf;
 using ze::PyValue;
-
-// Fixtures written by fixtures/make_fixtures.py (sympy as the oracle).
-std::filesystem::path fixture(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
-}
-
-std::string outcome(const PyResult& r) {
-    if (!r.ok()) return std::string(ze::py_error_kind_name(r.error().kind)) + ": " + r.error().message;
-    return ze::py_repr(r.value());
-}
-
-PyValue integer(const std::string& decimal) { return ze::py_int_from_big(BigInt(decimal)); }
 
 // "{2: 3, 5: 1}" from the fixture's "2^3 5^1".
 std::string dict_text(std::istringstream& powers) {
@@ -51,17 +39,8 @@ uint64_t steps_of(F&& f) {
     return ze::work_budget().steps - before;
 }
 
-// The splitmix64 stream that make_fixtures.py replays.
-struct SplitMix64 {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
-
+// The fixtures are written by fixtures/make_fixtures.py (sympy as the
+// oracle); this is its random_stream_number() over the splitmix64 stream.
 uint64_t stream_number(SplitMix64& rng, uint64_t i) {
     const uint64_t value = rng.next();
     uint64_t n = value >> (rng.next() % 62);
@@ -70,7 +49,7 @@ uint64_t stream_number(SplitMix64& rng, uint64_t i) {
 }
 
 TEST(MillerRabin, AgreesWithTheOracleOnARandomStream) {
-    std::ifstream in(fixture("primality_random.txt"));
+    std::ifstream in(fixture_path("primality_random.txt"));
     ASSERT_TRUE(in) << "missing fixture";
     uint64_t seed = 0, count = 0, primes = 0;
     in >> seed >> count >> primes;
@@ -88,13 +67,13 @@ TEST(MillerRabin, AgreesWithTheOracleOnARandomStream) {
 }
 
 TEST(MillerRabin, PseudoprimesCarmichaelNumbersAndEdgePrimes) {
-    std::ifstream in(fixture("primality_rows.txt"));
+    std::ifstream in(fixture_path("primality_rows.txt"));
     ASSERT_TRUE(in) << "missing fixture";
     std::string n;
     int expected = 0, rows = 0;
     while (in >> n >> expected) {
         ++rows;
-        EXPECT_EQ(outcome(miller_rabin(integer(n))), expected ? "True" : "False") << "n = " << n;
+        EXPECT_EQ(outcome(miller_rabin(big(n))), expected ? "True" : "False") << "n = " << n;
     }
     EXPECT_GT(rows, 900);
 }
@@ -116,7 +95,7 @@ TEST(MillerRabin, SmallAndSpecialArguments) {
         {"18446744073709551617", false}, {"170141183460469231731687303715884105727", true},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(outcome(miller_rabin(integer(row.n))), row.prime ? "True" : "False") << "n = " << row.n;
+        EXPECT_EQ(outcome(miller_rabin(big(row.n))), row.prime ? "True" : "False") << "n = " << row.n;
     EXPECT_EQ(outcome(miller_rabin(PyValue(true))), "False");
     EXPECT_EQ(outcome(miller_rabin(PyValue(7.0))), "Type: an integer is required");
 }
@@ -168,7 +147,7 @@ TEST(Rho, PathsAgreeOnEverySmallOddComposite) {
 }
 
 TEST(Factorize, AgreesWithTheOracle) {
-    std::ifstream in(fixture("factor_rows.txt"));
+    std::ifstream in(fixture_path("factor_rows.txt"));
     ASSERT_TRUE(in) << "missing fixture";
     std::string line;
     int rows = 0;
@@ -179,7 +158,7 @@ TEST(Factorize, AgreesWithTheOracle) {
         fields >> n;
         const std::string expected = dict_text(fields);
         ++rows;
-        EXPECT_EQ(outcome(factorize(integer(n))), expected) << "n = " << n;
+        EXPECT_EQ(outcome(factorize(big(n))), expected) << "n = " << n;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(rows, 3000);
@@ -187,7 +166,7 @@ TEST(Factorize, AgreesWithTheOracle) {
 }
 
 TEST(FactorizeTrial, AgreesWithTheOracleOnNumbersUpToTenToTheEleven) {
-    std::ifstream in(fixture("factor_rows.txt"));
+    std::ifstream in(fixture_path("factor_rows.txt"));
     std::string line;
     int rows = 0;
     while (std::getline(in, line)) {
@@ -196,7 +175,7 @@ TEST(FactorizeTrial, AgreesWithTheOracleOnNumbersUpToTenToTheEleven) {
         fields >> n;
         if (n.size() > 11) continue;
         ++rows;
-        EXPECT_EQ(outcome(factorize_trial(integer(n))), dict_text(fields)) << "n = " << n;
+        EXPECT_EQ(outcome(factorize_trial(big(n))), dict_text(fields)) << "n = " << n;
     }
     EXPECT_GT(rows, 1000);
 }
@@ -222,8 +201,8 @@ TEST(Factorize, WorkedCases) {
         {"-12", "Value: factorize: n must be at least 1", "Value: factorize_trial: n must be at least 1"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(outcome(factorize(integer(row.n))), row.factorize) << "n = " << row.n;
-        EXPECT_EQ(outcome(factorize_trial(integer(row.n))), row.trial) << "n = " << row.n;
+        EXPECT_EQ(outcome(factorize(big(row.n))), row.factorize) << "n = " << row.n;
+        EXPECT_EQ(outcome(factorize_trial(big(row.n))), row.trial) << "n = " << row.n;
     }
 }
 
@@ -262,14 +241,14 @@ TEST(RhoFactor, DivisorsAndRefusals) {
         {"97", "Value: 97 has no divisor other than 1 and itself"},
         {"18446744073709551557", "Value: 18446744073709551557 has no divisor other than 1 and itself"},
     };
-    for (const Row& row : rows) EXPECT_EQ(outcome(rho_factor(integer(row.n))), row.expected) << "n = " << row.n;
+    for (const Row& row : rows) EXPECT_EQ(outcome(rho_factor(big(row.n))), row.expected) << "n = " << row.n;
 }
 
 TEST(RhoFactorScale, GivesUpBeyondItsIterationLimitInsteadOfRunningOn) {
     // 2^128 + 1 = 59649589127497217 · 5704689200685129054721: the smaller
     // factor needs about 2^28 rho iterations, past the limit.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(outcome(factorize(integer("340282366920938463463374607431768211457"))),
+    EXPECT_EQ(outcome(factorize(big("340282366920938463463374607431768211457"))),
               "Unsupported: rho_factor: no divisor found");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 30.0);
@@ -279,7 +258,7 @@ TEST(RequirePrime, Messages) {
     EXPECT_EQ(outcome(require_prime(PyValue(1), "p")), "Value: p must be prime");
     EXPECT_EQ(outcome(require_prime(PyValue(91), "p")), "Value: p must be prime");
     EXPECT_EQ(outcome(require_prime(PyValue(2), "p")), "None");
-    EXPECT_EQ(outcome(require_prime(integer("170141183460469231731687303715884105727"), "q")), "None");
+    EXPECT_EQ(outcome(require_prime(big("170141183460469231731687303715884105727"), "q")), "None");
 }
 
 TEST(Factorize, StopsAtTheWorkLimit) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "dispatch.h"
-#include "prime_search_fixtures.h"
 #include "pydict.h"
 #include "pyfmt.h"
 #include "test_support.h"
@@ -16,8 +15,6 @@ namespace dm {
 namespace {
 
 using ze::PyValue;
-
-PyValue i(int64_t v) { return PyValue::small_int(v); }
 
 TEST(IntegerSqrt, SolvesThroughTheModel) {
     const struct {
@@ -38,7 +35,7 @@ TEST(IntegerSqrt, SolvesThroughTheModel) {
         {"999999999999999", "isqrt=31622776 remainder=38053823 is_square=false"},
     };
     for (const auto& row : rows) {
-        const ze::Outcome o = solve_json("integer_sqrt", std::string(R"({"n": )") + row.n + "}");
+        const ze::Outcome o = solve_n("integer_sqrt", row.n);
         EXPECT_EQ(o.outcome, "SOLVED") << row.n << ": " << o.message;
         EXPECT_EQ(values_text(o), row.values) << row.n;
     }
@@ -53,10 +50,10 @@ TEST(IntegerSqrt, RefusesOutOfRangeInputs) {
         {1000000000000001, "n must be at most 1000000000000000 in size"},
     };
     for (const auto& row : rows) {
-        const ze::ProcedureResult r = run_procedure("integer_sqrt", {{"n", ze::CoercedInput::from_integer(row.n)}});
+        const ze::ProcedureResult r = hook("integer_sqrt", row.n);
         EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << row.n;
         EXPECT_EQ(r.message, row.message) << row.n;
-        const ze::Outcome o = solve_json("integer_sqrt", R"({"n": )" + std::to_string(row.n) + "}");
+        const ze::Outcome o = solve_n("integer_sqrt", row.n);
         EXPECT_EQ(o.outcome, "INVALID_INPUT") << row.n;
     }
     const std::array<PyValue, 1> args{PyValue(12.5)};

@@ -7,7 +7,6 @@
 
 #include "dispatch.h"
 #include "procedures/number_theory/quadratic_residues.h"
-#include "residue_test_support.h"
 #include "test_support.h"
 
 namespace dm {
@@ -70,7 +69,6 @@ PyValue symbol_outputs(PyValue s) { return outputs_dict({{"symbol", s}}); }
 
 TEST(JacobiSymbol, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("jacobi_symbol")->check;
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         int64_t a, n;
         PyValue out;
@@ -110,7 +108,7 @@ TEST(JacobiSymbol, CoreAgreesWithGmpBeyond64Bits) {
 }
 
 TEST(JacobiSymbol, AgreesWithSympyOnRandomCases) {
-    std::ifstream in(residue_fixture("jacobi_random.txt"));
+    std::ifstream in(fixture_path("jacobi_random.txt"));
     ASSERT_TRUE(in) << "missing fixture";
     uint64_t seed = 0;
     int count = 0;

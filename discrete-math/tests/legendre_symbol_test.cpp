@@ -6,7 +6,6 @@
 #include <string>
 
 #include "dispatch.h"
-#include "residue_test_support.h"
 #include "test_support.h"
 
 namespace dm {
@@ -52,7 +51,6 @@ TEST(LegendreSymbol, RefusesInputsInOrder) {
 
 TEST(LegendreSymbol, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("legendre_symbol")->check;
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         int64_t a, p;
         PyValue symbol;
@@ -76,7 +74,7 @@ TEST(LegendreSymbol, CheckJudgesOutputs) {
 }
 
 TEST(LegendreSymbol, AgreesWithSympyOnRandomPrimes) {
-    std::ifstream in(residue_fixture("legendre_random.txt"));
+    std::ifstream in(fixture_path("legendre_random.txt"));
     ASSERT_TRUE(in) << "missing fixture";
     uint64_t seed = 0;
     int count = 0;

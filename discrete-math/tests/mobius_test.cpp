@@ -35,7 +35,7 @@ TEST(Mobius, SolvesThroughTheModel) {
         {"10000000001", "mu=-1 squarefree=true"},               // just above it: 101 * 3541 * 27961
     };
     for (const auto& row : rows) {
-        const ze::Outcome o = solve_json("mobius", std::string(R"({"n": )") + row.n + "}");
+        const ze::Outcome o = solve_n("mobius", row.n);
         EXPECT_EQ(o.outcome, "SOLVED") << row.n << ": " << o.message;
         EXPECT_EQ(values_text(o), row.values) << row.n;
     }
@@ -53,25 +53,18 @@ TEST(Mobius, RefusesOutOfRangeInputs) {
         {1000000000000001, "n must be at most 1000000000000000 in size"},
     };
     for (const auto& row : rows) {
-        const ze::ProcedureResult r = run_procedure("mobius", {{"n", ze::CoercedInput::from_integer(row.n)}});
+        const ze::ProcedureResult r = hook("mobius", row.n);
         EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << row.n;
         EXPECT_EQ(r.message, row.hook) << row.n;
-        const ze::Outcome o = solve_json("mobius", R"({"n": )" + std::to_string(row.n) + "}");
+        const ze::Outcome o = solve_n("mobius", row.n);
         EXPECT_EQ(o.outcome, "INVALID_INPUT") << row.n;
     }
 }
 
 TEST(Mobius, TheWorkLimitEndsAsAnInternalError) {
-    const DebugSwitch debug(true);
-    ze::WorkBudget& budget = ze::work_budget();
-    const ze::WorkBudget saved = budget;
-    budget.limit = budget.steps + 3;
-    testing::internal::CaptureStderr();
-    const ze::Outcome o = solve_json("mobius", R"({"n": 999999999999989})");
-    const std::string err = testing::internal::GetCapturedStderr();
-    budget = saved;
-    EXPECT_EQ(o.outcome, "INTERNAL_ERROR");
-    EXPECT_EQ(err, "internal error: Unsupported(\"work limit\")\n");
+    const LimitedSolve s = solve_json_with_work_limit("mobius", R"({"n": 999999999999989})", 3);
+    EXPECT_EQ(s.outcome.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(s.stderr_text, "internal error: Unsupported(\"work limit\")\n");
 }
 
 PyValue outputs(PyValue mu, PyValue squarefree) { return outputs_dict({{"mu", mu}, {"squarefree", squarefree}}); }
@@ -79,7 +72,6 @@ PyValue outputs(PyValue mu, PyValue squarefree) { return outputs_dict({{"mu", mu
 TEST(Mobius, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("mobius")->check;
     const PyValue t = PyValue::boolean(true), f = PyValue::boolean(false);
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         int64_t n;
         PyValue outputs;

@@ -6,20 +6,13 @@
 #include <string>
 
 #include "pyfmt.h"
+#include "test_support.h"
 
 namespace dm {
 namespace {
 
-using ze::BigInt;
 using ze::PyResult;
 using ze::PyValue;
-
-std::string outcome(const PyResult& r) {
-    if (!r.ok()) return std::string(ze::py_error_kind_name(r.error().kind)) + ": " + r.error().message;
-    return ze::py_repr(r.value());
-}
-
-PyValue integer(const char* decimal) { return ze::py_int_from_big(BigInt(decimal)); }
 
 // Expected values from Python running the same remainder sequence.
 TEST(Egcd, CoefficientsOfTheRemainderSequence) {
@@ -50,7 +43,7 @@ TEST(Egcd, CoefficientsOfTheRemainderSequence) {
         {"-1180591620717411303424", "12345678901234567", "(1, 2784755554203878, 266300387312892414519)"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(outcome(egcd(integer(row.a), integer(row.b))), row.expected) << row.a << ", " << row.b;
+        EXPECT_EQ(outcome(egcd(big(row.a), big(row.b))), row.expected) << row.a << ", " << row.b;
 }
 
 TEST(Egcd, BoolArgumentsStayAsTheRuntimeComputesThem) {
@@ -83,7 +76,7 @@ TEST(InverseMod, InversesAndRefusals) {
         {"5", "0", "ZeroDivision: "},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(outcome(inverse_mod(integer(row.a), integer(row.m))), row.expected) << row.a << " mod " << row.m;
+        EXPECT_EQ(outcome(inverse_mod(big(row.a), big(row.m))), row.expected) << row.a << " mod " << row.m;
 }
 
 TEST(InverseMod, EveryUnitOfASmallModulusRoundTrips) {

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "diagnostics.h"
 #include "dispatch.h"
 #include "prime_check.h"
-#include "prime_search_fixtures.h"
 #include "pydict.h"
 #include "pyfmt.h"
 #include "test_support.h"
@@ -22,8 +20,6 @@ namespace {
 using ze::BigInt;
 using ze::PyValue;
 
-PyValue i(int64_t v) { return PyValue::small_int(v); }
-PyValue big(const char* decimal) { return ze::py_int_from_big(BigInt(decimal)); }
 PyValue in_n(int64_t n) { return outputs_dict({{"n", i(n)}}); }
 
 TEST(Primality, SolvesThroughTheModel) {
@@ -59,7 +55,7 @@ TEST(Primality, SolvesThroughTheModel) {
         {"previous_prime", "1000000000000000", "prime=999999999999989"},
     };
     for (const auto& row : rows) {
-        const ze::Outcome o = solve_json(row.key, std::string(R"({"n": )") + row.n + "}");
+        const ze::Outcome o = solve_n(row.key, row.n);
         EXPECT_EQ(o.outcome, "SOLVED") << row.key << " " << row.n << ": " << o.message;
         EXPECT_EQ(values_text(o), row.values) << row.key << " " << row.n;
     }
@@ -80,10 +76,10 @@ TEST(Primality, RefusesOutOfRangeInputs) {
         {"previous_prime", 1000000000000001, "n must be at most 1000000000000000 in size"},
     };
     for (const auto& row : rows) {
-        const ze::ProcedureResult r = run_procedure(row.key, {{"n", ze::CoercedInput::from_integer(row.n)}});
+        const ze::ProcedureResult r = hook(row.key, row.n);
         EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << row.key << " " << row.n;
         EXPECT_EQ(r.message, row.message) << row.key << " " << row.n;
-        const ze::Outcome o = solve_json(row.key, R"({"n": )" + std::to_string(row.n) + "}");
+        const ze::Outcome o = solve_n(row.key, row.n);
         EXPECT_EQ(o.outcome, "INVALID_INPUT") << row.key << " " << row.n;
     }
     // The runs read a value that is no whole number themselves.
@@ -96,16 +92,9 @@ TEST(Primality, RefusesOutOfRangeInputs) {
 }
 
 TEST(Primality, TheWorkLimitEndsAsAnInternalError) {
-    const DebugSwitch debug(true);
-    ze::WorkBudget& budget = ze::work_budget();
-    const ze::WorkBudget saved = budget;
-    budget.limit = budget.steps + 50;
-    testing::internal::CaptureStderr();
-    const ze::Outcome o = solve_json("next_prime", R"({"n": 1327})");  // 33 candidates to reject
-    const std::string err = testing::internal::GetCapturedStderr();
-    budget = saved;
-    EXPECT_EQ(o.outcome, "INTERNAL_ERROR");
-    EXPECT_EQ(err, "internal error: Unsupported(\"work limit\")\n");
+    const LimitedSolve s = solve_json_with_work_limit("next_prime", R"({"n": 1327})", 50);  // 33 candidates to reject
+    EXPECT_EQ(s.outcome.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(s.stderr_text, "internal error: Unsupported(\"work limit\")\n");
 }
 
 TEST(PrimeCheck, DecidesPrimalityByItsOwnTest) {
@@ -137,7 +126,7 @@ TEST(PrimeCheck, DecidesPrimalityByItsOwnTest) {
 // 10^15, 2^32, 2^62, 2^63, 2^64, 10^20 and 2^89; the test is exact below the
 // least strong pseudoprime to the bases 2 to 37.
 TEST(PrimeCheck, AgreesWithTheOracleOnHardNumbers) {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "primality_rows.txt");
+    std::ifstream in(fixture_path("primality_rows.txt"));
     ASSERT_TRUE(in) << "missing fixture";
     const BigInt exact_below("318665857834031151167461");
     std::string n;

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "arith_test_support.h"
 #include "pydict.h"
 #include "test_support.h"
 
@@ -35,7 +34,7 @@ TEST(PrimeFactorization, SolvesThroughTheModel) {
         {"67416202248", R"(factorization=[[2,3],[3,1],[53,2],[1000003,1]] distinct_primes=4 prime_factors_with_multiplicity=7 largest_prime_factor=1000003 smallest_prime_factor=2 text="2^3 × 3 × 53^2 × 1000003")"},
     };
     for (const auto& row : rows) {
-        const ze::Outcome o = solve_json("prime_factorization", std::string(R"({"n": )") + row.n + "}");
+        const ze::Outcome o = solve_n("prime_factorization", row.n);
         EXPECT_EQ(o.outcome, "SOLVED") << row.n << ": " << o.message;
         EXPECT_EQ(values_text(o), row.values) << row.n;
     }
@@ -83,12 +82,6 @@ TEST(PrimeFactorization, AgreesWithSympyOnRandomInputs) {
     }
 }
 
-PyValue pairs(std::initializer_list<std::pair<int64_t, int64_t>> items) {
-    std::vector<PyValue> out;
-    for (const auto& [p, e] : items) out.push_back(ze::py_list_from_vec({PyValue::small_int(p), PyValue::small_int(e)}));
-    return ze::py_list_from_vec(std::move(out));
-}
-
 PyValue outputs(PyValue factorization, int64_t distinct, int64_t multiplicity, PyValue largest, int64_t smallest) {
     return outputs_dict({{"factorization", factorization},
                          {"distinct_primes", PyValue::small_int(distinct)},
@@ -100,7 +93,6 @@ PyValue outputs(PyValue factorization, int64_t distinct, int64_t multiplicity, P
 
 TEST(PrimeFactorization, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("prime_factorization")->check;
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const PyValue triple = ze::py_list_from_vec({ze::py_tuple_from_vec({i(2), i(3), i(1)})});
     const struct {
         const char* what;
@@ -108,22 +100,22 @@ TEST(PrimeFactorization, CheckJudgesOutputs) {
         PyValue outputs;
         double residual;
     } rows[] = {
-        {"right", 360, outputs(pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(5), 2), 0.0},
-        {"primes out of order", 360, outputs(pairs({{3, 2}, {2, 3}, {5, 1}}), 3, 6, i(5), 2), 1.0},
-        {"a prime repeated", 360, outputs(pairs({{2, 2}, {2, 1}, {3, 2}, {5, 1}}), 3, 6, i(5), 2), 1.0},
-        {"a composite factor", 20, outputs(pairs({{4, 1}, {5, 1}}), 2, 2, i(5), 4), 1.0},
-        {"exponent 0", 10, outputs(pairs({{2, 1}, {3, 0}, {5, 1}}), 3, 2, i(5), 2), 1.0},
-        {"product is not n", 360, outputs(pairs({{2, 3}, {3, 2}, {7, 1}}), 3, 6, i(7), 2), 1.0},
-        {"multiplicity wrong", 360, outputs(pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 3, i(5), 2), 1.0},
-        {"distinct wrong", 360, outputs(pairs({{2, 3}, {3, 2}, {5, 1}}), 2, 6, i(5), 2), 1.0},
-        {"largest wrong", 360, outputs(pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(3), 2), 1.0},
-        {"largest a float", 360, outputs(pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, PyValue(5.0), 2), 1.0},
-        {"smallest wrong", 360, outputs(pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(5), 3), 1.0},
+        {"right", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(5), 2), 0.0},
+        {"primes out of order", 360, outputs(int_pairs({{3, 2}, {2, 3}, {5, 1}}), 3, 6, i(5), 2), 1.0},
+        {"a prime repeated", 360, outputs(int_pairs({{2, 2}, {2, 1}, {3, 2}, {5, 1}}), 3, 6, i(5), 2), 1.0},
+        {"a composite factor", 20, outputs(int_pairs({{4, 1}, {5, 1}}), 2, 2, i(5), 4), 1.0},
+        {"exponent 0", 10, outputs(int_pairs({{2, 1}, {3, 0}, {5, 1}}), 3, 2, i(5), 2), 1.0},
+        {"product is not n", 360, outputs(int_pairs({{2, 3}, {3, 2}, {7, 1}}), 3, 6, i(7), 2), 1.0},
+        {"multiplicity wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 3, i(5), 2), 1.0},
+        {"distinct wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 2, 6, i(5), 2), 1.0},
+        {"largest wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(3), 2), 1.0},
+        {"largest a float", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, PyValue(5.0), 2), 1.0},
+        {"smallest wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(5), 3), 1.0},
         {"an item of three", 2, outputs(triple, 1, 1, i(2), 2), 1.0},
-        {"no pairs for 1", 1, outputs(pairs({}), 0, 0, i(1), 1), 1.0},
-        {"rho split", 999998950017311, outputs(pairs({{31622743, 1}, {31622777, 1}}), 2, 2, i(31622777), 31622743), 0.0},
+        {"no pairs for 1", 1, outputs(int_pairs({}), 0, 0, i(1), 1), 1.0},
+        {"rho split", 999998950017311, outputs(int_pairs({{31622743, 1}, {31622777, 1}}), 2, 2, i(31622777), 31622743), 0.0},
         {"a pseudoprime factor", 3215031751 * 2,
-         outputs(pairs({{2, 1}, {3215031751, 1}}), 2, 2, i(3215031751), 2), 1.0},
+         outputs(int_pairs({{2, 1}, {3215031751, 1}}), 2, 2, i(3215031751), 2), 1.0},
     };
     for (const auto& row : rows) {
         const PyValue in = outputs_dict({{"n", i(row.n)}});

@@ -13,7 +13,6 @@
 #include "dispatch.h"
 #include "handwritten/discrete_math.h"
 #include "handwritten/handwritten.h"
-#include "prime_search_fixtures.h"
 #include "pydict.h"
 #include "pyfmt.h"
 #include "test_support.h"
@@ -22,8 +21,6 @@ namespace dm {
 namespace {
 
 using ze::PyValue;
-
-PyValue i(int64_t v) { return PyValue::small_int(v); }
 
 TEST(PrimeSequence, SolvesThroughTheModel) {
     const struct {
@@ -68,7 +65,7 @@ TEST(PrimeSequence, RefusesOutOfRangeInputs) {
         {"nth_prime", "n", 300001, "n must be at most 300000 in size"},
     };
     for (const auto& row : rows) {
-        const ze::ProcedureResult r = run_procedure(row.key, {{row.symbol, ze::CoercedInput::from_integer(row.value)}});
+        const ze::ProcedureResult r = hook(row.key, {{row.symbol, row.value}});
         EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << row.key << " " << row.value;
         EXPECT_EQ(r.message, row.message) << row.key << " " << row.value;
         const ze::Outcome o =

@@ -9,7 +9,6 @@
 #include "diagnostics.h"
 #include "dispatch.h"
 #include "procedures/number_theory/quadratic_residues.h"
-#include "residue_test_support.h"
 #include "test_support.h"
 
 namespace dm {
@@ -119,15 +118,8 @@ PyValue outputs(PyValue roots, int64_t count, PyValue smallest) {
     return outputs_dict({{"roots", roots}, {"count", PyValue::small_int(count)}, {"smallest", smallest}});
 }
 
-PyValue int_list(std::initializer_list<int64_t> xs) {
-    std::vector<PyValue> items;
-    for (int64_t x : xs) items.push_back(PyValue::small_int(x));
-    return ze::py_list_from_vec(std::move(items));
-}
-
 TEST(SqrtMod, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("sqrt_mod")->check;
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         int64_t a, p;
         PyValue out;
@@ -155,20 +147,13 @@ TEST(SqrtMod, CheckJudgesOutputs) {
 }
 
 TEST(SqrtMod, TheWorkLimitEndsAsAnInternalError) {
-    const DebugSwitch debug(true);
-    ze::WorkBudget& budget = ze::work_budget();
-    const ze::WorkBudget saved = budget;
-    budget.limit = budget.steps + 20;
-    testing::internal::CaptureStderr();
-    const ze::Outcome o = solve_json("sqrt_mod", R"({"a": 2, "p": 998244353})");
-    const std::string err = testing::internal::GetCapturedStderr();
-    budget = saved;
-    EXPECT_EQ(o.outcome, "INTERNAL_ERROR");
-    EXPECT_EQ(err, "internal error: Unsupported(\"work limit\")\n");
+    const LimitedSolve s = solve_json_with_work_limit("sqrt_mod", R"({"a": 2, "p": 998244353})", 20);
+    EXPECT_EQ(s.outcome.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(s.stderr_text, "internal error: Unsupported(\"work limit\")\n");
 }
 
 TEST(SqrtMod, AgreesWithSympyOnRandomCases) {
-    std::ifstream in(residue_fixture("sqrt_mod_random.txt"));
+    std::ifstream in(fixture_path("sqrt_mod_random.txt"));
     ASSERT_TRUE(in) << "missing fixture";
     uint64_t seed = 0;
     int count = 0;

@@ -1,19 +1,38 @@
-// Test support for the model's procedures:
-//     solve_json("mobius", R"({"n": 30})")  ->  the Outcome of the bundled model
-//     values_text(outcome)                 ->  "mu=-1 squarefree=true"
-//     DebugSwitch on(true);                 ZE_DEBUG set (to "") for one scope
+// Test support for the model's procedures and their helpers:
+//     solve_json("mobius", R"({"n": 30})")     the Outcome of the bundled model
+//     solve_n("mobius", "30")                  the same, for a lone input n
+//     values_text(outcome)                     "mu=-1 squarefree=true"
+//     hook("euler_phi", 36)                    the dispatcher's result for {"n": 36}
+//     hook("sqrt_mod", {{"a", 10}, {"p", 13}}) ... for whole-number inputs
+//     rows_text(result)                        "roots=[6,7] count=2 smallest=6"
+//     fixture_path("x.txt")                    tests/fixtures/x.txt
+//     SplitMix64 rng{seed}                     the stream the fixture scripts draw
+//     i(7), big("2^64 in decimal"), ...        runtime values
+//     outcome(py_result)                       "True" or "Value: p must be prime"
+//     DebugSwitch on(true);                    ZE_DEBUG set (to "") for one scope
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dispatch.h"
 #include "engine.h"
 #include "json.h"
 #include "lib.h"
+#include "py.h"
+#include "pyfmt.h"
 
 namespace dm {
 
@@ -36,6 +55,8 @@ private:
     std::optional<std::string> saved_;
 };
 
+// ---- Solving through the model ---------------------------------------------
+
 inline ze::Outcome solve_json(std::string_view key, std::string_view inputs_json) {
     ze::Outcome out;
     const ze::json::Result parsed = ze::json::parse(inputs_json);
@@ -48,10 +69,212 @@ inline ze::Outcome solve_json(std::string_view key, std::string_view inputs_json
     return out;
 }
 
+// solve_json(key, {"n": <n>}), n given as the JSON text of the number.
+inline ze::Outcome solve_n(std::string_view key, std::string_view n) {
+    return solve_json(key, std::string(R"({"n": )") + std::string(n) + "}");
+}
+inline ze::Outcome solve_n(std::string_view key, int64_t n) { return solve_n(key, std::to_string(n)); }
+
 inline std::string values_text(const ze::Outcome& o) {
     std::string s;
     for (const ze::OutputRow& r : o.values) s += (s.empty() ? "" : " ") + r.symbol + "=" + ze::json::write(r.value);
     return s;
+}
+
+// A solve with ZE_DEBUG on and the work budget cut to `steps` more steps.
+struct LimitedSolve {
+    ze::Outcome outcome;
+    std::string stderr_text;  // what the solve wrote to stderr
+    uint64_t overshoot = 0;   // the steps counted past the limit
+};
+
+inline LimitedSolve solve_json_with_work_limit(std::string_view key, std::string_view inputs_json, uint64_t steps) {
+    const DebugSwitch debug(true);
+    ze::WorkBudget& budget = ze::work_budget();
+    const ze::WorkBudget saved = budget;
+    budget.limit = budget.steps + steps;
+    testing::internal::CaptureStderr();
+    LimitedSolve solved;
+    solved.outcome = solve_json(key, inputs_json);
+    solved.stderr_text = testing::internal::GetCapturedStderr();
+    solved.overshoot = budget.steps - budget.limit;
+    budget = saved;
+    return solved;
+}
+
+// ---- Calling the dispatcher's hook -----------------------------------------
+
+inline ze::ProcedureResult hook(std::string_view key, ze::CoercedInput n) { return run_procedure(key, {{"n", n}}); }
+inline ze::ProcedureResult hook(std::string_view key, int64_t n) {
+    return hook(key, ze::CoercedInput::from_integer(n));
+}
+inline ze::ProcedureResult hook(std::string_view key, std::initializer_list<std::pair<const char*, int64_t>> inputs) {
+    ze::CoercedInputs in;
+    for (const auto& [name, v] : inputs) in.insert_or_assign(name, ze::CoercedInput::from_integer(v));
+    return run_procedure(key, in);
+}
+
+// The rows as "symbol=json" joined by blanks, leaving out the symbols listed;
+// "error: <message>" for a refusal and "none" for no result.
+inline std::string rows_text(const ze::ProcedureResult& r, std::initializer_list<std::string_view> skip = {}) {
+    if (r.kind == ze::ProcedureResult::Kind::Error) return "error: " + r.message;
+    if (r.kind == ze::ProcedureResult::Kind::None) return "none";
+    std::string s;
+    for (const auto& [symbol, value] : r.rows.rows) {
+        if (std::find(skip.begin(), skip.end(), symbol) != skip.end()) continue;
+        s += (s.empty() ? "" : " ") + symbol + "=" + ze::json::write(value);
+    }
+    return s;
+}
+
+// The JSON text of one row's value, "" when the row is missing.
+inline std::string row_value(const ze::ProcedureResult& r, std::string_view symbol) {
+    for (const auto& [s, value] : r.rows.rows)
+        if (s == symbol) return ze::json::write(value);
+    return "";
+}
+
+// ---- Fixtures in tests/fixtures --------------------------------------------
+
+inline std::filesystem::path fixture_path(std::string_view name) {
+    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+}
+
+// The non-blank lines of a fixture, split at blanks.
+inline std::vector<std::vector<std::string>> read_fixture(const char* name) {
+    std::ifstream in(fixture_path(name));
+    std::vector<std::vector<std::string>> lines;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string w; words >> w;) fields.push_back(w);
+        if (!fields.empty()) lines.push_back(std::move(fields));
+    }
+    return lines;
+}
+
+// ---- The seeded stream of the fixture scripts (fixtures/fixture_rng.py) ----
+
+struct SplitMix64 {
+    uint64_t state;
+    uint64_t next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+};
+
+// The stream with the draws of make_residue_fixtures.py: sized() and signed().
+class RandomCases : public SplitMix64 {
+public:
+    explicit RandomCases(uint64_t seed) : SplitMix64{seed} {}
+    // Below 10^k for k drawn from 1..max_digits.
+    int64_t sized(int max_digits) {
+        const uint64_t k = 1 + next() % static_cast<uint64_t>(max_digits);
+        uint64_t bound = 1;
+        for (uint64_t i = 0; i < k; ++i) bound *= 10;
+        return static_cast<int64_t>(next() % bound);
+    }
+    int64_t signed_sized(int max_digits) {
+        const int64_t v = sized(max_digits);
+        return next() % 2 != 0 ? -v : v;
+    }
+};
+
+// The random fixtures of the prime search tests (primality, next and
+// previous prime, prime counting, the n-th prime, integer square roots),
+// written by fixtures/make_prime_search_fixtures.py. A file holds "seed
+// count" and then one expected answer per input; the inputs are drawn again
+// here from the same stream, as that script's spread() and draw().
+//
+//     const RandomFixture f = read_random_fixture("next_prime");
+//     for (std::size_t i = 0; i < f.inputs.size(); ++i)  f.inputs[i], f.answers[i]
+
+// A number in low..high of varied size, as the script's spread().
+inline int64_t spread(SplitMix64& rng, int64_t low, int64_t high, unsigned min_shift) {
+    const uint64_t value = rng.next();
+    const unsigned shift = min_shift + static_cast<unsigned>(rng.next() % (64 - min_shift));
+    return low + static_cast<int64_t>((value >> shift) % static_cast<uint64_t>(high - low + 1));
+}
+
+// The script's draw(kind, rng, i).
+inline int64_t draw_input(std::string_view kind, SplitMix64& rng, uint64_t i) {
+    constexpr int64_t kLimit = 1000000000000000;
+    if (kind == "is_prime" || kind == "next_prime") return spread(rng, 0, kLimit, 14);
+    if (kind == "previous_prime") return spread(rng, 3, kLimit, 14);
+    if (kind == "prime_counting") return spread(rng, 0, 5000000, 41);
+    if (kind == "nth_prime") return spread(rng, 1, 300000, 45);
+    // integer_sqrt: every fourth input at a perfect square or next to one.
+    if (i % 4 == 0) {
+        const auto r = static_cast<int64_t>(rng.next() % 31622777);
+        const int64_t n = r * r + static_cast<int64_t>(rng.next() % 3) - 1;
+        return std::min(std::max<int64_t>(n, 0), kLimit);
+    }
+    return spread(rng, 0, kLimit, 14);
+}
+
+struct RandomFixture {
+    std::vector<int64_t> inputs;
+    std::vector<std::string> answers;
+};
+
+inline RandomFixture read_random_fixture(std::string_view kind) {
+    RandomFixture f;
+    const auto path = fixture_path(std::string(kind) + "_random.txt");
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "missing fixture " << path;
+    uint64_t seed = 0, count = 0;
+    in >> seed >> count;
+    SplitMix64 rng{seed};
+    for (uint64_t i = 0; i < count; ++i) {
+        f.inputs.push_back(draw_input(kind, rng, i));
+        std::string token;
+        in >> token;
+        f.answers.push_back(token);
+    }
+    EXPECT_TRUE(in) << "fixture " << path << " ends early";
+    return f;
+}
+
+// ---- Runtime values --------------------------------------------------------
+
+inline ze::PyValue i(int64_t v) { return ze::PyValue::small_int(v); }
+inline ze::PyValue big(const std::string& decimal) { return ze::py_int_from_big(ze::BigInt(decimal)); }
+
+// [x, y, ...]
+inline ze::PyValue int_list(std::initializer_list<int64_t> xs) {
+    std::vector<ze::PyValue> items;
+    for (int64_t x : xs) items.push_back(i(x));
+    return ze::py_list_from_vec(std::move(items));
+}
+
+// [[x, y], ...]
+inline ze::PyValue int_pairs(std::initializer_list<std::pair<int64_t, int64_t>> ps) {
+    std::vector<ze::PyValue> items;
+    for (const auto& [x, y] : ps) items.push_back(ze::py_list_from_vec({i(x), i(y)}));
+    return ze::py_list_from_vec(std::move(items));
+}
+
+// {p: e, ...}, as a factorisation is passed between procedures.
+inline ze::PyValue factorization(std::initializer_list<std::pair<ze::PyValue, ze::PyValue>> items) {
+    return ze::py_dict_from_vec(std::vector<std::pair<ze::PyValue, ze::PyValue>>(items));
+}
+
+// ---- Results of helpers called directly ------------------------------------
+
+// "Kind: message" for an error.
+inline std::string error_text(const ze::PyError& e) {
+    return std::string(ze::py_error_kind_name(e.kind)) + ": " + e.message;
+}
+
+// The repr of the value ("True", "{2: 3}") or the error.
+inline std::string outcome(const ze::PyResult& r) { return r.ok() ? ze::py_repr(r.value()) : error_text(r.error()); }
+
+// The type name before the repr ("int 7", "list [12, 18]") or the error.
+inline std::string typed_outcome(const ze::PyResult& r) {
+    if (!r.ok()) return error_text(r.error());
+    return std::string(ze::py_type_name(r.value())) + " " + ze::py_repr(r.value());
 }
 
 }  // namespace dm

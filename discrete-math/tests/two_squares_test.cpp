@@ -9,7 +9,6 @@
 
 #include "diagnostics.h"
 #include "dispatch.h"
-#include "residue_test_support.h"
 #include "test_support.h"
 
 namespace dm {
@@ -57,18 +56,11 @@ TEST(TwoSquares, RefusesOutOfRange) {
 }
 
 TEST(TwoSquares, PairMultiplicity) {
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const struct {
         int64_t x, y, m;
     } rows[] = {{0, 0, 1}, {0, 5, 4}, {5, 5, 4}, {3, 4, 8}};
     for (const auto& row : rows)
         EXPECT_EQ(procedures::two_squares::pair_multiplicity(i(row.x), i(row.y)), row.m) << row.x << "," << row.y;
-}
-
-PyValue pairs(std::initializer_list<std::pair<int64_t, int64_t>> ps) {
-    std::vector<PyValue> items;
-    for (const auto& [x, y] : ps) items.push_back(ze::py_list_from_vec({PyValue::small_int(x), PyValue::small_int(y)}));
-    return ze::py_list_from_vec(std::move(items));
 }
 
 PyValue outputs(PyValue reps, PyValue count, int64_t r2) {
@@ -77,25 +69,24 @@ PyValue outputs(PyValue reps, PyValue count, int64_t r2) {
 
 TEST(TwoSquares, CheckJudgesOutputs) {
     const CheckFn check = find_procedure_spec("two_squares")->check;
-    const auto i = [](int64_t v) { return PyValue::small_int(v); };
     const PyValue triple = ze::py_list_from_vec({ze::py_list_from_vec({i(0), i(5), i(0)})});
     const struct {
         int64_t n;
         PyValue out;
         double residual;
     } rows[] = {
-        {25, outputs(pairs({{0, 5}, {3, 4}}), i(2), 12), 0.0},
-        {25, outputs(pairs({{3, 4}, {0, 5}}), i(2), 12), 1.0},  // out of order
-        {25, outputs(pairs({{0, 5}, {3, 4}}), i(3), 12), 1.0},  // count 3 beside two pairs
-        {25, outputs(pairs({{0, 5}, {3, 4}}), i(2), 8), 1.0},   // r2 8
-        {25, outputs(pairs({{0, 5}}), i(1), 12), 1.0},          // a pair missed by the search
-        {25, outputs(pairs({{0, 5}}), i(1), 4), 0.0},           // ... shows only against the true r2
-        {25, outputs(pairs({{0, 5}, {4, 3}}), i(2), 12), 1.0},  // x > y
-        {25, outputs(pairs({{0, 5}, {3, 4}}), PyValue(2.0), 12), 1.0},
+        {25, outputs(int_pairs({{0, 5}, {3, 4}}), i(2), 12), 0.0},
+        {25, outputs(int_pairs({{3, 4}, {0, 5}}), i(2), 12), 1.0},  // out of order
+        {25, outputs(int_pairs({{0, 5}, {3, 4}}), i(3), 12), 1.0},  // count 3 beside two pairs
+        {25, outputs(int_pairs({{0, 5}, {3, 4}}), i(2), 8), 1.0},   // r2 8
+        {25, outputs(int_pairs({{0, 5}}), i(1), 12), 1.0},          // a pair missed by the search
+        {25, outputs(int_pairs({{0, 5}}), i(1), 4), 0.0},           // ... shows only against the true r2
+        {25, outputs(int_pairs({{0, 5}, {4, 3}}), i(2), 12), 1.0},  // x > y
+        {25, outputs(int_pairs({{0, 5}, {3, 4}}), PyValue(2.0), 12), 1.0},
         {25, outputs(triple, i(1), 4), 1.0},                    // an item of three values: unpack
-        {0, outputs(pairs({{0, 0}}), i(1), 1), 0.0},
-        {3, outputs(pairs({}), i(0), 0), 0.0},
-        {50, outputs(pairs({{1, 7}, {5, 5}}), i(2), 12), 0.0},
+        {0, outputs(int_pairs({{0, 0}}), i(1), 1), 0.0},
+        {3, outputs(int_pairs({}), i(0), 0), 0.0},
+        {50, outputs(int_pairs({{1, 7}, {5, 5}}), i(2), 12), 0.0},
     };
     for (const auto& row : rows) {
         const PyValue in = outputs_dict({{"n", i(row.n)}});
@@ -108,22 +99,14 @@ TEST(TwoSquares, CheckJudgesOutputs) {
 // The search of n = 10^12 is the longest computation here; the work limit
 // stops it part way.
 TEST(TwoSquares, TheWorkLimitEndsAsAnInternalError) {
-    const DebugSwitch debug(true);
-    ze::WorkBudget& budget = ze::work_budget();
-    const ze::WorkBudget saved = budget;
-    budget.limit = budget.steps + 100000;
-    testing::internal::CaptureStderr();
-    const ze::Outcome o = solve_json("two_squares", R"({"n": 1000000000000})");
-    const std::string err = testing::internal::GetCapturedStderr();
-    const uint64_t overshoot = budget.steps - budget.limit;
-    budget = saved;
-    EXPECT_EQ(o.outcome, "INTERNAL_ERROR");
-    EXPECT_EQ(err, "internal error: Unsupported(\"work limit\")\n");
-    EXPECT_LT(overshoot, 10000u);  // stopped promptly, not at the end of the search
+    const LimitedSolve s = solve_json_with_work_limit("two_squares", R"({"n": 1000000000000})", 100000);
+    EXPECT_EQ(s.outcome.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(s.stderr_text, "internal error: Unsupported(\"work limit\")\n");
+    EXPECT_LT(s.overshoot, 10000u);  // stopped promptly, not at the end of the search
 }
 
 TEST(TwoSquares, AgreesWithSympyOnRandomCases) {
-    std::ifstream in(residue_fixture("two_squares_random.txt"));
+    std::ifstream in(fixture_path("two_squares_random.txt"));
     ASSERT_TRUE(in) << "missing fixture";
     uint64_t seed = 0;
     int count = 0;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "pyfmt.h"
+#include "test_support.h"
 
 namespace dm {
 namespace {
@@ -17,13 +18,6 @@ using ze::BigInt;
 using ze::PyResult;
 using ze::PyValue;
 
-// "int 7", "list [12, 18]" or "Value: n must be a whole number".
-std::string outcome(const PyResult& r) {
-    if (!r.ok()) return std::string(ze::py_error_kind_name(r.error().kind)) + ": " + r.error().message;
-    return std::string(ze::py_type_name(r.value())) + " " + ze::py_repr(r.value());
-}
-
-PyValue big(const char* decimal) { return ze::py_int_from_big(BigInt(decimal)); }
 PyValue text(const char* s) { return ze::py_str_from(s); }
 PyValue none() { return PyValue::none(); }
 
@@ -73,14 +67,14 @@ TEST(RequireInteger, ConvertsAndBoundsInputs) {
          "Value: n must be at most 99999999999999999999999 in size"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(outcome(require_integer(row.value, "n", row.lower, row.upper)), row.expected)
+        EXPECT_EQ(typed_outcome(require_integer(row.value, "n", row.lower, row.upper)), row.expected)
             << "value " << ze::py_repr(row.value);
     }
 }
 
 TEST(RequireInteger, TextOfMoreDigitsThanIntReadsIsNotWhole) {
     const PyValue digits = ze::py_str_take(std::string(5000, '7'));
-    EXPECT_EQ(outcome(require_integer(digits, "k", none(), none())), "Value: k must be a whole number");
+    EXPECT_EQ(typed_outcome(require_integer(digits, "k", none(), none())), "Value: k must be a whole number");
 }
 
 TEST(RequireInteger, WorkLimitOfTheBoundTestPassesThrough) {
@@ -89,7 +83,7 @@ TEST(RequireInteger, WorkLimitOfTheBoundTestPassesThrough) {
     budget.limit = budget.steps;  // the next step is refused
     const PyResult r = require_integer(PyValue(5), "n", PyValue(1), none());
     budget = saved;
-    EXPECT_EQ(outcome(r), "Unsupported: work limit");
+    EXPECT_EQ(typed_outcome(r), "Unsupported: work limit");
 }
 
 TEST(IsPlainInt, OnlyIntegerKinds) {
@@ -130,8 +124,8 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
         {PyValue(5), 0, none(), "Type: object is not iterable"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(outcome(require_integer_list(row.value, "numbers", PyValue(1), limit, PyValue(row.min_count),
-                                               row.max_count)),
+        EXPECT_EQ(typed_outcome(require_integer_list(row.value, "numbers", PyValue(1), limit, PyValue(row.min_count),
+                                                     row.max_count)),
                   row.expected)
             << "value " << ze::py_repr(row.value);
     }
@@ -140,11 +134,11 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
 TEST(RequireIntegerList, LeavesTheInputList) {
     const PyValue input = ze::py_list_from_vec({PyValue(2.0), text("3")});
     const PyResult r = require_integer_list(input, "xs", none(), none(), PyValue(0), none());
-    EXPECT_EQ(outcome(r), "list [2, 3]");
+    EXPECT_EQ(typed_outcome(r), "list [2, 3]");
     EXPECT_EQ(ze::py_repr(input), "[2.0, '3']");
 }
 
-TEST(InputLimit, IsTenToTheFifteen) { EXPECT_EQ(outcome(input_limit()), "int 1000000000000000"); }
+TEST(InputLimit, IsTenToTheFifteen) { EXPECT_EQ(typed_outcome(input_limit()), "int 1000000000000000"); }
 
 // A constant whose initialiser counts its runs over all threads.
 std::atomic<int> counted_builds{0};
@@ -174,8 +168,8 @@ TEST(ModuleConstant, BuildsOncePerThreadAndSharesThePayload) {
 }
 
 TEST(ModuleConstant, KeepsAFailureAndDoesNotRebuild) {
-    EXPECT_EQ(outcome(FAILING.read()), "Value: no table");
-    EXPECT_EQ(outcome(FAILING.read()), "Value: no table");
+    EXPECT_EQ(typed_outcome(FAILING.read()), "Value: no table");
+    EXPECT_EQ(typed_outcome(FAILING.read()), "Value: no table");
     EXPECT_EQ(failing_builds.load(), 1);
 }
 
