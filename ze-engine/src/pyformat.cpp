@@ -74,11 +74,11 @@ IntFormat int_text(std::string t) { return {IntFormat::Kind::Text, std::move(t)}
 IntFormat int_error(std::string m) { return {IntFormat::Kind::Error, std::move(m)}; }
 IntFormat int_decline() { return {IntFormat::Kind::Decline, {}}; }
 
-// The float formatter. `too_big` is set when the spec asks for more digits
+// The float formatter. `too_big` is set when the format spec asks for more digits
 // than the limits of numtext.h; the text is then made with the limit.
 std::string float_text(double x, std::string_view spec, bool& too_big);
 
-// Step 4 of the float formatter: reads the spec text directly, without the
+// Step 4 of the float formatter: reads the format spec text directly, without the
 // parsed form. "+" and "," in front, then a precision part up to the first
 // '%' or letter, then the type part:
 //   ".3f" -> fixed, 3 decimals      "+.2e" -> "+1.23e+03"     "" -> 12 significant digits

@@ -42,7 +42,7 @@ struct FormatSpec {
     bool zero = false;        // '0' before the width
 };
 
-// None when the spec is invalid (a width above kMaxFormatWidth, a '.' without
+// None when the format spec is invalid (a width above kMaxFormatWidth, a '.' without
 // digits, a type of more than one character, a number beyond 64 bits).
 std::optional<FormatSpec> parse_format_spec(std::string_view spec);
 
@@ -56,7 +56,7 @@ struct IntFormat {
 };
 IntFormat apply_format_spec(const BigInt& n, std::string_view spec);
 
-// Pads sign + prefix + body to the spec's width by its fill and alignment
+// Pads sign + prefix + body to the format spec's width by its fill and alignment
 // (default_align when it has none). '=' pads between prefix and body:
 // -255 with '#07x' is "-0x00ff".
 std::string pad_formatted(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
