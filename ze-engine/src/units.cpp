@@ -33,29 +33,8 @@ std::optional<int64_t> read_i64(std::string_view s) {
     return v;
 }
 
-// n/d reduced with d > 0; none when d is 0 or the result leaves 64 bits.
-std::optional<DimExponent> reduced(int64_t n, int64_t d) {
-    if (d == 0) return std::nullopt;
-    // Work in 128 bits so that negating INT64_MIN is harmless.
-    __int128 a = n, b = d;
-    if (b < 0) {
-        a = -a;
-        b = -b;
-    }
-    __int128 x = a < 0 ? -a : a, y = b;
-    while (y != 0) {
-        const __int128 t = x % y;
-        x = y;
-        y = t;
-    }
-    if (x > 1) {
-        a /= x;
-        b /= x;
-    }
-    if (a < INT64_MIN || a > INT64_MAX || b > INT64_MAX) return std::nullopt;
-    return DimExponent{static_cast<int64_t>(a), static_cast<int64_t>(b)};
-}
-
+// n/d reduced with d > 0, worked in 128 bits so that negating INT64_MIN is
+// harmless; none when d is 0 or the result leaves 64 bits.
 std::optional<DimExponent> reduced128(__int128 n, __int128 d) {
     if (d == 0) return std::nullopt;
     if (d < 0) {
@@ -75,6 +54,8 @@ std::optional<DimExponent> reduced128(__int128 n, __int128 d) {
     if (n < INT64_MIN || n > INT64_MAX || d > INT64_MAX) return std::nullopt;
     return DimExponent{static_cast<int64_t>(n), static_cast<int64_t>(d)};
 }
+
+std::optional<DimExponent> reduced(int64_t n, int64_t d) { return reduced128(n, d); }
 
 }  // namespace
 
