@@ -184,43 +184,43 @@ class Mpf;
 
 class PyValue {
 public:
-    PyValue() noexcept : tag_(PyKind::None), c_{} {}
+    PyValue() noexcept : tag_(PyKind::None), u_{} {}
     static PyValue none() noexcept { return PyValue(); }
-    static PyValue boolean(bool b) noexcept { PyValue v(PyKind::Bool); v.b_ = b; return v; }
-    static PyValue small_int(int64_t i) noexcept { PyValue v(PyKind::Int); v.i_ = i; return v; }
-    static PyValue from_double(double d) noexcept { PyValue v(PyKind::Float); v.f_ = d; return v; }
-    static PyValue complex(double re, double im) noexcept { PyValue v(PyKind::Complex); v.c_ = {re, im}; return v; }
+    static PyValue boolean(bool b) noexcept { PyValue v(PyKind::Bool); v.u_.b = b; return v; }
+    static PyValue small_int(int64_t i) noexcept { PyValue v(PyKind::Int); v.u_.i = i; return v; }
+    static PyValue from_double(double d) noexcept { PyValue v(PyKind::Float); v.u_.f = d; return v; }
+    static PyValue complex(double re, double im) noexcept { PyValue v(PyKind::Complex); v.u_.c = {re, im}; return v; }
 
     // PyValue(true), PyValue(42), PyValue(2.5): exact-type constructors so that
     // an int never silently becomes a bool or a float. Unsigned values above
     // INT64_MAX become big ints.
     template <class B>
         requires std::is_same_v<B, bool>
-    explicit PyValue(B b) noexcept : tag_(PyKind::Bool), c_{} { b_ = b; }
+    explicit PyValue(B b) noexcept : tag_(PyKind::Bool), u_{} { u_.b = b; }
     template <class I>
         requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-    explicit PyValue(I i) : tag_(PyKind::Int), c_{} {
+    explicit PyValue(I i) : tag_(PyKind::Int), u_{} {
         if constexpr (std::is_unsigned_v<I> && sizeof(I) >= 8) {
             if (i > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
                 *this = make_big(bigint_from_u64(i));
                 return;
             }
         }
-        i_ = static_cast<int64_t>(i);
+        u_.i = static_cast<int64_t>(i);
     }
-    explicit PyValue(double d) noexcept : tag_(PyKind::Float), c_{} { f_ = d; }
+    explicit PyValue(double d) noexcept : tag_(PyKind::Float), u_{} { u_.f = d; }
 
     // Takes one reference to a fresh or shared payload of the given kind.
-    PyValue(PyKind kind, RcObject* payload) noexcept : tag_(kind), c_{} {
+    PyValue(PyKind kind, RcObject* payload) noexcept : tag_(kind), u_{} {
         assert(is_shared_kind(kind));
-        p_ = payload;
-        rc_retain(p_);
+        u_.p = payload;
+        rc_retain(u_.p);
     }
 
-    PyValue(const PyValue& o) noexcept : tag_(o.tag_), c_(o.c_) {
-        if (is_shared()) rc_retain(p_);
+    PyValue(const PyValue& o) noexcept : tag_(o.tag_), u_(o.u_) {
+        if (is_shared()) rc_retain(u_.p);
     }
-    PyValue(PyValue&& o) noexcept : tag_(o.tag_), c_(o.c_) { o.tag_ = PyKind::None; }
+    PyValue(PyValue&& o) noexcept : tag_(o.tag_), u_(o.u_) { o.tag_ = PyKind::None; }
     PyValue& operator=(const PyValue& o) noexcept {
         PyValue copy(o);
         swap(copy);
@@ -232,11 +232,11 @@ public:
         return *this;
     }
     ~PyValue() {
-        if (is_shared()) rc_release(p_);
+        if (is_shared()) rc_release(u_.p);
     }
     void swap(PyValue& o) noexcept {
         std::swap(tag_, o.tag_);
-        std::swap(c_, o.c_);
+        std::swap(u_, o.u_);
     }
 
     PyKind kind() const noexcept { return tag_; }
@@ -268,10 +268,10 @@ public:
     bool is_mpf() const noexcept { return tag_ == PyKind::Mpf; }
 
     // Each as_x() requires is_x().
-    bool as_bool() const noexcept { assert(is_bool()); return b_; }
-    int64_t as_small_int() const noexcept { assert(is_small_int()); return i_; }
-    double as_float() const noexcept { assert(is_float()); return f_; }
-    PyComplex as_complex() const noexcept { assert(is_complex()); return c_; }
+    bool as_bool() const noexcept { assert(is_bool()); return u_.b; }
+    int64_t as_small_int() const noexcept { assert(is_small_int()); return u_.i; }
+    double as_float() const noexcept { assert(is_float()); return u_.f; }
+    PyComplex as_complex() const noexcept { assert(is_complex()); return u_.c; }
     const BigInt& as_big() const noexcept;
     const Rational& as_fraction() const noexcept;
     const PyStr& as_str() const noexcept;
@@ -288,25 +288,28 @@ public:
     const Mpf& as_mpf() const noexcept;              // pympf.h
 
     // The shared payload of a shared kind.
-    RcObject* payload() const noexcept { assert(is_shared()); return p_; }
+    RcObject* payload() const noexcept { assert(is_shared()); return u_.p; }
     template <class T>
-    T& payload_as() const noexcept { assert(is_shared()); return *static_cast<T*>(p_); }
+    T& payload_as() const noexcept { assert(is_shared()); return *static_cast<T*>(u_.p); }
 
     // bool and int as a 64-bit integer (False 0, True 1).
-    int64_t as_i64() const noexcept { assert(is_bool_or_small_int()); return tag_ == PyKind::Bool ? b_ : i_; }
+    int64_t as_i64() const noexcept { assert(is_bool_or_small_int()); return tag_ == PyKind::Bool ? u_.b : u_.i; }
 
 private:
-    explicit PyValue(PyKind k) noexcept : tag_(k), c_{} {}
+    explicit PyValue(PyKind k) noexcept : tag_(k), u_{} {}
     static PyValue make_big(BigInt v);
 
-    PyKind tag_;
-    union {
-        bool b_;
-        int64_t i_;
-        double f_;
-        PyComplex c_;
-        RcObject* p_;
+    // The union is copied as a whole (its object representation), never
+    // through a member that may not be the active one.
+    union Payload {
+        bool b;
+        int64_t i;
+        double f;
+        PyComplex c;
+        RcObject* p;
     };
+    PyKind tag_;
+    Payload u_;
 };
 static_assert(sizeof(PyValue) == 24, "PyValue is a tag plus a 16-byte payload");
 
@@ -346,12 +349,12 @@ struct PyTuple final : RcObject {
     explicit PyTuple(std::vector<PyValue> v) : items(std::move(v)) {}
 };
 
-inline const BigInt& PyValue::as_big() const noexcept { assert(is_big_int()); return static_cast<PyBigInt*>(p_)->value; }
-inline const Rational& PyValue::as_fraction() const noexcept { assert(is_fraction()); return static_cast<PyFraction*>(p_)->value; }
-inline const PyStr& PyValue::as_str() const noexcept { assert(is_str()); return *static_cast<PyStr*>(p_); }
+inline const BigInt& PyValue::as_big() const noexcept { assert(is_big_int()); return static_cast<PyBigInt*>(u_.p)->value; }
+inline const Rational& PyValue::as_fraction() const noexcept { assert(is_fraction()); return static_cast<PyFraction*>(u_.p)->value; }
+inline const PyStr& PyValue::as_str() const noexcept { assert(is_str()); return *static_cast<PyStr*>(u_.p); }
 inline std::string_view PyValue::str_view() const noexcept { return as_str().text; }
-inline PyList& PyValue::as_list() const noexcept { assert(is_list()); return *static_cast<PyList*>(p_); }
-inline const PyTuple& PyValue::as_tuple() const noexcept { assert(is_tuple()); return *static_cast<PyTuple*>(p_); }
+inline PyList& PyValue::as_list() const noexcept { assert(is_list()); return *static_cast<PyList*>(u_.p); }
+inline const PyTuple& PyValue::as_tuple() const noexcept { assert(is_tuple()); return *static_cast<PyTuple*>(u_.p); }
 
 // ---------------------------------------------------------------------------
 // Makers
