@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <unordered_map>
 #include <utility>
 
 #include "numtext.h"
@@ -187,7 +188,12 @@ Value typed_request_inputs(const CapabilityForm& form, const Value& request) {
             if (item.is_array() && item.size() >= 2 && item.as_array()[0].is_string())
                 named.emplace_back(item.as_array()[0].as_string(), item.as_array()[1]);
     }
+    // A repeated name keeps its first place and takes the later value, as
+    // Value::set does; the index keeps that linear for requests with very
+    // many inputs (100,000 names would otherwise take seconds).
     Value map = Value::object();
+    std::unordered_map<std::string_view, size_t> place;
+    place.reserve(named.size());
     for (auto& [name, value] : named) {
         std::string_view input_type;
         for (const FormField& field : form.fields)
@@ -203,7 +209,10 @@ Value typed_request_inputs(const CapabilityForm& form, const Value& request) {
         Value entry = Value::object();
         entry.set("value", std::move(value));
         entry.set("unit", Value::string(std::string()));
-        map.set(name, std::move(entry));
+        ze::json::Object& members = map.as_object();
+        const auto [at, fresh] = place.try_emplace(name, members.size());
+        if (fresh) members.emplace_back(name, std::move(entry));
+        else members[at->second].second = std::move(entry);
     }
     return map;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -119,6 +120,9 @@ TEST(ComputeBridge, JsonRequestsGiveRowsHeadlineAssumptionsAndExplanation) {
          {{"is_graphical", "true", "true"}},
          "The answer is yes, and an independent test of the Erdős-Gallai inequalities, with the degrees sorted "
          "largest first, agrees with it."},
+        {R"({"key": "mobius", "inputs": [["n", "12"], ["n", "30"]]})", "SOLVED", "",
+         {{"mu", "-1", "-1"}, {"squarefree", "true", "true"}},
+         "Here the squarefree test gives yes and the Möbius function is -1."},
         {R"({"key": "no_such_thing", "inputs": {"n": "30"}})", "INVALID_INPUT", "unknown capability 'no_such_thing'",
          {}, nullptr},
         {R"({"key": "mobius", "inputs": {"n": "abc"}})", "INVALID_INPUT", "n: 'abc' is not a number.", {}, nullptr},
@@ -151,6 +155,21 @@ TEST(ComputeBridge, JsonRequestsGiveRowsHeadlineAssumptionsAndExplanation) {
             EXPECT_TRUE(r.explanation->ends_with(row.explanation_end)) << *r.explanation;
         }
     }
+}
+
+// A request may carry any number of inputs. Typing them for the explanation
+// once went through a linear lookup per name, so 100,000 distinct names took
+// over ten seconds before the solver even saw the request.
+TEST(ComputeBridgeScale, ManyInputNamesAreReadInLinearTime) {
+    std::string request = R"({"key":"mobius","inputs":{)";
+    for (int i = 0; i < 100000; ++i) request += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    request += "}}";
+    const auto start = std::chrono::steady_clock::now();
+    const ComputeResult r = run_json_request(carried(), request);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.code, "INVALID_INPUT");
+    EXPECT_TRUE(r.message.starts_with("'k0' is not an input of mobius.")) << r.message;
+    EXPECT_LT(seconds, 3.0);
 }
 
 TEST(ComputeBridge, WorkedExampleFormSolvesWithHeadlineAndAssumptions) {

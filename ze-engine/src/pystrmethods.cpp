@@ -261,6 +261,19 @@ PyResult strip(const PyValue& self, std::span<const PyValue> args, int ends) {
 
 enum class Justify { Left, Right, Center };
 
+// `count` copies of `piece` appended to out, by doubling the copied run: a
+// fill of 2^28 bytes takes a few dozen block copies, not 2^28 appends.
+void append_repeated(std::string& out, std::string_view piece, uint64_t count) {
+    if (count == 0 || piece.empty()) return;
+    const std::size_t start = out.size();
+    const std::size_t total = piece.size() * count;
+    out += piece;
+    while (out.size() - start < total) {
+        const std::size_t have = out.size() - start;
+        out.append(out, start, std::min(have, total - have));
+    }
+}
+
 PyResult justify(const PyValue& self, std::span<const PyValue> args, Justify how) {
     if (args.empty()) return type_error("width");
     const int64_t width = PY_TRY(arg_int(args[0]));
@@ -284,9 +297,9 @@ PyResult justify(const PyValue& self, std::span<const PyValue> args, Justify how
     }
     std::string out;
     out.reserve(t.text.size() + pad * fill.size());
-    for (uint64_t i = 0; i < left; ++i) out += fill;
+    append_repeated(out, fill, left);
     out += t.text;
-    for (uint64_t i = left; i < pad; ++i) out += fill;
+    append_repeated(out, fill, pad - left);
     return py_str_take(std::move(out));
 }
 

@@ -213,6 +213,12 @@ TEST(PyStrMethods, FillToWidth) {
         {"abc", "center", {I(7), S("*")}, "'**abc**'"},
         {"ab", "center", {I(5), S("\xc3\xa9")}, "'\xc3\xa9\xc3\xa9" "ab\xc3\xa9'"},
         {"日本", "center", {I(5), S("*")}, "'**日本*'"},   // widths count characters
+        // Long fills are copied in doubling blocks: every count, odd or even,
+        // and multi-byte fills must come out whole.
+        {"ab", "center", {I(11), S("\xc3\xa9")}, "'\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "ab\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9'"},
+        {"x", "ljust", {I(9), S("\xf0\x9f\x98\x80")}, "'x\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80'"},
+        {"ab", "rjust", {I(8), S("\xc3\x9f")}, "'\xc3\x9f\xc3\x9f\xc3\x9f\xc3\x9f\xc3\x9f\xc3\x9f" "ab'"},
+        {"ab", "rjust", {I(7), S("*")}, "'*****ab'"},
         {"ab", "ljust", {PyValue(true)}, "'ab'"},
         {"ab", "center", {}, "Type width"},
         {"ab", "zfill", {}, "Type zfill"},
