@@ -383,6 +383,23 @@ bool py_truthy(const PyValue& v);
 // a one-character str; none at the end of the text.
 std::optional<PyValue> next_char_str(std::string_view text, std::size_t& pos);
 
+// The containers a recursive writer (repr, JSON) is inside of: entering one
+// that is already on the path means the value contains itself.
+class ContainerPath {
+public:
+    // False when p is already being written (a cycle); otherwise records it.
+    bool enter(const RcObject* p) {
+        for (const RcObject* q : active_)
+            if (q == p) return false;
+        active_.push_back(p);
+        return true;
+    }
+    void leave() { active_.pop_back(); }
+
+private:
+    std::vector<const RcObject*> active_;
+};
+
 // ---------------------------------------------------------------------------
 // Conversions
 

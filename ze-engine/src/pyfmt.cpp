@@ -39,16 +39,9 @@ private:
             each(item);
         }
     }
-    bool enter(const RcObject* p) {
-        for (const RcObject* q : active_)
-            if (q == p) return false;
-        active_.push_back(p);
-        return true;
-    }
-    void leave() { active_.pop_back(); }
 
     std::string out_;
-    std::vector<const RcObject*> active_;
+    ContainerPath path_;
 };
 
 void ReprWriter::write(const PyValue& v) {
@@ -86,11 +79,11 @@ void ReprWriter::write(const PyValue& v) {
         }
         case PyKind::Str: out_ += quote_text(v.str_view()); return;
         case PyKind::List: {
-            if (!enter(v.payload())) { out_ += "[...]"; return; }
+            if (!path_.enter(v.payload())) { out_ += "[...]"; return; }
             out_ += '[';
             write_items(v.as_list().items, [&](const PyValue& x) { write(x); });
             out_ += ']';
-            leave();
+            path_.leave();
             return;
         }
         case PyKind::Tuple: {
@@ -102,7 +95,7 @@ void ReprWriter::write(const PyValue& v) {
             return;
         }
         case PyKind::Dict: {
-            if (!enter(v.payload())) { out_ += "{...}"; return; }
+            if (!path_.enter(v.payload())) { out_ += "{...}"; return; }
             out_ += '{';
             write_items(v.as_dict().items(), [&](const PyPair& kv) {
                 write(kv.first);
@@ -110,16 +103,16 @@ void ReprWriter::write(const PyValue& v) {
                 write(kv.second);
             });
             out_ += '}';
-            leave();
+            path_.leave();
             return;
         }
         case PyKind::Set: {
             if (v.as_set().empty()) { out_ += "set()"; return; }
-            if (!enter(v.payload())) { out_ += "set(...)"; return; }
+            if (!path_.enter(v.payload())) { out_ += "set(...)"; return; }
             out_ += '{';
             write_items(v.as_set().items(), [&](const PyValue& x) { write(x); });
             out_ += '}';
-            leave();
+            path_.leave();
             return;
         }
         case PyKind::Function: out_ += "<function>"; return;

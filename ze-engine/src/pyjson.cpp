@@ -41,29 +41,22 @@ public:
 private:
     template <class Items>
     json::Value array_of(const RcObject* payload, const Items& items) {
-        if (!enter(payload)) return json::Value::null();
+        if (!path_.enter(payload)) return json::Value::null();
         json::Array out;
         out.reserve(items.size());
         for (const PyValue& x : items) out.push_back(convert(x));
-        leave();
+        path_.leave();
         return json::Value::array(std::move(out));
     }
     json::Value object_of(const PyValue& dict);
-    bool enter(const RcObject* p) {
-        for (const RcObject* q : active_)
-            if (q == p) return false;
-        active_.push_back(p);
-        return true;
-    }
-    void leave() { active_.pop_back(); }
 
-    std::vector<const RcObject*> active_;
+    ContainerPath path_;
 };
 
 // Member names are the str of the keys; when two keys give one name (1 and
 // "1"), the member stays where the first was and takes the later value.
 json::Value JsonWriter::object_of(const PyValue& dict) {
-    if (!enter(dict.payload())) return json::Value::null();
+    if (!path_.enter(dict.payload())) return json::Value::null();
     json::Object members;
     std::unordered_map<std::string, std::size_t> position;
     for (const PyPair& kv : dict.as_dict().items()) {
@@ -73,7 +66,7 @@ json::Value JsonWriter::object_of(const PyValue& dict) {
         if (fresh) members.emplace_back(std::move(name), std::move(value));
         else members[it->second].second = std::move(value);
     }
-    leave();
+    path_.leave();
     return json::Value::object(std::move(members));
 }
 
