@@ -27,12 +27,12 @@
 
 #include <gtest/gtest.h>
 
-#include "dispatch.h"
-#include "engine.h"
-#include "json.h"
-#include "lib.h"
-#include "py.h"
-#include "pyfmt.h"
+#include "framework/dispatch.h"
+#include "solver/engine.h"
+#include "json/json.h"
+#include "framework/lib.h"
+#include "runtime/py.h"
+#include "runtime/pyfmt.h"
 
 namespace dm {
 

@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json.h"
+#include "json/json.h"
 
 namespace fs = std::filesystem;
 using ze::json::Value;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "expr.h"
-#include "exprbuild.h"
+#include "symbolic/expr.h"
+#include "symbolic/exprbuild.h"
 
 namespace ze::exprtest {
 

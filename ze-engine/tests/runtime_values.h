@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "expr.h"
-#include "py.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "pyfmt.h"
-#include "pympf.h"
+#include "symbolic/expr.h"
+#include "runtime/py.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pympf.h"
 
 namespace ze {
 inline namespace test_values {

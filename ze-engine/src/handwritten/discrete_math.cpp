@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "handwritten.h"
-#include "numtext.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "pyfmt.h"
-#include "pyiter.h"
-#include "natsort.h"
+#include "base/numtext.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pyiter.h"
+#include "runtime/natsort.h"
 
 
 namespace ze {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace ze {
 

@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace ze {
 

@@ -14,11 +14,11 @@
 #include <functional>
 #include <vector>
 
-#include "procedure.h"
-#include "pybuiltins.h"
-#include "pyiter.h"
-#include "validate.h"
-#include "work_steps.h"
+#include "framework/procedure.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pyiter.h"
+#include "helpers/validate.h"
+#include "helpers/work_steps.h"
 
 namespace dm::procedures::graphical_sequence {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace dm {
 

@@ -5,17 +5,17 @@
 // so λ(15) = lcm(2, 4) = 4, λ(561) = lcm(2, 10, 16) = 80, λ(65536) = 16384.
 #include <vector>
 
-#include "factor.h"
-#include "procedure.h"
+#include "helpers/factor.h"
+#include "framework/procedure.h"
 #include "procedures/number_theory/arithmetic_functions.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "pyintfns.h"
-#include "pyiter.h"
-#include "pymethods.h"
-#include "pyops.h"
-#include "validate.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyiter.h"
+#include "runtime/pymethods.h"
+#include "runtime/pyops.h"
+#include "helpers/validate.h"
 
 namespace dm {
 

@@ -9,18 +9,18 @@
 #include <cmath>
 #include <vector>
 
-#include "factor.h"
-#include "procedure.h"
+#include "helpers/factor.h"
+#include "framework/procedure.h"
 #include "procedures/number_theory/arithmetic_functions.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "pyintfns.h"
-#include "pyiter.h"
-#include "pymethods.h"
-#include "pyops.h"
-#include "pysort.h"
-#include "validate.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyiter.h"
+#include "runtime/pymethods.h"
+#include "runtime/pyops.h"
+#include "runtime/pysort.h"
+#include "helpers/validate.h"
 
 namespace dm {
 

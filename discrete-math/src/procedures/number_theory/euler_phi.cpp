@@ -3,15 +3,15 @@
 //     36 = 2^2 · 3^2     φ = 36 · 1/2 · 2/3 = 12
 //     1                  φ = 1 (no prime factor)
 // The division by p is exact at every step, since p still divides φ.
-#include "factor.h"
-#include "procedure.h"
+#include "helpers/factor.h"
+#include "framework/procedure.h"
 #include "procedures/number_theory/arithmetic_functions.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "pyintfns.h"
-#include "pyops.h"
-#include "validate.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyops.h"
+#include "helpers/validate.h"
 
 namespace dm {
 

@@ -5,12 +5,12 @@
 //     1000    31      39          False
 //     144     12      0           True
 //     145     12      1           False
-#include "procedure.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pymath.h"
-#include "pyops.h"
-#include "validate.h"
+#include "framework/procedure.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pymath.h"
+#include "runtime/pyops.h"
+#include "helpers/validate.h"
 
 namespace dm::procedures::integer_sqrt {
 

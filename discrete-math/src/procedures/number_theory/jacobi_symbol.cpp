@@ -5,16 +5,16 @@
 //     2      15      1     (2/3)(2/5) = (-1)(-1), though 2 is no square mod 15
 //     6      9       0     a common factor
 //     5      1       1     the empty product
-#include "factor.h"
-#include "procedure.h"
+#include "helpers/factor.h"
+#include "framework/procedure.h"
 #include "procedures/number_theory/quadratic_residues.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "pyintfns.h"
-#include "pyops.h"
-#include "validate.h"
-#include "work_steps.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyops.h"
+#include "helpers/validate.h"
+#include "helpers/work_steps.h"
 
 namespace dm::procedures::jacobi_symbol {
 

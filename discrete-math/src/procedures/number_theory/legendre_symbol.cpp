@@ -6,15 +6,15 @@
 //     3    7    -1
 //     3    3     0
 // For a prime p it is the Jacobi symbol, so the run evaluates that.
-#include "factor.h"
-#include "procedure.h"
+#include "helpers/factor.h"
+#include "framework/procedure.h"
 #include "procedures/number_theory/quadratic_residues.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pyintfns.h"
-#include "pyops.h"
-#include "validate.h"
-#include "work_steps.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyops.h"
+#include "helpers/validate.h"
+#include "helpers/work_steps.h"
 
 namespace dm::procedures::legendre_symbol {
 

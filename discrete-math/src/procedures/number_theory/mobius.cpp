@@ -4,12 +4,12 @@
 //     1     {}                1   True
 //     30    {2:1, 3:1, 5:1}  -1   True
 //     12    {2:2, 3:1}        0   False
-#include "factor.h"
-#include "procedure.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "validate.h"
+#include "helpers/factor.h"
+#include "framework/procedure.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "helpers/validate.h"
 
 namespace dm::procedures::mobius {
 

@@ -10,15 +10,15 @@
 // prime_check_helper, a different test (prime_check.h).
 #include <optional>
 
-#include "factor.h"
-#include "prime_check.h"
-#include "procedure.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "pyops.h"
-#include "validate.h"
-#include "work_steps.h"
+#include "helpers/factor.h"
+#include "helpers/prime_check.h"
+#include "framework/procedure.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyops.h"
+#include "helpers/validate.h"
+#include "helpers/work_steps.h"
 
 namespace dm::procedures {
 

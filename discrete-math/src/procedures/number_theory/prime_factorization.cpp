@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "factor.h"
-#include "prime_check.h"
-#include "procedure.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pydict.h"
-#include "pyfmt.h"
-#include "pyintfns.h"
-#include "pyiter.h"
-#include "pyops.h"
-#include "pysort.h"
-#include "validate.h"
+#include "helpers/factor.h"
+#include "helpers/prime_check.h"
+#include "framework/procedure.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyiter.h"
+#include "runtime/pyops.h"
+#include "runtime/pysort.h"
+#include "helpers/validate.h"
 
 namespace dm::procedures::prime_factorization {
 

@@ -12,11 +12,11 @@
 #include <array>
 
 #include "handwritten/handwritten.h"
-#include "prime_check.h"
-#include "procedure.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "validate.h"
+#include "helpers/prime_check.h"
+#include "framework/procedure.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "helpers/validate.h"
 
 namespace dm::procedures {
 

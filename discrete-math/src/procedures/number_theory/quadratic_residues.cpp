@@ -3,8 +3,8 @@
 #include <bit>
 #include <utility>
 
-#include "modmul64.h"
-#include "num.h"
+#include "helpers/modmul64.h"
+#include "exact/num.h"
 
 namespace dm {
 

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "py.h"
-#include "work_steps.h"
+#include "runtime/py.h"
+#include "helpers/work_steps.h"
 
 namespace dm {
 

@@ -9,18 +9,18 @@
 // root r and the other is p - r.
 #include <vector>
 
-#include "factor.h"
-#include "modmul64.h"
-#include "procedure.h"
+#include "helpers/factor.h"
+#include "helpers/modmul64.h"
+#include "framework/procedure.h"
 #include "procedures/number_theory/quadratic_residues.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pyintfns.h"
-#include "pyiter.h"
-#include "pyops.h"
-#include "pysort.h"
-#include "validate.h"
-#include "work_steps.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyiter.h"
+#include "runtime/pyops.h"
+#include "runtime/pysort.h"
+#include "helpers/validate.h"
+#include "helpers/work_steps.h"
 
 namespace dm::procedures::sqrt_mod {
 

@@ -12,15 +12,15 @@
 // agree, so a pair missed or invented by the search shows.
 #include <vector>
 
-#include "factor.h"
-#include "modmul64.h"
-#include "procedure.h"
-#include "pybuiltins.h"
-#include "pycompare.h"
-#include "pyops.h"
-#include "pysort.h"
-#include "validate.h"
-#include "work_steps.h"
+#include "helpers/factor.h"
+#include "helpers/modmul64.h"
+#include "framework/procedure.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyops.h"
+#include "runtime/pysort.h"
+#include "helpers/validate.h"
+#include "helpers/work_steps.h"
 
 namespace dm::procedures::two_squares {
 

@@ -1,0 +1,255 @@
+#include "core/compute.h"
+
+#include <chrono>
+#include <exception>
+#include <unordered_map>
+#include <utility>
+
+#include "base/numtext.h"
+#include "runtime/py.h"
+
+namespace velmora {
+
+using ze::json::Value;
+
+namespace {
+
+bool takes_unit(const FormField& field) { return !field.base_unit.empty() && field.base_unit != "1"; }
+
+const std::string* string_member(const Value& object, std::string_view name) {
+    const Value* member = object.find(name);
+    return member != nullptr && member->is_string() ? &member->as_string() : nullptr;
+}
+
+// "expected value at line 1 column 3"
+std::string parse_error_text(std::string_view text, const ze::json::ParseError& error) {
+    const ze::json::TextPosition at = ze::json::text_position(text, error.offset);
+    return error.message + " at line " + std::to_string(at.line) + " column " + std::to_string(at.column);
+}
+
+std::string unrecognized_request_text(std::string detail) {
+    Value outcome = Value::object();
+    outcome.set("outcome", Value::string("UNRECOGNIZED_FORMAT"));
+    outcome.set("message", Value::string("not a JSON request: " + std::move(detail)));
+    return ze::json::write(outcome);
+}
+
+// Reading the request, solving it, keeping a solved outcome for the figures
+// and writing the outcome; the clock is the caller's.
+std::string solve_to_text(const ze::Model& model, std::string_view request_text) {
+    ze::json::Result read = ze::json::parse(request_text);
+    if (!read.ok()) return unrecognized_request_text(parse_error_text(request_text, *read.error));
+    const Value& request = read.value;
+    if (!request.is_object()) return unrecognized_request_text("expected an object");
+
+    const ze::RequestInputs inputs = request_input_list(request);
+    const std::string* key = string_member(request, "key");
+    const std::string* target_text = string_member(request, "target");
+    const std::optional<std::string> target =
+        target_text != nullptr ? std::optional<std::string>(*target_text) : std::nullopt;
+
+    ze::Outcome outcome;
+    const uint64_t steps_before = ze::work_budget().steps;
+    ze::solve_request(outcome, model, key != nullptr ? std::string_view(*key) : std::string_view(), inputs, target);
+    const uint64_t steps_after = ze::work_budget().steps;
+
+    std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
+    if (outcome.outcome == "SOLVED")
+        slot = ze::LastSolved{outcome, ze::request_key(request), steps_after - steps_before};
+    else
+        slot.reset();
+
+    // A writer that fails leaves the empty text, which reads back as
+    // INTERNAL_ERROR; it must not take the whole Compute down.
+    try {
+        return ze::json::write(ze::outcome_to_json(outcome));
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
+
+// Builds a result from a request text; shared by the form and JSON roads.
+ComputeResult solve_and_read_back(const ModelEntry& entry, const CapabilityForm& form, const Value& typed_inputs,
+                                  std::string request_text) {
+    const ze::Model& model = entry.model();
+    SolvedText solved = solve_request_text(model, request_text);
+    return read_back_outcome(solved.outcome_text, form, entry.id, typed_inputs, solved.elapsed_ms,
+                             std::move(request_text));
+}
+
+}  // namespace
+
+std::optional<std::string> field_input_text(const FormField& field) {
+    const std::string_view value = ze::strip_white_space(field.value);
+    if (value.empty()) return std::nullopt;
+    std::string text(value);
+    if (takes_unit(field)) {
+        const std::string_view unit = ze::strip_white_space(field.unit);
+        if (!unit.empty()) {
+            text += ' ';
+            text += unit;
+        }
+    }
+    return text;
+}
+
+FormRequest build_form_request(const CapabilityForm& form) {
+    Value inputs = Value::object();
+    for (const FormField& field : form.fields) {
+        if (form.target && field.symbol == *form.target) continue;
+        std::optional<std::string> text = field_input_text(field);
+        if (!text) continue;
+        inputs.set(field.symbol, Value::string(std::move(*text)));  // a repeated symbol keeps its place
+    }
+    Value request = Value::object();
+    request.set("key", Value::string(form.key));
+    request.set("inputs", std::move(inputs));
+    request.set("target", form.target ? Value::string(*form.target) : Value::null());
+    return FormRequest{ze::json::write(request), typed_input_map(form)};
+}
+
+ze::RequestInputs request_input_list(const Value& request, size_t limit) {
+    ze::RequestInputs list;
+    const Value* inputs = request.find("inputs");
+    if (inputs == nullptr) return list;
+    if (inputs->is_object()) {
+        for (const auto& [name, value] : inputs->as_object()) {
+            if (list.size() >= limit) break;
+            list.emplace_back(name, ze::input_value_from_json(value));
+        }
+    } else if (inputs->is_array()) {
+        for (const Value& item : inputs->as_array()) {
+            if (list.size() >= limit) break;
+            std::string name;
+            Value value;
+            if (item.is_array()) {
+                const ze::json::Array& pair = item.as_array();
+                if (!pair.empty() && pair[0].is_string()) name = pair[0].as_string();
+                if (pair.size() >= 2) value = pair[1];
+            }
+            list.emplace_back(std::move(name), ze::input_value_from_json(value));
+        }
+    }
+    return list;
+}
+
+SolvedText solve_request_text(const ze::Model& model, std::string_view request_text) {
+    const auto start = std::chrono::steady_clock::now();
+    SolvedText solved;
+    solved.outcome_text = solve_to_text(model, request_text);
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    solved.elapsed_ms = elapsed.count() > 0.0 ? elapsed.count() : 0.0;
+    return solved;
+}
+
+ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
+    FormRequest request = build_form_request(form);
+    return solve_and_read_back(entry, form, request.typed_inputs, std::move(request.text));
+}
+
+ComputeResult stopped_result() {
+    ComputeResult result;
+    result.code = "INTERNAL_ERROR";
+    result.message = std::string(stopped_message);
+    return result;
+}
+
+namespace {
+
+// The form that lends a JSON request its meanings and input types: the
+// capability's own when the model has one, else a bare form with the key.
+// The fields hold the request's texts, so the read-back sees what was sent.
+CapabilityForm form_for_request(const ModelEntry& entry, const Value& request) {
+    const std::string* key = string_member(request, "key");
+    std::optional<CapabilityForm> found;
+    if (key != nullptr) found = build_capability_form(entry.model(), model_data(entry.id), *key);
+    CapabilityForm form = found ? std::move(*found) : CapabilityForm{};
+    if (key != nullptr) form.key = *key;
+    const std::string* target = string_member(request, "target");
+    form.target = target != nullptr ? std::optional<std::string>(*target) : std::nullopt;
+    for (FormField& field : form.fields) {
+        field.value.clear();
+        field.unit.clear();
+    }
+    return form;
+}
+
+// The typed input map of a JSON request: each input text typed by its
+// field's input type (so "true" for a boolean field is true, "+007" is 7);
+// values that are not texts go in as they are. No units: a request text
+// carries its unit inside the value.
+Value typed_request_inputs(const CapabilityForm& form, const Value& request) {
+    std::vector<std::pair<std::string, Value>> named;
+    const Value* inputs = request.find("inputs");
+    if (inputs != nullptr && inputs->is_object()) {
+        for (const auto& [name, value] : inputs->as_object()) named.emplace_back(name, value);
+    } else if (inputs != nullptr && inputs->is_array()) {
+        for (const Value& item : inputs->as_array())
+            if (item.is_array() && item.size() >= 2 && item.as_array()[0].is_string())
+                named.emplace_back(item.as_array()[0].as_string(), item.as_array()[1]);
+    }
+    // A repeated name keeps its first place and takes the later value, as
+    // Value::set does; the index keeps that linear for requests with very
+    // many inputs (100,000 names would otherwise take seconds).
+    Value map = Value::object();
+    std::unordered_map<std::string_view, size_t> place;
+    place.reserve(named.size());
+    for (auto& [name, value] : named) {
+        std::string_view input_type;
+        for (const FormField& field : form.fields)
+            if (field.symbol == name) {
+                input_type = field.input_type;
+                break;
+            }
+        if (value.is_string()) {
+            const std::string_view trimmed = ze::strip_white_space(value.as_string());
+            if (trimmed.empty()) continue;
+            value = typed_input_value(trimmed, input_type);
+        }
+        Value entry = Value::object();
+        entry.set("value", std::move(value));
+        entry.set("unit", Value::string(std::string()));
+        ze::json::Object& members = map.as_object();
+        const auto [at, fresh] = place.try_emplace(name, members.size());
+        if (fresh) members.emplace_back(name, std::move(entry));
+        else members[at->second].second = std::move(entry);
+    }
+    return map;
+}
+
+}  // namespace
+
+ComputeResult run_json_request(const ModelEntry& entry, std::string_view request_text) {
+    try {
+        ze::json::Result read = ze::json::parse(request_text);
+        const Value request = read.ok() ? std::move(read.value) : Value();
+        const CapabilityForm form = form_for_request(entry, request);
+        return solve_and_read_back(entry, form, typed_request_inputs(form, request), std::string(request_text));
+    } catch (...) {
+        return stopped_result();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Figures. The seam where the figure generator and the rasteriser plug in:
+// until then there is nothing to draw.
+
+bool figures_available() { return false; }
+
+std::vector<RenderedFigure> figures_for_request(const ze::Model& (*model)(), std::string_view request_text,
+                                                bool dark, float scale) {
+    return {};
+}
+
+ComputedJob compute_job(const ModelEntry& entry, const CapabilityForm& form, bool dark, float scale) {
+    try {
+        ComputedJob job;
+        job.result = run_request(entry, form);
+        if (job.result.solved) job.figures = figures_for_request(entry.model, job.result.request_text, dark, scale);
+        return job;
+    } catch (...) {
+        return ComputedJob{stopped_result(), {}};
+    }
+}
+
+}  // namespace velmora

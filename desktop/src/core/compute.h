@@ -1,0 +1,123 @@
+// The compute bridge: the desktop's one way into the solver.
+//
+// It speaks JSON on both sides. A filled-in form becomes a compact request
+// text such as
+//     {"key":"mobius","inputs":{"n":"30"},"target":null}
+// which is read back, solved with solve_request, written as an outcome text
+//     {"outcome":"SOLVED","message":"...","value":-1.0,"unit":null,"values":[["mu",-1,""],...],...}
+// and read back into the ComputeResult the answer view shows (readback.h).
+// Every input value travels as the text the user typed; the solver coerces
+// it by the input's declared type.
+//
+// Everything here runs on the calling thread. Per thread it touches the work
+// budget's step counter and the last-solved slot, both thread-local, so
+// bridges on different threads never see each other's state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data.h"
+#include "solver/engine.h"
+#include "core/form.h"
+#include "json/json.h"
+#include "core/readback.h"
+
+namespace velmora {
+
+// The message of a computation that stopped unexpectedly (an exception, an
+// allocation that failed) instead of producing an outcome.
+inline constexpr std::string_view stopped_message = "This computation stopped unexpectedly. Try other inputs.";
+
+// The request a form sends, and the typed input map its explanation uses.
+// Both skip the same fields: the chosen target's and those left blank.
+struct FormRequest {
+    std::string text;               // compact JSON: {"key":..,"inputs":{..},"target":..}
+    ze::json::Value typed_inputs;   // symbol -> {"value", "unit"}
+};
+
+// A field's input text: the trimmed value, followed by one blank and the
+// trimmed unit when the field takes a unit (base unit neither "" nor "1") and
+// one was typed. "5" with unit " kg " -> "5 kg"; none when the value is blank.
+std::optional<std::string> field_input_text(const FormField& field);
+
+FormRequest build_form_request(const CapabilityForm& form);
+
+// The solver's input list from a request object's "inputs": an object gives
+// its members in order, an array its [name, value] pairs (a name that is no
+// string reads as "", a missing value as null); anything else no inputs.
+// At most `limit` entries are read.
+ze::RequestInputs request_input_list(const ze::json::Value& request,
+                                     size_t limit = std::numeric_limits<size_t>::max());
+
+// The outcome text of a request text and how long it took. A text that is
+// no JSON object gives {"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON
+// request: ..."} and leaves the step counter and the last-solved slot alone.
+// Otherwise the solve's step count goes to the last-solved slot when the
+// outcome is SOLVED and the slot is emptied when it is not.
+struct SolvedText {
+    std::string outcome_text;  // empty when the outcome could not be written
+    double elapsed_ms = 0.0;   // reading the request, the solve, the slot, writing the outcome
+};
+SolvedText solve_request_text(const ze::Model& model, std::string_view request_text);
+
+// One Compute of a form: builds the request, solves it and reads the outcome
+// back. Never fails: every problem is an outcome code in the result. An
+// exception out of the solver is not caught here (see compute_job).
+ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form);
+
+// A request text as a tool or test writes it, e.g.
+//     {"key": "mobius", "inputs": {"n": "30"}}
+// solved like a Compute: the form of its key (when the model has one) lends
+// meanings and input types; the request text is kept byte for byte. An
+// unexpected stop gives stopped_result().
+ComputeResult run_json_request(const ModelEntry& entry, std::string_view request_text);
+
+// INTERNAL_ERROR with stopped_message, nothing else.
+ComputeResult stopped_result();
+
+// ---------------------------------------------------------------------------
+// Figures of a solved request. Drawing them needs the figure generator and
+// the rasteriser, which this build does not have yet: until they arrive
+// figures_available() is false and figures_for_request gives no figures.
+
+// Straight (not premultiplied) RGBA pixels, rows top to bottom.
+struct FigureImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;  // 4 * width * height bytes
+};
+
+// One figure as the user interface keeps it. Copies share the image; the
+// reference count is atomic, so images may cross threads.
+struct RenderedFigure {
+    std::string slug;
+    std::string title;
+    std::string caption;
+    std::string svg;
+    std::shared_ptr<const FigureImage> image;  // none when drawing failed
+};
+
+bool figures_available();
+
+// The figures of the request `request_text`, drawn at `scale` pixels per SVG
+// unit in the dark or light theme. Never fails; possibly empty.
+std::vector<RenderedFigure> figures_for_request(const ze::Model& (*model)(), std::string_view request_text,
+                                                bool dark, float scale);
+
+// What a compute job produces: run_request and, for a solved result, its
+// figures, under a guard. Anything that stops the two unexpectedly (an
+// exception, a failed allocation; also in the figures after a solved
+// answer) gives stopped_result() and no figures.
+struct ComputedJob {
+    ComputeResult result;
+    std::vector<RenderedFigure> figures;
+};
+ComputedJob compute_job(const ModelEntry& entry, const CapabilityForm& form, bool dark, float scale);
+
+}  // namespace velmora

@@ -1,0 +1,205 @@
+#include "core/readback.h"
+
+#include <cmath>
+#include <utility>
+
+#include "solver/explain.h"
+#include "base/numtext.h"
+
+namespace velmora {
+
+using ze::json::Value;
+
+// ---------------------------------------------------------------------------
+// Typed inputs.
+
+namespace {
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool all_of_chars(std::string_view s, std::string_view allowed) {
+    return s.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+}  // namespace
+
+Value typed_input_value(std::string_view t, std::string_view input_type) {
+    if (input_type == "boolean") {
+        if (equals_ignoring_ascii_case(t, "false")) return Value::boolean(false);
+        if (equals_ignoring_ascii_case(t, "true")) return Value::boolean(true);
+    }
+    const bool signed_text = !t.empty() && (t[0] == '+' || t[0] == '-');
+    const std::string_view rest = signed_text ? t.substr(1) : t;
+    if (!rest.empty() && all_of_chars(rest, "0123456789")) {
+        // "+007" -> 7, "-000" -> -0: the digits without leading zeros.
+        const size_t first = rest.find_first_not_of('0');
+        std::string digits = first == std::string_view::npos ? std::string("0") : std::string(rest.substr(first));
+        if (t[0] == '-') digits.insert(digits.begin(), '-');
+        return Value::number_text(std::move(digits));
+    }
+    if (!rest.empty() && all_of_chars(rest, "0123456789+-.eE") &&
+        ((rest[0] >= '0' && rest[0] <= '9') || rest[0] == '.')) {
+        const std::optional<double> x = ze::parse_float_text(t);
+        if (x && std::isfinite(*x)) return Value::from_double(*x);
+    }
+    return Value::string(std::string(t));
+}
+
+Value typed_input_map(const CapabilityForm& form) {
+    Value map = Value::object();
+    for (const FormField& field : form.fields) {
+        if (form.target && field.symbol == *form.target) continue;
+        const std::string_view value = ze::strip_white_space(field.value);
+        if (value.empty()) continue;
+        const bool takes_unit = !field.base_unit.empty() && field.base_unit != "1";
+        Value entry = Value::object();
+        entry.set("value", typed_input_value(value, field.input_type));
+        entry.set("unit", Value::string(takes_unit ? std::string(ze::strip_white_space(field.unit)) : std::string()));
+        map.set(field.symbol, std::move(entry));
+    }
+    return map;
+}
+
+// ---------------------------------------------------------------------------
+// The read-back.
+
+namespace {
+
+struct ValueTriple {
+    std::string symbol;
+    Value value;
+    std::string unit;
+};
+
+std::string string_member(const Value& outcome, std::string_view name) {
+    const Value* member = outcome.find(name);
+    return member != nullptr && member->is_string() ? member->as_string() : std::string();
+}
+
+std::vector<ValueTriple> value_triples(const Value& outcome, const CapabilityForm& form) {
+    std::vector<ValueTriple> triples;
+    const Value* values = outcome.find("values");
+    if (values != nullptr && values->is_array() && values->size() > 0) {
+        for (const Value& element : values->as_array()) {
+            ValueTriple triple;
+            if (element.is_array()) {
+                const ze::json::Array& items = element.as_array();
+                if (!items.empty() && items[0].is_string()) triple.symbol = items[0].as_string();
+                if (items.size() > 1) triple.value = items[1];
+                if (items.size() > 2 && items[2].is_string()) triple.unit = items[2].as_string();
+            }
+            triples.push_back(std::move(triple));
+        }
+        return triples;
+    }
+    const Value* value = outcome.find("value");
+    if (value != nullptr && !value->is_null()) {
+        ValueTriple triple;
+        const Value* target = outcome.find("target");
+        if (target != nullptr && target->is_string()) triple.symbol = target->as_string();
+        else if (form.target) triple.symbol = *form.target;
+        else triple.symbol = "value";
+        triple.value = *value;
+        triple.unit = string_member(outcome, "unit");
+        triples.push_back(std::move(triple));
+    }
+    return triples;
+}
+
+std::string row_meaning(std::string_view symbol, const CapabilityForm& form, const CapData* cap) {
+    for (const FormField& field : form.fields)
+        if (field.symbol == symbol) return field.meaning;
+    if (cap != nullptr)
+        for (const Output& output : cap->outputs)
+            if (output.symbol == symbol) return output.meaning;
+    return {};
+}
+
+ResultRow make_row(const ValueTriple& triple, const CapabilityForm& form, const CapData* cap) {
+    ResultRow row;
+    row.symbol = triple.symbol;
+    row.meaning = row_meaning(triple.symbol, form, cap);
+    const Value& v = triple.value;
+    if (v.is_null()) {
+        row.value_text = "none";
+    } else if (v.is_bool()) {
+        row.value_text = v.as_bool() ? "true" : "false";
+    } else {
+        const std::optional<std::string> shown = ze::format_explain_value(v);
+        row.value_text = shown ? *shown : ze::json::write(v);
+    }
+    if (v.is_number()) row.raw_text = v.number_text();
+    else if (v.is_string()) row.raw_text = v.as_string();
+    else row.raw_text = ze::json::write(v);
+    row.unit = triple.unit == "1" ? std::string() : triple.unit;
+    return row;
+}
+
+std::optional<std::string> fill_explanation(const Explain& ex, const std::vector<ValueTriple>& triples,
+                                            const Value& typed_inputs) {
+    Value outputs = Value::object();
+    for (const ValueTriple& triple : triples) {
+        Value entry = Value::object();
+        entry.set("value", triple.value);
+        entry.set("unit", Value::string(triple.unit));
+        outputs.set(triple.symbol, std::move(entry));
+    }
+    Value context = Value::object();
+    context.set("inputs", typed_inputs);
+    context.set("outputs", std::move(outputs));
+    for (const std::optional<std::string>* templ : {&ex.standard, &ex.short_text}) {
+        if (!*templ || (*templ)->empty()) continue;
+        if (std::optional<std::string> text = ze::explain(**templ, context)) return text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ComputeResult read_back_with_data(std::string_view outcome_text, const CapabilityForm& form, const ModelData* data,
+                                  const Value& typed_inputs, double elapsed_ms, std::string request_text) {
+    ze::json::Result parsed = ze::json::parse(outcome_text);
+    const Value outcome = parsed.ok() ? std::move(parsed.value) : Value::null();
+
+    ComputeResult result;
+    const Value* code = outcome.find("outcome");
+    result.code = code != nullptr && code->is_string() ? code->as_string() : std::string("INTERNAL_ERROR");
+    result.solved = result.code == "SOLVED";
+    result.message = string_member(outcome, "message");
+    result.elapsed_ms = elapsed_ms;
+    result.request_text = std::move(request_text);
+    if (!result.solved) return result;
+
+    const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
+    const std::vector<ValueTriple> triples = value_triples(outcome, form);
+    for (const ValueTriple& triple : triples) result.rows.push_back(make_row(triple, form, cap));
+
+    const std::string name = string_member(outcome, "name");
+    const std::string equation = string_member(outcome, "equation");
+    result.headline = !equation.empty() && equation != name ? name + ": " + equation : name;
+
+    const Value* assumptions = outcome.find("assumptions");
+    if (assumptions != nullptr && assumptions->is_array())
+        for (const Value& item : assumptions->as_array())
+            if (item.is_string()) result.assumptions.push_back(item.as_string());
+
+    const Explain* ex = data != nullptr ? data->find_explain(form.key) : nullptr;
+    if (ex != nullptr) result.explanation = fill_explanation(*ex, triples, typed_inputs);
+    return result;
+}
+
+ComputeResult read_back_outcome(std::string_view outcome_text, const CapabilityForm& form,
+                                std::string_view model_id, const Value& typed_inputs, double elapsed_ms,
+                                std::string request_text) {
+    return read_back_with_data(outcome_text, form, model_data(model_id), typed_inputs, elapsed_ms,
+                               std::move(request_text));
+}
+
+}  // namespace velmora

@@ -1,0 +1,60 @@
+// Reading a solved request's outcome text back into what the answer view
+// shows: the code and message, one row per output, the headline, the
+// assumptions and the filled explanation template.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data.h"
+#include "core/form.h"
+#include "json/json.h"
+
+namespace velmora {
+
+struct ResultRow {
+    std::string symbol;
+    std::string meaning;     // from the form or the capability data; may be empty
+    std::string value_text;  // as shown
+    std::string raw_text;    // the value's own text, for copying
+    std::string unit;        // empty when the unit is "1"
+};
+
+struct ComputeResult {
+    std::string code;
+    std::string message;
+    std::vector<ResultRow> rows;           // empty unless solved
+    std::string headline;                  // empty unless solved
+    std::vector<std::string> assumptions;  // empty unless solved
+    std::optional<std::string> explanation;
+    double elapsed_ms = 0.0;
+    bool solved = false;
+    std::string request_text;
+};
+
+// The typed value of a trimmed input text, for the explanation context:
+//   "TRUE" (boolean field) -> true      "+007" -> 7        "-0" -> -0
+//   "1e3" -> 1000.0                     "1e400", "yes", "0x1" -> the string itself
+ze::json::Value typed_input_value(std::string_view trimmed, std::string_view input_type);
+
+// The typed input map of a form: each sent field's symbol -> {"value", "unit"}.
+// Skips the fields a request leaves out: the chosen target's field and fields
+// whose value is blank. The unit is the trimmed unit text for a field whose
+// base unit is neither empty nor "1", else "".
+ze::json::Value typed_input_map(const CapabilityForm& form);
+
+// Reads an outcome text into a ComputeResult, taking output meanings and the
+// explanation templates from the capability data of `model_id`. Never fails:
+// a text that does not read is INTERNAL_ERROR with an empty message.
+ComputeResult read_back_outcome(std::string_view outcome_text, const CapabilityForm& form,
+                                std::string_view model_id, const ze::json::Value& typed_inputs,
+                                double elapsed_ms, std::string request_text);
+
+// The same with the capability data given (nullptr for none).
+ComputeResult read_back_with_data(std::string_view outcome_text, const CapabilityForm& form, const ModelData* data,
+                                  const ze::json::Value& typed_inputs, double elapsed_ms,
+                                  std::string request_text);
+
+}  // namespace velmora

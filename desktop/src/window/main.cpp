@@ -1,0 +1,29 @@
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/cli.h"
+#include "core/selftest.h"
+#include "window/window.h"
+
+// On Linux the process already writes to the terminal it was started from,
+// so unlike on Windows there is no parent console to attach for --help.
+int main(int argc, char** argv) {
+    using namespace velmora;
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CliDecision decision = decide_action(args);
+    switch (decision.action) {
+    case CliAction::PrintVersion:
+        fmt::print("{}\n", version_line());
+        return 0;
+    case CliAction::PrintHelp:
+        fmt::print("{}\n", usage_line());
+        return 0;
+    case CliAction::SelfTest:
+        return run_selftest();
+    case CliAction::Launch:
+        break;
+    }
+    return run_window(decision.launch);
+}

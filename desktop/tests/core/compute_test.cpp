@@ -1,0 +1,243 @@
+#include "core/compute.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+#include "runtime/py.h"
+
+namespace velmora {
+namespace {
+
+const ModelEntry& carried() { return model_table().front(); }
+
+FormField field(std::string symbol, std::string value, std::string unit = "", std::string base_unit = "1") {
+    FormField f;
+    f.symbol = std::move(symbol);
+    f.value = std::move(value);
+    f.unit = std::move(unit);
+    f.base_unit = std::move(base_unit);
+    f.input_type = "text";
+    return f;
+}
+
+CapabilityForm form_of(std::vector<FormField> fields, std::optional<std::string> target = std::nullopt) {
+    CapabilityForm form;
+    form.key = "k";
+    form.fields = std::move(fields);
+    form.target = std::move(target);
+    return form;
+}
+
+TEST(ComputeRequest, FormBecomesACompactRequestOfTexts) {
+    struct Row {
+        const char* name;
+        CapabilityForm form;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"no fields", form_of({}), R"({"key":"k","inputs":{},"target":null})"},
+        {"blank value is not sent", form_of({field("a", " \t "), field("b", "2")}),
+         R"({"key":"k","inputs":{"b":"2"},"target":null})"},
+        {"unicode blanks trimmed", form_of({field("n", "\u00a030\u2003")}),
+         R"({"key":"k","inputs":{"n":"30"},"target":null})"},
+        {"target field is not sent", form_of({field("x", "1"), field("y", "9")}, "y"),
+         R"({"key":"k","inputs":{"x":"1"},"target":"y"})"},
+        {"texts stay texts", form_of({field("a", "007"), field("b", "true"), field("c", "[1, 2]")}),
+         R"({"key":"k","inputs":{"a":"007","b":"true","c":"[1, 2]"},"target":null})"},
+        {"unit joins with one blank", form_of({field("m", " 5 ", " kg ", "kg")}),
+         R"({"key":"k","inputs":{"m":"5 kg"},"target":null})"},
+        {"blank unit sends the value alone", form_of({field("m", "5", "  ", "kg")}),
+         R"({"key":"k","inputs":{"m":"5"},"target":null})"},
+        {"dimensionless ignores the unit", form_of({field("m", "5", "kg", "1"), field("p", "6", "kg", "")}),
+         R"({"key":"k","inputs":{"m":"5","p":"6"},"target":null})"},
+        {"repeated symbol keeps its place, takes the later text",
+         form_of({field("a", "1"), field("b", "2"), field("a", "3")}),
+         R"({"key":"k","inputs":{"a":"3","b":"2"},"target":null})"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(build_form_request(row.form).text, row.expected) << row.name;
+}
+
+TEST(ComputeRequest, TypedInputsSkipTheSameFieldsAsTheRequest) {
+    const CapabilityForm form = form_of({field("x", "+007"), field("y", "9"), field("z", " ")}, "y");
+    const FormRequest request = build_form_request(form);
+    EXPECT_EQ(ze::json::write(request.typed_inputs), R"({"x":{"value":7,"unit":""}})");
+}
+
+TEST(ComputeRequest, InputListReadsObjectsAndPairArrays) {
+    using K = ze::InputValue::Kind;
+    struct Item {
+        std::string name;
+        K kind;
+    };
+    struct Row {
+        const char* request;
+        size_t limit;
+        std::vector<Item> expected;
+    };
+    const size_t all = std::numeric_limits<size_t>::max();
+    const Row rows[] = {
+        {R"({"inputs":{"b":"x","a":7,"c":2.5,"d":null,"e":[1]}})", all,
+         {{"b", K::Text}, {"a", K::Int}, {"c", K::Float}, {"d", K::Null}, {"e", K::Array}}},
+        {R"({"inputs":[["n","30"],[5,"x"],["only"],"loose",[]]})", all,
+         {{"n", K::Text}, {"", K::Text}, {"only", K::Null}, {"", K::Null}, {"", K::Null}}},
+        {R"({"inputs":"n=30"})", all, {}},
+        {R"({"key":"mobius"})", all, {}},
+        {R"({"inputs":{"a":"1","b":"2","c":"3"}})", 2, {{"a", K::Text}, {"b", K::Text}}},
+    };
+    for (const Row& row : rows) {
+        const ze::RequestInputs list = request_input_list(ze::json::parse(row.request).value, row.limit);
+        ASSERT_EQ(list.size(), row.expected.size()) << row.request;
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].first, row.expected[i].name) << row.request << " #" << i;
+            EXPECT_EQ(list[i].second.kind(), row.expected[i].kind) << row.request << " #" << i;
+        }
+    }
+}
+
+// The answers a user sees for JSON requests, end to end through the solver.
+TEST(ComputeBridge, JsonRequestsGiveRowsHeadlineAssumptionsAndExplanation) {
+    struct Row {
+        const char* request;
+        const char* code;
+        const char* message;
+        std::vector<std::array<const char*, 3>> rows;  // symbol, value_text, raw_text
+        const char* explanation_end;                   // nullptr: no explanation
+    };
+    const Row rows[] = {
+        {R"({"key": "mobius", "inputs": {"n": "30"}})", "SOLVED", "",
+         {{"mu", "-1", "-1"}, {"squarefree", "true", "true"}},
+         "Here the squarefree test gives yes and the Möbius function is -1."},
+        {R"({"key": "mobius", "inputs": [["n", " 12 "]], "target": null})", "SOLVED", "",
+         {{"mu", "0", "0"}, {"squarefree", "false", "false"}},
+         "Here the squarefree test gives no and the Möbius function is 0."},
+        {R"({"key": "graphical_sequence", "inputs": {"degrees": "3 3 2 2 1 1"}})", "SOLVED", "",
+         {{"is_graphical", "true", "true"}},
+         "The answer is yes, and an independent test of the Erdős-Gallai inequalities, with the degrees sorted "
+         "largest first, agrees with it."},
+        {R"({"key": "mobius", "inputs": [["n", "12"], ["n", "30"]]})", "SOLVED", "",
+         {{"mu", "-1", "-1"}, {"squarefree", "true", "true"}},
+         "Here the squarefree test gives yes and the Möbius function is -1."},
+        {R"({"key": "no_such_thing", "inputs": {"n": "30"}})", "INVALID_INPUT", "unknown capability 'no_such_thing'",
+         {}, nullptr},
+        {R"({"key": "mobius", "inputs": {"n": "abc"}})", "INVALID_INPUT", "n: 'abc' is not a number.", {}, nullptr},
+        {R"({"key": "mobius", "inputs": {"n": "0"}})", "INVALID_INPUT", "n: must be at least 1, got 0.", {}, nullptr},
+        {R"({"key": "mobius", "inputs": {}})", "NEEDS_INPUT",
+         "mobius needs n (the positive integer n (1..10^15)). Example: solve('mobius', n=30).", {}, nullptr},
+        {R"([1, 2])", "UNRECOGNIZED_FORMAT", "not a JSON request: expected an object", {}, nullptr},
+        {R"({"key")", "UNRECOGNIZED_FORMAT", "not a JSON request: expected ':' at line 1 column 7", {}, nullptr},
+    };
+    for (const Row& row : rows) {
+        const ComputeResult r = run_json_request(carried(), row.request);
+        EXPECT_EQ(r.code, row.code) << row.request;
+        EXPECT_EQ(r.message, row.message) << row.request;
+        EXPECT_EQ(r.solved, std::string_view(row.code) == "SOLVED") << row.request;
+        EXPECT_EQ(r.request_text, row.request);
+        ASSERT_EQ(r.rows.size(), row.rows.size()) << row.request;
+        for (size_t i = 0; i < r.rows.size(); ++i) {
+            EXPECT_EQ(r.rows[i].symbol, row.rows[i][0]) << row.request;
+            EXPECT_EQ(r.rows[i].value_text, row.rows[i][1]) << row.request;
+            EXPECT_EQ(r.rows[i].raw_text, row.rows[i][2]) << row.request;
+            EXPECT_EQ(r.rows[i].unit, "") << row.request;
+            EXPECT_FALSE(r.rows[i].meaning.empty()) << row.request;
+        }
+        if (row.explanation_end == nullptr) {
+            EXPECT_FALSE(r.explanation.has_value()) << row.request;
+            EXPECT_TRUE(r.headline.empty()) << row.request;
+            EXPECT_TRUE(r.assumptions.empty()) << row.request;
+        } else {
+            ASSERT_TRUE(r.explanation.has_value()) << row.request;
+            EXPECT_TRUE(r.explanation->ends_with(row.explanation_end)) << *r.explanation;
+        }
+    }
+}
+
+// A request may carry any number of inputs. Typing them for the explanation
+// once went through a linear lookup per name, so 100,000 distinct names took
+// over ten seconds before the solver even saw the request.
+TEST(ComputeBridgeScale, ManyInputNamesAreReadInLinearTime) {
+    std::string request = R"({"key":"mobius","inputs":{)";
+    for (int i = 0; i < 100000; ++i) request += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    request += "}}";
+    const auto start = std::chrono::steady_clock::now();
+    const ComputeResult r = run_json_request(carried(), request);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.code, "INVALID_INPUT");
+    EXPECT_TRUE(r.message.starts_with("'k0' is not an input of mobius.")) << r.message;
+    EXPECT_LT(seconds, 3.0);
+}
+
+TEST(ComputeBridge, WorkedExampleFormSolvesWithHeadlineAndAssumptions) {
+    const std::optional<CapabilityForm> form = capability_form("mobius");
+    ASSERT_TRUE(form.has_value());
+    const ComputeResult r = run_request(carried(), *form);
+    EXPECT_EQ(r.code, "SOLVED");
+    EXPECT_EQ(r.request_text, R"({"key":"mobius","inputs":{"n":"30"},"target":null})");
+    EXPECT_EQ(r.headline,
+              "Möbius function: factorise n: mu(n) = (-1)^k when n is a product of k distinct primes, 0 when the "
+              "square of a prime divides n");
+    EXPECT_EQ(r.assumptions, std::vector<std::string>{"1 <= n <= 10^15"});
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.rows[0].meaning, "the Möbius function mu(n): 1, -1 or 0");
+    ASSERT_TRUE(r.explanation.has_value());
+    EXPECT_TRUE(r.explanation->starts_with("This calculation factorises 30 into primes")) << *r.explanation;
+    EXPECT_GE(r.elapsed_ms, 0.0);
+}
+
+// The slot lets the figures reuse a solve; it must hold exactly the last
+// request of this thread, and only when that request was solved.
+TEST(ComputeBridge, LastSolvedSlotFollowsEachRequestOnItsThread) {
+    std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
+    const uint64_t before = ze::work_budget().steps;
+    run_json_request(carried(), R"({"key":"mobius","inputs":{"n":"30"}})");
+    const uint64_t after = ze::work_budget().steps;
+    ASSERT_TRUE(slot.has_value());
+    EXPECT_EQ(slot->key, R"(["mobius",{"n":"30"},null])");
+    EXPECT_EQ(slot->outcome.outcome, "SOLVED");
+    EXPECT_GT(slot->steps, 0u);
+    EXPECT_LE(slot->steps, after - before);
+
+    // A request that does not read touches neither the slot nor the counter.
+    const uint64_t steps = ze::work_budget().steps;
+    run_json_request(carried(), "not json");
+    EXPECT_TRUE(slot.has_value());
+    EXPECT_EQ(ze::work_budget().steps, steps);
+
+    // Another thread's solve stays on that thread.
+    std::thread([] { run_json_request(carried(), R"({"key":"mobius","inputs":{"n":"12"}})"); }).join();
+    EXPECT_EQ(slot->key, R"(["mobius",{"n":"30"},null])");
+
+    run_json_request(carried(), R"({"key":"mobius","inputs":{"n":"-4"}})");
+    EXPECT_FALSE(slot.has_value());
+}
+
+const ze::Model& model_that_throws() { throw std::runtime_error("no model"); }
+const ze::Model& model_out_of_memory() { throw std::bad_alloc(); }
+
+TEST(ComputeBridge, AComputationThatStopsBecomesInternalError) {
+    const std::optional<CapabilityForm> form = capability_form("mobius");
+    ASSERT_TRUE(form.has_value());
+    for (const auto getter : {&model_that_throws, &model_out_of_memory}) {
+        const ModelEntry entry{"discrete_math", getter, {}};
+        for (const ComputeResult& r :
+             {compute_job(entry, *form, false, 2.0f).result, run_json_request(entry, R"({"key":"mobius"})")}) {
+            EXPECT_EQ(r.code, "INTERNAL_ERROR");
+            EXPECT_EQ(r.message, "This computation stopped unexpectedly. Try other inputs.");
+            EXPECT_FALSE(r.solved);
+            EXPECT_TRUE(r.rows.empty());
+            EXPECT_TRUE(r.request_text.empty());
+            EXPECT_EQ(r.elapsed_ms, 0.0);
+        }
+    }
+    const ComputedJob fine = compute_job(carried(), *form, false, 2.0f);
+    EXPECT_TRUE(fine.result.solved);
+    if (!figures_available()) EXPECT_TRUE(fine.figures.empty());
+}
+
+}  // namespace
+}  // namespace velmora

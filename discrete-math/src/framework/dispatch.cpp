@@ -1,0 +1,139 @@
+#include "framework/dispatch.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/diagnostics.h"
+#include "solver/outcome.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pydict.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pyjson.h"
+
+namespace dm {
+
+namespace procedures {
+#define PROCEDURE(key) \
+    namespace key {    \
+    extern const ProcedureSpec spec; \
+    }
+#include "framework/procedures.inc"
+#undef PROCEDURE
+}  // namespace procedures
+
+namespace {
+
+struct Entry {
+    std::string_view key;
+    const ProcedureSpec* spec;
+};
+
+constexpr Entry kProcedures[] = {
+#define PROCEDURE(key) {#key, &procedures::key::spec},
+#include "framework/procedures.inc"
+#undef PROCEDURE
+};
+
+constexpr auto kKeys = [] {
+    std::array<std::string_view, std::size(kProcedures)> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = kProcedures[i].key;
+    return keys;
+}();
+
+ze::PyValue absent_value(Absent a) {
+    switch (a) {
+        case Absent::False: return ze::PyValue::boolean(false);
+        case Absent::Zero: return ze::PyValue::small_int(0);
+        case Absent::None:
+        case Absent::Required: break;
+    }
+    return ze::PyValue::none();
+}
+
+ze::PyValue inputs_dict(const ze::CoercedInputs& inputs) {
+    std::vector<std::pair<ze::PyValue, ze::PyValue>> pairs;
+    pairs.reserve(inputs.size());
+    for (const auto& [symbol, input] : inputs) pairs.emplace_back(ze::py_str_from(symbol), ze::input_to_py(input));
+    return ze::py_dict_from_vec(std::move(pairs));
+}
+
+}  // namespace
+
+const ProcedureSpec* find_procedure_spec(std::string_view key) {
+    for (const Entry& e : kProcedures) {
+        if (e.key == key) return e.spec;
+    }
+    return nullptr;
+}
+
+std::span<const std::string_view> procedure_keys() { return kKeys; }
+
+ze::ProcedureResult run_procedure(std::string_view key, const ze::CoercedInputs& inputs) {
+    const ProcedureSpec* spec = find_procedure_spec(key);
+    return spec != nullptr ? dispatch(*spec, inputs) : ze::ProcedureResult::none();
+}
+
+ze::ProcedureResult dispatch(const ProcedureSpec& spec, const ze::CoercedInputs& inputs) {
+    std::vector<ze::PyValue> args;
+    args.reserve(spec.params.size());
+    for (const Param& p : spec.params) {
+        const auto it = p.symbol.empty() ? inputs.end() : inputs.find(p.symbol);
+        if (it != inputs.end()) {
+            args.push_back(ze::input_to_py(it->second));
+        } else if (p.absent == Absent::Required) {
+            return ze::ProcedureResult::none();
+        } else {
+            args.push_back(absent_value(p.absent));
+        }
+    }
+    return finish_checked(spec.run(args), inputs, spec.check);
+}
+
+ze::PyResult check_residual(CheckFn tests, const ze::PyValue& inputs, const ze::PyValue& outputs) {
+    ze::PyResult verdict = tests(inputs, outputs);
+    if (!verdict.ok()) {
+        // The runtime's own limits (the work limit above all) are no verdict
+        // on the outputs: they pass on and the finish reports NaN.
+        if (verdict.error().kind == ze::PyErrorKind::Unsupported) return verdict.error();
+        return ze::PyValue(1.0);
+    }
+    const ze::PyValue& v = verdict.value();
+    // Identity, not equality: the int 1 is no True and the int 0 no False.
+    if (v.is_bool()) return ze::PyValue(v.as_bool() ? 0.0 : 1.0);
+    if (v.is_none()) return ze::PyValue(1.0);
+    return ze::builtin_float(v);
+}
+
+ze::ProcedureResult finish_checked(ze::PyResult run_result, const ze::CoercedInputs& inputs, CheckFn check) {
+    if (!run_result.ok()) {
+        const ze::PyError& e = run_result.error();
+        if (e.kind == ze::PyErrorKind::Value) return ze::ProcedureResult::error(e.message);
+        if (debug_enabled()) write_diagnostic_line("internal error: " + e.diagnostic());
+        return ze::ProcedureResult::none();
+    }
+    const ze::PyValue outputs = std::move(run_result.value());
+    if (!outputs.is_dict()) return ze::ProcedureResult::none();
+
+    // The rows are taken before the check runs, so no check can alter them.
+    ze::ProcedureRows rows;
+    for (const auto& [symbol, value] : outputs.as_dict().items())
+        rows.rows.emplace_back(ze::py_str(symbol), ze::py_to_json(value));
+
+    const ze::PyResult checked = check_residual(check, inputs_dict(inputs), outputs);
+    ze::PyResultOf<double> residual = checked.ok() ? ze::py_to_float(checked.value())
+                                                   : ze::PyResultOf<double>(checked.error());
+    if (residual.ok()) {
+        rows.residual = residual.value();
+    } else {
+        if (debug_enabled()) write_diagnostic_line("check error: " + residual.error().diagnostic());
+        rows.residual = std::nan("");
+    }
+    if (!(rows.residual <= ze::kResidualThreshold) && debug_enabled())
+        write_diagnostic_line("check failed: residual " + plain_decimal(rows.residual));
+    return ze::ProcedureResult::ok(std::move(rows));
+}
+
+}  // namespace dm

@@ -1,0 +1,560 @@
+#include "helpers/factor.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "helpers/modmul64.h"
+#include "runtime/pyformat.h"
+#include "runtime/pyintfns.h"
+#include "helpers/work_steps.h"
+
+namespace dm {
+
+using ze::BigInt;
+using ze::bigint_from_u64;
+using ze::PyResult;
+using ze::PyResultOf;
+using ze::PyStatus;
+using ze::PyValue;
+
+// Step accounting, the same on both paths (one step per + - * and ordering
+// comparison; % // ** == and gcd count none):
+//   miller_rabin   1 for n < 2; 1 for n - 1 and 1 per halving of d; per
+//                  base with a^d != 1: 1 for n - 1, then 1 for s - 1 and 2
+//                  per squaring (x * x, n - 1)
+//   factorize      1 per prime divided out or counted; 1 for the test
+//                  n > 1; 1 for r * r per non-prime cofactor
+//   rho            7 per iteration; 1 per change of c
+//   trial          2 per test d * d <= n; 1 per division that succeeds;
+//                  1 per increment of d; 1 for n > 1 and 1 when it holds
+
+PyResult build_small_primes() {
+    std::vector<PyValue> items;
+    for (uint64_t p : kSmallPrimes) items.emplace_back(p);
+    return ze::py_tuple_from_vec(std::move(items));
+}
+
+PyResult build_mr_bases() {
+    std::vector<PyValue> items;
+    for (uint64_t a : kMillerRabinBases) items.emplace_back(a);
+    return ze::py_tuple_from_vec(std::move(items));
+}
+
+PyResult small_primes() { return SMALL_PRIMES.read(); }
+PyResult mr_bases() { return MR_BASES.read(); }
+
+namespace {
+
+bool fits_u64(const BigInt& v) { return mpz_sgn(v.get_mpz_t()) >= 0 && mpz_fits_ulong_p(v.get_mpz_t()); }
+uint64_t to_u64(const BigInt& v) { return mpz_get_ui(v.get_mpz_t()); }
+
+ze::PyError no_divisor_found() { return ze::unsupported("rho_factor: no divisor found"); }
+
+// An integer argument (bool, int or big int) as a BigInt.
+PyResultOf<BigInt> integer_arg(const PyValue& v) {
+    if (v.is_bool_or_small_int()) return BigInt(static_cast<long>(v.as_i64()));
+    if (v.is_big_int()) return v.as_big();
+    return ze::type_error("an integer is required");
+}
+
+PyValue int_value(const BigInt& v) { return ze::py_int_from_big(v); }
+
+// ---------------------------------------------------------------------------
+// Miller–Rabin
+
+bool mr_u64(uint64_t n, StepMeter& meter) {
+    meter.add(1);
+    if (n < 2) return false;
+    for (uint64_t p : kSmallPrimes)
+        if (n % p == 0) return n == p;
+    // n is odd and above 37 here.
+    const int s = std::countr_zero(n - 1);
+    const uint64_t d = (n - 1) >> s;
+    meter.add(1 + static_cast<uint64_t>(s));
+    const Montgomery64 mg(n);
+    const uint64_t one = mg.one();
+    const uint64_t minus_one = n - one;
+    for (uint64_t base : kMillerRabinBases) {
+        const uint64_t a = base % n;
+        if (a == 0) continue;
+        uint64_t x = mg.pow(mg.to_form(a), d);
+        if (x == one) continue;
+        meter.add(1);
+        if (x == minus_one) continue;
+        meter.add(1);
+        bool reached = false;
+        for (int i = 1; i < s; ++i) {
+            x = mg.mul(x, x);
+            meter.add(2);
+            if (x == minus_one) {
+                reached = true;
+                break;
+            }
+        }
+        if (!reached) return false;
+    }
+    return true;
+}
+
+// The same test on GMP integers, with the runtime's pow(a, d, n) so that
+// its size limit and errors hold for huge n.
+PyResultOf<bool> mr_big(const BigInt& n, StepMeter& meter) {
+    meter.add(1);
+    if (n < 2) return false;
+    for (uint64_t p : kSmallPrimes)
+        if (mpz_divisible_ui_p(n.get_mpz_t(), p)) return n == p;
+    const BigInt n_minus_1 = n - 1;
+    const mp_bitcnt_t s = mpz_scan1(n_minus_1.get_mpz_t(), 0);
+    BigInt d;
+    mpz_fdiv_q_2exp(d.get_mpz_t(), n_minus_1.get_mpz_t(), s);
+    meter.add(1 + s);
+    PY_TRY(meter.flush());
+    const PyValue n_value = int_value(n);
+    const PyValue d_value = int_value(d);
+    BigInt x;
+    for (uint64_t base : kMillerRabinBases) {
+        BigInt a = bigint_from_u64(base);
+        mpz_mod(a.get_mpz_t(), a.get_mpz_t(), n.get_mpz_t());
+        if (a == 0) continue;
+        const PyValue power = PY_TRY(ze::builtin_pow(int_value(a), d_value, n_value));
+        x = power.is_big_int() ? power.as_big() : BigInt(static_cast<long>(power.as_small_int()));
+        if (x == 1) continue;
+        meter.add(1);
+        if (x == n_minus_1) continue;
+        meter.add(1);
+        bool reached = false;
+        for (mp_bitcnt_t i = 1; i < s; ++i) {
+            x *= x;
+            mpz_mod(x.get_mpz_t(), x.get_mpz_t(), n.get_mpz_t());
+            meter.add(2);
+            PY_TRY(meter.poll());
+            if (x == n_minus_1) {
+                reached = true;
+                break;
+            }
+        }
+        if (!reached) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pollard's rho
+
+// Runs in Montgomery form: with X = x·R and C = c·R, X·X·R^-1 + C is the
+// form of x^2 + c, and gcd(|X - Y|, n) = gcd(|x - y|·R mod n, n) =
+// gcd(|x - y|, n) because R = 2^64 is prime to the odd n. So the divisors
+// met are exactly those of the plain iteration.
+//
+// The gcds are batched: the differences of kRhoBlock iterations are
+// multiplied together mod n and one gcd taken. Only when it is not 1 is the
+// block replayed with a gcd per iteration, to stop at the very iteration
+// where the plain method stops (also when the product has become 0 mod n).
+constexpr uint64_t kRhoBlock = 64;
+
+PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
+    if (n % 2 == 0) return uint64_t{2};
+    if (n == 1) return no_divisor_found();
+    const Montgomery64 mg(n);
+    uint64_t iterations = 0;
+    for (uint64_t c = 1;; ++c) {
+        const uint64_t cm = mg.to_form(c);
+        const auto f = [&](uint64_t v) { return mg.add(mg.mul(v, v), cm); };
+        uint64_t x = mg.to_form(2), y = x, d = 1;
+        while (d == 1) {
+            const uint64_t block_x = x, block_y = y;
+            uint64_t product = mg.one();
+            for (uint64_t i = 0; i < kRhoBlock; ++i) {
+                x = f(x);
+                y = f(f(y));
+                product = mg.mul(product, x > y ? x - y : y - x);
+            }
+            if (gcd_u64(product, n) == 1) {
+                iterations += kRhoBlock;
+                meter.add(7 * kRhoBlock);
+            } else {
+                x = block_x;
+                y = block_y;
+                do {
+                    x = f(x);
+                    y = f(f(y));
+                    d = gcd_u64(x > y ? x - y : y - x, n);
+                    ++iterations;
+                    meter.add(7);
+                } while (d == 1);
+            }
+            if (iterations > kRhoMaxIterations64) return no_divisor_found();
+            PY_TRY(meter.poll());
+        }
+        if (d != n) return d;
+        meter.add(1);
+    }
+}
+
+PyResultOf<BigInt> rho_big(const BigInt& n, StepMeter& meter) {
+    if (mpz_even_p(n.get_mpz_t())) return BigInt(2);
+    if (n < 2) return no_divisor_found();
+    mpz_srcptr nn = n.get_mpz_t();
+    BigInt x, y, diff, d;
+    uint64_t iterations = 0;
+    for (unsigned long c = 1;; ++c) {
+        x = 2;
+        y = 2;
+        d = 1;
+        const auto step = [&](BigInt& v) {
+            mpz_mul(v.get_mpz_t(), v.get_mpz_t(), v.get_mpz_t());
+            mpz_add_ui(v.get_mpz_t(), v.get_mpz_t(), c);
+            mpz_mod(v.get_mpz_t(), v.get_mpz_t(), nn);
+        };
+        while (d == 1) {
+            if (++iterations > kRhoMaxIterationsBig) return no_divisor_found();
+            step(x);
+            step(y);
+            step(y);
+            mpz_sub(diff.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+            mpz_gcd(d.get_mpz_t(), diff.get_mpz_t(), nn);  // gcd takes |x - y|
+            meter.add(7);
+            PY_TRY(meter.poll());
+        }
+        if (d != n) return d;
+        meter.add(1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Factorisation
+
+void count_prime(Factorization64& f, uint64_t p, uint64_t times) {
+    for (PrimePower64& pp : f)
+        if (pp.prime == p) {
+            pp.exponent += times;
+            return;
+        }
+    f.push_back({p, times});
+}
+
+void count_prime(Factorization& f, const BigInt& p, uint64_t times) {
+    for (PrimePower& pp : f)
+        if (pp.prime == p) {
+            pp.exponent += times;
+            return;
+        }
+    f.push_back({p, times});
+}
+
+PyResultOf<Factorization64> factor_u64_with(uint64_t n, StepMeter& meter) {
+    Factorization64 f;
+    for (uint64_t p : kTrialPrimes) {
+        if (n % p != 0) continue;
+        uint64_t e = 0;
+        do {
+            n /= p;
+            ++e;
+        } while (n % p == 0);
+        f.push_back({p, e});
+        meter.add(e);
+    }
+    meter.add(1);
+    // Every cofactor on the stack has all its prime factors above 47.
+    std::vector<uint64_t> stack;
+    if (n > 1) stack.push_back(n);
+    while (!stack.empty()) {
+        const uint64_t m = stack.back();
+        stack.pop_back();
+        if (m == 1) continue;
+        if (mr_u64(m, meter)) {
+            count_prime(f, m, 1);
+            meter.add(1);
+            continue;
+        }
+        const uint64_t r = isqrt_u64(m);
+        meter.add(1);
+        if (r * r == m) {
+            stack.push_back(r);
+            stack.push_back(r);
+            continue;
+        }
+        const uint64_t d = PY_TRY(rho_u64(m, meter));
+        stack.push_back(d);
+        stack.push_back(m / d);
+    }
+    std::sort(f.begin(), f.end(), [](const PrimePower64& a, const PrimePower64& b) { return a.prime < b.prime; });
+    return f;
+}
+
+PyResultOf<Factorization> factor_big_with(const BigInt& n, StepMeter& meter) {
+    Factorization f;
+    BigInt rest = n;
+    for (uint64_t p : kTrialPrimes) {
+        uint64_t e = 0;
+        while (mpz_divisible_ui_p(rest.get_mpz_t(), p)) {
+            mpz_divexact_ui(rest.get_mpz_t(), rest.get_mpz_t(), p);
+            ++e;
+        }
+        if (e == 0) continue;
+        f.push_back({bigint_from_u64(p), e});
+        meter.add(e);
+    }
+    meter.add(1);
+    std::vector<BigInt> stack;
+    if (rest > 1) stack.push_back(rest);
+    while (!stack.empty()) {
+        const BigInt m = std::move(stack.back());
+        stack.pop_back();
+        if (m == 1) continue;
+        if (fits_u64(m)) {
+            const uint64_t small = to_u64(m);
+            if (mr_u64(small, meter)) {
+                count_prime(f, m, 1);
+                meter.add(1);
+                continue;
+            }
+            const uint64_t r = isqrt_u64(small);
+            meter.add(1);
+            if (r * r == small) {
+                stack.push_back(bigint_from_u64(r));
+                stack.push_back(bigint_from_u64(r));
+                continue;
+            }
+            const uint64_t d = PY_TRY(rho_u64(small, meter));
+            stack.push_back(bigint_from_u64(d));
+            stack.push_back(bigint_from_u64(small / d));
+            continue;
+        }
+        if (PY_TRY(mr_big(m, meter))) {
+            count_prime(f, m, 1);
+            meter.add(1);
+            continue;
+        }
+        BigInt r, remainder;
+        mpz_sqrtrem(r.get_mpz_t(), remainder.get_mpz_t(), m.get_mpz_t());
+        meter.add(1);
+        if (remainder == 0) {
+            stack.push_back(r);
+            stack.push_back(r);
+            continue;
+        }
+        const BigInt d = PY_TRY(rho_big(m, meter));
+        BigInt q;
+        mpz_divexact(q.get_mpz_t(), m.get_mpz_t(), d.get_mpz_t());
+        stack.push_back(d);
+        stack.push_back(std::move(q));
+    }
+    std::sort(f.begin(), f.end(), [](const PrimePower& a, const PrimePower& b) { return a.prime < b.prime; });
+    return f;
+}
+
+// Trial division of n by d, d + 2, ... (d + 1 after 2), where n has no prime
+// factor below d; appends to f.
+PyStatus trial_from(uint64_t n, uint64_t d, StepMeter& meter, Factorization64& f) {
+    for (;;) {
+        meter.add(2);
+        if (static_cast<uint128>(d) * d > n) break;
+        if (d > kTrialDivisorLimit) {
+            // n > 2^50 with no divisor up to 2^25: the rest by rho. Its
+            // primes all exceed d, so f stays ascending.
+            const Factorization64 rest = PY_TRY(factor_u64_with(n, meter));
+            f.insert(f.end(), rest.begin(), rest.end());
+            return ze::py_ok();
+        }
+        if (n % d == 0) {
+            uint64_t e = 0;
+            do {
+                n /= d;
+                ++e;
+            } while (n % d == 0);
+            f.push_back({d, e});
+            meter.add(e);
+        }
+        meter.add(1);
+        d += d == 2 ? 1 : 2;
+        PY_TRY(meter.poll());
+    }
+    meter.add(1);
+    if (n > 1) {
+        meter.add(1);
+        f.push_back({n, 1});
+    }
+    return ze::py_ok();
+}
+
+Factorization widen(const Factorization64& f) {
+    Factorization out;
+    out.reserve(f.size());
+    for (const PrimePower64& pp : f) out.push_back({bigint_from_u64(pp.prime), pp.exponent});
+    return out;
+}
+
+PyResultOf<std::string> message_text(const PyValue& v) {
+    const PyValue text = PY_TRY(ze::format_value(v, ""));
+    return std::string(text.str_view());
+}
+
+PyResultOf<BigInt> positive_arg(const PyValue& n, std::string_view operation) {
+    BigInt v = PY_TRY(integer_arg(n));
+    if (v < 1) return ze::value_error(std::string(operation) + ": n must be at least 1");
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// C++ face
+
+PyResultOf<bool> is_prime_u64(uint64_t n) {
+    StepMeter meter;
+    const bool prime = mr_u64(n, meter);
+    PY_TRY(meter.flush());
+    return prime;
+}
+
+PyResultOf<bool> is_prime_big(const BigInt& n) {
+    StepMeter meter;
+    const bool prime = PY_TRY(mr_big(n, meter));
+    PY_TRY(meter.flush());
+    return prime;
+}
+
+PyResultOf<bool> is_prime(const BigInt& n) { return fits_u64(n) ? is_prime_u64(to_u64(n)) : is_prime_big(n); }
+
+PyResultOf<Factorization64> factor_u64(uint64_t n) {
+    if (n == 0) return ze::value_error("factorize: n must be at least 1");
+    StepMeter meter;
+    Factorization64 f = PY_TRY(factor_u64_with(n, meter));
+    PY_TRY(meter.flush());
+    return f;
+}
+
+PyResultOf<Factorization> factor_big(const BigInt& n) {
+    if (n < 1) return ze::value_error("factorize: n must be at least 1");
+    StepMeter meter;
+    Factorization f = fits_u64(n) ? widen(PY_TRY(factor_u64_with(to_u64(n), meter))) : PY_TRY(factor_big_with(n, meter));
+    PY_TRY(meter.flush());
+    return f;
+}
+
+PyResultOf<Factorization64> factor_trial_u64(uint64_t n) {
+    if (n == 0) return ze::value_error("factorize_trial: n must be at least 1");
+    StepMeter meter;
+    Factorization64 f;
+    PY_TRY(trial_from(n, 2, meter, f));
+    PY_TRY(meter.flush());
+    return f;
+}
+
+PyResultOf<Factorization> factor_trial_big(const BigInt& n) {
+    if (n < 1) return ze::value_error("factorize_trial: n must be at least 1");
+    StepMeter meter;
+    Factorization f;
+    BigInt rest = n;
+    uint64_t d = 2;
+    while (!fits_u64(rest)) {
+        meter.add(2);  // d * d <= rest holds: rest >= 2^64 > d * d
+        if (d > kTrialDivisorLimit) {
+            const Factorization tail = PY_TRY(factor_big_with(rest, meter));
+            f.insert(f.end(), tail.begin(), tail.end());
+            PY_TRY(meter.flush());
+            return f;
+        }
+        uint64_t e = 0;
+        while (mpz_divisible_ui_p(rest.get_mpz_t(), d)) {
+            mpz_divexact_ui(rest.get_mpz_t(), rest.get_mpz_t(), d);
+            ++e;
+        }
+        if (e != 0) {
+            f.push_back({bigint_from_u64(d), e});
+            meter.add(e);
+        }
+        meter.add(1);
+        d += d == 2 ? 1 : 2;
+        PY_TRY(meter.poll());
+    }
+    Factorization64 tail;
+    PY_TRY(trial_from(to_u64(rest), d, meter, tail));
+    const Factorization wide = widen(tail);
+    f.insert(f.end(), wide.begin(), wide.end());
+    PY_TRY(meter.flush());
+    return f;
+}
+
+PyResultOf<uint64_t> rho_divisor_u64(uint64_t n) {
+    StepMeter meter;
+    const uint64_t d = PY_TRY(rho_u64(n, meter));
+    PY_TRY(meter.flush());
+    return d;
+}
+
+PyResultOf<BigInt> rho_divisor_big(const BigInt& n) {
+    StepMeter meter;
+    BigInt d = PY_TRY(rho_big(n, meter));
+    PY_TRY(meter.flush());
+    return d;
+}
+
+PyValue factorization_value(const Factorization64& f) {
+    std::vector<std::pair<PyValue, PyValue>> pairs;
+    pairs.reserve(f.size());
+    for (const PrimePower64& pp : f) pairs.emplace_back(PyValue(pp.prime), PyValue(pp.exponent));
+    return ze::py_dict_from_vec(std::move(pairs));
+}
+
+PyValue factorization_value(const Factorization& f) {
+    std::vector<std::pair<PyValue, PyValue>> pairs;
+    pairs.reserve(f.size());
+    for (const PrimePower& pp : f) pairs.emplace_back(int_value(pp.prime), PyValue(pp.exponent));
+    return ze::py_dict_from_vec(std::move(pairs));
+}
+
+// ---------------------------------------------------------------------------
+// Runtime face
+
+PyResult miller_rabin(const PyValue& n) {
+    if (n.is_bool_or_small_int()) {
+        const int64_t v = n.as_i64();
+        if (v < 2) {
+            PY_TRY(charge_steps(1));
+            return PyValue(false);
+        }
+        return PyValue(PY_TRY(is_prime_u64(static_cast<uint64_t>(v))));
+    }
+    const BigInt v = PY_TRY(integer_arg(n));
+    return PyValue(PY_TRY(is_prime(v)));
+}
+
+PyResult require_prime(const PyValue& value, const PyValue& name) {
+    const PyValue prime = PY_TRY(miller_rabin(value));
+    if (!prime.as_bool()) return ze::value_error(PY_TRY(message_text(name)) + " must be prime");
+    return PyValue::none();
+}
+
+PyResult require_prime(const PyValue& value, std::string_view name) {
+    return require_prime(value, ze::py_str_from(name));
+}
+
+PyResult factorize(const PyValue& n) {
+    if (n.is_bool_or_small_int() && n.as_i64() >= 1)
+        return factorization_value(PY_TRY(factor_u64(static_cast<uint64_t>(n.as_i64()))));
+    const BigInt v = PY_TRY(positive_arg(n, "factorize"));
+    return factorization_value(PY_TRY(factor_big(v)));
+}
+
+PyResult factorize_trial(const PyValue& n) {
+    if (n.is_bool_or_small_int() && n.as_i64() >= 1)
+        return factorization_value(PY_TRY(factor_trial_u64(static_cast<uint64_t>(n.as_i64()))));
+    const BigInt v = PY_TRY(positive_arg(n, "factorize_trial"));
+    return factorization_value(PY_TRY(factor_trial_big(v)));
+}
+
+PyResult rho_factor(const PyValue& n) {
+    const BigInt v = PY_TRY(integer_arg(n));
+    if (mpz_even_p(v.get_mpz_t())) return PyValue::small_int(2);
+    // Rho meets no divisor for 1, a prime or a negative number: it would
+    // run without end, so these are refused.
+    if (v < 2 || PY_TRY(is_prime(v)))
+        return ze::value_error(PY_TRY(message_text(n)) + " has no divisor other than 1 and itself");
+    if (fits_u64(v)) return PyValue(PY_TRY(rho_divisor_u64(to_u64(v))));
+    return int_value(PY_TRY(rho_divisor_big(v)));
+}
+
+}  // namespace dm

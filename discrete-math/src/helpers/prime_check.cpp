@@ -1,0 +1,112 @@
+#include "helpers/prime_check.h"
+
+#include <array>
+#include <bit>
+
+#include "helpers/modmul64.h"
+#include "helpers/work_steps.h"
+
+namespace dm {
+
+namespace {
+
+constexpr std::array<uint64_t, 15> kCheckTrialPrimes{2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47};
+constexpr std::array<uint64_t, 12> kCheckBases{2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
+
+// Steps, as the runtime counts the test written out (+ - * < count one;
+// % ** == & >> count none):
+//   1 for n < 2; 1 for n - 1 and 1 per halving of d (s + 1);
+//   per base 1 for n - 1 in (1, n - 1); when x is neither, 1 for s - 1 and
+//   1 per squaring for x == n - 1.
+// After trial division every n left is at least 53, above every base, so
+// the bases need no reduction modulo n.
+
+bool check_u64(uint64_t n, StepMeter& meter) {
+    meter.add(1);
+    if (n < 2) return false;
+    for (uint64_t p : kCheckTrialPrimes)
+        if (n % p == 0) return n == p;
+    const int s = std::countr_zero(n - 1);
+    const uint64_t d = (n - 1) >> s;
+    meter.add(1 + static_cast<uint64_t>(s));
+    for (uint64_t a : kCheckBases) {
+        uint64_t x = powmod_u64(a, d, n);
+        meter.add(1);
+        if (x == 1 || x == n - 1) continue;
+        meter.add(1);
+        bool reached = false;
+        for (int i = 1; i < s; ++i) {
+            x = mulmod_u64(x, x, n);
+            meter.add(1);
+            if (x == n - 1) {
+                reached = true;
+                break;
+            }
+        }
+        if (!reached) return false;
+    }
+    return true;
+}
+
+ze::PyResultOf<bool> check_big(const ze::BigInt& n, StepMeter& meter) {
+    meter.add(1);
+    if (n < 2) return false;
+    for (uint64_t p : kCheckTrialPrimes)
+        if (mpz_divisible_ui_p(n.get_mpz_t(), p)) return n == p;
+    const ze::BigInt n_minus_1 = n - 1;
+    const mp_bitcnt_t s = mpz_scan1(n_minus_1.get_mpz_t(), 0);
+    ze::BigInt d, x;
+    mpz_fdiv_q_2exp(d.get_mpz_t(), n_minus_1.get_mpz_t(), s);
+    meter.add(1 + s);
+    for (uint64_t a : kCheckBases) {
+        mpz_powm(x.get_mpz_t(), ze::BigInt(static_cast<unsigned long>(a)).get_mpz_t(), d.get_mpz_t(), n.get_mpz_t());
+        meter.add(1);
+        PY_TRY(meter.poll());
+        if (x == 1 || x == n_minus_1) continue;
+        meter.add(1);
+        bool reached = false;
+        for (mp_bitcnt_t i = 1; i < s; ++i) {
+            mpz_powm_ui(x.get_mpz_t(), x.get_mpz_t(), 2, n.get_mpz_t());
+            meter.add(1);
+            PY_TRY(meter.poll());
+            if (x == n_minus_1) {
+                reached = true;
+                break;
+            }
+        }
+        if (!reached) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ze::PyResultOf<bool> prime_check_u64(uint64_t n) {
+    StepMeter meter;
+    const bool prime = check_u64(n, meter);
+    PY_TRY(meter.flush());
+    return prime;
+}
+
+ze::PyResultOf<bool> prime_check_big(const ze::BigInt& n) {
+    if (mpz_sgn(n.get_mpz_t()) >= 0 && mpz_fits_ulong_p(n.get_mpz_t())) return prime_check_u64(mpz_get_ui(n.get_mpz_t()));
+    StepMeter meter;
+    const bool prime = PY_TRY(check_big(n, meter));
+    PY_TRY(meter.flush());
+    return prime;
+}
+
+ze::PyResult prime_check_helper(const ze::PyValue& n) {
+    if (n.is_bool_or_small_int()) {
+        const int64_t v = n.as_i64();
+        if (v < 2) {
+            PY_TRY(charge_steps(1));
+            return ze::PyValue::boolean(false);
+        }
+        return ze::PyValue::boolean(PY_TRY(prime_check_u64(static_cast<uint64_t>(v))));
+    }
+    if (n.is_big_int()) return ze::PyValue::boolean(PY_TRY(prime_check_big(n.as_big())));
+    return ze::type_error("an integer is required");
+}
+
+}  // namespace dm

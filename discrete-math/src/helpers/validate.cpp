@@ -1,0 +1,130 @@
+#include "helpers/validate.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pyformat.h"
+#include "runtime/pyiter.h"
+#include "runtime/pymath.h"
+#include "runtime/pyre.h"
+#include "runtime/pystrmethods.h"
+
+namespace dm {
+
+using ze::PyError;
+using ze::PyErrorKind;
+using ze::PyResult;
+using ze::PyResultOf;
+using ze::PyValue;
+
+namespace {
+
+// The text of a value in a message: format(value, "") (a str as itself, an
+// integer as its decimal digits).
+PyResultOf<std::string> message_text(const PyValue& v) {
+    const PyValue text = PY_TRY(ze::format_value(v, ""));
+    return std::string(text.str_view());
+}
+
+PyResult whole_number_refusal(const PyValue& name) {
+    return ze::value_error(PY_TRY(message_text(name)) + " must be a whole number");
+}
+
+// int() of a finite float or of the stripped str() text of any other value.
+PyResult exact_integer(const PyValue& value, const PyValue& name) {
+    if (value.is_int()) return value;
+    if (value.is_bool()) return whole_number_refusal(name);
+    if (value.is_float()) {
+        const PyValue finite = PY_TRY(ze::math_call("isfinite", value));
+        if (!ze::py_truthy(finite)) return whole_number_refusal(name);
+        const PyValue truncated = PY_TRY(ze::builtin_int(value));
+        if (!ze::py_deep_equal(value, truncated)) return whole_number_refusal(name);
+        return truncated;
+    }
+    const PyValue text = ze::py_str_take(ze::py_str(value));
+    const PyValue stripped = PY_TRY(ze::call_str_method("strip", text, {}));
+    PyResult read = ze::builtin_int(stripped);
+    if (!read.ok() && read.error().kind == PyErrorKind::Value) return whole_number_refusal(name);
+    return read;
+}
+
+}  // namespace
+
+PyResult build_input_limit() { return PyValue(kInputLimit); }
+
+PyResult input_limit() { return INPUT_LIMIT.read(); }
+
+PyResult require_integer(const PyValue& value, const PyValue& name, const PyValue& lower, const PyValue& upper) {
+    const PyValue n = PY_TRY(exact_integer(value, name));
+    if (!lower.is_none()) {
+        const PyValue below = PY_TRY(ze::py_compare(n, lower));
+        if (ze::py_truthy(below))
+            return ze::value_error(PY_TRY(message_text(name)) + " must be at least " + PY_TRY(message_text(lower)));
+    }
+    if (!upper.is_none()) {
+        const PyValue magnitude = PY_TRY(ze::builtin_abs(n));
+        const PyValue above = PY_TRY(ze::py_compare(upper, magnitude));
+        if (ze::py_truthy(above))
+            return ze::value_error(PY_TRY(message_text(name)) + " must be at most " + PY_TRY(message_text(upper)) +
+                                   " in size");
+    }
+    return n;
+}
+
+PyResult require_integer(const PyValue& value, std::string_view name, const PyValue& lower, const PyValue& upper) {
+    return require_integer(value, ze::py_str_from(name), lower, upper);
+}
+
+bool is_plain_int(const PyValue& x) { return x.is_int(); }
+
+namespace {
+
+// The entries of a hand-written list: "[3, 5; 7]" -> "3", "5", "7".
+PyResultOf<std::vector<PyValue>> entries_of_text(const PyValue& text) {
+    const PyValue brackets = ze::py_str_from("[] ");
+    const PyValue inner = PY_TRY(ze::call_str_method("strip", text, std::span<const PyValue>(&brackets, 1)));
+    const PyValue pieces = PY_TRY(ze::re_module_call("split", ze::py_str_from("[,\\s;]+"),
+                                                     std::span<const PyValue>(&inner, 1), 0));
+    std::vector<PyValue> entries;
+    for (const PyValue& piece : pieces.as_list().items)
+        if (!piece.is_str() || !piece.str_view().empty()) entries.push_back(piece);
+    return entries;
+}
+
+}  // namespace
+
+PyResult require_integer_list(const PyValue& value, const PyValue& name, const PyValue& lower,
+                              const PyValue& upper, const PyValue& min_count, const PyValue& max_count) {
+    std::vector<PyValue> entries;
+    if (value.is_str()) entries = PY_TRY(entries_of_text(value));
+    else if (value.is_list()) entries = value.as_list().items;
+    else entries = PY_TRY(ze::py_iter(value));
+
+    std::vector<PyValue> integers;
+    integers.reserve(entries.size());
+    for (const PyValue& entry : entries) integers.push_back(PY_TRY(require_integer(entry, name, lower, upper)));
+
+    const PyValue count(static_cast<int64_t>(integers.size()));
+    const PyValue too_few = PY_TRY(ze::py_compare(count, min_count));
+    if (ze::py_truthy(too_few))
+        return ze::value_error(PY_TRY(message_text(name)) + " needs at least " + PY_TRY(message_text(min_count)) +
+                               " entries");
+    if (!max_count.is_none()) {
+        const PyValue too_many = PY_TRY(ze::py_compare(max_count, count));
+        if (ze::py_truthy(too_many))
+            return ze::value_error(PY_TRY(message_text(name)) + " allows at most " +
+                                   PY_TRY(message_text(max_count)) + " entries");
+    }
+    return ze::py_list_from_vec(std::move(integers));
+}
+
+PyResult require_integer_list(const PyValue& value, std::string_view name, const PyValue& lower,
+                              const PyValue& upper, const PyValue& min_count, const PyValue& max_count) {
+    return require_integer_list(value, ze::py_str_from(name), lower, upper, min_count, max_count);
+}
+
+}  // namespace dm

@@ -1,0 +1,401 @@
+// The embedded data documents: they parse, agree with each other, load into
+// the engine's Model, and never exceed what the finished model holds. The
+// assembler that builds them is run on altered copies of the sources to show
+// that it refuses each kind of fault with a message naming file and key.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/documents.h"
+#include "json/json.h"
+#include "solver/pack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ze::json::Value;
+
+Value parse_or_fail(std::string_view text, const char* what) {
+    ze::json::Result r = ze::json::parse(text);
+    EXPECT_TRUE(r.ok()) << what << ": " << (r.ok() ? "" : r.error->message);
+    return r.value;
+}
+
+const std::string& text_of(const Value& obj, std::string_view key) {
+    static const std::string empty;
+    const Value* v = obj.find(key);
+    return v != nullptr && v->is_string() ? v->as_string() : empty;
+}
+
+const Value& member(const Value& obj, std::string_view key) {
+    static const Value null;
+    const Value* v = obj.find(key);
+    return v != nullptr ? *v : null;
+}
+
+// The entry of this model in the catalogue.
+const Value* our_catalogue_entry(const Value& catalogue) {
+    for (const Value& entry : catalogue.as_array()) {
+        if (text_of(entry, "id") == "discrete_math") return &entry;
+    }
+    return nullptr;
+}
+
+TEST(Documents, HeadersCarryTheModelIdentity) {
+    const Value pack = parse_or_fail(dm::model_pack_json(), "model pack");
+    const Value data = parse_or_fail(dm::capability_data_json(), "capability data");
+    const Value catalogue = parse_or_fail(dm::catalogue_json(), "catalogue");
+    ASSERT_TRUE(pack.is_object() && data.is_object() && catalogue.is_array());
+
+    std::vector<std::string> pack_keys;
+    for (const auto& [k, v] : pack.as_object()) pack_keys.push_back(k);
+    EXPECT_EQ(pack_keys, (std::vector<std::string>{"distribution", "model", "version", "procedures", "forms", "kinds",
+                                                   "labels", "relations", "skipped", "terms"}));
+    EXPECT_EQ(text_of(pack, "distribution"), "discrete-math-velmora");
+    EXPECT_EQ(text_of(pack, "model"), "discrete_math");
+    EXPECT_EQ(text_of(pack, "version"), "1.0.3");
+    EXPECT_EQ(member(pack, "skipped"), Value::array());
+
+    EXPECT_EQ(text_of(data, "id"), "discrete_math");
+    EXPECT_EQ(text_of(data, "dist"), "discrete-math-velmora");
+    EXPECT_EQ(text_of(data, "display"), "Discrete Math");
+    EXPECT_EQ(text_of(data, "version"), "1.0.3");
+    EXPECT_EQ(text_of(data, "summary"),
+              "number theory, modular arithmetic, combinatorics, graph theory and network algorithms, logic and the "
+              "mathematics of cryptography");
+
+    const Value* ours = our_catalogue_entry(catalogue);
+    ASSERT_NE(ours, nullptr);
+    for (const char* k : {"display", "field", "summary", "version"}) {
+        EXPECT_EQ(text_of(*ours, k), text_of(data, k)) << k;
+    }
+}
+
+// What the finished model holds; until every topic has landed each count
+// stays at or below its total, and once all 99 procedures are there every
+// count must be exact.
+TEST(Documents, TotalsStayWithinTheFinishedModel) {
+    const Value pack = parse_or_fail(dm::model_pack_json(), "model pack");
+    const Value data = parse_or_fail(dm::capability_data_json(), "capability data");
+    const Value catalogue = parse_or_fail(dm::catalogue_json(), "catalogue");
+    const Value* ours = our_catalogue_entry(catalogue);
+    ASSERT_NE(ours, nullptr);
+
+    std::map<std::string, size_t> count;
+    for (const Value& p : member(pack, "procedures").as_array()) {
+        ++count["procedures"];
+        for (const Value& in : member(p, "inputs").as_array()) {
+            ++count["inputs"];
+            ++count["inputs of type " + text_of(in, "type")];
+        }
+        count["outputs"] += member(p, "outputs").size();
+    }
+    for (const Value& f : member(pack, "forms").as_array()) {
+        ++count["forms"];
+        if (text_of(f, "outcome") == "SOLVED") ++count["SOLVED forms"];
+    }
+    count["explanation entries"] = member(data, "explain").size();
+    count["caps entries"] = member(data, "caps").size();
+    for (const Value& t : member(*ours, "topics").as_array()) {
+        count["catalogue topic " + text_of(t, "name")] = member(t, "caps").size();
+    }
+
+    struct Row {
+        const char* what;
+        size_t total;
+    };
+    const Row rows[] = {
+        {"procedures", 99},
+        {"caps entries", 99},
+        {"inputs", 174},
+        {"inputs of type integer", 116},
+        {"inputs of type edges", 23},
+        {"inputs of type text", 20},
+        {"inputs of type vector", 9},
+        {"inputs of type choice", 3},
+        {"inputs of type boolean", 3},
+        {"outputs", 204},
+        {"forms", 266},
+        {"SOLVED forms", 220},
+        {"explanation entries", 97},
+        {"catalogue topic Combinatorics", 25},
+        {"catalogue topic Cryptography", 9},
+        {"catalogue topic Graph theory", 25},
+        {"catalogue topic Logic", 9},
+        {"catalogue topic Modular arithmetic", 8},
+        {"catalogue topic Number representations", 2},
+        {"catalogue topic Number theory", 21},
+    };
+    const bool complete = count["procedures"] == 99;
+    size_t input_types = 0;
+    for (const Row& row : rows) {
+        const size_t n = count[row.what];
+        if (complete) {
+            EXPECT_EQ(n, row.total) << row.what;
+        } else {
+            EXPECT_LE(n, row.total) << row.what;
+        }
+        if (std::string_view(row.what).starts_with("inputs of type ")) input_types += n;
+    }
+    // No input of a type outside the six that the finished model declares.
+    EXPECT_EQ(input_types, count["inputs"]);
+    EXPECT_EQ(member(*ours, "topics").size(), 7u);
+}
+
+// Every capability stands in the pack, the capability data and exactly one
+// catalogue topic, under the same name; topics list their capabilities in
+// order of display name; the capability data's topics match the catalogue's.
+TEST(Documents, EntriesAgreeAcrossTheDocuments) {
+    const Value pack = parse_or_fail(dm::model_pack_json(), "model pack");
+    const Value data = parse_or_fail(dm::capability_data_json(), "capability data");
+    const Value catalogue = parse_or_fail(dm::catalogue_json(), "catalogue");
+    const Value* ours = our_catalogue_entry(catalogue);
+    ASSERT_NE(ours, nullptr);
+
+    std::map<std::string, std::string> pack_names;
+    for (const Value& p : member(pack, "procedures").as_array()) {
+        EXPECT_TRUE(pack_names.emplace(text_of(p, "key"), text_of(p, "name")).second) << text_of(p, "key");
+    }
+    ASSERT_FALSE(pack_names.empty());
+    const Value& caps = member(data, "caps");
+    EXPECT_EQ(caps.size(), pack_names.size());
+    for (const auto& [key, name] : pack_names) {
+        const Value* entry = caps.find(key);
+        ASSERT_NE(entry, nullptr) << key;
+        EXPECT_EQ(text_of(*entry, "name"), name) << key;
+    }
+    for (const auto& [key, value] : member(data, "explain").as_object()) {
+        EXPECT_EQ(pack_names.count(key), 1u) << "explanation without a procedure: " << key;
+    }
+    for (const Value& f : member(pack, "forms").as_array()) {
+        if (text_of(f, "outcome") == "SOLVED") {
+            EXPECT_EQ(pack_names.count(text_of(f, "key")), 1u) << text_of(f, "q");
+        }
+    }
+
+    const Value& data_topics = member(data, "topics");
+    const Value& index_topics = member(*ours, "topics");
+    ASSERT_EQ(data_topics.size(), index_topics.size());
+    std::set<std::string> listed;
+    std::string previous_topic;
+    for (size_t t = 0; t < index_topics.size(); ++t) {
+        const Value& topic = index_topics.as_array()[t];
+        const std::string& topic_name = text_of(topic, "name");
+        EXPECT_LT(previous_topic, topic_name) << "topics in alphabetical order";
+        previous_topic = topic_name;
+        EXPECT_EQ(text_of(data_topics.as_array()[t], "name"), topic_name);
+        const Value& keys = member(data_topics.as_array()[t], "caps");
+        const Value& triples = member(topic, "caps");
+        ASSERT_EQ(keys.size(), triples.size()) << topic_name;
+        std::string previous_name;
+        for (size_t i = 0; i < triples.size(); ++i) {
+            const Value& triple = triples.as_array()[i];
+            ASSERT_EQ(triple.size(), 3u);
+            const std::string& key = triple.as_array()[0].as_string();
+            const std::string& name = triple.as_array()[1].as_string();
+            EXPECT_EQ(keys.as_array()[i].as_string(), key);
+            EXPECT_EQ(triple.as_array()[2].as_string(), "procedure");
+            EXPECT_EQ(pack_names[key], name) << key;
+            EXPECT_LT(previous_name, name) << topic_name << ": display-name order at " << key;
+            previous_name = name;
+            EXPECT_TRUE(listed.insert(key).second) << key << " stands in two topics";
+        }
+    }
+    EXPECT_EQ(listed.size(), pack_names.size());
+}
+
+TEST(Documents, PackLoadsIntoTheModel) {
+    auto loaded = ze::load_pack(dm::model_pack_json());
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const ze::Model& model = loaded.value();
+    EXPECT_EQ(model.model, "discrete_math");
+    EXPECT_EQ(model.distribution, "discrete-math-velmora");
+    EXPECT_EQ(model.version, "1.0.3");
+    EXPECT_TRUE(model.relations.empty());
+    EXPECT_TRUE(model.labels.empty());
+    ASSERT_EQ(model.kinds.size(), 1u);
+    const ze::Kind& number = model.kinds.at("number");
+    EXPECT_EQ(number.unit, "1");
+    EXPECT_FALSE(number.difference);
+    for (const ze::Procedure& p : model.procedures) {
+        EXPECT_TRUE(p.native) << p.key;
+        EXPECT_TRUE(p.conditions.empty() && p.equations.empty()) << p.key;
+        for (const ze::OutputSpec& o : p.outputs) EXPECT_FALSE(o.expr.has_value()) << p.key << "." << o.symbol;
+    }
+
+    // The two capabilities whose runs sit in the dispatcher, with the bounds
+    // their runs rely on.
+    const ze::Procedure* mobius = model.find_procedure("mobius");
+    ASSERT_NE(mobius, nullptr);
+    ASSERT_EQ(mobius->inputs.size(), 1u);
+    EXPECT_EQ(mobius->inputs[0].type, "integer");
+    ASSERT_TRUE(mobius->inputs[0].min && mobius->inputs[0].max);
+    EXPECT_EQ(mobius->inputs[0].min->text, "1");
+    EXPECT_EQ(mobius->inputs[0].max->text, "1000000000000000");
+    ASSERT_EQ(mobius->outputs.size(), 2u);
+    EXPECT_EQ(mobius->outputs[0].symbol, "mu");
+    EXPECT_EQ(mobius->outputs[1].symbol, "squarefree");
+    EXPECT_EQ(mobius->primary, "mu");
+
+    const ze::Procedure* graphical = model.find_procedure("graphical_sequence");
+    ASSERT_NE(graphical, nullptr);
+    ASSERT_EQ(graphical->inputs.size(), 1u);
+    EXPECT_EQ(graphical->inputs[0].symbol, "degrees");
+    EXPECT_EQ(graphical->inputs[0].type, "vector");
+    EXPECT_EQ(graphical->inputs[0].min_length, 1u);
+    EXPECT_EQ(graphical->inputs[0].max_length, 2000u);
+    ASSERT_EQ(graphical->outputs.size(), 1u);
+    EXPECT_EQ(graphical->outputs[0].symbol, "is_graphical");
+}
+
+// ---------------------------------------------------------------------------
+// The assembler on altered copies of the sources
+
+struct RunResult {
+    int status = -1;
+    std::string errors;
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AssemblerRun {
+public:
+    AssemblerRun() {
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("dm_assemble_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::copy(DM_DATA_DIR, dir_ / "data", fs::copy_options::recursive);
+    }
+    ~AssemblerRun() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    fs::path data() const { return dir_ / "data"; }
+    fs::path out(const char* name) const { return dir_ / name; }
+
+    // Replaces the first occurrence of `from` in a source file.
+    bool replace(const std::string& file, const std::string& from, const std::string& to) {
+        const fs::path p = data() / file;
+        std::string text = read_file(p);
+        const size_t at = text.find(from);
+        if (at == std::string::npos) return false;
+        text.replace(at, from.size(), to);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+        return true;
+    }
+
+    RunResult run() const {
+        const fs::path log = dir_ / "stderr.txt";
+        const std::string command = std::string("'") + DM_ASSEMBLER + "' '" + data().string() + "' '" +
+                                    out("pack.json").string() + "' '" + out("data.json").string() + "' '" +
+                                    out("catalogue.json").string() + "' 2>'" + log.string() + "'";
+        RunResult r;
+        r.status = std::system(command.c_str());
+        r.errors = read_file(log);
+        return r;
+    }
+
+private:
+    fs::path dir_;
+};
+
+TEST(Assembler, UnalteredSourcesGiveTheEmbeddedDocuments) {
+    AssemblerRun run;
+    const RunResult r = run.run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(read_file(run.out("pack.json")), dm::model_pack_json());
+    EXPECT_EQ(read_file(run.out("data.json")), dm::capability_data_json());
+    EXPECT_EQ(read_file(run.out("catalogue.json")), dm::catalogue_json());
+}
+
+TEST(Assembler, RefusesFaultySourcesNamingFileAndKey) {
+    const std::string mobius = "number_theory/mobius.json";
+    const std::string graphical = "graph_theory/graphical_sequence.json";
+    struct Row {
+        std::string file, from, to, expected;
+    };
+    const Row rows[] = {
+        {mobius, "\"key\": \"mobius\",\n    \"name\": \"Möbius function\",",
+         "\"name\": \"Möbius function\",\n    \"key\": \"mobius\",",
+         "data/number_theory/mobius.json: procedure.key: out of order: it belongs before \"name\""},
+        {mobius, "\"native\": true,", "\"native\": true,\n    \"native\": true,",
+         "data/number_theory/mobius.json: line 9: key \"native\" appears twice in one object"},
+        {mobius, "\"primary\": \"mu\"", "\"primary\": \"nu\"",
+         "data/number_theory/mobius.json: procedure.primary: nu is not an output"},
+        {graphical, "\"method\": \"Havel-Hakimi reduction\"", "\"method\": \"" + std::string(180, 'x') + "\"",
+         "data/graph_theory/graphical_sequence.json: procedure.method: text of 180 characters; at most 179"},
+        {mobius, "solve('mobius', n=30)", "solve('mobius')",
+         "data/number_theory/mobius.json: procedure.structured_example: lacks the required input n"},
+        {mobius, "{\"n\": 42}", "{\"n\": 42, \"m\": 1}",
+         "data/number_theory/mobius.json: forms[0].checks[0].inputs.m: keys of \"inputs\" go in alphabetical order"},
+        {graphical, "\"checks\": [],\n", "",
+         "data/graph_theory/graphical_sequence.json: forms[0].checks: missing"},
+        {mobius, "\"q\": \"What is the Möbius function of 30?\",\n      \"key\"",
+         "\"q\": \"What is the Möbius function of 31?\",\n      \"key\"",
+         "data/number_theory/mobius.json: forms[0].q: a solved form's question must be one of"},
+        {mobius, "\"name\": \"Möbius function\",\n    \"kind\"", "\"name\": \"Mobius function\",\n    \"kind\"",
+         "data/number_theory/mobius.json: caps.name: must equal procedure.name"},
+        {mobius, "\"conditions\": [\"1 <= n <= 10^15\"]", "\"conditions\": [\"1 <= n\"]",
+         "data/number_theory/mobius.json: caps.conditions: must equal procedure.assumptions"},
+        {mobius, "\"meaning\": \"the Möbius function mu(n): 1, -1 or 0\", \"unit\": \"\"",
+         "\"meaning\": \"the Möbius function mu(n): 1, -1 or 0\", \"unit\": \"1\"",
+         "data/number_theory/mobius.json: caps.outputs: must list procedure.outputs"},
+        {mobius, "\"question\": \"What is the Möbius function of 30?\"",
+         "\"question\": \"Is 12 squarefree, and what is its Möbius value?\"",
+         "data/number_theory/mobius.json: caps.question: must equal the first of procedure.templates"},
+        {graphical, "\"example\": {\"degrees\": [\"3, 3, 2, 2, 2\", \"\"]}",
+         "\"example\": {\"degrees\": [\"[3, 3, 2, 2, 2]\", \"\"]}",
+         "caps.example: must give the structured example's values as text: {\"degrees\":[\"3, 3, 2, 2, 2\",\"\"]}"},
+        {mobius, "\"{\", \"\", \"l\"]", "\"{\"]",
+         "data/number_theory/mobius.json: caps.math: unknown node m with 2 arguments"},
+        {mobius, "{out:squarefree}.\"", "{out:square}.\"",
+         "data/number_theory/mobius.json: explain.short: {out:square} names no output of mobius"},
+        {"pack.json", "\"version\": \"1.0.3\"", "\"version\": \"1.0.4\"",
+         "data/capability_data.json: version: must equal pack.json's version"},
+    };
+    for (const Row& row : rows) {
+        AssemblerRun run;
+        ASSERT_TRUE(run.replace(row.file, row.from, row.to)) << "no text to alter for: " << row.expected;
+        const RunResult r = run.run();
+        EXPECT_NE(r.status, 0) << row.expected;
+        EXPECT_NE(r.errors.find(row.expected), std::string::npos)
+            << "expected: " << row.expected << "\ngot:\n" << r.errors;
+        EXPECT_FALSE(fs::exists(run.out("pack.json"))) << "nothing is written on a fault: " << row.expected;
+    }
+}
+
+TEST(Assembler, RefusesAFolderThatIsNoTopic) {
+    AssemblerRun run;
+    fs::create_directories(run.data() / "topology");
+    const RunResult r = run.run();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("data/topology/: is no topic folder"), std::string::npos) << r.errors;
+}
+
+TEST(Assembler, RefusesAKeyUsedTwice) {
+    AssemblerRun run;
+    fs::copy_file(run.data() / "number_theory/mobius.json", run.data() / "combinatorics_copy.json");
+    fs::create_directories(run.data() / "combinatorics");
+    fs::rename(run.data() / "combinatorics_copy.json", run.data() / "combinatorics/mobius.json");
+    const RunResult r = run.run();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("the key mobius is also used by"), std::string::npos) << r.errors;
+}
+
+}  // namespace

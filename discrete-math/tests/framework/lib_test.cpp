@@ -1,0 +1,110 @@
+// The model the program carries: built once for all threads, with the
+// dispatcher as its hook, and agreeing with the procedures registered for it.
+#include "framework/lib.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "framework/dispatch.h"
+#include "framework/documents.h"
+#include "solver/engine.h"
+#include "json/json.h"
+
+namespace dm {
+namespace {
+
+TEST(Model, EightThreadsReceiveOneModel) {
+    // The death-test child is a fresh process, where the model is not built
+    // yet: all eight threads race into the first build there.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<const ze::Model*> seen(8);
+            std::vector<std::thread> threads;
+            for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &get_model(); });
+            for (std::thread& t : threads) t.join();
+            const std::set<const ze::Model*> distinct(seen.begin(), seen.end());
+            std::exit(distinct.size() == 1 && *distinct.begin() == &get_model() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(Model, IsTheBundledPackWithTheDispatcherAsHook) {
+    const ze::Model& m = get_model();
+    EXPECT_EQ(m.model, "discrete_math");
+    EXPECT_EQ(m.version, "1.0.3");
+    ASSERT_TRUE(m.native.has_value());
+    const auto* hook = m.native->target<ze::ProcedureResult (*)(std::string_view, const ze::CoercedInputs&)>();
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(*hook, &run_procedure);
+}
+
+TEST(Model, ADefectivePackStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(build_model("{\"model\": \"x\"}"), "^the bundled model data is valid: \"no kinds\"\n");
+    EXPECT_DEATH(build_model("{"), "the bundled model data is valid: \".+ at line 1 column 2\"");
+}
+
+// Every registered procedure is a native capability of the pack whose
+// declared inputs are the procedure's parameters, in order, required where
+// the procedure needs them.
+TEST(Model, RegisteredProceduresMatchThePack) {
+    const ze::Model& m = get_model();
+    for (const std::string_view key : procedure_keys()) {
+        const ze::Procedure* p = m.find_procedure(key);
+        ASSERT_NE(p, nullptr) << key;
+        EXPECT_TRUE(p->native) << key;
+        std::vector<std::pair<std::string, bool>> declared, params;
+        for (const ze::InputSpec& s : p->inputs) declared.emplace_back(s.symbol, s.required);
+        for (const Param& q : find_procedure_spec(key)->params) {
+            if (!q.symbol.empty()) params.emplace_back(std::string(q.symbol), q.absent == Absent::Required);
+        }
+        EXPECT_EQ(params, declared) << key;
+    }
+}
+
+// The pack's worked examples (each documented form and its variant
+// questions) of every registered procedure: the solver gives the documented
+// outcome, and the hook's check agrees exactly, residual 0.
+TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
+    const ze::Model& m = get_model();
+    int examples = 0;
+    for (const ze::json::Value& form : m.forms) {
+        const ze::json::Value* key = form.find("key");
+        if (key == nullptr || !key->is_string() || find_procedure_spec(key->as_string()) == nullptr) continue;
+        const ze::Procedure* p = m.find_procedure(key->as_string());
+        ASSERT_NE(p, nullptr) << key->as_string();
+        std::vector<const ze::json::Value*> inputs{form.find("inputs")};
+        if (const ze::json::Value* checks = form.find("checks"))
+            for (const ze::json::Value& c : checks->as_array()) inputs.push_back(c.find("inputs"));
+        for (const ze::json::Value* in : inputs) {
+            ASSERT_NE(in, nullptr);
+            const std::string what = key->as_string() + " " + ze::json::write(*in);
+            ze::RequestInputs request;
+            ze::CoercedInputs coerced;
+            for (const auto& [name, v] : in->as_object()) {
+                request.emplace_back(name, ze::input_value_from_json(v));
+                for (const ze::InputSpec& s : p->inputs) {
+                    if (s.symbol != name) continue;
+                    ze::CoerceAnswer a = ze::coerce_input(s, request.back().second);
+                    ASSERT_EQ(a.kind, ze::CoerceAnswer::Kind::Value) << what;
+                    coerced.insert_or_assign(name, *a.value);
+                }
+            }
+            ze::Outcome o;
+            ze::solve_request(o, m, key->as_string(), request, std::nullopt);
+            EXPECT_EQ(o.outcome, form.find("outcome")->as_string()) << what << ": " << o.message;
+            const ze::ProcedureResult r = run_procedure(key->as_string(), coerced);
+            ASSERT_EQ(r.kind, ze::ProcedureResult::Kind::Rows) << what;
+            EXPECT_EQ(r.rows.residual, 0.0) << what;
+            ++examples;
+        }
+    }
+    EXPECT_GE(examples, static_cast<int>(procedure_keys().size()));
+}
+
+}  // namespace
+}  // namespace dm

@@ -1,0 +1,177 @@
+#include "helpers/validate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+
+#include "runtime/pyfmt.h"
+#include "test_support.h"
+
+namespace dm {
+namespace {
+
+using ze::BigInt;
+using ze::PyResult;
+using ze::PyValue;
+
+PyValue text(const char* s) { return ze::py_str_from(s); }
+PyValue none() { return PyValue::none(); }
+
+TEST(RequireInteger, ConvertsAndBoundsInputs) {
+    const PyValue limit = PyValue(kInputLimit);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        PyValue value;
+        PyValue lower;
+        PyValue upper;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {PyValue(true), none(), none(), "Value: n must be a whole number"},
+        {PyValue(false), PyValue(0), none(), "Value: n must be a whole number"},
+        {PyValue(7.0), PyValue(1), limit, "int 7"},
+        {PyValue(-7.0), none(), limit, "int -7"},
+        {PyValue(7.5), none(), none(), "Value: n must be a whole number"},
+        {PyValue(inf), none(), none(), "Value: n must be a whole number"},
+        {PyValue(-inf), none(), none(), "Value: n must be a whole number"},
+        {PyValue(std::nan("")), none(), none(), "Value: n must be a whole number"},
+        // An integral float beyond 2^64 is exact, then judged by the bounds.
+        {PyValue(1e20), none(), none(), "int 100000000000000000000"},
+        {PyValue(1e20), none(), limit, "Value: n must be at most 1000000000000000 in size"},
+        {text(" 42 "), PyValue(1), limit, "int 42"},
+        {text("\t-17\n"), none(), none(), "int -17"},
+        {text("4 2"), none(), none(), "Value: n must be a whole number"},
+        {text("4.0"), none(), none(), "Value: n must be a whole number"},
+        {text("abc"), none(), none(), "Value: n must be a whole number"},
+        {text(""), none(), none(), "Value: n must be a whole number"},
+        {ze::py_fraction_from(ze::make_rational(BigInt(6), BigInt(3))), none(), none(), "int 2"},
+        {ze::py_fraction_from(ze::make_rational(BigInt(1), BigInt(2))), none(), none(), "Value: n must be a whole number"},
+        {none(), none(), none(), "Value: n must be a whole number"},
+        {ze::py_list_from_vec({PyValue(1)}), none(), none(), "Value: n must be a whole number"},
+        // Bounds: equal passes; the upper bound limits the magnitude.
+        {PyValue(1), PyValue(1), limit, "int 1"},
+        {PyValue(0), PyValue(1), limit, "Value: n must be at least 1"},
+        {PyValue(kInputLimit), PyValue(1), limit, "int 1000000000000000"},
+        {PyValue(kInputLimit + 1), PyValue(1), limit, "Value: n must be at most 1000000000000000 in size"},
+        {PyValue(-kInputLimit), none(), limit, "int -1000000000000000"},
+        {PyValue(-kInputLimit - 1), none(), limit, "Value: n must be at most 1000000000000000 in size"},
+        // Below lower and too large in magnitude: the lower bound speaks first.
+        {PyValue(-kInputLimit - 1), PyValue(0), limit, "Value: n must be at least 0"},
+        {big("-100000000000000000000000"), PyValue(-5), none(), "Value: n must be at least -5"},
+        {big("100000000000000000000000"), none(), none(), "int 100000000000000000000000"},
+        {big("100000000000000000000000"), none(), big("99999999999999999999999"),
+         "Value: n must be at most 99999999999999999999999 in size"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(typed_outcome(require_integer(row.value, "n", row.lower, row.upper)), row.expected)
+            << "value " << ze::py_repr(row.value);
+    }
+}
+
+TEST(RequireInteger, TextOfMoreDigitsThanIntReadsIsNotWhole) {
+    const PyValue digits = ze::py_str_take(std::string(5000, '7'));
+    EXPECT_EQ(typed_outcome(require_integer(digits, "k", none(), none())), "Value: k must be a whole number");
+}
+
+TEST(RequireInteger, WorkLimitOfTheBoundTestPassesThrough) {
+    ze::WorkBudget& budget = ze::work_budget();
+    const ze::WorkBudget saved = budget;
+    budget.limit = budget.steps;  // the next step is refused
+    const PyResult r = require_integer(PyValue(5), "n", PyValue(1), none());
+    budget = saved;
+    EXPECT_EQ(typed_outcome(r), "Unsupported: work limit");
+}
+
+TEST(IsPlainInt, OnlyIntegerKinds) {
+    struct Row {
+        PyValue x;
+        bool expected;
+    };
+    const Row rows[] = {
+        {PyValue(true), false}, {PyValue(3.0), false}, {text("3"), false},
+        {PyValue(3), true},     {big("1180591620717411303424"), true},
+    };
+    for (const Row& row : rows) EXPECT_EQ(is_plain_int(row.x), row.expected) << ze::py_repr(row.x);
+}
+
+TEST(RequireIntegerList, ReadsTextsAndIterables) {
+    const PyValue limit = PyValue(kInputLimit);
+    struct Row {
+        PyValue value;
+        int64_t min_count;
+        PyValue max_count;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {text("[12, 18]"), 2, PyValue(20), "list [12, 18]"},
+        {ze::py_list_from_vec({PyValue(12.0), PyValue(18.0)}), 2, PyValue(20), "list [12, 18]"},
+        {text("[3, 5; 7]"), 0, none(), "list [3, 5, 7]"},
+        {text("3 5 7"), 0, none(), "list [3, 5, 7]"},
+        {text("3,,5 ;7"), 0, none(), "list [3, 5, 7]"},
+        {text("[[ 4\t\n5 ]]"), 0, none(), "list [4, 5]"},
+        {ze::py_tuple_from_vec({PyValue(1), text(" 2 ")}), 0, none(), "list [1, 2]"},
+        {text(""), 2, PyValue(20), "Value: numbers needs at least 2 entries"},
+        {text("[]"), 0, none(), "list []"},
+        // A bad entry is reported before the count.
+        {text("1, x"), 3, none(), "Value: numbers must be a whole number"},
+        {text("1, 0"), 1, none(), "Value: numbers must be at least 1"},
+        {text("1, 2, 3"), 1, PyValue(2), "Value: numbers allows at most 2 entries"},
+        {text("1 2 3 4 5 6 7 8 9 10 11 12"), 2, none(), "list [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]"},
+        {PyValue(5), 0, none(), "Type: object is not iterable"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(typed_outcome(require_integer_list(row.value, "numbers", PyValue(1), limit, PyValue(row.min_count),
+                                                     row.max_count)),
+                  row.expected)
+            << "value " << ze::py_repr(row.value);
+    }
+}
+
+TEST(RequireIntegerList, LeavesTheInputList) {
+    const PyValue input = ze::py_list_from_vec({PyValue(2.0), text("3")});
+    const PyResult r = require_integer_list(input, "xs", none(), none(), PyValue(0), none());
+    EXPECT_EQ(typed_outcome(r), "list [2, 3]");
+    EXPECT_EQ(ze::py_repr(input), "[2.0, '3']");
+}
+
+TEST(InputLimit, IsTenToTheFifteen) { EXPECT_EQ(typed_outcome(input_limit()), "int 1000000000000000"); }
+
+// A constant whose initialiser counts its runs over all threads.
+std::atomic<int> counted_builds{0};
+PyResult build_counted() {
+    ++counted_builds;
+    return ze::py_tuple_from_vec({PyValue(1), PyValue(2)});
+}
+inline constexpr ModuleConstant<&build_counted> COUNTED{};
+
+std::atomic<int> failing_builds{0};
+PyResult build_failing() {
+    ++failing_builds;
+    return ze::value_error("no table");
+}
+inline constexpr ModuleConstant<&build_failing> FAILING{};
+
+TEST(ModuleConstant, BuildsOncePerThreadAndSharesThePayload) {
+    const PyResult first = COUNTED.read();
+    const PyResult second = COUNTED.read();
+    EXPECT_EQ(counted_builds.load(), 1);
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(first.value().payload(), second.value().payload());  // one tuple, two references
+
+    std::thread other([] { (void)COUNTED.read(); (void)COUNTED.read(); });
+    other.join();
+    EXPECT_EQ(counted_builds.load(), 2);  // the new thread built its own
+}
+
+TEST(ModuleConstant, KeepsAFailureAndDoesNotRebuild) {
+    EXPECT_EQ(typed_outcome(FAILING.read()), "Value: no table");
+    EXPECT_EQ(typed_outcome(FAILING.read()), "Value: no table");
+    EXPECT_EQ(failing_builds.load(), 1);
+}
+
+}  // namespace
+}  // namespace dm

@@ -1,0 +1,616 @@
+#include "json/json.h"
+
+#include "base/numtext.h"
+#include "base/utf8.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <new>
+#include <system_error>
+#include <unordered_map>
+
+namespace ze::json {
+
+namespace {
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+struct NumberScan {
+    size_t end = 0;               // one past the number
+    const char* error = nullptr;  // set when the text is not a number
+    size_t error_at = 0;
+};
+
+// Scans -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)? from `pos`.
+// Shared by the reader and by the debug check on trusted number text.
+NumberScan scan_number(std::string_view s, size_t pos) {
+    auto digit_at = [&](size_t i) { return i < s.size() && is_digit(s[i]); };
+    auto fail = [](size_t at, const char* message) { return NumberScan{0, message, at}; };
+    if (pos < s.size() && s[pos] == '-') ++pos;
+    if (!digit_at(pos)) return fail(pos, "expected digit");
+    if (s[pos] == '0') {
+        if (digit_at(++pos)) return fail(pos - 1, "leading zero in number");
+    } else {
+        while (digit_at(pos)) ++pos;
+    }
+    if (pos < s.size() && s[pos] == '.') {
+        if (!digit_at(++pos)) return fail(pos, "expected digit after '.'");
+        while (digit_at(pos)) ++pos;
+    }
+    if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
+        ++pos;
+        if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) ++pos;
+        if (!digit_at(pos)) return fail(pos, "expected digit in exponent");
+        while (digit_at(pos)) ++pos;
+    }
+    return NumberScan{pos, nullptr, 0};
+}
+
+
+// Whether a number's text exceeds double's range upwards (rather than
+// underflowing), judged from the position of its leading significant digit.
+// Only called after from_chars reported the value out of range.
+bool decimal_magnitude_at_least_one(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    const size_t e_pos = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, e_pos);
+    // Exponent, saturated at a billion: the answer is decided long before that.
+    int64_t exponent = 0;
+    if (e_pos != std::string_view::npos) {
+        std::string_view exp_text = text.substr(e_pos + 1);
+        const bool negative = !exp_text.empty() && exp_text.front() == '-';
+        if (!exp_text.empty() && (exp_text.front() == '-' || exp_text.front() == '+'))
+            exp_text.remove_prefix(1);
+        for (char c : exp_text) exponent = std::min<int64_t>(exponent * 10 + (c - '0'), 1'000'000'000);
+        if (negative) exponent = -exponent;
+    }
+    // Power of ten of the first nonzero mantissa digit.
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    int64_t lead = 0;
+    bool found = false;
+    for (size_t i = 0; i < mantissa.size() && !found; ++i) {
+        if (mantissa[i] == '.' || mantissa[i] == '0') continue;
+        lead = i < point ? static_cast<int64_t>(point - i - 1) : -static_cast<int64_t>(i - point);
+        found = true;
+    }
+    return found && lead + exponent >= 0;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it
+// is not one. Follows the Unicode table of well-formed byte sequences, which
+// excludes overlong forms (C0, C1, E0 80..9F, F0 80..8F), UTF-8-encoded
+// surrogates (ED A0..BF) and code points past U+10FFFF (F4 90.., F5..FF).
+size_t utf8_sequence_length(std::string_view s) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) len = 2;
+    else if (b0 == 0xE0) len = 3, lo = 0xA0;
+    else if (b0 == 0xED) len = 3, hi = 0x9F;
+    else if (b0 >= 0xE1 && b0 <= 0xEF) len = 3;
+    else if (b0 == 0xF0) len = 4, lo = 0x90;
+    else if (b0 >= 0xF1 && b0 <= 0xF3) len = 4;
+    else if (b0 == 0xF4) len = 4, hi = 0x8F;
+    else return 0;
+    if (s.size() < len) return 0;
+    const auto b1 = static_cast<unsigned char>(s[1]);
+    if (b1 < lo || b1 > hi) return 0;
+    for (size_t i = 2; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80 || b > 0xBF) return 0;
+    }
+    return len;
+}
+
+
+class Parser {
+public:
+    Parser(std::string_view in, const ParseOptions& options) : in_(in), options_(options) {}
+
+    Result run() {
+        Result result;
+        if (options_.record_value_offsets) offsets_ = &result.value_offsets;
+        skip_whitespace();
+        if (parse_value(result.value, 0)) {
+            skip_whitespace();
+            if (pos_ != in_.size()) fail(pos_, "trailing text after value");
+        }
+        if (error_) {
+            result.value = Value();
+            result.error = std::move(error_);
+            result.value_offsets.clear();
+        }
+        return result;
+    }
+
+    size_t position() const { return pos_; }
+
+private:
+    std::string_view in_;
+    ParseOptions options_;
+    std::vector<size_t>* offsets_ = nullptr;  // where value starts go, when asked for
+    size_t pos_ = 0;
+    std::optional<ParseError> error_;
+
+    // Keeps the first error; callers return false straight after.
+    bool fail(size_t offset, const char* message) {
+        if (!error_) error_ = ParseError{offset, message};
+        return false;
+    }
+
+    int peek() const { return pos_ < in_.size() ? static_cast<unsigned char>(in_[pos_]) : -1; }
+
+    void skip_whitespace() {
+        while (pos_ < in_.size() &&
+               (in_[pos_] == ' ' || in_[pos_] == '\t' || in_[pos_] == '\n' || in_[pos_] == '\r'))
+            ++pos_;
+    }
+
+    bool parse_literal(std::string_view word, Value value, Value& out) {
+        if (in_.substr(pos_, word.size()) != word) return fail(pos_, "expected value");
+        pos_ += word.size();
+        out = std::move(value);
+        return true;
+    }
+
+    // `depth` counts the containers enclosing this value.
+    bool parse_value(Value& out, int depth) {
+        if (offsets_ && peek() != -1) offsets_->push_back(pos_);
+        switch (peek()) {
+            case -1: return fail(pos_, "unexpected end of input");
+            case '{': return parse_object(out, depth + 1);
+            case '[': return parse_array(out, depth + 1);
+            case '"': {
+                std::string s;
+                if (!parse_string(s)) return false;
+                out = Value::string(std::move(s));
+                return true;
+            }
+            case 't': return parse_literal("true", Value::boolean(true), out);
+            case 'f': return parse_literal("false", Value::boolean(false), out);
+            case 'n': return parse_literal("null", Value(), out);
+            default:
+                if (peek() == '-' || is_digit(peek())) return parse_number(out);
+                return fail(pos_, "expected value");
+        }
+    }
+
+    bool parse_number(Value& out) {
+        const NumberScan scan = scan_number(in_, pos_);
+        if (scan.error) return fail(scan.error_at, scan.error);
+        out = Value::number_text(std::string(in_.substr(pos_, scan.end - pos_)));
+        pos_ = scan.end;
+        return true;
+    }
+
+    bool read_hex4(size_t at, uint32_t& cp) const {
+        if (at + 4 > in_.size()) return false;
+        cp = 0;
+        for (size_t i = at; i < at + 4; ++i) {
+            const char c = in_[i];
+            int v;
+            if (c >= '0' && c <= '9') v = c - '0';
+            else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+            else return false;
+            cp = cp * 16 + static_cast<uint32_t>(v);
+        }
+        return true;
+    }
+
+    // At a backslash inside a string, with at least one byte after it.
+    bool parse_escape(std::string& out) {
+        const size_t start = pos_;
+        const char e = in_[pos_ + 1];
+        pos_ += 2;
+        switch (e) {
+            case '"': out += '"'; return true;
+            case '\\': out += '\\'; return true;
+            case '/': out += '/'; return true;
+            case 'b': out += '\b'; return true;
+            case 'f': out += '\f'; return true;
+            case 'n': out += '\n'; return true;
+            case 'r': out += '\r'; return true;
+            case 't': out += '\t'; return true;
+            case 'u': break;
+            default: return fail(start, "invalid escape");
+        }
+        uint32_t cp;
+        if (!read_hex4(pos_, cp)) return fail(start, "invalid \\u escape");
+        pos_ += 4;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return fail(start, "unpaired surrogate in \\u escape");
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            // A high surrogate only counts with a low one right after it.
+            uint32_t low;
+            if (in_.substr(pos_, 2) != "\\u" || !read_hex4(pos_ + 2, low) || low < 0xDC00 || low > 0xDFFF)
+                return fail(start, "unpaired surrogate in \\u escape");
+            pos_ += 6;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(out, cp);
+        return true;
+    }
+
+    bool parse_string(std::string& out) {
+        const size_t start = pos_++;  // the opening quote
+        while (true) {
+            // Copy a run of plain ASCII in one go.
+            const size_t run = pos_;
+            while (pos_ < in_.size()) {
+                const auto c = static_cast<unsigned char>(in_[pos_]);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+                ++pos_;
+            }
+            out.append(in_.substr(run, pos_ - run));
+
+            const int c = peek();
+            if (c == -1) return fail(start, "unterminated string");
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (c == '\\') {
+                if (pos_ + 1 == in_.size()) return fail(start, "unterminated string");
+                if (!parse_escape(out)) return false;
+            } else if (c < 0x20) {
+                return fail(pos_, "control character in string");
+            } else {
+                const size_t len = utf8_sequence_length(in_.substr(pos_));
+                if (len == 0) return fail(pos_, "invalid UTF-8 in string");
+                out.append(in_.substr(pos_, len));
+                pos_ += len;
+            }
+        }
+    }
+
+    bool parse_array(Value& out, int depth) {
+        if (depth > max_nesting_depth) return fail(pos_, "nesting too deep");
+        ++pos_;  // '['
+        Array items;
+        skip_whitespace();
+        if (peek() == ']') {
+            ++pos_;
+            out = Value::array(std::move(items));
+            return true;
+        }
+        while (true) {
+            Value item;
+            if (!parse_value(item, depth)) return false;
+            items.push_back(std::move(item));
+            skip_whitespace();
+            if (peek() == ']') {
+                ++pos_;
+                break;
+            }
+            if (peek() != ',') return fail(pos_, "expected ',' or ']'");
+            const size_t comma = pos_++;
+            skip_whitespace();
+            if (peek() == ']') return fail(comma, "trailing comma");
+        }
+        out = Value::array(std::move(items));
+        return true;
+    }
+
+    bool parse_object(Value& out, int depth) {
+        if (depth > max_nesting_depth) return fail(pos_, "nesting too deep");
+        ++pos_;  // '{'
+        Object members;
+        // Repeated keys are found by a linear scan while the object is small;
+        // past that a hash index keeps input with many keys from going quadratic.
+        constexpr size_t linear_limit = 16;
+        std::unordered_map<std::string, size_t> index;
+        auto position_of = [&](const std::string& key) -> std::optional<size_t> {
+            if (members.size() <= linear_limit) {
+                for (size_t i = 0; i < members.size(); ++i)
+                    if (members[i].first == key) return i;
+                return std::nullopt;
+            }
+            const auto it = index.find(key);
+            return it == index.end() ? std::nullopt : std::optional<size_t>(it->second);
+        };
+
+        skip_whitespace();
+        if (peek() == '}') {
+            ++pos_;
+            out = Value::object(std::move(members));
+            return true;
+        }
+        while (true) {
+            if (peek() != '"') return fail(pos_, "expected string key");
+            std::string key;
+            if (!parse_string(key)) return false;
+            skip_whitespace();
+            if (peek() != ':') return fail(pos_, "expected ':'");
+            ++pos_;
+            skip_whitespace();
+            Value value;
+            if (!parse_value(value, depth)) return false;
+
+            if (options_.keep_repeated_members) {
+                members.emplace_back(std::move(key), std::move(value));
+            } else if (const auto at = position_of(key)) {
+                members[*at].second = std::move(value);
+            } else {
+                members.emplace_back(std::move(key), std::move(value));
+                if (members.size() == linear_limit + 1) {
+                    for (size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+                } else if (members.size() > linear_limit + 1) {
+                    index.emplace(members.back().first, members.size() - 1);
+                }
+            }
+
+            skip_whitespace();
+            if (peek() == '}') {
+                ++pos_;
+                break;
+            }
+            if (peek() != ',') return fail(pos_, "expected ',' or '}'");
+            const size_t comma = pos_++;
+            skip_whitespace();
+            if (peek() == '}') return fail(comma, "trailing comma");
+        }
+        out = Value::object(std::move(members));
+        return true;
+    }
+};
+
+class Writer {
+public:
+    explicit Writer(bool pretty) : pretty_(pretty) {}
+
+    std::string take() { return std::move(out_); }
+
+    void write_value(const Value& v, int depth) {
+        switch (v.kind()) {
+            case Kind::Null: out_ += "null"; break;
+            case Kind::Bool: out_ += v.as_bool() ? "true" : "false"; break;
+            case Kind::Number: out_ += v.number_text(); break;
+            case Kind::String: write_string(v.as_string()); break;
+            case Kind::Array: {
+                const Array& items = v.as_array();
+                out_ += '[';
+                for (size_t i = 0; i < items.size(); ++i) {
+                    if (i > 0) out_ += ',';
+                    newline(depth + 1);
+                    write_value(items[i], depth + 1);
+                }
+                if (!items.empty()) newline(depth);
+                out_ += ']';
+                break;
+            }
+            case Kind::Object: {
+                const Object& members = v.as_object();
+                out_ += '{';
+                for (size_t i = 0; i < members.size(); ++i) {
+                    if (i > 0) out_ += ',';
+                    newline(depth + 1);
+                    write_string(members[i].first);
+                    out_ += pretty_ ? ": " : ":";
+                    write_value(members[i].second, depth + 1);
+                }
+                if (!members.empty()) newline(depth);
+                out_ += '}';
+                break;
+            }
+        }
+    }
+
+private:
+    bool pretty_;
+    std::string out_;
+
+    void newline(int depth) {
+        if (!pretty_) return;
+        out_ += '\n';
+        out_.append(static_cast<size_t>(depth) * 2, ' ');
+    }
+
+    void write_string(std::string_view s) {
+        static constexpr char hex[] = "0123456789abcdef";
+        out_ += '"';
+        for (char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            switch (c) {
+                case '"': out_ += "\\\""; break;
+                case '\\': out_ += "\\\\"; break;
+                case '\b': out_ += "\\b"; break;
+                case '\f': out_ += "\\f"; break;
+                case '\n': out_ += "\\n"; break;
+                case '\r': out_ += "\\r"; break;
+                case '\t': out_ += "\\t"; break;
+                default:
+                    if (c < 0x20) {
+                        out_ += "\\u00";
+                        out_ += hex[c >> 4];
+                        out_ += hex[c & 0xF];
+                    } else {
+                        out_ += ch;
+                    }
+            }
+        }
+        out_ += '"';
+    }
+};
+
+}  // namespace
+
+Value Value::boolean(bool b) {
+    Value v;
+    v.data_ = b;
+    return v;
+}
+
+Value Value::string(std::string s) {
+    Value v;
+    v.data_.emplace<std::string>(std::move(s));
+    return v;
+}
+
+Value Value::array(Array items) {
+    Value v;
+    v.data_ = std::move(items);
+    return v;
+}
+
+Value Value::object(Object members) {
+    Value v;
+    v.data_ = std::move(members);
+    return v;
+}
+
+Value Value::number_text(std::string text) {
+    assert(!scan_number(text, 0).error && scan_number(text, 0).end == text.size());
+    Value v;
+    v.data_ = NumberText{std::move(text)};
+    return v;
+}
+
+Value Value::from_int(int64_t n) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    return number_text(std::string(buf, end));
+}
+
+Value Value::from_uint(uint64_t n) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    return number_text(std::string(buf, end));
+}
+
+Value Value::from_double(double d) {
+    if (!std::isfinite(d)) return Value();
+    return number_text(float_repr(d));
+}
+
+bool Value::as_bool() const {
+    assert(is_bool());
+    return std::get<bool>(data_);
+}
+
+const std::string& Value::as_string() const {
+    assert(is_string());
+    return std::get<std::string>(data_);
+}
+
+const Array& Value::as_array() const {
+    assert(is_array());
+    return std::get<Array>(data_);
+}
+
+Array& Value::as_array() {
+    assert(is_array());
+    return std::get<Array>(data_);
+}
+
+const Object& Value::as_object() const {
+    assert(is_object());
+    return std::get<Object>(data_);
+}
+
+Object& Value::as_object() {
+    assert(is_object());
+    return std::get<Object>(data_);
+}
+
+const std::string& Value::number_text() const {
+    assert(is_number());
+    return std::get<NumberText>(data_).text;
+}
+
+bool Value::is_integer_text() const {
+    return is_number() && number_text().find_first_of(".eE") == std::string::npos;
+}
+
+std::optional<int64_t> Value::as_int64() const {
+    if (!is_integer_text()) return std::nullopt;
+    const std::string& text = number_text();
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+double Value::as_double() const {
+    const std::string& text = number_text();
+    double d = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves d untouched here, so pick the limit ourselves.
+        const bool negative = text.front() == '-';
+        const double limit = decimal_magnitude_at_least_one(text) ? HUGE_VAL : 0.0;
+        return negative ? -limit : limit;
+    }
+    return d;
+}
+
+size_t Value::size() const {
+    if (is_array()) return as_array().size();
+    if (is_object()) return as_object().size();
+    return 0;
+}
+
+void Value::push_back(Value item) { as_array().push_back(std::move(item)); }
+
+void Value::set(std::string_view key, Value value) {
+    assert(is_object());
+    if (Value* existing = find(key)) *existing = std::move(value);
+    else as_object().emplace_back(std::string(key), std::move(value));
+}
+
+const Value* Value::find(std::string_view key) const {
+    if (!is_object()) return nullptr;
+    for (const Member& m : as_object())
+        if (m.first == key) return &m.second;
+    return nullptr;
+}
+
+Value* Value::find(std::string_view key) {
+    return const_cast<Value*>(std::as_const(*this).find(key));
+}
+
+Value& Value::operator[](std::string_view key) {
+    assert(is_object());
+    if (Value* existing = find(key)) return *existing;
+    return as_object().emplace_back(std::string(key), Value()).second;
+}
+
+Result parse(std::string_view text, const ParseOptions& options) {
+    Parser parser(text, options);
+    try {
+        return parser.run();
+    } catch (const std::bad_alloc&) {
+        // The only exception the reader can meet; report it like any other failure.
+        Result failed;
+        failed.error = ParseError{parser.position(), "out of memory"};
+        return failed;
+    }
+}
+
+TextPosition text_position(std::string_view text, size_t offset) {
+    TextPosition at;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++at.line;
+            at.column = 1;
+        } else {
+            ++at.column;
+        }
+    }
+    return at;
+}
+
+std::string write(const Value& value) {
+    Writer w(/*pretty=*/false);
+    w.write_value(value, 0);
+    return w.take();
+}
+
+std::string write_pretty(const Value& value) {
+    Writer w(/*pretty=*/true);
+    w.write_value(value, 0);
+    return w.take();
+}
+
+}  // namespace ze::json

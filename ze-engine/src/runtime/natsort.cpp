@@ -1,0 +1,107 @@
+#include "runtime/natsort.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "runtime/pyfmt.h"
+
+namespace ze {
+
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A character at or above U+00B2 that Unicode counts as a number (general
+// category Nd, Nl or No).
+bool holds_non_ascii_numeral(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0xB2) continue;  // also skips malformed bytes (c < 0)
+        const int8_t category = u_charType(c);
+        if (category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER)
+            return true;
+    }
+    return false;
+}
+
+// Magnitudes as digit strings without leading zeros: more digits is larger,
+// equal lengths compare digit by digit.
+int compare_magnitudes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// -1, 0 or 1 as a comes before, with or after b.
+int compare_keys(const NaturalKey& a, const NaturalKey& b) {
+    if (a.numeric != b.numeric) return a.numeric ? -1 : 1;
+    if (!a.numeric) {
+        const int c = a.text.compare(b.text);  // bytes as unsigned: code point order
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (a.negative != b.negative) return a.negative ? -1 : 1;
+    const int c = compare_magnitudes(a.text, b.text);
+    return a.negative ? -c : c;
+}
+
+}  // namespace
+
+PyResultOf<NaturalKey> _nkey(std::string_view text) {
+    if (text.empty() || text == "-") return NaturalKey{false, false, std::string(text)};
+    const bool negative = text.front() == '-';
+    const std::string_view rest = negative ? text.substr(1) : text;
+    if (std::all_of(rest.begin(), rest.end(), is_ascii_digit)) {
+        const std::size_t first = rest.find_first_not_of('0');
+        const std::string_view digits = first == std::string_view::npos ? std::string_view{} : rest.substr(first);
+        return NaturalKey{true, negative && !digits.empty(), std::string(digits)};
+    }
+    if (holds_non_ascii_numeral(rest)) return unsupported("_nkey: non-ASCII digits");
+    return NaturalKey{false, false, std::string(text)};
+}
+
+bool natural_less(const PyValue& a, const PyValue& b, std::optional<PyError>& error_slot) {
+    PyResultOf<NaturalKey> ka = _nkey(py_str(a));
+    if (!ka.ok()) {
+        error_slot = std::move(ka).error();
+        return false;
+    }
+    PyResultOf<NaturalKey> kb = _nkey(py_str(b));
+    if (!kb.ok()) {
+        error_slot = std::move(kb).error();
+        return false;
+    }
+    return compare_keys(ka.value(), kb.value()) < 0;
+}
+
+void natural_sort(std::vector<PyValue>& v, std::optional<PyError>& error_slot) {
+    // Bottom-up merge sort: stable, and safe with a comparison that fails
+    // (answers false) on some pairs, where std::stable_sort's requirement of a
+    // strict weak order would not hold.
+    const std::size_t n = v.size();
+    std::vector<PyValue> buffer(n);
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+            const std::size_t mid = std::min(lo + width, n);
+            const std::size_t hi = std::min(lo + 2 * width, n);
+            std::size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) {
+                // Take from the right run only when strictly before: ties keep
+                // the left (earlier) value first.
+                if (natural_less(v[j], v[i], error_slot)) buffer[k++] = std::move(v[j++]);
+                else buffer[k++] = std::move(v[i++]);
+            }
+            while (i < mid) buffer[k++] = std::move(v[i++]);
+            while (j < hi) buffer[k++] = std::move(v[j++]);
+        }
+        v.swap(buffer);
+    }
+}
+
+}  // namespace ze

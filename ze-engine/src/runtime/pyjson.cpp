@@ -1,0 +1,141 @@
+#include "runtime/pyjson.h"
+
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+#include "symbolic/expr.h"
+#include "symbolic/exprdisplay.h"
+#include "symbolic/poly.h"
+#include "runtime/pydict.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pympf.h"
+
+namespace ze {
+
+namespace {
+
+PyValue floats_list(const std::vector<double>& xs) { return py_list_of_floats(xs); }
+
+PyValue edge_tuple(const Edge& e) {
+    std::vector<PyValue> items{py_str_from(e.first), py_str_from(e.second)};
+    if (e.weight) items.emplace_back(*e.weight);
+    return py_tuple_from_vec(std::move(items));
+}
+
+// The float rule: a finite double in its shortest round-trip text, with
+// -0.0 written as 0.0 (adding +0.0 turns -0.0 into +0.0 and changes nothing
+// else); NaN and the infinities have no JSON form.
+json::Value float_json(double x) {
+    if (!std::isfinite(x)) return json::Value::null();
+    return json::Value::number_text(float_repr(x + 0.0));
+}
+
+// Converts nested values. Containers being converted are remembered, so a
+// list that holds itself becomes null at the point where it recurs instead
+// of recursing without end.
+class JsonWriter {
+public:
+    json::Value convert(const PyValue& v);
+
+private:
+    template <class Items>
+    json::Value array_of(const RcObject* payload, const Items& items) {
+        if (!path_.enter(payload)) return json::Value::null();
+        json::Array out;
+        out.reserve(items.size());
+        for (const PyValue& x : items) out.push_back(convert(x));
+        path_.leave();
+        return json::Value::array(std::move(out));
+    }
+    json::Value object_of(const PyValue& dict);
+
+    ContainerPath path_;
+};
+
+// Member names are the str of the keys; when two keys give one name (1 and
+// "1"), the member stays where the first was and takes the later value.
+json::Value JsonWriter::object_of(const PyValue& dict) {
+    if (!path_.enter(dict.payload())) return json::Value::null();
+    json::Object members;
+    std::unordered_map<std::string, std::size_t> position;
+    for (const PyPair& kv : dict.as_dict().items()) {
+        std::string name = py_str(kv.first);
+        json::Value value = convert(kv.second);
+        const auto [it, fresh] = position.try_emplace(name, members.size());
+        if (fresh) members.emplace_back(std::move(name), std::move(value));
+        else members[it->second].second = std::move(value);
+    }
+    path_.leave();
+    return json::Value::object(std::move(members));
+}
+
+json::Value JsonWriter::convert(const PyValue& v) {
+    switch (v.kind()) {
+        case PyKind::None:
+        case PyKind::Function:
+        case PyKind::Pattern:
+        case PyKind::Match: return json::Value::null();
+        case PyKind::Bool: return json::Value::boolean(v.as_bool());
+        case PyKind::Int: return json::Value::from_int(v.as_small_int());
+        case PyKind::BigInt: {
+            PyResultOf<std::string> text = int_to_decimal(v.as_big());
+            if (!text.ok()) return json::Value::null();
+            return json::Value::number_text(std::move(text).value());
+        }
+        case PyKind::Float: return float_json(v.as_float());
+        case PyKind::Complex: {
+            const PyComplex c = v.as_complex();
+            return json::Value::object({{"re", float_json(c.re)}, {"im", float_json(c.im)}});
+        }
+        case PyKind::Fraction: return float_json(fraction_to_float(v.as_fraction()));
+        case PyKind::Str: return json::Value::string(std::string(v.str_view()));
+        case PyKind::List: return array_of(v.payload(), v.as_list().items);
+        case PyKind::Tuple: return array_of(v.payload(), v.as_tuple().items);
+        case PyKind::Set: return array_of(v.payload(), v.as_set().items());
+        case PyKind::Dict: return object_of(v);
+        case PyKind::Expr: {
+            const Expr& e = v.as_expr();
+            if (expr_is_constant(e)) {
+                const ExprFloat f = expr_to_float(e, no_symbols);
+                if (f.ok) return float_json(f.value);
+            }
+            return json::Value::string(expr_str(e));
+        }
+        case PyKind::Poly: return json::Value::string(expr_str(poly_to_expr(v.as_poly())));
+        case PyKind::Mpf: return float_json(mpf_to_f64(v.as_mpf()));
+    }
+    return json::Value::null();
+}
+
+}  // namespace
+
+PyValue input_to_py(const CoercedInput& input) {
+    switch (input.kind()) {
+        case CoercedKind::Float: return PyValue(input.as_float());
+        case CoercedKind::Integer: return PyValue::small_int(input.as_integer());
+        case CoercedKind::Text: return py_str_from(input.as_text());
+        case CoercedKind::Bool: return PyValue::boolean(input.as_bool());
+        case CoercedKind::Vector: return floats_list(input.as_vector());
+        case CoercedKind::Matrix: {
+            std::vector<PyValue> rows;
+            rows.reserve(input.as_matrix().size());
+            for (const auto& row : input.as_matrix()) rows.push_back(floats_list(row));
+            return py_list_from_vec(std::move(rows));
+        }
+        case CoercedKind::Edges: {
+            std::vector<PyValue> edges;
+            edges.reserve(input.as_edges().size());
+            for (const Edge& e : input.as_edges()) edges.push_back(edge_tuple(e));
+            return py_list_from_vec(std::move(edges));
+        }
+    }
+    return PyValue::none();
+}
+
+json::Value py_to_json(const PyValue& v) {
+    JsonWriter w;
+    return w.convert(v);
+}
+
+}  // namespace ze

@@ -1,0 +1,690 @@
+#include "solver/coerce.h"
+
+#include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
+
+#include <cmath>
+
+#include "base/numtext.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pyre.h"
+
+namespace ze {
+
+// ---------------------------------------------------------------------------
+// Unicode text helpers
+
+char32_t decode_char(std::string_view s, size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int len = 0;
+    char32_t c = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        c = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        c = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        c = b0 & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
+    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += len;
+    return c;
+}
+
+bool is_white_space_char(char32_t c) {
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r') || (c >= 0x1C && c <= 0x1F);
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+bool is_alphabetic_char(char32_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool is_letter_or_digit_char(char32_t c) {
+    if (c < 0x80) return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9');
+    return is_alphabetic_char(c) || u_isdigit(static_cast<UChar32>(c));
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t next = start;
+        if (!is_white_space_char(decode_char(text, next))) break;
+        start = next;
+    }
+    size_t end = text.size();
+    while (end > start) {
+        size_t begin = end - 1;
+        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+        size_t next = begin;
+        const char32_t c = decode_char(text, next);
+        if (next != end || !is_white_space_char(c)) break;
+        end = begin;
+    }
+    return text.substr(start, end - start);
+}
+
+std::string lower_text(std::string_view text) {
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii || text.size() > INT32_MAX / 4) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return out;
+    }
+    UErrorCode err = U_ZERO_ERROR;
+    UCaseMap* csm = ucasemap_open("", 0, &err);
+    if (U_FAILURE(err)) return std::string(text);
+    std::string out(text.size() * 3 + 4, '\0');
+    err = U_ZERO_ERROR;
+    const int32_t n = ucasemap_utf8ToLower(csm, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                           static_cast<int32_t>(text.size()), &err);
+    ucasemap_close(csm);
+    if (U_FAILURE(err)) return std::string(text);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+size_t char_count(std::string_view text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+        decode_char(text, i);
+        ++n;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Input values
+
+InputValue InputValue::boolean(bool b) {
+    InputValue v(Kind::Bool);
+    v.flag_ = b;
+    return v;
+}
+InputValue InputValue::text(std::string t) {
+    InputValue v(Kind::Text);
+    v.text_ = std::move(t);
+    return v;
+}
+InputValue InputValue::integer(int64_t n) {
+    InputValue v(Kind::Int);
+    v.int_ = n;
+    return v;
+}
+InputValue InputValue::floating(double d) {
+    InputValue v(Kind::Float);
+    v.float_ = d;
+    return v;
+}
+InputValue InputValue::json_container(json::Value j) {
+    InputValue v(j.is_object() ? Kind::Object : Kind::Array);
+    v.json_ = std::move(j);
+    return v;
+}
+
+namespace {
+
+// A JSON number's double, NaN when it is not finite.
+double finite_or_nan(const json::Value& v) {
+    const double d = v.as_double();
+    return std::isfinite(d) ? d : NAN;
+}
+
+std::string bool_text(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+InputValue input_value_from_json(const json::Value& v) {
+    switch (v.kind()) {
+        case json::Kind::Null: return InputValue::null();
+        case json::Kind::Bool: return InputValue::boolean(v.as_bool());
+        case json::Kind::Number:
+            if (const std::optional<int64_t> n = v.as_int64()) return InputValue::integer(*n);
+            return InputValue::floating(finite_or_nan(v));
+        case json::Kind::String: return InputValue::text(v.as_string());
+        case json::Kind::Array:
+        case json::Kind::Object: return InputValue::json_container(v);
+    }
+    return InputValue::null();
+}
+
+std::optional<std::vector<InputValue>> json_to_input_list(const InputValue& v) {
+    std::vector<InputValue> out;
+    if (v.kind() == InputValue::Kind::Array) {
+        for (const json::Value& item : v.as_json().as_array()) out.push_back(input_value_from_json(item));
+        return out;
+    }
+    if (v.kind() == InputValue::Kind::Object) {
+        for (const json::Member& m : v.as_json().as_object()) out.push_back(InputValue::text(m.first));
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::string input_value_text(const json::Value& v) {
+    switch (v.kind()) {
+        case json::Kind::Null: return "None";
+        case json::Kind::Bool: return bool_text(v.as_bool());
+        case json::Kind::Number:
+            if (const std::optional<int64_t> n = v.as_int64()) return std::to_string(*n);
+            return float_repr(finite_or_nan(v));
+        case json::Kind::String: return quote_text(v.as_string());
+        case json::Kind::Array: {
+            std::string out = "[";
+            bool first = true;
+            for (const json::Value& item : v.as_array()) {
+                if (!first) out += ", ";
+                first = false;
+                out += input_value_text(item);
+            }
+            return out + "]";
+        }
+        case json::Kind::Object: {
+            std::string out = "{";
+            bool first = true;
+            for (const json::Member& m : v.as_object()) {
+                if (!first) out += ", ";
+                first = false;
+                out += quote_text(m.first) + ": " + input_value_text(m.second);
+            }
+            return out + "}";
+        }
+    }
+    return "None";
+}
+
+std::string input_value_repr(const InputValue& v) {
+    switch (v.kind()) {
+        case InputValue::Kind::Null: return "None";
+        case InputValue::Kind::Bool: return bool_text(v.as_bool());
+        case InputValue::Kind::Text: return quote_text(v.as_text());
+        case InputValue::Kind::Int: return std::to_string(v.as_int());
+        case InputValue::Kind::Float: return float_repr(v.as_float());
+        case InputValue::Kind::Array:
+        case InputValue::Kind::Object: return input_value_text(v.as_json());
+    }
+    return "None";
+}
+
+std::string input_value_str(const InputValue& v) {
+    return v.kind() == InputValue::Kind::Text ? v.as_text() : input_value_repr(v);
+}
+
+std::string edge_item_text(const std::vector<InputValue>& item) {
+    std::string out = "[";
+    for (size_t i = 0; i < item.size(); ++i) {
+        if (i) out += ", ";
+        out += input_value_repr(item[i]);
+    }
+    return out + "]";
+}
+
+namespace {
+
+std::string replace_minus_sign(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 3) == "\u2212") {
+            out += '-';
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Commas in a number text are read only as thousands separators of its
+// integer part: "1,234,567" and "-1,000.5" pass, "1,2", "12,34" and
+// "1,000,0" do not. (Removing every comma would read "1,2" as 12.)
+bool commas_are_thousands(std::string_view text) {
+    std::string_view t = trim_white_space(text);
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    const size_t end = t.find_first_of(".eE");
+    const std::string_view whole = t.substr(0, end);
+    if (end != std::string_view::npos && t.substr(end).find(',') != std::string_view::npos) return false;
+    size_t group = 0;
+    bool first_group = true;
+    for (char c : whole) {
+        if (c == ',') {
+            if (first_group ? (group < 1 || group > 3) : group != 3) return false;
+            first_group = false;
+            group = 0;
+        } else if (ascii_digit(c)) {
+            ++group;
+        } else {
+            return false;
+        }
+    }
+    return first_group ? group >= 1 : group == 3;
+}
+
+std::string without_commas(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ',') out += c;
+    return out;
+}
+
+}  // namespace
+
+TextResult<double> input_to_number(const InputValue& v, std::string_view name) {
+    const std::string who(name);
+    double d = 0.0;
+    switch (v.kind()) {
+        case InputValue::Kind::Int: d = static_cast<double>(v.as_int()); break;
+        case InputValue::Kind::Float: d = v.as_float(); break;
+        case InputValue::Kind::Text: {
+            const std::string t = replace_minus_sign(v.as_text());
+            const bool has_comma = t.find(',') != std::string::npos;
+            const std::optional<double> parsed =
+                has_comma && !commas_are_thousands(t) ? std::nullopt : parse_float_text(without_commas(t));
+            if (!parsed) return text_error(who + ": " + input_value_repr(v) + " is not a number");
+            d = *parsed;
+            break;
+        }
+        case InputValue::Kind::Bool: return text_error(who + ": expected a number, got " + bool_text(v.as_bool()));
+        default: return text_error(who + ": " + input_value_repr(v) + " is not a number");
+    }
+    if (!std::isfinite(d)) return text_error(who + ": " + input_value_repr(v) + " is not a finite number");
+    return d;
+}
+
+std::vector<std::string> split_list_text(std::string_view text) {
+    std::string_view t = trim_white_space(text);
+    if (char_count(t) >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    std::vector<std::string> pieces;
+    std::string current;
+    for (size_t i = 0; i < t.size();) {
+        const size_t start = i;
+        const char32_t c = decode_char(t, i);
+        if (c == ',' || c == ';' || is_white_space_char(c)) {
+            if (!current.empty()) pieces.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.append(t.substr(start, i - start));
+        }
+    }
+    if (!current.empty()) pieces.push_back(std::move(current));
+    return pieces;
+}
+
+std::vector<std::string> split_bracket_rows(std::string_view text) {
+    std::vector<std::string> rows;
+    std::string current;
+    auto skip_blanks = [&](size_t k) {
+        while (k < text.size()) {
+            size_t next = k;
+            if (!is_white_space_char(decode_char(text, next))) break;
+            k = next;
+        }
+        return k;
+    };
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ']') {
+            size_t k = skip_blanks(i + 1);
+            if (k < text.size() && text[k] == ',') k = skip_blanks(k + 1);
+            if (k < text.size() && text[k] == '[') {
+                rows.push_back(std::move(current));
+                current.clear();
+                i = k + 1;
+                continue;
+            }
+        }
+        const size_t start = i;
+        decode_char(text, i);
+        current.append(text.substr(start, i - start));
+    }
+    rows.push_back(std::move(current));
+    std::vector<std::string> kept;
+    for (std::string& r : rows)
+        if (!trim_white_space(r).empty()) kept.push_back(std::move(r));
+    return kept;
+}
+
+namespace {
+
+// The longest edge piece the edge patterns are tried on; nothing longer can
+// be a sensible pair of node names and a weight, and it keeps the regular
+// expression's work small whatever the user pasted.
+constexpr size_t kMaxEdgePieceChars = 1000;
+// The longest edge-list text read at all.
+constexpr size_t kMaxEdgeTextBytes = 1 << 20;
+
+// The dash form also takes "->" between the names, since directed graphs are
+// written u->v; the second name may not begin with ">", so "A->B" can only
+// read as A, B and never as A, ">B".
+constexpr std::string_view kDashEdge =
+    "\\s*([^\\s\\-\u2013]+)\\s*(?:->|[-\u2013])\\s*([^\\s\\-\u2013>][^\\s\\-\u2013]*)"
+    "(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+constexpr std::string_view kBlankEdge = "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+
+std::string who_prefix(const InputSpec& spec) { return spec.symbol + ": "; }
+
+std::string count_message(const InputSpec& spec, size_t count) {
+    if (spec.min_length && count < *spec.min_length)
+        return who_prefix(spec) + "needs at least " + std::to_string(*spec.min_length) + " entries, got " +
+               std::to_string(count);
+    if (spec.max_length && count > *spec.max_length)
+        return who_prefix(spec) + "allows at most " + std::to_string(*spec.max_length) + " entries, got " +
+               std::to_string(count);
+    return {};
+}
+
+std::string written_exactly(const InputSpec& spec, const InputValue& v) {
+    return who_prefix(spec) + "expected a whole number written exactly, got " + input_value_repr(v);
+}
+
+CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
+    int64_t n = 0;
+    bool have = false;
+    if (v.kind() == InputValue::Kind::Bool)
+        return CoerceAnswer::refuse(who_prefix(spec) + "expected a whole number, got " + bool_text(v.as_bool()));
+    if (v.kind() == InputValue::Kind::Int) {
+        n = v.as_int();
+        have = true;
+    } else if (v.kind() == InputValue::Kind::Text) {
+        const std::string t = replace_minus_sign(trim_white_space(v.as_text()));
+        size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+        bool looks = i < t.size() && ascii_digit(t[i]);
+        for (size_t k = i; looks && k < t.size(); ++k) looks = ascii_digit(t[k]) || t[k] == ',' || t[k] == '_';
+        const bool has_comma = t.find(',') != std::string::npos;
+        if (has_comma) {
+            // Commas as thousands separators only ("1,234" but never "1,2"); a
+            // text that reads as a number once they are dropped is refused as
+            // not written exactly.
+            const bool grouped = t.find('_') == std::string::npos && commas_are_thousands(t);
+            if (!grouped && (looks || parse_float_text(without_commas(t))))
+                return CoerceAnswer::refuse(written_exactly(spec, v));
+        }
+        if (looks) {
+            std::string digits;
+            for (char c : t)
+                if (c != ',' && c != '_') digits += c;
+            int64_t value = 0;
+            bool overflow = false;
+            const bool negative = digits[0] == '-';
+            for (size_t k = (digits[0] == '+' || digits[0] == '-') ? 1 : 0; k < digits.size() && !overflow; ++k)
+                overflow = __builtin_mul_overflow(value, 10, &value) ||
+                           __builtin_sub_overflow(value, digits[k] - '0', &value);
+            if (!overflow && !negative) overflow = __builtin_sub_overflow(int64_t{0}, value, &value);
+            if (overflow) return CoerceAnswer::refuse(written_exactly(spec, v));
+            n = value;
+            have = true;
+        }
+    }
+    if (!have) {
+        const TextResult<double> d = input_to_number(v, spec.symbol);
+        if (!d.ok()) return CoerceAnswer::refuse(d.error());
+        const double x = d.value();
+        if (x != std::trunc(x) || std::fabs(x) > 9007199254740992.0)
+            return CoerceAnswer::refuse(written_exactly(spec, v));
+        n = static_cast<int64_t>(x);
+    }
+    const double nd = static_cast<double>(n);
+    if (spec.min && nd < spec.min->value)
+        return CoerceAnswer::refuse(who_prefix(spec) + "must be at least " + spec.min->text + ", got " +
+                                    format_general(nd, 6));
+    if (spec.max && nd > spec.max->value)
+        return CoerceAnswer::refuse(who_prefix(spec) + "must be at most " + spec.max->text + ", got " +
+                                    format_general(nd, 6));
+    return CoerceAnswer::of(CoercedInput::from_integer(n));
+}
+
+CoerceAnswer coerce_text(const InputSpec& spec, const InputValue& v) {
+    if (v.kind() != InputValue::Kind::Text)
+        return CoerceAnswer::refuse(who_prefix(spec) + "expected text, got " + input_value_repr(v));
+    const std::string m = count_message(spec, char_count(v.as_text()));
+    if (!m.empty()) return CoerceAnswer::refuse(m);
+    return CoerceAnswer::of(CoercedInput::from_text(v.as_text()));
+}
+
+CoerceAnswer coerce_choice(const InputSpec& spec, const InputValue& v) {
+    const std::string s = lower_text(trim_white_space(input_value_str(v)));
+    for (const std::string& c : spec.choices)
+        if (lower_text(c) == s) return CoerceAnswer::of(CoercedInput::from_text(c));
+    std::string joined;
+    for (size_t i = 0; i < spec.choices.size(); ++i) joined += (i ? ", " : "") + spec.choices[i];
+    return CoerceAnswer::refuse(who_prefix(spec) + "one of " + joined + "; got " + input_value_repr(v));
+}
+
+CoerceAnswer coerce_boolean(const InputSpec& spec, const InputValue& v) {
+    if (v.kind() == InputValue::Kind::Bool) return CoerceAnswer::of(CoercedInput::from_bool(v.as_bool()));
+    const std::string s = lower_text(trim_white_space(input_value_str(v)));
+    if (s == "1" || s == "true" || s == "yes") return CoerceAnswer::of(CoercedInput::from_bool(true));
+    if (s == "0" || s == "false" || s == "no") return CoerceAnswer::of(CoercedInput::from_bool(false));
+    return CoerceAnswer::refuse(who_prefix(spec) + "expected true or false, got " + input_value_repr(v));
+}
+
+std::vector<InputValue> texts_of(const std::vector<std::string>& pieces) {
+    std::vector<InputValue> out;
+    out.reserve(pieces.size());
+    for (const std::string& p : pieces) out.push_back(InputValue::text(p));
+    return out;
+}
+
+// A Text element is its characters ("12" -> "1", "2"); any other element
+// its list (an array its elements, an object its keys).
+std::optional<std::vector<InputValue>> element_items(const InputValue& e) {
+    if (e.kind() != InputValue::Kind::Text) return json_to_input_list(e);
+    std::vector<InputValue> out;
+    const std::string& t = e.as_text();
+    for (size_t i = 0; i < t.size();) {
+        const size_t start = i;
+        decode_char(t, i);
+        out.push_back(InputValue::text(t.substr(start, i - start)));
+    }
+    return out;
+}
+
+CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
+    std::vector<InputValue> entries;
+    if (v.kind() == InputValue::Kind::Text) {
+        entries = texts_of(split_list_text(v.as_text()));
+    } else {
+        std::optional<std::vector<InputValue>> list = json_to_input_list(v);
+        if (!list) return CoerceAnswer::wrong_form();
+        entries = std::move(*list);
+    }
+    std::vector<double> out;
+    out.reserve(entries.size());
+    for (const InputValue& e : entries) {
+        const TextResult<double> d = input_to_number(e, spec.symbol);
+        if (!d.ok()) return CoerceAnswer::refuse(d.error());
+        out.push_back(d.value());
+    }
+    const std::string m = count_message(spec, out.size());
+    if (!m.empty()) return CoerceAnswer::refuse(m);
+    return CoerceAnswer::of(CoercedInput::from_vector(std::move(out)));
+}
+
+CoerceAnswer coerce_matrix(const InputSpec& spec, const InputValue& v) {
+    std::vector<std::vector<InputValue>> rows;
+    if (v.kind() == InputValue::Kind::Text) {
+        std::string_view t = trim_white_space(v.as_text());
+        std::vector<std::string> row_texts;
+        if (t.starts_with("[[")) {
+            while (!t.empty() && (t.front() == '[' || t.front() == ']')) t.remove_prefix(1);
+            while (!t.empty() && (t.back() == '[' || t.back() == ']')) t.remove_suffix(1);
+            row_texts = split_bracket_rows(t);
+        } else {
+            size_t start = 0;
+            while (start <= t.size()) {
+                const size_t semi = t.find(';', start);
+                const std::string_view piece = t.substr(start, semi == std::string_view::npos ? t.npos : semi - start);
+                if (!trim_white_space(piece).empty()) row_texts.emplace_back(piece);
+                if (semi == std::string_view::npos) break;
+                start = semi + 1;
+            }
+        }
+        for (const std::string& r : row_texts) rows.push_back(texts_of(split_list_text(r)));
+    } else {
+        std::optional<std::vector<InputValue>> list = json_to_input_list(v);
+        if (!list) return CoerceAnswer::wrong_form();
+        for (const InputValue& e : *list) {
+            std::optional<std::vector<InputValue>> row = element_items(e);
+            if (!row) return CoerceAnswer::wrong_form();
+            rows.push_back(std::move(*row));
+        }
+    }
+    CoercedInput::Matrix out;
+    for (const std::vector<InputValue>& row : rows) {
+        std::vector<double> values;
+        for (const InputValue& e : row) {
+            const TextResult<double> d = input_to_number(e, spec.symbol);
+            if (!d.ok()) return CoerceAnswer::refuse(d.error());
+            values.push_back(d.value());
+        }
+        out.push_back(std::move(values));
+    }
+    bool rectangular = !out.empty() && !out[0].empty();
+    for (const std::vector<double>& row : out) rectangular = rectangular && row.size() == out[0].size();
+    if (!rectangular) return CoerceAnswer::refuse(who_prefix(spec) + "expected a rectangular matrix (rows of equal length)");
+    return CoerceAnswer::of(CoercedInput::from_matrix(std::move(out)));
+}
+
+// Edge items from an edge-list text; none for a failure of the pattern
+// module itself, which the caller treats as the wrong form.
+struct EdgeTextItems {
+    std::vector<std::vector<InputValue>> items;
+    std::string refusal;
+    bool module_failed = false;
+};
+
+EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) {
+    EdgeTextItems out;
+    const std::string_view text = trim_white_space(raw);
+    if (text.size() > kMaxEdgeTextBytes) {
+        out.module_failed = true;
+        return out;
+    }
+    const PyResult sep = re_compile("[;,]\\s*", 0);
+    const PyResult dash = re_compile(kDashEdge, 0);
+    const PyResult blank = re_compile(kBlankEdge, 0);
+    if (!sep.ok() || !dash.ok() || !blank.ok()) {
+        out.module_failed = true;
+        return out;
+    }
+    const PyResult pieces = re_split(sep.value().as_pattern(), text, 0);
+    if (!pieces.ok() || !pieces.value().is_list()) {
+        out.module_failed = true;
+        return out;
+    }
+    for (const PyValue& piece : pieces.value().as_list().items) {
+        if (!piece.is_str()) continue;
+        const std::string_view p = piece.str_view();
+        const std::string_view trimmed = trim_white_space(p);
+        if (trimmed.empty()) continue;
+        const std::string cannot_read = who_prefix(spec) + "cannot read the edge " + quote_text(trimmed) +
+                                        "; write 'A-B 4' or 'A B 4'";
+        if (char_count(p) > kMaxEdgePieceChars) {
+            out.refusal = cannot_read;
+            return out;
+        }
+        PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
+        if (m.ok() && m.value().is_none()) m = re_match_at(blank.value().as_pattern(), "fullmatch", piece, 0);
+        if (!m.ok()) {
+            out.module_failed = true;
+            return out;
+        }
+        if (m.value().is_none()) {
+            out.refusal = cannot_read;
+            return out;
+        }
+        const PyMatch& match = m.value().as_match();
+        std::vector<InputValue> item;
+        for (size_t g = 1; g <= match.group_count(); ++g)
+            if (match.spans[g].present()) item.push_back(InputValue::text(std::string(match.group_text(g))));
+        out.items.push_back(std::move(item));
+    }
+    return out;
+}
+
+CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
+    std::vector<std::vector<InputValue>> items;
+    if (v.kind() == InputValue::Kind::Text) {
+        EdgeTextItems read = edge_items_from_text(spec, v.as_text());
+        if (read.module_failed) return CoerceAnswer::wrong_form();
+        if (!read.refusal.empty()) return CoerceAnswer::refuse(read.refusal);
+        items = std::move(read.items);
+    } else {
+        std::optional<std::vector<InputValue>> list = json_to_input_list(v);
+        if (!list) return CoerceAnswer::wrong_form();
+        for (const InputValue& e : *list) {
+            std::optional<std::vector<InputValue>> item = element_items(e);
+            if (!item) return CoerceAnswer::wrong_form();
+            items.push_back(std::move(*item));
+        }
+    }
+    CoercedInput::Edges edges;
+    size_t weighted = 0;
+    for (const std::vector<InputValue>& item : items) {
+        if (item.size() < 2 || item.size() > 3)
+            return CoerceAnswer::refuse(who_prefix(spec) + "each edge is (u, v) or (u, v, weight); got " +
+                                        edge_item_text(item));
+        Edge e;
+        e.first = std::string(trim_white_space(input_value_str(item[0])));
+        e.second = std::string(trim_white_space(input_value_str(item[1])));
+        if (e.first.empty() || e.second.empty())
+            return CoerceAnswer::refuse(who_prefix(spec) + "an edge needs two node names; got " + edge_item_text(item));
+        if (item.size() == 3) {
+            const TextResult<double> w = input_to_number(item[2], spec.symbol);
+            if (!w.ok()) return CoerceAnswer::refuse(w.error());
+            e.weight = w.value();
+            ++weighted;
+        }
+        edges.push_back(std::move(e));
+    }
+    if (weighted != 0 && weighted != edges.size())
+        return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
+    const std::string m = count_message(spec, edges.size());
+    if (!m.empty()) return CoerceAnswer::refuse(m);
+    return CoerceAnswer::of(CoercedInput::from_edges(std::move(edges)));
+}
+
+}  // namespace
+
+CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value) {
+    const std::string& t = spec.type;
+    if (t == "integer") return coerce_integer(spec, value);
+    if (t == "text") return coerce_text(spec, value);
+    if (t == "choice") return coerce_choice(spec, value);
+    if (t == "boolean") return coerce_boolean(spec, value);
+    if (t == "vector") return coerce_vector(spec, value);
+    if (t == "matrix") return coerce_matrix(spec, value);
+    if (t == "edges") return coerce_edges(spec, value);
+    return CoerceAnswer::refuse(who_prefix(spec) + "unknown input type " + quote_text(t));
+}
+
+}  // namespace ze

@@ -1,0 +1,117 @@
+// Request inputs and their coercion by declared type.
+//
+// A request input arrives as JSON and becomes an InputValue; coerce_input
+// reads it by the type of its InputSpec ("integer", "text", "choice",
+// "boolean", "vector", "matrix", "edges") into the CoercedInput a native
+// procedure receives, or refuses it with one sentence that starts with the
+// input's symbol:
+//     integer  " 1,000 "       -> 1000
+//     vector   "[1, 2.5; −3]"  -> {1, 2.5, -3}
+//     edges    "A-B 4, B->C 2" -> {A, B, 4}, {B, C, 2}
+//     integer  "1,2"           -> "n: expected a whole number written exactly, got '1,2'"
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/coerced.h"
+#include "json/json.h"
+#include "solver/pack.h"
+#include "base/utf8.h"
+
+namespace ze {
+
+// ---------------------------------------------------------------------------
+// Unicode text helpers shared by the solver's readers. Text is UTF-8; a byte
+// that does not start a valid sequence reads as U+FFFD and is skipped alone.
+
+// The character at byte i; i moves past it.
+char32_t decode_char(std::string_view text, size_t& i);
+bool is_white_space_char(char32_t c);      // Unicode White_Space
+bool is_alphabetic_char(char32_t c);       // Unicode Alphabetic
+bool is_letter_or_digit_char(char32_t c);  // Alphabetic or a decimal digit of any script
+// White space removed at both ends.
+std::string_view trim_white_space(std::string_view text);
+// Full Unicode lower-casing (root locale).
+std::string lower_text(std::string_view text);
+// Characters (Unicode scalar values).
+size_t char_count(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Request input values
+
+class InputValue {
+public:
+    enum class Kind : uint8_t { Null, Bool, Array, Object, Text, Int, Float };
+
+    static InputValue null() { return InputValue(Kind::Null); }
+    static InputValue boolean(bool b);
+    static InputValue text(std::string t);
+    static InputValue integer(int64_t n);
+    static InputValue floating(double d);
+    // An array or an object, kept as JSON.
+    static InputValue json_container(json::Value v);
+
+    Kind kind() const { return kind_; }
+    bool as_bool() const { return flag_; }
+    int64_t as_int() const { return int_; }
+    double as_float() const { return float_; }
+    const std::string& as_text() const { return text_; }
+    const json::Value& as_json() const { return json_; }  // Array and Object
+
+private:
+    explicit InputValue(Kind k) : kind_(k) {}
+    Kind kind_;
+    bool flag_ = false;
+    int64_t int_ = 0;
+    double float_ = 0.0;
+    std::string text_;
+    json::Value json_;
+};
+
+// A JSON number written as a 64-bit integer becomes Int; any other number a
+// Float (NaN when it is not finite: 1e400); a string Text; the rest is kept.
+InputValue input_value_from_json(const json::Value& v);
+// The elements of an Array, or the keys of an Object as Text; otherwise none.
+std::optional<std::vector<InputValue>> json_to_input_list(const InputValue& v);
+// A JSON value as the runtime's repr writes the matching value:
+//     {"a": [1, 2.5, null, true]}  ->  {'a': [1, 2.5, None, True]}
+std::string input_value_text(const json::Value& v);
+// An input inside messages: 'text' quoted, 7, 2.5, nan, None, True, [...].
+std::string input_value_repr(const InputValue& v);
+// A Text unchanged; anything else as input_value_repr.
+std::string input_value_str(const InputValue& v);
+// "['A', 'B']"
+std::string edge_item_text(const std::vector<InputValue>& item);
+
+// One number inside an integer, vector, matrix or edge weight; always finite.
+// Refusals: "{}: {} is not a number", "{}: expected a number, got True",
+// "{}: {} is not a finite number".
+TextResult<double> input_to_number(const InputValue& v, std::string_view name);
+
+// Splits "[1, 2; 3]" into "1", "2", "3": one outer pair of brackets is
+// dropped, then the text is cut at white space, "," and ";".
+std::vector<std::string> split_list_text(std::string_view text);
+// Cuts "1, 2], [3, 4" into the rows "1, 2" and "3, 4".
+std::vector<std::string> split_bracket_rows(std::string_view text);
+
+// The answer of coerce_input: a value, a refusal with a message (no final
+// full stop), or a refusal that only says the value has the wrong shape
+// (the caller words that one).
+struct CoerceAnswer {
+    enum class Kind : uint8_t { Value, Message, WrongForm };
+    Kind kind = Kind::WrongForm;
+    std::optional<CoercedInput> value;
+    std::string message;
+
+    static CoerceAnswer of(CoercedInput v) { return {Kind::Value, std::move(v), {}}; }
+    static CoerceAnswer refuse(std::string m) { return {Kind::Message, std::nullopt, std::move(m)}; }
+    static CoerceAnswer wrong_form() { return {}; }
+};
+
+CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value);
+
+}  // namespace ze

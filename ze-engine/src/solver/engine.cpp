@@ -1,0 +1,397 @@
+#include "solver/engine.h"
+
+#include <cmath>
+#include <map>
+
+#include "base/numtext.h"
+
+namespace ze {
+
+namespace {
+
+using NumberPairs = std::vector<std::pair<std::string, double>>;
+
+std::string kind_words(const std::string& name) {
+    std::string out = name;
+    for (char& c : out)
+        if (c == '_') c = ' ';
+    return out;
+}
+
+// The decimal reader of the number path: a decimal literal or inf, infinity,
+// nan in any case; no digit-group underscores.
+std::optional<double> read_decimal(std::string_view text) {
+    if (text.find('_') != std::string_view::npos) return std::nullopt;
+    return parse_float_text(text);
+}
+
+// A number input's own value. Non-finite values are refused here as well as
+// in the quotient form: "inf/1", "nan/1" and "1e999" would otherwise hand a
+// procedure a value it cannot use although "inf" alone is refused.
+std::optional<double> plain_number(const InputValue& v) {
+    switch (v.kind()) {
+        case InputValue::Kind::Int: return static_cast<double>(v.as_int());
+        case InputValue::Kind::Float:
+            if (!std::isfinite(v.as_float())) return std::nullopt;
+            return v.as_float();
+        case InputValue::Kind::Bool: return v.as_bool() ? 1.0 : 0.0;
+        case InputValue::Kind::Text: break;
+        default: return std::nullopt;
+    }
+    std::string t;
+    const std::string& raw = v.as_text();
+    for (size_t i = 0; i < raw.size();) {
+        const size_t start = i;
+        if (!is_white_space_char(decode_char(raw, i))) t.append(raw, start, i - start);
+    }
+    std::optional<double> d;
+    if (const size_t slash = t.find('/'); slash != std::string::npos) {
+        const std::optional<double> num = read_decimal(std::string_view(t).substr(0, slash));
+        const std::optional<double> den = read_decimal(std::string_view(t).substr(slash + 1));
+        if (!num || !den || *den == 0.0 || !std::isfinite(*num) || !std::isfinite(*den)) return std::nullopt;
+        d = *num / *den;
+    } else {
+        for (size_t i = 0; i < t.size();) {
+            const char32_t c = decode_char(t, i);
+            if (c != 'e' && c != 'E' && is_alphabetic_char(c)) return std::nullopt;
+        }
+        if (t.empty()) return std::nullopt;
+        d = read_decimal(t);
+    }
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    return d;
+}
+
+PackEnv env_of(const std::map<std::string, double>& numbers) {
+    PackEnv env;
+    for (const auto& [k, v] : numbers) env[k] = v;
+    return env;
+}
+
+// The real value of a formula, NaN when it fails or is not real enough.
+double real_value(const PackExpr& e, const PackEnv& env) {
+    const TextResult<Cx> v = eval_complex(e, env);
+    if (!v.ok()) return NAN;
+    const Cx z = v.value();
+    if (std::fabs(z.im) <= 1e-12 * std::fmax(std::fabs(z.re), 1.0)) return z.re;
+    return NAN;
+}
+
+bool condition_holds(const std::string& op, double v) {
+    if (std::isnan(v)) return false;
+    if (op == ">") return v > 0.0;
+    if (op == "<") return v < 0.0;
+    if (op == ">=") return v >= 0.0;
+    if (op == "<=") return v <= 0.0;
+    if (op == "!=") return std::fabs(v) > 1e-12;
+    return false;
+}
+
+// Relations are solved for their unknown by a later stage of the engine;
+// until it is part of this build a relation key is answered as a defect
+// rather than misread as a procedure.
+void solve_relation(Outcome& out, const Model&, const Relation&, const RequestInputs&,
+                    const std::optional<std::string>&) {
+    out = internal_error_outcome();
+}
+
+}  // namespace
+
+void solve_request(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
+                   const std::optional<std::string>& target) {
+    if (model.find_procedure(key)) {
+        call_procedure(out, model, key, inputs, target);
+        return;
+    }
+    if (const Relation* r = model.find_relation(key)) {
+        solve_relation(out, model, *r, inputs, target);
+        return;
+    }
+    out = fail_outcome("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");
+}
+
+void call_procedure(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
+                    const std::optional<std::string>&) {
+    const Procedure* proc = model.find_procedure(key);
+    if (!proc) {
+        out = fail_outcome("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");
+        return;
+    }
+    const Procedure& p = *proc;
+    std::map<std::string, double> numbers;
+    std::vector<std::string> number_names;
+    std::map<std::string, std::string> texts;
+    CoercedInputs coerced;
+
+    for (const auto& [name, value] : inputs) {
+        const InputSpec* spec = nullptr;
+        for (const InputSpec& s : p.inputs) {
+            if (s.symbol == name) {
+                spec = &s;
+                break;
+            }
+        }
+        if (!spec) {
+            std::string takes;
+            for (size_t i = 0; i < p.inputs.size(); ++i)
+                takes += (i ? ", " : "") + p.inputs[i].symbol + " (" + p.inputs[i].meaning + ")";
+            out = fail_outcome("INVALID_INPUT",
+                               "'" + name + "' is not an input of " + std::string(key) + ". It takes: " + takes + ".");
+            return;
+        }
+        if (spec->type == "number" || spec->type.empty()) {
+            double base = 0.0;
+            const auto kind = spec->kind != "number" ? model.kinds.find(spec->kind) : model.kinds.end();
+            if (kind != model.kinds.end()) {
+                const Kind& k = kind->second;
+                const std::optional<std::pair<double, std::string>> split = split_number_unit(value, k.unit);
+                const std::optional<TextResult<Unit>> unit =
+                    split ? std::optional<TextResult<Unit>>(unit_from_text(split->second)) : std::nullopt;
+                if (!split || !unit->ok() || !std::isfinite(split->first)) {
+                    out = cannot_read_outcome(name, value, k);
+                    return;
+                }
+                const Unit& u = unit->value();
+                if (u.dims != k.dim) {
+                    out = fail_outcome("INVALID_INPUT", name + " is a " + kind_words(k.name) +
+                                                            ": its unit must be like " + k.unit + ", not '" +
+                                                            split->second + "'.");
+                    return;
+                }
+                base = split->first * u.scale + (k.difference ? 0.0 : u.offset);
+            } else {
+                const std::optional<double> d = plain_number(value);
+                if (!d) {
+                    out = fail_outcome("INVALID_INPUT", name + "=" + input_value_repr(value) + " is not a number.");
+                    return;
+                }
+                base = *d;
+            }
+            if (!numbers.contains(name)) number_names.push_back(name);
+            numbers[name] = base;
+            coerced.insert_or_assign(name, CoercedInput::from_float(base));
+            continue;
+        }
+        if (spec->type != "choice" && !p.native) {
+            out = fail_outcome("INVALID_INPUT", name + ": a " + spec->type + " input is not supported by this build.");
+            return;
+        }
+        CoerceAnswer a = coerce_input(*spec, value);
+        switch (a.kind) {
+            case CoerceAnswer::Kind::Value:
+                if (a.value->kind() == CoercedKind::Text) texts[name] = a.value->as_text();
+                coerced.insert_or_assign(name, std::move(*a.value));
+                break;
+            case CoerceAnswer::Kind::Message: out = fail_outcome("INVALID_INPUT", a.message + "."); return;
+            case CoerceAnswer::Kind::WrongForm:
+                out = fail_outcome("INVALID_INPUT", name + ": expected a " + spec->type + ", got " +
+                                                        input_value_repr(value) + ".");
+                return;
+        }
+    }
+
+    std::string missing, meanings;
+    for (const InputSpec& s : p.inputs) {
+        if (!s.required || coerced.contains(s.symbol)) continue;
+        missing += (missing.empty() ? "" : ", ") + s.symbol;
+        meanings += (meanings.empty() ? "" : "; ") + s.meaning;
+    }
+    if (!missing.empty()) {
+        out = fail_outcome("NEEDS_INPUT", std::string(key) + " needs " + missing + " (" + meanings +
+                                              "). Example: " + p.structured_example + ".");
+        return;
+    }
+
+    NumberPairs si;
+    for (const std::string& n : number_names) si.emplace_back(n, numbers[n]);
+
+    for (const InputSpec& s : p.inputs) {
+        if (s.kind != "integer") continue;
+        const auto it = numbers.find(s.symbol);
+        if (it != numbers.end() && it->second != std::trunc(it->second)) {
+            out = invalid_input_outcome(p, si, s.symbol + " must be a whole number");
+            return;
+        }
+    }
+
+    const PackEnv env = env_of(numbers);
+    for (const Condition& c : p.conditions) {
+        if (!condition_holds(c.op, real_value(c.diff, env))) {
+            out = invalid_input_outcome(p, si, "the condition " + c.text + " does not hold for these inputs");
+            return;
+        }
+    }
+
+    if (p.native) {
+        if (!model.native) {
+            out = internal_error_outcome();
+            return;
+        }
+        ProcedureResult r = (*model.native)(key, coerced);
+        switch (r.kind) {
+            case ProcedureResult::Kind::None: out = internal_error_outcome(); return;
+            case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, r.message); return;
+            case ProcedureResult::Kind::Rows:
+                out = finish_solved(p, output_rows(model, p, r.rows.rows), r.rows.residual, si, number_names, numbers,
+                                    texts, model);
+                return;
+        }
+        return;
+    }
+
+    std::vector<OutputRow> rows;
+    PackEnv bound = env;
+    for (const OutputSpec& o : p.outputs) {
+        if (!o.expr) {
+            out = internal_error_outcome();
+            return;
+        }
+        const TextResult<Cx> v = eval_complex(*o.expr, env);
+        if (!v.ok() || !std::isfinite(v.value().re) || !std::isfinite(v.value().im)) {
+            out = internal_error_outcome();
+            return;
+        }
+        const Cx z = v.value();
+        if (std::fabs(z.im) > 1e-12 * std::fmax(std::fabs(z.re), 1.0)) {
+            out = invalid_input_outcome(p, si, o.symbol + " has no real value for these inputs");
+            return;
+        }
+        if (std::fabs(z.re) < 0x1p-1022) {
+            const std::optional<double> m = pack_log10_magnitude(*o.expr, env);
+            if (m && std::isfinite(*m) && *m < -307.0) {
+                out = invalid_input_outcome(
+                    p, si,
+                    "with these inputs, " + o.symbol + " comes out at about 1e" +
+                        std::to_string(static_cast<int64_t>(std::floor(*m))) +
+                        ", smaller than the smallest number this program can represent (about 1e-308): it is "
+                        "effectively zero");
+                return;
+            }
+        }
+        const double re = z.re + 0.0;  // -0.0 becomes 0.0
+        rows.push_back(OutputRow{o.symbol, json::Value::from_double(re), unit_of_kind(model, o.kind)});
+        bound[o.symbol] = re;
+    }
+    double residual = 0.0;
+    for (const Equation& eq : p.equations) {
+        const TextResult<Cx> l = eval_complex(eq.lhs, bound);
+        const TextResult<Cx> r = eval_complex(eq.rhs, bound);
+        double term = INFINITY;
+        if (l.ok() && r.ok()) {
+            const double dl = std::hypot(l.value().re, l.value().im);
+            const double dr = std::hypot(r.value().re, r.value().im);
+            term = std::hypot(l.value().re - r.value().re, l.value().im - r.value().im) / std::fmax(dl + dr, 1.0);
+        }
+        if (!std::isnan(term)) residual = std::fmax(residual, term);
+    }
+    out = finish_solved(p, std::move(rows), residual, si, number_names, numbers, texts, model);
+}
+
+// ---------------------------------------------------------------------------
+// Quantity names and numbers with units
+
+std::optional<std::pair<double, std::string>> split_number_unit(const InputValue& value,
+                                                                std::string_view default_unit) {
+    if (value.kind() == InputValue::Kind::Int) return std::pair{static_cast<double>(value.as_int()), std::string(default_unit)};
+    if (value.kind() == InputValue::Kind::Float) return std::pair{value.as_float(), std::string(default_unit)};
+    if (value.kind() != InputValue::Kind::Text) return std::nullopt;
+    const std::string& t = value.as_text();
+    size_t i = 0;
+    while (i < t.size()) {
+        size_t next = i;
+        if (!is_white_space_char(decode_char(t, next))) break;
+        i = next;
+    }
+    if (i >= t.size()) return std::nullopt;
+    const size_t start = i;
+    auto digit = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+    if (t[i] == '+' || t[i] == '-') {
+        ++i;
+        if (i >= t.size()) return std::nullopt;
+    }
+    if (digit(i)) {
+        while (digit(i)) ++i;
+        if (i < t.size() && t[i] == '.') {
+            ++i;
+            while (digit(i)) ++i;
+        }
+    } else if (t[i] == '.' && digit(i + 1)) {
+        ++i;
+        while (digit(i)) ++i;
+    } else {
+        return std::nullopt;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        size_t k = i + 1;
+        if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+        if (digit(k)) {
+            while (digit(k)) ++k;
+            i = k;
+        }
+    }
+    const std::optional<double> d = parse_float_text(std::string_view(t).substr(start, i - start));
+    if (!d) return std::nullopt;
+    std::string unit(trim_white_space(std::string_view(t).substr(i)));
+    if (unit.empty()) unit = std::string(default_unit);
+    return std::pair{*d, std::move(unit)};
+}
+
+namespace {
+
+std::string normalised_name(std::string_view name) {
+    std::string n = lower_text(trim_white_space(name));
+    for (char& c : n)
+        if (c == '_') c = ' ';
+    return n;
+}
+
+// The one symbol that fits, or none for zero or several.
+template <class Pred>
+std::optional<std::string> only_symbol(const std::vector<RelationSymbol>& symbols, Pred fits) {
+    const RelationSymbol* found = nullptr;
+    for (const RelationSymbol& s : symbols) {
+        if (!fits(s)) continue;
+        if (found) return std::nullopt;
+        found = &s;
+    }
+    if (!found) return std::nullopt;
+    return found->name;
+}
+
+size_t count_symbols(const std::vector<RelationSymbol>& symbols, auto fits) {
+    size_t n = 0;
+    for (const RelationSymbol& s : symbols) n += fits(s) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_quantity_name(const std::vector<RelationSymbol>& symbols, const Model& model,
+                                                 std::string_view name) {
+    for (const RelationSymbol& s : symbols)
+        if (s.name == name) return std::string(name);
+    const std::string n = normalised_name(name);
+    if (const size_t slash = name.find('/'); slash != std::string_view::npos) {
+        const std::string_view k = name.substr(0, slash);
+        std::string_view r = name.substr(slash + 1);
+        if (r.empty()) r = "plain";
+        return only_symbol(symbols, [&](const RelationSymbol& s) { return s.kind == k && s.role == r; });
+    }
+    std::string underscored = n;
+    for (char& c : underscored)
+        if (c == ' ') c = '_';
+    if (count_symbols(symbols, [&](const RelationSymbol& s) { return s.kind == underscored; }) == 1)
+        return only_symbol(symbols, [&](const RelationSymbol& s) { return s.kind == underscored; });
+    if (const auto label = model.labels.find(n); label != model.labels.end()) {
+        const auto& [lk, lr] = label->second;
+        auto in_a = [&](const RelationSymbol& s) { return s.kind == lk && s.role == lr; };
+        auto in_b = [&](const RelationSymbol& s) { return s.kind == lk; };
+        const size_t a = count_symbols(symbols, in_a);
+        if (a == 1) return only_symbol(symbols, in_a);
+        if (a == 0 && count_symbols(symbols, in_b) == 1) return only_symbol(symbols, in_b);
+        return std::nullopt;
+    }
+    return only_symbol(symbols, [&](const RelationSymbol& s) { return !s.desc.empty() && lower_text(s.desc) == n; });
+}
+
+}  // namespace ze

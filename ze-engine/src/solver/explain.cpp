@@ -1,0 +1,188 @@
+#include "solver/explain.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "base/numtext.h"
+
+namespace ze {
+
+namespace {
+
+constexpr int kDigits = 6;  // significant digits of every number in an explanation
+
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+
+bool is_name(std::string_view s) {
+    if (s.empty() || !is_name_start(s[0])) return false;
+    for (char c : s)
+        if (!is_name_char(c)) return false;
+    return true;
+}
+
+std::optional<ExplainKind> kind_of(std::string_view s) {
+    if (s == "in") return ExplainKind::In;
+    if (s == "out") return ExplainKind::Out;
+    if (s == "val") return ExplainKind::Val;
+    if (s == "unit") return ExplainKind::Unit;
+    return std::nullopt;
+}
+
+// A member that must be an object; anything else reads as no entries at all.
+const json::Value* object_member(const json::Value& data, std::string_view key) {
+    const json::Value* v = data.find(key);
+    return v && v->is_object() ? v : nullptr;
+}
+
+const json::Value* lookup(const json::Value* table, const std::string& name) {
+    return table ? table->find(name) : nullptr;
+}
+
+// The unit to show after a value. "1" is the unit of a pure number and the
+// empty text is what the desktop sends for an input without a unit; neither
+// is shown, so "5" never becomes "5 1" or "5 " followed by a second blank.
+std::optional<std::string> entry_unit(const json::Value& entry) {
+    const json::Value* u = entry.find("unit");
+    if (!u || u->is_null()) return std::nullopt;
+    std::string text = u->is_string() ? u->as_string() : json::write(*u);
+    if (text.empty() || text == "1") return std::nullopt;
+    return text;
+}
+
+std::string general(double x) { return format_general(x, kDigits); }
+
+}  // namespace
+
+std::optional<double> json_number_value(const json::Value& value) {
+    if (!value.is_number()) return std::nullopt;
+    const std::string& text = value.number_text();
+    double d = 0.0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, d);
+    if (end != last || text.empty()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return value.as_double();
+    if (ec != std::errc()) return std::nullopt;
+    return d;
+}
+
+std::optional<std::string> format_explain_value(const json::Value& value) {
+    switch (value.kind()) {
+        case json::Kind::Null: return std::nullopt;
+        case json::Kind::Bool: return std::string(value.as_bool() ? "yes" : "no");
+        case json::Kind::Number: {
+            const std::string& text = value.number_text();
+            // Whole numbers keep every digit: 2^70 is not rounded to 1.18059e+21.
+            if (value.is_integer_text()) return text == "-0" ? std::string("0") : text;
+            return general(json_number_value(value).value_or(NAN));
+        }
+        case json::Kind::String: return value.as_string();
+        case json::Kind::Array: {
+            std::string out = "[";
+            bool first = true;
+            for (const json::Value& item : value.as_array()) {
+                const std::optional<std::string> t = format_explain_value(item);
+                if (!t) return std::nullopt;
+                if (!first) out += ", ";
+                out += *t;
+                first = false;
+            }
+            return out + "]";
+        }
+        case json::Kind::Object: {
+            const json::Value* re = value.find("re");
+            const json::Value* im = value.find("im");
+            if (value.size() == 2 && re && im) {
+                const std::optional<double> a = json_number_value(*re);
+                const std::optional<double> b = json_number_value(*im);
+                if (!a || !b) return std::nullopt;
+                // 1 - 2i, 1 + 0i, 1 - 0i for a negative zero imaginary part;
+                // a NaN shows "+" whatever its sign bit.
+                const char* sign = !std::isnan(*b) && std::signbit(*b) ? " - " : " + ";
+                return general(*a) + sign + general(std::fabs(*b)) + "i";
+            }
+            std::string out = "{";
+            bool first = true;
+            for (const json::Member& m : value.as_object()) {
+                const std::optional<std::string> t = format_explain_value(m.second);
+                if (!t) return std::nullopt;
+                if (!first) out += ", ";
+                out += m.first + ": " + *t;
+                first = false;
+            }
+            return out + "}";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_brace) {
+    const size_t colon = after_brace.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::optional<ExplainKind> kind = kind_of(after_brace.substr(0, colon));
+    if (!kind) return std::nullopt;
+    const size_t close = after_brace.find('}', colon + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view name = after_brace.substr(colon + 1, close - colon - 1);
+    if (!is_name(name)) return std::nullopt;
+    return ExplainPlaceholder{*kind, std::string(name), close + 1};
+}
+
+std::optional<std::string> explain(std::string_view template_text, const json::Value& data) {
+    const json::Value* inputs = object_member(data, "inputs");
+    const json::Value* outputs = object_member(data, "outputs");
+    std::string out;
+    bool complete = true;
+    size_t pos = 0;
+    while (pos < template_text.size()) {
+        const size_t brace = template_text.find('{', pos);
+        if (brace == std::string_view::npos) {
+            out.append(template_text.substr(pos));
+            break;
+        }
+        out.append(template_text.substr(pos, brace - pos));
+        const std::optional<ExplainPlaceholder> ph = explain_placeholder(template_text.substr(brace + 1));
+        if (!ph) {
+            out += '{';
+            pos = brace + 1;
+            continue;
+        }
+        pos = brace + 1 + ph->length;
+        // Every placeholder is still read after a failure, so the scan stays
+        // aligned; only the result is dropped at the end.
+        const json::Value* entry = nullptr;
+        switch (ph->kind) {
+            case ExplainKind::In: entry = lookup(inputs, ph->name); break;
+            case ExplainKind::Out: entry = lookup(outputs, ph->name); break;
+            case ExplainKind::Val:
+            case ExplainKind::Unit:
+                entry = lookup(outputs, ph->name);
+                if (!entry) entry = lookup(inputs, ph->name);
+                break;
+        }
+        if (!entry || !entry->is_object()) {
+            complete = false;
+            continue;
+        }
+        const std::optional<std::string> unit = entry_unit(*entry);
+        if (ph->kind == ExplainKind::Unit) {
+            if (unit) out += *unit;
+            else complete = false;
+            continue;
+        }
+        const json::Value* value = entry->find("value");
+        const std::optional<std::string> text = value ? format_explain_value(*value) : std::nullopt;
+        if (!text) {
+            complete = false;
+            continue;
+        }
+        out += *text;
+        if (unit) out += ' ' + *unit;
+    }
+    if (!complete) return std::nullopt;
+    return out;
+}
+
+}  // namespace ze

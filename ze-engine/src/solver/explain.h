@@ -1,0 +1,52 @@
+// Explanation texts: a template sentence with placeholders filled from the
+// inputs and outputs of a solved request.
+//
+//   "The Bell number for a set of size {in:n} is calculated as {out:bell}."
+//   with inputs {"n": {"value": 5}} and outputs {"bell": {"value": 52}}
+//   -> "The Bell number for a set of size 5 is calculated as 52."
+//
+// The data object is {"inputs": {symbol: entry}, "outputs": {symbol: entry}};
+// an entry is {"value": any JSON, "unit": text or null}. Placeholders:
+//   {in:NAME}    value of the input NAME, then " unit" when it has one
+//   {out:NAME}   value of the output NAME, likewise
+//   {val:NAME}   the output NAME, or the input when no output has that name
+//   {unit:NAME}  the unit alone, looked up like {val:...}
+// A template either fills completely or gives nothing, so the caller can
+// fall back to another template.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/json.h"
+
+namespace ze {
+
+enum class ExplainKind { In, Out, Val, Unit };
+
+struct ExplainPlaceholder {
+    ExplainKind kind = ExplainKind::In;
+    std::string name;
+    size_t length = 0;  // bytes of "kind:name}", counted from just after the "{"
+};
+
+// The template with every placeholder filled, or none when any of them
+// cannot be. A brace that opens no placeholder is copied as it is.
+std::optional<std::string> explain(std::string_view template_text, const json::Value& data);
+
+// Reads "kind:name}" at the start of `after_brace` (the text right after a
+// "{"); none when it is not a placeholder. "in:n} more" gives (In, "n", 5).
+std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_brace);
+
+// A value as a person reads it: whole numbers with all their digits, other
+// numbers with 6 significant digits, true/false as yes/no, {"re", "im"} as
+// "1 - 2i", lists as "[1, 2.5]"; none when a null occurs anywhere inside.
+std::optional<std::string> format_explain_value(const json::Value& value);
+
+// A JSON number as a double (out-of-range text gives an infinity or 0);
+// none for any other value.
+std::optional<double> json_number_value(const json::Value& value);
+
+}  // namespace ze

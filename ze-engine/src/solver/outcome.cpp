@@ -1,0 +1,165 @@
+#include "solver/outcome.h"
+
+#include <cmath>
+
+namespace ze {
+
+json::Value outcome_to_json(const Outcome& o) {
+    json::Value out = json::Value::object();
+    out.set("outcome", json::Value::string(o.outcome));
+    out.set("message", json::Value::string(o.message));
+    out.set("value", o.value ? json::Value::from_double(*o.value) : json::Value());
+    out.set("unit", o.unit ? json::Value::string(*o.unit) : json::Value());
+    if (o.solved_for) out.set("solved_for", json::Value::string(*o.solved_for));
+    if (!o.si.empty()) {
+        json::Value si = json::Value::array();
+        for (const auto& [symbol, value] : o.si)
+            si.push_back(json::Value::array({json::Value::string(symbol), json::Value::from_double(value)}));
+        out.set("si", std::move(si));
+    }
+    if (!o.values.empty()) {
+        json::Value rows = json::Value::array();
+        for (const OutputRow& r : o.values)
+            rows.push_back(json::Value::array({json::Value::string(r.symbol), r.value, json::Value::string(r.unit)}));
+        out.set("values", std::move(rows));
+    }
+    if (o.target) out.set("target", json::Value::string(*o.target));
+    if (!o.phrase.empty()) out.set("phrase", json::Value::string(o.phrase));
+    if (!o.assumptions.empty()) {
+        json::Value list = json::Value::array();
+        for (const std::string& a : o.assumptions) list.push_back(json::Value::string(a));
+        out.set("assumptions", std::move(list));
+    }
+    if (!o.name.empty()) out.set("name", json::Value::string(o.name));
+    if (!o.equation.empty()) out.set("equation", json::Value::string(o.equation));
+    return out;
+}
+
+Outcome fail_outcome(std::string_view code, std::string message) {
+    Outcome o;
+    o.outcome = std::string(code);
+    o.message = std::move(message);
+    return o;
+}
+
+Outcome invalid_input_outcome(const Procedure& p, std::vector<std::pair<std::string, double>> si,
+                              std::string_view message) {
+    Outcome o;
+    o.outcome = "INVALID_INPUT";
+    o.message = p.name + ": " + std::string(message) + ".";
+    o.si = std::move(si);
+    o.solved_for = p.primary;
+    return o;
+}
+
+namespace {
+
+std::string blanks_for_underscores(std::string text) {
+    for (char& c : text)
+        if (c == '_') c = ' ';
+    return text;
+}
+
+}  // namespace
+
+Outcome cannot_read_outcome(std::string_view name, const InputValue& value, const Kind& kind) {
+    return fail_outcome("INVALID_INPUT", "cannot read " + std::string(name) + "=" + input_value_repr(value) +
+                                             ": give a number and a unit of " + blanks_for_underscores(kind.name) +
+                                             " (e.g. '3 " + kind.unit + "').");
+}
+
+Outcome internal_error_outcome() {
+    return fail_outcome("INTERNAL_ERROR",
+                        "Internal error: this is a defect in the engine, not a property of your question. Please "
+                        "report it with the question.");
+}
+
+std::string unit_of_kind(const Model& model, std::string_view kind) {
+    if (kind == "number") return {};
+    const auto it = model.kinds.find(std::string(kind));
+    return it == model.kinds.end() ? std::string() : it->second.unit;
+}
+
+std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
+                                   const std::vector<std::pair<std::string, json::Value>>& rows) {
+    std::vector<OutputRow> out;
+    out.reserve(rows.size());
+    for (const auto& [symbol, value] : rows) {
+        std::string unit;
+        for (const OutputSpec& o : p.outputs) {
+            if (o.symbol == symbol) {
+                unit = unit_of_kind(model, o.kind);
+                break;
+            }
+        }
+        out.push_back(OutputRow{symbol, value, std::move(unit)});
+    }
+    return out;
+}
+
+Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double residual,
+                      const std::vector<std::pair<std::string, double>>& si,
+                      const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
+                      const std::map<std::string, std::string>& texts, const Model& model) {
+    std::string primary_kind;
+    for (const OutputSpec& o : p.outputs) {
+        if (o.symbol == p.primary) {
+            primary_kind = o.kind;
+            break;
+        }
+    }
+    std::optional<double> candidate;
+    for (const OutputRow& r : rows) {
+        if (r.symbol != p.primary) continue;
+        if (r.value.is_number()) {
+            const double d = r.value.as_double();
+            if (std::isfinite(d)) candidate = d;
+        }
+        break;
+    }
+    Outcome o;
+    if (residual <= kResidualThreshold) {
+        o.outcome = "SOLVED";
+        o.value = candidate;
+        o.values = std::move(rows);
+    } else {
+        o.outcome = "INTERNAL_ERROR";
+        o.message = "I computed a value but it did not pass the checks, so I am not showing it.";
+    }
+    o.unit = unit_of_kind(model, primary_kind);
+    o.solved_for = p.primary;
+    o.target = p.primary;
+    o.si = si;
+    o.phrase = p.outputs.empty() ? std::string() : p.outputs.front().meaning;
+    o.name = p.name;
+    o.equation = p.method;
+    o.assumptions = p.assumptions;
+    for (const std::string& symbol : number_names) {
+        std::string unit;
+        for (const InputSpec& in : p.inputs) {
+            if (in.symbol == symbol) {
+                unit = unit_of_kind(model, in.kind);
+                break;
+            }
+        }
+        const auto it = numbers.find(symbol);
+        o.given.push_back(GivenInput{symbol, std::move(unit), it == numbers.end() ? NAN : it->second, {}});
+    }
+    for (const auto& [symbol, text] : texts) o.given.push_back(GivenInput{symbol, {}, NAN, text});
+    return o;
+}
+
+std::string request_key(const json::Value& request) {
+    auto part = [&](std::string_view key) {
+        const json::Value* v = request.find(key);
+        return v ? *v : json::Value();
+    };
+    return json::write(json::Value::array({part("key"), part("inputs"), part("target")}));
+}
+
+std::optional<LastSolved>& last_solved_slot() {
+    thread_local std::optional<LastSolved> slot;
+    return slot;
+}
+
+}  // namespace ze

@@ -1,0 +1,89 @@
+// The engine's answer to one request and the builders that make every
+// answer of the procedure path.
+//
+// Its JSON form has, in this order, "outcome", "message", "value" (null when
+// there is none or it is not finite) and "unit", then each of "solved_for",
+// "si", "values", "target", "phrase", "assumptions", "name" and "equation"
+// only when it is not empty.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "solver/coerce.h"
+#include "json/json.h"
+#include "solver/pack.h"
+
+namespace ze {
+
+struct OutputRow {
+    std::string symbol;
+    json::Value value;  // exactly as the procedure produced it
+    std::string unit;
+};
+
+// One input as the solver read it (kept in memory, never written as JSON).
+struct GivenInput {
+    std::string symbol;
+    std::string unit;
+    double value = 0.0;  // base units; NaN for a text input
+    std::string text;
+};
+
+struct Outcome {
+    std::string outcome;
+    std::string message;
+    std::optional<double> value;
+    std::optional<std::string> unit;
+    std::optional<std::string> solved_for;
+    std::vector<std::pair<std::string, double>> si;
+    std::vector<OutputRow> values;
+    std::optional<std::string> target;
+    std::string phrase;
+    std::vector<std::string> assumptions;
+    std::string name;
+    std::string equation;
+    std::vector<GivenInput> given;
+};
+
+json::Value outcome_to_json(const Outcome& o);
+
+// Empty outcome with a code and a message.
+Outcome fail_outcome(std::string_view code, std::string message);
+// "{name}: {message}." from a procedure's own refusal.
+Outcome invalid_input_outcome(const Procedure& p, std::vector<std::pair<std::string, double>> si,
+                              std::string_view message);
+Outcome cannot_read_outcome(std::string_view name, const InputValue& value, const Kind& kind);
+Outcome internal_error_outcome();
+
+// The unit text of a kind: empty for "number" and for kinds the model lacks.
+std::string unit_of_kind(const Model& model, std::string_view kind);
+std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
+                                   const std::vector<std::pair<std::string, json::Value>>& rows);
+
+// A result passes its check when the residual is at most this (NaN fails).
+inline constexpr double kResidualThreshold = 1e-9;
+
+Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double residual,
+                      const std::vector<std::pair<std::string, double>>& si,
+                      const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
+                      const std::map<std::string, std::string>& texts, const Model& model);
+
+// The identity of a compute request: ["key", inputs, target] as compact JSON,
+// so a figures request ("budget", "ms" added) matches its compute request.
+std::string request_key(const json::Value& request);
+
+// This thread's last solved request.
+struct LastSolved {
+    Outcome outcome;
+    std::string key;
+    uint64_t steps = 0;
+};
+std::optional<LastSolved>& last_solved_slot();
+
+}  // namespace ze

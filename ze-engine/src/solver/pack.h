@@ -1,0 +1,177 @@
+// The model pack: the embedded JSON document that describes a model (its
+// capabilities, their inputs and outputs, quantity kinds, equation families,
+// labels, and the question reader's documented forms and terms), read once
+// into a Model that stays unchanged and is shared read-only by every thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/coerced.h"
+#include "json/json.h"
+#include "solver/packexpr.h"
+#include "solver/units.h"
+
+namespace ze {
+
+// A quantity kind: its base unit written as unit text ("1" when
+// dimensionless), its dimension, and whether it measures differences (a
+// difference kind converts by scale only, without a unit's offset).
+struct Kind {
+    std::string name;
+    std::string unit;
+    Dims dim{};
+    bool difference = false;
+};
+
+// A numeric bound of an input with its text for messages ("1000000", "2.0").
+struct Bound {
+    double value = 0.0;
+    std::string text;
+};
+
+struct InputSpec {
+    std::string symbol;
+    std::string kind;
+    std::string meaning;
+    bool required = true;
+    std::string type;  // "number" (also the empty text), "integer", "text", "choice", ...
+    std::vector<std::string> choices;
+    std::optional<Bound> min;
+    std::optional<Bound> max;
+    std::optional<uint64_t> min_length;
+    std::optional<uint64_t> max_length;
+};
+
+struct OutputSpec {
+    std::optional<PackExpr> expr;  // the formula of a procedure that is not native
+    std::string symbol;
+    std::string kind;
+    std::string meaning;
+};
+
+// A condition on the inputs: `diff` compared with zero by `op`.
+struct Condition {
+    std::string text;
+    PackExpr diff;
+    std::string op;  // ">", "<", ">=", "<=", "!="
+};
+
+struct Equation {
+    PackExpr lhs;
+    PackExpr rhs;
+};
+
+struct Procedure {
+    std::vector<InputSpec> inputs;
+    std::vector<OutputSpec> outputs;
+    std::vector<Condition> conditions;
+    std::vector<Equation> equations;
+    std::string key;
+    std::string name;
+    std::string method;
+    std::string primary;
+    std::vector<std::string> assumptions;
+    std::string structured_example;
+    bool native = false;
+    std::string topic;
+    std::vector<std::string> keywords;
+    std::vector<std::string> templates;
+    std::vector<std::string> questions;
+};
+
+struct SymbolDefault {
+    double value = 0.0;
+    std::string unit;
+    std::optional<std::string> assumption;
+    std::vector<std::string> unless;
+};
+
+struct RelationSymbol {
+    std::string name;
+    std::string kind;
+    std::string role;  // "plain" when the pack leaves it empty
+    std::string sign;  // "any" when the pack leaves it empty
+    std::string desc;
+    std::optional<SymbolDefault> default_value;
+};
+
+struct FormVariant {
+    PackExpr form;
+    std::optional<PackExpr> alt;
+    std::vector<PackExpr> variants;
+    std::vector<PackExpr> terms;
+    std::vector<PackExpr> bounded_terms;
+};
+
+struct Relation {
+    std::string key;
+    std::string name;
+    std::string equation;
+    std::string lhs;
+    std::vector<RelationSymbol> symbols;  // in the relation's "order"
+    std::vector<std::string> assumptions;
+    std::vector<std::string> requires_list;
+    std::vector<std::string> excludes;
+    std::vector<PackExpr> residual_terms;
+    std::vector<PackExpr> residual_bounded;
+    std::string family;
+    std::vector<std::string> examples;
+    std::map<std::string, std::vector<FormVariant>> forms;
+    bool dimensions_consistent = false;
+};
+
+// What the model's native procedures answer: nothing (no such procedure, a
+// missing input, an internal failure), a message of the procedure's own, or
+// the result rows (output symbol, JSON value) in the procedure's order with
+// the check's residual (NaN when the check itself failed).
+struct ProcedureRows {
+    std::vector<std::pair<std::string, json::Value>> rows;
+    double residual = 0.0;
+};
+struct ProcedureResult {
+    enum class Kind : uint8_t { None, Error, Rows };
+    Kind kind = Kind::None;
+    std::string message;  // Error
+    ProcedureRows rows;   // Rows
+
+    static ProcedureResult none() { return {}; }
+    static ProcedureResult error(std::string m) { return {Kind::Error, std::move(m), {}}; }
+    static ProcedureResult ok(ProcedureRows r) { return {Kind::Rows, {}, std::move(r)}; }
+};
+
+// Coerced inputs by symbol, as the native hook receives them.
+using CoercedInputs = std::map<std::string, CoercedInput, std::less<>>;
+using NativeHook = std::function<ProcedureResult(std::string_view key, const CoercedInputs& inputs)>;
+
+struct Model {
+    std::string model;
+    std::string distribution;
+    std::string version;
+    std::vector<Relation> relations;
+    std::vector<Procedure> procedures;
+    std::vector<json::Value> forms;
+    json::Value terms;
+    std::unordered_map<std::string, Kind> kinds;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> labels;
+    std::optional<NativeHook> native;  // set once by the model's owner before first use
+
+    const Procedure* find_procedure(std::string_view key) const;
+    const Relation* find_relation(std::string_view key) const;
+};
+
+// Reads the whole pack. Refusals: the JSON reader's "{} at line {} column
+// {}", "no kinds", "bad dimension of {}", "no relations", "no symbols", "{}:
+// bad default", "invalid float literal", "cannot parse float from empty
+// string", "no forms", "bad forms", "expected a list", "{}: symbol {} is not
+// in symbols" and the formula reader's texts.
+TextResult<Model> load_pack(std::string_view text);
+
+}  // namespace ze

@@ -1,0 +1,61 @@
+// Polynomials in one generator: the payload of the runtime kind Poly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "symbolic/expr.h"
+#include "exact/num.h"
+#include "runtime/py.h"
+
+namespace ze {
+
+struct Poly {
+    // Exact coefficients in ascending degree, trailing zeros trimmed (the zero
+    // polynomial has none).
+    std::vector<Rational> coeffs;
+    std::string generator;
+    // Present only for a polynomial whose coefficients are not all rational;
+    // such a polynomial answers only degree, as_expr and all_coeffs.
+    std::optional<std::vector<Expr>> expr_coeffs;
+};
+
+struct PyPoly final : RcObject {
+    Poly value;
+    explicit PyPoly(Poly p) : value(std::move(p)) {}
+};
+inline const Poly& PyValue::as_poly() const noexcept { assert(is_poly()); return payload_as<PyPoly>().value; }
+
+inline PyValue make_poly_value(Poly p) { return PyValue(PyKind::Poly, new PyPoly(std::move(p))); }
+
+using Coeffs = std::vector<Rational>;  // ascending degree
+
+// Drops trailing zero coefficients.
+void poly_trim(Coeffs& c);
+// Coefficientwise sum with b, in a's generator.
+Poly poly_add(const Poly& a, const Coeffs& b);
+// Product with b (the convolution of the coefficients), in a's generator.
+Poly poly_mul(const Poly& a, const Coeffs& b);
+Poly poly_neg(const Poly& a);
+// a^n by repeated multiplication from the constant 1 (n = 0 gives 1).
+Poly poly_pow(const Poly& a, uint32_t n);
+Poly poly_diff(const Poly& a);
+// The antiderivative with constant term zero.
+Poly poly_antiderivative(const Poly& a);
+// Divided by the leading coefficient; the zero polynomial stays zero.
+Poly poly_monic(const Poly& a);
+// p / gcd(p, p'), made monic.
+Poly poly_sqf_part(const Poly& a);
+struct SqfList {
+    Rational constant;
+    std::vector<std::pair<Poly, uint32_t>> factors;
+};
+// Square-free decomposition (Yun): the leading coefficient and the monic,
+// non-constant factors with their multiplicities, lowest multiplicity first.
+SqfList poly_sqf_list(const Poly& a);
+// Coefficients from the highest degree down; the zero polynomial gives [0].
+Coeffs poly_all_coeffs(const Coeffs& c);
+
+}  // namespace ze

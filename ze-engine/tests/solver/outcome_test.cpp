@@ -1,0 +1,118 @@
+#include "solver/outcome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace ze {
+namespace {
+
+Procedure base_convert() {
+    Procedure p;
+    p.key = "base_convert";
+    p.name = "Base conversion";
+    p.method = "digits";
+    p.primary = "decimal";
+    p.assumptions = {"base 2 to 36"};
+    p.outputs = {{std::nullopt, "result", "text", "the digits"}, {std::nullopt, "decimal", "number", "the value"}};
+    p.inputs = {{"n", "length", "the number"}};
+    return p;
+}
+
+Model length_model() {
+    Model m;
+    m.kinds["number"] = Kind{"number", "1", {}, false};
+    m.kinds["length"] = Kind{"length", "m", {}, false};
+    return m;
+}
+
+TEST(OutcomeFinish, ResidualThreshold) {
+    const Model model = length_model();
+    const Procedure p = base_convert();
+    struct Row {
+        double residual;
+        bool solved;
+    } rows[] = {{1e-9, true}, {0.0, true}, {1.0000000000000002e-9, false}, {NAN, false}, {INFINITY, false}};
+    for (const Row& r : rows) {
+        std::vector<OutputRow> values = {{"result", json::Value::string("1010"), ""},
+                                         {"decimal", json::Value::number_text("12"), ""}};
+        const Outcome o = finish_solved(p, values, r.residual, {{"n", 12.0}}, {"n"}, {{"n", 12.0}}, {}, model);
+        EXPECT_EQ(o.outcome, r.solved ? "SOLVED" : "INTERNAL_ERROR") << r.residual;
+        EXPECT_EQ(o.values.empty(), !r.solved);
+        EXPECT_EQ(o.value.has_value(), r.solved);
+        if (r.solved) EXPECT_EQ(*o.value, 12.0);
+        // Context is kept either way; phrase is the first declared output's.
+        EXPECT_EQ(o.phrase, "the digits");
+        EXPECT_EQ(o.solved_for, "decimal");
+        EXPECT_EQ(o.unit, "");
+        EXPECT_EQ(o.si.size(), 1u);
+        EXPECT_EQ(o.assumptions.size(), 1u);
+        ASSERT_EQ(o.given.size(), 1u);
+        EXPECT_EQ(o.given[0].unit, "m");
+    }
+    const Outcome big = finish_solved(p, {{"decimal", json::Value::number_text("1e400"), ""}}, 0.0, {}, {}, {}, {},
+                                      model);
+    EXPECT_FALSE(big.value);
+}
+
+TEST(OutcomeJson, KeyOrderAndOmissions) {
+    Outcome failed = fail_outcome("NEEDS_INPUT", "x needs y");
+    EXPECT_EQ(json::write(outcome_to_json(failed)),
+              R"({"outcome":"NEEDS_INPUT","message":"x needs y","value":null,"unit":null})");
+    Outcome o;
+    o.outcome = "SOLVED";
+    o.value = INFINITY;
+    o.unit = "m";
+    o.solved_for = "d";
+    o.si = {{"a", 2.5}, {"b", NAN}};
+    o.values = {{"d", json::Value::from_int(3), "m"}};
+    o.target = "d";
+    o.phrase = "p";
+    o.assumptions = {"x"};
+    o.name = "N";
+    o.equation = "E";
+    o.given = {{"a", "", 2.5, ""}};
+    EXPECT_EQ(json::write(outcome_to_json(o)),
+              R"({"outcome":"SOLVED","message":"","value":null,"unit":"m","solved_for":"d",)"
+              R"("si":[["a",2.5],["b",null]],"values":[["d",3,"m"]],"target":"d","phrase":"p",)"
+              R"("assumptions":["x"],"name":"N","equation":"E"})");
+}
+
+TEST(OutcomeBuilders, MessagesAndUnits) {
+    const Model model = length_model();
+    Procedure p = base_convert();
+    p.name = "Affine cipher";
+    const Outcome o = invalid_input_outcome(p, {{"a", 13.0}}, "a must be coprime to 26");
+    EXPECT_EQ(o.message, "Affine cipher: a must be coprime to 26.");
+    EXPECT_EQ(o.solved_for, "decimal");
+    EXPECT_EQ(cannot_read_outcome("v", InputValue::text("x"), Kind{"angular_speed", "rad/s", {}, false}).message,
+              "cannot read v='x': give a number and a unit of angular speed (e.g. '3 rad/s').");
+    EXPECT_EQ(unit_of_kind(model, "number"), "");
+    EXPECT_EQ(unit_of_kind(model, "graph"), "");
+    EXPECT_EQ(unit_of_kind(model, "length"), "m");
+    const std::vector<OutputRow> rows =
+        output_rows(model, base_convert(), {{"decimal", json::Value()}, {"other", json::Value()}});
+    EXPECT_EQ(rows[1].unit, "");
+}
+
+TEST(OutcomeRequestKey, IgnoresExtraMembers) {
+    const auto key = [](std::string_view text) { return request_key(json::parse(text).value); };
+    const std::string base = key(R"({"key": "crt", "inputs": {"a": "1"}, "target": null})");
+    EXPECT_EQ(base, R"(["crt",{"a":"1"},null])");
+    EXPECT_EQ(key(R"({"budget": 5, "key": "crt", "inputs": {"a": "1"}, "target": null, "ms": 2})"), base);
+    EXPECT_EQ(key(R"({"key": "crt", "inputs": {"a": "1"}})"), base);
+    EXPECT_NE(key(R"({"key": "crt", "inputs": {"a": "2"}})"), base);
+}
+
+TEST(OutcomeLastSolved, PerThread) {
+    last_solved_slot() = LastSolved{fail_outcome("SOLVED", ""), "k", 3};
+    bool other_empty = false;
+    std::thread([&] { other_empty = !last_solved_slot().has_value(); }).join();
+    EXPECT_TRUE(other_empty);
+    EXPECT_EQ(last_solved_slot()->steps, 3u);
+    last_solved_slot().reset();
+}
+
+}  // namespace
+}  // namespace ze
