@@ -12,11 +12,13 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include "core/app_info.h"
 #include "core/form.h"
+#include "core/search.h"
 
 namespace velmora {
 
@@ -282,7 +284,15 @@ SelftestServices available_services() {
         services.figures = [](const ModelEntry& entry, const std::string& request_text) {
             return figures_for_request(entry.model, request_text, false, 1.0f);
         };
-    // The question reader and formula typesetting plug in here once built.
+    services.ask = [](std::string_view question) -> std::optional<QuestionReadingIds> {
+        const QuestionAnswer answer = ask_question(question);
+        const QuestionReading* reading = std::get_if<QuestionReading>(&answer);
+        if (reading == nullptr) return std::nullopt;
+        QuestionReadingIds ids{reading->head.model_id, reading->head.key, {}};
+        for (const SearchResult& alt : reading->alternatives) ids.alternatives.emplace_back(alt.model_id, alt.key);
+        return ids;
+    };
+    // Formula typesetting plugs in here once built.
     return services;
 }
 

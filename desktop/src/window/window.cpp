@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <pthread.h>
+
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
 #include <imgui.h>
@@ -16,6 +18,7 @@
 #include "core/app_info.h"
 #include "core/image.h"
 #include "core/resources.h"
+#include "core/search.h"
 
 namespace velmora {
 namespace {
@@ -63,6 +66,31 @@ GLFWwindow* create_window() {
     return window;
 }
 
+// Every background thread gets the same large stack as a compute job.
+constexpr size_t background_stack_bytes = size_t{64} << 20;
+
+void* warm_up_thread(void*) {
+    try {
+        warm_up_engine();
+    } catch (...) {
+        // An unexpected stop ends the warm-up; the first search builds the index instead.
+    }
+    return nullptr;
+}
+
+// Builds the model and the question reader's index while the window opens,
+// so the first search answers at once. Not joined: it ends on its own, or
+// with the process. Without a thread the program goes on as before.
+void start_warm_up() {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return;
+    pthread_attr_setstacksize(&attr, background_stack_bytes);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    pthread_create(&thread, &attr, warm_up_thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
 }  // namespace
 
 int run_window(const LaunchOptions& launch) {
@@ -89,6 +117,7 @@ int run_window(const LaunchOptions& launch) {
         return window_failure("OpenGL 3 functions could not be loaded");
     }
 
+    start_warm_up();
     const std::unique_ptr<App> app = create_app(launch);
     while (!glfwWindowShouldClose(window)) {
         glfwPollEvents();

@@ -42,5 +42,22 @@ TEST(App, KeepsTheLaunchOptionsAndItsPanelFillsTheWindow) {
     }
 }
 
+TEST(App, AskOptionSubmitsTheQuestion) {
+    const std::unique_ptr<App> app = create_app({.ask = std::string("Is 97 prime?")});
+    EXPECT_EQ(app->question_text, "Is 97 prime?");
+    ASSERT_TRUE(app->reading);
+    EXPECT_EQ(app->reading->head.key, "is_prime");
+    EXPECT_TRUE(app->reading->has_answer);
+    EXPECT_FALSE(app->notice);
+
+    app->question_text = "zzzz qqqq";
+    submit_question(*app);
+    EXPECT_FALSE(app->reading);
+    ASSERT_TRUE(app->notice);
+    app->question_text = "  ";
+    submit_question(*app);  // a blank question changes nothing
+    EXPECT_TRUE(app->notice);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,0 +1,124 @@
+#include "core/search.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "core/selftest.h"
+
+namespace velmora {
+namespace {
+
+ze::json::Value js(std::string_view text) {
+    ze::json::Result r = ze::json::parse(text);
+    EXPECT_TRUE(r.ok()) << text;
+    return r.value;
+}
+
+TEST(SplitValueUnit, Table) {
+    const std::tuple<const char*, const char*, const char*> rows[] = {
+        {"12 kg", "12", "kg"},        {"12kg", "12kg", ""},   {"-3.5e2  m/s", "-3.5e2", "m/s"},
+        {"1e x", "1e x", ""},         {". x", ". x", ""},     {"  5 m ", "5", "m"},
+        {"+ 5", "+ 5", ""},           {"5", "5", ""},         {"", "", ""},
+        {"2E+3\u00A0J", "2E+3", "J"}, {"1,000 kg", "1,000 kg", ""},
+    };
+    for (const auto& [text, value, unit] : rows) {
+        const auto [v, u] = split_value_unit(text);
+        EXPECT_EQ(v, value) << text;
+        EXPECT_EQ(u, unit) << text;
+    }
+}
+
+TEST(AskQuestion, AWorkedQuestionOpensItsCapability) {
+    const QuestionAnswer answer = ask_question("  Is 97 prime?  ");
+    const QuestionReading* r = std::get_if<QuestionReading>(&answer);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->head.key, "is_prime");
+    EXPECT_EQ(r->head.model_id, "discrete_math");
+    EXPECT_EQ(r->head.name, "Primality test");
+    EXPECT_GT(r->head.score, 0.0f);
+    ASSERT_EQ(r->inputs.size(), 1u);
+    EXPECT_EQ(r->inputs[0].name, "n");
+    EXPECT_EQ(r->inputs[0].value, "97");
+    EXPECT_EQ(r->outcome, "SOLVED");
+    EXPECT_EQ(r->message, "Primality test.");
+    EXPECT_TRUE(r->has_answer);
+    EXPECT_FALSE(r->target);
+}
+
+TEST(AskQuestion, NoticesAndTheirSuggestions) {
+    const QuestionAnswer empty = ask_question("   ");
+    ASSERT_TRUE(std::holds_alternative<QuestionNotice>(empty));
+    EXPECT_EQ(std::get<QuestionNotice>(empty).message, "Type a question, e.g. one of the worked examples.");
+    EXPECT_TRUE(std::get<QuestionNotice>(empty).suggestions.empty());
+
+    const QuestionAnswer refused = ask_question("Is -7 prime?");
+    ASSERT_TRUE(std::holds_alternative<QuestionNotice>(refused));
+    const QuestionNotice& n = std::get<QuestionNotice>(refused);
+    EXPECT_EQ(n.message,
+              "No model reads this question. Try other words, use a worked example's wording, or search on the left.");
+    ASSERT_FALSE(n.suggestions.empty());  // from the search: "prime"
+    EXPECT_LE(n.suggestions.size(), kSuggestionLimit);
+
+    // An ambiguous answer without a capability keeps the reader's message and alternatives.
+    const QuestionAnswer amb = question_answer_from(
+        js(R"({"outcome":"AMBIGUOUS","capability":null,"message":"Choose.","alternatives":[{"capability":"is_prime","name":"x"},{"capability":7}]})"),
+        "q");
+    const QuestionNotice& a = std::get<QuestionNotice>(amb);
+    EXPECT_EQ(a.message, "Choose.");
+    ASSERT_EQ(a.suggestions.size(), 1u);
+    EXPECT_EQ(a.suggestions[0].name, "Primality test");  // the catalogue's name wins
+    EXPECT_FALSE(a.suggestions[0].topic.empty());
+}
+
+TEST(AskQuestion, ReadingFromAnAnswerObject) {
+    std::string alts;
+    for (const char* k : {"is_prime", "euler_phi", "euler_phi", "a", "b", "c", "d", "e", "f"})
+        alts += std::string(alts.empty() ? "" : ",") + R"({"capability":")" + k + R"(","name":""})";
+    const ze::json::Value v = js(R"({"capability":"is_prime","name":"P","inputs":{"x":1},"request":{"key":"is_prime",)"
+                                 R"("inputs":{"m":"5 m","l":[1,2,"a"],"o":{"k":1},"z":null,"t":true,"w":"5m"},"target":""},)"
+                                 R"("alternatives":[)" + alts + R"(],"outcome":"AMBIGUOUS","needs":["m",3],"answer":{}})");
+    const QuestionReading r = std::get<QuestionReading>(question_answer_from(v, "zzzz"));
+    ASSERT_EQ(r.inputs.size(), 6u);
+    EXPECT_EQ(r.inputs[0].value, "5");
+    EXPECT_EQ(r.inputs[0].unit, "m");
+    EXPECT_EQ(r.inputs[1].value, "1, 2, a");
+    EXPECT_EQ(r.inputs[2].value, R"({"k":1})");
+    EXPECT_EQ(r.inputs[3].value, "");
+    EXPECT_EQ(r.inputs[4].value, "true");
+    EXPECT_EQ(r.inputs[5].value, "5m");
+    EXPECT_EQ(r.target, std::optional<std::string>(""));
+    ASSERT_EQ(r.alternatives.size(), 6u);
+    EXPECT_EQ(r.alternatives[0].key, "euler_phi");
+    EXPECT_EQ(r.alternatives[1].key, "a");
+    EXPECT_EQ(r.alternatives[1].name, "a");  // unknown: the key itself
+    EXPECT_FALSE(r.has_answer);              // AMBIGUOUS never computes
+    EXPECT_EQ(r.needs, std::vector<std::string>{"m"});
+    EXPECT_EQ(r.head.score, 0.0f);
+}
+
+TEST(SearchModel, RanksAndCaches) {
+    EXPECT_TRUE(search_model("  \t", 60).empty());
+    const std::vector<SearchResult> hits = search_model("prime", 60);
+    ASSERT_FALSE(hits.empty());
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_GE(hits[i - 1].score, hits[i].score);
+    EXPECT_EQ(hits[0].model_display, "Discrete Math");
+    EXPECT_EQ(search_model("   prime", 60).size(), hits.size());  // the same cache entry
+    EXPECT_LE(search_model("prime", 2).size(), 2u);
+    const std::vector<SearchResult> one = search_model("is prime", 1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].key, "is_prime");
+}
+
+TEST(SelftestServices, TheQuestionReaderIsAvailable) {
+    const SelftestServices services = available_services();
+    ASSERT_TRUE(services.ask);
+    const std::optional<QuestionReadingIds> ids = services.ask("Is 97 prime?");
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(ids->model_id, "discrete_math");
+    EXPECT_EQ(ids->key, "is_prime");
+    EXPECT_FALSE(services.ask("zzzz"));
+}
+
+}  // namespace
+}  // namespace velmora

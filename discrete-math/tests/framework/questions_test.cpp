@@ -1,0 +1,139 @@
+// The regression gate over the model's documented questions: every
+// documented question, and every check variant that changes one of its
+// value slots, is read as documented. It reads the assembled model pack, so
+// each capability that joins the pack joins the gate.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <string>
+#include <vector>
+
+#include "ask/ask.h"
+#include "ask/index.h"
+#include "ask/values.h"
+#include "framework/lib.h"
+
+namespace {
+
+using ze::json::Value;
+
+struct Case {
+    std::string question;
+    std::string code;             // the documented outcome
+    std::string key;              // empty for a documented refusal
+    const Value* inputs = nullptr;  // the documented inputs
+};
+
+// The tokens of a question as the reader trims them.
+std::vector<ze::QuestionToken> trimmed(const std::string& q) {
+    std::vector<ze::QuestionToken> t = ze::tokenize_question(q);
+    const auto [start, end] = ze::trim_question(t);
+    return {t.begin() + static_cast<ptrdiff_t>(start), t.begin() + static_cast<ptrdiff_t>(end)};
+}
+
+// Whether a check changes exactly one token of the form, and a slot holds it.
+bool changes_a_slot(const ze::DocumentedForm& form, const std::string& check_q) {
+    const std::vector<ze::QuestionToken> t = trimmed(check_q);
+    if (t.size() != form.tokens.size()) return false;
+    std::vector<size_t> differ;
+    for (size_t p = 0; p < t.size(); ++p)
+        if (t[p].text != form.tokens[p].text) differ.push_back(p);
+    if (differ.size() != 1) return false;
+    for (const ze::FormInput& in : form.inputs)
+        if (in.value.slot && in.value.slot->position == differ[0]) return true;
+    return false;
+}
+
+std::vector<Case> documented_cases(size_t* slot_checks = nullptr) {
+    const ze::Model& model = dm::get_model();
+    const std::shared_ptr<const ze::ReadingIndex> index = ze::reading_index(model);
+    EXPECT_EQ(index->documented_forms.size(), model.forms.size()) << "every documented question gives a template";
+    std::vector<Case> cases;
+    for (size_t i = 0; i < model.forms.size(); ++i) {
+        const Value& f = model.forms[i];
+        Case c;
+        c.question = f.find("q")->as_string();
+        c.code = f.find("outcome")->as_string();
+        if (const Value* key = f.find("key"); key != nullptr && c.code == "SOLVED") c.key = key->as_string();
+        c.inputs = f.find("inputs");
+        cases.push_back(c);
+        const Value* checks = f.find("checks");
+        if (checks == nullptr || i >= index->documented_forms.size()) continue;
+        for (const Value& check : checks->as_array()) {
+            if (!changes_a_slot(index->documented_forms[i], check.find("q")->as_string())) continue;
+            if (slot_checks != nullptr) ++*slot_checks;
+            cases.push_back({check.find("q")->as_string(), "", c.key, check.find("inputs")});
+        }
+    }
+    return cases;
+}
+
+TEST(DocumentedQuestions, EachReadsAsDocumented) {
+    const ze::Model& model = dm::get_model();
+    size_t slot_checks = 0;
+    const std::vector<Case> cases = documented_cases(&slot_checks);
+    ASSERT_GT(cases.size(), 16u);
+    EXPECT_GT(slot_checks, 0u);
+    for (const Case& c : cases) {
+        const Value out = ze::ask(model, c.question);
+        const std::string text = ze::json::write(out);
+        ASSERT_NE(out.find("outcome"), nullptr) << c.question;
+        EXPECT_EQ(out.find("reading") != nullptr ? out.find("reading")->as_string() : "", "form") << text;
+        if (c.key.empty()) {
+            EXPECT_EQ(out.find("outcome")->as_string(), c.code) << text;
+            EXPECT_TRUE(out.find("capability")->is_null()) << text;
+            continue;
+        }
+        ASSERT_TRUE(out.find("capability")->is_string()) << text;
+        EXPECT_EQ(out.find("capability")->as_string(), c.key) << text;
+        if (!c.code.empty()) {
+            EXPECT_EQ(out.find("outcome")->as_string(), c.code) << text;
+        }
+        const Value& read = *out.find("inputs");
+        ASSERT_EQ(read.size(), c.inputs->size()) << text;
+        for (const ze::json::Member& m : c.inputs->as_object()) {
+            const Value* v = read.find(m.first);
+            ASSERT_NE(v, nullptr) << m.first << " in " << text;
+            EXPECT_TRUE(ze::values_agree(*v, m.second, false))
+                << c.question << ": " << m.first << " read " << ze::json::write(*v) << ", documented "
+                << ze::json::write(m.second);
+        }
+    }
+}
+
+TEST(DocumentedQuestions, NegativeNumberIsTheDocumentedRefusal) {
+    const Value out = ze::ask(dm::get_model(), "Is -7 prime?");
+    EXPECT_EQ(out.find("outcome")->as_string(), "INVALID_INPUT");
+    EXPECT_EQ(out.find("reading")->as_string(), "form");
+}
+
+// Eight threads asking every documented question at once get the answers
+// that one thread gets.
+struct ThreadWork {
+    const std::vector<Case>* cases;
+    std::vector<std::string> answers;
+};
+
+void* ask_all(void* arg) {
+    auto* work = static_cast<ThreadWork*>(arg);
+    for (const Case& c : *work->cases) work->answers.push_back(ze::json::write(ze::ask(dm::get_model(), c.question)));
+    return nullptr;
+}
+
+TEST(DocumentedQuestions, EightThreadsAgree) {
+    const std::vector<Case> cases = documented_cases();
+    std::vector<std::string> expected;
+    for (const Case& c : cases) expected.push_back(ze::json::write(ze::ask(dm::get_model(), c.question)));
+    std::vector<ThreadWork> work(8, ThreadWork{&cases, {}});
+    std::vector<pthread_t> threads(8);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, size_t{64} << 20);
+    for (size_t i = 0; i < 8; ++i) ASSERT_EQ(pthread_create(&threads[i], &attr, ask_all, &work[i]), 0);
+    pthread_attr_destroy(&attr);
+    for (pthread_t t : threads) pthread_join(t, nullptr);
+    for (const ThreadWork& w : work) EXPECT_EQ(w.answers, expected);
+}
+
+}  // namespace

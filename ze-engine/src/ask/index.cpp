@@ -1,0 +1,296 @@
+#include "ask/index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <mutex>
+
+#include "solver/coerce.h"
+
+namespace ze {
+
+float ReadingIndex::idf_of(const std::string& word) const {
+    const auto it = idf.find(word);
+    return it == idf.end() ? 0.0f : it->second;
+}
+
+namespace {
+
+// Field weights. 0.7f is the float nearest to 0.7.
+constexpr float kNameWeight = 4.0f;
+constexpr float kKeyWeight = 3.5f;
+constexpr float kKeywordWeight = 3.0f;
+constexpr float kTopicWeight = 2.0f;
+constexpr float kMeaningWeight = 1.5f;
+constexpr float kQuestionWeight = 1.0f;
+constexpr float kMethodWeight = 0.7f;
+
+constexpr size_t kIndexCacheLimit = 64;
+
+std::string underscores_as_spaces(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '_', ' ');
+    return out;
+}
+
+void add_field(std::vector<WordField>& fields, float weight, std::initializer_list<std::string> texts) {
+    const std::vector<std::string> list(texts);
+    add_word_field(fields, weight, list);
+}
+
+IndexedCapability relation_entry(const Relation& r) {
+    IndexedCapability c;
+    c.key = r.key;
+    c.name = r.name;
+    c.topic = r.family.empty() ? "formulas" : underscores_as_spaces(r.family);
+    add_field(c.fields, kNameWeight, {r.name});
+    add_field(c.fields, kKeyWeight, {underscores_as_spaces(r.key)});
+    add_field(c.fields, kTopicWeight, {underscores_as_spaces(r.family)});
+    std::vector<std::string> symbols;
+    for (const RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + underscores_as_spaces(s.kind));
+    add_word_field(c.fields, kMeaningWeight, symbols);
+    add_word_field(c.fields, kQuestionWeight, r.examples);
+    add_word_field(c.fields, kMethodWeight, r.assumptions);
+    c.questions = r.examples;
+    c.questions.push_back(r.equation);
+    c.summary = r.equation;
+    c.kind = "formula";
+    return c;
+}
+
+IndexedCapability procedure_entry(const Procedure& p) {
+    IndexedCapability c;
+    c.key = p.key;
+    c.name = p.name;
+    c.topic = p.topic.empty() ? "other" : underscores_as_spaces(p.topic);
+    add_field(c.fields, kNameWeight, {p.name});
+    add_field(c.fields, kKeyWeight, {underscores_as_spaces(p.key)});
+    add_word_field(c.fields, kKeywordWeight, p.keywords);
+    add_field(c.fields, kTopicWeight, {underscores_as_spaces(p.topic)});
+    std::vector<std::string> meanings;
+    for (const InputSpec& in : p.inputs) meanings.push_back(in.meaning);
+    for (const OutputSpec& out : p.outputs) meanings.push_back(out.meaning);
+    add_word_field(c.fields, kMeaningWeight, meanings);
+    std::vector<std::string> questions = p.templates;
+    questions.insert(questions.end(), p.questions.begin(), p.questions.end());
+    add_word_field(c.fields, kQuestionWeight, questions);
+    add_field(c.fields, kMethodWeight, {p.method});
+    c.questions = std::move(questions);
+    c.questions.push_back(p.method);
+    c.summary = p.method;
+    c.kind = "procedure";
+    return c;
+}
+
+// ln(N / df + 1): the quotient and the sum in 32-bit floats, the logarithm
+// in 64 bits, rounded once to a float.
+float idf_weight(size_t n, size_t df) {
+    const float q = static_cast<float>(n) / static_cast<float>(df);
+    const float s = q + 1.0f;
+    return static_cast<float>(std::log(static_cast<double>(s)));
+}
+
+// ---------------------------------------------------------------------------
+// SipHash-1-3
+
+uint64_t read_le64(const unsigned char* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+struct SipState {
+    uint64_t v0, v1, v2, v3;
+    void round() {
+        v0 += v1;
+        v1 = std::rotl(v1, 13);
+        v1 ^= v0;
+        v0 = std::rotl(v0, 32);
+        v2 += v3;
+        v3 = std::rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = std::rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = std::rotl(v1, 17);
+        v1 ^= v2;
+        v2 = std::rotl(v2, 32);
+    }
+    void absorb(uint64_t m) {
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    }
+};
+
+void append_u64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void append_field(std::string& out, std::string_view text) {
+    out += text;
+    out += '\xFF';
+}
+
+struct CacheEntry {
+    const Model* model;
+    uint64_t fingerprint;
+    std::shared_ptr<const ReadingIndex> index;
+};
+
+std::mutex& cache_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<CacheEntry>& index_cache() {
+    static std::vector<CacheEntry> cache;
+    return cache;
+}
+
+}  // namespace
+
+uint64_t siphash13(std::string_view bytes, uint64_t k0, uint64_t k1) {
+    SipState s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
+               k1 ^ 0x7465646279746573ULL};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) s.absorb(read_le64(p + i));
+    uint64_t last = static_cast<uint64_t>(n & 0xFF) << 56;
+    for (size_t k = 0; i + k < n; ++k) last |= static_cast<uint64_t>(p[i + k]) << (8 * k);
+    s.absorb(last);
+    s.v2 ^= 0xFF;
+    for (int r = 0; r < 3; ++r) s.round();
+    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+uint64_t model_fingerprint(const Model& model) {
+    std::string bytes;
+    append_field(bytes, model.model);
+    append_field(bytes, model.version);
+    append_u64(bytes, model.forms.size());
+    for (const Relation& r : model.relations) append_field(bytes, r.key);
+    for (const Procedure& p : model.procedures) {
+        append_field(bytes, p.key);
+        append_field(bytes, p.name);
+        append_u64(bytes, p.templates.size());
+        append_u64(bytes, p.inputs.size());
+    }
+    return siphash13(bytes);
+}
+
+void add_word_field(std::vector<WordField>& fields, float weight, std::span<const std::string> texts) {
+    WordField field;
+    field.weight = weight;
+    for (const std::string& text : texts)
+        for (std::string& w : content_words(text)) field.words.insert(std::move(w));
+    fields.push_back(std::move(field));
+}
+
+InputSignature input_signature(const std::vector<InputSpec>& inputs, bool required_only) {
+    InputSignature out;
+    for (const InputSpec& in : inputs) {
+        if (required_only && !in.required) continue;
+        out.emplace_back(in.type.empty() ? "number" : in.type, in.kind);
+    }
+    std::stable_sort(out.begin(), out.end());
+    return out;
+}
+
+ReadingIndex build_reading_index(const Model& model) {
+    ReadingIndex index;
+    for (const Relation& r : model.relations) index.capabilities.push_back(relation_entry(r));
+    for (const Procedure& p : model.procedures) index.capabilities.push_back(procedure_entry(p));
+
+    std::unordered_map<std::string, size_t> df;
+    for (const IndexedCapability& c : index.capabilities) {
+        std::unordered_set<std::string> all;
+        for (const WordField& f : c.fields) all.insert(f.words.begin(), f.words.end());
+        for (const std::string& w : all) ++df[w];
+    }
+    const size_t n = index.capabilities.empty() ? 1 : index.capabilities.size();
+    for (const auto& [word, count] : df) {
+        index.idf.emplace(word, idf_weight(n, count));
+        index.vocabulary.push_back(word);
+    }
+    std::sort(index.vocabulary.begin(), index.vocabulary.end());
+
+    for (const json::Value& entry : model.forms)
+        if (std::optional<DocumentedForm> form = index_documented_forms(model, entry))
+            index.documented_forms.push_back(std::move(*form));
+
+    for (const Relation& r : model.relations)
+        for (const RelationSymbol& s : r.symbols) index.input_symbols.insert(lower_text(s.name));
+    for (const Procedure& p : model.procedures)
+        for (const InputSpec& in : p.inputs) index.input_symbols.insert(lower_text(in.symbol));
+
+    for (const IndexedCapability& c : index.capabilities) {
+        NameWords nw;
+        nw.words = content_words(c.name);
+        std::sort(nw.words.begin(), nw.words.end());
+        nw.words.erase(std::unique(nw.words.begin(), nw.words.end()), nw.words.end());
+        for (const std::string& w : nw.words) nw.idf_sum += index.idf_of(w);
+        index.name_words.push_back(std::move(nw));
+    }
+
+    for (const Procedure& p : model.procedures) {
+        index.signatures[input_signature(p.inputs, true)].push_back(p.key);
+        InputSignature all = input_signature(p.inputs, false);
+        all.emplace_back("*", "all");
+        index.signatures[all].push_back(p.key);
+    }
+    return index;
+}
+
+std::shared_ptr<const ReadingIndex> reading_index(const Model& model) {
+    const uint64_t fingerprint = model_fingerprint(model);
+    {
+        std::lock_guard guard(cache_lock());
+        for (const CacheEntry& e : index_cache())
+            if (e.model == &model && e.fingerprint == fingerprint) return e.index;
+    }
+    // Built outside the lock: two threads that miss together both build, and
+    // later look-ups find the older entry.
+    auto index = std::make_shared<const ReadingIndex>(build_reading_index(model));
+    std::lock_guard guard(cache_lock());
+    std::vector<CacheEntry>& cache = index_cache();
+    if (cache.size() >= kIndexCacheLimit) cache.erase(cache.begin());
+    cache.push_back({&model, fingerprint, index});
+    return index;
+}
+
+std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
+    static constexpr std::string_view lead_phrases[][2] = {
+        {"please", ""}, {"can", "you"},  {"could", "you"}, {"what", "is"}, {"what", "are"}, {"what's", ""},
+        {"whats", ""},  {"find", ""},    {"compute", ""},  {"calculate", ""}, {"determine", ""},
+        {"evaluate", ""}, {"give", ""},  {"get", ""},      {"obtain", ""}, {"tell", "me"},  {"work", "out"},
+        {"me", ""},     {"the", ""},
+    };
+    const size_t n = tokens.size();
+    size_t start = 0;
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (const auto& phrase : lead_phrases) {
+            const size_t k = phrase[1].empty() ? 1 : 2;
+            if (n - start <= k) continue;
+            bool match = true;
+            for (size_t i = 0; i < k && match; ++i)
+                match = tokens[start + i].kind == TokenKind::Word && tokens[start + i].lower == phrase[i];
+            if (match) {
+                start += k;
+                removed = true;
+                break;
+            }
+        }
+    }
+    size_t end = n;
+    while (end > start && tokens[end - 1].kind == TokenKind::Symbol &&
+           (tokens[end - 1].text == "." || tokens[end - 1].text == "?" || tokens[end - 1].text == "!"))
+        --end;
+    return {start, end};
+}
+
+}  // namespace ze

@@ -1,0 +1,93 @@
+// The reading index: the question reader's read-only view of one model.
+//
+// Every capability (relations first, then procedures, in pack order) gets
+// weighted word fields; every word a weight by how rare it is among the
+// capabilities (idf = ln(N / df + 1): with 99 capabilities a word of one
+// weighs 4.6051702, a word of all of them 0.6931472); the documented forms
+// become templates; the input symbols and input signatures are tabled.
+//
+// reading_index() builds it on the first search or question for a model
+// and keeps it in a small process-wide cache keyed by the model's address
+// and a fingerprint of its keys and names, so a model must live as long as
+// the process (every model of the program does).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ask/forms.h"
+#include "ask/tokens.h"
+#include "solver/pack.h"
+
+namespace ze {
+
+struct WordField {
+    float weight = 0.0f;
+    std::unordered_set<std::string> words;
+};
+
+struct IndexedCapability {
+    std::string key;
+    std::string name;
+    std::string topic;  // "_" as spaces; "other" (procedure) or "formulas" (relation) when empty
+    std::vector<WordField> fields;
+    std::vector<std::string> questions;  // templates, questions, then the method
+    std::string summary;
+    std::string kind;  // "procedure" or "formula"
+};
+
+struct NameWords {
+    std::vector<std::string> words;  // ascending, no repeats
+    float idf_sum = -0.0f;
+};
+
+// (type, kind) pairs, sorted; an empty type counts as "number".
+using InputSignature = std::vector<std::pair<std::string, std::string>>;
+
+struct ReadingIndex {
+    std::vector<IndexedCapability> capabilities;
+    std::vector<std::string> vocabulary;  // ascending by bytes
+    std::vector<DocumentedForm> documented_forms;
+    std::vector<NameWords> name_words;  // parallel to capabilities
+    std::unordered_map<std::string, float> idf;
+    std::unordered_set<std::string> input_symbols;
+    std::map<InputSignature, std::vector<std::string>> signatures;
+
+    float idf_of(const std::string& word) const;
+};
+
+// The model's index, built on first use and shared; never fails.
+std::shared_ptr<const ReadingIndex> reading_index(const Model& model);
+ReadingIndex build_reading_index(const Model& model);
+
+void add_word_field(std::vector<WordField>& fields, float weight, std::span<const std::string> texts);
+InputSignature input_signature(const std::vector<InputSpec>& inputs, bool required_only);
+
+// SipHash-1-3 with both keys zero over the model id, version, form count,
+// relation keys and each procedure's key, name, template and input counts.
+uint64_t model_fingerprint(const Model& model);
+uint64_t siphash13(std::string_view bytes, uint64_t k0 = 0, uint64_t k1 = 0);
+
+// The token range left after lead-in phrases ("please", "can you", "what
+// is", ... "the") and final ".", "?", "!": "Please compute the gcd of 12 and
+// 18?" keeps "gcd" to "18". A phrase goes only when a token remains after it.
+std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens);
+
+// The first record whose key is `key`; nullptr when none.
+template <class Record>
+const Record* find_procedure(const std::vector<Record>& records, std::string_view key) {
+    for (const Record& r : records)
+        if (r.key == key) return &r;
+    return nullptr;
+}
+
+}  // namespace ze

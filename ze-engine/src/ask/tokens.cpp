@@ -1,0 +1,341 @@
+#include "ask/tokens.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+#include "base/numtext.h"
+#include "base/utf8.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+const std::array<std::string_view, 110> STOP_WORDS = {
+    "a",       "an",     "the",      "of",      "in",    "on",      "at",    "to",       "for",    "and",
+    "or",      "is",     "are",      "was",     "were",  "be",      "been",  "by",       "with",   "from",
+    "as",      "that",   "this",     "these",   "those", "it",      "its",   "what",     "which",  "who",
+    "whom",    "find",   "compute",  "calculate", "determine", "given", "give", "using",  "use",    "how",
+    "does",    "do",     "if",       "when",    "where", "there",   "then",  "than",     "into",   "per",
+    "has",     "have",   "had",      "will",    "would", "can",     "could", "should",   "must",   "we",
+    "you",     "your",   "our",      "i",       "me",    "my",      "they",  "their",    "he",     "she",
+    "his",     "her",    "them",     "so",      "such",  "each",    "any",   "all",      "some",   "about",
+    "after",   "before", "over",     "under",   "between", "through", "during", "out",   "up",     "down",
+    "off",     "not",    "no",       "only",    "also",  "very",    "just",  "please",   "evaluate", "obtain",
+    "get",     "whats",  "what's",   "let",     "suppose", "assume", "consider", "value", "result", "answer",
+};
+
+bool is_stop_word(std::string_view word) {
+    return std::find(STOP_WORDS.begin(), STOP_WORDS.end(), word) != STOP_WORDS.end();
+}
+
+bool is_reader_space(char32_t c) {
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+std::string_view trim_reader_space(std::string_view text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t next = start;
+        if (!is_reader_space(decode_char(text, next))) break;
+        start = next;
+    }
+    size_t end = text.size();
+    while (end > start) {
+        size_t begin = end - 1;
+        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+        size_t next = begin;
+        const char32_t c = decode_char(text, next);
+        if (next != end || !is_reader_space(c)) break;
+        end = begin;
+    }
+    return text.substr(start, end - start);
+}
+
+size_t reader_char_count(std::string_view text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++n) decode_char(text, i);
+    return n;
+}
+
+std::string without_apostrophes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\'') out += c;
+    return out;
+}
+
+namespace {
+
+bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+bool is_numeric_char(char32_t c) {
+    if (c < 0x80) return is_digit(c);
+    const int8_t t = u_charType(static_cast<UChar32>(c));
+    return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
+}
+
+// Alphabetic or numeric: "x²" is one word.
+bool is_alphanumeric(char32_t c) { return is_alphabetic_char(c) || is_numeric_char(c); }
+
+// The characters of the text after the typographic normalisation, at most
+// the first kQuestionCharLimit characters of the text read. A byte that is
+// no valid UTF-8 reads as U+FFFD.
+std::u32string normalised_chars(std::string_view text) {
+    std::u32string s;
+    size_t read = 0;
+    for (size_t i = 0; i < text.size() && read < kQuestionCharLimit; ++read) {
+        const char32_t c = decode_char(text, i);
+        switch (c) {
+        case 0x00A0: s += U' '; break;
+        case 0x00B7:
+        case 0x00D7:
+        case 0x22C5: s += U'*'; break;
+        case 0x2212:
+        case 0x2013:
+        case 0x2014: s += U'-'; break;
+        case 0x2018:
+        case 0x2019: s += U'\''; break;
+        case 0x201C:
+        case 0x201D: s += U'"'; break;
+        case 0x2264: s += U"<="; break;
+        case 0x2265: s += U">="; break;
+        default: s += c;
+        }
+    }
+    return s;
+}
+
+std::string utf8_of(const std::u32string& s, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) append_utf8(out, static_cast<uint32_t>(s[i]));
+    return out;
+}
+
+}  // namespace
+
+bool is_decimal_text(std::string_view t) {
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        size_t exp_digits = 0;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exp_digits;
+        if (exp_digits == 0) return false;
+    }
+    return i == t.size();
+}
+
+namespace {
+
+class Tokenizer {
+public:
+    explicit Tokenizer(std::string_view text) : s_(normalised_chars(text)) {}
+
+    std::vector<QuestionToken> run() {
+        const size_t n = s_.size();
+        size_t k = 0;
+        while (k < n && out_.size() < kQuestionTokenLimit) {
+            if (is_reader_space(s_[k])) {
+                ++k;
+                continue;
+            }
+            const bool after_space = k == 0 || is_reader_space(s_[k - 1]);
+            k = one_token(k, after_space);
+        }
+        return std::move(out_);
+    }
+
+private:
+    char32_t at(size_t i) const { return i < s_.size() ? s_[i] : 0; }
+
+    void emit(TokenKind kind, size_t from, size_t to, bool after_space) {
+        QuestionToken t;
+        t.text = utf8_of(s_, from, to);
+        t.lower = lower_text(t.text);
+        t.after_space = after_space;
+        t.kind = kind;
+        out_.push_back(std::move(t));
+    }
+
+    // Makes the token that starts at k; returns the position after it.
+    size_t one_token(size_t k, bool after_space) {
+        const char32_t c = s_[k];
+        if (c == '(') {
+            const size_t end = numeric_tuple(k, after_space);
+            if (end != 0) return end;
+        } else if (c == '[') {
+            const size_t end = bracket_group(k, after_space);
+            if (end != 0) return end;
+        } else if (starts_number(k)) {
+            return number(k, after_space);
+        } else if (is_alphabetic_char(c) || c == '_') {
+            return word(k, after_space);
+        }
+        emit(TokenKind::Symbol, k, k + 1, after_space);
+        return k + 1;
+    }
+
+    bool starts_number(size_t k) const {
+        const char32_t c = s_[k];
+        if (is_digit(c)) return true;
+        if (c == '.') return is_digit(at(k + 1));
+        if (c != '+' && c != '-') return false;
+        const bool digit_follows = is_digit(at(k + 1)) || (at(k + 1) == '.' && is_digit(at(k + 2)));
+        if (!digit_follows) return false;
+        if (k == 0) return true;
+        const char32_t before = s_[k - 1];
+        return is_reader_space(before) || std::u32string_view(U"([{,=:;<>").find(before) != std::u32string_view::npos;
+    }
+
+    size_t number(size_t k, bool after_space) {
+        size_t j = k;
+        if (s_[j] == '+' || s_[j] == '-') ++j;
+        while (is_digit(at(j))) ++j;
+        if (at(j) == '.' && is_digit(at(j + 1))) {
+            ++j;
+            while (is_digit(at(j))) ++j;
+        }
+        if (at(j) == 'e' || at(j) == 'E') {
+            size_t m = j + 1;
+            if (at(m) == '+' || at(m) == '-') ++m;
+            if (is_digit(at(m))) {
+                size_t m2 = m;
+                while (is_digit(at(m2))) ++m2;
+                // «2e5x» is the number 2 and the word «e5x».
+                if (m2 == s_.size() || !is_alphabetic_char(s_[m2])) j = m2;
+            }
+        }
+        emit(TokenKind::Number, k, j, after_space);
+        const std::optional<double> v = parse_float_text(out_.back().text);
+        if (v) out_.back().value = *v;
+        return j;
+    }
+
+    size_t word(size_t k, bool after_space) {
+        size_t j = k + 1;
+        while (j < s_.size()) {
+            const char32_t c = s_[j];
+            if (is_alphanumeric(c) || c == '_') {
+                ++j;
+            } else if ((c == '-' || c == '\'') && j + 1 < s_.size() && is_alphabetic_char(s_[j + 1])) {
+                j += 2;
+            } else {
+                break;
+            }
+        }
+        emit(TokenKind::Word, k, j, after_space);
+        return j;
+    }
+
+    // "[" to its matching "]" within 4000 characters; 0 when it has none.
+    size_t bracket_group(size_t k, bool after_space) {
+        int64_t depth = 0;
+        const size_t last = std::min(s_.size() - 1, k + 4000);
+        for (size_t j = k; j <= last; ++j) {
+            if (s_[j] == '[') ++depth;
+            if (s_[j] == ']' && --depth == 0) {
+                emit(TokenKind::Group, k, j + 1, after_space);
+                return j + 1;
+            }
+        }
+        return 0;
+    }
+
+    // "(1,2.5 ,3)" becomes the Group "(1, 2.5, 3)"; 0 when no tuple starts at k.
+    size_t numeric_tuple(size_t k, bool after_space) {
+        const size_t last = std::min(s_.size() - 1, k + 4000);
+        size_t close = 0;
+        for (size_t j = k + 1; j <= last; ++j) {
+            if (s_[j] == '(') return 0;
+            if (s_[j] == ')') {
+                close = j;
+                break;
+            }
+        }
+        if (close == 0) return 0;
+        std::vector<std::string> pieces;
+        size_t from = k + 1;
+        for (size_t j = k + 1; j <= close; ++j) {
+            if (j != close && s_[j] != ',') continue;
+            if (pieces.size() == 2000) return 0;
+            const std::string piece = utf8_of(s_, from, j);
+            const std::string_view trimmed = trim_reader_space(piece);
+            if (!is_decimal_text(trimmed)) return 0;
+            pieces.emplace_back(trimmed);
+            from = j + 1;
+        }
+        if (pieces.size() < 2) return 0;
+        QuestionToken t;
+        t.text = "(";
+        for (size_t i = 0; i < pieces.size(); ++i) t.text += (i == 0 ? "" : ", ") + pieces[i];
+        t.text += ")";
+        t.lower = t.text;
+        t.after_space = after_space;
+        t.kind = TokenKind::Group;
+        out_.push_back(std::move(t));
+        return close + 1;
+    }
+
+    std::u32string s_;
+    std::vector<QuestionToken> out_;
+};
+
+// Each character counts one scalar value.
+size_t char_length(std::string_view w) { return reader_char_count(w); }
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+std::vector<QuestionToken> tokenize_question(std::string_view text) { return Tokenizer(text).run(); }
+
+std::string normalize_word(std::string_view word) {
+    std::string w(word);
+    static constexpr std::pair<std::string_view, std::string_view> greek[] = {
+        {"\u03C3", "sigma"}, {"\u03BC", "mu"},    {"\u00B5", "mu"},    {"\u03BB", "lambda"},
+        {"\u03B1", "alpha"}, {"\u03B2", "beta"},  {"\u03C1", "rho"},   {"\u03B8", "theta"},
+        {"\u03C9", "omega"}, {"\u03B4", "delta"}, {"\u0394", "delta"}, {"\u03C0", "pi"},
+    };
+    for (const auto& [letter, name] : greek)
+        if (w == letter) w = name;
+    if (w == "times") return w;
+    const size_t n = char_length(w);
+    if (n > 4 && ends_with(w, "ies")) return w.substr(0, w.size() - 3) + "y";
+    if (n >= 4 && ends_with(w, "s") && !ends_with(w, "ss") && !ends_with(w, "us") && !ends_with(w, "is"))
+        return w.substr(0, w.size() - 1);
+    return w;
+}
+
+std::vector<std::string> content_words(std::string_view text) {
+    std::vector<std::string> out;
+    for (const QuestionToken& t : tokenize_question(text)) {
+        if (t.kind != TokenKind::Word) continue;
+        const std::string w = without_apostrophes(t.lower);
+        std::string normal = normalize_word(w);
+        if (!is_stop_word(w) && !is_stop_word(normal)) out.push_back(std::move(normal));
+        if (w.find('-') == std::string::npos) continue;
+        size_t from = 0;
+        while (from <= w.size()) {
+            size_t dash = w.find('-', from);
+            if (dash == std::string::npos) dash = w.size();
+            const std::string_view part = std::string_view(w).substr(from, dash - from);
+            if (!part.empty() && !is_stop_word(part)) out.push_back(normalize_word(part));
+            from = dash + 1;
+        }
+    }
+    return out;
+}
+
+}  // namespace ze

@@ -1,0 +1,67 @@
+// The question reader's text layer: a text becomes tokens, a text gives its
+// content words, and a word gets its normal form. The search, the index, the
+// documented forms and the reader all go through these three, so an indexed
+// word and a question word always meet in the same form.
+//
+//     tokenize_question("x ≤ 3")        -> Word x, Symbol <, Symbol = (glued), Number 3
+//     tokenize_question("(1,2.5 ,3)")   -> Group "(1, 2.5, 3)"
+//     content_words("What's the x-ray dose?") -> x-ray, x, ray, dose
+//     normalize_word("cities")          -> city
+//
+// All of it is pure: safe on any thread.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ze {
+
+enum class TokenKind : uint8_t { Word = 0, Number = 1, Group = 2, Symbol = 3 };
+
+struct QuestionToken {
+    std::string lower;  // Unicode full lower case (a numeric tuple keeps `text`)
+    std::string text;   // as written, after the character normalisation
+    double value = std::numeric_limits<double>::quiet_NaN();  // numbers only
+    bool after_space = false;  // white space or nothing right before it
+    TokenKind kind = TokenKind::Symbol;
+};
+
+// Only this much of a text is read, and no more tokens than this are made;
+// the reader refuses a question whose token list reaches the token limit.
+inline constexpr size_t kQuestionCharLimit = 2000;
+inline constexpr size_t kQuestionTokenLimit = 400;
+
+std::vector<QuestionToken> tokenize_question(std::string_view text);
+
+// The normalised words of the Word tokens, stop words left out; a hyphenated
+// word comes whole and then in its parts.
+std::vector<std::string> content_words(std::string_view text);
+
+// Greek letters by name, then plural endings: "σ" -> "sigma", "graphs" ->
+// "graph", "series" -> "sery", "class", "radius", "times" unchanged. Letter
+// case is left as it is.
+std::string normalize_word(std::string_view word);
+
+// 110 words that carry no meaning for the reader, compared with a word that
+// is already lower-case.
+extern const std::array<std::string_view, 110> STOP_WORDS;
+bool is_stop_word(std::string_view word);
+
+// The reader's white space: the Unicode White_Space property exactly.
+bool is_reader_space(char32_t c);
+// The text without the reader's white space at either end.
+std::string_view trim_reader_space(std::string_view text);
+// Unicode scalar values; a byte that is no valid UTF-8 counts as one.
+size_t reader_char_count(std::string_view text);
+// An optional sign, digits with an optional point and at least one digit,
+// an optional exponent: "5.", ".5", "-2e3" yes; "1e", ".", "1_0" no.
+bool is_decimal_text(std::string_view text);
+// `text` without its apostrophes (').
+std::string without_apostrophes(std::string_view text);
+
+}  // namespace ze

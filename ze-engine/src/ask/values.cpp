@@ -1,0 +1,233 @@
+#include "ask/values.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/numtext.h"
+#include "base/utf8.h"
+
+namespace ze {
+
+bool numbers_within(double a, double b, double tolerance) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    const double scale = std::max({std::fabs(a), std::fabs(b), 1e-300});
+    return std::fabs(a - b) <= tolerance * scale;
+}
+
+std::optional<UnitReading> read_unit_after(std::span<const QuestionToken> tokens, size_t p) {
+    std::string buffer;
+    std::optional<UnitReading> best;
+    for (size_t i = 1; i <= 7; ++i) {
+        if (p + i >= tokens.size()) break;
+        const QuestionToken& t = tokens[p + i];
+        // A unit of several tokens is written without spaces; its first token
+        // may follow one.
+        if (i >= 2 && t.after_space) break;
+        if (t.kind == TokenKind::Group) break;
+        if (t.kind == TokenKind::Symbol) {
+            static constexpr std::string_view unit_symbols[] = {"/", "^", "*", "(", ")", "\u00B0", "%", "-"};
+            if (std::find(std::begin(unit_symbols), std::end(unit_symbols), t.text) == std::end(unit_symbols)) break;
+            if (i == 1 && t.text != "%" && t.text != "\u00B0") break;
+        }
+        if (t.kind == TokenKind::Number && i == 1) break;
+        buffer += t.text;
+        // A unit never ends in an operator: read on before trying.
+        const char last = buffer.back();
+        if (last == '(' || last == '*' || last == '-' || last == '/' || last == '^') continue;
+        TextResult<Unit> unit = unit_from_text(buffer);
+        if (unit.ok()) best = UnitReading{buffer, i, unit.value()};
+    }
+    return best;
+}
+
+bool is_numeric_tree(int level, const json::Value& v) {
+    if (v.is_number()) return true;
+    if (!v.is_array() || level + 1 > 2 || v.size() > kListElementLimit) return false;
+    for (const json::Value& item : v.as_array())
+        if (!is_numeric_tree(level + 1, item)) return false;
+    return true;
+}
+
+std::optional<json::Value> parse_loose_list(const std::u32string& chars, size_t& index, int depth) {
+    if (depth > 3 || index >= chars.size() || chars[index] != '[') return std::nullopt;
+    ++index;
+    json::Value list = json::Value::array();
+    const auto skip_space = [&] {
+        while (index < chars.size() && is_reader_space(chars[index])) ++index;
+    };
+    while (true) {
+        skip_space();
+        if (index >= chars.size()) return std::nullopt;
+        const char32_t c = chars[index];
+        if (c == ']') {
+            ++index;
+            return list;
+        }
+        if (c == '[') {
+            std::optional<json::Value> inner = parse_loose_list(chars, index, depth + 1);
+            if (!inner) return std::nullopt;
+            list.push_back(std::move(*inner));
+        } else {
+            std::string run;
+            while (index < chars.size()) {
+                const char32_t d = chars[index];
+                const bool part = (d >= '0' && d <= '9') || d == '+' || d == '-' || d == '.' || d == 'e' || d == 'E';
+                if (!part) break;
+                run += static_cast<char>(d);
+                ++index;
+            }
+            if (run.empty() || !is_decimal_text(run)) return std::nullopt;
+            const std::optional<double> x = parse_float_text(run);
+            if (!x || !std::isfinite(*x)) return std::nullopt;
+            list.push_back(json::Value::from_double(*x));
+        }
+        if (list.size() > kListElementLimit) return std::nullopt;
+        skip_space();
+        if (index >= chars.size()) return std::nullopt;
+        if (chars[index] == ',')
+            ++index;
+        else if (chars[index] != ']')
+            return std::nullopt;
+    }
+}
+
+std::optional<json::Value> parse_bracket_value(std::string_view text) {
+    std::string t(trim_reader_space(text));
+    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = "[" + t.substr(1, t.size() - 2) + "]";
+    json::Result read = json::parse(t);
+    std::optional<json::Value> value;
+    if (read.ok()) {
+        value = std::move(read.value);
+    } else {
+        const std::string_view again = trim_reader_space(t);
+        std::u32string chars;
+        for (size_t i = 0; i < again.size();) chars += decode_char(again, i);
+        size_t index = 0;
+        value = parse_loose_list(chars, index, 0);
+        if (value && index != chars.size()) value.reset();
+    }
+    if (!value || !value->is_array() || value->size() > kListElementLimit) return std::nullopt;
+    for (const json::Value& item : value->as_array())
+        if (!is_numeric_tree(0, item)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> finite_number(const json::Value& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double x = v.as_double();
+    if (!std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+bool values_close(const json::Value& a, const json::Value& b) {
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!values_close(a.as_array()[i], b.as_array()[i])) return false;
+        return true;
+    }
+    const std::optional<double> x = finite_number(a), y = finite_number(b);
+    return x && y && numbers_within(*x, *y, kCloseTolerance);
+}
+
+bool same_dimensions(const Dims& a, const Dims& b) { return a == b; }
+
+bool is_dimensionless(const Dims& a) {
+    return std::all_of(a.begin(), a.end(), [](const DimExponent& e) { return e.num == 0 && e.den == 1; });
+}
+
+json::Value input_value_json(const InputValue& v) {
+    switch (v.kind()) {
+    case InputValue::Kind::Null: return json::Value::null();
+    case InputValue::Kind::Bool: return json::Value::boolean(v.as_bool());
+    case InputValue::Kind::Array:
+    case InputValue::Kind::Object: return v.as_json();
+    case InputValue::Kind::Text: return json::Value::string(v.as_text());
+    case InputValue::Kind::Int: return json::Value::from_int(v.as_int());
+    case InputValue::Kind::Float: return json::Value::from_double(v.as_float());
+    }
+    return json::Value::null();
+}
+
+namespace {
+
+// A text as a numeric list: itself, or wrapped in brackets ("1, 2").
+std::optional<json::Value> text_as_list(const std::string& text) {
+    std::optional<json::Value> list = parse_bracket_value(text);
+    if (!list) list = parse_bracket_value("[" + text + "]");
+    return list;
+}
+
+}  // namespace
+
+bool values_agree(const json::Value& a, const json::Value& b, bool si) {
+    if (si) {
+        const json::Value* x = a.find("si");
+        const json::Value* y = b.find("si");
+        if (x == nullptr || y == nullptr) return false;
+        const std::optional<double> p = finite_number(*x), q = finite_number(*y);
+        return p && q && numbers_within(*p, *q, kAgreeTolerance);
+    }
+    if (a.is_number() && b.is_number()) {
+        const std::optional<double> p = finite_number(a), q = finite_number(b);
+        return p && q && numbers_within(*p, *q, kAgreeTolerance);
+    }
+    if (a.is_string() && b.is_string()) {
+        const std::optional<json::Value> p = text_as_list(a.as_string()), q = text_as_list(b.as_string());
+        if (p && q) return values_agree(*p, *q, false);
+        const std::vector<QuestionToken> s = tokenize_question(a.as_string());
+        const std::vector<QuestionToken> t = tokenize_question(b.as_string());
+        return s.size() == t.size() && !tokens_differ(s, t, 0);
+    }
+    if (a.is_string() && b.is_array()) {
+        const std::optional<json::Value> p = text_as_list(a.as_string());
+        return p && values_agree(*p, b, false);
+    }
+    if (a.is_array() && b.is_string()) {
+        const std::optional<json::Value> q = text_as_list(b.as_string());
+        return q && values_agree(a, *q, false);
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!values_agree(a.as_array()[i], b.as_array()[i], false)) return false;
+        return true;
+    }
+    return same_json_value(a, b);
+}
+
+bool same_json_value(const json::Value& a, const json::Value& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+    case json::Kind::Null: return true;
+    case json::Kind::Bool: return a.as_bool() == b.as_bool();
+    case json::Kind::Number: return a.number_text() == b.number_text();
+    case json::Kind::String: return a.as_string() == b.as_string();
+    case json::Kind::Array:
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!same_json_value(a.as_array()[i], b.as_array()[i])) return false;
+        return true;
+    case json::Kind::Object:
+        if (a.size() != b.size()) return false;
+        for (const json::Member& m : a.as_object()) {
+            const json::Value* other = b.find(m.first);
+            if (other == nullptr || !same_json_value(m.second, *other)) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool tokens_differ(std::span<const QuestionToken> a, std::span<const QuestionToken> b, size_t start) {
+    for (size_t i = start; i < a.size() && i < b.size(); ++i) {
+        if (a[i].kind == TokenKind::Number && b[i].kind == TokenKind::Number) {
+            if (!numbers_within(a[i].value, b[i].value, kCloseTolerance)) return true;
+        } else if (a[i].text != b[i].text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace ze

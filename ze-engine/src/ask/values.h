@@ -1,0 +1,62 @@
+// The small readers and comparisons the question reader shares: the unit
+// written after a number, a bracketed group read as a numeric list, numbers
+// and lists compared with a relative tolerance, documented JSON values
+// compared, and a stated value turned into JSON.
+//
+// Two tolerances, both relative with a floor, both false for a value that
+// is not finite:
+//     close  |a - b| <= 1e-9 * max(|a|, |b|, 1e-300)   value read vs documented
+//     agree  |a - b| <= 1e-6 * max(|a|, |b|, 1e-300)   documented vs documented
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ask/tokens.h"
+#include "json/json.h"
+#include "solver/coerce.h"
+#include "solver/units.h"
+
+namespace ze {
+
+inline constexpr double kCloseTolerance = 1e-9;
+inline constexpr double kAgreeTolerance = 1e-6;
+// Elements of one list, and levels of brackets, that a numeric list may have.
+inline constexpr size_t kListElementLimit = 2000;
+
+bool numbers_within(double a, double b, double tolerance);
+
+// The unit written right after the number at p: "m/s^2" after 9.8 (5
+// tokens), "kg" after 5 in "5 kg m" (the second word follows a space).
+struct UnitReading {
+    std::string text;
+    size_t token_count = 0;
+    Unit unit;
+};
+std::optional<UnitReading> read_unit_after(std::span<const QuestionToken> tokens, size_t p);
+
+// "(5, 5)" -> [5, 5]; "[[1,2],[3,4],]" -> [[1, 2], [3, 4]] (the loose
+// reader); "5", "[1 2]", "[[[[1]]]]", texts inside -> none.
+std::optional<json::Value> parse_bracket_value(std::string_view text);
+// Reads "[1, 2.5, -3e2]" loosely from chars[index] on; index moves past it.
+std::optional<json::Value> parse_loose_list(const std::u32string& chars, size_t& index, int depth);
+bool is_numeric_tree(int level, const json::Value& v);
+
+// A JSON number's value when its text reads as a finite double.
+std::optional<double> finite_number(const json::Value& v);
+
+bool values_close(const json::Value& a, const json::Value& b);
+bool same_dimensions(const Dims& a, const Dims& b);
+bool is_dimensionless(const Dims& a);
+json::Value input_value_json(const InputValue& v);
+bool values_agree(const json::Value& a, const json::Value& b, bool si);
+// Exact JSON equality: 5 and 5.0 differ; object members in any order.
+bool same_json_value(const json::Value& a, const json::Value& b);
+// Whether two token lists of equal length differ from `start` on: numbers
+// by value (close), everything else by written text.
+bool tokens_differ(std::span<const QuestionToken> a, std::span<const QuestionToken> b, size_t start);
+
+}  // namespace ze

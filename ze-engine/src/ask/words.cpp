@@ -1,0 +1,150 @@
+#include "ask/words.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "solver/coerce.h"
+
+namespace ze {
+namespace {
+
+template <size_t N>
+bool in_table(const std::string_view (&table)[N], std::string_view word) {
+    return std::find(std::begin(table), std::end(table), word) != std::end(table);
+}
+
+constexpr std::string_view connective_words[] = {
+    "given", "with",  "when",  "if",   "where",  "using", "that",  "which",    "whose", "assuming", "for",
+    "from",  "of",    "in",    "at",   "to",     "by",    "on",    "after",    "before", "under",   "between",
+    "while", "as",    "than",  "and",  "or",     "is",    "are",   "was",      "were",  "be",       "will",
+    "does",  "do",    "would", "should", "can",  "could", "must",  "has",      "have",  "had",      "about",
+    "around", "over", "across", "among", "within", "per", "versus", "vs",      "into",  "onto",     "through",
+};
+constexpr std::string_view head_filler_words[] = {
+    "a",        "an",    "is",    "be",    "are",    "was",    "the",      "its",       "new",       "were",
+    "this",     "that",  "will",  "much",  "many",   "their",  "these",    "would",     "value",     "exact",
+    "total",    "values", "needed", "required", "expected", "resulting", "numerical", "approximate",
+    "corresponding",
+};
+constexpr std::string_view of_link_words[] = {"of", "in", "for", "about", "around"};
+constexpr std::string_view of_skip_words[] = {"a", "an", "of", "the", "its", "for", "this", "each", "these", "their"};
+constexpr std::string_view question_words[] = {
+    "how",     "what",    "find",     "give",     "which",     "state",     "obtain",
+    "compute", "express", "predict",  "estimate", "evaluate", "calculate", "determine",
+};
+constexpr std::string_view statement_lead_words[] = {
+    "verify", "check", "show",  "prove", "decide", "test",  "confirm", "is",      "are",   "does",
+    "do",     "can",   "will",  "would", "should", "could", "if",      "given",   "suppose", "assume",
+    "consider", "let", "use",   "using", "with",  "for",   "in",      "a",       "an",    "there",
+    "we",     "i",     "you",   "they",  "it",    "here",  "this",    "that",    "these", "those",
+    "imagine", "assess", "tell", "say",  "on",    "at",    "after",   "when",    "two",   "three",
+};
+
+bool is_sentence_mark(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
+}
+
+}  // namespace
+
+std::vector<std::string> token_words(std::span<const QuestionToken> tokens) {
+    std::vector<std::string> out;
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        const std::string_view lower = t.lower;
+        size_t from = 0;
+        while (from <= lower.size()) {
+            size_t dash = lower.find('-', from);
+            if (dash == std::string_view::npos) dash = lower.size();
+            const std::string_view piece = lower.substr(from, dash - from);
+            if (!piece.empty()) {
+                std::string w = without_apostrophes(piece);
+                if (!w.empty()) out.push_back(std::move(w));
+            }
+            from = dash + 1;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> phrase_words(std::string_view text) {
+    std::string lower = lower_text(text);
+    std::replace(lower.begin(), lower.end(), '-', ' ');
+    std::replace(lower.begin(), lower.end(), '_', ' ');
+    return token_words(tokenize_question(lower));
+}
+
+Query query_words(std::span<const QuestionToken> tokens) {
+    Query out;
+    std::unordered_set<std::string> seen;
+    for (const QuestionToken& t : tokens) {
+        if (out.size() == kQueryWordLimit) break;
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = normalize_word(without_apostrophes(t.lower));
+        if (is_stop_word(w) || !seen.insert(w).second) continue;
+        out.push_back({WordVariant{std::move(w), 1.0f}});
+    }
+    return out;
+}
+
+std::pair<size_t, size_t> question_span(std::span<const QuestionToken> tokens) {
+    size_t start = 0;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Word && in_table(question_words, tokens[i].lower)) start = i;
+    size_t end = tokens.size();
+    for (size_t i = start + 1; i < tokens.size(); ++i)
+        if (is_sentence_mark(tokens[i])) {
+            end = i;
+            break;
+        }
+    return {start, end};
+}
+
+NounPhrase noun_phrase(std::span<const QuestionToken> tokens, size_t count, size_t start, size_t end) {
+    NounPhrase np;
+    const size_t range_end = std::min({count, end, tokens.size()});
+    if (start >= range_end) return np;
+    size_t i = start;
+    for (; i < range_end; ++i) {
+        if (np.head.size() == 8) break;
+        const QuestionToken& t = tokens[i];
+        if (np.head.empty()) {
+            if (t.kind != TokenKind::Word) {
+                const bool pass = t.kind == TokenKind::Number ||
+                                  (t.kind == TokenKind::Symbol && (t.text == "'" || t.text == "%"));
+                if (pass) continue;
+                break;
+            }
+            std::string w = without_apostrophes(t.lower);
+            if (in_table(head_filler_words, w)) continue;
+            np.head.push_back(std::move(w));
+            continue;
+        }
+        if (t.kind != TokenKind::Word) break;
+        std::string w = without_apostrophes(t.lower);
+        if (in_table(connective_words, w)) break;
+        np.head.push_back(std::move(w));
+    }
+    // i is the token that ended the head (the link candidate).
+    if (i >= range_end || !in_table(of_link_words, tokens[i].lower)) return np;
+    for (size_t j = i + 1; j < range_end && np.of_words.size() < 6; ++j) {
+        const QuestionToken& t = tokens[j];
+        if (t.kind != TokenKind::Word) break;
+        std::string w = without_apostrophes(t.lower);
+        if (in_table(of_skip_words, w)) continue;
+        if (in_table(connective_words, w)) break;
+        np.of_words.push_back(std::move(w));
+    }
+    return np;
+}
+
+std::vector<std::string> asked_words(std::span<const QuestionToken> tokens, size_t count) {
+    const size_t n = std::min(count, tokens.size());
+    const std::span<const QuestionToken> used = tokens.first(n);
+    const auto [start, end] = question_span(used);
+    if (start < n && used[start].kind == TokenKind::Word && in_table(question_words, used[start].lower))
+        return noun_phrase(used, n, start + 1, end).head;
+    if (n == 0 || used[0].kind != TokenKind::Word || in_table(statement_lead_words, used[0].lower)) return {};
+    return noun_phrase(used, n, 0, end).head;
+}
+
+}  // namespace ze

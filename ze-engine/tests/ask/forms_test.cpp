@@ -1,0 +1,230 @@
+#include "ask/forms.h"
+
+#include <gtest/gtest.h>
+
+#include "ask/index.h"
+#include "ask/values.h"
+#include "ask_model.h"
+
+namespace ze {
+namespace {
+
+json::Value js(std::string_view text) {
+    json::Result r = json::parse(text);
+    EXPECT_TRUE(r.ok()) << text;
+    return r.value;
+}
+
+std::optional<DocumentedForm> form_of(std::string_view entry) { return index_documented_forms(demo_model(), js(entry)); }
+
+// The inputs of a form: "a=Number(int)@5 b=8 ..." (a slot by its type and
+// position, a fixed value by its JSON).
+std::string inputs_text(const DocumentedForm& f) {
+    static const char* const names[] = {"Number", "Percent", "QuantityText", "Measured",
+                                        "ListElement", "List", "BracketText"};
+    std::string out;
+    for (const FormInput& in : f.inputs) {
+        out += (out.empty() ? "" : " ") + in.name + "=";
+        if (!in.value.slot) {
+            out += json::write(in.value.fixed);
+            continue;
+        }
+        const SlotKind& k = in.value.slot->kind;
+        out += names[static_cast<int>(k.type)];
+        if (k.type == SlotType::NumberSlot || k.type == SlotType::ListElementSlot) out += k.integer ? "(int)" : "(float)";
+        if (k.type == SlotType::ListElementSlot) out += "[" + std::to_string(k.index) + "]";
+        if (!k.unit.empty()) out += "(" + k.unit + (k.negate ? ",neg" : "") + ")";
+        if (k.type == SlotType::BracketTextSlot) out += k.bracketed ? "(bracketed)" : "(bare)";
+        out += "@" + std::to_string(in.value.slot->position);
+    }
+    return out;
+}
+
+std::string read_text(const DocumentedForm& f, std::string_view question) {
+    const std::vector<QuestionToken> all = tokenize_question(question);
+    const auto [start, end] = trim_question(all);
+    const std::optional<RequestInputs> read = match_question_templates(f, std::span(all).subspan(start, end - start));
+    if (!read) return "none";
+    std::string out;
+    for (const auto& [name, v] : *read) {
+        const char* kind = v.kind() == InputValue::Kind::Int     ? "i:"
+                           : v.kind() == InputValue::Kind::Float ? "f:"
+                           : v.kind() == InputValue::Kind::Text  ? "t:"
+                                                                 : "j:";
+        out += (out.empty() ? "" : " ") + name + "=" + kind + json::write(input_value_json(v));
+    }
+    return out;
+}
+
+constexpr std::string_view kAffine =
+    R"({"q": "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 5, b = 8.", "key": "affine_cipher",
+        "inputs": {"a": 5, "b": 8, "message": "AFFINE CIPHER", "mode": "encrypt"},
+        "checks": [{"q": "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 6, b = 8.",
+                    "inputs": {"a": 6, "b": 8, "message": "AFFINE CIPHER", "mode": "encrypt"}}],
+        "outcome": "SOLVED"})";
+
+TEST(DocumentedForms, RecordsAndRefusals) {
+    const std::optional<DocumentedForm> refused =
+        form_of(R"({"q": "Is -7 prime?", "key": "is_prime", "inputs": {"n": -7}, "outcome": "INVALID_INPUT"})");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->outcome, "INVALID_INPUT");
+    EXPECT_EQ(refused->key, "");
+    EXPECT_TRUE(refused->inputs.empty());
+    EXPECT_EQ(refused->tokens.size(), 3u);  // "?" trimmed
+    const std::optional<DocumentedForm> bare = form_of(R"({"q": "Is -7 prime?"})");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->outcome, "");
+
+    EXPECT_FALSE(form_of(R"({"q": "Is 7 prime?", "inputs": {"n": 7}, "outcome": "SOLVED"})"));
+    EXPECT_FALSE(form_of(R"({"q": "Is 7 prime?", "key": "is_prime", "inputs": [7], "outcome": "SOLVED"})"));
+    EXPECT_FALSE(form_of(R"({"q": 7, "key": "is_prime", "inputs": {"n": 7}, "outcome": "SOLVED"})"));
+    EXPECT_FALSE(form_of(R"({"key": "is_prime", "inputs": {"n": 7}, "outcome": "SOLVED"})"));
+}
+
+TEST(DocumentedForms, SlotsTable) {
+    struct Row {
+        std::string_view entry;
+        const char* inputs;
+    } rows[] = {
+        {kAffine, R"(a=Number(int)@11 b=8 message="AFFINE CIPHER" mode="encrypt")"},
+        // Without checks every unique candidate stays; with an empty list none does.
+        {R"({"q": "Is 97 prime?", "key": "is_prime", "inputs": {"n": 97}, "outcome": "SOLVED"})", "n=Number(int)@1"},
+        {R"({"q": "Is 97 prime?", "key": "is_prime", "inputs": {"n": 97}, "checks": [], "outcome": "SOLVED"})", "n=97"},
+        {R"({"q": "Is 97.0 prime?", "key": "is_prime", "inputs": {"n": 97.0}, "outcome": "SOLVED"})",
+         "n=Number(float)@1"},
+        {R"({"q": "Add 5 and 5", "key": "x", "inputs": {"n": 5}, "outcome": "SOLVED"})", "n=5"},
+        {R"({"q": "Take 2^10", "key": "x", "inputs": {"e": 10}, "outcome": "SOLVED"})", "e=10"},
+        {R"({"q": "Take a = 4, b = 4", "key": "x", "inputs": {"a": 4, "b": 4}, "outcome": "SOLVED"})", "a=4 b=4"},
+        {R"({"q": "Take 1011", "key": "x", "inputs": {"s": "1011"}, "outcome": "SOLVED"})", R"(s="1011")"},
+        {R"({"q": "Lift 5 kg now", "key": "x", "inputs": {"m": "5 kg"}, "outcome": "SOLVED"})",
+         "m=QuantityText(kg)@1"},
+        {R"({"q": "Walk 5 km now", "key": "x", "inputs": {"d": 5000}, "outcome": "SOLVED"})", "d=Measured(km)@1"},
+        {R"({"q": "Take 25 % off", "key": "x", "inputs": {"p": 0.25}, "outcome": "SOLVED"})", "p=Percent@1"},
+        {R"({"q": "Take 25 off", "key": "x", "inputs": {"p": 0.25}, "outcome": "SOLVED"})", "p=0.25"},
+        {R"({"q": "Take (5, 5) now", "key": "x", "inputs": {"v": [5, 5]}, "outcome": "SOLVED"})", "v=List@1"},
+        {R"({"q": "Take (5, 7) now", "key": "x", "inputs": {"v": 7}, "outcome": "SOLVED"})",
+         "v=ListElement(int)[1]@1"},
+        {R"({"q": "Take (5, 7) now", "key": "x", "inputs": {"v": 5, "w": 7}, "outcome": "SOLVED"})",
+         "v=ListElement(int)[0]@1 w=ListElement(int)[1]@1"},
+        {R"({"q": "Take (5, 5) now", "key": "x", "inputs": {"v": 5}, "outcome": "SOLVED"})", "v=5"},
+        {R"({"q": "Take [1, 2] now", "key": "x", "inputs": {"v": "[1, 2]"}, "outcome": "SOLVED"})",
+         "v=BracketText(bracketed)@1"},
+        {R"({"q": "Take [1, 2] now", "key": "x", "inputs": {"v": "1, 2"}, "outcome": "SOLVED"})",
+         "v=BracketText(bare)@1"},
+    };
+    for (const Row& r : rows) {
+        const std::optional<DocumentedForm> f = form_of(r.entry);
+        ASSERT_TRUE(f) << r.entry;
+        EXPECT_EQ(inputs_text(*f), r.inputs) << r.entry;
+    }
+    const std::optional<DocumentedForm> kg =
+        form_of(R"({"q": "Lift 5 kg now", "key": "x", "inputs": {"m": "5 kg"}, "outcome": "SOLVED"})");
+    EXPECT_EQ(kg->unit_mask, (std::vector<uint8_t>{0, 0, 1, 0}));
+}
+
+TEST(DocumentedForms, ChecksConfirmAndRefute) {
+    const std::string base = R"({"q": "Is 97 prime?", "key": "is_prime", "inputs": {"n": 97}, "outcome": "SOLVED", "checks": )";
+    struct Row {
+        const char* checks;
+        const char* inputs;
+    } rows[] = {
+        {R"([{"q": "Is 2 prime?", "inputs": {"n": 2}}])", "n=Number(int)@1"},
+        {R"([{"q": "Is 2 prime now?", "inputs": {"n": 2}}])", "n=97"},            // one token more
+        {R"([{"q": "Was 2 prime?", "inputs": {"n": 2}}])", "n=97"},               // two tokens changed
+        {R"([{"q": "Is 2 prime?", "inputs": {"n": 3}}])", "n=97"},                // a wrong value refutes
+        {R"([{"q": "Is 2 prime?", "inputs": {"n": 2}}, {"q": "Is 3 prime?", "inputs": {"n": 4}}])", "n=97"},
+        {R"([{"q": "Is 2 prime?", "inputs": {"n": 2, "m": 1}}])", "n=97"},      // two inputs change
+        {R"([{"q": "Is 2 prime?"}, {"inputs": {"n": 2}}, 5])", "n=97"},          // unusable checks
+    };
+    for (const Row& r : rows) {
+        const std::optional<DocumentedForm> f = form_of(base + r.checks + "}");
+        ASSERT_TRUE(f) << r.checks;
+        EXPECT_EQ(inputs_text(*f), r.inputs) << r.checks;
+    }
+    // Only the first 32 checks are looked at.
+    std::string checks = "[";
+    for (int i = 0; i < 32; ++i) checks += R"({"q": "x"},)";
+    EXPECT_EQ(inputs_text(*form_of(base + checks + R"({"q": "Is 2 prime?", "inputs": {"n": 2}}]})")), "n=97");
+}
+
+TEST(MatchQuestionTemplates, AffineForm) {
+    const DocumentedForm f = *form_of(kAffine);
+    EXPECT_EQ(read_text(f, "encrypt \"AFFINE CIPHER\" with the affine cipher a = 7, b = 8."),
+              R"(a=i:7 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 7.5, b = 8."), "none");
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 5, b = 9."), "none");
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 1000.0, b = 8."),
+              R"(a=i:1000 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 10000000000000000, b = 8."), "none");
+    // "CIPHER" is written as documented: a word with capitals inside.
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE Cipher\" with the affine cipher a = 5, b = 8."), "none");
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" With The Affine cipher A = 5, b = 8."),
+              R"(a=i:5 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+}
+
+DocumentedForm hand_form(std::string_view question, std::vector<FormInput> inputs) {
+    DocumentedForm f;
+    f.tokens = tokenize_question(question);
+    f.unit_mask.assign(f.tokens.size(), 0);
+    f.outcome = "SOLVED";
+    f.key = "x";
+    f.inputs = std::move(inputs);
+    return f;
+}
+
+FormInput slot_input(const char* name, SlotType type, size_t position, std::string unit = {}, bool negate = false,
+                     size_t index = 0, bool integer = false) {
+    SlotKind k;
+    k.type = type;
+    k.unit = std::move(unit);
+    k.negate = negate;
+    k.index = index;
+    k.integer = integer;
+    return FormInput{name, FormValue{ValueSlot{k, position}, {}}};
+}
+
+TEST(MatchQuestionTemplates, SlotReadingTable) {
+    const DocumentedForm neg = hand_form("Lift 5 kg", {slot_input("m", SlotType::QuantityTextSlot, 1, "kg", true)});
+    EXPECT_EQ(read_text(neg, "Lift +5 kg"), R"(m=t:"-5 kg")");
+    EXPECT_EQ(read_text(neg, "Lift -5 kg"), R"(m=t:"5 kg")");
+    DocumentedForm plain = hand_form("Lift 5 kg", {slot_input("m", SlotType::QuantityTextSlot, 1, "kg")});
+    EXPECT_EQ(read_text(plain, "Lift -5 kg"), R"(m=t:"-5 kg")");
+    plain.unit_mask[2] = 1;
+    EXPECT_EQ(read_text(plain, "Lift 6 KG"), "none");
+    EXPECT_EQ(read_text(plain, "lift 6 kg"), R"(m=t:"6 kg")");
+
+    const DocumentedForm measured = hand_form("Lift 5 km", {slot_input("d", SlotType::MeasuredSlot, 1, "km")});
+    EXPECT_EQ(read_text(measured, "Lift 2 km"), "d=f:2000.0");
+    const DocumentedForm percent = hand_form("Take 25 %", {slot_input("p", SlotType::PercentSlot, 1)});
+    EXPECT_EQ(read_text(percent, "Take 50 %"), "p=f:0.5");
+
+    const DocumentedForm list = hand_form("Sum [[1, 2], [3, 4]]", {slot_input("v", SlotType::ListSlot, 1)});
+    EXPECT_EQ(read_text(list, "Sum [[5, 6]]"), "v=j:[[5,6]]");
+    EXPECT_EQ(read_text(list, "Sum [5, 6]"), "none");
+    const DocumentedForm bare = hand_form("Sum [1, 2]", {slot_input("v", SlotType::BracketTextSlot, 1)});
+    EXPECT_EQ(read_text(bare, "Sum [3,4 ]"), R"(v=t:"3,4 ")");
+
+    const DocumentedForm element =
+        hand_form("Pair (5, 7)", {slot_input("w", SlotType::ListElementSlot, 1, {}, false, 1, true)});
+    EXPECT_EQ(read_text(element, "Pair (5, 9)"), "w=i:9");
+    EXPECT_EQ(read_text(element, "Pair (4, 9)"), "none");
+    EXPECT_EQ(read_text(element, "Pair (5, 9, 1)"), "none");
+    EXPECT_EQ(read_text(element, "Pair (5, 9.5)"), "none");
+}
+
+TEST(MatchQuestionTemplates, WordsAndGroupsWithoutSlots) {
+    const DocumentedForm f = hand_form("GCD of B and the Vertices [1,2] A", {});
+    EXPECT_EQ(read_text(f, "GCD of B and the vertices [1, 2] a"), "");
+    EXPECT_EQ(read_text(f, "Gcd of B and the vertices [1, 2] a"), "none");
+    EXPECT_EQ(read_text(f, "GCD of b and the vertices [1, 2] a"), "none");
+    EXPECT_EQ(read_text(f, "GCD of B and the vertices (1, 2) a"), "none");
+    EXPECT_EQ(read_text(f, "GCD of B and the vertices [1, 2] a extra"), "none");
+    EXPECT_TRUE(is_significant_word(tokenize_question("pi")[0]));
+    EXPECT_FALSE(is_significant_word(tokenize_question("Encrypt")[0]));
+    EXPECT_FALSE(is_significant_word(tokenize_question("A")[0]));
+    EXPECT_TRUE(is_significant_word(tokenize_question("x\u00C9y")[0]));
+    EXPECT_EQ(without_white_space(" a\u00A0b\u3000c\t"), "abc");
+}
+
+}  // namespace
+}  // namespace ze

@@ -1,0 +1,148 @@
+#include "ask/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "ask_fixtures.h"
+
+namespace ze {
+namespace {
+
+// Tokens as "kind:text" with "^" marking a token glued to the one before.
+std::string shape(std::string_view text) {
+    std::string out;
+    for (const QuestionToken& t : tokenize_question(text)) {
+        if (!out.empty()) out += ' ';
+        if (!t.after_space) out += '^';
+        out += "WNGS"[static_cast<int>(t.kind)];
+        out += ':' + t.text;
+    }
+    return out;
+}
+
+TEST(Tokenize, EdgeTable) {
+    struct Row {
+        const char* text;
+        const char* tokens;
+    } rows[] = {
+        {"x \u2264 3", "W:x S:< ^S:= N:3"},
+        {"-3 apples", "N:-3 W:apples"},
+        {"5-3", "N:5 ^S:- ^N:3"},
+        {"x=-2.5e-3", "W:x ^S:= ^N:-2.5e-3"},
+        {"(-1)", "S:( ^N:-1 ^S:)"},
+        {"(1, 2, 3)", "G:(1, 2, 3)"},
+        {"(1,2)", "G:(1, 2)"},
+        {"(1,2.5 ,3)", "G:(1, 2.5, 3)"},
+        {"(3)", "S:( ^N:3 ^S:)"},
+        {"(a, b)", "S:( ^W:a ^S:, W:b ^S:)"},
+        {"()", "S:( ^S:)"},
+        {"(1, (2))", "S:( ^N:1 ^S:, S:( ^N:2 ^S:) ^S:)"},
+        {"[1, [2, 3]]", "G:[1, [2, 3]]"},
+        {"[1, 2", "S:[ ^N:1 ^S:, N:2"},
+        {"1E3 2e5x .5 5.", "N:1E3 N:2 ^W:e5x N:.5 N:5 ^S:."},
+        {"3.5.2", "N:3.5 ^N:.2"},
+        {"a \u00D7 b", "W:a S:* W:b"},
+        {"\u201Cq\u201D don\u2019t x\u2013y", "S:\" ^W:q ^S:\" W:don't W:x-y"},
+        {"x-ray x-1 x\u00B2", "W:x-ray W:x ^S:- ^N:1 W:x\u00B2"},
+        {"a+b +5 (+5) a,-5", "W:a ^S:+ ^W:b N:+5 S:( ^N:+5 ^S:) W:a ^S:, ^N:-5"},
+        {"2^10", "N:2 ^S:^ ^N:10"},
+        {"  \t\n ", ""},
+        {"", ""},
+        {"\x01\x02", "S:\x01 ^S:\x02"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(shape(r.text), r.tokens) << r.text;
+    EXPECT_EQ(shape(std::string_view("a\0b", 3)), std::string("W:a ^S:\0 ^W:b", 13));
+}
+
+TEST(Tokenize, FieldsOfNumbersGroupsAndWords) {
+    const std::vector<QuestionToken> t = tokenize_question("1E3 GCD [A, B] (1,2) \u03A3\u039F\u03A6\u039F\u03A3");
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[0].lower, "1e3");
+    EXPECT_EQ(t[0].value, 1000.0);
+    EXPECT_EQ(t[1].lower, "gcd");
+    EXPECT_TRUE(std::isnan(t[1].value));
+    EXPECT_EQ(t[2].lower, "[a, b]");
+    EXPECT_EQ(t[2].kind, TokenKind::Group);
+    EXPECT_EQ(t[3].lower, "(1, 2)");
+    // Final sigma, per token.
+    EXPECT_EQ(t[4].lower, "\u03C3\u03BF\u03C6\u03BF\u03C2");
+    EXPECT_TRUE(t[0].after_space);
+    EXPECT_TRUE(t[4].after_space);
+}
+
+TEST(Tokenize, InvalidUtf8ReadsAsReplacementCharacters) {
+    const std::vector<QuestionToken> t = tokenize_question("a\xFF\xC3 b\xE2\x82");
+    ASSERT_EQ(t.size(), 6u);  // each bad byte is one character
+    for (size_t i : {1u, 2u, 4u, 5u}) EXPECT_EQ(t[i].text, "\uFFFD") << i;
+    EXPECT_EQ(reader_char_count("\xFF\xC3\xA9\xE2\x82"), 4u);  // bad, é, bad, bad
+}
+
+TEST(Tokenize, Limits) {
+    std::string long_text;
+    for (int i = 0; i < 1250; ++i) long_text += "ab";  // 2500 characters, one word
+    long_text[2000] = ' ';                              // a word that starts past the limit is not read
+    const std::vector<QuestionToken> one = tokenize_question(long_text);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].text.size(), 2000u);
+
+    std::string words;
+    for (int i = 0; i < 450; ++i) words += "x ";
+    EXPECT_EQ(tokenize_question(words).size(), kQuestionTokenLimit);
+}
+
+TEST(Tokenize, NumberValuesAgreeWithPythonFloat) {
+    size_t rows = 0;
+    for (const std::vector<std::string>& f : read_fixture("numbers.txt")) {
+        const std::vector<QuestionToken> t = tokenize_question(f[0]);
+        ASSERT_EQ(t.size(), 1u) << f[0];
+        EXPECT_EQ(t[0].kind, TokenKind::Number) << f[0];
+        uint64_t bits = 0;
+        std::memcpy(&bits, &t[0].value, sizeof bits);
+        EXPECT_EQ(bits, std::stoull(f[1], nullptr, 16)) << f[0];
+        ++rows;
+    }
+    EXPECT_GT(rows, 200u);
+}
+
+TEST(Tokenize, LowerCaseAgreesWithPythonStrLower) {
+    size_t rows = 0;
+    for (const std::vector<std::string>& f : read_fixture("lower.txt")) {
+        const std::string word = from_hex(f[0]);
+        const std::vector<QuestionToken> t = tokenize_question(word);
+        ASSERT_EQ(t.size(), 1u) << f[0];
+        EXPECT_EQ(t[0].kind, TokenKind::Word) << f[0];
+        EXPECT_EQ(t[0].lower, from_hex(f[1])) << f[0];
+        ++rows;
+    }
+    EXPECT_GT(rows, 200u);
+}
+
+TEST(NormalizeWord, EdgeTable) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"\u03C3", "sigma"},   {"\u00B5", "mu"},     {"\u03BC", "mu"},       {"\u0394", "delta"},
+        {"\u03C0", "pi"},      {"times", "times"},   {"ties", "tie"},        {"cities", "city"},
+        {"bus", "bus"},        {"boss", "boss"},     {"vertices", "vertice"}, {"probabilities", "probability"},
+        {"series", "sery"},    {"graphs", "graph"},  {"gas", "gas"},         {"class", "class"},
+        {"radius", "radius"},  {"analysis", "analysis"}, {"Graphs", "Graph"}, {"", ""},
+        {"\u03C3\u03C3", "\u03C3\u03C3"},  // only a single letter is named
+        {"\u00E9t\u00E9s", "\u00E9t\u00E9"},  // four characters, six bytes
+    };
+    for (const auto& [word, normal] : rows) EXPECT_EQ(normalize_word(word), normal) << word;
+}
+
+TEST(ContentWords, StopWordsHyphensAndApostrophes) {
+    EXPECT_EQ(content_words("What's the x-ray dose?"), (std::vector<std::string>{"x-ray", "x", "ray", "dose"}));
+    EXPECT_TRUE(content_words("3 values").empty());
+    EXPECT_EQ(content_words("non-negative of-the graphs graphs"),
+              (std::vector<std::string>{"non-negative", "non", "negative", "of-the", "graph", "graph"}));
+    EXPECT_EQ(STOP_WORDS.size(), 110u);
+    EXPECT_TRUE(is_stop_word("what's"));
+    EXPECT_FALSE(is_stop_word("What"));
+}
+
+}  // namespace
+}  // namespace ze
