@@ -5,8 +5,7 @@
 #include <limits>
 #include <thread>
 
-#include "symbolic/expr.h"
-#include "symbolic/poly.h"
+#include "runtime/pyexpr.h"
 #include "runtime/py.h"
 #include "runtime/pympf.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pydict.h"
 #include "runtime/pympf.h"
 #include "runtime_values.h"
