@@ -226,5 +226,33 @@ TEST(MatchQuestionTemplates, WordsAndGroupsWithoutSlots) {
     EXPECT_EQ(without_white_space(" a\u00A0b\u3000c\t"), "abc");
 }
 
+// A model with one relation: its inputs are quantities in SI units.
+const Model& relation_model() {
+    static const Model model = model_from_pack(R"({"model": "rel", "relations": [
+        {"key": "walk", "name": "Walking", "order": ["d", "n", "t"], "forms": {}, "residual_terms": [],
+         "residual_bounded": [],
+         "symbols": {"d": {"kind": "length", "desc": "distance"}, "n": {"kind": "number", "desc": "steps"},
+                     "t": {"kind": "time", "desc": "duration"}}}],
+        "kinds": {"number": {"unit": "1"}, "length": {"dim": ["0", "1"], "unit": "m"},
+                  "time": {"dim": ["0", "0", "1"], "unit": "s"}}})");
+    return model;
+}
+
+TEST(DocumentedForms, RelationInputsAreQuantities) {
+    const auto form = [](std::string_view entry) { return index_documented_forms(relation_model(), js(entry)); };
+    const std::optional<DocumentedForm> walk = form(
+        R"({"q": "Walk 2 km in 7 steps for 30 s", "key": "walk", "outcome": "SOLVED",
+            "inputs": {"d": {"si": -2000}, "n": {"si": 7}, "t": {"si": 60}},
+            "checks": [{"q": "Walk 3 km in 7 steps for 30 s", "inputs": {"d": {"si": -3000}, "n": {"si": 7}, "t": {"si": 60}}},
+                       {"q": "Walk 2 km in 8 steps for 30 s", "inputs": {"d": {"si": -2000}, "n": {"si": 8}, "t": {"si": 60}}}]})");
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(inputs_text(*walk), "d=QuantityText(km,neg)@1 n=QuantityText@4 t=60.0");
+    EXPECT_EQ(walk->unit_mask[2], 1);
+    EXPECT_EQ(read_text(*walk, "walk 5 km in 9 steps for 30 s"), R"(d=t:"-5 km" n=t:"9" t=f:60.0)");
+    EXPECT_EQ(read_text(*walk, "walk 5 KM in 9 steps for 30 s"), "none");
+    // A fixed input needs a finite "si".
+    EXPECT_FALSE(form(R"({"q": "Walk 2 km", "key": "walk", "outcome": "SOLVED", "inputs": {"d": {"si": 2000}, "t": 5}})"));
+}
+
 }  // namespace
 }  // namespace ze
