@@ -1,9 +1,10 @@
 // The desktop's figures:
 //
 //     Selftest/WallTime             the whole self-test (every worked example through the compute bridge), report discarded
-//     ComputeBridge/100000Inputs    a request with 100,000 input names, refused as INVALID_INPUT
+//     ComputeBridge/Inputs/<count>  a request with that many input names, refused as INVALID_INPUT
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ void bm_selftest(benchmark::State& state) {
 
 void bm_many_inputs(benchmark::State& state) {
     std::string request = R"({"key":"mobius","inputs":{)";
-    for (int i = 0; i < 100000; ++i) request += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    for (int64_t i = 0; i < state.range(0); ++i) request += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
     request += "}}";
     const velmora::ModelEntry& entry = velmora::model_table().front();
     for (auto _ : state) benchmark::DoNotOptimize(velmora::run_json_request(entry, request));
@@ -32,7 +33,10 @@ void bm_many_inputs(benchmark::State& state) {
 
 const bool registered = [] {
     benchmark::RegisterBenchmark("Selftest/WallTime", bm_selftest)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("ComputeBridge/100000Inputs", bm_many_inputs)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ComputeBridge/Inputs", bm_many_inputs)
+        ->Arg(25000)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

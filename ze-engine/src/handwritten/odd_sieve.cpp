@@ -32,7 +32,11 @@ uint64_t isqrt(uint64_t n) {
 // holds bits first()..first() + 64·words().size() - 1, those past n clear.
 class OddSegments {
 public:
-    explicit OddSegments(uint64_t n) : bits_(n == 0 ? 0 : (n - 1) / 2 + 1), segment_(kSegmentWords) {
+    explicit OddSegments(uint64_t n) : bits_(n == 0 ? 0 : (n - 1) / 2 + 1) {
+        // A small n needs only part of a segment and of the pattern, so a
+        // count up to 100 costs what a count up to 100 should.
+        const uint64_t words = (bits_ + 63) / 64;
+        segment_.resize(static_cast<std::size_t>(std::min(words, kSegmentWords)));
         // The odd sieving primes from 13 up to sqrt(n), by a byte sieve of
         // their own (at most a few thousand bytes).
         const uint64_t root = isqrt(n);
@@ -45,10 +49,10 @@ public:
                 next_.push_back((p * p - 1) / 2);  // the first multiple left to cross off: p·p
             }
         }
-        pattern_.assign(kPatternWords, ~uint64_t{0});
+        pattern_.assign(static_cast<std::size_t>(std::min(words, kPatternWords)), ~uint64_t{0});
         for (const uint64_t q : kPresieved) {
             // 2k + 1 is a multiple of q exactly when k = (q - 1)/2 mod q.
-            for (uint64_t k = (q - 1) / 2; k < kPatternWords * 64; k += q) pattern_[k / 64] &= ~(uint64_t{1} << (k % 64));
+            for (uint64_t k = (q - 1) / 2; k < pattern_.size() * 64; k += q) pattern_[k / 64] &= ~(uint64_t{1} << (k % 64));
         }
     }
 
@@ -60,7 +64,7 @@ public:
         std::size_t from = static_cast<std::size_t>((start_ / 64) % kPatternWords);
         for (std::size_t w = 0; w < words_; ++w) {
             segment_[w] = pattern_[from];
-            if (++from == kPatternWords) from = 0;
+            if (++from == kPatternWords) from = 0;  // only reached when the pattern is whole
         }
         if (start_ == 0) {
             // 1 is no prime; 3, 5, 7 and 11 are, though the pattern crossed them off.

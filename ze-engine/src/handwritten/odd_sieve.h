@@ -8,7 +8,9 @@
 //     nth_prime_upto(6, 17)          13
 //     nth_prime_upto(7, 15)          none (the 7th prime, 17, lies beyond 15)
 //
-// Each call builds its segments afresh; nothing survives it.
+// Each call builds its segments afresh; nothing survives it. The callers
+// bound n to a few million: beyond the fixed 41 KB of segment and pattern,
+// the sieving primes take a byte per number up to sqrt(n).
 #pragma once
 
 #include <cstdint>

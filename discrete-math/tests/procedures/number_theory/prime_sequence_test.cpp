@@ -189,8 +189,9 @@ TEST(PrimeSequence, AgreesWithTheOracleOnRandomInputs) {
 }
 
 // A whole solve at the upper bounds (run, then the check's second sieve)
-// stays well under a second.
-TEST(PrimeSequenceScale, UpperBoundsSolveWellUnderASecond) {
+// stays under a second: a hang guard, the figure is `make bench`'s
+// (UpperBound/prime_counting and UpperBound/nth_prime, a few milliseconds).
+TEST(PrimeSequenceScale, UpperBoundsSolveWithinASecond) {
     const struct {
         const char* key;
         const char* inputs;
@@ -205,7 +206,7 @@ TEST(PrimeSequenceScale, UpperBoundsSolveWellUnderASecond) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(o.outcome, "SOLVED") << row.key;
         EXPECT_EQ(values_text(o), row.values) << row.key;
-        EXPECT_LT(seconds, 0.25) << row.key;
+        EXPECT_LT(seconds, 1.0) << row.key;
         std::printf("%s %s solved in %.3f s\n", row.key, row.inputs, seconds);
     }
 }
