@@ -5,7 +5,10 @@
 //     WorkedExample/<key>            one solve of the worked example
 //     FixtureCases/<key>             the median solve over the stored cases;
 //                                    the label names the count and the worst
-//     Sieve/...                      the sieves behind prime_counting and nth_prime
+//     Sieve/ByteSieveCount           primes up to 5,000,000 by the byte-per-number sieve
+//                                    (prime_sieve, what the natives used before)
+//     Sieve/BitSieveCount            the same count by the odd-only bit sieve they use now
+//     Sieve/<native>                 the hand-written natives at their bounds, called directly
 //     UpperBound/<key>               a whole solve at the capability's upper bound
 //     Factor/...                     hard semiprimes, and rho giving up
 #include <benchmark/benchmark.h>
