@@ -161,7 +161,7 @@ TEST(ComputeBridge, JsonRequestsGiveRowsHeadlineAssumptionsAndExplanation) {
 // once went through a linear lookup per name, so 100,000 distinct names took
 // over ten seconds before the solver even saw the request. The bound is a
 // hang guard, over ten times the figure of `make bench`
-// (ComputeBridge/Inputs/100000, about 1.3 s on a loaded machine, with
+// (ComputeBridge/Inputs/100000, under 1.3 s on a loaded machine, with
 // ComputeBridge/Inputs/25000 beside it for the growth).
 TEST(ComputeBridgeScale, ManyInputNamesAreReadInLinearTime) {
     std::string request = R"({"key":"mobius","inputs":{)";

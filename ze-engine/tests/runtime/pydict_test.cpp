@@ -63,7 +63,7 @@ double million_key_round(int64_t& found) {
 
 // A guard against probes that stop being constant time (a quadratic dict
 // takes hours here), not a speed claim: `make bench` reports the figure
-// (Dict/MillionIntKeys, about 1.3 s on a loaded machine), and the bound
+// (Dict/MillionIntKeys, about 1.5 s on a loaded machine), and the bound
 // leaves ten times that and more.
 TEST(PyDictScale, MillionIntKeysBuiltAndProbedInLinearTime) {
     // The best of three rounds, so that a loaded machine (tests run in
