@@ -9,13 +9,11 @@
 // a union-find with path halving and groups the vertices by their roots.
 #include <algorithm>
 #include <functional>
-#include <numeric>
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
 #include "procedures/graph_traversal/graph.h"
 #include "runtime/pycompare.h"
-#include "runtime/pyiter.h"
 
 namespace dm::procedures::connected_components {
 

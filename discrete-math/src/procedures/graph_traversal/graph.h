@@ -52,7 +52,7 @@ struct Graph {
     std::vector<std::vector<double>> weights;         // parallel to neighbours
     std::unordered_map<std::string, uint32_t> index;  // name text -> vertex
     bool directed = false;
-    std::size_t edge_count = 0;  // edges read (an undirected edge once)
+    std::size_t edge_count = 0;  // edges read (an undirected edge once); 0 when made from a dict
 
     std::size_t size() const { return names.size(); }
     std::string_view name(uint32_t v) const { return names[v].str_view(); }

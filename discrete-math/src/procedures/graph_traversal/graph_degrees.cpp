@@ -13,7 +13,6 @@
 #include "procedures/graph_traversal/graph.h"
 #include "runtime/pycompare.h"
 #include "runtime/pydict.h"
-#include "runtime/pyiter.h"
 
 namespace dm::procedures::graph_degrees {
 
