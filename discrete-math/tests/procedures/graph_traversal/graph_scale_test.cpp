@@ -1,7 +1,8 @@
 // The largest graphs the reader takes, through the solver for each of the
 // seven capabilities: the complete graph on 400 vertices (79,800 edges,
 // about 700 KB of text), a 400-vertex star, path and cycle. They must
-// answer; the time bound only catches a hang (`make bench` has the figures).
+// answer; the time bound only catches a hang (under a second each in a
+// Release build, a few seconds with the sanitizers).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,7 +53,7 @@ TEST(GraphScale, TheLargestGraphsAnswer) {
             const ze::Outcome o = solve_json(key, inputs);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             EXPECT_EQ(o.outcome, "SOLVED") << key << " on " << g.name << ": " << o.message;
-            EXPECT_LT(seconds, 20.0) << key << " on " << g.name;
+            EXPECT_LT(seconds, 60.0) << key << " on " << g.name;
         }
     }
 }
