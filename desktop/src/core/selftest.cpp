@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -282,7 +283,9 @@ SelftestServices available_services() {
         services.figures = [](const ModelEntry& entry, const std::string& request_text) {
             return figures_for_request(entry.model, request_text, false, 1.0f);
         };
-    // The question reader and formula typesetting plug in here once built.
+    // The question reader plugs in here once built. Formula typesetting
+    // needs the window's fonts, so the window's layer adds it
+    // (desktop_selftest_services).
     return services;
 }
 
@@ -369,7 +372,9 @@ int run_selftest_with(const SelftestSetup& setup) {
     return pass ? 0 : 1;
 }
 
-int run_selftest() {
+int run_selftest() { return run_selftest(available_services()); }
+
+int run_selftest(SelftestServices services) {
     const std::vector<IndexModel>& catalogue = catalogue_index();
     const IndexModel* own = find_index_model(catalogue, model_id);
     SelftestSetup setup;
@@ -377,7 +382,7 @@ int run_selftest() {
     setup.models = model_table();
     setup.catalogue = &catalogue;
     setup.data = [](std::string_view id) { return model_data(id); };
-    setup.services = available_services();
+    setup.services = std::move(services);
     setup.threads = selftest_thread_count(std::thread::hardware_concurrency());
     setup.verbose = std::getenv("VELMORA_SELFTEST_VERBOSE") != nullptr;
     setup.out = [](std::string_view text) {
