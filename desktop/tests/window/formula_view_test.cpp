@@ -78,10 +78,26 @@ TEST(FormulaView, MainFormulaBreaksShrinksAndFallsBack) {
         }
     }
     // A tree the check refuses shows the equation runs: one line of 20-point text.
-    for (const char* bad : {R"j(["g", [["i", "x"], ["g", [["zz"]]]]])j", R"j(["f", ["n", "1"]])j", R"j(["s", 1e400])j"}) {
+    std::string deep = R"j(["i", "x"])j";
+    for (int i = 0; i < 64; ++i) deep = R"j(["g", [)j" + deep + "]]";
+    for (const std::string& bad : {std::string(R"j(["g", [["i", "x"], ["g", [["zz"]]]]])j"),
+                                   std::string(R"j(["f", ["n", "1"]])j"), std::string(R"j(["s", 1e400])j"), deep}) {
         const float height = frame_height(1000.0f, [&] { draw_main_formula(cap_with(tree(bad)), ink); });
-        EXPECT_NEAR(height, 20.0f + ImGui::GetStyle().ItemSpacing.y, 1e-3f) << bad;
+        EXPECT_NEAR(height, 20.0f + ImGui::GetStyle().ItemSpacing.y, 1e-3f) << bad.substr(0, 40);
     }
+    // A group of 10,000 letters has no wide space: one line at 14.7, clipped.
+    std::string wide = R"j(["g", [)j";
+    for (int i = 0; i < 10000; ++i) wide += std::string(i > 0 ? "," : "") + R"j(["i", "x"])j";
+    wide += "]]";
+    const Value wide_tree = tree(wide);
+    std::vector<FormulaLine> wide_lines;
+    frame_height(300.0f, [&] {
+        const ImGuiFonts fonts;
+        wide_lines = main_formula_lines(fonts, wide_tree, ImGui::GetContentRegionAvail().x, ink);
+        draw_main_formula(cap_with(wide_tree), ink);
+    });
+    ASSERT_EQ(wide_lines.size(), 1u);
+    EXPECT_NEAR(wide_lines[0].size, 14.7f, 1e-4f);
     const float no_math = frame_height(1000.0f, [&] { draw_main_formula(cap_with(std::nullopt), ink); });
     EXPECT_NEAR(no_math, 20.0f + ImGui::GetStyle().ItemSpacing.y, 1e-3f);
 }
