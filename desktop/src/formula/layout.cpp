@@ -116,7 +116,8 @@ MathBox layout_math(const MathContext& ctx, const Value& node, const MathStyle& 
     if (tag == "q") return layout_root(ctx, arg1, argument(node, 2), style);
     if (tag == "m") {
         const Value* align = argument(node, 4);
-        const std::string_view alignment = align != nullptr && align->is_string() ? align->as_string() : "c";
+        const std::string_view alignment =
+            align != nullptr && align->is_string() ? std::string_view(align->as_string()) : std::string_view("c");
         return layout_matrix(ctx, arg1, text_argument(node, 2), text_argument(node, 3), alignment, style);
     }
     return MathBox{};
