@@ -372,9 +372,7 @@ int run_selftest_with(const SelftestSetup& setup) {
     return pass ? 0 : 1;
 }
 
-int run_selftest() { return run_selftest(available_services()); }
-
-int run_selftest(SelftestServices services) {
+SelftestSetup carried_selftest_setup() {
     const std::vector<IndexModel>& catalogue = catalogue_index();
     const IndexModel* own = find_index_model(catalogue, model_id);
     SelftestSetup setup;
@@ -382,7 +380,7 @@ int run_selftest(SelftestServices services) {
     setup.models = model_table();
     setup.catalogue = &catalogue;
     setup.data = [](std::string_view id) { return model_data(id); };
-    setup.services = std::move(services);
+    setup.services = available_services();
     setup.threads = selftest_thread_count(std::thread::hardware_concurrency());
     setup.verbose = std::getenv("VELMORA_SELFTEST_VERBOSE") != nullptr;
     setup.out = [](std::string_view text) {
@@ -393,6 +391,14 @@ int run_selftest(SelftestServices services) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
     };
+    return setup;
+}
+
+int run_selftest() { return run_selftest_with(carried_selftest_setup()); }
+
+int run_selftest(SelftestServices services) {
+    SelftestSetup setup = carried_selftest_setup();
+    setup.services = std::move(services);
     return run_selftest_with(setup);
 }
 
