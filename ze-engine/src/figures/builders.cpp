@@ -131,7 +131,7 @@ std::optional<FigureContent> each_choice_figure(FigureSampler& sampler, const Fi
         for (size_t i = 0; i < count; ++i)
             items.push_back(fmt::format("{}: {}", field->choices[i], values[i] ? number_text(*values[i]) : "no answer"));
         FigureContent c;
-        c.body = bar_chart_body(field->choices, {BarSeries{std::string(), values}}, highlighted, "", label,
+        c.body = bar_chart_body(field->choices, {BarSeries{std::string(), values}}, highlighted, "", "",
                                 ctx.answer_line);
         c.title = fmt::format("{} for each choice of {}", cut_text(short_label, 60), lower_first(cut_text(field->label, 50)));
         c.caption = fmt::format(
