@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <variant>
 
 #include <fmt/format.h>
@@ -292,7 +293,8 @@ SelftestServices available_services() {
         for (const SearchResult& alt : reading->alternatives) ids.alternatives.emplace_back(alt.model_id, alt.key);
         return ids;
     };
-    // Formula typesetting plugs in here once built.
+    // Formula typesetting needs the window's fonts, so the window's layer
+    // adds it (desktop_selftest_services).
     return services;
 }
 
@@ -379,7 +381,7 @@ int run_selftest_with(const SelftestSetup& setup) {
     return pass ? 0 : 1;
 }
 
-int run_selftest() {
+SelftestSetup carried_selftest_setup() {
     const std::vector<IndexModel>& catalogue = catalogue_index();
     const IndexModel* own = find_index_model(catalogue, model_id);
     SelftestSetup setup;
@@ -398,6 +400,14 @@ int run_selftest() {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
     };
+    return setup;
+}
+
+int run_selftest() { return run_selftest_with(carried_selftest_setup()); }
+
+int run_selftest(SelftestServices services) {
+    SelftestSetup setup = carried_selftest_setup();
+    setup.services = std::move(services);
     return run_selftest_with(setup);
 }
 

@@ -74,6 +74,10 @@ struct SelftestServices {
 // The services of this build; each missing subsystem leaves its member empty.
 SelftestServices available_services();
 
+// run_selftest() with the given services: the window's layer adds formula
+// typesetting to available_services().
+int run_selftest(SelftestServices services);
+
 struct SelftestSetup {
     std::string title;                  // the window title, e.g. "Velmora Discrete Math"
     std::span<const ModelEntry> models;  // the model table
@@ -87,6 +91,10 @@ struct SelftestSetup {
 };
 
 int run_selftest_with(const SelftestSetup& setup);
+
+// The setup run_selftest uses: the carried models, this build's services,
+// one worker per processor (at most 8), the report to standard output.
+SelftestSetup carried_selftest_setup();
 
 // Worker threads for a processor count: at most 8, and 2 when the count is
 // unknown (0).
