@@ -79,7 +79,7 @@ bool after_caret(std::span<const QuestionToken> tokens, size_t p) { return p > 0
 // The whole-token candidate of one input at a Number token, if any.
 std::optional<SlotKind> number_candidate(std::span<const QuestionToken> tokens, size_t p, const json::Value& v) {
     const double t = tokens[p].value;
-    if (const std::optional<double> x = finite_number(v)) {
+    if (const std::optional<double> x = finite_json_number(v)) {
         if (close(t, *x)) return number_slot(SlotType::NumberSlot, is_integer_number(v));
         if (p + 1 < tokens.size() && tokens[p + 1].text == "%" && close(t / 100, *x))
             return slot_of(SlotType::PercentSlot);
@@ -131,7 +131,7 @@ std::optional<SlotKind> relation_candidate(const Model& model, const Relation& r
     const auto kind = model.kinds.find(symbol->kind);
     if (kind == model.kinds.end()) return std::nullopt;
     const json::Value* si = v.find("si");
-    const std::optional<double> s = si != nullptr ? finite_number(*si) : std::nullopt;
+    const std::optional<double> s = si != nullptr ? finite_json_number(*si) : std::nullopt;
     if (!s) return std::nullopt;
     const double t = tokens[p].value;
     double q = 0.0;
@@ -171,12 +171,12 @@ std::vector<SlotCandidate> slot_candidates(const Model& model, const Relation* r
                 continue;
             }
             if (relation != nullptr || token.kind != TokenKind::Group) continue;
-            const std::optional<double> x = finite_number(v);
+            const std::optional<double> x = finite_json_number(v);
             if (!x) continue;
             const std::optional<json::Value> list = parse_bracket_value(token.text);
             if (!list) continue;
             for (size_t k = 0; k < list->size(); ++k) {
-                const std::optional<double> e = finite_number(list->as_array()[k]);
+                const std::optional<double> e = finite_json_number(list->as_array()[k]);
                 if (e && close(*e, *x))
                     out.push_back({name, p, k,
                                    number_slot(SlotType::ListElementSlot, is_integer_number(v), k)});
@@ -332,7 +332,7 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
     case SlotType::ListElementSlot: {
         const std::optional<json::Value> q = parse_bracket_value(t.text);
         if (!q || k.index >= q->size()) return std::nullopt;
-        const std::optional<double> x = finite_number(q->as_array()[k.index]);
+        const std::optional<double> x = finite_json_number(q->as_array()[k.index]);
         if (!x) return std::nullopt;
         return number_value(*x, k.integer);
     }
@@ -499,7 +499,7 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
             continue;
         }
         const json::Value* si = v.find("si");
-        const std::optional<double> s = si != nullptr ? finite_number(*si) : std::nullopt;
+        const std::optional<double> s = si != nullptr ? finite_json_number(*si) : std::nullopt;
         if (!s) return std::nullopt;
         form.inputs.push_back(FormInput{name, FormValue{std::nullopt, json::Value::from_double(*s)}});
     }

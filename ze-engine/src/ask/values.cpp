@@ -112,7 +112,7 @@ std::optional<json::Value> parse_bracket_value(std::string_view text) {
     return value;
 }
 
-std::optional<double> finite_number(const json::Value& v) {
+std::optional<double> finite_json_number(const json::Value& v) {
     if (!v.is_number()) return std::nullopt;
     const double x = v.as_double();
     if (!std::isfinite(x)) return std::nullopt;
@@ -126,7 +126,7 @@ bool values_close(const json::Value& a, const json::Value& b) {
             if (!values_close(a.as_array()[i], b.as_array()[i])) return false;
         return true;
     }
-    const std::optional<double> x = finite_number(a), y = finite_number(b);
+    const std::optional<double> x = finite_json_number(a), y = finite_json_number(b);
     return x && y && numbers_within(*x, *y, kCloseTolerance);
 }
 
@@ -165,11 +165,11 @@ bool values_agree(const json::Value& a, const json::Value& b, bool si) {
         const json::Value* x = a.find("si");
         const json::Value* y = b.find("si");
         if (x == nullptr || y == nullptr) return false;
-        const std::optional<double> p = finite_number(*x), q = finite_number(*y);
+        const std::optional<double> p = finite_json_number(*x), q = finite_json_number(*y);
         return p && q && numbers_within(*p, *q, kAgreeTolerance);
     }
     if (a.is_number() && b.is_number()) {
-        const std::optional<double> p = finite_number(a), q = finite_number(b);
+        const std::optional<double> p = finite_json_number(a), q = finite_json_number(b);
         return p && q && numbers_within(*p, *q, kAgreeTolerance);
     }
     if (a.is_string() && b.is_string()) {

@@ -46,7 +46,7 @@ std::optional<json::Value> parse_loose_list(const std::u32string& chars, size_t&
 bool is_numeric_tree(int level, const json::Value& v);
 
 // A JSON number's value when its text reads as a finite double.
-std::optional<double> finite_number(const json::Value& v);
+std::optional<double> finite_json_number(const json::Value& v);
 
 bool values_close(const json::Value& a, const json::Value& b);
 bool same_dimensions(const Dims& a, const Dims& b);
