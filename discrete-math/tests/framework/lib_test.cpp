@@ -68,7 +68,8 @@ TEST(Model, RegisteredProceduresMatchThePack) {
 
 // The pack's worked examples (each documented form and its variant
 // questions) of every registered procedure: the solver gives the documented
-// outcome, and the hook's check agrees exactly, residual 0.
+// outcome, and the hook's check agrees exactly, residual 0. A variant that
+// the procedure refuses is refused by the solver and the hook alike.
 TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
     const ze::Model& m = get_model();
     int examples = 0;
@@ -80,7 +81,8 @@ TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
         std::vector<const ze::json::Value*> inputs{form.find("inputs")};
         if (const ze::json::Value* checks = form.find("checks"))
             for (const ze::json::Value& c : checks->as_array()) inputs.push_back(c.find("inputs"));
-        for (const ze::json::Value* in : inputs) {
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            const ze::json::Value* in = inputs[k];
             ASSERT_NE(in, nullptr);
             const std::string what = key->as_string() + " " + ze::json::write(*in);
             ze::RequestInputs request;
@@ -96,8 +98,15 @@ TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
             }
             ze::Outcome o;
             ze::solve_request(o, m, key->as_string(), request, std::nullopt);
-            EXPECT_EQ(o.outcome, form.find("outcome")->as_string()) << what << ": " << o.message;
             const ze::ProcedureResult r = run_procedure(key->as_string(), coerced);
+            // A variant changes one name or number of its question and may
+            // ask for what the procedure refuses (a graph with a self-loop):
+            // the solver and the hook then refuse it alike.
+            if (k > 0 && o.outcome == "INVALID_INPUT") {
+                EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << what;
+                continue;
+            }
+            EXPECT_EQ(o.outcome, form.find("outcome")->as_string()) << what << ": " << o.message;
             ASSERT_EQ(r.kind, ze::ProcedureResult::Kind::Rows) << what;
             EXPECT_EQ(r.rows.residual, 0.0) << what;
             ++examples;
