@@ -63,6 +63,20 @@ struct CoverSearch {
     std::optional<std::pair<int, int>> best;
     std::vector<std::size_t> best_cover, chosen;
     std::vector<uint8_t> marked;
+    std::vector<std::size_t> row_order;  // rows by (candidate count, row): rows with few candidates first
+
+    void order_rows(uint64_t must) {
+        for (uint64_t u = must; u != 0; u &= u - 1) {
+            const auto m = static_cast<std::size_t>(std::countr_zero(u));
+            std::size_t j = row_order.size();
+            row_order.push_back(m);
+            while (j > 0 && candidates[row_order[j - 1]].size() > candidates[m].size()) {
+                row_order[j] = row_order[j - 1];
+                --j;
+            }
+            row_order[j] = m;
+        }
+    }
 
     // Rows with pairwise disjoint candidate lists each need a term of their
     // own, with at least their cheapest candidate's literals: a bound that
@@ -70,8 +84,8 @@ struct CoverSearch {
     std::pair<int, int> disjoint_bound(uint64_t uncovered) {
         std::fill(marked.begin(), marked.end(), uint8_t{0});
         int terms = 0, lits = 0;
-        for (uint64_t u = uncovered; u != 0; u &= u - 1) {
-            const auto m = static_cast<std::size_t>(std::countr_zero(u));
+        for (const std::size_t m : row_order) {
+            if ((uncovered >> m & 1U) == 0) continue;
             bool shared = false;
             for (const std::size_t p : candidates[m]) shared = shared || marked[p];
             if (shared) continue;
@@ -280,6 +294,7 @@ ze::PyResultOf<std::vector<Implicant>> minimum_cover(int n, uint64_t must, const
     }
     for (uint64_t u = must; u != 0; u &= u - 1)
         if (s.candidates[static_cast<std::size_t>(std::countr_zero(u))].empty()) return ze::type_error("object is not iterable");
+    s.order_rows(must);
     PY_TRY(s.search(must, {0, 0}));
     std::vector<Implicant> cover;
     for (const std::size_t p : s.best_cover) cover.push_back(implicants[p]);

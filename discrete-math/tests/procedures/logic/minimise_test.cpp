@@ -187,7 +187,7 @@ TEST(MinimalForms, ChecksJudgeWrongCovers) {
     }
 }
 
-TEST(MinimalForms, DISABLED_HardCoversFinishPromptly) {
+TEST(MinimalForms, HardCoversFinishPromptly) {
     // Six variables, true on the rows holding 1, 2, 3, 5 or 6 ones: the
     // cover search needs the disjoint-rows bound to finish.
     std::vector<uint32_t> ones;
