@@ -1,7 +1,12 @@
 // The logic procedures at their worst inputs, each a whole request through
 // the compute bridge (solve, check, explanation): the longest formula of 12
 // variables (4,096 rows), the deepest texts, and the hardest covers of the
-// minimisation. The label is the outcome code.
+// minimisation. The label is the outcome code. Measured on a loaded machine:
+//     truth_table, 400 characters, 12 variables            ~12 ms
+//     logic_equivalence, the same formula twice            ~12 ms
+//     199 nested parentheses / 399 NOTs                    < 0.1 ms
+//     minimal_sop_minterms, the hard six-variable cover    ~0.14 ms
+//     minimal_dnf / minimal_cnf of six-variable parity     ~0.2 ms
 #include <benchmark/benchmark.h>
 
 #include <string>
