@@ -66,12 +66,37 @@ TEST(Model, RegisteredProceduresMatchThePack) {
     }
 }
 
+// Variant questions whose values the procedure refuses: a variant only
+// shows which words of its question carry which input, so its values need
+// not have an answer. Each is refused with the run's own message.
+struct RefusedVariant {
+    const char* key;
+    const char* inputs;  // the variant's inputs as compact JSON
+    const char* message;
+};
+constexpr RefusedVariant kRefusedVariants[] = {
+    {"mod_inverse", R"({"a":18,"m":3120})", "18 has no inverse modulo 3120 (gcd is 6)"},
+    {"crt", R"({"moduli":[3,6,7],"residues":[2,3,2]})",
+     "the congruences are inconsistent: no integer satisfies all of them"},
+    {"base_convert", R"({"digits":"1012","from_base":2,"to_base":10})", "'2' is not a digit in base 2"},
+    {"twos_complement", R"({"bits":8,"n":-129})", "-129 does not fit in 8-bit two's complement (range -128 to 127)"},
+};
+
+const RefusedVariant* refused_variant(std::string_view key, const std::string& inputs_json) {
+    for (const RefusedVariant& v : kRefusedVariants) {
+        if (v.key == key && v.inputs == inputs_json) return &v;
+    }
+    return nullptr;
+}
+
 // The pack's worked examples (each documented form and its variant
 // questions) of every registered procedure: the solver gives the documented
-// outcome, and the hook's check agrees exactly, residual 0.
+// outcome, and the hook's check agrees exactly, residual 0; a variant listed
+// above is refused instead.
 TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
     const ze::Model& m = get_model();
     int examples = 0;
+    std::set<const RefusedVariant*> refused_seen;
     for (const ze::json::Value& form : m.forms) {
         const ze::json::Value* key = form.find("key");
         if (key == nullptr || !key->is_string() || find_procedure_spec(key->as_string()) == nullptr) continue;
@@ -96,14 +121,25 @@ TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
             }
             ze::Outcome o;
             ze::solve_request(o, m, key->as_string(), request, std::nullopt);
-            EXPECT_EQ(o.outcome, form.find("outcome")->as_string()) << what << ": " << o.message;
             const ze::ProcedureResult r = run_procedure(key->as_string(), coerced);
+            if (const RefusedVariant* refused = refused_variant(key->as_string(), ze::json::write(*in))) {
+                refused_seen.insert(refused);
+                EXPECT_EQ(o.outcome, "INVALID_INPUT") << what;
+                EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << what;
+                EXPECT_EQ(r.message, refused->message) << what;
+                continue;
+            }
+            EXPECT_EQ(o.outcome, form.find("outcome")->as_string()) << what << ": " << o.message;
             ASSERT_EQ(r.kind, ze::ProcedureResult::Kind::Rows) << what;
             EXPECT_EQ(r.rows.residual, 0.0) << what;
             ++examples;
         }
     }
     EXPECT_GE(examples, static_cast<int>(procedure_keys().size()));
+    // Every listed refusal is still a variant of a registered procedure.
+    for (const RefusedVariant& v : kRefusedVariants) {
+        if (find_procedure_spec(v.key) != nullptr) EXPECT_EQ(refused_seen.count(&v), 1u) << v.key << " " << v.inputs;
+    }
 }
 
 }  // namespace
