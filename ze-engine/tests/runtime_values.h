@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "runtime/py.h"
 #include "runtime/pycompare.h"
 #include "runtime/pydict.h"

@@ -1,10 +1,11 @@
 #include "runtime/py.h"
 
+#include <array>
+
 #include <cmath>
 #include <cstring>
 
-#include "symbolic/expr.h"
-#include "symbolic/poly.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pydict.h"
 #include "runtime/pympf.h"
 
@@ -77,8 +78,27 @@ PyStr::PyStr(std::string t) : text(std::move(t)) { length = utf8_length(text, as
 
 PyValue PyValue::make_big(BigInt v) { return PyValue(PyKind::BigInt, new PyBigInt(std::move(v))); }
 
-PyValue py_str_from(std::string_view utf8) { return PyValue(PyKind::Str, new PyStr(std::string(utf8))); }
-PyValue py_str_take(std::string utf8) { return PyValue(PyKind::Str, new PyStr(std::move(utf8))); }
+// The empty text and the 128 one-character ASCII texts are made once per
+// thread and shared: splitting a long text into a million small pieces then
+// costs a reference count per piece, not an allocation. Texts are immutable,
+// so sharing is invisible; the table is per thread because reference counts
+// are not atomic.
+static const PyValue* small_str(std::string_view utf8) {
+    if (utf8.size() > 1 || (utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) >= 0x80)) return nullptr;
+    thread_local std::array<PyValue, 129> table;
+    PyValue& slot = table[utf8.empty() ? 128 : static_cast<unsigned char>(utf8[0])];
+    if (slot.is_none()) slot = PyValue(PyKind::Str, new PyStr(std::string(utf8)));
+    return &slot;
+}
+
+PyValue py_str_from(std::string_view utf8) {
+    if (const PyValue* shared = small_str(utf8)) return *shared;
+    return PyValue(PyKind::Str, new PyStr(std::string(utf8)));
+}
+PyValue py_str_take(std::string utf8) {
+    if (const PyValue* shared = small_str(utf8)) return *shared;
+    return PyValue(PyKind::Str, new PyStr(std::move(utf8)));
+}
 PyValue py_list_from_vec(std::vector<PyValue> items) { return PyValue(PyKind::List, new PyList(std::move(items))); }
 PyValue py_tuple_from_vec(std::vector<PyValue> items) { return PyValue(PyKind::Tuple, new PyTuple(std::move(items))); }
 

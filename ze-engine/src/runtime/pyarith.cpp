@@ -298,6 +298,14 @@ PyResult py_mul(const PyValue& a, const PyValue& b) {
     return unsupported_operand("*");
 }
 
+// x / y of two exact integers (y nonzero), rounded once. The rational x/y
+// has no sign when x is 0, yet the quotient of doubles does: 0 / -9 is -0.0,
+// so a zero quotient takes the divisor's sign, as it does for small ints.
+static double exact_quotient(BigInt x, BigInt y) {
+    if (sgn(x) == 0) return sgn(y) < 0 ? -0.0 : 0.0;
+    return fraction_to_float(make_rational(std::move(x), std::move(y)));
+}
+
 PyResult py_truediv(const PyValue& a, const PyValue& b) {
     PY_TRY(work_tick());
     if (a.is_bool_or_small_int() && b.is_bool_or_small_int()) {
@@ -308,7 +316,7 @@ PyResult py_truediv(const PyValue& a, const PyValue& b) {
         // Beyond 2^53 a conversion to double would round before the
         // division; divide exactly and round once, as CPython does:
         // 9007199254740993 / 3 is 3002399751580331.0.
-        return PyValue(fraction_to_float(make_rational(bigint_from_i64(x), bigint_from_i64(y))));
+        return PyValue(exact_quotient(bigint_from_i64(x), bigint_from_i64(y)));
     }
     if (auto r = shared_rules(a, b, "/")) return std::move(*r);
     if (a.is_complex() || b.is_complex()) {
@@ -322,7 +330,7 @@ PyResult py_truediv(const PyValue& a, const PyValue& b) {
     if (auto p = fraction_float_pair(a, b)) return py_truediv(p->first, p->second);
     if (auto p = bigint_pair(a, b)) {
         if (sgn(p->second) == 0) return zero_division();
-        const double q = fraction_to_float(make_rational(std::move(p->first), std::move(p->second)));
+        const double q = exact_quotient(std::move(p->first), std::move(p->second));
         if (std::isinf(q)) return overflow_error();
         return PyValue(q);
     }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "runtime/hypot.h"
 #include "base/numtext.h"
 #include "runtime/pydict.h"

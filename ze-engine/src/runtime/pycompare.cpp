@@ -3,8 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "symbolic/expr.h"
-#include "symbolic/poly.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pydict.h"
 #include "runtime/pympf.h"
 

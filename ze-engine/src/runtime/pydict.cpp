@@ -31,8 +31,7 @@
 #include <limits>
 #include <string_view>
 
-#include "symbolic/expr.h"
-#include "symbolic/poly.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pycompare.h"
 #include "runtime/pympf.h"
 

@@ -7,7 +7,7 @@
 //     Poly with expression coefficients     "method .<name> of a polynomial with irrational coefficients"
 #include <string>
 
-#include "symbolic/poly.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pymethods.h"
 
 namespace ze {

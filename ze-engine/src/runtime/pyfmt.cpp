@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "symbolic/exprdisplay.h"
 #include "base/numtext.h"
-#include "symbolic/poly.h"
 #include "runtime/pydict.h"
 #include "runtime/pympf.h"
 #include "runtime/pyre.h"

@@ -4,9 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "symbolic/exprdisplay.h"
-#include "symbolic/poly.h"
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pympf.h"

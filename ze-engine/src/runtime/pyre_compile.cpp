@@ -114,6 +114,24 @@ bool rewrite_python_escape(std::string_view p, std::size_t& i, std::string& out)
     return true;
 }
 
+// Python's \s is exactly the characters str.isspace() accepts; the engine's
+// Unicode \s differs (it takes U+180E, which is no longer white space, and
+// leaves out U+001C..U+001F). Both escapes become explicit ranges: the set
+// and its complement, each usable inside or outside a bracketed class.
+constexpr std::string_view kSpaceRanges =
+    "\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}";
+constexpr std::string_view kNonSpaceRanges =
+    "\\x00-\\x08\\x0e-\\x1b\\x21-\\x84\\x86-\\x9f\\x{a1}-\\x{167f}\\x{1681}-\\x{1fff}"
+    "\\x{200b}-\\x{2027}\\x{202a}-\\x{202e}\\x{2030}-\\x{205e}\\x{2060}-\\x{2fff}\\x{3001}-\\x{10ffff}";
+
+bool rewrite_space_escape(char d, bool in_class, std::string& out) {
+    if (d != 's' && d != 'S') return false;
+    if (!in_class) out += '[';
+    out += d == 's' ? kSpaceRanges : kNonSpaceRanges;
+    if (!in_class) out += ']';
+    return true;
+}
+
 }  // namespace
 
 PyError re_error(std::string_view description) {
@@ -128,6 +146,7 @@ PyError re_error(std::string_view description) {
 //
 //   outside a class             inside a class
 //   \Z      -> \z (end only)    [  -> \[ (a literal bracket, as in Python)
+//   \s \S   -> [ranges]         \s \S -> ranges (Python's white space)
 //   [, [^   open a class        ]  closes the class
 //   []  [^] -> [\]  [^\]        \Z and other escapes copied
 //   {m,n}   copied; {,n} -> {0,n}; any other { -> \{, a lone } -> \}
@@ -147,6 +166,10 @@ PyResultOf<std::string> translate_pattern(std::string_view p, int64_t flags) {
         if (c == '\\') {
             if (i + 1 >= p.size()) return re_error("bad escape (end of pattern)");
             if (rewrite_python_escape(p, i, out)) continue;
+            if (rewrite_space_escape(p[i + 1], in_class, out)) {
+                i += 2;
+                continue;
+            }
             if (!in_class && p[i + 1] == 'Z') out += "\\z";
             else out.append(p.substr(i, 2));
             i += 2;

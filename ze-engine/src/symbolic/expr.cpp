@@ -84,8 +84,6 @@ const Expr& Expr::exponent() const { assert(kind_ == ExprKind::Pow); return node
 FuncKind Expr::func() const { assert(kind_ == ExprKind::Func); return node_->func; }
 const Expr& Expr::arg() const { assert(kind_ == ExprKind::Func); return node_->args[0]; }
 
-PyValue make_expr_value(Expr e) { return PyValue(PyKind::Expr, new PyExpr(std::move(e))); }
-
 std::optional<double> no_symbols(std::string_view) { return std::nullopt; }
 
 namespace {

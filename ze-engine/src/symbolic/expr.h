@@ -7,6 +7,7 @@
 // produce).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "exact/num.h"
-#include "runtime/py.h"
 #include "base/rc.h"
 
 namespace ze {
@@ -76,16 +76,6 @@ struct ExprNode final : RcObject {
     FuncKind func = FuncKind::Sin;
 };
 
-// The runtime value payload of kind Expr.
-struct PyExpr final : RcObject {
-    Expr value;
-    explicit PyExpr(Expr e) : value(std::move(e)) {}
-};
-inline const Expr& PyValue::as_expr() const noexcept { assert(is_expr()); return payload_as<PyExpr>().value; }
-
-// A value of kind Expr holding e, without simplification.
-PyValue make_expr_value(Expr e);
-
 // ---------------------------------------------------------------------------
 // Canonical order, equality and queries
 
@@ -112,12 +102,6 @@ bool expr_is_constant(const Expr& e);
 
 // True when e is the Number 1.
 bool expr_is_one(const Expr& e);
-
-// The expression of a runtime number or expression value: bool, int, big int
-// and Fraction exactly, a finite float through its exact integer ratio (0.1
-// becomes a fraction with denominator 2**55), an Expr value as it is. None
-// for NaN, the infinities and every other kind.
-std::optional<Expr> number_to_expr(const PyValue& v);
 
 // The reduced rational n/d; d must not be 0.
 Rational rational_from_ints(int64_t n, uint64_t d);

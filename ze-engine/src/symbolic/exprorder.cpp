@@ -104,23 +104,6 @@ bool expr_is_constant(const Expr& e) {
 
 bool expr_is_one(const Expr& e) { return e.is_number() && e.number_value() == 1; }
 
-std::optional<Expr> number_to_expr(const PyValue& v) {
-    switch (v.kind()) {
-        case PyKind::Bool:
-        case PyKind::Int: return Expr::integer(v.as_i64());
-        case PyKind::BigInt: return Expr::number(Rational(v.as_big()));
-        case PyKind::Float: {
-            if (!std::isfinite(v.as_float())) return std::nullopt;
-            PyResultOf<Rational> q = float_as_integer_ratio(v.as_float());
-            if (!q.ok()) return std::nullopt;
-            return Expr::number(std::move(q).value());
-        }
-        case PyKind::Fraction: return Expr::number(v.as_fraction());
-        case PyKind::Expr: return v.as_expr();
-        default: return std::nullopt;
-    }
-}
-
 Rational rational_from_ints(int64_t n, uint64_t d) {
     assert(d != 0);
     return rational_from_i64(n, d);

@@ -8,7 +8,6 @@
 
 #include "symbolic/expr.h"
 #include "exact/num.h"
-#include "runtime/py.h"
 
 namespace ze {
 
@@ -21,14 +20,6 @@ struct Poly {
     // such a polynomial answers only degree, as_expr and all_coeffs.
     std::optional<std::vector<Expr>> expr_coeffs;
 };
-
-struct PyPoly final : RcObject {
-    Poly value;
-    explicit PyPoly(Poly p) : value(std::move(p)) {}
-};
-inline const Poly& PyValue::as_poly() const noexcept { assert(is_poly()); return payload_as<PyPoly>().value; }
-
-inline PyValue make_poly_value(Poly p) { return PyValue(PyKind::Poly, new PyPoly(std::move(p))); }
 
 using Coeffs = std::vector<Rational>;  // ascending degree
 

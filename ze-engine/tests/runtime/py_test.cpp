@@ -5,9 +5,9 @@
 #include <limits>
 #include <thread>
 
-#include "symbolic/expr.h"
-#include "symbolic/poly.h"
+#include "runtime/pyexpr.h"
 #include "runtime/py.h"
+#include "runtime/pymethods.h"
 #include "runtime/pympf.h"
 
 namespace ze {
@@ -106,6 +106,25 @@ TEST(PyValue, StrCountsCharacters) {
     }
     EXPECT_EQ(n, 7);
     EXPECT_EQ(chars, "h|\xC3\xA9|l|l|o| |\xF0\x9F\x99\x82|");
+}
+
+// The empty text and one-character ASCII texts are shared, so a split into
+// a million pieces allocates no text of its own per piece.
+TEST(PyValue, ShortTextsShareOnePayloadPerThread) {
+    const PyValue pieces = call_method(py_str_take(std::string(1000, 'a')), "split", std::vector{py_str_from("a")}).value();
+    ASSERT_EQ(pieces.as_list().items.size(), 1001u);
+    EXPECT_EQ(pieces.as_list().items.front().payload(), py_str_from("").payload());
+    EXPECT_EQ(py_str_from("x").payload(), py_str_take("x").payload());
+    EXPECT_EQ(py_str_from("x").str_view(), "x");
+    EXPECT_EQ(py_str_from("").as_str().length, 0u);
+    // Longer and non-ASCII texts get payloads of their own.
+    EXPECT_NE(py_str_from("xy").payload(), py_str_from("xy").payload());
+    EXPECT_NE(py_str_from("\xC3\xA9").payload(), py_str_from("\xC3\xA9").payload());
+    // Another thread has its own shared texts, equal in value.
+    const void* here = py_str_from("z").payload();
+    const void* there = nullptr;
+    std::thread([&] { there = py_str_from("z").payload(); }).join();
+    EXPECT_NE(here, there);
 }
 
 TEST(PyTruthy, ByKind) {

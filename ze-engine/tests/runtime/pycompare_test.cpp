@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyfunc.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyfunc.h"

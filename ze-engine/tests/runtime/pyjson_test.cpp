@@ -6,7 +6,7 @@
 #include <string>
 
 #include "symbolic/exprbuild.h"
-#include "symbolic/poly.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyfunc.h"

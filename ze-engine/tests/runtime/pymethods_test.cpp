@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "symbolic/expr.h"
-#include "symbolic/poly.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pycompare.h"
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"

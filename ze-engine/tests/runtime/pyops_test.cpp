@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "runtime/pydict.h"
 #include "runtime/pympf.h"
 #include "runtime_values.h"
@@ -142,6 +142,12 @@ TEST(PyArith, FloatComplexFractionAndDivision) {
         {"2**64 / 2**65", py_truediv(pow2(64), pow2(65)), "float 0.5"},
         // Beyond 2^53 the exact quotient is rounded once, as in CPython.
         {"9007199254740993 / 3", py_truediv(I(9007199254740993), I(3)), "float 3002399751580331"},
+        // A zero quotient keeps the divisor's sign on the exact paths too.
+        {"0 / -9", py_truediv(I(0), I(-9)), "float -0"},
+        {"0 / -(2**53+1)", py_truediv(I(0), I(-9007199254740993)), "float -0"},
+        {"0 / (2**53+1)", py_truediv(I(0), I(9007199254740993)), "float 0"},
+        {"False / -(2**63+1)", py_truediv(B(false), big("-9223372036854775809")), "float -0"},
+        {"0 / 2**64", py_truediv(I(0), pow2(64)), "float 0"},
         {"Fraction(1,2) + Fraction(1,2)", py_add(Q(1, 2), Q(1, 2)), "Fraction 1"},
         {"Fraction(1,2) + 0.5", py_add(Q(1, 2), F(0.5)), "float 1"},
         {"Fraction(1,3) * 3", py_mul(Q(1, 3), I(3)), "Fraction 1"},

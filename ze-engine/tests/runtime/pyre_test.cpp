@@ -166,6 +166,37 @@ TEST(PyReCompile, PythonSyntaxSearches) {
     EXPECT_EQ(outcome(re_module_call("findall", S("^"), std::vector{S("a\n")}, 8)), "['', '']");
 }
 
+// \s is Python's white space (str.isspace), not the engine's Unicode set:
+// U+180E is not white space, U+001C..U+001F are.
+TEST(PyReCompile, WhiteSpaceEscapesFollowPython) {
+    // Every code point python3's re.match(r'\s', c) accepts, then U+180E,
+    // U+200B and "x" that it refuses.
+    const std::string spaces =
+        "\t\n\v\f\r\x1c\x1d\x1e\x1f \u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005"
+        "\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000";
+    const std::string others = "\u180e\u200bx";
+    const std::string text = spaces + others;
+    struct Case { const char* pattern; const char* expected; };
+    const Case cases[] = {
+        {"\\s+", "1"},          // one run: every space, none of the others
+        {"[\\s]+", "1"},
+        {"\\S+", "1"},
+        {"[^\\s]+", "1"},
+        {"[\\S]+", "1"},
+        {"[x\\s]+", "2"},       // the spaces, then "x"
+    };
+    for (const Case& c : cases) {
+        const PyResult r = module_call("findall", c.pattern, {S(text)});
+        ASSERT_TRUE(r.ok()) << c.pattern;
+        EXPECT_EQ(std::to_string(r.value().as_list().items.size()), c.expected) << c.pattern;
+    }
+    EXPECT_EQ(outcome(module_call("findall", "\\s+", {S(text)})), outcome(module_call("findall", "[\\s]+", {S(spaces)})));
+    EXPECT_TRUE(module_call("fullmatch", "\\s+", {S(spaces)}).value().is_match());
+    EXPECT_TRUE(module_call("fullmatch", "\\S+", {S(others)}).value().is_match());
+    EXPECT_TRUE(module_call("fullmatch", "[\\S]+", {S(others)}).value().is_match());
+    EXPECT_EQ(outcome(module_call("findall", "\\s", {S("\u180e")})), "[]");
+}
+
 TEST(PyReCompile, Errors) {
     EXPECT_EQ(outcome(re_compile("ab\\", 0)), "Other: re.error: bad escape (end of pattern)");
     EXPECT_EQ(outcome(re_compile("[a\\", 0)), "Other: re.error: bad escape (end of pattern)");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "symbolic/expr.h"
+#include "runtime/pyexpr.h"
 #include "symbolic/exprbuild.h"
 #include "exprtree.h"
 
