@@ -58,6 +58,12 @@ TEST(BaseConvert, TwoHundredDigitsAndTenToThe300) {
     EXPECT_EQ(row_value(r, "decimal"), "-" + nines);
     EXPECT_EQ(r.rows.residual, 0.0);
     EXPECT_EQ(rows_text(convert(nines + "9", 10, 10)), "error: give the number's digits (at most 200)");
+    // The limit counts characters, not bytes: 200 two-byte characters pass
+    // it and fail as digits.
+    std::string accents;
+    for (int k = 0; k < 200; ++k) accents += "\u00e9";
+    EXPECT_EQ(rows_text(convert(accents, 16, 10)), "error: '\u00c9' is not a digit in base 16");
+    EXPECT_EQ(rows_text(convert(accents + "\u00e9", 16, 10)), "error: give the number's digits (at most 200)");
 
     // 10^300 written in base 36 has 193 digits and is just within the bound;
     // 200 digits V in base 32 (about 2^1000) are not.
