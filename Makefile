@@ -1,12 +1,14 @@
 # Two commands for users: `make run` and `make test`. Both install any missing
-# Debian packages first, then configure and build incrementally.
+# Debian packages first, then configure and build incrementally. For
+# development, `make bench` builds the benchmark program in Release and runs
+# it (ARGS passes options, e.g. ARGS=--benchmark_filter=Sieve).
 BUILD_DIR ?= build
 ARGS ?=
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
 
 PACKAGES := cmake ninja-build g++ pkg-config python3 \
-	libgtest-dev libgmp-dev libmpfr-dev libpcre2-dev libicu-dev libfmt-dev \
+	libgtest-dev libbenchmark-dev libgmp-dev libmpfr-dev libpcre2-dev libicu-dev libfmt-dev \
 	libimgui-dev libglfw3-dev libgl-dev libstb-dev librsvg2-dev libcairo2-dev \
 	fonts-dejavu-core fonts-dejavu-extra
 
@@ -18,7 +20,10 @@ endif
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PROGRAM := $(BUILD_DIR)/desktop/velmora-discrete-math
 
-.PHONY: run test build deps configure
+BENCH_DIR ?= build
+BENCH := $(BENCH_DIR)/bench/velmora_bench
+
+.PHONY: run test build deps configure bench
 run: build
 	$(PROGRAM) $(ARGS)
 
@@ -30,6 +35,13 @@ build: configure
 
 configure: deps
 	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_EXTRA)
+
+# Always in the Release tree without sanitizers: the figures are of the
+# program as users run it.
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZE_SANITIZE=OFF -DZE_BENCH=ON > /dev/null
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target velmora_bench
+	$(BENCH) $(ARGS)
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \

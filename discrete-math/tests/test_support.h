@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture_cases.h"
 #include "framework/dispatch.h"
 #include "solver/engine.h"
 #include "json/json.h"
@@ -134,11 +135,7 @@ inline std::string row_value(const ze::ProcedureResult& r, std::string_view symb
     return "";
 }
 
-// ---- Fixtures in tests/fixtures --------------------------------------------
-
-inline std::filesystem::path fixture_path(std::string_view name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
-}
+// ---- Fixtures in tests/fixtures (fixture_cases.h) -------------------------
 
 // The non-blank lines of a fixture, split at blanks.
 inline std::vector<std::vector<std::string>> read_fixture(const char* name) {
@@ -153,35 +150,6 @@ inline std::vector<std::vector<std::string>> read_fixture(const char* name) {
     return lines;
 }
 
-// ---- The seeded stream of the fixture scripts (fixtures/fixture_rng.py) ----
-
-struct SplitMix64 {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
-
-// The stream with the draws of make_residue_fixtures.py: sized() and signed().
-class RandomCases : public SplitMix64 {
-public:
-    explicit RandomCases(uint64_t seed) : SplitMix64{seed} {}
-    // Below 10^k for k drawn from 1..max_digits.
-    int64_t sized(int max_digits) {
-        const uint64_t k = 1 + next() % static_cast<uint64_t>(max_digits);
-        uint64_t bound = 1;
-        for (uint64_t i = 0; i < k; ++i) bound *= 10;
-        return static_cast<int64_t>(next() % bound);
-    }
-    int64_t signed_sized(int max_digits) {
-        const int64_t v = sized(max_digits);
-        return next() % 2 != 0 ? -v : v;
-    }
-};
-
 // The random fixtures of the prime search tests (primality, next and
 // previous prime, prime counting, the n-th prime, integer square roots),
 // written by fixtures/make_prime_search_fixtures.py. A file holds "seed
@@ -190,29 +158,6 @@ public:
 //
 //     const RandomFixture f = read_random_fixture("next_prime");
 //     for (std::size_t i = 0; i < f.inputs.size(); ++i)  f.inputs[i], f.answers[i]
-
-// A number in low..high of varied size, as the script's spread().
-inline int64_t spread(SplitMix64& rng, int64_t low, int64_t high, unsigned min_shift) {
-    const uint64_t value = rng.next();
-    const unsigned shift = min_shift + static_cast<unsigned>(rng.next() % (64 - min_shift));
-    return low + static_cast<int64_t>((value >> shift) % static_cast<uint64_t>(high - low + 1));
-}
-
-// The script's draw(kind, rng, i).
-inline int64_t draw_input(std::string_view kind, SplitMix64& rng, uint64_t i) {
-    constexpr int64_t kLimit = 1000000000000000;
-    if (kind == "is_prime" || kind == "next_prime") return spread(rng, 0, kLimit, 14);
-    if (kind == "previous_prime") return spread(rng, 3, kLimit, 14);
-    if (kind == "prime_counting") return spread(rng, 0, 5000000, 41);
-    if (kind == "nth_prime") return spread(rng, 1, 300000, 45);
-    // integer_sqrt: every fourth input at a perfect square or next to one.
-    if (i % 4 == 0) {
-        const auto r = static_cast<int64_t>(rng.next() % 31622777);
-        const int64_t n = r * r + static_cast<int64_t>(rng.next() % 3) - 1;
-        return std::min(std::max<int64_t>(n, 0), kLimit);
-    }
-    return spread(rng, 0, kLimit, 14);
-}
 
 struct RandomFixture {
     std::vector<int64_t> inputs;

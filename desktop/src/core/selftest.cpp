@@ -369,7 +369,7 @@ int run_selftest_with(const SelftestSetup& setup) {
     return pass ? 0 : 1;
 }
 
-int run_selftest() {
+SelftestSetup carried_selftest_setup() {
     const std::vector<IndexModel>& catalogue = catalogue_index();
     const IndexModel* own = find_index_model(catalogue, model_id);
     SelftestSetup setup;
@@ -388,7 +388,9 @@ int run_selftest() {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
     };
-    return run_selftest_with(setup);
+    return setup;
 }
+
+int run_selftest() { return run_selftest_with(carried_selftest_setup()); }
 
 }  // namespace velmora

@@ -88,6 +88,10 @@ struct SelftestSetup {
 
 int run_selftest_with(const SelftestSetup& setup);
 
+// The setup run_selftest uses: the carried models, this build's services,
+// one worker per processor (at most 8), the report to standard output.
+SelftestSetup carried_selftest_setup();
+
 // Worker threads for a processor count: at most 8, and 2 when the count is
 // unknown (0).
 unsigned selftest_thread_count(unsigned processors);

@@ -66,9 +66,9 @@ TEST(Model, RegisteredProceduresMatchThePack) {
     }
 }
 
-// Variant questions whose values the procedure refuses: a variant only
-// shows which words of its question carry which input, so its values need
-// not have an answer. Each is refused with the run's own message.
+// Variant questions whose values the procedure refuses, with the run's own
+// message: a variant only shows which words of its question carry which
+// input, so its values need not have an answer.
 struct RefusedVariant {
     const char* key;
     const char* inputs;  // the variant's inputs as compact JSON
@@ -91,8 +91,9 @@ const RefusedVariant* refused_variant(std::string_view key, const std::string& i
 
 // The pack's worked examples (each documented form and its variant
 // questions) of every registered procedure: the solver gives the documented
-// outcome, and the hook's check agrees exactly, residual 0; a variant listed
-// above is refused instead.
+// outcome, and the hook's check agrees exactly, residual 0. A variant that
+// the procedure refuses is refused by the solver and the hook alike; one
+// listed above is refused with its message.
 TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
     const ze::Model& m = get_model();
     int examples = 0;
@@ -105,7 +106,8 @@ TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
         std::vector<const ze::json::Value*> inputs{form.find("inputs")};
         if (const ze::json::Value* checks = form.find("checks"))
             for (const ze::json::Value& c : checks->as_array()) inputs.push_back(c.find("inputs"));
-        for (const ze::json::Value* in : inputs) {
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            const ze::json::Value* in = inputs[k];
             ASSERT_NE(in, nullptr);
             const std::string what = key->as_string() + " " + ze::json::write(*in);
             ze::RequestInputs request;
@@ -122,11 +124,18 @@ TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
             ze::Outcome o;
             ze::solve_request(o, m, key->as_string(), request, std::nullopt);
             const ze::ProcedureResult r = run_procedure(key->as_string(), coerced);
-            if (const RefusedVariant* refused = refused_variant(key->as_string(), ze::json::write(*in))) {
-                refused_seen.insert(refused);
+            if (const RefusedVariant* listed = refused_variant(key->as_string(), ze::json::write(*in))) {
+                refused_seen.insert(listed);
                 EXPECT_EQ(o.outcome, "INVALID_INPUT") << what;
                 EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << what;
-                EXPECT_EQ(r.message, refused->message) << what;
+                EXPECT_EQ(r.message, listed->message) << what;
+                continue;
+            }
+            // A variant changes one name or number of its question and may
+            // ask for what the procedure refuses (a graph with a self-loop):
+            // the solver and the hook then refuse it alike.
+            if (k > 0 && o.outcome == "INVALID_INPUT") {
+                EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << what;
                 continue;
             }
             EXPECT_EQ(o.outcome, form.find("outcome")->as_string()) << what << ": " << o.message;

@@ -246,12 +246,14 @@ TEST(RhoFactor, DivisorsAndRefusals) {
 
 TEST(RhoFactorScale, GivesUpBeyondItsIterationLimitInsteadOfRunningOn) {
     // 2^128 + 1 = 59649589127497217 · 5704689200685129054721: the smaller
-    // factor needs about 2^28 rho iterations, past the limit.
+    // factor needs about 2^28 rho iterations, past the limit. The bound is a
+    // hang guard, over ten times the figure of `make bench`
+    // (Factor/RhoGivesUp, about 2.6 s on a loaded machine).
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(outcome(factorize(big("340282366920938463463374607431768211457"))),
               "Unsupported: rho_factor: no divisor found");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 30.0);
+    EXPECT_LT(seconds, 60.0);
 }
 
 TEST(RequirePrime, Messages) {

@@ -6,7 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "handwritten.h"
+#include "handwritten/handwritten.h"
+#include "handwritten/odd_sieve.h"
 #include "base/numtext.h"
 #include "runtime/pycompare.h"
 #include "runtime/pydict.h"
@@ -48,11 +49,9 @@ bool is_underscored_integer(std::string_view text) {
     return true;
 }
 
+// Up to 5,000,000 the count is at most 348,513 and fits any int.
 int64_t count_primes_to(int64_t x) {
-    if (x < 2) return 0;
-    int64_t count = 0;
-    for (const uint8_t b : prime_sieve(static_cast<uint64_t>(x))) count += b;
-    return count;
+    return x < 2 ? 0 : static_cast<int64_t>(count_primes_upto(static_cast<uint64_t>(x)));
 }
 
 PyValue one_entry_dict(std::string_view key, int64_t v) {
@@ -82,13 +81,9 @@ uint64_t nth_prime_bound(int64_t n) {
 PyResult nth_prime(std::span<const PyValue> args) {
     const PyValue arg = PY_TRY(arg_at(args, 0, "n", "nth_prime"));
     const int64_t n = PY_TRY(read_bounded_int(arg, "n", 1, kNthPrimeLimit));
-    const std::vector<uint8_t> sieve = prime_sieve(nth_prime_bound(n));
-    int64_t seen = 0;
-    for (std::size_t k = 0; k < sieve.size(); ++k) {
-        seen += sieve[k];
-        if (seen == n) return one_entry_dict("prime", static_cast<int64_t>(k));
-    }
-    return value_error("internal bound too small");
+    const std::optional<uint64_t> p = nth_prime_upto(static_cast<uint64_t>(n), nth_prime_bound(n));
+    if (!p) return value_error("internal bound too small");
+    return one_entry_dict("prime", static_cast<int64_t>(*p));
 }
 
 // The count of primes up to x for the checks of prime_counting and

@@ -1,6 +1,7 @@
-// The hand-written module discrete_math: a byte sieve of primes and a
+// The hand-written module discrete_math: a sieve of primes and a
 // depth-first traversal, for the procedures prime_counting, nth_prime and
-// dfs_order and their checks.
+// dfs_order and their checks. The three prime functions count with the
+// odd-only bit sieve of odd_sieve.h.
 //
 //     prime_counting(x)      {"count": number of primes <= x}   0 <= x <= 5,000,000
 //     nth_prime(n)           {"prime": the n-th prime}           1 <= n <= 300,000
@@ -29,7 +30,9 @@ std::optional<PyResult> call_discrete_math(std::string_view function, std::span<
 //     x must be at most 5000000 in size     5000001, 2**70, "99999999999999999999"
 PyResultOf<int64_t> read_bounded_int(const PyValue& value, std::string_view name, int64_t lower, int64_t upper);
 
-// n + 1 bytes, byte k being 1 exactly when k is prime.
+// n + 1 bytes, byte k being 1 exactly when k is prime: the plain sieve of
+// Eratosthenes, one byte per number. The module counts with the bit sieve;
+// this one is the reference the tests and the benchmark compare it with.
 std::vector<uint8_t> prime_sieve(uint64_t n);
 
 }  // namespace ze

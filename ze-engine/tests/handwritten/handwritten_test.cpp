@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "handwritten/discrete_math.h"
+#include "handwritten/odd_sieve.h"
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime_values.h"
@@ -126,6 +127,35 @@ TEST(OddSieveCount, CountsUpToATruncatedBound) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(call_text("discrete_math:_odd_sieve_count", {row.x}), row.expected) << py_repr(row.x);
+}
+
+// The bit sieve against the byte sieve, at every bound up to 3000 and
+// around the edges of its segments (every 524,288 numbers) and of its
+// presieved pattern (every 147,840 numbers) up to 5,000,000: the count of
+// primes, and the n-th prime found exactly when the bound reaches it.
+TEST(OddSieve, AgreesWithTheByteSieve) {
+    constexpr uint64_t kTop = 5000000;
+    const std::vector<uint8_t> sieve = prime_sieve(kTop);
+    std::vector<uint32_t> count_upto(sieve.size());
+    uint32_t seen = 0;
+    for (std::size_t k = 0; k < sieve.size(); ++k) count_upto[k] = seen += sieve[k];
+    std::vector<uint64_t> bounds;
+    for (uint64_t x = 0; x <= 3000; ++x) bounds.push_back(x);
+    for (const uint64_t span : {uint64_t{524288}, uint64_t{147840}})
+        for (uint64_t edge = span; edge <= kTop; edge += span)
+            for (uint64_t x = edge - 3; x <= edge + 3 && x <= kTop; ++x) bounds.push_back(x);
+    bounds.push_back(kTop - 1);
+    bounds.push_back(kTop);
+    for (const uint64_t x : bounds) {
+        ASSERT_EQ(count_primes_upto(x), count_upto[x]) << "x = " << x;
+        if (sieve[x] == 0) continue;
+        EXPECT_EQ(nth_prime_upto(count_upto[x], x), std::optional<uint64_t>(x)) << "x = " << x;
+        EXPECT_FALSE(nth_prime_upto(count_upto[x], x - 1).has_value()) << "x = " << x;
+    }
+    EXPECT_FALSE(nth_prime_upto(0, 100).has_value());
+    EXPECT_FALSE(nth_prime_upto(1, 1).has_value());
+    EXPECT_EQ(nth_prime_upto(348513, kTop), std::optional<uint64_t>(4999999));
+    EXPECT_FALSE(nth_prime_upto(348514, kTop).has_value());
 }
 
 PyValue graph(std::vector<std::pair<const char*, std::vector<const char*>>> adjacency) {

@@ -263,7 +263,9 @@ TEST(PyReCompile, GroupCountAndNamedGroups) {
     EXPECT_EQ(q.named_groups[2].first, "m");
 }
 
-// A catastrophic pattern over user text ends with an error, quickly.
+// A catastrophic pattern over user text ends with an error instead of
+// running for ages. The bound is a hang guard, over ten times the figure of
+// `make bench` (Regex/CatastrophicBacktracking, about 80 ms on a loaded machine).
 TEST(PyReScale, CatastrophicBacktrackingFailsFast) {
     struct Case {
         std::string pattern;
@@ -286,7 +288,7 @@ TEST(PyReScale, CatastrophicBacktrackingFailsFast) {
         PyResult r = module_call(c.op, c.pattern, args);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_EQ(outcome(r), "Other: re.error: match limit exceeded") << c.pattern << " " << c.op;
-        EXPECT_LT(seconds, 1.0) << c.pattern << " " << c.op;
+        EXPECT_LT(seconds, 2.0) << c.pattern << " " << c.op;
     }
 }
 

@@ -5,7 +5,7 @@
 //     10       4              6        13
 //     100      25             100      541
 //     10^4     1229           10^4     104729
-// Both runs hand their input to the engine's byte sieve (the hand-written
+// Both runs hand their input to the engine's sieve (the hand-written
 // discrete_math functions), which reads and bounds it: x up to 5,000,000,
 // n up to 300,000. The checks recount the primes with a sieve of their own
 // call, and the n-th prime's check also tests the answer's primality.

@@ -118,8 +118,8 @@ TEST(JacobiSymbol, AgreesWithSympyOnRandomCases) {
     ASSERT_EQ(static_cast<int>(expected.size()), count);
     RandomCases rng(seed);
     for (int k = 0; k < count; ++k) {
-        const int64_t n = rng.sized(15) | 1;
-        const int64_t a = rng.signed_sized(15);
+        const TwoInputs c = draw_jacobi_case(rng);
+        const int64_t a = c.a, n = c.m;
         const int symbol = expected[k] == '-' ? -1 : expected[k] == '0' ? 0 : 1;
         const ze::ProcedureResult r = hook("jacobi_symbol", {{"a", a}, {"n", n}});
         ASSERT_EQ(rows_text(r), "symbol=" + std::to_string(symbol)) << "case " << k << ": " << a << "/" << n;

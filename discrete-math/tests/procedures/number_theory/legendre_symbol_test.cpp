@@ -83,8 +83,8 @@ TEST(LegendreSymbol, AgreesWithSympyOnRandomPrimes) {
     for (int k = 0; k < count; ++k) {
         int64_t offset = 0, symbol = 0;
         ASSERT_TRUE(in >> offset >> symbol) << "case " << k;
-        const int64_t p = std::max<int64_t>(rng.sized(15), 3) + offset;
-        const int64_t a = rng.signed_sized(15);
+        const TwoInputs c = draw_legendre_case(rng, offset);
+        const int64_t a = c.a, p = c.m;
         const ze::ProcedureResult r = hook("legendre_symbol", {{"a", a}, {"p", p}});
         ASSERT_EQ(rows_text(r), "symbol=" + std::to_string(symbol)) << "case " << k << ": " << a << "/" << p;
         ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;

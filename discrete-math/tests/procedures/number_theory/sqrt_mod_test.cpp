@@ -163,9 +163,8 @@ TEST(SqrtMod, AgreesWithSympyOnRandomCases) {
         int64_t offset = 0;
         std::string smallest;
         ASSERT_TRUE(in >> offset >> smallest) << "case " << k;
-        const int64_t p = std::max<int64_t>(rng.sized(15), 1) + offset;
-        int64_t a = rng.signed_sized(15);
-        if (rng.next() % 20 == 0) a = p * (static_cast<int64_t>(rng.next() % 3) - 1);
+        const TwoInputs c = draw_sqrt_mod_case(rng, offset);
+        const int64_t a = c.a, p = c.m;
         std::string expected = "roots=[] count=0 smallest=null";
         if (smallest != "-") {
             const int64_t s = std::stoll(smallest);

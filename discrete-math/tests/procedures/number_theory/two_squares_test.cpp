@@ -125,7 +125,7 @@ TEST(TwoSquares, AgreesWithSympyOnRandomCases) {
             reps += std::string(reps.empty() ? "" : ",") + "[" + pair.substr(0, colon) + "," + pair.substr(colon + 1) + "]";
             ++pairs_seen;
         }
-        const int64_t n = rng.sized(12);
+        const int64_t n = draw_two_squares_case(rng);
         const std::string expected =
             "representations=[" + reps + "] count=" + std::to_string(pairs_seen) + " r2=" + r2;
         const ze::ProcedureResult r = hook("two_squares", {{"n", n}});

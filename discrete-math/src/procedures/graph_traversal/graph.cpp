@@ -1,0 +1,429 @@
+#include "procedures/graph_traversal/graph.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_set>
+
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pydict.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pyfunc.h"
+#include "runtime/pyiter.h"
+#include "runtime/pystrmethods.h"
+
+namespace dm::graph {
+
+namespace {
+
+using ze::PyResult;
+using ze::PyValue;
+
+const char kWeightMessage[] = "this capability takes an unweighted graph: give edges without weights";
+
+// ---- Vertex keys ------------------------------------------------------------
+
+// A name's place in the vertex order. A whole number is held by its sign and
+// its digits without leading zeros (zero has no digits and no sign), so
+// values of any length compare exactly.
+struct VertexKey {
+    bool number = false;
+    bool negative = false;
+    std::string_view digits;
+    std::string_view text;
+};
+
+// A whole number in ASCII: an optional "-", then one or more of 0-9.
+bool is_ascii_integer(std::string_view s) {
+    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+VertexKey key_of(std::string_view text) {
+    VertexKey k;
+    k.text = text;
+    if (!is_ascii_integer(text)) return k;
+    k.number = true;
+    std::string_view digits = text;
+    const bool minus = digits.front() == '-';
+    if (minus) digits.remove_prefix(1);
+    while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+    k.negative = minus && !digits.empty();
+    k.digits = digits;
+    return k;
+}
+
+// -1, 0 or 1 as the value of a is below, equal to or above that of b.
+int compare_values(const VertexKey& a, const VertexKey& b) {
+    if (a.negative != b.negative) return a.negative ? -1 : 1;
+    int c = 0;
+    if (a.digits.size() != b.digits.size()) {
+        c = a.digits.size() < b.digits.size() ? -1 : 1;
+    } else {
+        const int d = a.digits.compare(b.digits);
+        c = d < 0 ? -1 : d > 0 ? 1 : 0;
+    }
+    return a.negative ? -c : c;
+}
+
+// Whether a comes before b. Texts compare by code point, which for UTF-8 is
+// the order of their bytes (std::string_view compares bytes as unsigned).
+bool key_less(const VertexKey& a, const VertexKey& b, Ties ties) {
+    if (a.number != b.number) return a.number;
+    if (a.number) {
+        const int c = compare_values(a, b);
+        if (c != 0 || ties == Ties::Stable) return c < 0;
+    }
+    return a.text < b.text;
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+uint32_t add_vertex(Graph& g, const PyValue& name) {
+    const auto [it, fresh] = g.index.emplace(std::string(name.str_view()), static_cast<uint32_t>(g.names.size()));
+    if (fresh) {
+        g.names.push_back(name);
+        g.neighbours.emplace_back();
+        g.weights.emplace_back();
+    }
+    return it->second;
+}
+
+uint64_t pair_id(uint32_t u, uint32_t v) { return (static_cast<uint64_t>(u) << 32) | v; }
+
+PyValue str_value(std::string_view text) { return ze::py_str_from(text); }
+
+}  // namespace
+
+std::optional<uint32_t> Graph::find(std::string_view name) const {
+    const auto it = index.find(std::string(name));
+    if (it == index.end()) return std::nullopt;
+    return it->second;
+}
+
+ze::PyResult trimmed_name(const PyValue& value) {
+    const PyValue text = value.is_str() ? value : ze::py_str_take(ze::py_str(value));
+    return ze::str_strip(text, {});
+}
+
+ze::PyResultOf<Graph> read_edges(const PyValue& edges, bool directed, bool weighted) {
+    const std::vector<PyValue> entries = PY_TRY(ze::py_iter(edges));
+    if (!weighted) {
+        // Every entry is measured before any is read, so a weight anywhere
+        // is the first thing reported.
+        bool any_weight = false;
+        for (const PyValue& e : entries) {
+            const PyValue n = PY_TRY(ze::builtin_len(e));
+            any_weight = any_weight || (n.is_small_int() && n.as_small_int() == 3);
+        }
+        if (any_weight) return ze::value_error(kWeightMessage);
+    }
+    Graph g;
+    g.directed = directed;
+    std::unordered_set<uint64_t> stored;  // (u, v) pairs present in u's neighbour map
+    const PyValue zero = PyValue::small_int(0), one = PyValue::small_int(1), two = PyValue::small_int(2);
+    for (const PyValue& e : entries) {
+        const PyValue u_name = PY_TRY(trimmed_name(PY_TRY(ze::py_getitem(e, zero))));
+        const PyValue v_name = PY_TRY(trimmed_name(PY_TRY(ze::py_getitem(e, one))));
+        const std::string_view u_text = u_name.str_view(), v_text = v_name.str_view();
+        if (u_text == v_text) return ze::value_error("self-loop at " + std::string(u_text) + ": simple graphs only");
+        const uint32_t u = add_vertex(g, u_name);
+        const uint32_t v = add_vertex(g, v_name);
+        if (stored.count(pair_id(u, v)) != 0 || (!directed && stored.count(pair_id(v, u)) != 0)) {
+            return ze::value_error("the edge " + std::string(u_text) + "-" + std::string(v_text) + " is given twice");
+        }
+        double w = 1.0;
+        const PyValue n = PY_TRY(ze::builtin_len(e));
+        if (n.is_small_int() && n.as_small_int() == 3) {
+            w = PY_TRY(ze::py_to_float(PY_TRY(ze::builtin_float(PY_TRY(ze::py_getitem(e, two))))));
+        }
+        g.neighbours[u].push_back(v);
+        g.weights[u].push_back(w);
+        stored.insert(pair_id(u, v));
+        if (!directed) {
+            g.neighbours[v].push_back(u);
+            g.weights[v].push_back(w);
+            stored.insert(pair_id(v, u));
+        }
+        ++g.edge_count;
+    }
+    if (g.size() == 0) return ze::value_error("the graph has no edges");
+    if (g.size() > kMaxVertices) return ze::value_error("at most 400 vertices");
+    return g;
+}
+
+PyValue to_adjacency(const Graph& g) {
+    std::vector<std::pair<PyValue, PyValue>> vertices;
+    vertices.reserve(g.size());
+    for (uint32_t u = 0; u < g.size(); ++u) {
+        std::vector<std::pair<PyValue, PyValue>> row;
+        row.reserve(g.neighbours[u].size());
+        for (std::size_t i = 0; i < g.neighbours[u].size(); ++i)
+            row.emplace_back(g.names[g.neighbours[u][i]], PyValue(g.weights[u][i]));
+        vertices.emplace_back(g.names[u], ze::py_dict_from_vec(std::move(row)));
+    }
+    return ze::py_dict_from_vec(std::move(vertices));
+}
+
+ze::PyResult read_graph(const PyValue& edges, const PyValue& directed, const PyValue& weighted) {
+    const Graph g = PY_TRY(read_edges(edges, ze::py_truthy(directed), ze::py_truthy(weighted)));
+    return to_adjacency(g);
+}
+
+ze::PyResultOf<Graph> graph_of_adjacency(const PyValue& adjacency) {
+    if (!adjacency.is_dict()) return ze::type_error("a graph dict is required");
+    const ze::PyDict& dict = adjacency.as_dict();
+    Graph g;
+    // One vertex per key, at the key's position; neighbours are found as the
+    // dict finds its keys.
+    for (const auto& [name, row] : dict.items()) {
+        const PyValue text = name.is_str() ? name : ze::py_str_take(ze::py_str(name));
+        g.index.emplace(std::string(text.str_view()), static_cast<uint32_t>(g.names.size()));
+        g.names.push_back(text);
+        g.neighbours.emplace_back();
+        g.weights.emplace_back();
+    }
+    for (std::size_t u = 0; u < dict.size(); ++u) {
+        for (const PyValue& w : PY_TRY(ze::py_iter(dict.items()[u].second))) {
+            const std::optional<std::size_t> v = dict.index_of(w);
+            if (!v) return ze::key_error(ze::py_repr(w));
+            g.neighbours[u].push_back(static_cast<uint32_t>(*v));
+            g.weights[u].push_back(1.0);
+        }
+    }
+    return g;
+}
+
+// ---- The vertex order -------------------------------------------------------
+
+std::vector<uint32_t> vertex_ranks(std::span<const std::string_view> texts, Ties ties) {
+    std::vector<VertexKey> keys;
+    keys.reserve(texts.size());
+    for (const std::string_view t : texts) keys.push_back(key_of(t));
+    std::vector<uint32_t> by_order(texts.size());
+    std::iota(by_order.begin(), by_order.end(), 0u);
+    // A strict weak order on machine keys, each computed once.
+    std::stable_sort(by_order.begin(), by_order.end(),
+                     [&](uint32_t a, uint32_t b) { return key_less(keys[a], keys[b], ties); });
+    std::vector<uint32_t> rank(texts.size(), 0);
+    uint32_t r = 0;
+    for (std::size_t i = 0; i < by_order.size(); ++i) {
+        if (i > 0 && key_less(keys[by_order[i - 1]], keys[by_order[i]], ties)) ++r;
+        rank[by_order[i]] = r;
+    }
+    return rank;
+}
+
+std::vector<uint32_t> vertex_ranks(const Graph& g, Ties ties) {
+    std::vector<std::string_view> texts;
+    texts.reserve(g.size());
+    for (const PyValue& n : g.names) texts.push_back(n.str_view());
+    return vertex_ranks(texts, ties);
+}
+
+void sort_by_rank(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank) {
+    std::stable_sort(vertices.begin(), vertices.end(), [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
+}
+
+ze::PyResult vertex_key(const PyValue& name) {
+    const PyValue text = name.is_str() ? name : ze::py_str_take(ze::py_str(name));
+    if (is_ascii_integer(text.str_view())) {
+        const PyValue value = PY_TRY(ze::builtin_int(text));
+        return ze::py_tuple_from_vec({PyValue::small_int(0), value, text});
+    }
+    return ze::py_tuple_from_vec({PyValue::small_int(1), PyValue::small_int(0), text});
+}
+
+PyValue vertex_key_function() {
+    return ze::make_function_value([](std::span<const PyValue> args) -> PyResult {
+        return vertex_key(args.empty() ? PyValue::none() : args[0]);
+    });
+}
+
+ze::PyResult sorted_vertices(const PyValue& items) {
+    std::vector<PyValue> list;
+    if (items.is_dict()) {
+        for (const auto& [k, v] : items.as_dict().items()) list.push_back(k);
+    } else {
+        list = PY_TRY(ze::py_iter(items));
+    }
+    std::vector<std::string> owned;
+    owned.reserve(list.size());
+    for (const PyValue& x : list) owned.push_back(x.is_str() ? std::string(x.str_view()) : ze::py_str(x));
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+    const std::vector<uint32_t> rank = vertex_ranks(texts, Ties::ByName);
+    std::vector<uint32_t> at(list.size());
+    std::iota(at.begin(), at.end(), 0u);
+    sort_by_rank(at, rank);
+    std::vector<PyValue> out;
+    out.reserve(list.size());
+    for (const uint32_t i : at) out.push_back(list[i]);
+    return ze::py_list_from_vec(std::move(out));
+}
+
+// ---- Searches ---------------------------------------------------------------
+
+std::vector<std::vector<uint32_t>> components(const Graph& g, const std::vector<uint32_t>& rank) {
+    std::vector<uint32_t> starts(g.size());
+    std::iota(starts.begin(), starts.end(), 0u);
+    sort_by_rank(starts, rank);
+    std::vector<bool> seen(g.size(), false);
+    std::vector<std::vector<uint32_t>> out;
+    for (const uint32_t s : starts) {
+        if (seen[s]) continue;
+        std::vector<uint32_t> component;
+        std::vector<uint32_t> stack{s};
+        seen[s] = true;
+        while (!stack.empty()) {
+            const uint32_t u = stack.back();
+            stack.pop_back();
+            component.push_back(u);
+            for (const uint32_t w : g.neighbours[u]) {
+                if (!seen[w]) {
+                    seen[w] = true;
+                    stack.push_back(w);
+                }
+            }
+        }
+        sort_by_rank(component, rank);
+        out.push_back(std::move(component));
+    }
+    return out;
+}
+
+std::size_t component_count(const Graph& g) {
+    std::vector<uint32_t> rank(g.size());
+    std::iota(rank.begin(), rank.end(), 0u);  // any order finds the same components
+    return components(g, rank).size();
+}
+
+ze::PyResultOf<BreadthFirst> breadth_first(const Graph& g, uint32_t source, const std::vector<uint32_t>& rank) {
+    BreadthFirst r;
+    r.distance.assign(g.size(), -1);
+    r.distance[source] = 0;
+    r.order.push_back(source);
+    // The order is also the queue: every vertex enters it once, when first seen.
+    for (std::size_t head = 0; head < r.order.size(); ++head) {
+        const uint32_t u = r.order[head];
+        std::vector<uint32_t> next = g.neighbours[u];
+        sort_by_rank(next, rank);
+        for (const uint32_t w : next) {
+            if (r.distance[w] >= 0) continue;
+            PY_TRY(ze::work_tick());  // distance of u + 1
+            r.distance[w] = r.distance[u] + 1;
+            r.order.push_back(w);
+        }
+    }
+    return r;
+}
+
+ze::PyResult graph_components(const PyValue& graph) {
+    const Graph g = PY_TRY(graph_of_adjacency(graph));
+    const std::vector<uint32_t> rank = vertex_ranks(g, Ties::ByName);
+    std::vector<PyValue> out;
+    for (const std::vector<uint32_t>& c : components(g, rank)) out.push_back(name_list(g, c));
+    return ze::py_list_from_vec(std::move(out));
+}
+
+std::size_t component_count_without(const Graph& g, std::optional<uint32_t> vertex,
+                                    std::optional<std::pair<uint32_t, uint32_t>> edge) {
+    Graph h;
+    h.names = g.names;
+    h.neighbours.resize(g.size());
+    h.weights.resize(g.size());
+    for (uint32_t u = 0; u < g.size(); ++u) {
+        if (u == vertex) continue;
+        for (const uint32_t w : g.neighbours[u]) {
+            if (w == vertex) continue;
+            if (edge && ((u == edge->first && w == edge->second) || (u == edge->second && w == edge->first))) continue;
+            h.neighbours[u].push_back(w);
+        }
+    }
+    // The deleted vertex stays behind as a component of its own; it is not
+    // counted.
+    return component_count(h) - (vertex ? 1 : 0);
+}
+
+ze::PyResult components_without(const PyValue& graph, const PyValue& vertex, const PyValue& edge) {
+    const Graph g = PY_TRY(graph_of_adjacency(graph));
+    const ze::PyDict& dict = graph.as_dict();
+    std::optional<uint32_t> v;
+    if (const auto at = dict.index_of(vertex)) v = static_cast<uint32_t>(*at);
+    // The edge {a, b} is dropped from every neighbour list where the pair
+    // {u, w} equals it as a set; a set of other than two vertices of the
+    // graph matches no edge.
+    std::optional<std::pair<uint32_t, uint32_t>> e;
+    if (ze::py_truthy(edge) && edge.is_set() && edge.as_set().size() == 2) {
+        const auto a = dict.index_of(edge.as_set().items()[0]);
+        const auto b = dict.index_of(edge.as_set().items()[1]);
+        if (a && b && *a != *b) e = std::pair{static_cast<uint32_t>(*a), static_cast<uint32_t>(*b)};
+    }
+    return PyValue(static_cast<int64_t>(component_count_without(g, v, e)));
+}
+
+ze::PyResult bfs_from(const PyValue& graph, const PyValue& source) {
+    const Graph g = PY_TRY(graph_of_adjacency(graph));
+    const std::optional<std::size_t> s = graph.as_dict().index_of(source);
+    if (!s) return ze::key_error(ze::py_repr(source));
+    const BreadthFirst b = PY_TRY(breadth_first(g, static_cast<uint32_t>(*s), vertex_ranks(g, Ties::ByName)));
+    std::vector<std::pair<PyValue, PyValue>> distances;
+    distances.reserve(b.order.size());
+    for (const uint32_t v : b.order) distances.emplace_back(g.names[v], PyValue(b.distance[v]));
+    return ze::py_tuple_from_vec({name_list(g, b.order), ze::py_dict_from_vec(std::move(distances))});
+}
+
+// ---- The checks' view of the raw edge list --------------------------------
+
+ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(const PyValue& edges) {
+    const std::vector<PyValue> entries = PY_TRY(ze::py_iter(edges));
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(entries.size());
+    const PyValue zero = PyValue::small_int(0), one = PyValue::small_int(1);
+    for (const PyValue& e : entries) {
+        const PyValue a = PY_TRY(ze::py_getitem(e, zero));
+        const PyValue b = PY_TRY(ze::py_getitem(e, one));
+        out.emplace_back(ze::py_str(a), ze::py_str(b));
+    }
+    return out;
+}
+
+uint32_t TextForest::add(std::string_view text) {
+    const auto [it, fresh] = ids_.emplace(std::string(text), static_cast<uint32_t>(texts_.size()));
+    if (fresh) {
+        texts_.emplace_back(text);
+        parent_.push_back(it->second);
+    }
+    return it->second;
+}
+
+uint32_t TextForest::find_root(uint32_t x) const {
+    while (parent_[x] != x) x = parent_[x];
+    return x;
+}
+
+uint32_t TextForest::find_root_halving(uint32_t x) {
+    while (parent_[x] != x) {
+        parent_[x] = parent_[parent_[x]];
+        x = parent_[x];
+    }
+    return x;
+}
+
+// ---- Small shared pieces ------------------------------------------------------
+
+std::string not_a_vertex_message(std::string_view name) { return std::string(name) + " is not a vertex of the graph"; }
+
+PyValue name_list(const Graph& g, std::span<const uint32_t> vertices) {
+    std::vector<PyValue> out;
+    out.reserve(vertices.size());
+    for (const uint32_t v : vertices) out.push_back(g.names[v]);
+    return ze::py_list_from_vec(std::move(out));
+}
+
+PyValue get_or_none(const PyValue& dict, std::string_view key) {
+    if (!dict.is_dict()) return PyValue::none();
+    const PyValue* v = dict.as_dict().find(str_value(key));
+    return v != nullptr ? *v : PyValue::none();
+}
+
+}  // namespace dm::graph
