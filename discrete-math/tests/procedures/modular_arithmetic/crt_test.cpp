@@ -136,7 +136,8 @@ TEST(Crt, AgreesWithSympyOnRandomSystems) {
 namespace dm {
 namespace {
 
-// Twelve coprime moduli near 10^15 (the twelve largest primes below it).
+// Twelve coprime moduli near 10^15 (the twelve largest primes below it). A
+// hang guard: make bench (WorstInput/crt) measures about 0.05 ms.
 TEST(CrtScale, TwelveLargeModuliSolveQuickly) {
     ze::Outcome o;
     const double ms = best_solve_ms(

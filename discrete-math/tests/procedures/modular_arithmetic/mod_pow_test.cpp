@@ -90,6 +90,7 @@ TEST(ModPow, AgreesWithPythonOnRandomCases) {
 namespace dm {
 namespace {
 
+// A hang guard: make bench (WorstInput/mod_pow) measures about 0.02 ms.
 TEST(ModPowScale, LargestInputsSolveQuickly) {
     ze::Outcome o;
     const double ms = best_solve_ms(

@@ -176,6 +176,8 @@ TEST(BaseConvert, AgreesWithPythonOnRandomTexts) {
 namespace dm {
 namespace {
 
+// A hang guard: make bench (WorstInput/base_convert_*) measures about 0.05 ms
+// for the refused 200-digit texts and 0.7 ms for 10^300 into base 2.
 TEST(BaseConvertScale, LongestTextsSolveQuickly) {
     ze::Outcome o;
     double ms = best_solve_ms("base_convert", "{\"digits\": \"" + std::string(200, 'Z') + "\", \"from_base\": 36, \"to_base\": 2}", o);
