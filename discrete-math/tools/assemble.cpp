@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "mathnode/math_node.h"
 
 namespace fs = std::filesystem;
 using ze::json::Value;
@@ -48,6 +49,20 @@ namespace {
 constexpr size_t kMaxPackText = 179;
 // The question reader looks at no more than this many checks of one form.
 constexpr size_t kMaxChecks = 32;
+
+// What one capability's entries hold, from the least to the most: the desktop
+// lays out the equation runs, the form shows the example inputs and the answer
+// view the explanation templates within these sizes.
+struct Range {
+    size_t least;
+    size_t most;
+    bool holds(size_t n) const { return least <= n && n <= most; }
+    std::string text() const { return std::to_string(least) + " to " + std::to_string(most); }
+};
+constexpr Range kEquationRuns{1, 14};
+constexpr Range kExampleInputs{1, 5};
+constexpr Range kShortTemplateChars{41, 162};
+constexpr Range kStandardTemplateChars{301, 703};
 
 // ---------------------------------------------------------------------------
 // Fault collection
@@ -296,86 +311,6 @@ void check_text_lengths(const Value& v, const std::string& file, const std::stri
     } else if (v.is_object()) {
         for (const auto& [k, m] : v.as_object()) check_text_lengths(m, file, join_path(where, k), faults);
     }
-}
-
-// The formula tree check of the desktop's layout: the first fault, or nothing.
-std::optional<std::string> math_node_fault(const Value& v) {
-    if (!v.is_array() || v.size() == 0 || !v.as_array()[0].is_string()) {
-        return "not a node: " + ze::json::write(v);
-    }
-    const ze::json::Array& a = v.as_array();
-    const std::string& tag = a[0].as_string();
-    const size_t n = a.size() - 1;
-    const auto unknown = [&] { return "unknown node " + tag + " with " + std::to_string(n) + " arguments"; };
-    const auto text_fault = [&] { return tag + ": text"; };
-    if (tag == "i" || tag == "k" || tag == "n" || tag == "o" || tag == "p" || tag == "r" || tag == "t") {
-        if (n < 1 || !a[1].is_string()) return text_fault();
-        return std::nullopt;
-    }
-    if (tag == "s") {
-        if (n < 1 || !a[1].is_number()) return std::string("s: em");
-        const double d = a[1].as_double();
-        if (!(d - d == 0.0)) return std::string("s: em");
-        return std::nullopt;
-    }
-    if (tag == "g") {
-        if (n < 1 || !a[1].is_array()) return std::string("g: row");
-        for (const Value& item : a[1].as_array()) {
-            if (auto f = math_node_fault(item)) return f;
-        }
-        return std::nullopt;
-    }
-    if (tag == "^" || tag == "_" || tag == "^_") {
-        if (n != (tag == "^_" ? 3u : 2u)) return unknown();
-        for (size_t i = 1; i <= n; ++i) {
-            if (auto f = math_node_fault(a[i])) return f;
-        }
-        return std::nullopt;
-    }
-    if (tag == "f") {
-        if (n < 2) return unknown();
-        if (auto f = math_node_fault(a[1])) return f;
-        return math_node_fault(a[2]);
-    }
-    if (tag == "a") {
-        if (n != 2) return unknown();
-        if (!a[1].is_string()) return text_fault();
-        return math_node_fault(a[2]);
-    }
-    if (tag == "d") {
-        if (n != 3) return unknown();
-        if (!a[1].is_string() || !a[2].is_string()) return text_fault();
-        return math_node_fault(a[3]);
-    }
-    if (tag == "L") {
-        if (n != 3) return unknown();
-        if (!a[1].is_string()) return text_fault();
-        for (size_t i = 2; i <= 3; ++i) {
-            if (!a[i].is_null()) {
-                if (auto f = math_node_fault(a[i])) return f;
-            }
-        }
-        return std::nullopt;
-    }
-    if (tag == "q") {
-        if (n < 1) return unknown();
-        if (auto f = math_node_fault(a[1])) return f;
-        if (n >= 2) return math_node_fault(a[2]);
-        return std::nullopt;
-    }
-    if (tag == "m") {
-        if (n < 3) return unknown();
-        if (!a[1].is_array()) return std::string("m: rows");
-        for (const Value& row : a[1].as_array()) {
-            if (!row.is_array()) return std::string("m: row");
-            for (const Value& cell : row.as_array()) {
-                if (auto f = math_node_fault(cell)) return f;
-            }
-        }
-        if (!a[2].is_string() || !a[3].is_string()) return text_fault();
-        return std::nullopt;
-    }
-    return unknown();
 }
 
 // ---------------------------------------------------------------------------
@@ -749,6 +684,140 @@ void check_unsolved_form(const Value& form, const std::string& file, const std::
     }
 }
 
+// A question as the question reader sees its stated values: the value tokens
+// (numbers, bracketed lists and numeric tuples such as "(1, 2)") in order, and
+// the rest of the text with each of them replaced by "#".
+//   "Is 12 abundant, and is -3.5e2 in [1, 2]?"  ->  "Is # abundant, and is # in #?"
+//                                                   values 12, -3.5e2, [1, 2]
+// Words keep their digits ("x2", "10001st" is the number 10001 and "st"), and
+// a sign belongs to a number only at the start of a term, as the reader has it.
+struct QuestionValues {
+    std::string skeleton;
+    std::vector<std::string> values;
+};
+
+bool ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool ascii_digit_char(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the number written at s[k] (digits with an optional fraction and
+// exponent, after an optional sign), or k when no number starts there. An
+// exponent followed by a letter is no exponent: "2e5x" is the number 2.
+size_t number_end(std::string_view s, size_t k) {
+    const auto at = [&](size_t i) { return i < s.size() ? s[i] : '\0'; };
+    size_t j = k;
+    if (at(j) == '+' || at(j) == '-') ++j;
+    const size_t digits_start = j;
+    while (ascii_digit_char(at(j))) ++j;
+    if (at(j) == '.' && ascii_digit_char(at(j + 1))) {
+        ++j;
+        while (ascii_digit_char(at(j))) ++j;
+    }
+    if (j == digits_start) return k;
+    if (at(j) == 'e' || at(j) == 'E') {
+        size_t m = j + 1;
+        if (at(m) == '+' || at(m) == '-') ++m;
+        if (ascii_digit_char(at(m))) {
+            while (ascii_digit_char(at(m))) ++m;
+            if (!ascii_alpha(at(m))) j = m;
+        }
+    }
+    return j;
+}
+
+// The end of the numeric tuple "(a, b, ...)" at s[k], two or more numbers
+// between parentheses, or k when there is none.
+size_t tuple_end(std::string_view s, size_t k) {
+    const size_t close = s.find_first_of("()", k + 1);
+    if (s[k] != '(' || close == std::string_view::npos || s[close] != ')') return k;
+    size_t pieces = 0;
+    for (size_t start = k + 1; start <= close; ++pieces) {
+        size_t end = s.find(',', start);
+        if (end == std::string_view::npos || end > close) end = close;
+        std::string_view piece = s.substr(start, end - start);
+        while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+        while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+        if (piece.empty() || number_end(piece, 0) != piece.size()) return k;
+        start = end + 1;
+    }
+    return pieces >= 2 ? close + 1 : k;
+}
+
+// The end of the bracketed list "[...]" at s[k], nested brackets included, or
+// k when its closing bracket is missing.
+size_t list_end(std::string_view s, size_t k) {
+    size_t depth = 0;
+    for (size_t j = k; j < s.size(); ++j) {
+        if (s[j] == '[') ++depth;
+        if (s[j] == ']' && --depth == 0) return j + 1;
+    }
+    return k;
+}
+
+QuestionValues question_values(std::string_view q) {
+    // U+2212 MINUS SIGN reads as "-".
+    std::string s;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (q.substr(i, 3) == "\xE2\x88\x92") {
+            s += '-';
+            i += 2;
+        } else {
+            s += q[i];
+        }
+    }
+    QuestionValues out;
+    size_t k = 0;
+    while (k < s.size()) {
+        const char c = s[k];
+        size_t end = k;
+        if (c == '[') {
+            end = list_end(s, k);
+        } else if (c == '(') {
+            end = tuple_end(s, k);
+        } else if (c != '+' && c != '-') {
+            end = number_end(s, k);
+        } else if (k == 0 || std::string_view(" \t([{,=:;<>").find(s[k - 1]) != std::string_view::npos) {
+            end = number_end(s, k);  // a sign at the start of a term
+        }
+        if (end > k) {
+            out.values.push_back(s.substr(k, end - k));
+            out.skeleton += '#';
+            k = end;
+            continue;
+        }
+        if (ascii_alpha(c) || c == '_') {
+            // A word takes letters, digits and "_", and "-" or "'" before a letter.
+            size_t j = k + 1;
+            while (j < s.size() && (ascii_alpha(s[j]) || ascii_digit_char(s[j]) || s[j] == '_' ||
+                                    ((s[j] == '-' || s[j] == '\'') && j + 1 < s.size() && ascii_alpha(s[j + 1])))) {
+                ++j;
+            }
+            out.skeleton.append(s, k, j - k);
+            k = j;
+            continue;
+        }
+        out.skeleton += c;
+        ++k;
+    }
+    return out;
+}
+
+// The question reader confirms a value slot only from a check that differs
+// from the form's question in that one value, so a check that changes two
+// numbers ("36 ... 36" -> "3001 ... 3001") never takes effect.
+void check_changes_one_value(const std::string& file, const std::string& where, const std::string& form_q,
+                             const std::string& check_q, Faults& faults) {
+    const QuestionValues a = question_values(form_q);
+    const QuestionValues b = question_values(check_q);
+    if (a.skeleton != b.skeleton || a.values.size() != b.values.size()) return;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.values.size(); ++i) changed += a.values[i] != b.values[i];
+    if (changed > 1) {
+        faults.add(file, where,
+                   "changes " + std::to_string(changed) +
+                       " numbers of the form's question; a check that changes more than one never takes effect");
+    }
+}
+
 void check_forms(Capability& cap, const Value& list, const std::vector<std::string>& questions, Faults& faults) {
     const std::string& file = cap.file;
     if (!list.is_array()) {
@@ -794,6 +863,7 @@ void check_forms(Capability& cap, const Value& list, const std::vector<std::stri
             if (!check_members(check, file, cat, {{"q", true}, {"inputs", true}}, faults)) continue;
             if (const std::string* cq = text_member(check, "q", file, cat, faults)) {
                 if (q != nullptr && *cq == *q) faults.add(file, join_path(cat, "q"), "repeats the form's question");
+                if (q != nullptr) check_changes_one_value(file, join_path(cat, "q"), *q, *cq, faults);
                 if (!seen.insert(*cq).second) faults.add(file, join_path(cat, "q"), "repeats an earlier check");
             }
             check_form_inputs(cap, check.find("inputs"), join_path(cat, "inputs"), faults);
@@ -930,10 +1000,15 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
                 ok = ok && style >= 0 && style <= 2;
             }
         }
-        if (!ok) faults.add(file, "caps.eq", "expected a non-empty list of [text, style 0, 1 or 2] runs");
+        if (!ok) {
+            faults.add(file, "caps.eq", "expected a non-empty list of [text, style 0, 1 or 2] runs");
+        } else if (!kEquationRuns.holds(eq->size())) {
+            faults.add(file, "caps.eq",
+                       std::to_string(eq->size()) + " runs; an equation has " + kEquationRuns.text() + " runs");
+        }
     }
     if (const Value* math = caps.find("math")) {
-        if (auto f = math_node_fault(*math)) faults.add(file, "caps.math", *f);
+        if (auto f = ze::check_math_node(*math)) faults.add(file, "caps.math", *f);
     }
     const Value* conditions = caps.find("conditions");
     if (conditions != nullptr) {
@@ -948,7 +1023,7 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
             for (size_t i = 0; i < cond_math->size(); ++i) {
                 const Value& node = cond_math->as_array()[i];
                 if (node.is_null()) continue;
-                if (auto f = math_node_fault(node)) faults.add(file, index_path("caps.cond_math", i), *f);
+                if (auto f = ze::check_math_node(node)) faults.add(file, index_path("caps.cond_math", i), *f);
             }
         }
     }
@@ -978,6 +1053,10 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
         faults.add(file, "caps.example",
                    "must give the structured example's values as text: " + ze::json::write(*example));
     }
+    if (const Value* ex = caps.find("example"); ex != nullptr && ex->is_object() && !kExampleInputs.holds(ex->size())) {
+        faults.add(file, "caps.example",
+                   std::to_string(ex->size()) + " inputs; a worked example has " + kExampleInputs.text() + " inputs");
+    }
 }
 
 void check_explain(const Capability& cap, Faults& faults) {
@@ -986,6 +1065,13 @@ void check_explain(const Capability& cap, Faults& faults) {
     for (const char* which : {"short", "standard"}) {
         if (const std::string* t = text_member(cap.explain, which, cap.file, "explain", faults)) {
             check_placeholders(cap, *t, join_path("explain", which), faults);
+            const Range& range = which[1] == 'h' ? kShortTemplateChars : kStandardTemplateChars;
+            const size_t n = utf8_length(*t);
+            if (!range.holds(n)) {
+                faults.add(cap.file, join_path("explain", which),
+                           "text of " + std::to_string(n) + " characters; a " + which + " template has " +
+                               range.text() + " characters");
+            }
         }
     }
 }
