@@ -96,7 +96,7 @@ TEST(LinearDiophantine, ThroughTheSolver) {
     EXPECT_EQ(values_text(o), "solvable=false x0=null y0=null x_step=3 y_step=-2");
     const ze::Outcome big_c = solve_json("linear_diophantine", R"({"a": 6, "b": 9, "c": 1000000000000001})");
     EXPECT_EQ(big_c.outcome, "INVALID_INPUT");
-    EXPECT_NE(big_c.message.find("c: must be at most 1000000000000000, got 1e+15"), std::string::npos) << big_c.message;
+    EXPECT_NE(big_c.message.find("c: must be at most 1000000000000000, got 1000000000000001"), std::string::npos) << big_c.message;
 }
 
 TEST(LinearDiophantine, UnderAWorkLimit) {
