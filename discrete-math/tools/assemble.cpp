@@ -840,7 +840,8 @@ void check_forms(Capability& cap, const Value& list, const std::vector<std::stri
         }
         const std::string* q = text_member(form, "q", file, at, faults);
         if (q != nullptr && std::find(questions.begin(), questions.end(), *q) == questions.end()) {
-            faults.add(file, join_path(at, "q"), "a solved form's question must be one of the procedure's questions");
+            faults.add(file, join_path(at, "q"),
+                       "a solved form's question must be one of the procedure's questions or templates");
         }
         if (const std::string* k = text_member(form, "key", file, at, faults)) {
             if (*k != cap.key) faults.add(file, join_path(at, "key"), "must be " + cap.key);
@@ -870,7 +871,9 @@ void check_forms(Capability& cap, const Value& list, const std::vector<std::stri
     }
 }
 
-// {in:x}, {val:x}, {unit:x} and {out:x} must name symbols of the capability.
+// {in:x} must name an input, {out:x} an output, and {val:x} and {unit:x}
+// either (the explanation looks such a symbol up among the outputs first,
+// then among the inputs).
 void check_placeholders(const Capability& cap, const std::string& text, const std::string& where, Faults& faults) {
     for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
         const size_t colon = text.find(':', open);
@@ -881,11 +884,10 @@ void check_placeholders(const Capability& cap, const std::string& text, const st
         if (kind != "in" && kind != "out" && kind != "val" && kind != "unit") continue;
         const bool is_input = find_input(cap, symbol) != nullptr;
         const bool is_output = std::find(cap.outputs.begin(), cap.outputs.end(), symbol) != cap.outputs.end();
-        const bool ok = kind == "out" ? is_output : kind == "unit" ? (is_input || is_output) : is_input;
+        const bool ok = kind == "out" ? is_output : kind == "in" ? is_input : (is_input || is_output);
         if (!ok) {
-            faults.add(cap.file, where,
-                       "{" + kind + ":" + symbol + "} names no " + (kind == "out" ? "output" : "input") + " of " +
-                           cap.key);
+            const char* what = kind == "out" ? "output" : kind == "in" ? "input" : "input or output";
+            faults.add(cap.file, where, "{" + kind + ":" + symbol + "} names no " + what + " of " + cap.key);
         }
     }
 }
@@ -1141,17 +1143,20 @@ std::optional<Capability> read_capability(const fs::path& path, const std::strin
     }
     if (templates) {
         if (templates->empty()) faults.add(shown, "procedure.templates", "expected at least one template");
+        std::set<std::string> seen;
         for (const std::string& t : *templates) {
-            if (questions && std::find(questions->begin(), questions->end(), t) == questions->end()) {
-                faults.add(shown, "procedure.templates", "\"" + t + "\" is not one of procedure.questions");
-            }
+            if (!seen.insert(t).second) faults.add(shown, "procedure.templates", "repeats \"" + t + "\"");
         }
     }
     std::optional<Value> example;
     if (const std::string* call = text_member(p, "structured_example", shown, w, faults)) {
         example = check_structured_example(cap, *call, faults);
     }
-    check_forms(cap, *doc->find("forms"), questions.value_or(std::vector<std::string>{}), faults);
+    // A documented form asks one of the questions or one of the templates
+    // (a template need not be among the worked questions).
+    std::vector<std::string> documented = questions.value_or(std::vector<std::string>{});
+    for (const std::string& t : templates.value_or(std::vector<std::string>{})) documented.push_back(t);
+    check_forms(cap, *doc->find("forms"), documented, faults);
     check_caps(cap, assumptions.value_or(std::vector<std::string>{}),
                templates.value_or(std::vector<std::string>{}), example, faults);
     check_explain(cap, faults);

@@ -413,6 +413,10 @@ TEST(Assembler, RefusesFaultySourcesNamingFileAndKey) {
          "data/number_theory/mobius.json: caps.cond_math[0]: n: text"},
         {mobius, "{out:squarefree}.\"", "{out:square}.\"",
          "data/number_theory/mobius.json: explain.short: {out:square} names no output of mobius"},
+        {mobius, "{out:squarefree}.\"", "{val:square}.\"",
+         "data/number_theory/mobius.json: explain.short: {val:square} names no input or output of mobius"},
+        {mobius, "\"templates\": [", "\"templates\": [\"Is 12 squarefree?\", \"Is 12 squarefree?\", ",
+         "data/number_theory/mobius.json: procedure.templates: repeats \"Is 12 squarefree?\""},
         {"pack.json", "\"version\": \"1.0.3\"", "\"version\": \"1.0.4\"",
          "data/capability_data.json: version: must equal pack.json's version"},
     };
