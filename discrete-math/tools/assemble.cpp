@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "mathnode/math_node.h"
 
 namespace fs = std::filesystem;
 using ze::json::Value;
@@ -296,86 +297,6 @@ void check_text_lengths(const Value& v, const std::string& file, const std::stri
     } else if (v.is_object()) {
         for (const auto& [k, m] : v.as_object()) check_text_lengths(m, file, join_path(where, k), faults);
     }
-}
-
-// The formula tree check of the desktop's layout: the first fault, or nothing.
-std::optional<std::string> math_node_fault(const Value& v) {
-    if (!v.is_array() || v.size() == 0 || !v.as_array()[0].is_string()) {
-        return "not a node: " + ze::json::write(v);
-    }
-    const ze::json::Array& a = v.as_array();
-    const std::string& tag = a[0].as_string();
-    const size_t n = a.size() - 1;
-    const auto unknown = [&] { return "unknown node " + tag + " with " + std::to_string(n) + " arguments"; };
-    const auto text_fault = [&] { return tag + ": text"; };
-    if (tag == "i" || tag == "k" || tag == "n" || tag == "o" || tag == "p" || tag == "r" || tag == "t") {
-        if (n < 1 || !a[1].is_string()) return text_fault();
-        return std::nullopt;
-    }
-    if (tag == "s") {
-        if (n < 1 || !a[1].is_number()) return std::string("s: em");
-        const double d = a[1].as_double();
-        if (!(d - d == 0.0)) return std::string("s: em");
-        return std::nullopt;
-    }
-    if (tag == "g") {
-        if (n < 1 || !a[1].is_array()) return std::string("g: row");
-        for (const Value& item : a[1].as_array()) {
-            if (auto f = math_node_fault(item)) return f;
-        }
-        return std::nullopt;
-    }
-    if (tag == "^" || tag == "_" || tag == "^_") {
-        if (n != (tag == "^_" ? 3u : 2u)) return unknown();
-        for (size_t i = 1; i <= n; ++i) {
-            if (auto f = math_node_fault(a[i])) return f;
-        }
-        return std::nullopt;
-    }
-    if (tag == "f") {
-        if (n < 2) return unknown();
-        if (auto f = math_node_fault(a[1])) return f;
-        return math_node_fault(a[2]);
-    }
-    if (tag == "a") {
-        if (n != 2) return unknown();
-        if (!a[1].is_string()) return text_fault();
-        return math_node_fault(a[2]);
-    }
-    if (tag == "d") {
-        if (n != 3) return unknown();
-        if (!a[1].is_string() || !a[2].is_string()) return text_fault();
-        return math_node_fault(a[3]);
-    }
-    if (tag == "L") {
-        if (n != 3) return unknown();
-        if (!a[1].is_string()) return text_fault();
-        for (size_t i = 2; i <= 3; ++i) {
-            if (!a[i].is_null()) {
-                if (auto f = math_node_fault(a[i])) return f;
-            }
-        }
-        return std::nullopt;
-    }
-    if (tag == "q") {
-        if (n < 1) return unknown();
-        if (auto f = math_node_fault(a[1])) return f;
-        if (n >= 2) return math_node_fault(a[2]);
-        return std::nullopt;
-    }
-    if (tag == "m") {
-        if (n < 3) return unknown();
-        if (!a[1].is_array()) return std::string("m: rows");
-        for (const Value& row : a[1].as_array()) {
-            if (!row.is_array()) return std::string("m: row");
-            for (const Value& cell : row.as_array()) {
-                if (auto f = math_node_fault(cell)) return f;
-            }
-        }
-        if (!a[2].is_string() || !a[3].is_string()) return text_fault();
-        return std::nullopt;
-    }
-    return unknown();
 }
 
 // ---------------------------------------------------------------------------
@@ -931,7 +852,7 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
         if (!ok) faults.add(file, "caps.eq", "expected a non-empty list of [text, style 0, 1 or 2] runs");
     }
     if (const Value* math = caps.find("math")) {
-        if (auto f = math_node_fault(*math)) faults.add(file, "caps.math", *f);
+        if (auto f = ze::check_math_node(*math)) faults.add(file, "caps.math", *f);
     }
     const Value* conditions = caps.find("conditions");
     if (conditions != nullptr) {
@@ -946,7 +867,7 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
             for (size_t i = 0; i < cond_math->size(); ++i) {
                 const Value& node = cond_math->as_array()[i];
                 if (node.is_null()) continue;
-                if (auto f = math_node_fault(node)) faults.add(file, index_path("caps.cond_math", i), *f);
+                if (auto f = ze::check_math_node(node)) faults.add(file, index_path("caps.cond_math", i), *f);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -282,7 +283,9 @@ SelftestServices available_services() {
         services.figures = [](const ModelEntry& entry, const std::string& request_text) {
             return figures_for_request(entry.model, request_text, false, 1.0f);
         };
-    // The question reader and formula typesetting plug in here once built.
+    // The question reader plugs in here once built. Formula typesetting
+    // needs the window's fonts, so the window's layer adds it
+    // (desktop_selftest_services).
     return services;
 }
 
@@ -392,5 +395,11 @@ SelftestSetup carried_selftest_setup() {
 }
 
 int run_selftest() { return run_selftest_with(carried_selftest_setup()); }
+
+int run_selftest(SelftestServices services) {
+    SelftestSetup setup = carried_selftest_setup();
+    setup.services = std::move(services);
+    return run_selftest_with(setup);
+}
 
 }  // namespace velmora

@@ -74,6 +74,10 @@ struct SelftestServices {
 // The services of this build; each missing subsystem leaves its member empty.
 SelftestServices available_services();
 
+// run_selftest() with the given services: the window's layer adds formula
+// typesetting to available_services().
+int run_selftest(SelftestServices services);
+
 struct SelftestSetup {
     std::string title;                  // the window title, e.g. "Velmora Discrete Math"
     std::span<const ModelEntry> models;  // the model table

@@ -5,6 +5,7 @@
 
 #include "core/cli.h"
 #include "core/selftest.h"
+#include "window/selftest_services.h"
 #include "window/window.h"
 
 // On Linux the process already writes to the terminal it was started from,
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         fmt::print("{}\n", usage_line());
         return 0;
     case CliAction::SelfTest:
-        return run_selftest();
+        return run_selftest(desktop_selftest_services());
     case CliAction::Launch:
         break;
     }

@@ -13,6 +13,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include "window/app.h"
+#include "window/fonts.h"
 #include "core/app_info.h"
 #include "core/image.h"
 #include "core/resources.h"
@@ -80,6 +81,7 @@ int run_window(const LaunchOptions& launch) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini dropped in the working directory
+    install_fonts(ImGui::GetIO());          // the renderer builds the atlas on its first frame
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     if (!ImGui_ImplOpenGL3_Init(glsl_version)) {
         ImGui_ImplGlfw_Shutdown();

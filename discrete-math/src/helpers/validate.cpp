@@ -58,6 +58,10 @@ PyResult build_input_limit() { return PyValue(kInputLimit); }
 
 PyResult input_limit() { return INPUT_LIMIT.read(); }
 
+PyResult build_factorial_limit() { return PyValue(kFactorialLimit); }
+
+PyResult factorial_limit() { return FACTORIAL_LIMIT.read(); }
+
 PyResult require_integer(const PyValue& value, const PyValue& name, const PyValue& lower, const PyValue& upper) {
     const PyValue n = PY_TRY(exact_integer(value, name));
     if (!lower.is_none()) {

@@ -31,6 +31,16 @@ inline constexpr ModuleConstant<&build_input_limit> INPUT_LIMIT{};
 // This thread's copy of INPUT_LIMIT, the int 10^15.
 ze::PyResult input_limit();
 
+// The bound of inputs whose factorial a procedure forms: 170! is the largest
+// factorial below the largest double, about 7.26e306.
+inline constexpr int64_t kFactorialLimit = 170;
+
+ze::PyResult build_factorial_limit();
+inline constexpr ModuleConstant<&build_factorial_limit> FACTORIAL_LIMIT{};
+
+// This thread's copy of FACTORIAL_LIMIT, the int 170.
+ze::PyResult factorial_limit();
+
 // The exact integer of `value` (an int, or a big int beyond 64 bits) within
 // the bounds, or a Value error. `name` is the input's name as messages show
 // it (a str); `lower` and `upper` are integers or None.

@@ -324,6 +324,16 @@ TEST(Assembler, UnalteredSourcesGiveTheEmbeddedDocuments) {
     EXPECT_EQ(read_file(run.out("catalogue.json")), dm::catalogue_json());
 }
 
+// `levels` groups around the letter μ. In place of the first element of the
+// Möbius formula's top group (level 2), 63 groups put the letter at level 65.
+std::string nested_groups(int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += "[\"g\", [";
+    s += "[\"i\", \"μ\"]";
+    for (int i = 0; i < levels; ++i) s += "]]";
+    return s;
+}
+
 TEST(Assembler, RefusesFaultySourcesNamingFileAndKey) {
     const std::string mobius = "number_theory/mobius.json";
     const std::string graphical = "graph_theory/graphical_sequence.json";
@@ -364,6 +374,11 @@ TEST(Assembler, RefusesFaultySourcesNamingFileAndKey) {
          "caps.example: must give the structured example's values as text: {\"degrees\":[\"3, 3, 2, 2, 2\",\"\"]}"},
         {mobius, "\"{\", \"\", \"l\"]", "\"{\"]",
          "data/number_theory/mobius.json: caps.math: unknown node m with 2 arguments"},
+        {mobius, "[\"i\", \"μ\"]", "[\"s\", 1e400]", "data/number_theory/mobius.json: caps.math: s: em"},
+        {mobius, "[\"i\", \"μ\"]", "\"μ\"", "data/number_theory/mobius.json: caps.math: not a node: \"μ\""},
+        {mobius, "[\"i\", \"μ\"]", nested_groups(63), "data/number_theory/mobius.json: caps.math: i: depth"},
+        {mobius, "[\"n\", \"1\"], [\"o\", \"≤\"]", "[\"n\"], [\"o\", \"≤\"]",
+         "data/number_theory/mobius.json: caps.cond_math[0]: n: text"},
         {mobius, "{out:squarefree}.\"", "{out:square}.\"",
          "data/number_theory/mobius.json: explain.short: {out:square} names no output of mobius"},
         {"pack.json", "\"version\": \"1.0.3\"", "\"version\": \"1.0.4\"",

@@ -1,0 +1,88 @@
+// The figure generator's figures: build_figures on every capability's
+// worked example, as the desktop calls it right after the solve it shows
+// (the outcome and its work steps handed over, the steady clock running).
+//
+//     Figures/<key>    the median of 15 figure sets (the benchmark's time);
+//                      the label gives the worst and the figure count.
+//                      The driver stops starting
+//                      samples 250 ms after it began, so the worst stays
+//                      under that plus the last sample.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/compute.h"
+#include "core/data.h"
+#include "core/form.h"
+#include "figures/driver.h"
+#include "framework/lib.h"
+#include "json/json.h"
+#include "runtime/py.h"
+#include "solver/engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The figures request of the capability's worked example, with the outcome
+// of its solve and the steps that solve took.
+std::optional<ze::FigureRequest> worked_figures_request(const std::string& key) {
+    const std::optional<velmora::CapabilityForm> form = velmora::capability_form(key);
+    if (!form) return std::nullopt;
+    const ze::json::Result read = ze::json::parse(velmora::build_form_request(*form).text);
+    if (!read.ok()) return std::nullopt;
+    ze::FigureRequest r;
+    r.model = &dm::get_model();
+    r.key = key;
+    r.inputs = velmora::request_input_list(read.value);
+    r.target = form->target;
+    ze::Outcome out;
+    const uint64_t s0 = ze::work_budget().steps;
+    ze::solve_request(out, dm::get_model(), key, r.inputs, r.target);
+    r.outcome_steps = ze::work_budget().steps - s0;
+    r.outcome = std::move(out);
+    return r;
+}
+
+void bm_figures(benchmark::State& state, const std::string& key) {
+    const std::optional<ze::FigureRequest> request = worked_figures_request(key);
+    if (!request) {
+        state.SkipWithError("no worked example");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> times;
+        size_t figures = 0;
+        for (int pass = 0; pass < 15; ++pass) {
+            const Clock::time_point start = Clock::now();
+            figures = ze::build_figures(*request).size();
+            times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        state.SetIterationTime(sorted[sorted.size() / 2]);
+        state.SetLabel(fmt::format("worst {:.3f} ms, {} figures", sorted.back() * 1e3, figures));
+    }
+}
+
+const bool registered = [] {
+    std::vector<std::string> keys;
+    for (const velmora::IndexModel& model : velmora::catalogue_index())
+        for (const velmora::IndexTopic& topic : model.topics)
+            for (const velmora::IndexCap& cap : topic.caps) keys.push_back(cap.key);
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys)
+        benchmark::RegisterBenchmark(("Figures/" + key).c_str(), bm_figures, key)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+}  // namespace

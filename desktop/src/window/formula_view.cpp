@@ -1,0 +1,117 @@
+#include "window/formula_view.h"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "mathnode/math_node.h"
+
+namespace velmora {
+
+namespace {
+
+ImVec2 at(ImVec2 origin, Point p) { return ImVec2(origin.x + p.x, origin.y + p.y); }
+
+// Reserves a rectangle in the window's layout (no interaction) and says
+// where it went and whether any of it is visible.
+struct Allocated {
+    ImVec2 min, max;
+    bool visible = false;
+};
+Allocated allocate(float width, float height) {
+    ImGui::Dummy(ImVec2(std::max(width, 0.0f), std::max(height, 0.0f)));
+    return {ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ImGui::IsItemVisible()};
+}
+
+// Paints a box with its baseline at `baseline_y` below the rectangle's top,
+// clipped to the window and to the rectangle grown by 2 on every side.
+void paint_in(const Allocated& rect, const ImGuiFonts& fonts, const MathBox& box, float baseline_y, Rgba8 colour) {
+    ImDrawList& painter = *ImGui::GetWindowDrawList();
+    painter.PushClipRect(ImVec2(rect.min.x - 2.0f, rect.min.y - 2.0f), ImVec2(rect.max.x + 2.0f, rect.max.y + 2.0f),
+                         true);
+    paint_math(painter, fonts, ImVec2(rect.min.x, rect.min.y + baseline_y), box.items, colour);
+    painter.PopClipRect();
+}
+
+}  // namespace
+
+ImU32 imgui_colour(Rgba8 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+
+void paint_math(ImDrawList& painter, const ImGuiFonts& fonts, ImVec2 origin, std::span<const MathItem> items,
+                Rgba8 colour) {
+    const ImU32 fill = imgui_colour(colour);
+    std::vector<ImVec2> points;
+    for (const MathItem& item : items) {
+        std::visit(
+            [&](const auto& it) {
+                using T = std::decay_t<decltype(it)>;
+                if constexpr (std::is_same_v<T, TextItem>) {
+                    painter.AddText(fonts.font(it.font), it.size, at(origin, it.top_left), imgui_colour(it.colour),
+                                    it.text.data(), it.text.data() + it.text.size());
+                } else if constexpr (std::is_same_v<T, RectItem>) {
+                    painter.AddRectFilled(at(origin, it.min), at(origin, it.max), fill, 0.0f);
+                } else if constexpr (std::is_same_v<T, PolylineItem>) {
+                    if (!(it.stroke > 0.0f) || it.points.size() < 2) return;
+                    points.clear();
+                    for (const Point& p : it.points) points.push_back(at(origin, p));
+                    painter.AddPolyline(points.data(), static_cast<int>(points.size()), fill, ImDrawFlags_None,
+                                        it.stroke);
+                } else if constexpr (std::is_same_v<T, DiscItem>) {
+                    painter.AddCircleFilled(at(origin, it.centre), it.radius, fill);
+                } else {
+                    if (it.stroke > 0.0f) painter.AddCircle(at(origin, it.centre), it.radius, fill, 0, it.stroke);
+                }
+            },
+            item);
+    }
+}
+
+void draw_main_formula(const CapData& cap, Rgba8 colour) {
+    const float available = ImGui::GetContentRegionAvail().x;
+    if (cap.math && !ze::check_math_node(*cap.math)) {
+        const float avail = std::max(available, min_area_width);
+        const ImGuiFonts fonts;
+        for (const FormulaLine& line : main_formula_lines(fonts, *cap.math, available, colour)) {
+            const MathBox& box = line.box;
+            const Allocated rect = allocate(std::min(box.width, avail), box.ascent + box.descent + 4.0f);
+            if (rect.visible) paint_in(rect, fonts, box, 2.0f + box.ascent, colour);
+        }
+        return;
+    }
+    const std::vector<RichSection> sections = equation_run_sections(cap.eq, colour);
+    draw_rich_label(sections, available);
+}
+
+void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::Value* node,
+                            const ze::json::Value& condition) {
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(imgui_colour(bullet_colour)), "%s", "•");
+    ImGui::SameLine();
+    if (node != nullptr) {
+        const ImGuiFonts fonts;
+        const FormulaLine line = condition_formula_line(fonts, *node, ImGui::GetContentRegionAvail().x, colour);
+        const float avail = std::max(ImGui::GetContentRegionAvail().x, min_area_width);
+        const MathBox& box = line.box;
+        const Allocated rect = allocate(std::min(box.width, avail), box.ascent + box.descent + 2.0f);
+        if (rect.visible) paint_in(rect, fonts, box, 1.0f + box.ascent, colour);
+        return;
+    }
+    const std::string text = condition.is_string() ? condition.as_string() : ze::json::write(condition);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+void draw_rich_label(std::span<const RichSection> sections, float wrap_width) {
+    const ImGuiFonts fonts;
+    const RichLayout layout = layout_rich_text(fonts, sections, wrap_width);
+    const Allocated rect = allocate(layout.width, layout.height);
+    if (!rect.visible) return;
+    ImDrawList& painter = *ImGui::GetWindowDrawList();
+    for (const RichPiece& piece : layout.pieces) {
+        const RichSection& section = sections[piece.section];
+        painter.AddText(fonts.font(section.font), section.size,
+                        ImVec2(rect.min.x + piece.top_left.x, rect.min.y + piece.top_left.y),
+                        imgui_colour(section.colour), piece.text.data(), piece.text.data() + piece.text.size());
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,41 @@
+// Formulas on the capability page: the defining equation in its area, one
+// line of the condition list, and the rich-text label of equation runs.
+// All run inside an ImGui window, on the user-interface thread, and draw
+// into the current window at the cursor.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include <imgui.h>
+
+#include "core/data.h"
+#include "formula/box.h"
+#include "formula/display.h"
+#include "window/fonts.h"
+
+namespace velmora {
+
+ImU32 imgui_colour(Rgba8 colour);
+
+// Adds one shape per item to the draw list, every position moved by the
+// origin (where the box's baseline starts). Text keeps the colour it was
+// laid out with; `colour` fills rules, strokes, discs and rings.
+void paint_math(ImDrawList& painter, const ImGuiFonts& fonts, ImVec2 origin, std::span<const MathItem> items,
+                Rgba8 colour);
+
+// The capability's equation across the available width: its formula tree
+// when the tree passes the check, broken into lines and shrunk as needed;
+// otherwise its styled equation runs.
+void draw_main_formula(const CapData& cap, Rgba8 colour);
+
+// One condition line: a bullet, then the condition's formula (a tree the
+// check accepted) at 15.5 points, smaller when the row is too narrow, or,
+// without one, the condition's text.
+void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::Value* node,
+                            const ze::json::Value& condition);
+
+// A label of sections in several sizes and colours, wrapped at `wrap_width`.
+void draw_rich_label(std::span<const RichSection> sections, float wrap_width);
+
+}  // namespace velmora

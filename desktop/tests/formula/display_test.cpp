@@ -1,0 +1,160 @@
+// Breaking the equation into lines, sizing condition lines, and the rich
+// text of equation runs, measured with the fixed-advance stub.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formula/display.h"
+#include "formula/typeset_check.h"
+#include "stub_fonts.h"
+
+namespace velmora {
+namespace {
+
+using test::node;
+using test::stub_width;
+
+constexpr float tol = 1e-3f;
+
+// An identifier of n letters: 10.5 points a letter at 21.
+std::string word(int n) { return R"j(["i", ")j" + std::string(static_cast<size_t>(n), 'a') + R"j("])j"; }
+
+std::vector<FormulaLine> lines_of(const std::string& json, float available) {
+    const test::StubFonts fonts;
+    return main_formula_lines(fonts, node(json), available, test::white);
+}
+
+TEST(FormulaDisplay, FitsOnOneLineAsLaidOut) {
+    // Fits: the tree itself, wide spaces and all.
+    const std::string tree = R"j(["g", [)j" + word(4) + R"j(, ["s", 2.0], )j" + word(4) + "]]";
+    const auto lines = lines_of(tree, 500.0f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].box.width, 42 + 42 + 42, tol);
+    EXPECT_EQ(lines[0].size, 21.0f);
+    // An area under 80 counts as 80: 70 points still fit.
+    const auto narrow = lines_of(word(6) + "", 30.0f);
+    ASSERT_EQ(narrow.size(), 1u);
+    EXPECT_EQ(narrow[0].size, 21.0f);
+    EXPECT_NEAR(narrow[0].box.width, 63.0f, tol);
+}
+
+TEST(FormulaDisplay, BreaksOnlyAtWideSpacesAndRejoinsWithOneEm) {
+    // A 1-em and a 2-em space between three 42-point pieces; a half-em
+    // space inside the last piece does not break it.
+    const std::string tree = R"j(["g", [)j" + word(4) + R"j(, ["s", 1.0], )j" + word(4) + R"j(, ["s", 2.0], )j" +
+                             word(2) + R"j(, ["s", 0.5], )j" + word(2) + "]]";
+    const auto chunks = formula_chunks(node(tree));
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(ze::json::write(chunks[2]), R"j(["g",[["i","aa"],["s",0.5],["i","aa"]]])j");
+
+    // 150 wide: the first two pieces share a line (42 + 21 + 42), the third
+    // (52.5) does not fit after them.
+    auto lines = lines_of(tree, 150.0f);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[0].box.width, 42 + 21 + 42, tol);
+    EXPECT_NEAR(lines[1].box.width, 42 + 10.5f, tol);
+    for (const FormulaLine& line : lines) EXPECT_EQ(line.size, 21.0f);
+
+    // 180 wide: the tree (199.5 points) does not fit, but its pieces
+    // rejoined with 1-em spaces do (178.5): the 2-em space became 1 em.
+    lines = lines_of(tree, 180.0f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].box.width, 42 + 21 + 42 + 21 + 52.5f, tol);
+}
+
+TEST(FormulaDisplay, TooWideLinesShrinkToSeventyPercentAtMost) {
+    // No group: one line, shrunk to fit.
+    auto lines = lines_of(word(20), 180.0f);  // 210 points at 21
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].size, 21.0f * 180.0f / 210.0f, tol);
+    EXPECT_NEAR(lines[0].box.width, 180.0f, 0.01f);
+    // ... but never below 14.7: what stays too wide is clipped when painted.
+    lines = lines_of(word(20), 100.0f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].size, 14.7f, tol);
+    EXPECT_GT(lines[0].box.width, 100.0f);
+    // A group without wide spaces is one piece, and shrinks the same way.
+    const std::string tight = R"j(["g", [)j" + word(10) + R"j(, ["s", 0.5], )j" + word(10) + "]]";
+    lines = lines_of(tight, 200.0f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].size, 21.0f * 200.0f / (210 + 10.5f), tol);
+    // A piece wider than the area is a line of its own, shrunk.
+    const std::string long_piece = R"j(["g", [)j" + word(2) + R"j(, ["s", 1.0], )j" + word(20) + "]]";
+    lines = lines_of(long_piece, 150.0f);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size, 21.0f);
+    EXPECT_NEAR(lines[1].size, 21.0f * 150.0f / 210.0f, tol);
+}
+
+TEST(FormulaDisplay, ConditionShrinksToElevenPointSixAtMost) {
+    const test::StubFonts fonts;
+    // 40 letters at 15.5: 310 points.
+    const ze::json::Value wide = node(R"j(["i", ")j" + std::string(40, 'a') + R"j("])j");
+    FormulaLine line = condition_formula_line(fonts, wide, 155.0f, test::white);
+    EXPECT_EQ(line.size, 11.625f);  // not 7.75
+    EXPECT_NEAR(line.box.width, 232.5f, tol);
+    line = condition_formula_line(fonts, wide, 240.0f, test::white);
+    EXPECT_NEAR(line.size, 12.0f, tol);
+    line = condition_formula_line(fonts, wide, 400.0f, test::white);
+    EXPECT_EQ(line.size, 15.5f);
+    // Text style: a fraction's parts at the script size.
+    line = condition_formula_line(fonts, node(R"j(["f", ["n", "1"], ["n", "2"]])j"), 400.0f, test::white);
+    EXPECT_NEAR(test::text_item(line.box, "1").size, 0.71f * 15.5f, tol);
+}
+
+TEST(FormulaDisplay, EquationRunsSetHighAndLow) {
+    // Bell numbers: B_{n+1} = ∑_{k=0}^{n} C(n, k) B_k.
+    const std::vector<EqRun> runs = {{"B", 0}, {"n+1", 2}, {" = ∑", 0}, {"k=0", 2},
+                                     {"n", 1}, {" C(n, k) B", 0}, {"k", 2}};
+    const std::vector<RichSection> sections = equation_run_sections(runs, test::white);
+    ASSERT_EQ(sections.size(), 7u);
+    EXPECT_EQ(sections[0].size, 20.0f);
+    EXPECT_EQ(sections[1].size, 13.2f);
+    EXPECT_EQ(sections[1].align, VerticalAlign::bottom);
+    EXPECT_EQ(sections[4].align, VerticalAlign::top);
+    EXPECT_EQ(sections[2].align, VerticalAlign::centre);
+
+    const test::StubFonts fonts;
+    const RichLayout wide = layout_rich_text(fonts, sections, 1000.0f);
+    EXPECT_NEAR(wide.height, 20.0f, tol);
+    float x = 0.0f;
+    for (const RichPiece& piece : wide.pieces) {
+        const RichSection& section = sections[piece.section];
+        EXPECT_NEAR(piece.top_left.x, x, tol) << piece.text;
+        x += stub_width(piece.text, section.size);
+        const float expected_y = section.size == 20.0f ? 0.0f : section.align == VerticalAlign::top ? 0.0f : 6.8f;
+        EXPECT_NEAR(piece.top_left.y, expected_y, tol) << piece.text;
+    }
+    EXPECT_NEAR(wide.width, x, tol);
+
+    // Wrapped: lines break after blanks only, never inside "n+1" or between
+    // "B" and its lowered "n+1".
+    const RichLayout narrow = layout_rich_text(fonts, sections, 60.0f);
+    EXPECT_GT(narrow.height, 20.0f);
+    std::string first_line;
+    for (const RichPiece& piece : narrow.pieces)
+        if (piece.top_left.y < 20.0f - tol) first_line += piece.text;
+    EXPECT_EQ(first_line, "Bn+1 = ");
+    for (const RichPiece& piece : narrow.pieces)
+        if (piece.text == "n+1") {
+            EXPECT_NEAR(piece.top_left.y, 6.8f, tol);
+        }
+}
+
+TEST(FormulaDisplay, TypesetCheckReportsFaultsAndEmptyBoxes) {
+    const test::StubFonts fonts;
+    TypesetResult r = selftest_typeset_check(fonts, node(R"j(["g", [["i", "x"], ["o", "="], ["n", "1"]]])j"), 21.0f);
+    EXPECT_EQ(r.error, std::nullopt);
+    EXPECT_NEAR(r.width, 10.5f * 3 + 2 * 0.28f * 21, tol);
+    EXPECT_NEAR(r.ascent, 0.74f * 21, tol);
+    EXPECT_NEAR(r.descent, 0.02f * 21, tol);
+    r = selftest_typeset_check(fonts, node(R"j(["f", ["n", "1"]])j"), 21.0f);
+    EXPECT_EQ(r.error, std::optional<std::string>("unknown node f with 1 arguments"));
+    r = selftest_typeset_check(fonts, node(R"j(["g", []])j"), 21.0f);
+    EXPECT_EQ(r.error, std::optional<std::string>("empty or not finite: 0 x 0+0"));
+    r = selftest_typeset_check(fonts, node(R"j(["s", -1])j"), 21.0f);
+    EXPECT_EQ(r.error, std::optional<std::string>("empty or not finite: -21 x 0+0"));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,35 @@
+// What the counting procedures share: small runtime ints, the inputs as a
+// check reads them, factorials and the exact size limit 10^300.
+//
+// Counts are exact runtime integers of any size. A check reads its inputs
+// from the inputs dict through int(), never from the run's converted values,
+// and confirms a count by the factorial relation that defines it, e.g.
+//     C(n, k) · k! · (n − k)!  ==  n!
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/py.h"
+
+namespace dm::counting {
+
+inline ze::PyValue small(int64_t i) { return ze::PyValue::small_int(i); }
+
+// int(inputs[key]): the whole-number input as a check reads it.
+ze::PyResult int_input(const ze::PyValue& inputs, std::string_view key);
+
+// a * b * c, left to right, by the runtime's *.
+ze::PyResult product(const ze::PyValue& a, const ze::PyValue& b, const ze::PyValue& c);
+
+// math.factorial(n).
+ze::PyResult factorial(const ze::PyValue& n);
+
+// 10 ** 300, formed anew by the runtime's exact power.
+ze::PyResult ten_to_the_300();
+
+// Whether 10^300 < value, by the runtime's exact ordering: a result equal
+// to 10^300 is still within the limit.
+ze::PyResultOf<bool> exceeds_ten_to_the_300(const ze::PyValue& value);
+
+}  // namespace dm::counting

@@ -1,0 +1,75 @@
+// The multinomial coefficient n! / (k1! k2! ⋯ km!) with n = k1 + ⋯ + km:
+// the ways to split n distinct items into labelled groups of the given
+// sizes.
+//     sizes 2, 3, 5   10! / (2! 3! 5!) = 2520      sizes 1, 1, 1   3! = 6
+// A stated total must equal the sum of the sizes ("10 people ... groups of
+// 2, 3 and 5"), and the sum may be at most FACTORIAL_LIMIT (170). n! is
+// divided by each k! in turn; every partial quotient is itself a
+// multinomial coefficient, so each division is exact.
+#include <vector>
+
+#include "framework/procedure.h"
+#include "helpers/validate.h"
+#include "procedures/combinatorics/counting.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyformat.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyiter.h"
+#include "runtime/pyops.h"
+
+namespace dm::procedures::multinomial {
+
+namespace {
+
+using counting::small;
+using ze::PyResult;
+using ze::PyValue;
+
+constexpr int64_t kMaxGroups = 30;
+
+ze::PyResultOf<std::string> decimal(const PyValue& v) {
+    const PyValue text = PY_TRY(ze::format_value(v, ""));
+    return std::string(text.str_view());
+}
+
+}  // namespace
+
+PyResult run(std::span<const PyValue> args) {
+    const PyValue sizes = PY_TRY(require_integer_list(args[0], "counts", small(0), PY_TRY(input_limit()), small(1),
+                                                      small(kMaxGroups)));
+    const PyValue n = PY_TRY(ze::builtin_sum(sizes));
+    const PyValue& total = args[1];
+    if (!total.is_none()) {
+        const PyValue t = PY_TRY(require_integer(total, "total", small(0), PY_TRY(input_limit())));
+        if (!ze::py_deep_equal(t, n))
+            return ze::value_error("the group sizes add up to " + PY_TRY(decimal(n)) + ", not to the stated total " +
+                                   PY_TRY(decimal(total)));
+    }
+    if (PY_TRY(ze::py_compare(PY_TRY(factorial_limit()), n)).as_bool())
+        return ze::value_error("the counts may add up to at most " + PY_TRY(decimal(PY_TRY(factorial_limit()))));
+    PyValue coefficient = PY_TRY(counting::factorial(n));
+    for (const PyValue& k : sizes.as_list().items)
+        coefficient = PY_TRY(ze::py_floordiv(coefficient, PY_TRY(counting::factorial(k))));
+    return outputs_dict({{"coefficient", coefficient}, {"total", n}});
+}
+
+// coefficient · (k1! ⋯ km!) = (k1 + ⋯ + km)!, from the sizes as the request
+// gave them.
+PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue c = PY_TRY(item(outputs, "coefficient"));
+    if (!is_plain_int(c)) return PyValue::boolean(false);
+    std::vector<PyValue> sizes, factorials;
+    for (const PyValue& x : PY_TRY(ze::py_iter(PY_TRY(item(inputs, "counts"))))) {
+        sizes.push_back(PY_TRY(ze::builtin_int(x)));
+        factorials.push_back(PY_TRY(counting::factorial(sizes.back())));
+    }
+    const PyValue p = PY_TRY(ze::math_prod(ze::py_list_from_vec(std::move(factorials))));
+    const PyValue s = PY_TRY(ze::builtin_sum(ze::py_list_from_vec(std::move(sizes))));
+    return PyValue::boolean(ze::py_deep_equal(PY_TRY(ze::py_mul(c, p)), PY_TRY(counting::factorial(s))));
+}
+
+constexpr Param params[] = {{"counts"}, {"total", Absent::None}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace dm::procedures::multinomial

@@ -1,0 +1,86 @@
+// The two questions of the pigeonhole principle, in exact integers.
+//
+// pigeonhole_needed: how many objects drawn from k categories make sure that
+// some category holds r of them. k (r − 1) objects can still sit r − 1 to a
+// category; one more cannot:
+//     4 colours, 3 of one colour    4 · 2 + 1 = 9
+//     4 suits, 5 of one suit        4 · 4 + 1 = 17
+//
+// pigeonhole_max: n objects in k boxes; some box holds at least ⌈n / k⌉,
+// and a placement exists in which none holds more:
+//     25 pigeons, 7 holes   4        28 pigeons, 7 holes   4 (not rounded up)
+// The ceiling is −((−n) // k), with no floating point.
+#include "framework/procedure.h"
+#include "helpers/validate.h"
+#include "procedures/combinatorics/counting.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyops.h"
+
+namespace dm::procedures {
+
+namespace {
+
+using counting::small;
+using ze::PyResult;
+using ze::PyValue;
+
+// ⌈x / k⌉ for k >= 1.
+PyResult ceiling_quotient(const PyValue& x, const PyValue& k) {
+    return ze::py_neg(PY_TRY(ze::py_floordiv(PY_TRY(ze::py_neg(x)), k)));
+}
+
+}  // namespace
+
+namespace pigeonhole_needed {
+
+PyResult run(std::span<const PyValue> args) {
+    const PyValue boxes = PY_TRY(require_integer(args[0], "boxes", small(1), PY_TRY(input_limit())));
+    const PyValue at_least = PY_TRY(require_integer(args[1], "at_least", small(1), PY_TRY(input_limit())));
+    const PyValue below = PY_TRY(ze::py_mul(boxes, PY_TRY(ze::py_sub(at_least, small(1)))));
+    return outputs_dict({{"needed", PY_TRY(ze::py_add(below, small(1)))}});
+}
+
+// With `needed` objects some category must hold at_least of them, and with
+// one fewer it need not: needed is the least number that guarantees it.
+PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue needed = PY_TRY(item(outputs, "needed"));
+    const PyValue boxes = PY_TRY(counting::int_input(inputs, "boxes"));
+    const PyValue at_least = PY_TRY(counting::int_input(inputs, "at_least"));
+    if (!is_plain_int(needed)) return PyValue::boolean(false);
+    if (!PY_TRY(ze::py_le(at_least, PY_TRY(ceiling_quotient(needed, boxes)))).as_bool())
+        return PyValue::boolean(false);
+    const PyValue one_fewer = PY_TRY(ceiling_quotient(PY_TRY(ze::py_sub(needed, small(1))), boxes));
+    return ze::py_compare(one_fewer, at_least);
+}
+
+constexpr Param params[] = {{"boxes"}, {"at_least"}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace pigeonhole_needed
+
+namespace pigeonhole_max {
+
+PyResult run(std::span<const PyValue> args) {
+    const PyValue items = PY_TRY(require_integer(args[0], "items", small(1), PY_TRY(input_limit())));
+    const PyValue boxes = PY_TRY(require_integer(args[1], "boxes", small(1), PY_TRY(input_limit())));
+    return outputs_dict({{"guaranteed", PY_TRY(ceiling_quotient(items, boxes))}});
+}
+
+// Boxes holding guaranteed − 1 each cannot take all the items; boxes holding
+// guaranteed each can, so no larger load is certain.
+PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue guaranteed = PY_TRY(item(outputs, "guaranteed"));
+    const PyValue items = PY_TRY(counting::int_input(inputs, "items"));
+    const PyValue boxes = PY_TRY(counting::int_input(inputs, "boxes"));
+    if (!is_plain_int(guaranteed)) return PyValue::boolean(false);
+    const PyValue short_of = PY_TRY(ze::py_mul(PY_TRY(ze::py_sub(guaranteed, small(1))), boxes));
+    if (!PY_TRY(ze::py_compare(short_of, items)).as_bool()) return PyValue::boolean(false);
+    return ze::py_le(items, PY_TRY(ze::py_mul(guaranteed, boxes)));
+}
+
+constexpr Param params[] = {{"items"}, {"boxes"}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace pigeonhole_max
+
+}  // namespace dm::procedures

@@ -1,0 +1,154 @@
+#include "figures/axes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "base/numtext.h"
+#include "figures/texts.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+namespace {
+
+int32_t saturate_int32(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(x);
+}
+
+}  // namespace
+
+std::string px(double v) { return std::isfinite(v) ? fixed_text(v, 1) : std::string("0.0"); }
+
+std::string shortest_number(double v) {
+    std::string s = float_repr(v);
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    return s;
+}
+
+PlotAxis x_axis(double lo, double hi, bool log) { return PlotAxis{lo, hi, kPlotLeft, kPlotRight, log}; }
+PlotAxis y_axis(double lo, double hi, bool log) { return PlotAxis{lo, hi, kPlotBottom, kPlotTop, log}; }
+
+double axis_pixel(const PlotAxis& a, double v) {
+    const double u = a.log ? (std::log10(v) - std::log10(a.lo)) / (std::log10(a.hi) - std::log10(a.lo))
+                           : (v - a.lo) / (a.hi - a.lo);
+    return a.pixel_lo + u * (a.pixel_hi - a.pixel_lo);
+}
+
+std::vector<double> nice_ticks(const PlotAxis& a) {
+    std::vector<double> ticks;
+    if (a.log) {
+        const int64_t e_lo = saturate_int32(std::ceil(std::log10(a.lo)));
+        const int64_t e_hi = saturate_int32(std::floor(std::log10(a.hi)));
+        if (e_hi >= e_lo) {
+            const int64_t count = e_hi - e_lo + 1;
+            const int64_t stride = std::max<int64_t>((count + 5) / 6, 1);
+            for (int64_t e = e_lo; e <= e_hi; e += stride) ticks.push_back(std::pow(10.0, static_cast<double>(e)));
+        } else {
+            ticks.push_back(a.lo * std::sqrt(a.hi / a.lo));
+        }
+        return ticks;
+    }
+    const double span = a.hi - a.lo;
+    if (!(span > 0) || !std::isfinite(span)) return {a.lo};
+    const double raw = span / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double m = raw / magnitude;
+    const double step = magnitude * (m < 1.5 ? 1 : m < 3 ? 2 : m < 7 ? 5 : 10);
+    const double eps = step * 1e-9;
+    double t = step * std::ceil(a.lo / step);
+    while (t <= a.hi + eps && ticks.size() < 12) {
+        ticks.push_back(std::fabs(t) < eps ? 0.0 : t);
+        t += step;
+    }
+    if (ticks.empty()) ticks.push_back(a.lo);
+    return ticks;
+}
+
+void draw_note(std::string& body, std::string_view note) {
+    if (note.empty()) return;
+    body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\">{}</text>", xml_escape(note));
+}
+
+void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+               std::string_view x_label, std::string_view y_label, std::string_view note) {
+    if (x)
+        for (double t : nice_ticks(*x)) {
+            const std::string X = px(axis_pixel(*x, t));
+            body += fmt::format(
+                "<line class=\"zep-g\" x1=\"{0}\" y1=\"44\" x2=\"{0}\" y2=\"278\"/><text class=\"zep-t\" x=\"{0}\" "
+                "y=\"298\" text-anchor=\"middle\">{1}</text>",
+                X, xml_escape(number_text(t)));
+        }
+    if (y)
+        for (double t : nice_ticks(*y)) {
+            const double Y = axis_pixel(*y, t);
+            body += fmt::format(
+                "<line class=\"zep-g\" x1=\"96\" y1=\"{0}\" x2=\"504\" y2=\"{0}\"/><text class=\"zep-t\" x=\"90\" "
+                "y=\"{1}\" text-anchor=\"end\">{2}</text>",
+                px(Y), px(Y + 5), xml_escape(number_text(t)));
+        }
+    body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
+    if (!x_label.empty())
+        body += fmt::format("<text class=\"zep-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">{}</text>",
+                            xml_escape(shorten_text(x_label, 62)));
+    if (!y_label.empty())
+        body += fmt::format(
+            "<text class=\"zep-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">{}</text>",
+            xml_escape(shorten_text(y_label, 34)));
+    draw_note(body, note);
+}
+
+std::string polyline_path(const std::vector<PlotPoint>& points, const PlotAxis& x, const PlotAxis& y) {
+    std::string d;
+    bool pen_down = false;
+    bool drawn = false;
+    double last_y = 0.0, last_Y = 0.0;
+    for (const PlotPoint& p : points) {
+        if (!p || (x.log && p->first <= 0) || (y.log && p->second <= 0)) {
+            pen_down = false;
+            continue;
+        }
+        const double X = axis_pixel(x, p->first);
+        const double Y = axis_pixel(y, p->second);
+        if (!std::isfinite(X) || !std::isfinite(Y)) {
+            pen_down = false;
+            continue;
+        }
+        char letter = pen_down ? 'L' : 'M';
+        // A jump across zero of more than 60 % of the plot height is a pole,
+        // not a line.
+        if (drawn && last_y * p->second < 0 && std::fabs(Y - last_Y) > 140.4) letter = 'M';
+        d += fmt::format("{}{},{} ", letter, px(X), px(Y));
+        pen_down = true;
+        drawn = true;
+        last_y = p->second;
+        last_Y = Y;
+    }
+    while (!d.empty() && d.back() == ' ') d.pop_back();
+    return d;
+}
+
+void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
+    double x = 504;
+    int drawn = 0;
+    for (size_t k = entries.size(); k-- > 0 && drawn < 4;) {
+        const LegendEntry& e = entries[k];
+        if (e.name.empty()) continue;
+        const std::string name = shorten_text(e.name, 22);
+        x -= 7.0 * static_cast<double>(char_count(name)) + 22;
+        body += fmt::format(
+            "<rect class=\"{}\" x=\"{}\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
+            "y=\"37\">{}</text>",
+            e.swatch_class, px(x), px(x + 16), xml_escape(name));
+        ++drawn;
+    }
+}
+
+}  // namespace ze

@@ -1,0 +1,59 @@
+// Plot furniture shared by every figure that plots numbers: the plot area
+// (x 96 to 504, y 44 at the top to 278 at the bottom of the 520 x 340
+// figure), tick values, grid lines with labels, the frame, axis titles, the
+// note line at the top left, the legend at the top right, and path data.
+//
+//     nice_ticks(0..10)   0, 2, 4, 6, 8, 10       nice_ticks(-1..1)  -1, -0.5, 0, 0.5, 1
+//     nice_ticks(log 1..1e6)  1, 100, 10000, 1e6   nice_ticks(log 2..8)  4
+//     polyline_path((0,0), (1,1)) on 0..1 x 0..1   "M96.0,278.0 L504.0,44.0"
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ze {
+
+inline constexpr double kPlotLeft = 96, kPlotRight = 504, kPlotTop = 44, kPlotBottom = 278;
+
+struct PlotAxis {
+    double lo = 0.0;
+    double hi = 1.0;
+    double pixel_lo = 0.0;
+    double pixel_hi = 0.0;
+    bool log = false;
+};
+
+// A linear or logarithmic axis onto the plot's x (96..504) or y (278..44).
+PlotAxis x_axis(double lo, double hi, bool log = false);
+PlotAxis y_axis(double lo, double hi, bool log = false);
+
+// The coordinate of v; values outside the range map outside the plot.
+double axis_pixel(const PlotAxis& axis, double v);
+
+std::vector<double> nice_ticks(const PlotAxis& axis);
+
+// Grid and tick labels of the given axes, the frame, the titles and the note.
+void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+               std::string_view x_label, std::string_view y_label, std::string_view note);
+// The note line at the top left; nothing for an empty note.
+void draw_note(std::string& body, std::string_view note);
+
+using PlotPoint = std::optional<std::pair<double, double>>;
+// Path data of the drawable points; a missing point lifts the pen.
+std::string polyline_path(const std::vector<PlotPoint>& points, const PlotAxis& x, const PlotAxis& y);
+
+struct LegendEntry {
+    std::string name;  // empty: no entry
+    std::string swatch_class;
+};
+// Right-aligned to x 504, the last entry rightmost; at most four entries.
+void draw_legend(std::string& body, const std::vector<LegendEntry>& entries);
+
+// Numbers in markup: fixed with one decimal ("96.4"), or shortest ("14").
+std::string px(double v);
+std::string shortest_number(double v);
+
+}  // namespace ze

@@ -1,0 +1,338 @@
+#include "figures/builders.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "figures/charts.h"
+#include "figures/texts.h"
+#include "figures/values.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+namespace {
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
+bool ascii_letter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::u32string letters_of(std::string_view text) {
+    std::u32string out;
+    for (char32_t c : utf8_chars(text))
+        if (ascii_letter(c)) out.push_back(c);
+    return out;
+}
+
+// At least two values, and not all equal.
+bool values_differ(const std::vector<std::optional<double>>& values) {
+    std::vector<double> present;
+    for (const auto& v : values)
+        if (v) present.push_back(*v);
+    if (present.size() < 2) return false;
+    const double lo = *std::min_element(present.begin(), present.end());
+    const double hi = *std::max_element(present.begin(), present.end());
+    return hi - lo > 1e-12 * std::max(std::fabs(lo), std::fabs(hi));
+}
+
+std::optional<double> sampled_series(FigureSampler& sampler, const RequestInputs& inputs, const AnswerRef& ref) {
+    const std::optional<Outcome> out = sample_solve(sampler, inputs);
+    if (!out) return std::nullopt;
+    return answer_number(outcome_values(*sampler.model, sampler.key, *out), ref);
+}
+
+std::string prefix_of(std::string_view text, size_t length) {
+    const std::u32string chars = utf8_chars(text);
+    return utf8_text(std::u32string_view(chars).substr(0, std::min(length, chars.size())));
+}
+
+bool is_letter_text(std::string_view text) {
+    const std::u32string chars = utf8_chars(text);
+    if (chars.size() < 3 || chars.size() > 400) return false;
+    for (char32_t c : chars)
+        if (!(ascii_letter(c) || c == ' ' || (c > 0xA9 && is_alphabetic_char(c)))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string computed_title(std::string_view text) {
+    const std::string t = shorten_text(text, 70);
+    const bool leading_the = t.size() >= 4 && (t[0] | 0x20) == 't' && (t[1] | 0x20) == 'h' && (t[2] | 0x20) == 'e' && t[3] == ' ';
+    if (leading_the)
+        return fmt::format("{}, as computed", first_upper(t));
+    return fmt::format("The computed {}", lower_first(t));
+}
+
+std::optional<FigureContent> letter_shift_figure(const FigureContext& ctx) {
+    if (ctx.values.empty()) return std::nullopt;
+    for (const auto& [name, value] : ctx.inputs) {
+        const FigureField* field = ctx.field(name);
+        const std::optional<std::string> text = input_text(value);
+        if (field == nullptr || field->type != "text" || !text) continue;
+        const std::u32string in = letters_of(*text);
+        for (const SampleValue& out : ctx.values) {
+            if (!out.value.is_string()) continue;
+            const std::u32string letters = letters_of(out.value.as_string());
+            if (letters.size() != in.size() || in.size() < 2 || in.size() > 400) continue;
+            std::vector<std::string> categories;
+            BarSeries shifts;
+            for (size_t i = 0; i < in.size() && i < 40; ++i) {
+                categories.push_back(char_display(in[i]) + char_display(letters[i]));
+                const int a = static_cast<int>(in[i] & ~0x20u), b = static_cast<int>(letters[i] & ~0x20u);
+                shifts.values.push_back(static_cast<double>(((b - a) % 26 + 26) % 26));
+            }
+            FigureContent c;
+            c.body = bar_chart_body(categories, {shifts}, {}, "Letter (in, out)", "Shift in the alphabet", ctx.answer_line);
+            c.title = fmt::format("How far each letter of {} moves", name);
+            c.caption = fmt::format(
+                "For each letter of {} and the same position of {}: how many places along the alphabet (A to Z, "
+                "wrapping round) it moved{}.",
+                name, out.name, in.size() > 40 ? " (first 40 letters)" : "");
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<FigureContent> each_choice_figure(FigureSampler& sampler, const FigureContext& ctx) {
+    if (ctx.series.empty()) return std::nullopt;
+    const AnswerRef& ref = ctx.series[0];
+    for (const auto& [name, value] : ctx.inputs) {
+        const FigureField* field = ctx.field(name);
+        if (field == nullptr || (field->type != "boolean" && field->type != "choice")) continue;
+        const size_t count = field->choices.size();
+        if (count < 2 || count > 12) continue;
+        if (samples_left(sampler) + 1 < count) continue;
+        const std::string current = lower_text(trim_white_space(input_text(value).value_or(std::string())));
+        std::vector<std::optional<double>> values;
+        std::vector<size_t> highlighted;
+        for (size_t i = 0; i < count; ++i) {
+            const std::string& choice = field->choices[i];
+            if (lower_text(choice) == current) {
+                values.push_back(answer_number(ctx.values, ref));
+                highlighted.push_back(i);
+            } else {
+                values.push_back(sampled_series(sampler, inputs_with_text(ctx.inputs, name, choice), ref));
+            }
+        }
+        if (!values_differ(values)) continue;
+        const std::string label = answer_label(ref, ctx.values);
+        const std::string short_label = label_stem(label);
+        std::vector<std::string> items;
+        for (size_t i = 0; i < count; ++i)
+            items.push_back(fmt::format("{}: {}", field->choices[i], values[i] ? number_text(*values[i]) : "no answer"));
+        FigureContent c;
+        c.body = bar_chart_body(field->choices, {BarSeries{std::string(), values}}, highlighted, "", "",
+                                ctx.answer_line);
+        c.title = fmt::format("{} for each choice of {}", cut_text(short_label, 60), lower_first(cut_text(field->label, 50)));
+        c.caption = fmt::format(
+            "{} for every choice of {}, every other input as you entered it (highlighted: your choice). {}.",
+            first_upper(short_label), name, join(items, "; "));
+        return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<FigureContent> matrix_output_figure(const FigureContext& ctx) {
+    for (const SampleValue& v : ctx.values) {
+        if (v.name.find("edge") != std::string::npos) continue;
+        const std::optional<Matrix> m = matrix_from_json(v.value);
+        if (!m || m->size() * (*m)[0].size() <= 1) continue;
+        std::vector<std::string> rows, cols;
+        for (size_t i = 0; i < m->size(); ++i) rows.push_back(std::to_string(i + 1));
+        for (size_t j = 0; j < (*m)[0].size(); ++j) cols.push_back(std::to_string(j + 1));
+        const std::string label = cut_text(v.label.empty() ? v.name : v.label, 60);
+        FigureContent c;
+        c.body = cell_grid_body(*m, rows, cols, ctx.answer_line);
+        c.title = fmt::format("{} ({} x {})", computed_title(label), m->size(), (*m)[0].size());
+        c.caption = fmt::format("Each cell is one entry of {} for your inputs (row by row; shade by size and sign).", label);
+        return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t minimum) {
+    for (const SampleValue& v : ctx.values) {
+        if (!v.value.is_object()) continue;
+        if (v.value.find("re") != nullptr && v.value.find("im") != nullptr) continue;
+        const json::Object& members = v.value.as_object();
+        if (members.size() > 30 || members.size() < minimum) continue;
+        std::vector<std::string> labels, items;
+        BarSeries series{v.name, {}};
+        for (const auto& [key, value] : members)
+            if (const auto x = finite_number(value)) {
+                labels.push_back(shorten_text(key, 10));
+                series.values.push_back(*x);
+                items.push_back(fmt::format("{} {}", key, number_text(*x)));
+            }
+        if (labels.size() < minimum) continue;
+        const std::string label = answer_label({v.name, std::nullopt}, ctx.values);
+        FigureContent c;
+        c.body = bar_chart_body(labels, {series}, {}, "", label, ctx.answer_line);
+        c.title = computed_title(lower_first(label));
+        c.caption = fmt::format("{} for your inputs: {}.", first_upper(lower_first(label)), join(items, ", "));
+        return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<FigureContent> values_side_by_side_figure(const FigureContext& ctx, size_t minimum) {
+    std::vector<const SampleValue*> numeric;
+    for (const SampleValue& v : ctx.values)
+        if (finite_number(v.value)) numeric.push_back(&v);
+    if (numeric.empty()) return std::nullopt;
+    // Groups by unit in order of first appearance; the largest wins, the
+    // earliest among equals.
+    std::vector<std::vector<const SampleValue*>> groups;
+    for (const SampleValue* v : numeric) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g[0]->unit == v->unit; });
+        if (it == groups.end()) groups.push_back({v});
+        else it->push_back(v);
+    }
+    const std::vector<const SampleValue*>* chosen = &groups[0];
+    for (const auto& g : groups)
+        if (g.size() > chosen->size()) chosen = &g;
+    if (chosen->size() < minimum) return std::nullopt;
+    std::vector<const SampleValue*> members(chosen->begin(), chosen->begin() + std::min<size_t>(chosen->size(), 12));
+    std::vector<std::string> labels, items;
+    BarSeries series;
+    for (const SampleValue* m : members) {
+        labels.push_back(shorten_text(m->name, 12));
+        const double x = *finite_number(m->value);
+        series.values.push_back(x);
+        items.push_back(fmt::format("{} ({}) = {}", m->name, m->label.empty() ? m->name : m->label, number_text(x)));
+    }
+    const std::string& unit = members[0]->unit;
+    const std::string y_label = unit.empty() || unit == "1" ? std::string("Value") : fmt::format("Value ({})", unit);
+    FigureContent c;
+    c.body = bar_chart_body(labels, {series}, {}, "", y_label, ctx.answer_line);
+    std::string prefix;
+    if (members.size() == 1) {
+        c.title = computed_title(lower_first(answer_label({members[0]->name, std::nullopt}, ctx.values)));
+        prefix = "The answer";
+    } else {
+        c.title = "The computed values side by side";
+        prefix = "Every answer of one unit";
+    }
+    c.caption = fmt::format("{} for your inputs: {}.", prefix, join(items, "; "));
+    return c;
+}
+
+std::vector<std::pair<std::string, std::string>> letter_text_inputs(const FigureContext& ctx) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, value] : ctx.inputs) {
+        const FigureField* field = ctx.field(name);
+        if (field == nullptr || field->type != "text") continue;
+        const std::optional<std::string> text = input_text(value);
+        if (text && is_letter_text(*text)) out.emplace_back(name, *text);
+    }
+    return out;
+}
+
+std::vector<size_t> prefix_lengths(size_t n, size_t k) {
+    std::vector<size_t> out;
+    if (k >= n) {
+        for (size_t i = 1; i <= n; ++i) out.push_back(i);
+    } else if (k >= 2) {
+        for (size_t i = 0; i < k; ++i) {
+            const size_t l = i * (n - 1) / (k - 1) + 1;
+            if (out.empty() || out.back() != l) out.push_back(l);
+        }
+    } else {
+        out.push_back(n);
+    }
+    return out;
+}
+
+std::vector<std::string> prefix_labels(std::string_view text, const std::vector<size_t>& lengths) {
+    std::vector<std::string> out;
+    for (size_t l : lengths) out.push_back(keep_tail(prefix_of(text, l), 6));
+    return out;
+}
+
+std::string value_ref_text(const AnswerRef& ref) {
+    return ref.index ? fmt::format("{}[{}]", ref.name, *ref.index + 1) : ref.name;
+}
+
+std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureContext& ctx) {
+    if (ctx.series.empty()) return std::nullopt;
+    const auto texts = letter_text_inputs(ctx);
+    if (texts.empty()) return std::nullopt;
+    const AnswerRef& ref = ctx.series[0];
+    const std::string label = answer_label(ref, ctx.values);
+    const std::string short_label = label_stem(label);
+    const std::optional<double> base = answer_number(ctx.values, ref);
+
+    if (texts.size() == 2) {
+        const auto& [a_name, a_text] = texts[0];
+        const auto& [b_name, b_text] = texts[1];
+        const uint64_t r = samples_left(sampler);
+        uint64_t k = 0;
+        while ((k + 1) * (k + 1) <= r) ++k;
+        if (k <= 2) return std::nullopt;
+        const size_t kk = static_cast<size_t>(std::min<uint64_t>(k, 10));
+        const size_t a_len = char_count(a_text), b_len = char_count(b_text);
+        const std::vector<size_t> rows = prefix_lengths(a_len, kk), cols = prefix_lengths(b_len, kk);
+        Matrix cells(rows.size(), std::vector<double>(cols.size(), std::nan("")));
+        size_t finite = 0;
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = 0; j < cols.size(); ++j) {
+                std::optional<double> v;
+                if (rows[i] == a_len && cols[j] == b_len) {
+                    v = base;
+                } else {
+                    RequestInputs inputs = inputs_with_text(ctx.inputs, a_name, prefix_of(a_text, rows[i]));
+                    inputs = inputs_with_text(inputs, b_name, prefix_of(b_text, cols[j]));
+                    v = sampled_series(sampler, inputs, ref);
+                }
+                if (v) {
+                    cells[i][j] = *v;
+                    ++finite;
+                }
+            }
+        if (finite <= 3) return std::nullopt;
+        FigureContent c;
+        c.body = cell_grid_body(cells, prefix_labels(a_text, rows), prefix_labels(b_text, cols), ctx.answer_line);
+        c.title = fmt::format("{} for the prefixes of {} and {}", cut_text(short_label, 50), a_name, b_name);
+        c.caption = fmt::format(
+            "Each cell: {} for the first letters of {} (row, its last letters shown) and of {} (column); the "
+            "bottom-right cell is your full input.",
+            lower_first(short_label), a_name, b_name);
+        return c;
+    }
+
+    const auto& [name, text] = texts[0];
+    const size_t length = char_count(text);
+    const uint64_t r = samples_left(sampler);
+    const std::vector<size_t> lengths = prefix_lengths(length, static_cast<size_t>(std::min<uint64_t>(r, 40)));
+    LineSeries series{short_label, {}};
+    std::vector<std::optional<double>> values;
+    for (size_t l : lengths) {
+        const std::optional<double> v =
+            l == length ? base : sampled_series(sampler, inputs_with_text(ctx.inputs, name, prefix_of(text, l)), ref);
+        values.push_back(v);
+        series.points.push_back(v ? PlotPoint(std::make_pair(static_cast<double>(l), *v)) : std::nullopt);
+    }
+    size_t present = 0;
+    for (const auto& v : values) present += v ? 1 : 0;
+    if (present <= 2 || !values_differ(values) || !base) return std::nullopt;
+    FigureContent c;
+    c.body = line_chart_body({series}, {}, 1, static_cast<double>(length), fmt::format("Length of the prefix of {}", name),
+                             label, std::make_pair(static_cast<double>(length), *base), "your full input",
+                             ctx.answer_line, true, false);
+    c.title = fmt::format("{} for growing prefixes of {}", cut_text(short_label, 50), name);
+    c.caption = fmt::format("{} for the first 1, 2, ... letters of {}; the last point is your full input ({} = {}).",
+                            first_upper(short_label), name, value_ref_text(ref), number_text(*base));
+    return c;
+}
+
+}  // namespace ze

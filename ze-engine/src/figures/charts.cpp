@@ -1,0 +1,328 @@
+#include "figures/charts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/numtext.h"
+#include "figures/texts.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+namespace {
+
+constexpr const char* kBarClass[] = {"zep-b", "zep-b2", "zep-b3", "zep-b4"};
+constexpr const char* kLineClass[] = {"zep-c", "zep-c2", "zep-c3", "zep-c4"};
+constexpr const char* kDotClass[] = {"zep-d", "zep-d2", "zep-d3", "zep-d4"};
+constexpr const char* kBandClass[] = {"zep-s", "zep-s2", "zep-s3", "zep-s4"};
+
+// A range with nothing between its ends (or no finite extent) is widened by
+// 1 on each side around 0, else by a tenth of its low end's magnitude.
+void widen_degenerate(double& lo, double& hi) {
+    if (hi <= lo || !std::isfinite(hi - lo)) {
+        const double p = lo == 0 ? 1.0 : 0.1 * std::fabs(lo);
+        lo -= p;
+        hi += p;
+    }
+}
+
+void pad(double& lo, double& hi, double share) {
+    const double d = share * (hi - lo);
+    lo -= d;
+    hi += d;
+}
+
+}  // namespace
+
+std::string bar_chart_body(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
+                           const std::vector<size_t>& highlighted, std::string_view x_label, std::string_view y_label,
+                           std::string_view note) {
+    const size_t n = categories.size();
+    auto present = [&](const BarSeries& s, size_t i) -> std::optional<double> {
+        if (i >= n || i >= s.values.size() || !s.values[i] || !std::isfinite(*s.values[i])) return std::nullopt;
+        return s.values[i];
+    };
+    bool any = false;
+    double min = 0, max = 0;
+    for (const BarSeries& s : series)
+        for (size_t i = 0; i < n; ++i)
+            if (const auto v = present(s, i)) {
+                min = any ? std::min(min, *v) : *v;
+                max = any ? std::max(max, *v) : *v;
+                any = true;
+            }
+    if (n == 0 || !any) return std::string();
+
+    PlotAxis axis;
+    if (min > 0 && max / min > 10000) {
+        axis = y_axis(min / 1.3, max * 1.3, true);
+    } else {
+        double lo = std::min(min, 0.0), hi = std::max(max, 0.0);
+        widen_degenerate(lo, hi);
+        pad(lo, hi, 0.06);
+        axis = y_axis(lo, hi);
+    }
+    std::string body;
+    draw_axes(body, std::nullopt, axis, x_label, y_label, note);
+
+    const double slot = 408.0 / static_cast<double>(n);
+    const size_t k = std::max<size_t>(series.size(), 1);
+    const double w = std::min(0.78 * slot / static_cast<double>(k), 60.0);
+    const double drawn_w = std::max(w - 1, 1.0);
+    const double baseline = axis.log ? 278.0 : axis_pixel(axis, 0.0);
+    const bool labels = k * n <= 16;
+    const size_t step = std::max<size_t>((n + 13) / 14, 1);
+    const size_t label_chars = n < 9 ? 12 : 6;
+    for (size_t i = 0; i < n; ++i) {
+        const double cx = 96 + (static_cast<double>(i) + 0.5) * slot;
+        for (size_t j = 0; j < series.size(); ++j) {
+            const auto v = present(series[j], i);
+            if (!v) continue;
+            const double x = cx - static_cast<double>(k) * w / 2 + static_cast<double>(j) * w;
+            const double p = axis_pixel(axis, *v);
+            const double top = std::min(p, baseline);
+            const double height = std::max(std::fabs(p - baseline), 0.5);
+            const char* cls = kBarClass[j % 4];
+            if (!highlighted.empty() && series.size() == 1)
+                cls = std::find(highlighted.begin(), highlighted.end(), i) != highlighted.end() ? "zep-b" : "zep-b4";
+            body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>", cls, px(x), px(top),
+                                px(drawn_w), px(height));
+            if (labels) {
+                const double ly = std::max(*v >= 0 || axis.log ? top - 4 : top + height + 13, 55.0);
+                body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>",
+                                    px(x + w / 2), px(ly), xml_escape(number_text(*v)));
+            }
+        }
+        if (i % step == 0)
+            body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"298\" text-anchor=\"middle\">{}</text>", px(cx),
+                                xml_escape(shorten_text(categories[i], label_chars)));
+    }
+    if (series.size() > 1) {
+        std::vector<LegendEntry> legend;
+        for (size_t j = 0; j < series.size(); ++j) legend.push_back({series[j].name, kBarClass[j % 4]});
+        draw_legend(body, legend);
+    }
+    return body;
+}
+
+std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
+                            double x_hi, std::string_view x_label, std::string_view y_label,
+                            const PlotPoint& marker, std::string_view marker_text, std::string_view note,
+                            bool discrete_x, bool log_x_allowed) {
+    // x axis
+    PlotAxis xa;
+    if (log_x_allowed && 0 < x_lo && x_lo < x_hi) {
+        if (discrete_x) {
+            x_lo /= 1.3;
+            x_hi *= 1.3;
+        }
+        xa = x_axis(x_lo, x_hi, true);
+    } else {
+        const bool given_equal = x_lo == x_hi;
+        widen_degenerate(x_lo, x_hi);
+        if (given_equal || discrete_x) pad(x_lo, x_hi, 0.06);
+        xa = x_axis(x_lo, x_hi);
+    }
+
+    // y axis over the finite y values of every present point and the marker
+    std::vector<double> ys;
+    for (const LineSeries& s : series)
+        for (const PlotPoint& p : s.points)
+            if (p && std::isfinite(p->second)) ys.push_back(p->second);
+    if (marker && std::isfinite(marker->second)) ys.push_back(marker->second);
+    std::optional<PlotAxis> ya;
+    if (!ys.empty()) {
+        const double min = *std::min_element(ys.begin(), ys.end());
+        const double max = *std::max_element(ys.begin(), ys.end());
+        if (min > 0 && max / min > 1000) {
+            ya = y_axis(min / 1.3, max * 1.3, true);
+        } else {
+            double lo = min, hi = max;
+            if (ys.size() >= 10) {
+                // A few outliers must not flatten the rest: keep the middle
+                // 80 % and as much again on each side.
+                std::vector<double> sorted = ys;
+                std::sort(sorted.begin(), sorted.end());
+                const double p10 = sorted[sorted.size() / 10];
+                const double p90 = sorted[9 * sorted.size() / 10];
+                if (p10 < p90 && 8 * (p90 - p10) < max - min) {
+                    lo = std::max(min, p10 - (p90 - p10));
+                    hi = std::min(max, p90 + (p90 - p10));
+                    if (marker && std::isfinite(marker->second)) {
+                        lo = std::min(lo, marker->second);
+                        hi = std::max(hi, marker->second);
+                    }
+                }
+            }
+            widen_degenerate(lo, hi);
+            pad(lo, hi, 0.06);
+            ya = y_axis(lo, hi);
+        }
+    }
+
+    std::string body;
+    // Bands: runs of equal answer texts along x.
+    std::vector<std::string> texts;
+    auto text_index = [&](const std::string& t) {
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (texts[i] == t) return i;
+        texts.push_back(t);
+        return texts.size() - 1;
+    };
+    for (size_t i = 0; i < bands.size();) {
+        if (!bands[i].text) {
+            ++i;
+            continue;
+        }
+        size_t e = i;
+        while (e + 1 < bands.size() && bands[e + 1].text == bands[i].text) ++e;
+        const double left_x = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2;
+        const double right_x = e + 1 < bands.size() ? (bands[e].x + bands[e + 1].x) / 2 : bands[e].x;
+        const double left = std::max(axis_pixel(xa, left_x), 96.0);
+        const double right = std::min(axis_pixel(xa, right_x), 504.0);
+        const size_t cls = text_index(*bands[i].text);
+        if (left < right)
+            body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"44\" width=\"{}\" height=\"234\"/>", kBandClass[cls % 4],
+                                px(left), px(right - left));
+        i = e + 1;
+    }
+    const size_t shown = std::min<size_t>(texts.size(), 4);
+    for (size_t k = 0; k < shown; ++k) {
+        const double y = 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k);
+        body += fmt::format(
+            "<rect class=\"{}\" x=\"104\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"120\" "
+            "y=\"{}\">{}</text>",
+            kBandClass[k % 4], px(y - 9), px(y), xml_escape(shorten_text(texts[k], 40)));
+    }
+
+    draw_axes(body, xa, ya, x_label, y_label, note);
+    if (!ya) {
+        if (marker)
+            body += fmt::format("<line class=\"zep-k\" x1=\"{0}\" y1=\"44\" x2=\"{0}\" y2=\"278\"/>",
+                                px(axis_pixel(xa, marker->first)));
+        return body;
+    }
+    body += "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
+            "<g clip-path=\"url(#CLIPID)\">";
+    for (size_t k = 0; k < series.size(); ++k) {
+        const std::string d = polyline_path(series[k].points, xa, *ya);
+        if (!d.empty()) body += fmt::format("<path class=\"{}\" d=\"{}\"/>", kLineClass[k % 4], d);
+        size_t present = 0;
+        for (const PlotPoint& p : series[k].points) present += p ? 1 : 0;
+        if (!discrete_x && present > 12) continue;
+        size_t dots = 0;
+        for (const PlotPoint& p : series[k].points) {
+            if (!p) continue;
+            if (dots++ >= 64) break;
+            if (ya->log && p->second <= 0) continue;
+            const double cx = axis_pixel(xa, p->first), cy = axis_pixel(*ya, p->second);
+            if (!std::isfinite(cx) || !std::isfinite(cy)) continue;
+            body += fmt::format("<circle class=\"{}\" cx=\"{}\" cy=\"{}\" r=\"3\"/>", kDotClass[k % 4], px(cx), px(cy));
+        }
+    }
+    body += "</g>";
+    if (series.size() > 1) {
+        std::vector<LegendEntry> legend;
+        for (size_t k = 0; k < series.size(); ++k) legend.push_back({series[k].name, kBarClass[k % 4]});
+        draw_legend(body, legend);
+    }
+    if (marker && !(ya->log && marker->second <= 0)) {
+        const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
+        if (std::isfinite(mx) && std::isfinite(my)) {
+            const std::string label = shorten_text(marker_text, 40);
+            const double w = 9.0 * static_cast<double>(char_count(label));
+            double lx;
+            const char* anchor;
+            if (mx + 10 + w <= 504) {
+                lx = mx + 10;
+                anchor = "start";
+            } else if (mx - 10 - w >= 96) {
+                lx = mx - 10;
+                anchor = "end";
+            } else {
+                lx = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
+                anchor = "middle";
+            }
+            const double ly = my < 74 ? my + 22 : my - 10;
+            body += fmt::format(
+                "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
+                "text-anchor=\"{}\">{}</text>",
+                px(mx), px(my), px(lx), px(ly), anchor, xml_escape(label));
+        }
+    }
+    return body;
+}
+
+std::optional<Matrix> matrix_from_json(const json::Value& v) {
+    if (!v.is_array() || v.size() < 1 || v.size() > 40) return std::nullopt;
+    Matrix rows;
+    for (const json::Value& row : v.as_array()) {
+        if (!row.is_array()) return std::nullopt;
+        std::vector<double> r;
+        for (const json::Value& x : row.as_array()) {
+            const auto n = finite_number(x);
+            if (!n) return std::nullopt;
+            r.push_back(*n);
+        }
+        rows.push_back(std::move(r));
+    }
+    const size_t c = rows[0].size();
+    if (c < 1 || c > 40) return std::nullopt;
+    for (const auto& r : rows)
+        if (r.size() != c) return std::nullopt;
+    return rows;
+}
+
+std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& row_labels,
+                           const std::vector<std::string>& column_labels, std::string_view note) {
+    std::string body;
+    draw_note(body, note);
+    const size_t r = rows.size();
+    const size_t c = r == 0 ? 0 : rows[0].size();
+    if (r == 0 || c == 0) return body;
+    const double cell = std::min({394.0 / static_cast<double>(c), 254.0 / static_cast<double>(r), 70.0});
+    const double x0 = 110 + (394 - static_cast<double>(c) * cell) / 2;
+    double max = 0;
+    for (const auto& row : rows)
+        for (double v : row)
+            if (std::isfinite(v)) max = std::max(max, std::fabs(v));
+    const double fs = std::min(std::max(0.32 * cell, 8.0), 14.0);
+    for (size_t i = 0; i < r; ++i)
+        for (size_t j = 0; j < c; ++j) {
+            const double x = x0 + static_cast<double>(j) * cell;
+            const double y = 52 + static_cast<double>(i) * cell;
+            const double v = j < rows[i].size() ? rows[i][j] : std::nan("");
+            if (!std::isfinite(v)) {
+                body += fmt::format("<rect class=\"zep-f\" x=\"{0}\" y=\"{1}\" width=\"{2}\" height=\"{2}\"/>", px(x),
+                                    px(y), px(cell));
+                continue;
+            }
+            const double opacity = max == 0 ? 0.12 : 0.12 + 0.78 * std::fabs(v) / max;
+            body += fmt::format(
+                "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill-opacity=\"{}\"/>",
+                v < 0 ? "zep-hn" : "zep-hp", px(x), px(y), px(cell - 1), px(cell - 1), fixed_text(opacity, 2));
+            if (r * c <= 144)
+                body += fmt::format(
+                    "<text class=\"zep-ht\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
+                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), fixed_text(fs, 0), xml_escape(format_general(v, 3)));
+        }
+    const double fl = std::min(std::max(0.6 * cell, 8.0), 12.0);
+    const size_t rs = std::max<size_t>((r + 15) / 16, 1);
+    const size_t cs = std::max<size_t>((c + 15) / 16, 1);
+    for (size_t i = 0; i < row_labels.size(); i += rs)
+        body += fmt::format(
+            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\" font-size=\"{}\">{}</text>", px(x0 - 5),
+            px(52 + (static_cast<double>(i) + 0.5) * cell + 4), fixed_text(fl, 0), xml_escape(shorten_text(row_labels[i], 10)));
+    const size_t budget = std::min<size_t>(
+        std::max<size_t>(static_cast<size_t>(std::floor(cell * static_cast<double>(cs) / 7.5)), 2), 8);
+    for (size_t j = 0; j < column_labels.size(); j += cs)
+        body += fmt::format(
+            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
+            px(x0 + (static_cast<double>(j) + 0.5) * cell), px(52 + static_cast<double>(r) * cell + 15),
+            fixed_text(fl, 0), xml_escape(keep_tail(column_labels[j], budget)));
+    return body;
+}
+
+}  // namespace ze

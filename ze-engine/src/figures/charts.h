@@ -1,0 +1,52 @@
+// Chart bodies: grouped bars over named categories, lines of points over a
+// numeric axis (with shaded bands and a marker), and grids of shaded cells.
+// Each returns or appends SVG markup for the 520 x 340 figure; the figure
+// frame adds the document and the style sheet.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "figures/axes.h"
+#include "json/json.h"
+
+namespace ze {
+
+struct BarSeries {
+    std::string name;
+    std::vector<std::optional<double>> values;  // one per category; may be shorter
+};
+
+// Empty when there is no category or no value to draw. With one series,
+// highlighted categories take the accent colour and the others grey.
+std::string bar_chart_body(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
+                           const std::vector<size_t>& highlighted, std::string_view x_label, std::string_view y_label,
+                           std::string_view note);
+
+struct LineSeries {
+    std::string name;
+    std::vector<PlotPoint> points;
+};
+
+struct BandSample {
+    double x = 0.0;
+    std::optional<std::string> text;
+};
+
+std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
+                            double x_hi, std::string_view x_label, std::string_view y_label,
+                            const PlotPoint& marker, std::string_view marker_text, std::string_view note,
+                            bool discrete_x, bool log_x_allowed);
+
+using Matrix = std::vector<std::vector<double>>;
+
+// An array of 1 to 40 rows of 1 to 40 finite numbers, all rows equally long.
+std::optional<Matrix> matrix_from_json(const json::Value& v);
+// Cells shaded by size and sign; a non-finite value is an empty cell.
+std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& row_labels,
+                           const std::vector<std::string>& column_labels, std::string_view note);
+
+}  // namespace ze

@@ -1,0 +1,277 @@
+#include "figures/driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "figures/builders.h"
+#include "figures/knobs.h"
+#include "figures/later.h"
+#include "figures/texts.h"
+#include "figures/truthtable.h"
+#include "figures/values.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+namespace {
+
+bool numeric(const SampleValue& v) { return finite_number(v.value).has_value(); }
+
+std::string focus_name(const Model& model, std::string_view key, const Outcome& base) {
+    if (const Procedure* p = model.find_procedure(key)) return p->primary;
+    return base.target.value_or(std::string());
+}
+
+// Samples taken below the count limit, steps below the allowance, and time left.
+bool sampler_has_room(const FigureSampler& s) {
+    if (s.count >= s.count_limit()) return false;
+    if (s.step_budget && s.used_steps >= s.step_allowance()) return false;
+    return s.elapsed_us() < kFigureTimeUs;
+}
+
+}  // namespace
+
+const FigureField* FigureContext::field(std::string_view name) const {
+    for (const FigureField& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+std::vector<AnswerRef> answer_series(const std::vector<SampleValue>& values, const std::string& focus) {
+    std::vector<const SampleValue*> numbers;
+    for (const SampleValue& v : values)
+        if (numeric(v)) numbers.push_back(&v);
+    std::vector<AnswerRef> series;
+    if (!numbers.empty()) {
+        const SampleValue* chosen = numbers[0];
+        for (const SampleValue* v : numbers)
+            if (v->name == focus) {
+                chosen = v;
+                break;
+            }
+        series.push_back({chosen->name, std::nullopt});
+        if (chosen->unit.empty() || chosen->unit == "1") return series;
+        const double c = *finite_number(chosen->value);
+        for (const SampleValue* v : numbers) {
+            if (series.size() >= 3) break;
+            if (v->name == chosen->name || v->unit != chosen->unit) continue;
+            const double x = *finite_number(v->value);
+            if (c == 0 || x == 0) continue;
+            if (std::max(std::fabs(c) / std::fabs(x), std::fabs(x) / std::fabs(c)) > 30) continue;
+            series.push_back({v->name, std::nullopt});
+        }
+        return series;
+    }
+    std::vector<const SampleValue*> ordered;
+    for (const SampleValue& v : values)
+        if (v.name == focus) ordered.push_back(&v);
+    for (const SampleValue& v : values)
+        if (v.name != focus) ordered.push_back(&v);
+    for (const SampleValue* v : ordered) {
+        if (!v->value.is_array() || v->value.size() < 1 || v->value.size() > 6) continue;
+        if (!json_numbers(v->value.as_array())) continue;
+        for (size_t i = 0; i < std::min<size_t>(v->value.size(), 4); ++i) series.push_back({v->name, i});
+        break;
+    }
+    return series;
+}
+
+std::optional<std::string> text_answer_name(const std::vector<SampleValue>& values) {
+    for (const SampleValue& v : values) {
+        const bool short_text = v.value.is_bool() || (v.value.is_string() && char_count(v.value.as_string()) <= 48);
+        const bool exact = v.name.size() >= 6 && v.name.compare(v.name.size() - 6, 6, "_exact") == 0;
+        if (short_text && !exact && v.name.find("form") == std::string::npos) return v.name;
+    }
+    return std::nullopt;
+}
+
+std::string answer_line(const std::vector<SampleValue>& values, const std::string& focus,
+                        const std::vector<AnswerRef>& series) {
+    if (values.empty()) return std::string();
+    const SampleValue* main = nullptr;
+    for (const SampleValue& v : values)
+        if (v.name == focus && value_line(v)) {
+            main = &v;
+            break;
+        }
+    if (!main && !series.empty() && !series[0].index) main = find_value(values, series[0].name);
+    if (!main) main = &values[0];
+    const std::string main_label = value_line(*main).value_or(std::string());
+    std::string line = main_label;
+
+    const SampleValue* other_number = nullptr;
+    if (!numeric(*main))
+        for (const SampleValue& v : values)
+            if (v.name != main->name && numeric(v)) {
+                other_number = &v;
+                break;
+            }
+    const std::optional<std::string> number_label = other_number ? value_line(*other_number) : std::nullopt;
+    if (number_label) {
+        if (main_label.empty()) line = *number_label;
+        else if (char_count(main_label) + char_count(*number_label) <= 60) line = main_label + ";  " + *number_label;
+        else line = *number_label + ";  " + main_label;
+    } else {
+        for (const SampleValue& v : values) {
+            if (v.name == main->name) continue;
+            const std::optional<std::string> label = value_line(v);
+            if (!label) continue;
+            // A main value without a line gives its place to the other one.
+            if (main_label.empty()) line = *label;
+            else if (char_count(main_label) <= 34 && char_count(main_label) + char_count(*label) <= 55)
+                line = main_label + ";  " + *label;
+            break;
+        }
+    }
+    return cut_text(line, 64);
+}
+
+std::vector<FigureField> figure_fields(const Model& model, std::string_view key) {
+    std::vector<FigureField> fields;
+    if (const Procedure* p = model.find_procedure(key)) {
+        for (const InputSpec& spec : p->inputs) {
+            FigureField f;
+            if (spec.min) f.lower = spec.min->value;
+            if (spec.max) f.upper = spec.max->value;
+            f.declaration = &spec;
+            f.name = spec.symbol;
+            f.meaning = spec.meaning;
+            f.label = spec.meaning.empty() ? spec.symbol : spec.meaning;
+            f.type = spec.type.empty() ? "number" : spec.type;
+            f.unit = unit_of_kind(model, spec.kind);
+            f.choices = f.type == "boolean" ? std::vector<std::string>{"true", "false"} : spec.choices;
+            fields.push_back(std::move(f));
+        }
+        return fields;
+    }
+    if (const Relation* r = model.find_relation(key))
+        for (const RelationSymbol& sym : r->symbols) {
+            FigureField f;
+            f.name = sym.name;
+            f.meaning = sym.desc;
+            f.label = sym.desc.empty() ? sym.name : sym.desc;
+            f.type = "number";
+            f.unit = unit_of_kind(model, sym.kind);
+            if (sym.sign == "nonnegative" || sym.sign == "positive") f.lower = 0.0;
+            fields.push_back(std::move(f));
+        }
+    return fields;
+}
+
+std::string input_note(const RequestInputs& inputs) {
+    if (inputs.empty()) return std::string();
+    std::string pieces;
+    for (size_t i = 0; i < inputs.size() && i < 8; ++i) {
+        if (i) pieces += ", ";
+        pieces += fmt::format("{} = {}", inputs[i].first,
+                              cut_text(input_text(inputs[i].second).value_or("(list)"), 28));
+    }
+    return fmt::format(" Your inputs: {}.", pieces);
+}
+
+std::optional<FigureContext> figure_context(const Model& model, std::string_view key, const RequestInputs& inputs,
+                                            const Outcome& base) {
+    FigureContext ctx;
+    ctx.values = outcome_values(model, key, base);
+    if (ctx.values.empty()) return std::nullopt;
+    ctx.focus_name = focus_name(model, key, base);
+    ctx.series = answer_series(ctx.values, ctx.focus_name);
+    ctx.text_answer = text_answer_name(ctx.values);
+    ctx.answer_line = answer_line(ctx.values, ctx.focus_name, ctx.series);
+    ctx.fields = figure_fields(model, key);
+    ctx.inputs = inputs;
+    return ctx;
+}
+
+std::vector<Figure> build_figures(const FigureRequest& request) {
+    std::vector<Figure> figures;
+    if (request.model == nullptr) return figures;
+    const Model& model = *request.model;
+    FigureSampler sampler =
+        make_sampler(model, request.key, request.target, request.budget, request.ms, request.clock);
+
+    Outcome base;
+    if (request.outcome && request.outcome->outcome == "SOLVED") {
+        base = *request.outcome;
+        sampler.step_budget = std::max<uint64_t>(request.outcome_steps, 2000);
+    } else {
+        std::optional<Outcome> solved = sample_solve(sampler, request.inputs);
+        if (!solved) return figures;
+        base = std::move(*solved);
+    }
+
+    const std::optional<FigureContext> made = figure_context(model, request.key, request.inputs, base);
+    if (!made) return figures;
+    const FigureContext& ctx = *made;
+    const std::string note = input_note(request.inputs);
+    std::string figure_key = request.key;
+    std::replace(figure_key.begin(), figure_key.end(), '_', '-');
+    auto frame = [&](std::optional<FigureContent> content) { svg_frame(note, figure_key, figures, std::move(content)); };
+
+    const std::vector<SweepKnob> knobs = build_knobs(sampler, ctx);
+
+    // 1. The first sweep.
+    bool first_swept = false;
+    if (sampler_has_room(sampler) && !knobs.empty()) {
+        const uint64_t r = samples_left(sampler);
+        const uint64_t points = std::min<uint64_t>(std::max<uint64_t>(std::min<uint64_t>(r, 9), r * 2 / 5), 41);
+        std::optional<FigureContent> sweep = sweep_figure(sampler, ctx, knobs[0], static_cast<size_t>(points));
+        first_swept = sweep.has_value();
+        frame(std::move(sweep));
+    }
+    // 2 to 4. Each choice, truth table, genotypes.
+    if (!ctx.series.empty()) frame(each_choice_figure(sampler, ctx));
+    frame(truth_table_figure(sampler, ctx));
+    for (FigureContent& c : genotype_figures(sampler, ctx)) frame(std::move(c));
+
+    // 5. The one-shot kinds: all built, at most two framed.
+    std::vector<std::optional<FigureContent>> one_shots;
+    one_shots.push_back(graph_figure(sampler, ctx));
+    one_shots.push_back(points_figure(sampler, ctx));
+    one_shots.push_back(complex_roots_figure(sampler, ctx, knobs.empty() ? nullptr : &knobs[0]));
+    one_shots.push_back(every_entry_figure(sampler, ctx));
+    one_shots.push_back(matrix_output_figure(ctx));
+    one_shots.push_back(dict_output_figure(ctx, 2));
+    one_shots.push_back(letter_shift_figure(ctx));
+    size_t framed = 0;
+    for (std::optional<FigureContent>& c : one_shots)
+        if (c && framed < 2) {
+            frame(std::move(c));
+            ++framed;
+        }
+
+    // 6. The map over the first two knobs.
+    if (knobs.size() >= 2 && knobs[0].kind == 0 && !knobs[0].place && knobs[1].kind == 0 && !knobs[1].place &&
+        knobs[0].text_answer)
+        frame(two_knob_heat_map(sampler, ctx, knobs[0], knobs[1]));
+
+    // 7. Further sweeps over the knobs the first sweep did not use.
+    size_t next = first_swept ? 1 : 0;
+    if (figures.size() < 3 && knobs.size() > next) {
+        for (int attempt = 0; attempt < 2 && next < knobs.size(); ++attempt, ++next) {
+            if (attempt == 1 && figures.size() > 2) break;
+            const uint64_t r = samples_left(sampler);
+            const uint64_t points = std::max<uint64_t>(std::min<uint64_t>(r, 9), r * 3 / 5);
+            if (points < 5) break;
+            std::optional<FigureContent> sweep =
+                sweep_figure(sampler, ctx, knobs[next], static_cast<size_t>(std::min<uint64_t>(points, 29)));
+            const bool drawn = sweep.has_value();
+            frame(std::move(sweep));
+            if (drawn) break;
+        }
+    }
+    if (figures.size() >= 3) return figures;
+
+    // 8 and 9. The prefix figure and the fallbacks.
+    if (figures.size() < 2 && !ctx.series.empty()) frame(prefix_figure(sampler, ctx));
+    if (figures.size() < 2) {
+        frame(values_side_by_side_figure(ctx, 2));
+        if (figures.empty()) frame(dict_output_figure(ctx, 1));
+        if (figures.empty()) frame(values_side_by_side_figure(ctx, 1));
+    }
+    return figures;
+}
+
+}  // namespace ze

@@ -1,0 +1,33 @@
+// Sweep knobs: the numbers of a request's inputs that figures may vary (a
+// whole integer or number input, an entry of a vector or matrix, a number
+// written inside a text). They are built once per request, probed with a
+// few trial solves to learn whether they move the answer, and ordered by
+// that effect.
+//
+//     integer 30, lower bound 1:  sweep range 10 .. 50
+//     integer 3:                  sweep range 0 .. 7
+//     "send 12 apples and 3.5 pears at 1234567":  one knob, 12
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figures/context.h"
+#include "figures/sampler.h"
+
+namespace ze {
+
+// The range a knob is swept or probed over, from its value and flags,
+// clamped to its bounds and never empty.
+std::pair<double, double> sweep_range(const SweepKnob& knob);
+
+// The candidate knobs of the request, merged and filtered, before probing.
+std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx);
+// Candidates, count, probes and order: the knobs figures use.
+std::vector<SweepKnob> build_knobs(FigureSampler& sampler, const FigureContext& ctx);
+
+// "n", "v[2]", "M[1,2]" or "the number in s".
+std::string knob_label(const SweepKnob& knob);
+
+}  // namespace ze

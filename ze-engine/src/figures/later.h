@@ -1,0 +1,26 @@
+// The figure kinds that re-solve over sweeps, graphs, points, complex roots,
+// every entry of a list, genotypes and two inputs at once. Their places in
+// the driver's order exist; until they are built each gives no figure.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "figures/context.h"
+#include "figures/frame.h"
+#include "figures/sampler.h"
+
+namespace ze {
+
+std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& knob,
+                                          size_t points);
+std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const FigureContext& ctx);
+std::optional<FigureContent> graph_figure(FigureSampler& sampler, const FigureContext& ctx);
+std::optional<FigureContent> points_figure(FigureSampler& sampler, const FigureContext& ctx);
+std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const FigureContext& ctx,
+                                                  const SweepKnob* knob);
+std::optional<FigureContent> every_entry_figure(FigureSampler& sampler, const FigureContext& ctx);
+std::optional<FigureContent> two_knob_heat_map(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& first,
+                                               const SweepKnob& second);
+
+}  // namespace ze

@@ -1,0 +1,166 @@
+#include "figures/sampler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "runtime/py.h"
+
+namespace ze {
+
+namespace {
+
+constexpr uint64_t kMax64 = std::numeric_limits<uint64_t>::max();
+
+uint64_t sat_add(uint64_t a, uint64_t b) { return a > kMax64 - b ? kMax64 : a + b; }
+uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > kMax64 / b ? kMax64 : a * b; }
+
+// Puts the thread's limit and exhausted flag back as they were, whatever
+// happens inside the solve.
+class BudgetScope {
+public:
+    explicit BudgetScope(uint64_t limit) : saved_limit_(work_budget().limit), saved_exhausted_(work_budget().exhausted) {
+        // Never looser than a limit the caller already set.
+        work_budget().limit = std::min(saved_limit_, limit);
+        work_budget().exhausted = false;
+    }
+    ~BudgetScope() {
+        work_budget().limit = saved_limit_;
+        work_budget().exhausted = saved_exhausted_;
+    }
+    // Whether the solve hit the limit.
+    bool hit() const { return work_budget().exhausted; }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+
+private:
+    uint64_t saved_limit_;
+    bool saved_exhausted_;
+};
+
+}  // namespace
+
+int64_t steady_clock_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+uint64_t FigureSampler::count_limit() const {
+    return time_hint_ms && step_budget && *step_budget >= 20'000 ? kMaxSamples : cap;
+}
+
+uint64_t FigureSampler::step_allowance() const {
+    const uint64_t b = step_budget.value_or(0);
+    if (time_hint_ms) {
+        const double product = std::min(450.0 / *time_hint_ms, 400.0) * static_cast<double>(b);
+        if (std::isnan(product)) return 0;
+        if (!(product < 18446744073709551616.0)) return kMax64;
+        return product <= 0.0 ? 0 : static_cast<uint64_t>(product);
+    }
+    return sat_mul(sat_mul(b, cap), 3) / 2;
+}
+
+uint64_t FigureSampler::elapsed_us() const {
+    const int64_t now = clock ? clock() : steady_clock_ns();
+    if (now <= start_ns) return 0;
+    return static_cast<uint64_t>(now - start_ns) / 1000;
+}
+
+FigureSampler make_sampler(const Model& model, std::string key, std::optional<std::string> target,
+                           std::optional<uint64_t> budget, std::optional<double> time_hint_ms, FigureClock clock) {
+    FigureSampler s;
+    s.model = &model;
+    s.key = std::move(key);
+    s.target = std::move(target);
+    s.clock = std::move(clock);
+    s.start_ns = s.clock ? s.clock() : steady_clock_ns();
+    if (time_hint_ms && std::isfinite(*time_hint_ms) && *time_hint_ms > 0) s.time_hint_ms = time_hint_ms;
+    s.cap = !budget ? kMaxSamples : *budget == 0 ? 1 : std::min(*budget, kMaxSamples);
+    return s;
+}
+
+std::optional<Outcome> sample_solve(FigureSampler& s, const RequestInputs& inputs) {
+    s.exhausted = false;
+    if (s.count >= s.count_limit()) return std::nullopt;
+    if (s.step_budget && s.step_allowance() <= s.used_steps) return std::nullopt;
+    if (s.elapsed_us() >= kFigureTimeUs) return std::nullopt;
+    ++s.count;
+    const uint64_t s0 = work_budget().steps;
+    Outcome out;
+    if (!s.step_budget) {
+        // The request's own first solve measures the step budget; it runs
+        // under whatever limit the caller has set.
+        solve_request(out, *s.model, s.key, inputs, s.target);
+        const uint64_t d = work_budget().steps - s0;
+        s.step_budget = std::max<uint64_t>(d, 2000);
+        s.used_steps = *s.step_budget;
+    } else {
+        const uint64_t b = *s.step_budget;
+        const uint64_t allowance = s.step_allowance();
+        const uint64_t rest = allowance > s.used_steps ? allowance - s.used_steps : 0;
+        const uint64_t most = std::max(allowance / 8, sat_add(b, b / 2));
+        uint64_t limit = std::min(rest, most);
+        if (limit == 0) limit = 1;
+        {
+            BudgetScope scope(sat_add(s0, limit));
+            solve_request(out, *s.model, s.key, inputs, s.target);
+            s.exhausted = scope.hit();
+        }
+        const uint64_t d = work_budget().steps - s0;
+        s.used_steps = sat_add(s.used_steps, d);
+        s.total_steps = sat_add(s.total_steps, d);
+        ++s.runs;
+        if (s.exhausted) return std::nullopt;
+    }
+    if (out.outcome != "SOLVED") return std::nullopt;
+    return out;
+}
+
+uint64_t samples_left(const FigureSampler& s) {
+    const uint64_t places_cap = s.time_hint_ms && s.step_budget && *s.step_budget >= 20'000 ? kMaxSamples : s.cap;
+    uint64_t places = places_cap > s.count ? places_cap - s.count : 0;
+    if (s.step_budget) {
+        uint64_t mean = *s.step_budget;
+        if (s.runs != 0) mean = std::max<uint64_t>(s.total_steps / s.runs, 1);
+        const uint64_t allowance = s.step_allowance();
+        const uint64_t rest = allowance > s.used_steps ? allowance - s.used_steps : 0;
+        places = std::min(places, rest / mean);
+    }
+    const uint64_t t = s.elapsed_us();
+    if (t >= kFigureTimeUs) return 0;
+    if (s.count == 0) return places;
+    const uint64_t mean_time = std::max<uint64_t>(t / s.count, 1);
+    return std::min(places, (kFigureTimeUs - t) / mean_time);
+}
+
+std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, const Outcome& outcome) {
+    std::vector<SampleValue> out;
+    if (const Procedure* p = model.find_procedure(key)) {
+        for (const OutputRow& row : outcome.values) {
+            SampleValue v{row.symbol, row.unit, std::string(), row.value};
+            for (const OutputSpec& spec : p->outputs)
+                if (spec.symbol == row.symbol) {
+                    v.label = spec.meaning;
+                    break;
+                }
+            out.push_back(std::move(v));
+        }
+        return out;
+    }
+    if (!outcome.value) return out;
+    SampleValue v;
+    v.name = outcome.target.value_or(std::string());
+    v.value = json::Value::from_double(*outcome.value);
+    v.unit = outcome.unit.value_or(std::string());
+    if (const Relation* r = model.find_relation(key))
+        for (const RelationSymbol& sym : r->symbols)
+            if (sym.name == v.name) {
+                v.label = sym.desc;
+                break;
+            }
+    out.push_back(std::move(v));
+    return out;
+}
+
+}  // namespace ze

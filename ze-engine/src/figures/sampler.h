@@ -1,0 +1,79 @@
+// The figure sampler: the only way a figure re-runs the solver. One sampler
+// holds the budget of one request's figures: a count of samples, a step
+// allowance in work-budget steps and 250 ms from the start of the figure
+// driver. Each sample also runs under a per-sample step limit on the
+// calling thread's WorkBudget, so one runaway sample stops alone.
+//
+//     time hint 9 ms,   step budget 3,000:   allowance 50 x 3,000 = 150,000 steps
+//     time hint 0.5 ms, step budget 30,000:  allowance 400 x 30,000 = 12,000,000
+//     no time hint,     step budget 2,000, cap 400:  2,000 x 400 x 3 / 2 = 1,200,000
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/json.h"
+#include "solver/engine.h"
+#include "solver/outcome.h"
+#include "solver/pack.h"
+
+namespace ze {
+
+// A monotonic clock in nanoseconds. The figure driver takes the steady clock
+// unless the caller hands it another (tests move time by hand).
+using FigureClock = std::function<int64_t()>;
+int64_t steady_clock_ns();
+
+inline constexpr uint64_t kFigureTimeUs = 250'000;
+inline constexpr uint64_t kMaxSamples = 400;
+
+struct FigureSampler {
+    const Model* model = nullptr;
+    std::string key;
+    std::optional<std::string> target;
+    FigureClock clock;
+    int64_t start_ns = 0;
+    std::optional<double> time_hint_ms;  // present only when positive and finite
+    std::optional<uint64_t> step_budget;
+    uint64_t count = 0;
+    uint64_t cap = kMaxSamples;  // 1 to 400
+    uint64_t total_steps = 0;
+    uint64_t runs = 0;
+    uint64_t used_steps = 0;
+    bool exhausted = false;  // the last sample stopped at its step limit
+
+    // The sample count the limits allow: 400 with a time hint and a known
+    // step budget of at least 20,000, else the cap.
+    uint64_t count_limit() const;
+    // Steps all samples together may use; only with a known step budget.
+    uint64_t step_allowance() const;
+    // Microseconds since the start; a clock that reads earlier counts as 0.
+    uint64_t elapsed_us() const;
+};
+
+// A sampler for one request, started now. `budget` is the request's sample
+// budget (absent gives 400, 0 gives 1, more than 400 gives 400).
+FigureSampler make_sampler(const Model& model, std::string key, std::optional<std::string> target,
+                           std::optional<uint64_t> budget, std::optional<double> time_hint_ms, FigureClock clock);
+
+// One sample: the solved outcome when the limits allow the sample and it
+// solves, else none. A sample that fails still counts.
+std::optional<Outcome> sample_solve(FigureSampler& sampler, const RequestInputs& inputs);
+// How many more samples fit under all three limits by the current averages.
+uint64_t samples_left(const FigureSampler& sampler);
+
+// One output of an outcome as figures read it.
+struct SampleValue {
+    std::string name;
+    std::string unit;
+    std::string label;  // the declared output's meaning, may be empty
+    json::Value value;
+};
+
+std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, const Outcome& outcome);
+
+}  // namespace ze

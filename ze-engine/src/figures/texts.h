@@ -1,0 +1,70 @@
+// Text routines of the figures: the markup escape, the two cut rules, case
+// changes of a first character, complex values and list splitting. Texts are
+// UTF-8 and every count is in characters (Unicode scalar values).
+//
+//     xml_escape("a<b & \"c\"")     "a&lt;b &amp; &quot;c&quot;"
+//     cut_text("abcdefghij", 8)      "abcde..."      (exactly 8 characters)
+//     shorten_text("abc   defgh", 9) "abc..."        (blanks before "..." dropped)
+//     keep_tail("abcdefgh", 6)       "..efgh"
+//     lower_first("The answer")      "the answer";   lower_first("RSA modulus") unchanged
+//     label_stem("mass of the body (kg)")  "mass of the body"
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "json/json.h"
+
+namespace ze {
+
+// "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;", '"' -> "&quot;"; apostrophes
+// stay. Characters that XML 1.0 forbids (controls other than tab, line feed
+// and carriage return, U+FFFE, U+FFFF) are dropped, and a byte that is not
+// valid UTF-8 becomes U+FFFD, so the result is always well-formed text.
+std::string xml_escape(std::string_view text);
+
+// The text when it has at most n characters, else its first n - 3
+// characters and "...".
+std::string cut_text(std::string_view text, size_t n);
+// Like cut_text, but white space before the "..." is removed.
+std::string shorten_text(std::string_view text, size_t n);
+// The text when it has at most n characters, else ".." and its last n - 2.
+std::string keep_tail(std::string_view text, size_t n);
+
+// The first character by its full upper-case mapping ("ß" gives "SS").
+std::string first_upper(std::string_view text);
+// The first character lower-cased, unless the first word (up to the first
+// white space) holds two or more upper-case letters.
+std::string lower_first(std::string_view text);
+// The first character lower-cased, always.
+std::string lowercase_first(std::string_view text);
+// The text before the last " (", or the whole text.
+std::string label_stem(std::string_view label);
+
+// One character as UTF-8 text.
+std::string char_display(char32_t c);
+
+// The value of a JSON number whose text reads as a finite float.
+std::optional<double> finite_number(const json::Value& v);
+// A number as figure texts write it: 4 significant digits.
+std::string number_text(double x);
+std::vector<std::string> number_texts(const std::vector<double>& xs);
+
+// (re, 0) of a finite number, (re, im) of an object whose "re" and "im" are
+// finite numbers; anything else none.
+std::optional<std::pair<double, double>> complex_from_json(const json::Value& v);
+// "3", "1.5 - 0.25i", "0 + 1i".
+std::string complex_text(double re, double im);
+
+// The trimmed, non-empty pieces between any of three separator characters:
+// " 1, 2;;3  4 " with ',', ';', ' ' gives "1", "2", "3", "4".
+std::vector<std::string> split_items(std::string_view text, char32_t a, char32_t b, char32_t c);
+
+// The characters of a text, decoded.
+std::u32string utf8_chars(std::string_view text);
+std::string utf8_text(std::u32string_view chars);
+
+}  // namespace ze

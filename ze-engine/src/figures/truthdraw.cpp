@@ -1,0 +1,133 @@
+#include "figures/truthdraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "figures/axes.h"
+#include "figures/texts.h"
+
+namespace ze {
+
+namespace {
+
+std::string bits_text(size_t value, size_t width) {
+    std::string s;
+    for (size_t b = width; b-- > 0;) s += (value >> b) & 1 ? '1' : '0';
+    return s;
+}
+
+std::string join_blank(const std::vector<std::string>& names, size_t from, size_t to) {
+    std::string s;
+    for (size_t i = from; i < to; ++i) {
+        if (i > from) s += ' ';
+        s += names[i];
+    }
+    return s;
+}
+
+void value_cell(std::string& body, double d, double box_x, double box_y, double box_w, double box_h, double text_x,
+                double text_y, double fs) {
+    body += fmt::format(
+        "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/><text class=\"zep-bt\" x=\"{}\" y=\"{}\" "
+        "text-anchor=\"middle\" font-size=\"{}\">{}</text>",
+        d != 0 ? "zep-b" : "zep-b4", px(box_x), px(box_y), px(box_w), px(box_h), px(text_x), px(text_y),
+        shortest_number(fs), xml_escape(number_text(d)));
+}
+
+}  // namespace
+
+void truth_table_svg(std::string& body, const std::vector<std::string>& variables,
+                     const std::vector<ValueColumn>& columns, bool highlight, size_t highlighted_row,
+                     std::string_view note) {
+    const size_t n = variables.size();
+    const size_t rows = size_t{1} << n;
+    const size_t cols = n + columns.size();
+    const double h = std::min(300.0 / static_cast<double>(rows + 1), 24.0);
+    const double H = h * static_cast<double>(rows + 1);
+    const double top = (300 - H) / 2 + 34;
+    const double w = cols == 0 ? 72.0 : std::min(440.0 / static_cast<double>(cols), 72.0);
+    const double W = static_cast<double>(cols) * w;
+    const double left = (520 - W) / 2;
+    // 0.72 h, formed as 0.72 x 300 / (R + 1) when the rows share the 300
+    // units, so the font size of 16 rows reads 12.705882352941176.
+    const double t = h < 24.0 ? 0.72 * 300.0 / static_cast<double>(rows + 1) : 0.72 * h;
+    const double fs = std::clamp(t, 8.0, 14.0);
+    const std::string fs_text = shortest_number(fs);
+
+    draw_note(body, note);
+    const size_t header_chars = std::max<size_t>(3, static_cast<size_t>(std::floor(w / 6.8)));
+    for (size_t c = 0; c < cols; ++c) {
+        const std::string& name = c < n ? variables[c] : columns[c - n].name;
+        body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
+                            px(left + (static_cast<double>(c) + 0.5) * w), px(top + t), fs_text,
+                            xml_escape(shorten_text(name, header_chars)));
+    }
+    const double rule_x = left + static_cast<double>(n) * w;
+    body += fmt::format(
+        "<line class=\"zep-g\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/><line class=\"zep-g\" x1=\"{}\" y1=\"{}\" "
+        "x2=\"{}\" y2=\"{}\"/>",
+        px(rule_x), px(top), px(rule_x), px(top + H), px(left), px(top + h), px(left + W), px(top + h));
+    for (size_t r = 0; r < rows; ++r) {
+        const double yr = top + static_cast<double>(r + 1) * h;
+        for (size_t j = 0; j < n; ++j)
+            body += fmt::format(
+                "<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
+                px(left + (static_cast<double>(j) + 0.5) * w), px(yr + t), fs_text, (r >> (n - 1 - j)) & 1 ? '1' : '0');
+        for (size_t v = 0; v < columns.size(); ++v) {
+            const double xv = left + static_cast<double>(n + v) * w;
+            const auto& values = columns[v].values;
+            if (r < values.size() && values[r])
+                value_cell(body, *values[r], xv + 3, yr + 1, w - 6, h - 2, xv + w / 2, yr + t, fs);
+            else
+                body += fmt::format(
+                    "<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">-</text>",
+                    px(xv + w / 2), px(yr + t), fs_text);
+        }
+        if (highlight && r == highlighted_row)
+            body += fmt::format("<rect class=\"zep-k\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>", px(left - 2),
+                                px(yr), px(W + 4), px(h));
+    }
+}
+
+void karnaugh_map_svg(std::string& body, const std::vector<std::string>& variables,
+                      const std::vector<std::optional<double>>& values, bool highlight, size_t highlighted_row,
+                      std::string_view note) {
+    const size_t n = variables.size();
+    const size_t p = n / 2, q = n - p;
+    const size_t row_count = size_t{1} << p, col_count = size_t{1} << q;
+    const double s = std::min({380.0 / static_cast<double>(col_count), 240.0 / static_cast<double>(row_count), 48.0});
+    const double fs = std::clamp(0.4 * s, 8.0, 14.0);
+    const double x0 = (380 - static_cast<double>(col_count) * s) / 2 + 120;
+
+    draw_note(body, note);
+    body += fmt::format(
+        "<text class=\"zep-l\" x=\"{}\" y=\"48\" text-anchor=\"middle\">{}</text><text class=\"zep-l\" x=\"{}\" "
+        "y=\"68.0\" text-anchor=\"end\">{}</text>",
+        px(x0 + static_cast<double>(col_count) * s / 2), xml_escape(join_blank(variables, p, n)), px(x0 - 40),
+        xml_escape(join_blank(variables, 0, p)));
+    for (size_t j = 0; j < col_count; ++j)
+        body += fmt::format("<text class=\"zep-lt\" x=\"{}\" y=\"68.0\" text-anchor=\"middle\">{}</text>",
+                            px(x0 + (static_cast<double>(j) + 0.5) * s), bits_text(j ^ (j >> 1), q));
+    for (size_t i = 0; i < row_count; ++i) {
+        const double yi = 74 + static_cast<double>(i) * s;
+        const size_t gi = i ^ (i >> 1);
+        body += fmt::format("<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>", px(x0 - 6),
+                            px(yi + s / 2 + 4), bits_text(gi, p));
+        for (size_t j = 0; j < col_count; ++j) {
+            const double xj = x0 + static_cast<double>(j) * s;
+            const size_t row = (gi << q) | (j ^ (j >> 1));
+            if (row < values.size() && values[row])
+                value_cell(body, *values[row], xj, yi, s - 2, s - 2, xj + s / 2 - 1, yi + s / 2 + 0.35 * fs, fs);
+            else
+                body += fmt::format("<rect class=\"zep-f\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>", px(xj), px(yi),
+                                    px(s - 2), px(s - 2));
+            if (highlight && row == highlighted_row)
+                body += fmt::format("<rect class=\"zep-k\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>", px(xj - 2),
+                                    px(yi - 2), px(s + 2), px(s + 2));
+        }
+    }
+}
+
+}  // namespace ze

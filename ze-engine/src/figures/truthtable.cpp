@@ -1,0 +1,321 @@
+#include "figures/truthtable.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "base/numtext.h"
+#include "figures/texts.h"
+#include "figures/values.h"
+
+namespace ze {
+
+namespace {
+
+bool is_truth_or_number(const json::Value& v) { return v.is_bool() || finite_number(v).has_value(); }
+
+// A bool as 1 or 0, a finite number as itself.
+std::optional<double> truth_number(const json::Value& v) {
+    if (v.is_bool()) return v.as_bool() ? 1.0 : 0.0;
+    return finite_number(v);
+}
+
+// The answer of one sample, or none when the sample gives nothing usable.
+std::optional<double> sampled_answer(FigureSampler& sampler, const RequestInputs& inputs, const std::string& name) {
+    const std::optional<Outcome> out = sample_solve(sampler, inputs);
+    if (!out) return std::nullopt;
+    const std::vector<SampleValue> values = outcome_values(*sampler.model, sampler.key, *out);
+    const SampleValue* v = find_value(values, name);
+    return v ? truth_number(v->value) : std::nullopt;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
+bool bit_of(size_t row, size_t n, size_t i) { return (row >> (n - 1 - i)) & 1; }
+
+// Every formula input with its variables replaced by the row's words.
+RequestInputs substituted_inputs(const RequestInputs& inputs, const std::vector<const FormulaInput*>& formulas,
+                                 const std::vector<std::string>& variables, size_t row, const std::string& t,
+                                 const std::string& f) {
+    RequestInputs out = inputs;
+    for (const FormulaInput* fi : formulas)
+        out = inputs_with_text(out, fi->name, substitute_truth_texts(*fi, variables, row, t, f));
+    return out;
+}
+
+// Whether one sample with every variable replaced by `word` solves.
+bool constant_word_works(FigureSampler& sampler, const FigureContext& ctx, const std::vector<FormulaInput>& formulas,
+                         const std::string& word) {
+    RequestInputs inputs = ctx.inputs;
+    for (const FormulaInput& f : formulas) {
+        std::string text;
+        size_t at = 0;
+        for (const VariableOccurrence& o : f.scan.occurrences) {
+            text.append(f.text, at, o.start - at);
+            text += word;
+            at = o.end;
+        }
+        text.append(f.text, at, std::string::npos);
+        inputs = inputs_with_text(inputs, f.name, text);
+    }
+    return sample_solve(sampler, inputs).has_value();
+}
+
+std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const FigureContext& ctx,
+                                               const std::vector<std::pair<std::string, std::string>>& texts) {
+    // The answer must be a truth value.
+    const SampleValue* answer = nullptr;
+    if (const SampleValue* v = find_value(ctx.values, ctx.focus_name); v && v->value.is_bool()) answer = v;
+    for (const SampleValue& v : ctx.values)
+        if (!answer && v.value.is_bool()) answer = &v;
+    if (!answer) return std::nullopt;
+
+    const std::vector<FormulaInput> formulas = formula_inputs(texts);
+    if (formulas.empty()) return std::nullopt;
+    std::vector<std::string> variables;
+    for (const FormulaInput& f : formulas) variables.insert(variables.end(), f.scan.variables.begin(), f.scan.variables.end());
+    std::sort(variables.begin(), variables.end());
+    variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+    const size_t n = variables.size();
+    if (n > kMaxTableVariables) return std::nullopt;
+    const uint64_t rows = uint64_t{1} << n;
+    if (samples_left(sampler) < rows + 1) return std::nullopt;
+
+    std::string t = "1", f = "0";
+    if (!constant_word_works(sampler, ctx, formulas, "1")) {
+        if (!constant_word_works(sampler, ctx, formulas, "true")) return std::nullopt;
+        t = "true";
+        f = "false";
+        // The second probe took a sample the first check counted on.
+        if (samples_left(sampler) < rows) return std::nullopt;
+    }
+
+    const double base = *truth_number(answer->value);
+    std::vector<const FormulaInput*> relevant;
+    for (const FormulaInput& fi : formulas) {
+        if (samples_left(sampler) < 1 + (relevant.size() + 2) * rows) continue;
+        const std::optional<double> v = sampled_answer(sampler, inputs_with_text(ctx.inputs, fi.name, f), answer->name);
+        if (v && *v != base) relevant.push_back(&fi);
+    }
+
+    TruthTable table;
+    table.variables = variables;
+    table.answer_name = answer->name;
+    table.answer_label = answer->label.empty() ? answer->name : answer->label;
+    table.base_answer = base;
+    for (const FormulaInput& fi : formulas) table.formula_names.push_back(fi.name);
+    const std::vector<std::string> headers = column_headers(relevant);
+    for (size_t c = 0; c < relevant.size(); ++c) {
+        ValueColumn column{headers[c], std::vector<std::optional<double>>(rows)};
+        for (size_t r = 0; r < rows; ++r)
+            column.values[r] =
+                sampled_answer(sampler, substituted_inputs(ctx.inputs, {relevant[c]}, variables, r, t, f), answer->name);
+        table.columns.push_back(std::move(column));
+    }
+    std::vector<const FormulaInput*> all;
+    for (const FormulaInput& fi : formulas) all.push_back(&fi);
+    ValueColumn answers{answer->name, std::vector<std::optional<double>>(rows)};
+    for (size_t r = 0; r < rows; ++r) {
+        answers.values[r] = sampled_answer(sampler, substituted_inputs(ctx.inputs, all, variables, r, t, f), answer->name);
+        if (answers.values[r] && *answers.values[r] != 0) ++table.true_count;
+    }
+    table.columns.push_back(std::move(answers));
+
+    if (formulas.size() == 1)
+        for (const SampleValue& v : ctx.values) {
+            if (!v.value.is_object() || v.value.size() < 1 || v.value.size() > n) continue;
+            bool fits = true;
+            for (const auto& [key, value] : v.value.as_object())
+                fits = fits && std::binary_search(variables.begin(), variables.end(), key) && is_truth_or_number(value);
+            if (!fits) continue;
+            table.ring = ring_row(variables, v.value);
+            table.ring_source = v.name;
+            break;
+        }
+    return table;
+}
+
+std::optional<TruthTable> sample_assignment_table(FigureSampler& sampler, const FigureContext& ctx,
+                                                  const SampleValue& answer, const std::string& name,
+                                                  const std::string& text,
+                                                  const std::vector<AssignmentEntry>& entries) {
+    const size_t k = entries.size();
+    const uint64_t rows = uint64_t{1} << k;
+    // Every row is one sample: all 2^k must fit.
+    if (samples_left(sampler) < rows) return std::nullopt;
+
+    TruthTable table;
+    table.assignment_mode = true;
+    table.answer_name = answer.name;
+    table.answer_label = answer.label.empty() ? answer.name : answer.label;
+    table.base_answer = *truth_number(answer.value);
+    table.assignment_input = name;
+    table.assignment_text = text;
+    size_t entered = 0;
+    for (size_t i = 0; i < k; ++i) {
+        table.variables.push_back(entries[i].name);
+        const std::string word = text.substr(entries[i].value_start, entries[i].value_end - entries[i].value_start);
+        const char c = word.empty() ? '0' : static_cast<char>(word[0] | 0x20);
+        if (c == '1' || c == 't') entered |= size_t{1} << (k - 1 - i);
+    }
+    table.ring = entered;
+
+    ValueColumn answers{answer.name, std::vector<std::optional<double>>(rows)};
+    for (size_t r = 0; r < rows; ++r) {
+        // Each value keeps the style it was typed in: digits stay digits.
+        std::string row_text;
+        size_t at = 0;
+        for (size_t i = 0; i < k; ++i) {
+            const AssignmentEntry& e = entries[i];
+            const bool digit = text[e.value_start] == '0' || text[e.value_start] == '1';
+            const bool on = bit_of(r, k, i);
+            row_text.append(text, at, e.value_start - at);
+            row_text += digit ? (on ? "1" : "0") : (on ? "true" : "false");
+            at = e.value_end;
+        }
+        row_text.append(text, at, std::string::npos);
+        answers.values[r] = sampled_answer(sampler, inputs_with_text(ctx.inputs, name, row_text), answer.name);
+        if (answers.values[r] && *answers.values[r] != 0) ++table.true_count;
+    }
+    table.columns.push_back(std::move(answers));
+    return table;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> declared_text_inputs(const FigureContext& ctx) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, value] : ctx.inputs) {
+        const FigureField* f = ctx.field(name);
+        if (f == nullptr || f->type != "text") continue;
+        if (const auto t = input_text(value)) out.emplace_back(name, *t);
+    }
+    return out;
+}
+
+std::vector<FormulaInput> formula_inputs(const std::vector<std::pair<std::string, std::string>>& texts) {
+    std::vector<FormulaInput> out;
+    for (const auto& [name, text] : texts)
+        if (auto scan = scan_formula(text)) out.push_back({name, text, std::move(*scan)});
+    return out;
+}
+
+std::string substitute_truth_texts(const FormulaInput& f, const std::vector<std::string>& variables, size_t row,
+                                   const std::string& true_word, const std::string& false_word) {
+    const size_t n = variables.size();
+    std::string out;
+    size_t at = 0;
+    for (const VariableOccurrence& o : f.scan.occurrences) {
+        out.append(f.text, at, o.start - at);
+        bool on = false;
+        for (size_t i = 0; i < n; ++i)
+            if (variables[i] == o.name) {
+                on = bit_of(row, n, i);
+                break;
+            }
+        out += on ? true_word : false_word;
+        at = o.end;
+    }
+    out.append(f.text, at, std::string::npos);
+    return out;
+}
+
+std::string ring_text(const std::vector<std::string>& variables, size_t row) {
+    std::vector<std::string> pairs;
+    for (size_t i = 0; i < variables.size(); ++i)
+        pairs.push_back(fmt::format("{} = {}", variables[i], bit_of(row, variables.size(), i) ? 1 : 0));
+    return join(pairs, ", ");
+}
+
+size_t ring_row(const std::vector<std::string>& variables, const json::Value& object) {
+    size_t row = 0;
+    const size_t n = variables.size();
+    for (size_t i = 0; i < n; ++i) {
+        const json::Value* v = object.find(variables[i]);
+        if (v == nullptr) continue;
+        const std::optional<double> x = truth_number(*v);
+        if (x && *x != 0) row |= size_t{1} << (n - 1 - i);
+    }
+    return row;
+}
+
+std::vector<std::string> column_headers(const std::vector<const FormulaInput*>& relevant) {
+    std::vector<std::string> out;
+    for (const FormulaInput* f : relevant) out.push_back(f->name);
+    return out;
+}
+
+std::optional<TruthTable> sample_truth_table(FigureSampler& sampler, const FigureContext& ctx) {
+    const SampleValue* answer = nullptr;
+    if (const SampleValue* v = find_value(ctx.values, ctx.focus_name); v && is_truth_or_number(v->value)) answer = v;
+    for (const SampleValue& v : ctx.values)
+        if (!answer && is_truth_or_number(v.value)) answer = &v;
+    if (!answer) return std::nullopt;
+
+    const auto texts = declared_text_inputs(ctx);
+    for (const auto& [name, text] : texts)
+        if (const auto entries = read_assignment(text))
+            return sample_assignment_table(sampler, ctx, *answer, name, text, *entries);
+    return sample_formula_table(sampler, ctx, texts);
+}
+
+FigureContent truth_table_content(const TruthTable& table, const FigureContext& ctx) {
+    const size_t n = table.variables.size();
+    const size_t rows = size_t{1} << n;
+    FigureContent content;
+    if (n <= 4) {
+        truth_table_svg(content.body, table.variables, table.columns, table.ring.has_value(), table.ring.value_or(0),
+                        ctx.answer_line);
+    } else {
+        karnaugh_map_svg(content.body, table.variables, table.columns.back().values, table.ring.has_value(),
+                         table.ring.value_or(0), ctx.answer_line);
+    }
+    const std::string variables = join(table.variables, ", ");
+    if (table.assignment_mode) {
+        content.title = fmt::format("Truth table: {} for every value of {}", table.answer_name, cut_text(variables, 40));
+        content.caption = fmt::format(
+            "{0} for each of the {1} assignments of 0 and 1 to {2}{3}, each computed with that assignment as {4} and "
+            "your other inputs as entered; {5} of {1} give a nonzero value. {6}: your {4} ({7}) gives {8} = {9}.",
+            first_upper(label_stem(table.answer_label)), rows, variables,
+            n >= 5 ? " (cells ordered as a Karnaugh map)" : "", table.assignment_input, table.true_count,
+            n <= 4 ? "Ringed row" : "Ringed cell", cut_text(table.assignment_text, 40), table.answer_name,
+            number_text(table.base_answer));
+        return content;
+    }
+    const std::string formulas = join(table.formula_names, " and ");
+    content.title = fmt::format("Truth table of {} over {}", cut_text(formulas, 30), cut_text(variables, 30));
+    std::vector<std::string> headers;
+    for (size_t c = 0; c + 1 < table.columns.size(); ++c) headers.push_back(table.columns[c].name);
+    content.caption = fmt::format(
+        "Every assignment of true (1) and false (0) to {} ({} {}), each computed with the variables of {} replaced by "
+        "those values. ",
+        variables, rows, n <= 4 ? "rows" : "cells, ordered as a Karnaugh map", formulas);
+    if (headers.size() == 1 && headers[0] != table.answer_name) {
+        content.caption += fmt::format("Column {}: the formula's value in that row; {} of {} rows make it true.",
+                                       headers[0], table.true_count, rows);
+    } else {
+        if (!headers.empty() && n <= 4)
+            content.caption += fmt::format("Columns {}: each formula's value in that row; ", join(headers, ", "));
+        content.caption +=
+            fmt::format("column {} ({}): the answer for that row's values alone; {} of {} rows give true.",
+                        table.answer_name, lower_first(table.answer_label), table.true_count, rows);
+    }
+    if (table.ring)
+        content.caption += fmt::format(" Ringed: {} ({}).", table.ring_source, ring_text(table.variables, *table.ring));
+    return content;
+}
+
+std::optional<FigureContent> truth_table_figure(FigureSampler& sampler, const FigureContext& ctx) {
+    const std::optional<TruthTable> table = sample_truth_table(sampler, ctx);
+    if (!table) return std::nullopt;
+    return truth_table_content(*table, ctx);
+}
+
+}  // namespace ze

@@ -1,0 +1,197 @@
+#include "figures/values.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "base/numtext.h"
+#include "figures/texts.h"
+
+namespace ze {
+
+namespace {
+
+std::string unit_suffix(const std::string& unit) {
+    if (unit.empty() || unit == "1") return std::string();
+    return " " + unit;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> short_value_text(const json::Value& v) {
+    if (v.is_bool()) return std::string(v.as_bool() ? "yes" : "no");
+    if (v.is_string() && char_count(v.as_string()) <= kShortTextChars) return v.as_string();
+    return std::nullopt;
+}
+
+std::optional<std::string> input_text(const InputValue& v) {
+    switch (v.kind()) {
+        case InputValue::Kind::Text: return v.as_text();
+        case InputValue::Kind::Int: return std::to_string(v.as_int());
+        case InputValue::Kind::Float: return float_repr(v.as_float());
+        case InputValue::Kind::Bool: return std::string(v.as_bool() ? "true" : "false");
+        default: return std::nullopt;
+    }
+}
+
+std::optional<std::string> value_line(const SampleValue& v) {
+    if (const auto x = finite_number(v.value)) return fmt::format("{} = {}{}", v.name, number_text(*x), unit_suffix(v.unit));
+    if (v.value.is_object())
+        if (const auto c = complex_from_json(v.value)) return fmt::format("{} = {}", v.name, complex_text(c->first, c->second));
+    if (v.value.is_array() && v.value.size() >= 1 && v.value.size() <= 400)
+        if (const auto xs = json_numbers(v.value.as_array())) {
+            std::vector<std::string> shown;
+            for (size_t i = 0; i < xs->size() && i < 4; ++i) shown.push_back(number_text((*xs)[i]));
+            return fmt::format("{} = [{}{}]{}", v.name, join(shown, ", "), xs->size() > 4 ? ", ..." : "",
+                               unit_suffix(v.unit));
+        }
+    if (const auto t = short_value_text(v.value)) return fmt::format("{} = {}", v.name, *t);
+    return std::nullopt;
+}
+
+const SampleValue* find_value(const std::vector<SampleValue>& values, std::string_view name) {
+    for (const SampleValue& v : values)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& values) {
+    const SampleValue* v = find_value(values, ref.name);
+    const std::string base = v != nullptr && !v->label.empty() ? v->label : ref.name;
+    const std::string entry = ref.index ? fmt::format(", entry {}", *ref.index + 1) : std::string();
+    const std::string unit = v != nullptr && !v->unit.empty() && v->unit != "1" ? fmt::format(" ({})", v->unit) : std::string();
+    return fmt::format("{}{}{}", cut_text(first_upper(base), kShortTextChars), entry, unit);
+}
+
+std::string answer_ref_label(const AnswerRef& ref) {
+    return ref.index ? fmt::format("{}[{}]", ref.name, *ref.index) : ref.name;
+}
+
+std::vector<std::string> point_labels(const std::vector<std::string>& x_texts,
+                                      const std::vector<std::optional<double>>& results, size_t first, size_t last) {
+    std::vector<std::string> out;
+    for (size_t i = first; i < last && i < x_texts.size(); ++i) {
+        const std::optional<double> r = i < results.size() ? results[i] : std::nullopt;
+        out.push_back(fmt::format("{}: {}", x_texts[i], r ? number_text(*r) : std::string("no answer")));
+    }
+    return out;
+}
+
+std::optional<std::vector<double>> json_numbers(const json::Array& items) {
+    std::vector<double> out;
+    out.reserve(items.size());
+    for (const json::Value& item : items) {
+        const auto x = finite_number(item);
+        if (!x) return std::nullopt;
+        out.push_back(*x);
+    }
+    return out;
+}
+
+std::optional<double> answer_number(const std::vector<SampleValue>& values, const AnswerRef& ref) {
+    const SampleValue* v = find_value(values, ref.name);
+    if (v == nullptr) return std::nullopt;
+    if (!ref.index) return finite_number(v->value);
+    if (!v->value.is_array() || v->value.size() <= *ref.index) return std::nullopt;
+    return finite_number(v->value.as_array()[*ref.index]);
+}
+
+bool knob_not_vertex(const std::vector<std::string>& vertex_names, const std::vector<FigureField>& fields,
+                     const SweepKnob& knob) {
+    const double x = knob.value;
+    if (!std::isfinite(x) || std::floor(x) != x || std::fabs(x) >= 9.2e18) return true;
+    const std::string text = std::to_string(static_cast<int64_t>(x));
+    bool named = false;
+    for (const std::string& v : vertex_names) named = named || v == text;
+    if (!named) return true;
+    for (const FigureField& f : fields)
+        if (f.name == knob.input) return !(f.type == "number" || f.type == "vector");
+    return true;
+}
+
+std::optional<std::pair<double, std::string>> number_and_unit(std::string_view raw) {
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw.substr(i, 3) == "\xE2\x88\x92") {
+            text += '-';
+            i += 2;
+        } else {
+            text += raw[i];
+        }
+    }
+    const std::string_view s = trim_white_space(text);
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool digit = false;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) {
+        digit = digit || s[i] != '.';
+        ++i;
+    }
+    if (!digit) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        const size_t exp_digits = j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+        if (j > exp_digits) i = j;
+    }
+    const auto x = parse_float_text(s.substr(0, i));
+    if (!x || !std::isfinite(*x)) return std::nullopt;
+    const std::string_view rest = trim_white_space(s.substr(i));
+    if (!rest.empty() && std::string_view("(*+-/^").find(rest[0]) != std::string_view::npos) return std::nullopt;
+    return std::make_pair(*x, std::string(rest));
+}
+
+RequestInputs inputs_with_text(const RequestInputs& inputs, std::string_view name, std::string_view text) {
+    RequestInputs out = inputs;
+    for (auto& [n, v] : out)
+        if (n == name) v = InputValue::text(std::string(text));
+    return out;
+}
+
+int64_t round_saturating(double x) {
+    if (std::isnan(x)) return 0;
+    const double r = std::round(x);
+    if (r >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+    if (r < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(r);
+}
+
+RequestInputs inputs_with_knob(const RequestInputs& inputs, const SweepKnob& knob, double x) {
+    std::string text;
+    if (knob.place) {
+        const TextPlace& p = *knob.place;
+        text = fmt::format("{}{}{}", p.text.substr(0, p.start), round_saturating(x), p.text.substr(p.end));
+    } else if (knob.kind == 1) {
+        std::vector<double> entries = knob.entries;
+        if (knob.entry < entries.size()) entries[knob.entry] = x;
+        if (knob.matrix) {
+            const size_t cols = knob.columns == 0 ? 1 : knob.columns;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (i) text += i % cols == 0 ? "; " : " ";
+                text += float_repr(entries[i]);
+            }
+        } else {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (i) text += ", ";
+                text += float_repr(entries[i]);
+            }
+        }
+    } else {
+        text = knob.integer ? std::to_string(round_saturating(x)) : float_repr(x);
+        if (!knob.unit.empty() && knob.unit != "1") text += " " + knob.unit;
+    }
+    return inputs_with_text(inputs, knob.input, text);
+}
+
+}  // namespace ze

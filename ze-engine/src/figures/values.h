@@ -1,0 +1,65 @@
+// Value texts, numbers read from values, and the input lists of samples.
+//
+//     short_value_text(true)                     "yes"
+//     value_line({x, [1,2,3,4,5,6], unit "m"})   "x = [1, 2, 3, 4, ...] m"
+//     number_and_unit("−3.5 kg")                 (-3.5, "kg");  ("3 + x") none
+//     inputs_with_knob(inputs, knob of v, 2.5)   v = "1.0, 2.5, 3.0"
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "figures/context.h"
+#include "figures/sampler.h"
+#include "json/json.h"
+#include "solver/coerce.h"
+#include "solver/engine.h"
+
+namespace ze {
+
+inline constexpr size_t kShortTextChars = 48;
+
+// "yes", "no", or a string of at most 48 characters.
+std::optional<std::string> short_value_text(const json::Value& v);
+// An input's plain text: a text, an integer, a float by float_repr, "true"
+// or "false"; none for null, arrays and objects.
+std::optional<std::string> input_text(const InputValue& v);
+// "name = value unit" in the value's short form, or none.
+std::optional<std::string> value_line(const SampleValue& v);
+
+// The label of the value a reference names, first letter upper-cased, cut
+// to 48 characters, then ", entry {}" and " ({unit})" as they apply.
+std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& values);
+// "name" or "name[index]" (0-based index).
+std::string answer_ref_label(const AnswerRef& ref);
+// "{x}: {y}" per point of [first, last), "no answer" for a missing result.
+std::vector<std::string> point_labels(const std::vector<std::string>& x_texts,
+                                      const std::vector<std::optional<double>>& results, size_t first, size_t last);
+
+// The floats of a list whose every element is a finite JSON number.
+std::optional<std::vector<double>> json_numbers(const json::Array& items);
+// The number an answer reference names in a value list.
+std::optional<double> answer_number(const std::vector<SampleValue>& values, const AnswerRef& ref);
+// The first value of a name, or none.
+const SampleValue* find_value(const std::vector<SampleValue>& values, std::string_view name);
+
+// False when the knob's value is a whole number that names a vertex of the
+// graph input and its input is declared "number" or "vector".
+bool knob_not_vertex(const std::vector<std::string>& vertex_names, const std::vector<FigureField>& fields,
+                     const SweepKnob& knob);
+// A leading number and the unit text after it: "2e3" -> (2000, ""); a
+// number followed by an operator ("3 + x") or no number gives none.
+std::optional<std::pair<double, std::string>> number_and_unit(std::string_view text);
+
+// A copy of the inputs with one input's value replaced by a text.
+RequestInputs inputs_with_text(const RequestInputs& inputs, std::string_view name, std::string_view text);
+// A copy of the inputs with the knob's number set to x.
+RequestInputs inputs_with_knob(const RequestInputs& inputs, const SweepKnob& knob, double x);
+
+// x rounded half away from zero, saturating at the int64 range; NaN gives 0.
+int64_t round_saturating(double x);
+
+}  // namespace ze

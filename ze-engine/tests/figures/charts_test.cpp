@@ -1,0 +1,229 @@
+#include "figures/charts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "figure_support.h"
+#include "figures/frame.h"
+#include "figures/truthdraw.h"
+
+namespace ze {
+namespace {
+
+size_t count_of(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// A body inside a frame parses as XML.
+void expect_body_well_formed(const std::string& body) {
+    std::vector<Figure> figures;
+    svg_frame("", "t", figures, FigureContent{"t", body, "c"});
+    EXPECT_EQ(figtest::svg_well_formed(figures[0].svg), "") << body;
+}
+
+TEST(PlotAxes, Ticks) {
+    struct Row {
+        PlotAxis axis;
+        std::vector<double> ticks;
+    } rows[] = {
+        {x_axis(0, 10), {0, 2, 4, 6, 8, 10}},
+        {x_axis(0, 1), {0, 0.2, 0.4, 0.6000000000000001, 0.8, 1}},
+        {x_axis(-1, 1), {-1, -0.5, 0, 0.5, 1}},
+        {x_axis(3, 3), {3}},
+        {x_axis(1, 1000, true), {1, 10, 100, 1000}},
+        {x_axis(1, 1e6, true), {1, 100, 10000, 1e6}},
+        {x_axis(2, 8, true), {4}},
+    };
+    for (const Row& r : rows) {
+        const std::vector<double> t = nice_ticks(r.axis);
+        ASSERT_EQ(t.size(), r.ticks.size()) << r.axis.lo << ".." << r.axis.hi;
+        for (size_t i = 0; i < t.size(); ++i) EXPECT_DOUBLE_EQ(t[i], r.ticks[i]);
+    }
+    // Accumulated steps near zero are exactly zero, never -0 or 1e-17.
+    for (double t : nice_ticks(x_axis(-0.3, 0.3))) EXPECT_FALSE(t != 0 && std::fabs(t) < 1e-12) << t;
+    std::string body;
+    draw_axes(body, x_axis(-0.3, 0.3), std::nullopt, "", "", "");
+    EXPECT_NE(body.find(">0</text>"), std::string::npos);
+    EXPECT_EQ(body.find("e-17"), std::string::npos);
+}
+
+TEST(PlotAxes, AxesFrameAndLabels) {
+    std::string body;
+    draw_axes(body, std::nullopt, std::nullopt, "", "", "");
+    EXPECT_EQ(body, "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>");
+    body.clear();
+    draw_axes(body, x_axis(0, 10), y_axis(0, 1), std::string(58, 'a') + " " + std::string(11, 'b'), "y", "n = 5");
+    EXPECT_TRUE(body.starts_with("<line class=\"zep-g\" x1=\"96.0\" y1=\"44\" x2=\"96.0\" y2=\"278\"/><text class=\"zep-t\" "
+                                 "x=\"96.0\" y=\"298\" text-anchor=\"middle\">0</text>"));
+    EXPECT_NE(body.find("<line class=\"zep-g\" x1=\"96\" y1=\"278.0\" x2=\"504\" y2=\"278.0\"/><text class=\"zep-t\" "
+                        "x=\"90\" y=\"283.0\" text-anchor=\"end\">0</text>"),
+              std::string::npos);
+    EXPECT_NE(body.find(">" + std::string(58, 'a') + "...</text>"), std::string::npos);
+    EXPECT_NE(body.find("transform=\"translate(16,161.0) rotate(-90)\""), std::string::npos);
+    EXPECT_TRUE(body.ends_with("<text class=\"zep-mt\" x=\"96\" y=\"20\">n = 5</text>"));
+}
+
+TEST(PlotAxes, PolylinePath) {
+    const PlotAxis x = x_axis(0, 1), y = y_axis(0, 1);
+    EXPECT_EQ(polyline_path({std::make_pair(0.0, 0.0), std::make_pair(1.0, 1.0)}, x, y), "M96.0,278.0 L504.0,44.0");
+    EXPECT_EQ(polyline_path({std::nullopt}, x, y), "");
+    EXPECT_EQ(polyline_path({std::make_pair(0.0, 0.0), std::nullopt, std::make_pair(1.0, 1.0)}, x, y),
+              "M96.0,278.0 M504.0,44.0");
+    // Opposite signs far apart start a new subpath; close together they join.
+    const PlotAxis wide = y_axis(-1, 1);      // 1 and -1 lie 234 px apart
+    const PlotAxis narrow = y_axis(-2.34, 2.34);  // 100 px apart
+    EXPECT_EQ(polyline_path({std::make_pair(0.0, 1.0), std::make_pair(1.0, -1.0)}, x, wide), "M96.0,44.0 M504.0,278.0");
+    EXPECT_EQ(polyline_path({std::make_pair(0.0, 1.0), std::make_pair(1.0, -1.0)}, x, narrow),
+              "M96.0,111.0 L504.0,211.0");
+}
+
+TEST(PlotAxes, Legend) {
+    std::string body;
+    draw_legend(body, {{"a", "zep-b"}, {"bb", "zep-b2"}, {"", "zep-b3"}, {"c", "zep-b4"}, {"d", "zep-b"}, {"e", "zep-b2"}});
+    EXPECT_EQ(count_of(body, "<rect"), 4u);
+    EXPECT_EQ(body.find(">a</text>"), std::string::npos);
+    EXPECT_TRUE(body.starts_with("<rect class=\"zep-b2\" x=\"475.0\" y=\"28\" width=\"12\" height=\"10\"/><text "
+                                 "class=\"zep-lt\" x=\"491.0\" y=\"37\">e</text>"));
+}
+
+TEST(BarChart, Edges) {
+    EXPECT_EQ(bar_chart_body({}, {{"s", {1.0}}}, {}, "", "", ""), "");
+    EXPECT_EQ(bar_chart_body({"a"}, {{"s", {std::nullopt}}}, {}, "", "", ""), "");
+
+    const std::string zeros = bar_chart_body({"a", "b"}, {{"", {0.0, 0.0}}}, {}, "", "", "");
+    EXPECT_NE(zeros.find("height=\"0.5\""), std::string::npos);  // axis -1.12 .. 1.12
+    EXPECT_NE(zeros.find(">-1</text>"), std::string::npos);
+
+    const std::string one = bar_chart_body({"a"}, {{"", {5.0}}}, {}, "", "", "");
+    EXPECT_NE(one.find("<rect class=\"zep-b\" x=\"270.0\" "), std::string::npos);
+    EXPECT_NE(one.find("width=\"59.0\""), std::string::npos);
+
+    const std::string log = bar_chart_body({"a", "b"}, {{"", {1.0, 100000.0}}}, {}, "", "", "");
+    EXPECT_NE(log.find(">10</text>"), std::string::npos);  // a log grid: a tick per decade
+    const std::string linear = bar_chart_body({"a", "b"}, {{"", {1.0, 10000.0}}}, {}, "", "", "");
+    EXPECT_NE(linear.find(">0</text>"), std::string::npos);
+    EXPECT_EQ(linear.find(">10</text>"), std::string::npos);
+
+    // Highlights with one series: accent for the highlighted bar, grey otherwise.
+    const std::string hl = bar_chart_body({"a", "b"}, {{"", {1.0, 2.0}}}, {1}, "", "", "");
+    EXPECT_EQ(count_of(hl, "class=\"zep-b4\""), 1u);
+    EXPECT_EQ(count_of(hl, "class=\"zep-b\""), 1u);
+    const std::string two = bar_chart_body({"a", "b"}, {{"x", {1.0, 2.0}}, {"y", {3.0, 4.0}}}, {1}, "", "", "");
+    EXPECT_EQ(count_of(two, "class=\"zep-b2\""), 3u);  // two bars and the legend swatch
+
+    // Value labels while k x n <= 16; category labels thin out past 14 categories.
+    std::vector<std::string> cats(15, "cat");
+    const std::string many = bar_chart_body(cats, {{"", std::vector<std::optional<double>>(15, 1.0)}}, {}, "", "", "");
+    EXPECT_EQ(count_of(many, "class=\"zep-bt\""), 15u);
+    EXPECT_EQ(count_of(many, ">cat</text>"), 8u);
+    std::vector<std::string> cats17(17, "c");
+    const std::string more = bar_chart_body(cats17, {{"", std::vector<std::optional<double>>(17, 1.0)}}, {}, "", "", "");
+    EXPECT_EQ(count_of(more, "class=\"zep-bt\""), 0u);
+    const std::string neg = bar_chart_body({"a", "b"}, {{"", {-2.0, 4.0}}}, {}, "", "", "");
+    expect_body_well_formed(neg);
+}
+
+TEST(LineChart, Edges) {
+    const std::string empty = line_chart_body({}, {}, 0, 10, "x", "y", std::nullopt, "", "", false, false);
+    EXPECT_EQ(empty.find("<clipPath"), std::string::npos);
+    const std::string marker_only =
+        line_chart_body({}, {}, 0, 10, "x", "y", std::make_pair(5.0, std::nan("")), "m", "", false, false);
+    EXPECT_NE(marker_only.find("<line class=\"zep-k\" x1=\"300.0\" y1=\"44\" x2=\"300.0\" y2=\"278\"/>"), std::string::npos);
+
+    LineSeries twelve{"s", {}}, thirteen{"t", {}};
+    for (int i = 0; i < 12; ++i) twelve.points.push_back(std::make_pair(double(i), double(i)));
+    thirteen.points = twelve.points;
+    thirteen.points.push_back(std::make_pair(12.0, 12.0));
+    EXPECT_EQ(count_of(line_chart_body({twelve}, {}, 0, 12, "", "", std::nullopt, "", "", false, false), "<circle"), 12u);
+    EXPECT_EQ(count_of(line_chart_body({thirteen}, {}, 0, 12, "", "", std::nullopt, "", "", false, false), "<circle"), 0u);
+    LineSeries hundred{"h", {}};
+    for (int i = 0; i < 100; ++i) hundred.points.push_back(std::make_pair(double(i), double(i % 7)));
+    EXPECT_EQ(count_of(line_chart_body({hundred}, {}, 0, 99, "", "", std::nullopt, "", "", true, false), "<circle"), 64u);
+
+    std::vector<BandSample> bands;
+    for (const char* t : {"A", "A", "B", "B", "A"}) bands.push_back({double(bands.size()), std::string(t)});
+    const std::string banded = line_chart_body({twelve}, bands, 0, 4, "", "", std::make_pair(11.0, 11.0),
+                                               "your input", "note", false, false);
+    EXPECT_EQ(count_of(banded, "height=\"234\"/>"), 3u + 2u);  // three bands, the clip and the frame
+    EXPECT_EQ(count_of(banded, "<text class=\"zep-lt\" x=\"120\""), 2u);
+    EXPECT_NE(banded.find("text-anchor=\"end\">your input</text>"), std::string::npos);  // near the right edge
+    EXPECT_NE(banded.find("<clipPath id=\"CLIPID\">"), std::string::npos);
+    expect_body_well_formed(banded);
+}
+
+TEST(CellGrid, MatrixReaderAndGrid) {
+    auto js = [](const std::string& t) { return json::parse(t).value; };
+    EXPECT_TRUE(matrix_from_json(js("[[1]]")));
+    EXPECT_FALSE(matrix_from_json(js("[[1, 2], [3]]")));
+    EXPECT_FALSE(matrix_from_json(js("[[1, \"2\"]]")));
+    EXPECT_FALSE(matrix_from_json(js("[[1e999]]")));
+    EXPECT_FALSE(matrix_from_json(js("[]")));
+    std::string row41 = "[";
+    for (int i = 0; i < 41; ++i) row41 += (i ? ",1" : "1");
+    row41 += "]";
+    EXPECT_FALSE(matrix_from_json(js("[" + row41 + "]")));
+
+    const Matrix m = {{1, -2, 3, 0}, {4, 5, 6, 7}, {8, 9, 10, -12}};
+    const std::string body = cell_grid_body(m, {"1", "2", "3"}, {"1", "2", "3", "4"}, "");
+    EXPECT_NE(body.find("<rect class=\"zep-hp\" x=\"167.0\" y=\"52.0\" width=\"69.0\" height=\"69.0\" "),
+              std::string::npos);
+    EXPECT_NE(body.find("font-size=\"14\">1</text>"), std::string::npos);
+    EXPECT_NE(body.find("fill-opacity=\"0.90\""), std::string::npos);
+    EXPECT_NE(body.find("font-size=\"12\">3</text>"), std::string::npos);
+    EXPECT_EQ(count_of(body, "zep-hn"), 2u);
+
+    const Matrix zeros = {{0, -0.0}};
+    const std::string z = cell_grid_body(zeros, {}, {}, "");
+    EXPECT_EQ(count_of(z, "zep-hp"), 2u);
+    EXPECT_EQ(count_of(z, "fill-opacity=\"0.12\""), 2u);
+
+    Matrix big(40, std::vector<double>(40, 1.0));
+    std::vector<std::string> labels;
+    for (int i = 0; i < 40; ++i) labels.push_back("abc" + std::to_string(i));
+    const std::string b = cell_grid_body(big, labels, labels, "");
+    EXPECT_EQ(count_of(b, "<text class=\"zep-ht\""), 0u);
+    EXPECT_EQ(count_of(b, "text-anchor=\"end\""), 14u);  // rows 0, 3, ..., 39
+    EXPECT_NE(b.find(">..</text>"), std::string::npos);  // column labels cut to 2 characters
+    const Matrix twelve(12, std::vector<double>(12, 1.0)), thirteen(12, std::vector<double>(13, 1.0));
+    EXPECT_EQ(count_of(cell_grid_body(twelve, {}, {}, ""), "zep-ht"), 144u);
+    EXPECT_EQ(count_of(cell_grid_body(thirteen, {}, {}, ""), "zep-ht"), 0u);
+    expect_body_well_formed(body);
+}
+
+TEST(TruthDrawing, TableAndMap) {
+    std::string table;
+    truth_table_svg(table, {"p", "q"}, {{"f", {0.0, 1.0, std::nan("")}}}, true, 1, "note");
+    EXPECT_EQ(count_of(table, "class=\"zep-b4\""), 1u);
+    EXPECT_EQ(count_of(table, "class=\"zep-b\""), 2u);  // 1 and NaN are true
+    EXPECT_EQ(count_of(table, ">-</text>"), 1u);        // the fourth row is past the column's end
+    EXPECT_EQ(count_of(table, "zep-k"), 1u);
+    std::string plain;
+    truth_table_svg(plain, {"p", "q"}, {{"f", {0.0}}}, false, 0, "");
+    EXPECT_EQ(count_of(plain, "zep-k"), 0u);
+
+    std::string four;
+    truth_table_svg(four, {"a", "b", "c", "d"}, {{"a_long_header_name", {}}}, false, 0, "");
+    EXPECT_NE(four.find("font-size=\"12.705882352941176\""), std::string::npos);
+    EXPECT_NE(four.find(">a_long_...</text>"), std::string::npos);  // columns of 72 allow 10 characters
+
+    std::string map5;
+    std::vector<std::optional<double>> values(32);
+    for (size_t i = 0; i < 30; ++i) values[i] = double(i % 2);
+    karnaugh_map_svg(map5, {"a", "b", "c", "d", "e"}, values, true, 31, "");
+    EXPECT_EQ(count_of(map5, "width=\"45.5\" height=\"45.5\""), 32u);  // cells of 47.5
+    EXPECT_EQ(count_of(map5, "class=\"zep-f\""), 2u);
+    EXPECT_EQ(count_of(map5, "zep-k"), 1u);
+    EXPECT_NE(map5.find(">c d e</text>"), std::string::npos);
+    std::string map1;
+    karnaugh_map_svg(map1, {"p"}, {1.0, 0.0}, false, 0, "");
+    EXPECT_NE(map1.find("text-anchor=\"end\"></text>"), std::string::npos);  // the empty row label
+    expect_body_well_formed(table);
+    expect_body_well_formed(map5);
+}
+
+}  // namespace
+}  // namespace ze

@@ -1,0 +1,80 @@
+#include "figures/texts.h"
+
+#include <gtest/gtest.h>
+
+#include "figure_support.h"
+
+namespace ze {
+namespace {
+
+TEST(FigureTexts, XmlEscape) {
+    struct Row {
+        std::string in, out;
+    } rows[] = {
+        {"a<b & \"c\"", "a&lt;b &amp; &quot;c&quot;"},
+        {"&lt;", "&amp;lt;"},
+        {"it's", "it's"},
+        {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+        // Characters XML 1.0 forbids are dropped, so any message stays well-formed.
+        {std::string("a\x01" "b\x08" "c\x0b" "d\x0c" "e\x1f" "f", 11), "abcdef"},
+        {std::string("nul\0x", 5), "nulx"},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF!", "!"},   // U+FFFE, U+FFFF
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},     // U+FFFD itself stays
+        {"bad \xC3 byte", "bad \xEF\xBF\xBD byte"},
+        {"λ ≤ 5", "λ ≤ 5"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(xml_escape(r.in), r.out) << r.in;
+}
+
+TEST(FigureTexts, CutsKeepHeadOrTail) {
+    EXPECT_EQ(cut_text("abcdefghij", 8), "abcde...");
+    EXPECT_EQ(cut_text("abcdefghij", 10), "abcdefghij");
+    EXPECT_EQ(cut_text("ééééééééé", 5), "éé...");
+    // shorten_text drops blanks before the dots; cut_text keeps them.
+    EXPECT_EQ(shorten_text("abc   defgh", 9), "abc...");
+    EXPECT_EQ(cut_text("abc   defgh", 9), "abc   ...");
+    const std::string seventy(70, 'x');
+    EXPECT_EQ(shorten_text(std::string(58, 'a') + " " + std::string(11, 'b'), 62), std::string(58, 'a') + "...");
+    EXPECT_EQ(shorten_text(seventy, 70), seventy);
+    EXPECT_EQ(keep_tail("abcdefgh", 6), "..efgh");
+    EXPECT_EQ(keep_tail("abcdef", 6), "abcdef");
+    EXPECT_EQ(keep_tail("αβγδεζη", 4), "..ζη");
+}
+
+TEST(FigureTexts, CaseOfTheFirstCharacter) {
+    EXPECT_EQ(first_upper("mass"), "Mass");
+    EXPECT_EQ(first_upper("ßig"), "SSig");
+    EXPECT_EQ(first_upper("éclat"), "Éclat");
+    EXPECT_EQ(first_upper(""), "");
+    EXPECT_EQ(lower_first("The answer"), "the answer");
+    EXPECT_EQ(lower_first("RSA modulus"), "RSA modulus");
+    EXPECT_EQ(lower_first("GCD of a and b"), "GCD of a and b");
+    EXPECT_EQ(lower_first("Éclat"), "éclat");
+    EXPECT_EQ(lower_first("1st"), "1st");
+    EXPECT_EQ(lowercase_first("RSA modulus"), "rSA modulus");
+    EXPECT_EQ(label_stem("mass of the body (kg)"), "mass of the body");
+    EXPECT_EQ(label_stem("f (x) (m)"), "f (x)");
+    EXPECT_EQ(label_stem("plain"), "plain");
+}
+
+TEST(FigureTexts, ComplexValues) {
+    auto parse = [](const char* t) { return json::parse(t).value; };
+    EXPECT_EQ(complex_from_json(parse(R"({"re": 1, "im": -2})")), std::make_pair(1.0, -2.0));
+    EXPECT_EQ(complex_from_json(parse("5")), std::make_pair(5.0, 0.0));
+    EXPECT_FALSE(complex_from_json(parse(R"({"re": 1})")));
+    EXPECT_FALSE(complex_from_json(parse(R"("1+2i")")));
+    EXPECT_FALSE(complex_from_json(parse("1e999")));
+    EXPECT_EQ(complex_text(2, 0), "2");
+    EXPECT_EQ(complex_text(0, -1), "0 - 1i");
+    EXPECT_EQ(complex_text(1e-7, 3), "1e-07 + 3i");
+    EXPECT_EQ(complex_text(1.5, -0.25), "1.5 - 0.25i");
+    EXPECT_EQ(complex_text(3, -0.0), "3");
+}
+
+TEST(FigureTexts, SplitItems) {
+    EXPECT_EQ(split_items(" 1, 2;;3  4 ", ',', ';', ' '), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_TRUE(split_items(", ;", ',', ';', ' ').empty());
+}
+
+}  // namespace
+}  // namespace ze
