@@ -50,6 +50,20 @@ constexpr size_t kMaxPackText = 179;
 // The question reader looks at no more than this many checks of one form.
 constexpr size_t kMaxChecks = 32;
 
+// What one capability's entries hold, from the least to the most: the desktop
+// lays out the equation runs, the form shows the example inputs and the answer
+// view the explanation templates within these sizes.
+struct Range {
+    size_t least;
+    size_t most;
+    bool holds(size_t n) const { return least <= n && n <= most; }
+    std::string text() const { return std::to_string(least) + " to " + std::to_string(most); }
+};
+constexpr Range kEquationRuns{1, 14};
+constexpr Range kExampleInputs{1, 5};
+constexpr Range kShortTemplateChars{41, 162};
+constexpr Range kStandardTemplateChars{301, 703};
+
 // ---------------------------------------------------------------------------
 // Fault collection
 
@@ -670,6 +684,140 @@ void check_unsolved_form(const Value& form, const std::string& file, const std::
     }
 }
 
+// A question as the question reader sees its stated values: the value tokens
+// (numbers, bracketed lists and numeric tuples such as "(1, 2)") in order, and
+// the rest of the text with each of them replaced by "#".
+//   "Is 12 abundant, and is -3.5e2 in [1, 2]?"  ->  "Is # abundant, and is # in #?"
+//                                                   values 12, -3.5e2, [1, 2]
+// Words keep their digits ("x2", "10001st" is the number 10001 and "st"), and
+// a sign belongs to a number only at the start of a term, as the reader has it.
+struct QuestionValues {
+    std::string skeleton;
+    std::vector<std::string> values;
+};
+
+bool ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool ascii_digit_char(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the number written at s[k] (digits with an optional fraction and
+// exponent, after an optional sign), or k when no number starts there. An
+// exponent followed by a letter is no exponent: "2e5x" is the number 2.
+size_t number_end(std::string_view s, size_t k) {
+    const auto at = [&](size_t i) { return i < s.size() ? s[i] : '\0'; };
+    size_t j = k;
+    if (at(j) == '+' || at(j) == '-') ++j;
+    const size_t digits_start = j;
+    while (ascii_digit_char(at(j))) ++j;
+    if (at(j) == '.' && ascii_digit_char(at(j + 1))) {
+        ++j;
+        while (ascii_digit_char(at(j))) ++j;
+    }
+    if (j == digits_start) return k;
+    if (at(j) == 'e' || at(j) == 'E') {
+        size_t m = j + 1;
+        if (at(m) == '+' || at(m) == '-') ++m;
+        if (ascii_digit_char(at(m))) {
+            while (ascii_digit_char(at(m))) ++m;
+            if (!ascii_alpha(at(m))) j = m;
+        }
+    }
+    return j;
+}
+
+// The end of the numeric tuple "(a, b, ...)" at s[k], two or more numbers
+// between parentheses, or k when there is none.
+size_t tuple_end(std::string_view s, size_t k) {
+    const size_t close = s.find_first_of("()", k + 1);
+    if (s[k] != '(' || close == std::string_view::npos || s[close] != ')') return k;
+    size_t pieces = 0;
+    for (size_t start = k + 1; start <= close; ++pieces) {
+        size_t end = s.find(',', start);
+        if (end == std::string_view::npos || end > close) end = close;
+        std::string_view piece = s.substr(start, end - start);
+        while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+        while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+        if (piece.empty() || number_end(piece, 0) != piece.size()) return k;
+        start = end + 1;
+    }
+    return pieces >= 2 ? close + 1 : k;
+}
+
+// The end of the bracketed list "[...]" at s[k], nested brackets included, or
+// k when its closing bracket is missing.
+size_t list_end(std::string_view s, size_t k) {
+    size_t depth = 0;
+    for (size_t j = k; j < s.size(); ++j) {
+        if (s[j] == '[') ++depth;
+        if (s[j] == ']' && --depth == 0) return j + 1;
+    }
+    return k;
+}
+
+QuestionValues question_values(std::string_view q) {
+    // U+2212 MINUS SIGN reads as "-".
+    std::string s;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (q.substr(i, 3) == "\xE2\x88\x92") {
+            s += '-';
+            i += 2;
+        } else {
+            s += q[i];
+        }
+    }
+    QuestionValues out;
+    size_t k = 0;
+    while (k < s.size()) {
+        const char c = s[k];
+        size_t end = k;
+        if (c == '[') {
+            end = list_end(s, k);
+        } else if (c == '(') {
+            end = tuple_end(s, k);
+        } else if (c != '+' && c != '-') {
+            end = number_end(s, k);
+        } else if (k == 0 || std::string_view(" \t([{,=:;<>").find(s[k - 1]) != std::string_view::npos) {
+            end = number_end(s, k);  // a sign at the start of a term
+        }
+        if (end > k) {
+            out.values.push_back(s.substr(k, end - k));
+            out.skeleton += '#';
+            k = end;
+            continue;
+        }
+        if (ascii_alpha(c) || c == '_') {
+            // A word takes letters, digits and "_", and "-" or "'" before a letter.
+            size_t j = k + 1;
+            while (j < s.size() && (ascii_alpha(s[j]) || ascii_digit_char(s[j]) || s[j] == '_' ||
+                                    ((s[j] == '-' || s[j] == '\'') && j + 1 < s.size() && ascii_alpha(s[j + 1])))) {
+                ++j;
+            }
+            out.skeleton.append(s, k, j - k);
+            k = j;
+            continue;
+        }
+        out.skeleton += c;
+        ++k;
+    }
+    return out;
+}
+
+// The question reader confirms a value slot only from a check that differs
+// from the form's question in that one value, so a check that changes two
+// numbers ("36 ... 36" -> "3001 ... 3001") never takes effect.
+void check_changes_one_value(const std::string& file, const std::string& where, const std::string& form_q,
+                             const std::string& check_q, Faults& faults) {
+    const QuestionValues a = question_values(form_q);
+    const QuestionValues b = question_values(check_q);
+    if (a.skeleton != b.skeleton || a.values.size() != b.values.size()) return;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.values.size(); ++i) changed += a.values[i] != b.values[i];
+    if (changed > 1) {
+        faults.add(file, where,
+                   "changes " + std::to_string(changed) +
+                       " numbers of the form's question; a check that changes more than one never takes effect");
+    }
+}
+
 void check_forms(Capability& cap, const Value& list, const std::vector<std::string>& questions, Faults& faults) {
     const std::string& file = cap.file;
     if (!list.is_array()) {
@@ -692,7 +840,8 @@ void check_forms(Capability& cap, const Value& list, const std::vector<std::stri
         }
         const std::string* q = text_member(form, "q", file, at, faults);
         if (q != nullptr && std::find(questions.begin(), questions.end(), *q) == questions.end()) {
-            faults.add(file, join_path(at, "q"), "a solved form's question must be one of the procedure's questions");
+            faults.add(file, join_path(at, "q"),
+                       "a solved form's question must be one of the procedure's questions or templates");
         }
         if (const std::string* k = text_member(form, "key", file, at, faults)) {
             if (*k != cap.key) faults.add(file, join_path(at, "key"), "must be " + cap.key);
@@ -714,6 +863,7 @@ void check_forms(Capability& cap, const Value& list, const std::vector<std::stri
             if (!check_members(check, file, cat, {{"q", true}, {"inputs", true}}, faults)) continue;
             if (const std::string* cq = text_member(check, "q", file, cat, faults)) {
                 if (q != nullptr && *cq == *q) faults.add(file, join_path(cat, "q"), "repeats the form's question");
+                if (q != nullptr) check_changes_one_value(file, join_path(cat, "q"), *q, *cq, faults);
                 if (!seen.insert(*cq).second) faults.add(file, join_path(cat, "q"), "repeats an earlier check");
             }
             check_form_inputs(cap, check.find("inputs"), join_path(cat, "inputs"), faults);
@@ -721,7 +871,9 @@ void check_forms(Capability& cap, const Value& list, const std::vector<std::stri
     }
 }
 
-// {in:x}, {val:x}, {unit:x} and {out:x} must name symbols of the capability.
+// {in:x} must name an input, {out:x} an output, and {val:x} and {unit:x}
+// either (the explanation looks such a symbol up among the outputs first,
+// then among the inputs).
 void check_placeholders(const Capability& cap, const std::string& text, const std::string& where, Faults& faults) {
     for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
         const size_t colon = text.find(':', open);
@@ -732,11 +884,10 @@ void check_placeholders(const Capability& cap, const std::string& text, const st
         if (kind != "in" && kind != "out" && kind != "val" && kind != "unit") continue;
         const bool is_input = find_input(cap, symbol) != nullptr;
         const bool is_output = std::find(cap.outputs.begin(), cap.outputs.end(), symbol) != cap.outputs.end();
-        const bool ok = kind == "out" ? is_output : kind == "unit" ? (is_input || is_output) : is_input;
+        const bool ok = kind == "out" ? is_output : kind == "in" ? is_input : (is_input || is_output);
         if (!ok) {
-            faults.add(cap.file, where,
-                       "{" + kind + ":" + symbol + "} names no " + (kind == "out" ? "output" : "input") + " of " +
-                           cap.key);
+            const char* what = kind == "out" ? "output" : kind == "in" ? "input" : "input or output";
+            faults.add(cap.file, where, "{" + kind + ":" + symbol + "} names no " + what + " of " + cap.key);
         }
     }
 }
@@ -849,7 +1000,12 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
                 ok = ok && style >= 0 && style <= 2;
             }
         }
-        if (!ok) faults.add(file, "caps.eq", "expected a non-empty list of [text, style 0, 1 or 2] runs");
+        if (!ok) {
+            faults.add(file, "caps.eq", "expected a non-empty list of [text, style 0, 1 or 2] runs");
+        } else if (!kEquationRuns.holds(eq->size())) {
+            faults.add(file, "caps.eq",
+                       std::to_string(eq->size()) + " runs; an equation has " + kEquationRuns.text() + " runs");
+        }
     }
     if (const Value* math = caps.find("math")) {
         if (auto f = ze::check_math_node(*math)) faults.add(file, "caps.math", *f);
@@ -897,6 +1053,10 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
         faults.add(file, "caps.example",
                    "must give the structured example's values as text: " + ze::json::write(*example));
     }
+    if (const Value* ex = caps.find("example"); ex != nullptr && ex->is_object() && !kExampleInputs.holds(ex->size())) {
+        faults.add(file, "caps.example",
+                   std::to_string(ex->size()) + " inputs; a worked example has " + kExampleInputs.text() + " inputs");
+    }
 }
 
 void check_explain(const Capability& cap, Faults& faults) {
@@ -905,6 +1065,13 @@ void check_explain(const Capability& cap, Faults& faults) {
     for (const char* which : {"short", "standard"}) {
         if (const std::string* t = text_member(cap.explain, which, cap.file, "explain", faults)) {
             check_placeholders(cap, *t, join_path("explain", which), faults);
+            const Range& range = which[1] == 'h' ? kShortTemplateChars : kStandardTemplateChars;
+            const size_t n = utf8_length(*t);
+            if (!range.holds(n)) {
+                faults.add(cap.file, join_path("explain", which),
+                           "text of " + std::to_string(n) + " characters; a " + which + " template has " +
+                               range.text() + " characters");
+            }
         }
     }
 }
@@ -976,17 +1143,20 @@ std::optional<Capability> read_capability(const fs::path& path, const std::strin
     }
     if (templates) {
         if (templates->empty()) faults.add(shown, "procedure.templates", "expected at least one template");
+        std::set<std::string> seen;
         for (const std::string& t : *templates) {
-            if (questions && std::find(questions->begin(), questions->end(), t) == questions->end()) {
-                faults.add(shown, "procedure.templates", "\"" + t + "\" is not one of procedure.questions");
-            }
+            if (!seen.insert(t).second) faults.add(shown, "procedure.templates", "repeats \"" + t + "\"");
         }
     }
     std::optional<Value> example;
     if (const std::string* call = text_member(p, "structured_example", shown, w, faults)) {
         example = check_structured_example(cap, *call, faults);
     }
-    check_forms(cap, *doc->find("forms"), questions.value_or(std::vector<std::string>{}), faults);
+    // A documented form asks one of the questions or one of the templates
+    // (a template need not be among the worked questions).
+    std::vector<std::string> documented = questions.value_or(std::vector<std::string>{});
+    for (const std::string& t : templates.value_or(std::vector<std::string>{})) documented.push_back(t);
+    check_forms(cap, *doc->find("forms"), documented, faults);
     check_caps(cap, assumptions.value_or(std::vector<std::string>{}),
                templates.value_or(std::vector<std::string>{}), example, faults);
     check_explain(cap, faults);

@@ -213,6 +213,22 @@ TEST(Documents, EntriesAgreeAcrossTheDocuments) {
     EXPECT_EQ(listed.size(), pack_names.size());
 }
 
+// The integer square root's formula, r = ⌊√n⌋ ⇔ r² ≤ n < (r+1)², as its tree
+// and as its equation runs.
+TEST(Documents, IntegerSqrtCarriesItsFormula) {
+    const Value data = parse_or_fail(dm::capability_data_json(), "capability data");
+    const Value* cap = member(data, "caps").find("integer_sqrt");
+    ASSERT_NE(cap, nullptr);
+    const Value expected = parse_or_fail(
+        R"tree(["g", [["i", "r"], ["o", "="], ["r", "⌊"], ["q", ["g", [["i", "n"]]]], ["r", "⌋"], ["o", "⇔"],
+                  ["^", ["i", "r"], ["g", [["n", "2"]]]], ["o", "≤"], ["i", "n"], ["o", "<"], ["r", "("],
+                  ["i", "r"], ["o", "+"], ["n", "1"], ["^", ["r", ")"], ["g", [["n", "2"]]]]]])tree",
+        "the integer square root's tree");
+    EXPECT_EQ(member(*cap, "math"), expected) << ze::json::write(member(*cap, "math"));
+    EXPECT_EQ(ze::json::write(member(*cap, "eq")),
+              R"runs([["r = ⌊√n⌋ ⇔ r",0],["2",1],[" ≤ n < (r + 1)",0],["2",1]])runs");
+}
+
 TEST(Documents, PackLoadsIntoTheModel) {
     auto loaded = ze::load_pack(dm::model_pack_json());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -300,6 +316,22 @@ public:
         return true;
     }
 
+    // Replaces the text of the first member `name` ("name": "text") of a
+    // source file; the text must hold no escaped quote.
+    bool replace_text_member(const std::string& file, const std::string& name, const std::string& to) {
+        const fs::path p = data() / file;
+        std::string text = read_file(p);
+        const std::string opening = "\"" + name + "\": \"";
+        const size_t start = text.find(opening);
+        if (start == std::string::npos) return false;
+        const size_t from = start + opening.size();
+        const size_t end = text.find('"', from);
+        if (end == std::string::npos) return false;
+        text.replace(from, end - from, to);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+        return true;
+    }
+
     RunResult run() const {
         const fs::path log = dir_ / "stderr.txt";
         const std::string command = std::string("'") + DM_ASSEMBLER + "' '" + data().string() + "' '" +
@@ -381,6 +413,10 @@ TEST(Assembler, RefusesFaultySourcesNamingFileAndKey) {
          "data/number_theory/mobius.json: caps.cond_math[0]: n: text"},
         {mobius, "{out:squarefree}.\"", "{out:square}.\"",
          "data/number_theory/mobius.json: explain.short: {out:square} names no output of mobius"},
+        {mobius, "{out:squarefree}.\"", "{val:square}.\"",
+         "data/number_theory/mobius.json: explain.short: {val:square} names no input or output of mobius"},
+        {mobius, "\"templates\": [", "\"templates\": [\"Is 12 squarefree?\", \"Is 12 squarefree?\", ",
+         "data/number_theory/mobius.json: procedure.templates: repeats \"Is 12 squarefree?\""},
         {"pack.json", "\"version\": \"1.0.3\"", "\"version\": \"1.0.4\"",
          "data/capability_data.json: version: must equal pack.json's version"},
     };
@@ -392,6 +428,102 @@ TEST(Assembler, RefusesFaultySourcesNamingFileAndKey) {
         EXPECT_NE(r.errors.find(row.expected), std::string::npos)
             << "expected: " << row.expected << "\ngot:\n" << r.errors;
         EXPECT_FALSE(fs::exists(run.out("pack.json"))) << "nothing is written on a fault: " << row.expected;
+    }
+}
+
+// The sizes that the capability data keeps to: 1 to 14 equation runs, 1 to 5
+// example inputs, short templates of 41 to 162 characters and standard ones
+// of 301 to 703. Each bound is tried on both sides; characters are counted,
+// not bytes.
+const std::string kMobiusLastRun = "[\" ∣ n\", 0]]";
+
+std::string repeated(std::string_view piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+
+TEST(Assembler, RefusesEntriesOutsideTheirRanges) {
+    const std::string mobius = "number_theory/mobius.json";
+    struct Row {
+        std::string file, from, to, expected;
+    };
+    const Row rows[] = {
+        {mobius, kMobiusLastRun, "[\" ∣ n\", 0]" + repeated(", [\"\", 0]", 6) + "]",
+         "data/number_theory/mobius.json: caps.eq: 15 runs; an equation has 1 to 14 runs"},
+        {mobius, "\"example\": {\"n\": [\"30\", \"\"]}", "\"example\": {}",
+         "data/number_theory/mobius.json: caps.example: 0 inputs; a worked example has 1 to 5 inputs"},
+        {mobius, "\"example\": {\"n\": [\"30\", \"\"]}",
+         "\"example\": {\"n\": [\"30\", \"\"], \"a\": [\"1\", \"\"], \"b\": [\"1\", \"\"], \"c\": [\"1\", \"\"], "
+         "\"d\": [\"1\", \"\"], \"e\": [\"1\", \"\"]}",
+         "data/number_theory/mobius.json: caps.example: 6 inputs; a worked example has 1 to 5 inputs"},
+        {mobius, "explain.short", repeated("x", 40),
+         "data/number_theory/mobius.json: explain.short: text of 40 characters; a short template has 41 to 162 "
+         "characters"},
+        {mobius, "explain.short", repeated("é", 163),
+         "data/number_theory/mobius.json: explain.short: text of 163 characters; a short template has 41 to 162 "
+         "characters"},
+        {mobius, "explain.standard", repeated("x", 300),
+         "data/number_theory/mobius.json: explain.standard: text of 300 characters; a standard template has 301 to "
+         "703 characters"},
+        {mobius, "explain.standard", repeated("x", 704),
+         "data/number_theory/mobius.json: explain.standard: text of 704 characters; a standard template has 301 to "
+         "703 characters"},
+    };
+    for (const Row& row : rows) {
+        AssemblerRun run;
+        const bool altered = row.from.starts_with("explain.")
+                                 ? run.replace_text_member(row.file, row.from.substr(8), row.to)
+                                 : run.replace(row.file, row.from, row.to);
+        ASSERT_TRUE(altered) << "no text to alter for: " << row.expected;
+        const RunResult r = run.run();
+        EXPECT_NE(r.status, 0) << row.expected;
+        EXPECT_NE(r.errors.find(row.expected), std::string::npos)
+            << "expected: " << row.expected << "\ngot:\n" << r.errors;
+    }
+}
+
+TEST(Assembler, AcceptsEntriesAtTheEdgesOfTheirRanges) {
+    AssemblerRun run;
+    const std::string mobius = "number_theory/mobius.json";
+    ASSERT_TRUE(run.replace(mobius, kMobiusLastRun, "[\" ∣ n\", 0]" + repeated(", [\"\", 0]", 5) + "]"));
+    // 100 characters of two bytes each: within 162 characters though 200 bytes.
+    ASSERT_TRUE(run.replace_text_member(mobius, "short", repeated("é", 100)));
+    ASSERT_TRUE(run.replace_text_member(mobius, "standard", repeated("x", 703)));
+    RunResult r = run.run();
+    EXPECT_EQ(r.status, 0) << r.errors;
+
+    AssemblerRun low;
+    ASSERT_TRUE(low.replace_text_member(mobius, "short", repeated("x", 41)));
+    ASSERT_TRUE(low.replace_text_member(mobius, "standard", repeated("x", 301)));
+    r = low.run();
+    EXPECT_EQ(r.status, 0) << r.errors;
+}
+
+// The question reader confirms a value of a documented question only from a
+// check that changes that one number; a check that changes two never counts.
+TEST(Assembler, RefusesACheckThatChangesMoreThanOneNumber) {
+    struct Row {
+        std::string file, from, to, expected;
+    };
+    const Row rows[] = {
+        {"number_theory/euler_phi.json", "\"checks\": []",
+         "\"checks\": [{\"q\": \"How many positive integers less than 3001 are coprime to 3001?\", \"inputs\": "
+         "{\"n\": 3001}}]",
+         "data/number_theory/euler_phi.json: forms[2].checks[0].q: changes 2 numbers of the form's question"},
+        {"number_theory/jacobi_symbol.json",
+         "{\"q\": \"Compute the Jacobi symbol (1003/9907).\", \"inputs\": {\"a\": 1003, \"n\": 9907}}",
+         "{\"q\": \"Compute the Jacobi symbol (1003/9909).\", \"inputs\": {\"a\": 1003, \"n\": 9909}}",
+         "data/number_theory/jacobi_symbol.json: forms[0].checks[0].q: changes 2 numbers of the form's question"},
+    };
+    for (const Row& row : rows) {
+        AssemblerRun run;
+        ASSERT_TRUE(run.replace(row.file, row.from, row.to)) << "no text to alter for: " << row.expected;
+        const RunResult r = run.run();
+        EXPECT_NE(r.status, 0) << row.expected;
+        EXPECT_NE(r.errors.find(row.expected), std::string::npos)
+            << "expected: " << row.expected << "\ngot:\n" << r.errors;
     }
 }
 

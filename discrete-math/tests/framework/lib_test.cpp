@@ -66,13 +66,38 @@ TEST(Model, RegisteredProceduresMatchThePack) {
     }
 }
 
+// Variant questions whose values the procedure refuses, with the run's own
+// message: a variant only shows which words of its question carry which
+// input, so its values need not have an answer.
+struct RefusedVariant {
+    const char* key;
+    const char* inputs;  // the variant's inputs as compact JSON
+    const char* message;
+};
+constexpr RefusedVariant kRefusedVariants[] = {
+    {"mod_inverse", R"({"a":18,"m":3120})", "18 has no inverse modulo 3120 (gcd is 6)"},
+    {"crt", R"({"moduli":[3,6,7],"residues":[2,3,2]})",
+     "the congruences are inconsistent: no integer satisfies all of them"},
+    {"base_convert", R"({"digits":"1012","from_base":2,"to_base":10})", "'2' is not a digit in base 2"},
+    {"twos_complement", R"({"bits":8,"n":-129})", "-129 does not fit in 8-bit two's complement (range -128 to 127)"},
+};
+
+const RefusedVariant* refused_variant(std::string_view key, const std::string& inputs_json) {
+    for (const RefusedVariant& v : kRefusedVariants) {
+        if (v.key == key && v.inputs == inputs_json) return &v;
+    }
+    return nullptr;
+}
+
 // The pack's worked examples (each documented form and its variant
 // questions) of every registered procedure: the solver gives the documented
 // outcome, and the hook's check agrees exactly, residual 0. A variant that
-// the procedure refuses is refused by the solver and the hook alike.
+// the procedure refuses is refused by the solver and the hook alike; one
+// listed above is refused with its message.
 TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
     const ze::Model& m = get_model();
     int examples = 0;
+    std::set<const RefusedVariant*> refused_seen;
     for (const ze::json::Value& form : m.forms) {
         const ze::json::Value* key = form.find("key");
         if (key == nullptr || !key->is_string() || find_procedure_spec(key->as_string()) == nullptr) continue;
@@ -99,6 +124,13 @@ TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
             ze::Outcome o;
             ze::solve_request(o, m, key->as_string(), request, std::nullopt);
             const ze::ProcedureResult r = run_procedure(key->as_string(), coerced);
+            if (const RefusedVariant* listed = refused_variant(key->as_string(), ze::json::write(*in))) {
+                refused_seen.insert(listed);
+                EXPECT_EQ(o.outcome, "INVALID_INPUT") << what;
+                EXPECT_EQ(r.kind, ze::ProcedureResult::Kind::Error) << what;
+                EXPECT_EQ(r.message, listed->message) << what;
+                continue;
+            }
             // A variant changes one name or number of its question and may
             // ask for what the procedure refuses (a graph with a self-loop):
             // the solver and the hook then refuse it alike.
@@ -113,6 +145,10 @@ TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
         }
     }
     EXPECT_GE(examples, static_cast<int>(procedure_keys().size()));
+    // Every listed refusal is still a variant of a registered procedure.
+    for (const RefusedVariant& v : kRefusedVariants) {
+        if (find_procedure_spec(v.key) != nullptr) EXPECT_EQ(refused_seen.count(&v), 1u) << v.key << " " << v.inputs;
+    }
 }
 
 }  // namespace

@@ -452,13 +452,15 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
             return CoerceAnswer::refuse(written_exactly(spec, v));
         n = static_cast<int64_t>(x);
     }
+    // The value is shown with all its digits: six significant digits would
+    // turn 1000000000000001 into 1e+15, which reads as within a bound of 10^15.
     const double nd = static_cast<double>(n);
     if (spec.min && nd < spec.min->value)
         return CoerceAnswer::refuse(who_prefix(spec) + "must be at least " + spec.min->text + ", got " +
-                                    format_general(nd, 6));
+                                    std::to_string(n));
     if (spec.max && nd > spec.max->value)
         return CoerceAnswer::refuse(who_prefix(spec) + "must be at most " + spec.max->text + ", got " +
-                                    format_general(nd, 6));
+                                    std::to_string(n));
     return CoerceAnswer::of(CoercedInput::from_integer(n));
 }
 

@@ -108,11 +108,26 @@ TEST(CoerceInteger, ReadsWholeNumbersAndRefusesTheRest) {
     run_rows(rows, std::size(rows), spec_of("integer"));
 }
 
-TEST(CoerceInteger, BoundsUseThePackTextAndSixDigits) {
+// The bound as the pack writes it, the value with every digit: a value just
+// past a bound of 10^15 must not read as 1e+15.
+TEST(CoerceInteger, BoundsUseThePackTextAndTheExactValue) {
     InputSpec s = spec_of("integer", "n");
+    s.min = Bound{-1000000000000000.0, "-1000000000000000"};
+    s.max = Bound{1000000000000000.0, "1000000000000000"};
+    const Row rows[] = {
+        {"integer", "1000000000000001", "!n: must be at most 1000000000000000, got 1000000000000001"},
+        {"integer", R"("1,000,000,000,000,001")", "!n: must be at most 1000000000000000, got 1000000000000001"},
+        {"integer", "1000000000000001.0", "!n: must be at most 1000000000000000, got 1000000000000001"},
+        {"integer", "9223372036854775807", "!n: must be at most 1000000000000000, got 9223372036854775807"},
+        {"integer", "-1000000000000001", "!n: must be at least -1000000000000000, got -1000000000000001"},
+        {"integer", "-9223372036854775808", "!n: must be at least -1000000000000000, got -9223372036854775808"},
+        {"integer", "1000000000000000", "1000000000000000"},
+        {"integer", "-1000000000000000", "-1000000000000000"},
+    };
+    run_rows(rows, std::size(rows), s);
     s.min = Bound{2.0, "2"};
     s.max = Bound{1000000.0, "1000000"};
-    EXPECT_EQ(describe(coerce_input(s, json_input("2000000"))), "!n: must be at most 1000000, got 2e+06");
+    EXPECT_EQ(describe(coerce_input(s, json_input("2000000"))), "!n: must be at most 1000000, got 2000000");
     EXPECT_EQ(describe(coerce_input(s, json_input("1"))), "!n: must be at least 2, got 1");
     EXPECT_EQ(describe(coerce_input(s, json_input("1000000"))), "1000000");
 }

@@ -64,7 +64,7 @@ TEST(BinomialTerm, ChecksInputsInOrder) {
     for (const auto& row : rows) EXPECT_EQ(rows_text(term(row.a, row.b, row.n, row.k)), std::string("error: ") + row.message);
     EXPECT_EQ(rows_text(term(-1000000, 1000000, 1, 1)), "coefficient=-1000000");
     EXPECT_EQ(solved("binomial_term", R"({"a": 2000000, "b": 3, "n": 5, "k": 3})"),
-              "INVALID_INPUT: a: must be at most 1000000, got 2e+06.");
+              "INVALID_INPUT: a: must be at most 1000000, got 2000000.");
 }
 
 TEST(BinomialTerm, CheckJudgesOutputs) {

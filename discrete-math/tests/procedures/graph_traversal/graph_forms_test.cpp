@@ -1,7 +1,7 @@
-// Every documented question of the seven graph capabilities, solved from the
-// inputs its form states: the forms answer, and each variant in their
+// Every documented question of the fourteen graph capabilities, solved from
+// the inputs its form states: the forms answer, and each variant in their
 // checks answers too unless its edges hold a self-loop or an edge given
-// twice, which the reader refuses.
+// twice, which the reader refuses, or it names a vertex the graph lacks.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,19 +16,32 @@ namespace {
 
 using ze::json::Value;
 
-const std::set<std::string> kKeys = {"graph_degrees", "connected_components", "bfs_order", "dfs_order",
-                                     "eulerian",      "is_tree",              "cycle_rank"};
+const std::set<std::string> kKeys = {
+    "graph_degrees", "connected_components", "bfs_order",          "dfs_order",        "eulerian",
+    "is_tree",       "cycle_rank",           "bridges",            "articulation_points", "strongly_connected",
+    "topological_sort", "directed_cycle",    "graph_diameter",     "walks_count"};
 
-// Whether the reader refuses the edges of a form's inputs.
-bool refused(const Value& inputs) {
+// The capabilities that always read their graphs directed.
+const std::set<std::string> kDirected = {"strongly_connected", "topological_sort", "directed_cycle"};
+
+// Whether the reader refuses the edges of a form's inputs, or a source or
+// target is not one of their vertices.
+bool refused(const std::string& key, const Value& inputs) {
     const Value* directed = inputs.find("directed");
-    const bool one_way = directed != nullptr && directed->is_bool() && directed->as_bool();
+    const bool one_way = kDirected.count(key) != 0 || (directed != nullptr && directed->is_bool() && directed->as_bool());
     std::set<std::pair<std::string, std::string>> seen;
     for (const Value& e : inputs.find("edges")->as_array()) {
         const std::string& a = e.as_array()[0].as_string();
         const std::string& b = e.as_array()[1].as_string();
         if (a == b || seen.count({a, b}) != 0 || (!one_way && seen.count({b, a}) != 0)) return true;
         seen.insert({a, b});
+    }
+    for (const char* name : {"source", "target"}) {
+        const Value* v = inputs.find(name);
+        if (v == nullptr) continue;
+        bool found = false;
+        for (const auto& [a, b] : seen) found = found || a == v->as_string() || b == v->as_string();
+        if (!found) return true;
     }
     return false;
 }
@@ -55,17 +68,17 @@ TEST(GraphForms, EveryFormAndVariantAnswers) {
         for (const Value& check : form.find("checks")->as_array()) {
             const Value& in = *check.find("inputs");
             const ze::Outcome v = solve_json(key->as_string(), ze::json::write(in));
-            const bool refuse = refused(in);
+            const bool refuse = refused(key->as_string(), in);
             EXPECT_EQ(v.outcome, refuse ? "INVALID_INPUT" : "SOLVED")
                 << check.find("q")->as_string() << ": " << v.message;
             ++variants;
             refusals += refuse;
         }
     }
-    EXPECT_EQ(forms, 14);
-    EXPECT_EQ(variants, 48);
-    EXPECT_EQ(refusals, 26);
-    EXPECT_EQ(keyless, 2);
+    EXPECT_EQ(forms, 27);
+    EXPECT_EQ(variants, 89);
+    EXPECT_EQ(refusals, 49);
+    EXPECT_EQ(keyless, 4);
 }
 
 }  // namespace

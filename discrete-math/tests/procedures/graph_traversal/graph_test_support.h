@@ -125,8 +125,10 @@ struct GraphCase {
     std::vector<std::string> answer;  // the expected line, split at blanks
 };
 
-// The cases of <stem>_random.txt, their graphs drawn again here.
-inline std::vector<GraphCase> read_graph_fixture(std::string_view stem, bool searches) {
+// The cases of <stem>_random.txt, their graphs drawn again here. With
+// `searches` each case first draws whether it is directed; with `directed`
+// every case is, and draws nothing for it.
+inline std::vector<GraphCase> read_graph_fixture(std::string_view stem, bool searches, bool directed = false) {
     std::ifstream in(fixture_path(std::string(stem) + "_random.txt"));
     EXPECT_TRUE(in) << "missing fixture " << stem;
     uint64_t seed = 0, count = 0;
@@ -137,7 +139,7 @@ inline std::vector<GraphCase> read_graph_fixture(std::string_view stem, bool sea
     std::vector<GraphCase> cases;
     for (uint64_t i = 0; i < count && std::getline(in, line); ++i) {
         GraphCase c;
-        c.directed = searches && rng.next() % 2 == 1;
+        c.directed = directed || (searches && rng.next() % 2 == 1);
         c.edges = draw_graph(rng, c.directed);
         std::istringstream words(line);
         for (std::string w; words >> w;) c.answer.push_back(w);
@@ -152,6 +154,14 @@ inline std::string edges_text(const ze::CoercedInput::Edges& edges, bool directe
     std::string s;
     for (const ze::Edge& e : edges) s += (s.empty() ? "" : ", ") + e.first + (directed ? "->" : "-") + e.second;
     return s;
+}
+
+// {"edges": ...} for the solver: the text "A-B, B-C" as a string, or a JSON
+// list of pairs as it stands (names such as -1 that the text form cannot
+// carry).
+inline std::string edges_json(std::string_view edges) {
+    if (!edges.empty() && edges.front() == '[') return R"({"edges": )" + std::string(edges) + "}";
+    return R"({"edges": ")" + std::string(edges) + "\"}";
 }
 
 // A JSON string of a name.

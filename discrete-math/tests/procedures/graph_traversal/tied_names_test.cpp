@@ -1,10 +1,11 @@
 // Names that spell one number in several ways (1, 01, 001; 0, -0) keep one
 // order whatever order the edges come in, so every run agrees with its
-// check: each of the seven capabilities answers with residual 0 for every
-// ordering of the edges.
+// check: each of the fourteen capabilities answers with residual 0 for every
+// ordering of the edges (walk counts from 0 to 1, of length 5).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 
@@ -13,15 +14,39 @@
 namespace dm {
 namespace {
 
+enum class Reads : uint8_t {
+    Undirected,  // the edges alone
+    Search,      // a source, undirected and directed
+    Directed,    // the edges alone, always directed
+    Walks,       // a source, a target and a length, undirected and directed
+};
+
 struct Capability {
     const char* key;
-    bool searches;  // takes a source and may be directed
+    Reads reads;
 };
 
 constexpr Capability kCapabilities[] = {
-    {"graph_degrees", false}, {"connected_components", false}, {"bfs_order", true}, {"dfs_order", true},
-    {"eulerian", false},      {"is_tree", false},              {"cycle_rank", false},
+    {"graph_degrees", Reads::Undirected}, {"connected_components", Reads::Undirected},
+    {"bfs_order", Reads::Search},         {"dfs_order", Reads::Search},
+    {"eulerian", Reads::Undirected},      {"is_tree", Reads::Undirected},
+    {"cycle_rank", Reads::Undirected},    {"bridges", Reads::Undirected},
+    {"articulation_points", Reads::Undirected}, {"graph_diameter", Reads::Undirected},
+    {"strongly_connected", Reads::Directed},    {"topological_sort", Reads::Directed},
+    {"directed_cycle", Reads::Directed},        {"walks_count", Reads::Walks},
 };
+
+ze::ProcedureResult solve_tied(const Capability& cap, const ze::CoercedInput& edges, bool directed) {
+    if (cap.reads == Reads::Undirected || cap.reads == Reads::Directed) return graph_hook(cap.key, edges);
+    if (cap.reads == Reads::Search) return graph_hook(cap.key, edges, "0", directed);
+    ze::CoercedInputs in;
+    in.insert_or_assign("edges", edges);
+    in.insert_or_assign("source", ze::CoercedInput::from_text("0"));
+    in.insert_or_assign("target", ze::CoercedInput::from_text("1"));
+    in.insert_or_assign("length", ze::CoercedInput::from_text("5"));
+    in.insert_or_assign("directed", ze::CoercedInput::from_bool(directed));
+    return run_procedure(cap.key, in);
+}
 
 TEST(TiedNames, EveryEdgeOrderPassesItsCheck) {
     ze::CoercedInput::Edges edges = {
@@ -37,10 +62,11 @@ TEST(TiedNames, EveryEdgeOrderPassesItsCheck) {
         const ze::CoercedInput input = ze::CoercedInput::from_edges(edges);
         for (const Capability& cap : kCapabilities) {
             for (const bool directed : {false, true}) {
-                if (directed && !cap.searches) continue;
-                const ze::ProcedureResult r = cap.searches ? graph_hook(cap.key, input, "0", directed)
-                                                           : graph_hook(cap.key, input);
-                ASSERT_EQ(r.kind, ze::ProcedureResult::Kind::Rows) << cap.key << ": " << edges_text(edges, directed);
+                const bool both_ways = cap.reads == Reads::Search || cap.reads == Reads::Walks;
+                if (directed && !both_ways) continue;
+                const ze::ProcedureResult r = solve_tied(cap, input, directed);
+                ASSERT_EQ(r.kind, ze::ProcedureResult::Kind::Rows) << cap.key << ": " << edges_text(edges, directed)
+                                                                   << " " << r.message;
                 ASSERT_EQ(r.rows.residual, 0.0) << cap.key << ": " << edges_text(edges, directed);
             }
         }

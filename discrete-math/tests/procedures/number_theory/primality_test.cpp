@@ -91,6 +91,26 @@ TEST(Primality, RefusesOutOfRangeInputs) {
     }
 }
 
+// The solver's bound check names the value with every digit, so one past
+// 10^15 does not read as 1e+15.
+TEST(Primality, BoundMessagesShowTheValueExactly) {
+    const struct {
+        const char* key;
+        const char* n;
+        const char* message;
+    } rows[] = {
+        {"is_prime", "1000000000000001", "n: must be at most 1000000000000000, got 1000000000000001."},
+        {"next_prime", "\"1,000,000,000,000,001\"", "n: must be at most 1000000000000000, got 1000000000000001."},
+        {"previous_prime", "2", "n: must be at least 3, got 2."},
+        {"is_prime", "-9007199254740993", "n: must be at least 0, got -9007199254740993."},
+    };
+    for (const auto& row : rows) {
+        const ze::Outcome o = solve_n(row.key, row.n);
+        EXPECT_EQ(o.outcome, "INVALID_INPUT") << row.key << " " << row.n;
+        EXPECT_EQ(o.message, row.message) << row.key << " " << row.n;
+    }
+}
+
 TEST(Primality, TheWorkLimitEndsAsAnInternalError) {
     const LimitedSolve s = solve_json_with_work_limit("next_prime", R"({"n": 1327})", 50);  // 33 candidates to reject
     EXPECT_EQ(s.outcome.outcome, "INTERNAL_ERROR");

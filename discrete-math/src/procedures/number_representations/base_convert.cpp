@@ -1,0 +1,176 @@
+// Rewrites an integer written in one base (2..36) in another, with its value
+// in base 10:
+//     digits   from  to   result     decimal
+//     1011     2     10   11         11
+//     ff       16    2    11111111   255
+//     -FF      16    10   -255       -255
+//     1_000 000 10   2    11110100001001000000   1000000
+// The text is stripped, upper-cased by the full Unicode rules (so "ﬀ" reads
+// as "FF") and freed of "_" and " " before its digits are read; at most 200
+// digits, and a value of magnitude at most 10^300.
+#include "procedures/number_representations/base_convert.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/procedure.h"
+#include "helpers/validate.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pyops.h"
+#include "runtime/pystrmethods.h"
+
+namespace dm {
+
+using ze::PyResult;
+using ze::PyResultOf;
+using ze::PyValue;
+
+namespace {
+
+constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::size_t kMaxDigits = 200;
+
+PyValue small(int64_t v) { return PyValue::small_int(v); }
+
+// The characters of a UTF-8 text, each as its own text.
+std::vector<std::string_view> characters(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i + 1;
+        while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) ++j;
+        out.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// The position of one character in the digit alphabet, -1 when it is not
+// one of its characters.
+int64_t digit_value(std::string_view digits, std::string_view c) {
+    if (c.size() != 1) return -1;
+    const std::size_t at = digits.find(c[0]);
+    return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+}
+
+PyResult str_method(std::string_view name, const PyValue& self, std::initializer_list<PyValue> args = {}) {
+    return ze::call_str_method(name, self, std::span<const PyValue>(args.begin(), args.size()));
+}
+
+// str(x) stripped, upper-cased, without "_" and then without " ".
+PyResult normalised_text(const PyValue& x) {
+    PyValue s = ze::py_str_take(ze::py_str(x));
+    s = PY_TRY(str_method("strip", s));
+    s = PY_TRY(str_method("upper", s));
+    s = PY_TRY(str_method("replace", s, {ze::py_str_from("_"), ze::py_str_from("")}));
+    return str_method("replace", s, {ze::py_str_from(" "), ze::py_str_from("")});
+}
+
+bool starts_with_minus(const PyValue& s) { return s.str_view().starts_with('-'); }
+
+// Σ DIGITS.index(c) · base^i over the characters c of `text` taken from the
+// right (i = 0 for the last): the value by positional sums, not by Horner's
+// rule. A character outside the alphabet is the Value error of index().
+PyResult positional_value(std::string_view text, const PyValue& base) {
+    const PyValue digits = PY_TRY(DIGITS.read());
+    const std::vector<std::string_view> chars = characters(text);
+    PyValue sum = small(0), power = small(1);
+    for (std::size_t k = chars.size(); k-- > 0;) {
+        const int64_t d = digit_value(digits.str_view(), chars[k]);
+        if (d < 0) return ze::value_error("substring not found");
+        sum = PY_TRY(ze::py_add(sum, PY_TRY(ze::py_mul(small(d), power))));
+        power = PY_TRY(ze::py_mul(power, base));
+    }
+    return sum;
+}
+
+}  // namespace
+
+PyResult build_digits() { return ze::py_str_from(kDigits); }
+
+PyResult int_to_base(const PyValue& n, const PyValue& base) {
+    if (!base.is_small_int() || base.as_small_int() < 2 || base.as_small_int() > static_cast<int64_t>(kDigits.size()))
+        return ze::other_error("int_to_base needs a base from 2 to 36");
+    if (ze::py_deep_equal(n, small(0))) return ze::py_str_from("0");
+    const PyValue digits = PY_TRY(DIGITS.read());
+    const bool negative = PY_TRY(ze::py_compare(n, small(0))).as_bool();
+    PyValue rest = PY_TRY(ze::builtin_abs(n));
+    std::string reversed;
+    while (ze::py_truthy(rest)) {
+        const PyValue quotient = PY_TRY(ze::py_floordiv(rest, base));
+        const PyValue remainder = PY_TRY(ze::py_mod(rest, base));
+        rest = quotient;
+        reversed += digits.str_view()[static_cast<std::size_t>(remainder.as_small_int())];
+    }
+    std::string text = negative ? "-" : "";
+    text.append(reversed.rbegin(), reversed.rend());
+    return ze::py_str_take(std::move(text));
+}
+
+namespace procedures::base_convert {
+
+PyResult run(std::span<const PyValue> args) {
+    const PyValue from_base = PY_TRY(require_integer(args[1], "from_base", small(2), small(36)));
+    const PyValue to_base = PY_TRY(require_integer(args[2], "to_base", small(2), small(36)));
+    PyValue text = PY_TRY(normalised_text(args[0]));
+    const bool negative = starts_with_minus(text);
+    if (negative) text = ze::py_str_from(text.str_view().substr(1));
+    const std::vector<std::string_view> chars = characters(text.str_view());
+    if (chars.empty() || chars.size() > kMaxDigits) return ze::value_error("give the number's digits (at most 200)");
+
+    const PyValue digits = PY_TRY(DIGITS.read());
+    const int64_t base = from_base.as_small_int();
+    PyValue value = small(0);
+    for (std::string_view c : chars) {
+        const int64_t d = digit_value(digits.str_view(), c);
+        if (d < 0 || d >= base)
+            return ze::value_error("'" + std::string(c) + "' is not a digit in base " + std::to_string(base));
+        value = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(value, from_base)), small(d)));
+    }
+    if (negative) value = PY_TRY(ze::py_neg(value));
+    const PyValue bound = PY_TRY(ze::py_pow(small(10), small(300)));
+    if (PY_TRY(ze::py_compare(bound, PY_TRY(ze::builtin_abs(value)))).as_bool())
+        return ze::value_error("the number is too large");
+    return outputs_dict({{"result", PY_TRY(int_to_base(value, to_base))}, {"decimal", value}});
+}
+
+// Both texts are read again by positional sums; the decimal must be their
+// common value, and the result must be written canonically in the target
+// base: digits below it and no leading zero.
+PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue s = PY_TRY(normalised_text(PY_TRY(item(inputs, "digits"))));
+    const PyValue fb = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "from_base"))));
+    const PyValue tb = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "to_base"))));
+    const PyValue minus = ze::py_str_from("-");
+    const PyValue unsigned_s = PY_TRY(str_method("lstrip", s, {minus}));
+    PyValue v = PY_TRY(positional_value(unsigned_s.str_view(), fb));
+    if (starts_with_minus(s)) v = PY_TRY(ze::py_neg(v));
+
+    const PyValue r = PY_TRY(item(outputs, "result"));
+    if (!r.is_str()) return ze::type_error("a str is required");
+    const PyValue unsigned_r = PY_TRY(str_method("lstrip", r, {minus}));
+    PyValue w = PY_TRY(positional_value(unsigned_r.str_view(), tb));
+    if (starts_with_minus(r)) w = PY_TRY(ze::py_neg(w));
+    if (unsigned_r.str_view().empty()) return ze::index_error();  // its first character is read below
+    const bool canonical = r.str_view() == "0" || unsigned_r.str_view().front() != '0';
+
+    const PyValue decimal = PY_TRY(item(outputs, "decimal"));
+    if (!is_plain_int(decimal) || !ze::py_deep_equal(decimal, v) || !ze::py_deep_equal(w, v) || !canonical)
+        return PyValue::boolean(false);
+    const PyValue digits = PY_TRY(DIGITS.read());
+    for (std::string_view c : characters(unsigned_r.str_view())) {
+        if (!PY_TRY(ze::py_compare(small(digit_value(digits.str_view(), c)), tb)).as_bool())
+            return PyValue::boolean(false);
+    }
+    return PyValue::boolean(true);
+}
+
+constexpr Param params[] = {{"digits"}, {"from_base"}, {"to_base"}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace procedures::base_convert
+
+}  // namespace dm

@@ -1,0 +1,72 @@
+// The gcd of two positive integers with the Bezout coefficients of the
+// extended Euclidean algorithm, as it produces them, and the normalised pair
+// whose x is the least non-negative one:
+//     a     b     gcd   x     y     x_min   y_min
+//     240   46    2     -9    47    14      -73
+//     46    240   2     47    -9    47      -9
+//     12    4     4     0     1     0       1
+// x_min = x mod (b / g) and y_min = (g - a x_min) / b, an exact division.
+#include "framework/procedure.h"
+#include "helpers/modinv.h"
+#include "helpers/validate.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyops.h"
+
+namespace dm::procedures::extended_gcd {
+
+using ze::PyResult;
+using ze::PyValue;
+
+namespace {
+
+PyValue small(int64_t v) { return PyValue::small_int(v); }
+
+// a·x + b·y == g
+ze::PyResultOf<bool> combines_to(const PyValue& a, const PyValue& x, const PyValue& b, const PyValue& y,
+                                 const PyValue& g) {
+    const PyValue sum = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(a, x)), PY_TRY(ze::py_mul(b, y))));
+    return ze::py_deep_equal(sum, g);
+}
+
+}  // namespace
+
+PyResult run(std::span<const PyValue> args) {
+    const PyValue limit = PY_TRY(input_limit());
+    const PyValue a = PY_TRY(require_integer(args[0], "a", small(1), limit));
+    const PyValue b = PY_TRY(require_integer(args[1], "b", small(1), limit));
+    const PyValue gxy = PY_TRY(egcd(a, b));
+    const PyValue& g = gxy.as_tuple().items[0];
+    const PyValue& x = gxy.as_tuple().items[1];
+    const PyValue& y = gxy.as_tuple().items[2];
+    const PyValue x_min = PY_TRY(ze::py_mod(x, PY_TRY(ze::py_floordiv(b, g))));
+    const PyValue y_min = PY_TRY(ze::py_floordiv(PY_TRY(ze::py_sub(g, PY_TRY(ze::py_mul(a, x_min)))), b));
+    return outputs_dict({{"gcd", g}, {"x", x}, {"y", y}, {"x_min", x_min}, {"y_min", y_min}});
+}
+
+// Both pairs combine a and b to g, g is the gcd, and x_min lies in
+// 0 .. b/g - 1.
+PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue a = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "a"))));
+    const PyValue b = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "b"))));
+    PyValue out[5];
+    bool plain = true;
+    const char* keys[5] = {"gcd", "x", "y", "x_min", "y_min"};
+    for (int k = 0; k < 5; ++k) {
+        out[k] = PY_TRY(item(outputs, keys[k]));
+        plain = plain && is_plain_int(out[k]);
+    }
+    const auto& [g, x, y, x_min, y_min] = out;
+    if (!plain) return PyValue::boolean(false);
+    if (!ze::py_deep_equal(g, PY_TRY(ze::math_gcd2(a, b)))) return PyValue::boolean(false);
+    if (!PY_TRY(combines_to(a, x, b, y, g))) return PyValue::boolean(false);
+    if (!PY_TRY(combines_to(a, x_min, b, y_min, g))) return PyValue::boolean(false);
+    if (!PY_TRY(ze::py_le(small(0), x_min)).as_bool()) return PyValue::boolean(false);
+    return ze::py_compare(x_min, PY_TRY(ze::py_floordiv(b, g)));
+}
+
+constexpr Param params[] = {{"a"}, {"b"}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace dm::procedures::extended_gcd

@@ -1,0 +1,88 @@
+// Whether a·x + b·y = c has integer solutions, the solution with the least
+// non-negative x, and the steps of the general solution
+// x = x0 + x_step·t, y = y0 + y_step·t, with x_step = b/g, y_step = -a/g:
+//     a     b     c     solvable  x0    y0    x_step  y_step
+//     12    18    30    true      1     1     3       -2
+//     3     -5    7     true      4     1     -5      -3
+//     6     9     4     false     null  null  3       -2
+// Unsolvable equations are answered, not refused: x0 and y0 are None.
+#include "framework/procedure.h"
+#include "helpers/modinv.h"
+#include "helpers/validate.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyops.h"
+
+namespace dm::procedures::linear_diophantine {
+
+using ze::PyResult;
+using ze::PyValue;
+
+namespace {
+
+PyValue small(int64_t v) { return PyValue::small_int(v); }
+
+bool is_zero(const PyValue& v) { return ze::py_deep_equal(v, small(0)); }
+
+}  // namespace
+
+PyResult run(std::span<const PyValue> args) {
+    const PyValue limit = PY_TRY(input_limit());
+    const PyValue a = PY_TRY(require_integer(args[0], "a", PyValue::none(), limit));
+    const PyValue b = PY_TRY(require_integer(args[1], "b", PyValue::none(), limit));
+    const PyValue c = PY_TRY(require_integer(args[2], "c", PyValue::none(), limit));
+    if (is_zero(a) || is_zero(b)) return ze::value_error("a and b must both be non-zero");
+    const PyValue gxy = PY_TRY(egcd(PY_TRY(ze::builtin_abs(a)), PY_TRY(ze::builtin_abs(b))));
+    const PyValue& g = gxy.as_tuple().items[0];
+    const PyValue& x = gxy.as_tuple().items[1];
+    const PyValue period = PY_TRY(ze::py_floordiv(PY_TRY(ze::builtin_abs(b)), g));
+    const PyValue x_step = PY_TRY(ze::py_floordiv(b, g));
+    const PyValue y_step = PY_TRY(ze::py_neg(PY_TRY(ze::py_floordiv(a, g))));
+    if (!is_zero(PY_TRY(ze::py_mod(c, g))))
+        return outputs_dict({{"solvable", PyValue::boolean(false)},
+                             {"x0", PyValue::none()},
+                             {"y0", PyValue::none()},
+                             {"x_step", x_step},
+                             {"y_step", y_step}});
+    // egcd ran on |a|: the sign of a goes back onto its coefficient.
+    const PyValue sign = small(PY_TRY(ze::py_compare(small(0), a)).as_bool() ? 1 : -1);
+    const PyValue scaled = PY_TRY(ze::py_mul(PY_TRY(ze::py_mul(x, sign)), PY_TRY(ze::py_floordiv(c, g))));
+    const PyValue x0 = PY_TRY(ze::py_mod(scaled, period));
+    const PyValue y0 = PY_TRY(ze::py_floordiv(PY_TRY(ze::py_sub(c, PY_TRY(ze::py_mul(a, x0)))), b));
+    return outputs_dict({{"solvable", PyValue::boolean(true)},
+                         {"x0", x0},
+                         {"y0", y0},
+                         {"x_step", x_step},
+                         {"y_step", y_step}});
+}
+
+// solvable is the bool (g divides c), the steps are b/g and -a/g; an
+// unsolvable answer has no solution, a solvable one a true solution with
+// x0 in 0 .. |b|/g - 1.
+PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue a = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "a"))));
+    const PyValue b = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "b"))));
+    const PyValue c = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "c"))));
+    const PyValue g = PY_TRY(ze::math_gcd2(a, b));
+    const PyValue solvable = PY_TRY(item(outputs, "solvable"));
+    // == without conversion between kinds: the int 1 is no True.
+    if (!ze::py_eq(solvable, PyValue::boolean(is_zero(PY_TRY(ze::py_mod(c, g)))))) return PyValue::boolean(false);
+    if (!ze::py_deep_equal(PY_TRY(item(outputs, "x_step")), PY_TRY(ze::py_floordiv(b, g))))
+        return PyValue::boolean(false);
+    if (!ze::py_deep_equal(PY_TRY(item(outputs, "y_step")), PY_TRY(ze::py_neg(PY_TRY(ze::py_floordiv(a, g))))))
+        return PyValue::boolean(false);
+    const PyValue x0 = PY_TRY(item(outputs, "x0"));
+    if (!ze::py_truthy(solvable)) return PyValue::boolean(x0.is_none() && PY_TRY(item(outputs, "y0")).is_none());
+    const PyValue y0 = PY_TRY(item(outputs, "y0"));
+    if (!is_plain_int(x0) || !is_plain_int(y0)) return PyValue::boolean(false);
+    const PyValue lhs = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(a, x0)), PY_TRY(ze::py_mul(b, y0))));
+    if (!ze::py_deep_equal(lhs, c)) return PyValue::boolean(false);
+    if (!PY_TRY(ze::py_le(small(0), x0)).as_bool()) return PyValue::boolean(false);
+    return ze::py_compare(x0, PY_TRY(ze::py_floordiv(PY_TRY(ze::builtin_abs(b)), g)));
+}
+
+constexpr Param params[] = {{"a"}, {"b"}, {"c"}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace dm::procedures::linear_diophantine
