@@ -33,24 +33,7 @@ bool is_reader_space(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
-std::string_view trim_reader_space(std::string_view text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t next = start;
-        if (!is_reader_space(decode_char(text, next))) break;
-        start = next;
-    }
-    size_t end = text.size();
-    while (end > start) {
-        size_t begin = end - 1;
-        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
-        size_t next = begin;
-        const char32_t c = decode_char(text, next);
-        if (next != end || !is_reader_space(c)) break;
-        end = begin;
-    }
-    return text.substr(start, end - start);
-}
+std::string_view trim_reader_space(std::string_view text) { return trim_chars(text, is_reader_space); }
 
 size_t reader_char_count(std::string_view text) {
     size_t n = 0;

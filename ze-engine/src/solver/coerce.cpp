@@ -71,24 +71,7 @@ bool is_letter_or_digit_char(char32_t c) {
     return is_alphabetic_char(c) || u_isdigit(static_cast<UChar32>(c));
 }
 
-std::string_view trim_white_space(std::string_view text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t next = start;
-        if (!is_white_space_char(decode_char(text, next))) break;
-        start = next;
-    }
-    size_t end = text.size();
-    while (end > start) {
-        size_t begin = end - 1;
-        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
-        size_t next = begin;
-        const char32_t c = decode_char(text, next);
-        if (next != end || !is_white_space_char(c)) break;
-        end = begin;
-    }
-    return text.substr(start, end - start);
-}
+std::string_view trim_white_space(std::string_view text) { return trim_chars(text, is_white_space_char); }
 
 std::string lower_text(std::string_view text) {
     bool ascii = true;

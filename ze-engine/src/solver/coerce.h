@@ -35,6 +35,26 @@ bool is_alphabetic_char(char32_t c);       // Unicode Alphabetic
 bool is_letter_or_digit_char(char32_t c);  // Alphabetic or a decimal digit of any script
 // White space removed at both ends.
 std::string_view trim_white_space(std::string_view text);
+// The characters for which is_space holds removed at both ends.
+template <class IsSpace>
+std::string_view trim_chars(std::string_view text, IsSpace is_space) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t next = start;
+        if (!is_space(decode_char(text, next))) break;
+        start = next;
+    }
+    size_t end = text.size();
+    while (end > start) {
+        size_t begin = end - 1;
+        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+        size_t next = begin;
+        const char32_t c = decode_char(text, next);
+        if (next != end || !is_space(c)) break;
+        end = begin;
+    }
+    return text.substr(start, end - start);
+}
 // Full Unicode lower-casing (root locale).
 std::string lower_text(std::string_view text);
 // Characters (Unicode scalar values).
