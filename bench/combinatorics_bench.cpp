@@ -13,16 +13,9 @@
 
 #include <string>
 
-#include "core/compute.h"
-#include "core/data.h"
+#include "bench_request.h"
 
 namespace {
-
-void bm_request(benchmark::State& state, const std::string& request) {
-    const velmora::ModelEntry& entry = velmora::model_table().front();
-    state.SetLabel(velmora::run_json_request(entry, request).code);
-    for (auto _ : state) benchmark::DoNotOptimize(velmora::run_json_request(entry, request));
-}
 
 const bool registered = [] {
     const struct {
@@ -41,7 +34,7 @@ const bool registered = [] {
         {"Counting/permutations/(170, 170)", R"({"key": "permutations", "inputs": {"n": 170, "k": 170}})"},
     };
     for (const auto& c : cases)
-        benchmark::RegisterBenchmark(c.name, bm_request, std::string(c.request))->Unit(benchmark::kMillisecond);
+        register_request(c.name, c.request, benchmark::kMillisecond);
     return true;
 }();
 

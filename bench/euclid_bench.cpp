@@ -14,8 +14,7 @@
 
 #include <string>
 
-#include "core/compute.h"
-#include "core/data.h"
+#include "bench_request.h"
 
 namespace {
 
@@ -44,15 +43,9 @@ std::string ten_to_300_in_base_36() {
     return out;
 }
 
-void bm_worst(benchmark::State& state, const std::string& request) {
-    const velmora::ModelEntry& entry = velmora::model_table().front();
-    state.SetLabel(velmora::run_json_request(entry, request).code);
-    for (auto _ : state) benchmark::DoNotOptimize(velmora::run_json_request(entry, request));
-}
-
 const bool registered = [] {
     const auto add = [](const char* name, std::string request) {
-        benchmark::RegisterBenchmark(name, bm_worst, std::move(request))->Unit(benchmark::kMicrosecond);
+        register_request(name, std::move(request), benchmark::kMicrosecond);
     };
     add("WorstInput/gcd_lcm", R"({"key": "gcd_lcm", "inputs": {"numbers": ")" + kLargestPrimes + "\"}}");
     add("WorstInput/crt", R"({"key": "crt", "inputs": {"residues": "-999999999999999, 5, 999999999999000, 17, -3, )"

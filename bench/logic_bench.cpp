@@ -11,16 +11,9 @@
 
 #include <string>
 
-#include "core/compute.h"
-#include "core/data.h"
+#include "bench_request.h"
 
 namespace {
-
-void bm_logic_request(benchmark::State& state, const std::string& request) {
-    const velmora::ModelEntry& entry = velmora::model_table().front();
-    state.SetLabel(velmora::run_json_request(entry, request).code);
-    for (auto _ : state) benchmark::DoNotOptimize(velmora::run_json_request(entry, request));
-}
 
 const bool registered = [] {
     const struct {
@@ -43,7 +36,7 @@ const bool registered = [] {
          R"x({"key": "minimal_cnf", "inputs": {"formula": "a ^ b ^ c ^ d ^ e ^ f"}})x"},
     };
     for (const auto& c : cases)
-        benchmark::RegisterBenchmark(c.name, bm_logic_request, std::string(c.request))->Unit(benchmark::kMillisecond);
+        register_request(c.name, c.request, benchmark::kMillisecond);
     return true;
 }();
 
