@@ -28,12 +28,15 @@ PyResult run(std::span<const PyValue> args) {
     return outputs_dict({{"A", big_a}, {"B", big_b}, {"shared", shared}});
 }
 
-// The shared secret again from the other side: A^b instead of B^a.
+// The shared secret again from the other side: A^b instead of B^a. The
+// range test of the secret is implied by the equalities but, being two
+// comparisons, stops the check under a spent work budget.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue agrees = ze::make_function_value([outputs](std::span<const PyValue> x) -> PyResult {
         const PyValue &p = x[0], &g = x[1], &a = x[2], &b = x[3];
         const PyValue shared = PY_TRY(item(outputs, "shared"));
         if (!is_plain_int(shared)) return PyValue::boolean(false);
+        if (!PY_TRY(crypto::within(shared, p))) return PyValue::boolean(false);
         const PyValue big_a = PY_TRY(item(outputs, "A"));
         if (!ze::py_deep_equal(big_a, PY_TRY(crypto::power_mod(g, a, p)))) return PyValue::boolean(false);
         if (!ze::py_deep_equal(PY_TRY(item(outputs, "B")), PY_TRY(crypto::power_mod(g, b, p))))

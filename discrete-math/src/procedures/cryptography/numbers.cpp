@@ -3,6 +3,7 @@
 #include "framework/procedure.h"
 #include "helpers/validate.h"
 #include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
 #include "runtime/pyintfns.h"
 
 namespace dm::crypto {
@@ -22,6 +23,11 @@ ze::PyResultOf<std::vector<PyValue>> require_integers(std::span<const PyValue> a
 
 PyResult int_input(const PyValue& inputs, std::string_view symbol) {
     return ze::builtin_int(PY_TRY(item(inputs, symbol)));
+}
+
+ze::PyResultOf<bool> within(const PyValue& value, const PyValue& bound) {
+    if (!PY_TRY(ze::py_le(PyValue::small_int(0), value)).as_bool()) return false;
+    return PY_TRY(ze::py_compare(value, bound)).as_bool();
 }
 
 PyResult power_mod(const PyValue& base, const PyValue& exponent, const PyValue& modulus) {

@@ -26,6 +26,10 @@ ze::PyResultOf<std::vector<ze::PyValue>> require_integers(std::span<const ze::Py
 // int(inputs[symbol]), as the checks read an input.
 ze::PyResult int_input(const ze::PyValue& inputs, std::string_view symbol);
 
+// 0 <= value < bound, the upper test only when the lower holds; two steps
+// of the work budget.
+ze::PyResultOf<bool> within(const ze::PyValue& value, const ze::PyValue& bound);
+
 // pow(base, exponent, modulus), the runtime's square-and-multiply.
 ze::PyResult power_mod(const ze::PyValue& base, const ze::PyValue& exponent, const ze::PyValue& modulus);
 

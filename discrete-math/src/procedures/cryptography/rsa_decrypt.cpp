@@ -19,12 +19,14 @@ PyResult run(std::span<const PyValue> args) {
     return outputs_dict({{"m", PY_TRY(crypto::power_mod(v[0], v[1], v[2]))}});
 }
 
+// As rsa_encrypt's check, with the roles of m and c exchanged.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue m = PY_TRY(item(outputs, "m"));
     if (!is_plain_int(m)) return PyValue::boolean(false);
     const PyValue c = PY_TRY(crypto::int_input(inputs, "c"));
     const PyValue d = PY_TRY(crypto::int_input(inputs, "d"));
     const PyValue n = PY_TRY(crypto::int_input(inputs, "n"));
+    if (!PY_TRY(crypto::within(m, n))) return PyValue::boolean(false);
     return PyValue::boolean(ze::py_deep_equal(m, PY_TRY(crypto::power_mod(c, d, n))));
 }
 

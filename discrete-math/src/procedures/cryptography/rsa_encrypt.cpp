@@ -19,12 +19,16 @@ PyResult run(std::span<const PyValue> args) {
     return outputs_dict({{"c", PY_TRY(crypto::power_mod(v[0], v[1], v[2]))}});
 }
 
+// The three-argument pow recomputes c; the range test before it is implied
+// by the equality but, being two comparisons, stops the check under a spent
+// work budget like every other check.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue c = PY_TRY(item(outputs, "c"));
     if (!is_plain_int(c)) return PyValue::boolean(false);
     const PyValue m = PY_TRY(crypto::int_input(inputs, "m"));
     const PyValue e = PY_TRY(crypto::int_input(inputs, "e"));
     const PyValue n = PY_TRY(crypto::int_input(inputs, "n"));
+    if (!PY_TRY(crypto::within(c, n))) return PyValue::boolean(false);
     return PyValue::boolean(ze::py_deep_equal(c, PY_TRY(crypto::power_mod(m, e, n))));
 }
 

@@ -230,6 +230,8 @@ TEST(PublicKey, ChecksJudgeWrongOutputs) {
         {"rsa_keygen", key_in, ints({{"n", 3233}, {"phi", 3120}}), 1.0},
         {"rsa_encrypt", ints({{"m", 65}, {"e", 17}, {"n", 3233}}), ints({{"c", 2790}}), 0.0},
         {"rsa_encrypt", ints({{"m", 65}, {"e", 17}, {"n", 3233}}), ints({{"c", 2791}}), 1.0},
+        {"rsa_encrypt", ints({{"m", 65}, {"e", 17}, {"n", 3233}}), ints({{"c", 2790 + 3233}}), 1.0},
+        {"rsa_encrypt", ints({{"m", 65}, {"e", 17}, {"n", 3233}}), ints({{"c", 2790 - 3233}}), 1.0},
         {"rsa_encrypt", ints({{"m", 65}, {"e", 17}, {"n", 3233}}), outputs_dict({{"c", PyValue(2790.0)}}), 1.0},
         {"rsa_decrypt", ints({{"c", 2790}, {"d", 2753}, {"n", 3233}}), ints({{"m", 65}}), 0.0},
         {"rsa_decrypt", ints({{"c", 2790}, {"d", 2753}, {"n", 3233}}), outputs_dict({{"m", PyValue(65.0)}}), 1.0},  // m as a float
@@ -242,6 +244,7 @@ TEST(PublicKey, ChecksJudgeWrongOutputs) {
         {"rsa_decrypt_pq", pq_in, outputs_dict({{"m", PyValue(65.0)}, {"d", i(2753)}, {"n", i(3233)}}), 1.0},
         {"diffie_hellman", dh_in, ints({{"A", 8}, {"B", 19}, {"shared", 2}}), 0.0},
         {"diffie_hellman", dh_in, ints({{"A", 8}, {"B", 19}, {"shared", 3}}), 1.0},
+        {"diffie_hellman", dh_in, ints({{"A", 8}, {"B", 19}, {"shared", 25}}), 1.0},
         {"diffie_hellman", dh_in, ints({{"A", 9}, {"B", 19}, {"shared", 2}}), 1.0},
         {"diffie_hellman", dh_in, outputs_dict({{"A", i(8)}, {"B", i(19)}, {"shared", PyValue(2.0)}}), 1.0},
         {"elgamal_encrypt", eg_in, ints({{"h", 132}, {"c1", 29}, {"c2", 375}}), 0.0},
@@ -272,10 +275,13 @@ TEST(PublicKey, UnderAWorkLimit) {
         EXPECT_EQ(s.outcome.outcome, "INTERNAL_ERROR") << row.key;
         EXPECT_EQ(s.stderr_text, "internal error: Unsupported(\"work limit\")\n") << row.key;
     }
-    // The checks that form products and comparisons stop at the limit: NaN.
+    // Every check stops at the limit: the residual is NaN, never a verdict.
     const std::pair<const char*, ze::CoercedInputs> limited[] = {
         {"rsa_keygen", {{"p", num(61)}, {"q", num(53)}, {"e", num(17)}}},
+        {"rsa_encrypt", {{"m", num(65)}, {"e", num(17)}, {"n", num(3233)}}},
+        {"rsa_decrypt", {{"c", num(2790)}, {"d", num(2753)}, {"n", num(3233)}}},
         {"rsa_decrypt_pq", {{"c", num(2790)}, {"p", num(61)}, {"q", num(53)}, {"e", num(17)}}},
+        {"diffie_hellman", {{"p", num(23)}, {"g", num(5)}, {"a", num(6)}, {"b", num(15)}}},
         {"elgamal_encrypt", {{"p", num(467)}, {"g", num(2)}, {"x", num(127)}, {"k", num(213)}, {"m", num(100)}}},
     };
     for (const auto& [key, inputs] : limited) {
@@ -283,12 +289,6 @@ TEST(PublicKey, UnderAWorkLimit) {
         EXPECT_TRUE(std::isnan(f.residual)) << key;
         EXPECT_EQ(f.stderr_text, "check error: Unsupported(\"work limit\")\ncheck failed: residual NaN\n") << key;
     }
-    // The checks of rsa_encrypt, rsa_decrypt and diffie_hellman compare with
-    // the three-argument pow alone, which counts no steps: a spent budget
-    // does not stop them.
-    EXPECT_EQ(finish_under_work_limit("rsa_encrypt", {{"m", num(65)}, {"e", num(17)}, {"n", num(3233)}}).residual, 0.0);
-    EXPECT_EQ(finish_under_work_limit("diffie_hellman", {{"p", num(23)}, {"g", num(5)}, {"a", num(6)}, {"b", num(15)}}).residual,
-              0.0);
 }
 
 }  // namespace
