@@ -11,7 +11,10 @@
 //     WorstInput/diffie_hellman    p the largest prime below 10^15, exponents of 10^15
 //     WorstInput/elgamal_encrypt   the same p, x and k of 10^15, m = p - 1
 //
-// The label is the outcome code; the target is under 100 ms each.
+// The label is the outcome code; the target is under 100 ms each. Medians
+// on a loaded eight-core machine (load about 30): the ciphers 1.5 to 2.1 ms,
+// rsa_keygen 0.044 ms, rsa_decrypt_pq 0.032 ms, rsa_encrypt 0.019 ms,
+// rsa_decrypt 0.012 ms, diffie_hellman and elgamal_encrypt 0.029 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
