@@ -24,9 +24,9 @@
 namespace {
 
 std::string long_message() {
-    const char* pieces[] = {"ß", "ﬀ", "ı", "a", " ", "Z", "ſ", "!", "ﬃ", "q"};
+    const char* chars[] = {"ß", "ﬀ", "ı", "a", " ", "Z", "ſ", "!", "ﬃ", "q"};
     std::string out;
-    for (int k = 0; k < 2000; ++k) out += pieces[k % 10];
+    for (int k = 0; k < 2000; ++k) out += chars[k % 10];
     return out;
 }
 

@@ -240,8 +240,8 @@ namespace {
 // a 200-letter key. A hang guard; make bench measures the time.
 TEST(CiphersScale, LongestMessagesSolveQuickly) {
     std::string message;
-    const char* pieces[] = {"ß", "ﬀ", "ı", "a", " ", "Z", "ſ", "!"};
-    for (int k = 0; k < 2000; ++k) message += pieces[k % 8];
+    const char* chars[] = {"ß", "ﬀ", "ı", "a", " ", "Z", "ſ", "!"};
+    for (int k = 0; k < 2000; ++k) message += chars[k % 8];
     std::string key;
     for (int k = 0; k < 200; ++k) key += static_cast<char>('A' + k % 26);
     ze::Outcome o;
