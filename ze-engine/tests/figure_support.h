@@ -230,7 +230,22 @@ inline constexpr std::string_view kFigurePack = R"pack({
               {"symbol": "m", "kind": "number", "meaning": "a matrix", "type": "matrix", "required": false},
               {"symbol": "u", "kind": "number", "meaning": "unused", "type": "integer", "required": false}],
    "outputs": [{"symbol": "y", "kind": "number", "meaning": "the scaled sum"},
-               {"symbol": "z", "kind": "number", "meaning": "n alone"}]}
+               {"symbol": "z", "kind": "number", "meaning": "n alone"}]},
+  {"key": "graph_walk", "name": "Graph walk", "primary": "order", "native": true,
+   "inputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges", "type": "edges"},
+              {"symbol": "source", "kind": "number", "meaning": "the start", "type": "text", "required": false}],
+   "outputs": [{"symbol": "order", "kind": "number", "meaning": "the nodes in order of first appearance"}]},
+  {"key": "graph_stats", "name": "Graph stats", "primary": "degree", "native": true,
+   "inputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges", "type": "edges"},
+              {"symbol": "coords", "kind": "number", "meaning": "node coordinates", "type": "matrix",
+               "required": false}],
+   "outputs": [{"symbol": "degree", "kind": "number", "meaning": "the degree of each node"},
+               {"symbol": "farthest", "kind": "number", "meaning": "the last node"},
+               {"symbol": "count", "kind": "number", "meaning": "the last node again"},
+               {"symbol": "hubs", "kind": "number", "meaning": "the nodes of the largest degree"}]},
+  {"key": "tree_code", "name": "Tree from a code", "primary": "edges", "native": true,
+   "inputs": [{"symbol": "pairs", "kind": "number", "meaning": "pairs as text", "type": "text"}],
+   "outputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges of the tree"}]}
  ]})pack";
 
 // A hand-moved monotonic clock, and a per-solve advance.
@@ -246,6 +261,7 @@ struct HookCells {
     std::vector<std::string> seen;
     uint64_t steps_per_solve = 0;
     std::vector<uint64_t> limits_seen;
+    std::vector<int64_t> scaled_n;  // the n of every "scaled" solve, in order
     size_t solves = 0;
 };
 
@@ -361,6 +377,7 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
             for (char c : letters_upper(text(name))) vowels += std::string_view("AEIOU").find(c) != std::string_view::npos;
         rows.rows.emplace_back("total", json::Value::from_int(vowels));
     } else if (key == "scaled") {
+        cells.scaled_n.push_back(in.at("n").as_integer());
         const double n = static_cast<double>(in.at("n").as_integer());
         double sum = n * in.at("x").as_float();
         for (double v : in.at("v").as_vector()) sum += v;
@@ -369,6 +386,46 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
                 for (double v : row) sum += v;
         rows.rows.emplace_back("y", json::Value::from_double(sum));
         rows.rows.emplace_back("z", json::Value::from_double(n));
+    } else if (key == "graph_walk" || key == "graph_stats") {
+        std::vector<std::string> nodes;
+        std::map<std::string, int64_t> degree;
+        for (const Edge& e : in.at("edges").as_edges())
+            for (const std::string* n : {&e.first, &e.second}) {
+                if (std::find(nodes.begin(), nodes.end(), *n) == nodes.end()) nodes.push_back(*n);
+                ++degree[*n];
+            }
+        if (key == "graph_walk") {
+            json::Value order = json::Value::array();
+            for (const std::string& n : nodes) order.push_back(json::Value::string(n));
+            rows.rows.emplace_back("order", std::move(order));
+        } else {
+            json::Value degrees = json::Value::array();
+            int64_t most = 0;
+            for (const std::string& n : nodes) {
+                degrees.push_back(json::Value::from_int(degree[n]));
+                most = std::max(most, degree[n]);
+            }
+            json::Value hubs = json::Value::array();
+            for (const std::string& n : nodes)
+                if (degree[n] == most) hubs.push_back(json::Value::string(n));
+            rows.rows.emplace_back("degree", std::move(degrees));
+            rows.rows.emplace_back("farthest", json::Value::string(nodes.back()));
+            rows.rows.emplace_back("count", json::Value::string(nodes.back()));
+            rows.rows.emplace_back("hubs", std::move(hubs));
+        }
+    } else if (key == "tree_code") {
+        // "1 2, 2 3" -> [[1, 2], [2, 3]]; a lone number makes a one-entry item.
+        json::Value edges = json::Value::array();
+        std::istringstream items(text("pairs"));
+        std::string item;
+        while (std::getline(items, item, ',')) {
+            std::istringstream numbers(item);
+            json::Value pair = json::Value::array();
+            int64_t v = 0;
+            while (numbers >> v) pair.push_back(json::Value::from_int(v));
+            edges.push_back(std::move(pair));
+        }
+        rows.rows.emplace_back("edges", std::move(edges));
     } else {
         return ProcedureResult::none();
     }

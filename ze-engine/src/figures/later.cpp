@@ -2,11 +2,7 @@
 
 namespace ze {
 
-std::optional<FigureContent> sweep_figure(FigureSampler&, const FigureContext&, const SweepKnob&, size_t) {
-    return std::nullopt;
-}
 std::vector<FigureContent> genotype_figures(FigureSampler&, const FigureContext&) { return {}; }
-std::optional<FigureContent> graph_figure(FigureSampler&, const FigureContext&) { return std::nullopt; }
 std::optional<FigureContent> points_figure(FigureSampler&, const FigureContext&) { return std::nullopt; }
 std::optional<FigureContent> complex_roots_figure(FigureSampler&, const FigureContext&, const SweepKnob*) {
     return std::nullopt;

@@ -12,10 +12,7 @@
 
 namespace ze {
 
-std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& knob,
-                                          size_t points);
 std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const FigureContext& ctx);
-std::optional<FigureContent> graph_figure(FigureSampler& sampler, const FigureContext& ctx);
 std::optional<FigureContent> points_figure(FigureSampler& sampler, const FigureContext& ctx);
 std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const FigureContext& ctx,
                                                   const SweepKnob* knob);
