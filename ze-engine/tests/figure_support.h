@@ -243,6 +243,14 @@ inline constexpr std::string_view kFigurePack = R"pack({
                {"symbol": "farthest", "kind": "number", "meaning": "the last node"},
                {"symbol": "count", "kind": "number", "meaning": "the last node again"},
                {"symbol": "hubs", "kind": "number", "meaning": "the nodes of the largest degree"}]},
+  {"key": "plane", "name": "Plane", "primary": "cls", "native": true,
+   "inputs": [{"symbol": "X", "kind": "number", "meaning": "points", "type": "matrix", "required": false},
+              {"symbol": "w", "kind": "number", "meaning": "weights", "type": "vector", "required": false},
+              {"symbol": "b", "kind": "number", "meaning": "offset", "type": "text", "required": false},
+              {"symbol": "p", "kind": "number", "meaning": "a vector", "type": "vector", "required": false},
+              {"symbol": "q", "kind": "number", "meaning": "another vector", "type": "vector", "required": false}],
+   "outputs": [{"symbol": "cls", "kind": "number", "meaning": "the side of each point"},
+               {"symbol": "v", "kind": "number", "meaning": "the sum of p and q"}]},
   {"key": "tree_code", "name": "Tree from a code", "primary": "edges", "native": true,
    "inputs": [{"symbol": "pairs", "kind": "number", "meaning": "pairs as text", "type": "text"}],
    "outputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges of the tree"}]}
@@ -413,6 +421,22 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
             rows.rows.emplace_back("count", json::Value::string(nodes.back()));
             rows.rows.emplace_back("hubs", std::move(hubs));
         }
+    } else if (key == "plane") {
+        // cls: the side of w.x + b = 0 of each row of X; v = p + q.
+        if (in.count("X") && in.count("w")) {
+            const auto& w = in.at("w").as_vector();
+            const double b = in.count("b") ? std::stod(text("b")) : 0.0;
+            json::Value cls = json::Value::array();
+            for (const auto& row : in.at("X").as_matrix())
+                cls.push_back(json::Value::string(w[0] * row[0] + w[1] * row[1] + b > 0 ? "above" : "below"));
+            rows.rows.emplace_back("cls", std::move(cls));
+        }
+        if (in.count("p") && in.count("q")) {
+            json::Value v = json::Value::array();
+            for (size_t i = 0; i < 2; ++i) v.push_back(json::Value::from_double(in.at("p").as_vector()[i] + in.at("q").as_vector()[i]));
+            rows.rows.emplace_back("v", std::move(v));
+        }
+        if (rows.rows.empty()) rows.rows.emplace_back("cls", json::Value::from_int(0));
     } else if (key == "tree_code") {
         // "1 2, 2 3" -> [[1, 2], [2, 3]]; a lone number makes a one-entry item.
         json::Value edges = json::Value::array();

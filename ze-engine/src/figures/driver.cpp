@@ -7,7 +7,9 @@
 
 #include "figures/builders.h"
 #include "figures/knobs.h"
+#include "figures/every_entry.h"
 #include "figures/graph.h"
+#include "figures/points.h"
 #include "figures/later.h"
 #include "figures/sweep.h"
 #include "figures/texts.h"
@@ -231,9 +233,9 @@ std::vector<Figure> build_figures(const FigureRequest& request) {
     // 5. The one-shot kinds: all built, at most two framed.
     std::vector<std::optional<FigureContent>> one_shots;
     one_shots.push_back(graph_figure(ctx));
-    one_shots.push_back(points_figure(sampler, ctx));
+    one_shots.push_back(points_vectors_figure(ctx));
     one_shots.push_back(complex_roots_figure(sampler, ctx, knobs.empty() ? nullptr : &knobs[0]));
-    one_shots.push_back(every_entry_figure(sampler, ctx));
+    one_shots.push_back(every_entry_figure(ctx));
     one_shots.push_back(matrix_output_figure(ctx));
     one_shots.push_back(dict_output_figure(ctx, 2));
     one_shots.push_back(letter_shift_figure(ctx));

@@ -3,11 +3,9 @@
 namespace ze {
 
 std::vector<FigureContent> genotype_figures(FigureSampler&, const FigureContext&) { return {}; }
-std::optional<FigureContent> points_figure(FigureSampler&, const FigureContext&) { return std::nullopt; }
 std::optional<FigureContent> complex_roots_figure(FigureSampler&, const FigureContext&, const SweepKnob*) {
     return std::nullopt;
 }
-std::optional<FigureContent> every_entry_figure(FigureSampler&, const FigureContext&) { return std::nullopt; }
 std::optional<FigureContent> two_knob_heat_map(FigureSampler&, const FigureContext&, const SweepKnob&,
                                                const SweepKnob&) {
     return std::nullopt;

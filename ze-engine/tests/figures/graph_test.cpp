@@ -71,7 +71,9 @@ TEST(GraphFigure, RingsOnlyWhatNamesNodes) {
         ASSERT_TRUE(g) << row.source;
         const std::string ringed = std::string(" Ringed: nodes named in the inputs (") + row.ringed + ").";
         EXPECT_EQ(g->caption.find(ringed) != std::string::npos, *row.ringed != '\0') << row.source << ": " << g->caption;
-        if (*row.ringed == '\0') EXPECT_EQ(g->caption.find("Ringed"), std::string::npos) << g->caption;
+        if (*row.ringed == '\0') {
+            EXPECT_EQ(g->caption.find("Ringed"), std::string::npos) << g->caption;
+        }
     }
 }
 
@@ -129,8 +131,9 @@ TEST(GraphFigure, EdgeAndNodeLimits) {
         FigurePack pack;
         const Figure* g = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + row.edges + "\"}"));
         EXPECT_EQ(g != nullptr, row.drawn) << row.edges;
-        if (g && row.drawn)
+        if (g && row.drawn) {
             EXPECT_NE(g->svg.find("r=\"" + std::to_string(row.radius) + "\"/>"), std::string::npos) << row.edges;
+        }
     }
 }
 
