@@ -251,6 +251,10 @@ inline constexpr std::string_view kFigurePack = R"pack({
               {"symbol": "q", "kind": "number", "meaning": "another vector", "type": "vector", "required": false}],
    "outputs": [{"symbol": "cls", "kind": "number", "meaning": "the side of each point"},
                {"symbol": "v", "kind": "number", "meaning": "the sum of p and q"}]},
+  {"key": "classify", "name": "Classify", "primary": "kind", "native": true,
+   "inputs": [{"symbol": "a", "kind": "number", "meaning": "the first amount", "type": "number"},
+              {"symbol": "b", "kind": "number", "meaning": "the second amount", "type": "number"}],
+   "outputs": [{"symbol": "kind", "kind": "number", "meaning": "the size class"}]},
   {"key": "tree_code", "name": "Tree from a code", "primary": "edges", "native": true,
    "inputs": [{"symbol": "pairs", "kind": "number", "meaning": "pairs as text", "type": "text"}],
    "outputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges of the tree"}]}
@@ -437,6 +441,9 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
             rows.rows.emplace_back("v", std::move(v));
         }
         if (rows.rows.empty()) rows.rows.emplace_back("cls", json::Value::from_int(0));
+    } else if (key == "classify") {
+        const double total = in.at("a").as_float() + in.at("b").as_float();
+        rows.rows.emplace_back("kind", json::Value::string(total > 10 ? "big" : total > 5 ? "middle" : "small"));
     } else if (key == "tree_code") {
         // "1 2, 2 3" -> [[1, 2], [2, 3]]; a lone number makes a one-entry item.
         json::Value edges = json::Value::array();

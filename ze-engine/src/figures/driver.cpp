@@ -10,6 +10,7 @@
 #include "figures/every_entry.h"
 #include "figures/graph.h"
 #include "figures/points.h"
+#include "figures/region.h"
 #include "figures/later.h"
 #include "figures/sweep.h"
 #include "figures/texts.h"
@@ -249,7 +250,7 @@ std::vector<Figure> build_figures(const FigureRequest& request) {
     // 6. The map over the first two knobs.
     if (knobs.size() >= 2 && knobs[0].kind == 0 && !knobs[0].place && knobs[1].kind == 0 && !knobs[1].place &&
         knobs[0].text_answer)
-        frame(two_knob_heat_map(sampler, ctx, knobs[0], knobs[1]));
+        frame(region_map_figure(sampler, ctx, knobs[0], knobs[1]));
 
     // 7. Further sweeps over the knobs the first sweep did not use.
     size_t next = first_swept ? 1 : 0;

@@ -6,9 +6,5 @@ std::vector<FigureContent> genotype_figures(FigureSampler&, const FigureContext&
 std::optional<FigureContent> complex_roots_figure(FigureSampler&, const FigureContext&, const SweepKnob*) {
     return std::nullopt;
 }
-std::optional<FigureContent> two_knob_heat_map(FigureSampler&, const FigureContext&, const SweepKnob&,
-                                               const SweepKnob&) {
-    return std::nullopt;
-}
 
 }  // namespace ze

@@ -15,7 +15,5 @@ namespace ze {
 std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const FigureContext& ctx);
 std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const FigureContext& ctx,
                                                   const SweepKnob* knob);
-std::optional<FigureContent> two_knob_heat_map(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& first,
-                                               const SweepKnob& second);
 
 }  // namespace ze
