@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -255,6 +256,11 @@ inline constexpr std::string_view kFigurePack = R"pack({
    "inputs": [{"symbol": "a", "kind": "number", "meaning": "the first amount", "type": "number"},
               {"symbol": "b", "kind": "number", "meaning": "the second amount", "type": "number"}],
    "outputs": [{"symbol": "kind", "kind": "number", "meaning": "the size class"}]},
+  {"key": "quad_roots", "name": "Roots of z^2 + c", "primary": "z1", "native": true,
+   "inputs": [{"symbol": "c", "kind": "number", "meaning": "the constant", "type": "number"}],
+   "outputs": [{"symbol": "z1", "kind": "number", "meaning": "the first root"},
+               {"symbol": "z2", "kind": "number", "meaning": "the second root"},
+               {"symbol": "r", "kind": "number", "meaning": "the radius of the roots"}]},
   {"key": "tree_code", "name": "Tree from a code", "primary": "edges", "native": true,
    "inputs": [{"symbol": "pairs", "kind": "number", "meaning": "pairs as text", "type": "text"}],
    "outputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges of the tree"}]}
@@ -444,6 +450,18 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
     } else if (key == "classify") {
         const double total = in.at("a").as_float() + in.at("b").as_float();
         rows.rows.emplace_back("kind", json::Value::string(total > 10 ? "big" : total > 5 ? "middle" : "small"));
+    } else if (key == "quad_roots") {
+        const double c = in.at("c").as_float();
+        const double root = std::sqrt(std::fabs(c));
+        const auto complex = [](double re, double im) {
+            json::Value z = json::Value::object();
+            z.set("re", json::Value::from_double(re));
+            z.set("im", json::Value::from_double(im));
+            return z;
+        };
+        rows.rows.emplace_back("z1", c >= 0 ? complex(0, root) : complex(root, 0));
+        rows.rows.emplace_back("z2", c >= 0 ? complex(0, -root) : complex(-root, 0));
+        rows.rows.emplace_back("r", json::Value::from_double(root));
     } else if (key == "tree_code") {
         // "1 2, 2 3" -> [[1, 2], [2, 3]]; a lone number makes a one-entry item.
         json::Value edges = json::Value::array();

@@ -11,6 +11,7 @@
 #include "figures/graph.h"
 #include "figures/points.h"
 #include "figures/region.h"
+#include "figures/roots.h"
 #include "figures/later.h"
 #include "figures/sweep.h"
 #include "figures/texts.h"

@@ -13,7 +13,5 @@
 namespace ze {
 
 std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const FigureContext& ctx);
-std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const FigureContext& ctx,
-                                                  const SweepKnob* knob);
 
 }  // namespace ze
