@@ -261,6 +261,10 @@ inline constexpr std::string_view kFigurePack = R"pack({
    "outputs": [{"symbol": "z1", "kind": "number", "meaning": "the first root"},
                {"symbol": "z2", "kind": "number", "meaning": "the second root"},
                {"symbol": "r", "kind": "number", "meaning": "the radius of the roots"}]},
+  {"key": "cross", "name": "Cross", "primary": "dominant", "native": true,
+   "inputs": [{"symbol": "mother", "kind": "number", "meaning": "the first genotype", "type": "text"},
+              {"symbol": "father", "kind": "number", "meaning": "the second genotype", "type": "text"}],
+   "outputs": [{"symbol": "dominant", "kind": "number", "meaning": "the count of dominant letters"}]},
   {"key": "tree_code", "name": "Tree from a code", "primary": "edges", "native": true,
    "inputs": [{"symbol": "pairs", "kind": "number", "meaning": "pairs as text", "type": "text"}],
    "outputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges of the tree"}]}
@@ -462,6 +466,11 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
         rows.rows.emplace_back("z1", c >= 0 ? complex(0, root) : complex(root, 0));
         rows.rows.emplace_back("z2", c >= 0 ? complex(0, -root) : complex(-root, 0));
         rows.rows.emplace_back("r", json::Value::from_double(root));
+    } else if (key == "cross") {
+        int64_t upper = 0;
+        for (const char* name : {"mother", "father"})
+            for (char c : text(name)) upper += c >= 'A' && c <= 'Z';
+        rows.rows.emplace_back("dominant", json::Value::from_int(upper));
     } else if (key == "tree_code") {
         // "1 2, 2 3" -> [[1, 2], [2, 3]]; a lone number makes a one-entry item.
         json::Value edges = json::Value::array();
