@@ -86,9 +86,13 @@ bool read_simple_path(std::string_view value, PathCommands& commands) {
     const auto end_token = [&] {
         if (token.empty()) return;
         const std::optional<double> number = parse_decimal(token);
-        if (commands.empty() || !number) simple = false;
-        else commands.back().second.push_back(*number);
         token.clear();
+        if (commands.empty() || !number) {
+            simple = false;
+            return;
+        }
+        const double value = *number;
+        commands.back().second.push_back(value);
     };
     for (const char c : value) {
         if (is_letter(c) && c != 'e' && c != 'E') {
@@ -104,7 +108,7 @@ bool read_simple_path(std::string_view value, PathCommands& commands) {
                 token += c;
             } else {
                 end_token();
-                token = "-";
+                token.push_back('-');
             }
         } else {
             token += c;

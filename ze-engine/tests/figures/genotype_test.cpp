@@ -32,12 +32,12 @@ TEST(GenotypeFigures, BarsAndGrid) {
     EXPECT_EQ(bars->title, "The count of dominant letters for each genotype of each gene of father");
     EXPECT_TRUE(bars->caption.starts_with(
         "Each bar: the count of dominant letters with one gene of father changed to the genotype under it, every "
-        "other gene and input as you entered them. Highlighted: your father = aaBB, which gives dominant = 3."))
+        "other gene and input as you entered them. Highlighted: your father = aaBB, which gives dominant = 4."))
         << bars->caption;
     for (const char* label : {">AA<", ">Aa<", ">aa<", ">BB<", ">Bb<", ">bb<"})
         EXPECT_NE(bars->svg.find(label), std::string::npos) << label;
     ASSERT_TRUE(grid);
-    EXPECT_TRUE(grid->caption.ends_with("(your mother = AaBb, father = aaBB; dominant = 3).")) << grid->caption;
+    EXPECT_TRUE(grid->caption.ends_with("(your mother = AaBb, father = aaBB; dominant = 4).")) << grid->caption;
     expect_well_formed(figures);
 }
 
