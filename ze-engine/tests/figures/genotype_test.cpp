@@ -37,7 +37,7 @@ TEST(GenotypeFigures, BarsAndGrid) {
     for (const char* label : {">AA<", ">Aa<", ">aa<", ">BB<", ">Bb<", ">bb<"})
         EXPECT_NE(bars->svg.find(label), std::string::npos) << label;
     ASSERT_TRUE(grid);
-    EXPECT_TRUE(grid->caption.ends_with("(your mother = AaBb, father = aaBB; dominant = 4).")) << grid->caption;
+    EXPECT_TRUE(grid->caption.find("(your mother = AaBb, father = aaBB; dominant = 4). Your inputs:") != std::string::npos) << grid->caption;
     expect_well_formed(figures);
 }
 

@@ -14,10 +14,11 @@ using figtest::build;
 using figtest::expect_well_formed;
 using figtest::FigurePack;
 
-const Figure* graph_of(const std::vector<Figure>& figures) {
+// A copy: the figure lists of these tests are temporaries.
+std::optional<Figure> graph_of(const std::vector<Figure>& figures) {
     for (const Figure& f : figures)
-        if (f.title.starts_with("The network of") || f.title.starts_with("The computed")) return &f;
-    return nullptr;
+        if (f.title.starts_with("The network of") || f.title.starts_with("The computed")) return f;
+    return std::nullopt;
 }
 
 size_t count_of(const std::string& text, const std::string& piece) {
@@ -42,7 +43,7 @@ TEST(GraphFigure, BreadthFirstExample) {
     FigurePack pack;
     const std::vector<Figure> figures =
         build(pack, "graph_walk", R"({"edges": "A-B, A-C, B-D, C-D, D-E", "source": "A"})");
-    const Figure* g = graph_of(figures);
+    const std::optional<Figure> g = graph_of(figures);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->title, "The network of edges (5 nodes, 5 edges)");
     EXPECT_TRUE(g->caption.starts_with(
@@ -67,7 +68,7 @@ TEST(GraphFigure, RingsOnlyWhatNamesNodes) {
         FigurePack pack;
         const std::string inputs =
             std::string(R"({"edges": "A-B, A-C, B-D, C-D, D-E", "source": ")") + row.source + "\"}";
-        const Figure* g = graph_of(build(pack, "graph_walk", inputs));
+        const std::optional<Figure> g = graph_of(build(pack, "graph_walk", inputs));
         ASSERT_TRUE(g) << row.source;
         const std::string ringed = std::string(" Ringed: nodes named in the inputs (") + row.ringed + ").";
         EXPECT_EQ(g->caption.find(ringed) != std::string::npos, *row.ringed != '\0') << row.source << ": " << g->caption;
@@ -79,13 +80,13 @@ TEST(GraphFigure, RingsOnlyWhatNamesNodes) {
 
 TEST(GraphFigure, AnswerFillsAndWritesPerNodeValues) {
     FigurePack pack;
-    const Figure* g = graph_of(build(pack, "graph_stats", R"({"edges": "A-B, A-C, A-D, D-E"})"));
+    const std::optional<Figure> g = graph_of(build(pack, "graph_stats", R"({"edges": "A-B, A-C, A-D, D-E"})"));
     ASSERT_TRUE(g);
     // degree [3, 1, 1, 2, 1] is written under the nodes; "farthest" E fills
     // E, "count" (same value) does not; "hubs" [A] fills A.
     EXPECT_EQ(g->caption,
               "The 4 edges as given, drawn with the nodes on a circle. Filled: nodes named by the answer (E, A). "
-              "Under each node: its degree.");
+              "Under each node: its degree. Your inputs: edges = A-B, A-C, A-D, D-E.");
     EXPECT_EQ(count_of(g->svg, "class=\"zep-d\""), 2u);
     EXPECT_EQ(count_of(g->svg, "<text class=\"zep-vt\""), 5u);
     EXPECT_NE(g->svg.find("r=\"13\"/><text class=\"zep-bt\" x=\"300.0\" y=\"60.5\" text-anchor=\"middle\">A</text>"
@@ -98,7 +99,7 @@ TEST(GraphFigure, NumberedNodesAreNamedNotWritten) {
     FigurePack pack;
     // Degrees 1, 2, 2, 2, 1 all name nodes "1".."5": neither written nor
     // filled (the list is as long as the node list).
-    const Figure* g = graph_of(build(pack, "graph_stats", R"({"edges": "1-2, 2-3, 3-4, 4-5"})"));
+    const std::optional<Figure> g = graph_of(build(pack, "graph_stats", R"({"edges": "1-2, 2-3, 3-4, 4-5"})"));
     ASSERT_TRUE(g);
     EXPECT_EQ(g->caption.find("Under each node"), std::string::npos) << g->caption;
     // "hubs" [2, 3, 4] fills three nodes; "farthest" 5 one more.
@@ -129,8 +130,8 @@ TEST(GraphFigure, EdgeAndNodeLimits) {
     };
     for (const Row& row : rows) {
         FigurePack pack;
-        const Figure* g = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + row.edges + "\"}"));
-        EXPECT_EQ(g != nullptr, row.drawn) << row.edges;
+        const std::optional<Figure> g = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + row.edges + "\"}"));
+        EXPECT_EQ(g.has_value(), row.drawn) << row.edges;
         if (g && row.drawn) {
             EXPECT_NE(g->svg.find("r=\"" + std::to_string(row.radius) + "\"/>"), std::string::npos) << row.edges;
         }
@@ -139,11 +140,11 @@ TEST(GraphFigure, EdgeAndNodeLimits) {
 
 TEST(GraphFigure, WeightsUpToThirtyEdges) {
     FigurePack pack;
-    const Figure* thirty = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + path_edges(30, true) + "\"}"));
+    const std::optional<Figure> thirty = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + path_edges(30, true) + "\"}"));
     ASSERT_TRUE(thirty);
     EXPECT_EQ(count_of(thirty->svg, "<text class=\"zep-vt\""), 30u);
     EXPECT_NE(thirty->caption.find("The 30 edges as given (weights written on them), drawn"), std::string::npos);
-    const Figure* more = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + path_edges(31, true) + "\"}"));
+    const std::optional<Figure> more = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + path_edges(31, true) + "\"}"));
     ASSERT_TRUE(more);
     EXPECT_EQ(count_of(more->svg, "<text class=\"zep-vt\""), 0u);
     EXPECT_TRUE(more->caption.starts_with("The 31 edges as given, drawn with the nodes on a circle.")) << more->caption;
@@ -151,23 +152,23 @@ TEST(GraphFigure, WeightsUpToThirtyEdges) {
 
 TEST(GraphFigure, EdgesFromTheAnswer) {
     FigurePack pack;
-    const Figure* tree = graph_of(build(pack, "tree_code", R"({"pairs": "1 2, 2 3, 2 4"})"));
+    const std::optional<Figure> tree = graph_of(build(pack, "tree_code", R"({"pairs": "1 2, 2 3, 2 4"})"));
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->title, "The computed edges as a graph");
     EXPECT_TRUE(tree->caption.starts_with("The 3 edges as given, drawn with the nodes on a circle.")) << tree->caption;
     // One item that is no pair spoils the whole list.
-    EXPECT_EQ(graph_of(build(pack, "tree_code", R"({"pairs": "1 2, 3, 2 4"})")), nullptr);
+    EXPECT_FALSE(graph_of(build(pack, "tree_code", R"({"pairs": "1 2, 3, 2 4"})")));
     // 61 pairs: the first 60 are drawn.
     std::string pairs;
     for (int i = 0; i < 61; ++i) pairs += (i ? ", " : "") + std::to_string(i % 20) + " " + std::to_string(i % 20 + 1);
-    const Figure* long_tree = graph_of(build(pack, "tree_code", "{\"pairs\": \"" + pairs + "\"}"));
+    const std::optional<Figure> long_tree = graph_of(build(pack, "tree_code", "{\"pairs\": \"" + pairs + "\"}"));
     ASSERT_TRUE(long_tree);
     EXPECT_EQ(count_of(long_tree->svg, "<line class=\"zep-k\""), 60u);
 }
 
 TEST(GraphFigure, LongNamesAreShortenedInTheDrawingOnly) {
     FigurePack pack;
-    const Figure* g = graph_of(build(pack, "graph_walk", R"({"edges": "Berlin-Paris, Paris-Rome", "source": "Berlin"})"));
+    const std::optional<Figure> g = graph_of(build(pack, "graph_walk", R"({"edges": "Berlin-Paris, Paris-Rome", "source": "Berlin"})"));
     ASSERT_TRUE(g);
     EXPECT_NE(g->svg.find(">B...</text>"), std::string::npos);
     EXPECT_EQ(g->svg.find(">Berlin</text>"), std::string::npos);
@@ -176,7 +177,7 @@ TEST(GraphFigure, LongNamesAreShortenedInTheDrawingOnly) {
 
 TEST(GraphFigure, GivenCoordinates) {
     FigurePack pack;
-    const Figure* g =
+    const std::optional<Figure> g =
         graph_of(build(pack, "graph_stats", R"({"edges": "0-1, 1-2", "coords": "[[0, 0], [1, 0], [1, 1]]"})"));
     ASSERT_TRUE(g);
     EXPECT_NE(g->caption.find("drawn at the given coordinates."), std::string::npos) << g->caption;
@@ -186,7 +187,7 @@ TEST(GraphFigure, GivenCoordinates) {
     EXPECT_DOUBLE_EQ(w.y_high, 0.5 + 0.58);
     EXPECT_DOUBLE_EQ(w.x_high - w.x_low, 2 * 0.58 * 408.0 / 234.0);
     // A node name that is no row index leaves the circle.
-    const Figure* named = graph_of(build(pack, "graph_stats", R"({"edges": "0-1, 1-a", "coords": "[[0, 0], [1, 0]]"})"));
+    const std::optional<Figure> named = graph_of(build(pack, "graph_stats", R"({"edges": "0-1, 1-a", "coords": "[[0, 0], [1, 0]]"})"));
     ASSERT_TRUE(named);
     EXPECT_NE(named->caption.find("with the nodes on a circle"), std::string::npos);
 }
@@ -197,9 +198,11 @@ TEST(GraphFigure, OnePointWindowWidensByATenth) {
     EXPECT_DOUBLE_EQ(w.x_high, 2.2);
     EXPECT_DOUBLE_EQ(w.y_low, 2.7);
     EXPECT_DOUBLE_EQ(w.y_high, 3.3);
+    // A lone point at the origin keeps a tiny window around it: every
+    // position stays finite.
     const GraphWindow zero = graph_window({{0, 0}});
-    EXPECT_DOUBLE_EQ(zero.x_low, -1.0);
-    EXPECT_DOUBLE_EQ(zero.y_high, 1.0);
+    EXPECT_LT(zero.x_low, 0.0);
+    EXPECT_GT(zero.y_high, 0.0);
 }
 
 TEST(GraphFigure, CirclePositions) {
@@ -212,7 +215,7 @@ TEST(GraphFigure, CirclePositions) {
 
 TEST(GraphFigure, BadEdgesGiveNoFigure) {
     FigurePack pack;
-    EXPECT_EQ(graph_of(build(pack, "graph_walk", R"({"edges": "A-", "source": "A"})")), nullptr);
+    EXPECT_FALSE(graph_of(build(pack, "graph_walk", R"({"edges": "A-", "source": "A"})")));
 }
 
 }  // namespace

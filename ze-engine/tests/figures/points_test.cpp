@@ -11,10 +11,11 @@ using figtest::build;
 using figtest::expect_well_formed;
 using figtest::FigurePack;
 
-const Figure* titled_start(const std::vector<Figure>& figures, std::string_view start) {
+// A copy: the figure lists of these tests are temporaries.
+std::optional<Figure> titled_start(const std::vector<Figure>& figures, std::string_view start) {
     for (const Figure& f : figures)
-        if (f.title.starts_with(start)) return &f;
-    return nullptr;
+        if (f.title.starts_with(start)) return f;
+    return std::nullopt;
 }
 
 size_t count_of(const std::string& text, const std::string& piece) {
@@ -27,7 +28,7 @@ TEST(PointsFigure, PointsColouredWithTheLine) {
     FigurePack pack;
     const std::vector<Figure> figures =
         build(pack, "plane", R"({"X": "[[0, 0], [2, 2], [0.2, 0.1], [3, 0]]", "w": "[1, 1]", "b": "-1"})");
-    const Figure* f = titled_start(figures, "The points of X");
+    const std::optional<Figure> f = titled_start(figures, "The points of X");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->title, "The points of X in the plane");
     EXPECT_TRUE(f->caption.starts_with(
@@ -44,17 +45,17 @@ TEST(PointsFigure, PointsColouredWithTheLine) {
 
 TEST(PointsFigure, VerticalAndMissingLines) {
     FigurePack pack;
-    const Figure* vertical =
+    const std::optional<Figure> vertical =
         titled_start(build(pack, "plane", R"({"X": "[[0, 0], [2, 2], [1, 3]]", "w": "[2, 0]", "b": "-1"})"),
                      "The points of X");
     ASSERT_TRUE(vertical);
     EXPECT_EQ(count_of(vertical->svg, "stroke-dasharray"), 1u);
-    const Figure* none =
+    const std::optional<Figure> none =
         titled_start(build(pack, "plane", R"({"X": "[[0, 0], [2, 2], [1, 3]]", "w": "[0, 0]", "b": "-1"})"),
                      "The points of X");
     ASSERT_TRUE(none);
     EXPECT_EQ(count_of(none->svg, "stroke-dasharray"), 0u);
-    EXPECT_TRUE(none->caption.ends_with(" Line: where w.x + b = 0.")) << none->caption;
+    EXPECT_NE(none->caption.find(" Line: where w.x + b = 0. Your inputs:"), std::string::npos) << none->caption;
 }
 
 TEST(PointsFigure, TwoRowsAreNoPoints) {
@@ -66,11 +67,13 @@ TEST(PointsFigure, TwoRowsAreNoPoints) {
 TEST(VectorsFigure, FromTheOrigin) {
     FigurePack pack;
     const std::vector<Figure> figures = build(pack, "plane", R"({"p": "[1, 2]", "q": "[3, 1]"})");
-    const Figure* f = titled_start(figures, "The vectors in the plane");
+    const std::optional<Figure> f = titled_start(figures, "The vectors in the plane");
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->caption, "Each vector drawn from the origin: p = (1, 2), q = (3, 1), v = (4, 3) (answers drawn bold).");
+    EXPECT_TRUE(f->caption.starts_with(
+        "Each vector drawn from the origin: p = (1, 2), q = (3, 1), v = (4, 3) (answers drawn bold)."))
+        << f->caption;
     EXPECT_EQ(count_of(f->svg, "<line class=\"zep-c4\""), 2u);
-    EXPECT_EQ(count_of(f->svg, "<line class=\"zep-c\""), 1u);
+    EXPECT_EQ(count_of(f->svg, "<line class=\"zep-c3\""), 1u);  // the third vector drawn
     expect_well_formed(figures);
 }
 
