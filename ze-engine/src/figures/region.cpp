@@ -113,11 +113,11 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
     const SampleValue* own = find_value(ctx.values, *first.text_answer);
     const std::string own_answer = own != nullptr ? short_value_text(own->value).value_or(std::string()) : std::string();
     FigureContent content;
-    content.title = fmt::format("{} over {} and {}", shorten_text(answer_name, 50), knob_label(first), knob_label(second));
+    content.title = fmt::format("{} over {} and {}", shorten_text(answer_name, 50), element_label(first), element_label(second));
     content.caption = fmt::format(
         "{} for {} {} x {} combinations of {} and {} around your inputs (the other inputs as entered); the ring marks "
         "your inputs, which give {}. Blank cells admit no answer.",
-        answer_name, cells.size(), across.size(), up.size(), knob_label(first), knob_label(second), own_answer);
+        answer_name, cells.size(), across.size(), up.size(), element_label(first), element_label(second), own_answer);
     content.body = std::move(body);
     return content;
 }

@@ -135,7 +135,7 @@ std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const 
 
     FigureContent content;
     content.title = knob != nullptr
-                        ? fmt::format("The roots in the complex plane as {} varies", knob_label(*knob))
+                        ? fmt::format("The roots in the complex plane as {} varies", element_label(*knob))
                         : std::string("The roots in the complex plane");
     std::string joined;
     for (size_t i = 0; i < labels.size(); ++i) joined += (i ? ", " : "") + labels[i];
@@ -143,7 +143,7 @@ std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const 
     if (knob != nullptr) {
         const auto [lo, hi] = sweep_range(*knob);
         content.caption += fmt::format(" The lines trace each root as {} runs from {} to {} (the other inputs as entered).",
-                                       knob_label(*knob), format_general(lo, 4), format_general(hi, 4));
+                                       element_label(*knob), format_general(lo, 4), format_general(hi, 4));
     }
     if (circle) content.caption += " Dashed: the unit circle.";
     content.body = std::move(body);

@@ -346,7 +346,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     }
 
     // 12. The user's own point.
-    const std::string label_x = knob_label(knob);
+    const std::string label_x = element_label(knob);
     const std::string unit = unit_suffix_of(knob.unit);
     std::optional<double> y0;
     if (!knob.series.empty()) y0 = answer_number(ctx.values, knob.series.front());
