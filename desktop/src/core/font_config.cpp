@@ -211,3 +211,11 @@ std::string figure_font_for(std::string_view family, int css_weight) {
 }
 
 }  // namespace velmora
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig stores the pieces of its patterns as encoded offsets, which the
+// leak checker cannot follow, so the caches of our one configuration (and
+// of the font maps librsvg keeps per thread) read as leaks. Only fontconfig's
+// own allocations are excused.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
