@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exact/num.h"
+#include "symbolic/expr.h"
 #include "runtime/pympf.h"
 
 namespace ze {
@@ -80,6 +81,55 @@ inline uint64_t fnv1a(uint64_t h, const std::string& s) {
     return h;
 }
 inline constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+
+// Reads the fixtures' prefix form: (add a b), (pow b e), (sin a), 3/7, pi,
+// E, x. Nodes are made raw, so the tree is exactly the generator's.
+class TreeReader {
+public:
+    explicit TreeReader(const std::string& text) {
+        std::string spaced;
+        for (char c : text) {
+            if (c == '(' || c == ')') {
+                spaced += ' ';
+                spaced += c;
+                spaced += ' ';
+            } else {
+                spaced += c;
+            }
+        }
+        std::istringstream in(spaced);
+        for (std::string t; in >> t;) tokens_.push_back(t);
+    }
+    Expr read() {
+        const std::string t = tokens_[pos_++];
+        if (t != "(") return leaf(t);
+        const std::string head = tokens_[pos_++];
+        std::vector<Expr> args;
+        while (tokens_[pos_] != ")") args.push_back(read());
+        ++pos_;
+        if (head == "add") return Expr::raw_add(std::move(args));
+        if (head == "mul") return Expr::raw_mul(std::move(args));
+        if (head == "pow") return Expr::raw_pow(args[0], args[1]);
+        for (int k = 0; k < kFuncKindCount; ++k)
+            if (head == func_kind_name(static_cast<FuncKind>(k))) return Expr::raw_func(static_cast<FuncKind>(k), args[0]);
+        ADD_FAILURE() << "unknown head " << head;
+        return Expr();
+    }
+
+private:
+    static Expr leaf(const std::string& t) {
+        if (t == "pi") return Expr::pi();
+        if (t == "E") return Expr::e();
+        if (t[0] == '-' || (t[0] >= '0' && t[0] <= '9')) {
+            Rational q(t);
+            q.canonicalize();
+            return Expr::number(q);
+        }
+        return Expr::symbol(t);
+    }
+    std::vector<std::string> tokens_;
+    std::size_t pos_ = 0;
+};
 
 }  // namespace mp_test
 }  // namespace ze
