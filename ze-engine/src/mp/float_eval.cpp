@@ -5,6 +5,8 @@
 
 namespace ze {
 
+PyResultOf<double> take_float(PyValue value) { return py_to_float(value); }
+
 double exact_float_sum(std::span<const double> values) {
     // Non-overlapping partials, smallest magnitude first: each new value is
     // split against every partial into an exact low part (kept when nonzero)

@@ -22,6 +22,9 @@ using FloatResolver = std::function<std::optional<double>(std::string_view name)
 // the flag passes to its operands; without it sums add left to right.
 EvalOf<double> expr_eval_number(const Expr& e, const FloatResolver& resolve, bool exact_sums);
 
+// py_to_float of a value that the caller hands over.
+PyResultOf<double> take_float(PyValue value);
+
 // The correctly rounded sum of the values, as Python's math.fsum computes it
 // (infinities and NaN go through the same steps, without special cases).
 double exact_float_sum(std::span<const double> values);
