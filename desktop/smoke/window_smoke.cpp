@@ -108,10 +108,12 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "FAIL: no window: {}\n", error);
         return 1;
     }
+    const double opened_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     window->keep_frames(true);
     window->draw_frame();
     const double first_frame_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    fmt::print("first frame {:.0f} ms after start\n", first_frame_ms);
+    fmt::print("first frame {:.0f} ms after start (window, context and App ready at {:.0f} ms)\n", first_frame_ms,
+               opened_ms);
 
     App& app = window->app();
     const CapabilityPage* page = capability_page(app);
