@@ -49,6 +49,19 @@ bool pump_until(MainWindow& window, Done done, double seconds) {
     return false;
 }
 
+// The text one frame draws.
+std::string frame_text(MainWindow& window) {
+    std::string text;
+    window.app().text_log = &text;
+    window.draw_frame();
+    window.app().text_log = nullptr;
+    return text;
+}
+
+void expect_text(const std::string& shot, const std::string& text, const std::string& want) {
+    if (text.find(want) == std::string::npos) fail(fmt::format("{}: \"{}\" is not drawn", shot, want));
+}
+
 Rgba8 pixel(const MainWindow::Pixels& frame, int x, int y) {
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
     return Rgba8{frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2], frame.rgba[at + 3]};
@@ -125,15 +138,31 @@ int main(int argc, char** argv) {
         fail("the mobius page has no solved answer");
     else
         fmt::print("mobius answered: {} {}\n", page->result->code, page->result->message);
-    draw_frames(*window, 3);
+    draw_frames(*window, 2);
+    {
+        const std::string text = frame_text(*window);
+        expect_text("page", text, "Answer");
+        expect_text("page", text, "Computed in ");
+        expect_text("page", text, " on this computer.");
+    }
     shoot(*window, dir, "page", true);
 
     app.page = AppPage{};
-    draw_frames(*window, 3);
+    draw_frames(*window, 2);
+    {
+        const std::string text = frame_text(*window);
+        expect_text("home", text, "Discrete Math");
+        expect_text("home", text, "Number theory");
+    }
     shoot(*window, dir, "home", true);
 
     app.about_open = true;
-    draw_frames(*window, 3);
+    draw_frames(*window, 2);
+    {
+        const std::string text = frame_text(*window);
+        expect_text("about", text, "About Velmora Discrete Math");
+        expect_text("about", text, " topics (model version 1.0.3).");
+    }
     shoot(*window, dir, "about", true);
     {
         const MainWindow::Pixels& frame = window->last_frame();

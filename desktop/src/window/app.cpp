@@ -160,6 +160,11 @@ void start_compute_job(App& app) {
     ++app.job_number;
     page->busy = true;
     ComputeJob job{app.job_sender, page->form, page->model_entry, app.shell.waker, app.job_number, app.dark};
+    // What reaches the engine is valid UTF-8, whatever was typed or pasted.
+    for (FormField& field : job.form.fields) {
+        field.value = valid_utf8(field.value);
+        field.unit = valid_utf8(field.unit);
+    }
     const JobServices services = app.shell.services;
     const bool started = services.start_thread(
         [job = std::move(job), services]() mutable { compute_job_thread(std::move(job), services); });
@@ -215,6 +220,75 @@ void submit_question(App& app) {
     }
     app.unread_question.reset();
     app.question_reading = std::move(std::get<QuestionReading>(answer));
+    const SearchResult head = app.question_reading->head;
+    open_capability_with_inputs(app, head.model_id, head.key);
+}
+
+namespace {
+
+bool takes_unit(const FormField& field) { return !field.base_unit.empty() && field.base_unit != "1"; }
+
+const QuestionInput* read_input(const QuestionReading& reading, std::string_view name) {
+    for (const QuestionInput& input : reading.inputs)
+        if (input.name == name) return &input;
+    return nullptr;
+}
+
+}  // namespace
+
+void open_capability_with_inputs(App& app, std::string_view model, std::string_view key) {
+    if (!app.question_reading) {
+        open_capability(app, model, key, true);
+        return;
+    }
+    const QuestionReading reading = *app.question_reading;
+    const bool same = reading.head.model_id == model && reading.head.key == key;
+    const bool opened = open_capability(app, model, key, false);
+    app.question_capability = ModelCapability{std::string(model), std::string(key)};
+    if (!opened) return;
+    CapabilityForm& form = capability_page(app)->form;
+
+    // The reading's target, when the form lets the user choose one.
+    if (form.is_relation && reading.target)
+        for (const FormField& field : form.fields)
+            if (field.symbol == *reading.target) form.target = *reading.target;
+    const std::optional<std::string> target = form.target;
+    const auto is_target = [&](const FormField& field) { return target && field.symbol == *target; };
+
+    size_t filled = 0;
+    for (const FormField& field : form.fields)
+        if (!is_target(field) && read_input(reading, field.symbol) != nullptr) ++filled;
+    // Another capability's page with nothing to take from the reading:
+    // compute its worked example.
+    if (!same && filled == 0) {
+        start_compute_job(app);
+        return;
+    }
+    for (FormField& field : form.fields) {
+        if (is_target(field)) continue;
+        if (const QuestionInput* input = read_input(reading, field.symbol)) {
+            field.value = input->value;
+            if (takes_unit(field)) field.unit = input->unit;
+        } else {
+            field.value.clear();
+        }
+    }
+    std::optional<std::string> missing;
+    for (const FormField& field : form.fields)
+        if (field.required && !is_target(field) && ze::trim_reader_space(field.value).empty()) {
+            missing = field.symbol;
+            break;
+        }
+    if (!same) {
+        if (!missing) start_compute_job(app);
+        else app.focus_input = missing;
+        return;
+    }
+    if (reading.has_answer) {
+        start_compute_job(app);
+        return;
+    }
+    app.focus_input = !reading.needs.empty() ? std::optional<std::string>(reading.needs.front()) : missing;
 }
 
 namespace {

@@ -140,8 +140,16 @@ void start_compute_job(App& app);
 // running, redraws the page's figures drawn for the other theme.
 void switch_theme(App& app);
 
-// Reads `question_text` through the question reader and keeps the reading
-// or the notice; a blank question changes nothing.
+// Reads `question_text` through the question reader. A reading is kept and
+// its capability opened with the values read (open_capability_with_inputs);
+// otherwise the notice is kept. A blank question changes nothing.
 void submit_question(App& app);
+
+// Opens a capability for the last reading: the form takes the values the
+// question gave (the rest emptied) and computes when the reading has an
+// answer, or, for another of the question's readings, when the form is
+// complete; otherwise the first input still needed gets the focus. Without
+// a reading it opens the worked example and computes.
+void open_capability_with_inputs(App& app, std::string_view model_id, std::string_view key);
 
 }  // namespace velmora

@@ -1,97 +1,230 @@
-// The panel bodies as the window shell draws them: the brand, the question
-// box, About and the theme switch in the top bar; the search box in the side
-// panel; the open page's title, state and answer in the page area. They keep
-// to what the shell needs and are the base the full pages build on.
+// The top bar (brand, question box, About, theme switch), the About window's
+// contents and the side panel (search box, results, browse list).
 #include "window/panels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include "ask/tokens.h"
 #include "core/app_info.h"
+#include "core/group_digits.h"
+#include "window/cards.h"
 #include "window/imgui_text.h"
+#include "window/model_home.h"
 
 namespace velmora {
 
 namespace {
 
-void coloured_text(Rgba8 colour, std::string_view text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+bool key_pressed(int key) { return key >= 0 && key < 512 && ImGui::IsKeyPressed(key, false); }
+
+bool enter_pressed() {
+    const ImGuiIO& io = ImGui::GetIO();
+    return key_pressed(io.KeyMap[ImGuiKey_Enter]) || key_pressed(io.KeyMap[ImGuiKey_KeyPadEnter]);
+}
+
+float button_width(const char* text) {
+    return ImGui::CalcTextSize(text, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+void theme_switch_ui(App& app) {
+    const char* theme = app.dark ? "\xE2\x98\x80 Light" : "\xE2\x98\xBE Dark";
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float width = button_width(theme) + spacing + button_width("About");
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
+    if (ImGui::Button(theme)) switch_theme(app);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Switch theme");
+    ImGui::SameLine();
+    if (ImGui::Button("About")) app.about_open = true;
+}
+
+// The selected hit's fill: the accent at 22 % (dark) or 10 % (light).
+ImVec4 highlight(bool dark, Rgba8 accent) {
+    ImVec4 colour = imgui_colour_vec(accent);
+    colour.w = std::floor(std::clamp(255.0f * (dark ? 0.22f : 0.10f) + 0.5f, 0.0f, 255.0f)) / 255.0f;
+    return colour;
+}
+
+// One hit: its name over "model · topic" in a frame that answers clicks.
+bool hit_ui(size_t index, const SearchResult& hit, bool selected, bool reveal, const Palette& palette, bool dark) {
+    const float s = ui_scale();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float name_height = ImGui::GetFontSize();
+    const float small_height = text_style_points(TextStyle::Small) * s;
+    const float height = 5.0f * s + name_height + style.ItemSpacing.y + small_height + 5.0f * s;
+    ImGui::PushID(static_cast<int>(index));
+    const bool clicked = ImGui::InvisibleButton("##hit", ImVec2(width, height));
+    ImGui::PopID();
+    if (selected) {
+        ImGui::GetWindowDrawList()->AddRectFilled(start, ImVec2(start.x + width, start.y + height),
+                                                  ImGui::ColorConvertFloat4ToU32(highlight(dark, palette.accent)),
+                                                  6.0f * s);
+        if (reveal) ImGui::SetScrollHereY(0.5f);
+    }
+    const ImVec2 after = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(start.x + 8.0f * s, start.y + 5.0f * s));
+    ImGui::PushClipRect(start, ImVec2(start.x + width - 8.0f * s, start.y + height), true);
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
+    ImGui::TextUnformatted(hit.name.c_str());
     ImGui::PopStyleColor();
+    {
+        const FontScope small(TextStyle::Small);
+        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.muted));
+        ImGui::TextUnformatted(fmt::format("{} \xC2\xB7 {}", hit.model_display, hit.topic).c_str());
+        ImGui::PopStyleColor();
+    }
+    ImGui::PopClipRect();
+    ImGui::SetCursorScreenPos(after);
+    return clicked;
+}
+
+void model_browse_ui(App& app, const IndexModel& model, const std::optional<ModelCapability>& reveal,
+                     std::optional<std::string>& chosen, bool& overview, const Palette& palette) {
+    const CapabilityPage* open = capability_page(app);
+    {
+        const FontScope small(TextStyle::Small);
+        const std::string text = fmt::format("Overview \xC2\xB7 {} capabilities", capability_count(model));
+        if (link_button(text.c_str(), palette.accent)) overview = true;
+    }
+    for (const IndexTopic& topic : model.topics) {
+        bool holds = false;
+        if (reveal && reveal->model_id == model.id)
+            for (const IndexCap& cap : topic.caps) holds = holds || cap.key == reveal->key;
+        if (holds) ImGui::SetNextItemOpen(true);
+        const FontScope size("sans", 13.5f);
+        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.muted));
+        const std::string id = topic.name + "##" + model.id + "/" + topic.name;
+        const bool shown = ImGui::CollapsingHeader(id.c_str());
+        ImGui::PopStyleColor();
+        if (!shown) continue;
+        for (const IndexCap& cap : topic.caps) {
+            const bool selected = open != nullptr && open->model_entry != nullptr &&
+                                  open->model_entry->id == model.id && open->key == cap.key;
+            ImGui::PushID(cap.key.c_str());
+            if (ImGui::Selectable(cap.display.c_str(), selected)) chosen = cap.key;
+            if (selected && reveal) ImGui::SetScrollHereY(0.5f);
+            ImGui::PopID();
+        }
+    }
+}
+
+void search_results_ui(App& app, const std::vector<SearchResult>& results, const Palette& palette) {
+    if (!ze::trim_reader_space(app.search_text).empty()) {
+        if (results.empty()) {
+            coloured_label(palette.muted, "Nothing matches. Try fewer or shorter words.");
+            return;
+        }
+        std::optional<size_t> chosen;
+        for (size_t i = 0; i < results.size(); ++i)
+            if (hit_ui(i, results[i], i == app.selected_result, results.size() > 1, palette, app.dark)) chosen = i;
+        if (chosen) open_capability(app, results[*chosen].model_id, results[*chosen].key, true);
+        return;
+    }
+    const std::optional<ModelCapability> reveal = std::move(app.opened_capability);
+    app.opened_capability.reset();
+    const IndexModel* model = find_index_model(catalogue_index(), model_id);
+    if (model == nullptr) return;
+    std::optional<std::string> chosen;
+    bool overview = false;
+    model_browse_ui(app, *model, reveal, chosen, overview, palette);
+    if (chosen) {
+        open_capability(app, model->id, *chosen, true);
+        app.opened_capability.reset();
+    }
+    if (overview) {
+        app.page = AppPage{AppPage::Kind::ModelOverview, model->id, nullptr};
+        app.scroll_to_top = true;
+    }
 }
 
 }  // namespace
 
 void top_bar_ui(App& app, const Palette& palette) {
+    const float s = ui_scale();
     {
-        const FontScope font("bold", 17.0f);
-        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.accent));
-        if (ImGui::Selectable("Velmora", false, 0, ImGui::CalcTextSize("Velmora"))) {
+        const FontScope font("bold", 19.0f);
+        if (link_button("Velmora##brand", palette.accent)) {
             app.page = AppPage{};
             app.question_reading.reset();
         }
-        ImGui::PopStyleColor();
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Home");
+    ImGui::SameLine(0.0f, 10.0f * s);
+    const float available = ImGui::GetContentRegionAvail().x;
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f * s, 5.0f * s));
+    ImGui::SetNextItemWidth(std::max(available - 190.0f * s, 160.0f * s) - 70.0f * s);
+    ImGui::InputTextWithHint("##question",
+                             "Ask in words, e.g. A 3 kg object moves at 4 m/s. What is its kinetic energy?",
+                             &app.question_text);
+    const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
+    ImGui::PopStyleVar();
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(std::max(120.0f, ImGui::GetContentRegionAvail().x - 160.0f * ui_scale()));
-    if (ImGui::InputTextWithHint("##question", "Ask in words", &app.question_text,
-                                 ImGuiInputTextFlags_EnterReturnsTrue))
-        submit_question(app);
-    ImGui::SameLine();
-    if (ImGui::Button("About")) app.about_open = true;
-    ImGui::SameLine();
-    if (ImGui::Button(app.dark ? "\xE2\x98\x80" : "\xE2\x98\xBE")) switch_theme(app);  // ☀ / ☾
+    ImGui::BeginDisabled(ze::trim_reader_space(app.question_text).empty());
+    const bool asked = ImGui::Button("Ask");
+    ImGui::EndDisabled();
+    if (asked || entered) submit_question(app);
+    theme_switch_ui(app);
 }
 
 void search_panel_ui(App& app, const Palette& palette) {
+    const float s = ui_scale();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f * s, 5.0f * s));
     if (app.focus_search) {
         ImGui::SetKeyboardFocusHere();
         app.focus_search = false;
     }
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::InputTextWithHint("##search", "Search this model  (Ctrl+K)", &app.search_text);
-    (void)palette;
-}
+    if (ImGui::InputTextWithHint("##search", "Search this model  (Ctrl+K)", &app.search_text))
+        app.selected_result = 0;
+    const bool focused = ImGui::IsItemActive();
+    const bool left_with_enter = ImGui::IsItemDeactivated() && enter_pressed();
+    const bool escaped = (focused || ImGui::IsItemDeactivated()) && key_pressed(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+    ImGui::PopStyleVar();
 
-void page_area_ui(App& app, const Palette& palette) {
-    if (app.scroll_to_top) {
-        ImGui::SetScrollY(0.0f);
-        app.scroll_to_top = false;
+    const std::vector<SearchResult> results = search_model(app.search_text, kSearchPanelLimit);
+    if (focused) {
+        const ImGuiIO& io = ImGui::GetIO();
+        if (key_pressed(io.KeyMap[ImGuiKey_DownArrow]) && app.selected_result + 1 < results.size())
+            ++app.selected_result;
+        if (key_pressed(io.KeyMap[ImGuiKey_UpArrow]) && app.selected_result > 0) --app.selected_result;
     }
-    CapabilityPage* page = capability_page(app);
-    if (page == nullptr) {
-        const IndexModel* own = find_index_model(catalogue_index(), model_id);
-        const FontScope font(TextStyle::Heading);
-        coloured_text(palette.text, own != nullptr ? own->display : std::string(model_id));
-        return;
-    }
-    {
-        const FontScope font(TextStyle::Heading);
-        coloured_text(palette.text, page->title);
-    }
-    if (!page->topic.empty()) coloured_text(palette.muted, page->topic);
-    if (ImGui::Button("Compute")) start_compute_job(app);
-    page = capability_page(app);
-    if (page->busy) coloured_text(palette.muted, "Computing\xE2\x80\xA6");
-    if (page->result) {
-        const ComputeResult& result = *page->result;
-        coloured_text(result.solved ? palette.green : palette.red, result.code);
-        if (!result.message.empty()) coloured_text(palette.text, result.message);
-        for (const ResultRow& row : result.rows)
-            ImGui::Text("%s = %s %s", row.symbol.c_str(), row.value_text.c_str(), row.unit.c_str());
-    }
+    if (escaped) app.search_text.clear();
+    if (left_with_enter && app.selected_result < results.size())
+        open_capability(app, results[app.selected_result].model_id, results[app.selected_result].key, true);
+
+    space(6.0f);
+    ImGui::BeginChild("##search_results");
+    search_results_ui(app, escaped ? std::vector<SearchResult>{} : results, palette);
+    ImGui::EndChild();
 }
 
 void about_ui(App& app, const Palette& palette) {
     (void)app;
-    ImGui::PushTextWrapPos(0.0f);
-    coloured_text(palette.accent, window_title());
-    coloured_text(palette.muted,
-                  "Keyboard: Ctrl+K search \xC2\xB7 Enter compute \xC2\xB7 \xE2\x86\x91 \xE2\x86\x93 choose a search "
-                  "result \xC2\xB7 Esc clear the search");
-    ImGui::PopTextWrapPos();
+    styled_label("bold", 24.0f, palette.accent, window_title());
+    coloured_label(palette.text, fmt::format("Version {}", app_version));
+    const std::vector<IndexModel>& catalogue = catalogue_index();
+    size_t total = 0;
+    for (const IndexModel& model : catalogue) total += capability_count(model);
+    if (catalogue.size() == 1)
+        coloured_label(palette.text,
+                       fmt::format("{} capabilities in {} topics (model version {}). Velmora's other models come "
+                                   "as programs of their own.",
+                                   group_digits(total), catalogue[0].topics.size(), catalogue[0].version));
+    else
+        coloured_label(palette.text, fmt::format("{} models, {} capabilities.", catalogue.size(), group_digits(total)));
+    coloured_label(palette.text, "Everything is computed on this computer. The app makes no network connection.");
+    small_label(palette.text,
+                "Keyboard: Ctrl+K search \xC2\xB7 Enter compute \xC2\xB7 \xE2\x86\x91 \xE2\x86\x93 choose a search "
+                "result \xC2\xB7 Esc clear the search");
+    small_label(palette.text, "Text is set in the DejaVu fonts, which travel inside the program.");
+    small_label(palette.muted, "Answers are checked by each capability's own test before they are shown.");
 }
 
 }  // namespace velmora

@@ -106,7 +106,12 @@ TEST(CreateApp, AskWinsOverOpen) {
     ASSERT_TRUE(app->question_reading);
     EXPECT_EQ(app->question_reading->head.key, "is_prime");
     EXPECT_FALSE(app->unread_question);
-    EXPECT_NE(app->page.kind, AppPage::Kind::Capability) << "the open value is ignored";
+    // The reading opens its own page; the open value is ignored.
+    ASSERT_NE(capability_page(*app), nullptr);
+    EXPECT_EQ(capability_page(*app)->key, "is_prime");
+    EXPECT_EQ(app->question_capability, (ModelCapability{"discrete_math", "is_prime"}));
+    EXPECT_EQ(capability_page(*app)->form.fields.at(0).value, "97");
+    EXPECT_EQ(threads.started(), 1u) << "the reading has an answer: computed at once";
 
     // An empty ask value goes into the box and reads nothing.
     const auto empty = ui.create({.ask = std::string()}, manual_shell(threads));

@@ -201,7 +201,7 @@ TEST(Frames, FlowWhileAJobRuns) {
         // Far above a frame's cost: only a frame that waited on the job
         // would come near it.
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-        EXPECT_NE(text.find("Computing"), std::string::npos);
+        EXPECT_NE(text.find("Runs on this computer, offline."), std::string::npos) << "the page is drawn";
     }
     EXPECT_TRUE(capability_page(*app)->busy);
     latch->release();
