@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 
+#include "core/rasterize.h"
+
 namespace velmora {
 
 struct JobChannelState {
@@ -107,17 +109,18 @@ bool start_detached_thread(std::function<void()> body) {
 
 namespace {
 
-// The rasteriser arrives with the figures bridge; until then a redraw leaves
-// every figure without an image (figures_available() is false meanwhile, so
-// no page has figures to redraw).
-std::shared_ptr<const FigureImage> no_rasteriser(const std::string&, bool, float) { return nullptr; }
+std::shared_ptr<const FigureImage> rasterize_shared(const std::string& svg, bool dark, float scale) {
+    std::optional<FigureImage> image = rasterize_figure(svg, dark, scale);
+    if (!image) return nullptr;
+    return std::make_shared<const FigureImage>(std::move(*image));
+}
 
 }  // namespace
 
 JobServices default_job_services() {
     JobServices services;
     services.compute = compute_job;
-    services.rasterize = no_rasteriser;
+    services.rasterize = rasterize_shared;
     services.start_thread = start_detached_thread;
     return services;
 }
