@@ -99,10 +99,14 @@ void model_browse_ui(App& app, const IndexModel& model, const std::optional<Mode
             for (const IndexCap& cap : topic.caps) holds = holds || cap.key == reveal->key;
         if (holds) ImGui::SetNextItemOpen(true);
         const FontScope size("sans", 13.5f);
+        // A plain header line: the topic in `muted`, no filled frame.
         ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.muted));
+        ImGui::PushStyleColor(ImGuiCol_Header, ImVec4(0, 0, 0, 0));
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, imgui_colour_vec(palette.border));
+        ImGui::PushStyleColor(ImGuiCol_HeaderActive, imgui_colour_vec(palette.border));
         const std::string id = topic.name + "##" + model.id + "/" + topic.name;
         const bool shown = ImGui::CollapsingHeader(id.c_str());
-        ImGui::PopStyleColor();
+        ImGui::PopStyleColor(4);
         if (!shown) continue;
         for (const IndexCap& cap : topic.caps) {
             const bool selected = open != nullptr && open->model_entry != nullptr &&
