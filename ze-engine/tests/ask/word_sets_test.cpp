@@ -98,7 +98,7 @@ TEST(ValueContext, Walks) {
     EXPECT_EQ(context_of("apples 7", 1), (Words{"apple:1.0"}));
     // "and" and a comma end the walks; a colon, "=" and brackets are passed over.
     EXPECT_EQ(context_of("residues 1, 2 and moduli 4, 9", 3), (Words{}));
-    EXPECT_EQ(context_of("the modulus: = 9 apples", 3), (Words{"modulus:1.0", "apple:1.5"}));
+    EXPECT_EQ(context_of("the modulus: = 9 apples", 4), (Words{"modulus:1.0", "apple:1.5"}));
     // A hyphenated word gives each piece with its weight; it counts once.
     EXPECT_EQ(context_of("one two three four x-ray seven 5 a b c d", 6),
               (Words{"seven:1.0", "x:1.0", "ray:1.0", "four:0.8", "three:0.8", "two:0.8", "one:0.8",
