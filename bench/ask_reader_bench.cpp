@@ -134,18 +134,20 @@ const bool registered = [] {
         b->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
     };
     timed(benchmark::RegisterBenchmark("AskReader/Variants", bm_variants));
-    std::string words;
-    for (int i = 0; i < 399; ++i) words += fmt::format("w{}x ", i);
+    // Each under 2000 characters and starting with a word the pack knows,
+    // so the general pass reads all 399 tokens.
+    std::string words = "graph";
+    for (int i = 0; i < 398; ++i) words += fmt::format(" {}{}", static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26));
     const std::pair<const char*, std::string> long_questions[] = {
-        {"Numbers", repeated("7 ", 399)},
-        {"Assignments", repeated("x = 1 , ", 99) + "x = 1"},
-        {"Percents", repeated("% ", 399)},
-        {"Brackets", repeated("[1, 2] ", 399)},
-        {"Pairs", repeated("(1, 2) ", 398) + "graphical"},
+        {"Numbers", "graphical " + repeated("7 ", 398)},
+        {"Assignments", "gcd " + repeated("x = 1 , ", 99) + "x ="},
+        {"Percents", "percent " + repeated("% ", 398)},
+        {"Brackets", "degrees " + repeated("[1] ", 398)},
+        {"Pairs", "graphical " + repeated("(1,2)", 398)},
         {"DistinctWords", words},
-        {"OneRun", repeated("1, ", 199) + "1"},
-        {"NamedLists", repeated("a = [1, 2] ", 133)},
-        {"GraphWords", repeated("graph degree ", 199) + "7"},
+        {"OneRun", "graphical sequence " + repeated("1, ", 198) + "1"},
+        {"NamedLists", "degrees " + repeated("a = [1] ", 132) + "a ="},
+        {"RepeatedWord", repeated("tree ", 398) + "7"},
     };
     for (const auto& [name, question] : long_questions)
         timed(benchmark::RegisterBenchmark(fmt::format("AskReader/Long/{}", name).c_str(), bm_long, question));

@@ -64,20 +64,25 @@ std::string repeated(std::string_view piece, size_t times) {
 }
 
 TEST(ReaderOnPack, LongQuestions) {
-    std::string words;
-    for (int i = 0; i < 399; ++i) words += "w" + std::to_string(i) + "x ";
+    // Each under 2000 characters and starting with a word the pack knows,
+    // so the general pass reads all 399 tokens.
+    std::string words = "graph";
+    for (int i = 0; i < 398; ++i) words += std::string(" ") + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26);
     const std::vector<std::string> questions = {
-        repeated("7 ", 399),
-        repeated("x = 1 , ", 99) + "x = 1",       // 399 tokens
-        repeated("% ", 399),
-        repeated("[1, 2] ", 399),
-        repeated("(1, 2) ", 398) + "graphical",
+        "graphical " + repeated("7 ", 398),
+        "gcd " + repeated("x = 1 , ", 99) + "x =",
+        "percent " + repeated("% ", 398),
+        "degrees " + repeated("[1] ", 398),
+        "graphical " + repeated("(1,2)", 398),
         words,
-        repeated("1, ", 199) + "1",              // one run of 200 numbers
-        repeated("a = [1, 2] ", 133),
+        "graphical sequence " + repeated("1, ", 198) + "1",  // one run of 199 numbers
+        "degrees " + repeated("a = [1] ", 132) + "a =",
+        repeated("tree ", 398) + "7",
     };
     for (const std::string& q : questions) {
-        EXPECT_LT(ze::tokenize_question(q).size(), ze::kQuestionTokenLimit) << q.substr(0, 40);
+        EXPECT_EQ(ze::tokenize_question(q).size(), ze::kQuestionTokenLimit - 1) << q.substr(0, 40);
+        const Value out = ze::ask(dm::get_model(), q);
+        EXPECT_NE(out.find("outcome")->as_string(), "INVALID_INPUT") << q.substr(0, 40);
         expect_valid(q);
     }
 }
