@@ -3,6 +3,7 @@
 // questions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ TEST(ReaderOnPack, GeneralPass) {
     EXPECT_EQ(out.find("capability")->as_string(), "graphical_sequence") << text;
     EXPECT_EQ(ze::json::write(*out.find("inputs")), R"({"degrees":[4,3,3,2,2]})");
     EXPECT_EQ(out.find("reading")->as_string(), "reader");
+
+    // The diagnostic lines list that reading first.
+    ::setenv("ZE_ASK_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    ze::ask(dm::get_model(), "Is the sequence 4, 3, 3, 2, 2 graphical?");
+    const std::string lines = testing::internal::GetCapturedStderr();
+    ::unsetenv("ZE_ASK_DEBUG");
+    EXPECT_TRUE(lines.starts_with("graphical_sequence ")) << lines;
 }
 
 // Every outcome is an object with "outcome" and "message" that writes and
