@@ -81,10 +81,11 @@ std::string unit_of_kind(const Model& model, std::string_view kind) {
 }
 
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
-                                   const std::vector<std::pair<std::string, json::Value>>& rows) {
+                                   std::vector<std::pair<std::string, json::Value>> rows) {
     std::vector<OutputRow> out;
     out.reserve(rows.size());
-    for (const auto& [symbol, value] : rows) {
+    // The values move: a list output may hold millions of entries.
+    for (auto& [symbol, value] : rows) {
         std::string unit;
         for (const OutputSpec& o : p.outputs) {
             if (o.symbol == symbol) {
@@ -92,7 +93,7 @@ std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                 break;
             }
         }
-        out.push_back(OutputRow{symbol, value, std::move(unit)});
+        out.push_back(OutputRow{symbol, std::move(value), std::move(unit)});
     }
     return out;
 }
