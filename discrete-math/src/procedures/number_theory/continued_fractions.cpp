@@ -58,20 +58,27 @@ PyResult run_cf_sqrt(const PyValue& d_in) {
     const PyValue a0 = PY_TRY(ze::math_isqrt(d));
     if (ze::py_deep_equal(PY_TRY(ze::py_mul(a0, a0)), d))
         return ze::value_error("d must not be a perfect square (its square root is an integer)");
-    // 2 <= d <= 10^12, so m*m <= d and every value below stays far inside 64 bits.
+    // 2 <= d <= 10^12, so 0 <= m <= a0 <= 10^6 and 0 < den <= 2·a0: every
+    // value below stays far inside 64 bits.
     const int64_t n = d.as_small_int();
     const int64_t root = a0.as_small_int();
     int64_t m = 0, den = 1, a = root;
+    int64_t den_before = 0;  // den of the term before, once there is one
     std::vector<PyValue> period;
     StepMeter meter;
     for (;;) {
         meter.add(1);  // 2 * a0, formed anew for every test
         if (a == 2 * root) break;
-        // m' = den·a − m, den' = (d − m'²) // den, a' = (a0 + m') // den'; all
-        // operands are positive, so the floor divisions are plain divisions.
-        m = den * a - m;
-        den = (n - m * m) / den;
-        a = (root + m) / den;
+        // m' = den·a − m, den' = (d − m'²) // den, a' = (a0 + m') // den'
+        // (all exact or floor divisions of positive numbers). From the second
+        // term on, den' = den_before + a·(m − m') gives the same den' without
+        // a 64-bit division; the steps charged are those of the formulas above.
+        const int64_t m_next = den * a - m;
+        const int64_t den_next = period.empty() ? (n - m_next * m_next) / den : den_before + a * (m - m_next);
+        den_before = den;
+        m = m_next;
+        den = den_next;
+        a = static_cast<int64_t>(static_cast<uint32_t>(root + m) / static_cast<uint32_t>(den));
         meter.add(5);
         PY_TRY(meter.poll());
         period.push_back(small(a));
