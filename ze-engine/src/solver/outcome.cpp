@@ -19,8 +19,15 @@ json::Value outcome_to_json(const Outcome& o) {
     }
     if (!o.values.empty()) {
         json::Value rows = json::Value::array();
-        for (const OutputRow& r : o.values)
-            rows.push_back(json::Value::array({json::Value::string(r.symbol), r.value, json::Value::string(r.unit)}));
+        for (const OutputRow& r : o.values) {
+            // Built element by element: an initializer list would copy each
+            // value twice, and a list output may hold millions of entries.
+            json::Value row = json::Value::array();
+            row.push_back(json::Value::string(r.symbol));
+            row.push_back(r.value);
+            row.push_back(json::Value::string(r.unit));
+            rows.push_back(std::move(row));
+        }
         out.set("values", std::move(rows));
     }
     if (o.target) out.set("target", json::Value::string(*o.target));
