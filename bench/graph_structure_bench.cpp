@@ -4,6 +4,8 @@
 //     Structure/<key>/K60               the complete graph on 60 vertices
 //     Structure/<key>/Parts20x3         the complete 20-partite graph, parts of 3
 //     Structure/<key>/Triangles20       20 disjoint triangles (60 vertices)
+//     Structure/<key>/Random60x<p>      60 vertices, each pair joined with
+//                                       probability p/100 (a fixed stream)
 //     Structure/chromatic_number/K12    the complete graph on 12 vertices
 //     Structure/hamiltonian_cycle/K11Pendant   K11 and a vertex joined to one of it
 //     Structure/hamiltonian_cycle/K5x7  the complete bipartite graph K(5, 7), no cycle
@@ -12,6 +14,7 @@
 //     Structure/prufer_decode/2000      a code of 2000 entries (a tree of 2002 vertices)
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,17 @@ Edges disjoint_triangles(int count) {
         e.push_back({name(a + 1), name(a + 2), std::nullopt});
         e.push_back({name(a + 2), name(a), std::nullopt});
     }
+    return e;
+}
+
+Edges random_graph(int n, uint64_t percent) {
+    Edges e;
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            if ((state >> 33) % 100 < percent) e.push_back({name(a), name(b), std::nullopt});
+        }
     return e;
 }
 
@@ -93,6 +107,11 @@ const bool registered = [] {
         add_graph("K60", key, complete_graph(60));
         add_graph("Parts20x3", key, multipartite(20, 3));
         add_graph("Triangles20", key, disjoint_triangles(20));
+        for (const uint64_t p : {50u, 75u, 90u}) add_graph("Random60x" + std::to_string(p), key, random_graph(60, p));
+    }
+    for (const uint64_t p : {30u, 50u, 70u}) {
+        add_graph("Random12x" + std::to_string(p), "chromatic_number", random_graph(12, p));
+        add_graph("Random12x" + std::to_string(p), "hamiltonian_cycle", random_graph(12, p));
     }
     add_graph("K12", "chromatic_number", complete_graph(12));
     Edges pendant = complete_graph(11);
