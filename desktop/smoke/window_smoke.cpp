@@ -1,7 +1,8 @@
 // Opens the real window (under a virtual X server in the test run), drives
 // it through four screens and saves a PNG of each: a capability page after
 // its answer (opened as --open discrete_math/mobius does), the home page,
-// the About window and the dark theme. Each picture must be more than one
+// the About window, the dark theme and the page a question in words opens
+// (as --ask "Is 97 prime?" does). Each picture must be more than one
 // flat fill and show the theme's panel fills where the panels are.
 //
 //   window_smoke <output directory>
@@ -176,6 +177,24 @@ int main(int argc, char** argv) {
     draw_frames(*window, 3);
     shoot(*window, dir, "dark", true);
     if (!app.dark) fail("the theme switch left the light theme on");
+
+    // A question in words, as --ask "Is 97 prime?" submits it: the
+    // Primality test page opens with n = 97 and computes its answer.
+    app.question_text = "Is 97 prime?";
+    submit_question(app);
+    const bool asked = pump_until(
+        *window, [&] { return capability_page(app) != nullptr && !capability_page(app)->busy; }, 120.0);
+    page = capability_page(app);
+    if (!asked || page == nullptr || page->key != "is_prime" || !page->result || !page->result->solved)
+        fail("\"Is 97 prime?\" opened no answered is_prime page");
+    draw_frames(*window, 2);
+    {
+        const std::string text = frame_text(*window);
+        expect_text("asked", text, "Primality test");
+        expect_text("asked", text, "97");
+        expect_text("asked", text, "Answer");
+    }
+    shoot(*window, dir, "asked", true);
 
     window.reset();
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");
