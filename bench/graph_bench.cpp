@@ -2,6 +2,7 @@
 // (the dispatcher's whole checked finish), one core:
 //
 //     Graph/<key>/K400                  the complete graph on 400 vertices (79,800 edges)
+//                                       (bfs_order and dfs_order start at vertex 0)
 //     Graph/<key>/Path400, Cycle400     400-vertex path and cycle
 //     Graph/walks_count/K400/200        walks of length 200 from 0 to 1 in K400
 //     Graph/<key>/Tournament400         the transitive tournament (a DAG with 79,800 arcs)
@@ -43,6 +44,8 @@ Edges tournament(int n, bool strong) {
 void bm_graph(benchmark::State& state, const char* key, Edges edges, bool walks) {
     ze::CoercedInputs in;
     in.insert_or_assign("edges", ze::CoercedInput::from_edges(std::move(edges)));
+    const std::string k = key;
+    if (k == "bfs_order" || k == "dfs_order") in.insert_or_assign("source", ze::CoercedInput::from_text("0"));
     if (walks) {
         in.insert_or_assign("source", ze::CoercedInput::from_text("0"));
         in.insert_or_assign("target", ze::CoercedInput::from_text("1"));
@@ -64,6 +67,11 @@ void add(const std::string& name, const char* key, Edges edges, bool walks = fal
 }
 
 const bool registered = [] {
+    for (const char* key : {"graph_degrees", "bfs_order", "dfs_order", "connected_components", "eulerian", "is_tree",
+                            "cycle_rank"}) {
+        add(std::string("Graph/") + key + "/K400", key, complete_graph(400));
+        add(std::string("Graph/") + key + "/Path400", key, path(400, false));
+    }
     for (const char* key : {"bridges", "articulation_points", "graph_diameter"}) {
         add(std::string("Graph/") + key + "/K400", key, complete_graph(400));
         add(std::string("Graph/") + key + "/Path400", key, path(400, false));

@@ -8,10 +8,10 @@
 // from each unvisited vertex; the check joins the ends of the raw edges in
 // a union-find with path halving and groups the vertices by their roots.
 #include <algorithm>
-#include <functional>
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/graph_traversal/graph.h"
 #include "runtime/pycompare.h"
 
@@ -22,8 +22,14 @@ namespace {
 using ze::PyResult;
 using ze::PyValue;
 
-PyValue sizes_descending(std::vector<int64_t> sizes) {
-    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+// The runtime's sorted(sizes, reverse=True): one step per comparison.
+PyResult sizes_descending(std::vector<int64_t> sizes) {
+    uint64_t comparisons = 0;
+    std::stable_sort(sizes.begin(), sizes.end(), [&](int64_t a, int64_t b) {
+        ++comparisons;
+        return a > b;
+    });
+    PY_TRY(charge_steps(comparisons));
     std::vector<PyValue> items;
     for (const int64_t s : sizes) items.emplace_back(s);
     return ze::py_list_from_vec(std::move(items));
@@ -41,7 +47,7 @@ PyResult run(std::span<const PyValue> args) {
         sizes.push_back(static_cast<int64_t>(c.size()));
     }
     return outputs_dict({{"count", PyValue(static_cast<int64_t>(found.size()))},
-                         {"sizes", sizes_descending(sizes)},
+                         {"sizes", PY_TRY(sizes_descending(sizes))},
                          {"is_connected", PyValue::boolean(found.size() == 1)},
                          {"components", ze::py_list_from_vec(std::move(members))}});
 }
@@ -69,10 +75,13 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     std::vector<std::string_view> texts;
     for (uint32_t v = 0; v < forest.size(); ++v) texts.push_back(forest.text(v));
     const std::vector<uint32_t> rank = graph::vertex_ranks(texts, graph::Ties::ByName);
-    for (std::vector<uint32_t>& group : groups) graph::sort_by_rank(group, rank);
+    for (std::vector<uint32_t>& group : groups) PY_TRY(graph::sort_by_rank_charged(group, rank));
+    uint64_t comparisons = 0;
     std::stable_sort(groups.begin(), groups.end(), [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        ++comparisons;
         return rank[a.front()] < rank[b.front()];
     });
+    PY_TRY(charge_steps(comparisons));
     std::vector<PyValue> expected;
     std::vector<int64_t> sizes;
     for (const std::vector<uint32_t>& group : groups) {
@@ -89,7 +98,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         return PyValue::boolean(false);
     if (!ze::py_eq(PY_TRY(item(outputs, "is_connected")), PyValue::boolean(groups.size() == 1)))
         return PyValue::boolean(false);
-    return PyValue::boolean(ze::py_deep_equal(PY_TRY(item(outputs, "sizes")), sizes_descending(sizes)));
+    return PyValue::boolean(ze::py_deep_equal(PY_TRY(item(outputs, "sizes")), PY_TRY(sizes_descending(sizes))));
 }
 
 constexpr Param params[] = {{"edges"}};

@@ -64,7 +64,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         state->seen[*u] = true;
         state->order.push_back(args[0]);
         std::vector<uint32_t> next = state->g.neighbours[*u];
-        graph::sort_by_rank(next, state->rank);
+        PY_TRY(graph::sort_by_rank_charged(next, state->rank));
         for (const uint32_t v : next) {
             if (state->seen[v]) continue;
             const PyValue arg[] = {state->g.names[v]};

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pydict.h"
@@ -223,6 +224,15 @@ std::vector<uint32_t> vertex_ranks(const Graph& g, Ties ties) {
 
 void sort_by_rank(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank) {
     std::stable_sort(vertices.begin(), vertices.end(), [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
+}
+
+ze::PyStatus sort_by_rank_charged(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank) {
+    uint64_t comparisons = 0;
+    std::stable_sort(vertices.begin(), vertices.end(), [&](uint32_t a, uint32_t b) {
+        ++comparisons;
+        return rank[a] < rank[b];
+    });
+    return dm::charge_steps(comparisons);
 }
 
 ze::PyResult vertex_key(const PyValue& name) {

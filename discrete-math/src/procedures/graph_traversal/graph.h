@@ -93,6 +93,10 @@ std::vector<uint32_t> vertex_ranks(const Graph& g, Ties ties);
 
 // Orders vertices by rank, keeping the given order among equal ranks.
 void sort_by_rank(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank);
+// The same sort, charging one step of the thread's work budget per
+// comparison, as the runtime's sort of the vertex keys does; fails with
+// "work limit" once the budget is spent.
+ze::PyStatus sort_by_rank_charged(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank);
 
 // The runtime key of a name, compared as a tuple: (0, value, name) for a
 // whole number, (1, 0, name) for any other name. Any value is keyed by its

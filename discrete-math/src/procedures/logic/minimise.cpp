@@ -9,6 +9,7 @@
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/logic/formula.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyfmt.h"
@@ -175,17 +176,22 @@ ze::PyResultOf<std::optional<Implicant>> read_term(int n, const std::string& ter
         std::size_t i = 0;
         while (i < variables.size() && variables[i] != name) ++i;
         if (i == variables.size()) return ze::value_error(ze::py_repr(str(name)) + " is not in list");
+        PY_TRY(charge_steps(2));  // (n - 1) - i
         const uint32_t bit = uint32_t{1} << (static_cast<std::size_t>(n) - 1 - i);
         if (fixed & bit) return std::optional<Implicant>();
         fixed |= bit;
         if (!negated) value |= bit;
     }
+    PY_TRY(charge_steps(1));  // (1 << n) - 1
     return std::optional<Implicant>(Implicant{value, full_mask(n) & ~fixed});
 }
 
 // The cover test: each implicant covers only allowed rows and is prime,
-// together they cover `must`, and none is redundant.
-bool is_irredundant_prime_cover(int n, const std::vector<Implicant>& terms, uint64_t must, uint64_t allowed) {
+// together they cover `must`, and none is redundant. The set difference of
+// the cover test and each subset test of the redundancy test count one step
+// of the work budget, as the runtime's set operations do.
+ze::PyResultOf<bool> is_irredundant_prime_cover(int n, const std::vector<Implicant>& terms, uint64_t must,
+                                                uint64_t allowed) {
     for (const Implicant& p : terms) {
         const uint64_t rows = covered_rows(n, p);
         if (rows & ~allowed) return false;
@@ -198,12 +204,14 @@ bool is_irredundant_prime_cover(int n, const std::vector<Implicant>& terms, uint
     }
     uint64_t all = 0;
     for (const Implicant& p : terms) all |= covered_rows(n, p);
+    PY_TRY(charge_steps(1));  // set(minterms) - covered
     if ((must & ~all) != 0) return false;
     for (std::size_t i = 0; i < terms.size(); ++i) {
         uint64_t others = 0;
         for (std::size_t j = 0; j < terms.size(); ++j)
             if (j != i) others |= covered_rows(n, terms[j]);
         const uint64_t own = covered_rows(n, terms[i]) & must;
+        PY_TRY(charge_steps(1));  // own <= others
         if ((own & ~others) == 0) return false;
     }
     return true;
@@ -212,19 +220,24 @@ bool is_irredundant_prime_cover(int n, const std::vector<Implicant>& terms, uint
 // The shared body of the two checks once the terms are read.
 ze::PyResult check_terms(int n, const std::vector<std::string>& term_texts, const std::vector<std::string>& variables,
                          uint64_t must, uint64_t allowed, const ze::PyValue& outputs, std::string_view count_key) {
+    // Every term is read before any is tested.
+    std::vector<std::optional<Implicant>> read;
+    for (const std::string& t : term_texts) read.push_back(PY_TRY(read_term(n, t, variables)));
     std::vector<Implicant> terms;
     int64_t lits = 0;
-    for (const std::string& t : term_texts) {
-        const std::optional<Implicant> p = PY_TRY(read_term(n, t, variables));
+    for (const std::optional<Implicant>& p : read) {
         if (!p) return ze::PyValue::boolean(false);
         terms.push_back(*p);
         lits += literal_count(n, *p);
     }
-    if (!is_irredundant_prime_cover(n, terms, must, allowed)) return ze::PyValue::boolean(false);
+    if (!PY_TRY(is_irredundant_prime_cover(n, terms, must, allowed))) return ze::PyValue::boolean(false);
     const ze::PyValue count = PY_TRY(item(outputs, count_key));
     if (!is_plain_int(count) || !ze::py_deep_equal(count, integer(static_cast<int64_t>(terms.size()))))
         return ze::PyValue::boolean(false);
-    return ze::PyValue::boolean(ze::py_deep_equal(PY_TRY(item(outputs, "literals")), integer(lits)));
+    const ze::PyValue literals = PY_TRY(item(outputs, "literals"));
+    // sum(n - fixed count) over the terms: a subtraction and an addition each.
+    PY_TRY(charge_steps(2 * static_cast<uint64_t>(terms.size())));
+    return ze::PyValue::boolean(ze::py_deep_equal(literals, integer(lits)));
 }
 
 // For the constant texts: the condition, then count and literals.

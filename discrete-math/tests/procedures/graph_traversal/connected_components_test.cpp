@@ -100,5 +100,17 @@ TEST(ConnectedComponents, CheckJudgesOutputs) {
     }
 }
 
+TEST(ConnectedComponents, TheWorkLimitStopsRunAndCheck) {
+    // The run sorts the two sizes (one comparison); the check sorts each
+    // group, the groups and the sizes again, one step per comparison.
+    const char* inputs = R"({"edges": "A-B, C-D, D-E"})";
+    const LimitedSolve run = solve_json_with_work_limit("connected_components", inputs, 0);
+    EXPECT_EQ(run.outcome.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(run.stderr_text, "internal error: Unsupported(\"work limit\")\n");
+    const LimitedSolve check = solve_json_with_work_limit("connected_components", inputs, 1);
+    EXPECT_EQ(check.outcome.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(check.stderr_text, "check error: Unsupported(\"work limit\")\ncheck failed: residual NaN\n");
+}
+
 }  // namespace
 }  // namespace dm

@@ -101,5 +101,14 @@ TEST(DfsOrder, CheckJudgesOutputs) {
     }
 }
 
+TEST(DfsOrder, TheWorkLimitStopsTheCheck) {
+    // The check sorts each visited vertex's neighbours, one step per
+    // comparison, so a spent budget leaves its residual NaN.
+    const char* inputs = R"({"edges": "A-B, A-C, B-D, C-D, D-E", "source": "A"})";
+    const LimitedSolve check = solve_json_with_work_limit("dfs_order", inputs, 0);
+    EXPECT_EQ(check.outcome.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(check.stderr_text, "check error: Unsupported(\"work limit\")\ncheck failed: residual NaN\n");
+}
+
 }  // namespace
 }  // namespace dm

@@ -84,5 +84,67 @@ TEST(LogicFixture, RandomFormulasAgreeWithSympyAndExhaustiveSearch) {
     }
 }
 
+// logic_evaluate, logic_equivalence and minimal_sop_minterms on cases drawn
+// from the seed on the fixture's first line (make_logic_more_fixtures.py):
+// the evaluation and the differing-row counts from sympy, the minimal counts
+// of minterms with don't-cares from an exhaustive search.
+TEST(LogicFixture, EvaluationEquivalenceAndMintermCoversAgree) {
+    std::ifstream in(fixture_path("logic_more_random.txt"));
+    ASSERT_TRUE(in) << "logic_more_random.txt";
+    uint64_t seed = 0, count = 0;
+    in >> seed >> count;
+    FormulaDraws draws(seed);
+    auto without_blanks = [](std::string s) {
+        std::erase(s, ' ');
+        return s;
+    };
+    for (uint64_t c = 0; c < count; ++c) {
+        std::string value, equivalent, formula2;
+        int differing = 0, terms = 0, lits = 0;
+        ASSERT_TRUE(in >> value >> equivalent >> differing >> formula2 >> terms >> lits) << c;
+
+        const std::string formula1 = draws.gen(0);
+        std::string assignment;
+        for (const char v : std::string("pqrs")) {
+            if (formula1.find(v) == std::string::npos) continue;
+            if (!assignment.empty()) assignment += ", ";
+            assignment += std::string(1, v) + (draws.next() % 2 ? " = true" : " = false");
+        }
+        if (!assignment.empty()) {
+            const ze::ProcedureResult r = run_procedure(
+                "logic_evaluate", {{"formula", ze::CoercedInput::from_text(formula1)},
+                                   {"assignment", ze::CoercedInput::from_text(assignment)}});
+            ASSERT_EQ(r.kind, ze::ProcedureResult::Kind::Rows) << formula1 << " at " << assignment;
+            EXPECT_EQ(r.rows.residual, 0.0) << formula1;
+            EXPECT_EQ(row(r, "value"), value) << formula1 << " at " << assignment;
+        }
+
+        if (draws.next() % 2) EXPECT_EQ(without_blanks(draws.gen(0)), formula2) << c;
+        const ze::ProcedureResult e = run_procedure(
+            "logic_equivalence",
+            {{"formula1", ze::CoercedInput::from_text(formula1)}, {"formula2", ze::CoercedInput::from_text(formula2)}});
+        ASSERT_EQ(e.kind, ze::ProcedureResult::Kind::Rows) << formula1 << " vs " << formula2;
+        EXPECT_EQ(e.rows.residual, 0.0) << formula1 << " vs " << formula2;
+        EXPECT_EQ(row(e, "equivalent"), equivalent) << formula1 << " vs " << formula2;
+        EXPECT_EQ(row(e, "differing_rows"), std::to_string(differing)) << formula1 << " vs " << formula2;
+
+        const int n = 1 + static_cast<int>(draws.next() % 5);
+        ze::CoercedInput::Vector ones, dont_cares;
+        for (int r = 0; r < (1 << n); ++r) {
+            const uint64_t k = draws.next() % 8;
+            if (k < 4) ones.push_back(r);
+            else if (k == 4) dont_cares.push_back(r);
+        }
+        ze::CoercedInputs inputs{{"minterms", ze::CoercedInput::from_vector(ones)},
+                                 {"variables", ze::CoercedInput::from_integer(n)}};
+        if (!dont_cares.empty()) inputs.insert_or_assign("dont_cares", ze::CoercedInput::from_vector(dont_cares));
+        const ze::ProcedureResult m = run_procedure("minimal_sop_minterms", inputs);
+        ASSERT_EQ(m.kind, ze::ProcedureResult::Kind::Rows) << c;
+        EXPECT_EQ(m.rows.residual, 0.0) << c;
+        EXPECT_EQ(row(m, "terms"), std::to_string(terms)) << c << " " << row(m, "expression");
+        EXPECT_EQ(row(m, "literals"), std::to_string(lits)) << c << " " << row(m, "expression");
+    }
+}
+
 }  // namespace
 }  // namespace dm

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "framework/dispatch.h"
 #include "runtime/pydict.h"
@@ -127,6 +128,54 @@ TEST(LogicTables, ExhaustedWorkLimitGivesNaN) {
         b = saved;
         ASSERT_EQ(r.kind, ze::ProcedureResult::Kind::Rows) << key;
         EXPECT_TRUE(std::isnan(r.rows.residual)) << key;
+    }
+}
+
+// Every logic check draws on the work budget: there is a limit under which
+// the run finishes and its check runs out, leaving the residual NaN. The
+// smallest limit the run needs is found by bisection, since a larger limit
+// never stops a run that a smaller one let finish.
+TEST(LogicTables, EveryCheckRunsOutUnderATightLimit) {
+    using ze::CoercedInput;
+    const std::vector<std::pair<const char*, ze::CoercedInputs>> cases = {
+        {"truth_table", {{"formula", CoercedInput::from_text("(p -> q) & ~r")}}},
+        {"logic_tautology", {{"formula", CoercedInput::from_text("p | ~p")}}},
+        {"logic_satisfiable", {{"formula", CoercedInput::from_text("p & ~q")}}},
+        {"logic_contradiction", {{"formula", CoercedInput::from_text("p & ~p")}}},
+        {"logic_evaluate",
+         {{"formula", CoercedInput::from_text("(p -> q) & ~r")},
+          {"assignment", CoercedInput::from_text("p = true, q = false, r = false")}}},
+        {"logic_equivalence",
+         {{"formula1", CoercedInput::from_text("p -> q")}, {"formula2", CoercedInput::from_text("~p | q")}}},
+        {"minimal_dnf", {{"formula", CoercedInput::from_text("(A & B) | (A & ~B & C)")}}},
+        {"minimal_cnf", {{"formula", CoercedInput::from_text("(A | B) & (A | ~B | C)")}}},
+        {"minimal_sop_minterms",
+         {{"minterms", CoercedInput::from_vector({0, 2, 8, 10, 13, 15})},
+          {"variables", CoercedInput::from_integer(4)},
+          {"dont_cares", CoercedInput::from_vector({5, 7})}}},
+    };
+    for (const auto& [key, inputs] : cases) {
+        auto solve_with = [&](uint64_t extra) {
+            ze::WorkBudget& b = ze::work_budget();
+            const ze::WorkBudget saved = b;
+            b.limit = b.steps + extra;
+            ze::ProcedureResult r = run_procedure(key, inputs);
+            b = saved;
+            return r;
+        };
+        const ze::ProcedureResult free_run = solve_with(uint64_t{1} << 40);
+        ASSERT_EQ(free_run.kind, ze::ProcedureResult::Kind::Rows) << key;
+        ASSERT_EQ(free_run.rows.residual, 0.0) << key;
+        uint64_t lo = 0, hi = uint64_t{1} << 40;  // the run fails below lo's answer, finishes at hi
+        while (lo < hi) {
+            const uint64_t mid = lo + (hi - lo) / 2;
+            if (solve_with(mid).kind == ze::ProcedureResult::Kind::Rows) hi = mid;
+            else lo = mid + 1;
+        }
+        const ze::ProcedureResult tight = solve_with(lo);
+        ASSERT_EQ(tight.kind, ze::ProcedureResult::Kind::Rows) << key;
+        EXPECT_TRUE(std::isnan(tight.rows.residual)) << key << " at a limit of " << lo;
+        if (lo > 0) EXPECT_NE(solve_with(lo - 1).kind, ze::ProcedureResult::Kind::Rows) << key;
     }
 }
 
