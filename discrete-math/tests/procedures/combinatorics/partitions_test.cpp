@@ -76,6 +76,24 @@ TEST(IntegerPartitions, CountsAllPartitions) {
     EXPECT_EQ(solved("integer_partitions", R"({"n": 10})"), "SOLVED partitions=42");
 }
 
+// The counting tables add in machine code but charge the work budget one
+// step per addition, as the runtime's + would: Σ_{part=1..10} (11 − part) =
+// 55 for all parts, 10 + 8 + 6 + 4 + 2 = 30 for the odd ones.
+TEST(Partitions, TablesChargeOneStepPerAddition) {
+    const auto steps_of = [](std::string_view key, const PyValue& in, const PyValue& out) {
+        const uint64_t before = ze::work_budget().steps;
+        EXPECT_EQ(judged(key, in, out), 0.0) << key;
+        return ze::work_budget().steps - before;
+    };
+    const PyValue n10 = outputs_dict({{"n", i(10)}});
+    EXPECT_EQ(steps_of("integer_partitions", n10, outputs_dict({{"partitions", i(42)}})), 55u);
+    EXPECT_EQ(steps_of("partitions_distinct", n10, outputs_dict({{"partitions", i(10)}})), 30u);
+    const uint64_t before = ze::work_budget().steps;
+    const PyValue args[] = {i(10)};
+    ASSERT_TRUE(find_procedure_spec("partitions_distinct")->run(std::span<const PyValue>(args, 1)).ok());
+    EXPECT_EQ(ze::work_budget().steps - before, 2u + 55u);  // the input's two bound comparisons, then the table
+}
+
 TEST(Partitions, RefuseOutsideTheirBounds) {
     EXPECT_EQ(rows_text(hook("partitions_k", {{"n", 301}, {"k", 3}})), "error: n must be at most 300 in size");
     EXPECT_EQ(rows_text(hook("partitions_k", {{"n", -1}, {"k", 3}})), "error: n must be at least 0");
