@@ -9,6 +9,7 @@
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -40,22 +41,29 @@ PyResult run(std::span<const PyValue> args) {
 }
 
 // Recomputes B_n by the binomial recurrence B_(m+1) = Σ_{k=0..m} C(m, k) B_k
-// (the block of the new element takes k of the m others along).
+// (the block of the new element takes k of the m others along). The
+// binomials come row by row from Pascal's rule and the sums are formed in
+// GMP integers; each product and each addition of the sum is charged to the
+// work budget as the runtime's * and + would be.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
     const int64_t steps = PY_TRY(ze::arg_int(n));
-    std::vector<PyValue> bells{small(1)};
+    std::vector<ze::BigInt> bells{1};
+    std::vector<ze::BigInt> row{1};  // C(m, 0..m)
     for (int64_t m = 0; m < steps; ++m) {
-        std::vector<PyValue> terms;
-        terms.reserve(static_cast<std::size_t>(m) + 1);
-        for (int64_t k = 0; k <= m; ++k)
-            terms.push_back(PY_TRY(ze::py_mul(PY_TRY(ze::math_comb(small(m), small(k))),
-                                              bells[static_cast<std::size_t>(k)])));
-        bells.push_back(PY_TRY(ze::builtin_sum(ze::py_list_from_vec(std::move(terms)))));
+        ze::BigInt sum = 0;
+        for (std::size_t k = 0; k < row.size(); ++k) sum += row[k] * bells[k];
+        PY_TRY(charge_steps(2 * row.size()));
+        bells.push_back(std::move(sum));
+        row.emplace_back(1);  // C(m + 1, ·) from C(m, ·), right to left
+        for (std::size_t k = row.size() - 2; k >= 1; --k) row[k] += row[k - 1];
     }
     const PyValue b = PY_TRY(item(outputs, "bell"));
     if (!is_plain_int(b)) return PyValue::boolean(false);
-    return PyValue::boolean(ze::py_deep_equal(b, PY_TRY(counting::entry(bells, n))));
+    std::vector<PyValue> table;
+    table.reserve(bells.size());
+    for (ze::BigInt& x : bells) table.push_back(ze::py_int_from_big(std::move(x)));
+    return PyValue::boolean(ze::py_deep_equal(b, PY_TRY(counting::entry(table, n))));
 }
 
 constexpr Param params[] = {{"n"}};

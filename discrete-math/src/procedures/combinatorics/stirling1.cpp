@@ -12,6 +12,7 @@
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyops.h"
@@ -49,20 +50,26 @@ PyResult run(std::span<const PyValue> args) {
 }
 
 // Rebuilds c(n, k) as the coefficient of x^k in the rising factorial
-// x (x + 1) ⋯ (x + n − 1), multiplying in one factor (x + i) at a time.
+// x (x + 1) ⋯ (x + n − 1), multiplying in one factor (x + i) at a time. The
+// coefficients are GMP integers; each step's product and two additions are
+// charged to the work budget as the runtime's * and + would be.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
     const int64_t factors = PY_TRY(ze::arg_int(n));
-    std::vector<PyValue> poly{small(1)};  // lowest degree first
+    std::vector<ze::BigInt> coefficients{1};  // lowest degree first
     for (int64_t i = 0; i < factors; ++i) {
-        std::vector<PyValue> next(poly.size() + 1, small(0));
-        for (std::size_t j = 0; j < poly.size(); ++j) {
-            next[j + 1] = PY_TRY(ze::py_add(next[j + 1], poly[j]));
-            next[j] = PY_TRY(ze::py_add(next[j], PY_TRY(ze::py_mul(small(i), poly[j]))));
+        std::vector<ze::BigInt> next(coefficients.size() + 1);
+        for (std::size_t j = 0; j < coefficients.size(); ++j) {
+            next[j + 1] += coefficients[j];
+            next[j] += coefficients[j] * i;
         }
-        poly = std::move(next);
+        PY_TRY(charge_steps(3 * coefficients.size()));
+        coefficients = std::move(next);
     }
+    std::vector<PyValue> poly;
+    poly.reserve(coefficients.size());
+    for (ze::BigInt& c : coefficients) poly.push_back(ze::py_int_from_big(std::move(c)));
     const bool within = PY_TRY(ze::py_compare(k, small(static_cast<int64_t>(poly.size())))).as_bool();
     const PyValue c = within ? PY_TRY(counting::entry(poly, k)) : small(0);
     const PyValue unsigned_count = PY_TRY(item(outputs, "stirling1"));
