@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/numtext.h"
+#include "solver/relation.h"
 
 namespace ze {
 
@@ -87,14 +88,6 @@ bool condition_holds(const std::string& op, double v) {
     return false;
 }
 
-// Relations are solved for their unknown by a later stage of the engine;
-// until it is part of this build a relation key is answered as a defect
-// rather than misread as a procedure.
-void solve_relation(Outcome& out, const Model&, const Relation&, const RequestInputs&,
-                    const std::optional<std::string>&) {
-    out = internal_error_outcome();
-}
-
 }  // namespace
 
 void solve_request(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
@@ -104,7 +97,7 @@ void solve_request(Outcome& out, const Model& model, std::string_view key, const
         return;
     }
     if (const Relation* r = model.find_relation(key)) {
-        solve_relation(out, model, *r, inputs, target);
+        solve_relation_request(out, model, *r, inputs, target);
         return;
     }
     out = fail_outcome("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");

@@ -308,6 +308,11 @@ TextResult<Model> load_pack(std::string_view text) {
     for (const json::Value& r : relations->as_array()) {
         TextResult<Relation> rel = read_relation(r);
         if (!rel.ok()) return text_error(rel.error());
+        // Values are converted through their symbol's kind: a kind the pack
+        // does not define would leave a quantity without a unit.
+        for (const RelationSymbol& s : rel.value().symbols)
+            if (!model.kinds.contains(s.kind))
+                return text_error(rel.value().key + ": symbol " + s.name + " has an unknown kind " + s.kind);
         model.relations.push_back(std::move(rel.value()));
     }
 

@@ -132,9 +132,8 @@ TEST(EngineSolve, MessagesOfTheProcedurePath) {
         {"tiny", R"({"x": -800})", "INVALID_INPUT",
          "Tiny: with these inputs, r comes out at about 1e-348, smaller than the smallest number this program can "
          "represent (about 1e-308): it is effectively zero."},
-        {"rel", "{}", "INTERNAL_ERROR",
-         "Internal error: this is a defect in the engine, not a property of your question. Please report it with "
-         "the question."},
+        {"rel", "{}", "INVALID_INPUT",
+         "every quantity of rel is given; leave out the one to compute (or pass target=)."},
     };
     for (const Row& r : rows) {
         const Outcome o = solve(model, r.key, r.inputs);

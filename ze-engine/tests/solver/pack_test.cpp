@@ -79,6 +79,9 @@ TEST(PackLoad, Refusals) {
         {R"({"kinds": {}, "relations": [{"key": "r", "symbols": {}}]})", "no forms"},
         {R"({"kinds": {}, "relations": [{"key": "r", "symbols": {}, "forms": {"v": 1}}]})", "bad forms"},
         {R"({"kinds": {}, "relations": [{"key": "r", "symbols": {}, "forms": {}}]})", "expected a list"},
+        {R"({"kinds": {}, "relations": [{"key": "r", "symbols": {"v": {"kind": "speed"}}, "order": ["v"],
+             "forms": {}, "residual_terms": [], "residual_bounded": []}]})",
+         "r: symbol v has an unknown kind speed"},
         {"{\"kinds\": {},\n  \"relations\": [}", "at line 2 column"},
     };
     for (const Row& r : rows) {
@@ -89,8 +92,10 @@ TEST(PackLoad, Refusals) {
 }
 
 TEST(PackLoad, RelationsAndLabels) {
-    const TextResult<Model> m = load_pack(R"({"kinds": {}, "relations": [{"key": "motion",
-        "symbols": {"v": {"kind": "speed", "default": {"value": " 2.5 ", "unit": "m/s"}}, "u": {"role": "initial"}},
+    const TextResult<Model> m = load_pack(R"({"kinds": {"speed": {"dim": ["0", "1", "-1"], "unit": "m/s"}},
+        "relations": [{"key": "motion",
+        "symbols": {"v": {"kind": "speed", "default": {"value": " 2.5 ", "unit": "m/s"}},
+                    "u": {"kind": "speed", "role": "initial"}},
         "order": ["u", "v"], "forms": {"v": [{"form": {"s": "u"}, "terms": [], "bounded_terms": []}]},
         "residual_terms": [{"n": 1}], "residual_bounded": []}],
         "labels": {"initial speed": ["speed", "initial"], "bad": ["x"]}, "terms": {"a": 1}})");
