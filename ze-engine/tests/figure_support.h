@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -230,7 +231,43 @@ inline constexpr std::string_view kFigurePack = R"pack({
               {"symbol": "m", "kind": "number", "meaning": "a matrix", "type": "matrix", "required": false},
               {"symbol": "u", "kind": "number", "meaning": "unused", "type": "integer", "required": false}],
    "outputs": [{"symbol": "y", "kind": "number", "meaning": "the scaled sum"},
-               {"symbol": "z", "kind": "number", "meaning": "n alone"}]}
+               {"symbol": "z", "kind": "number", "meaning": "n alone"}]},
+  {"key": "graph_walk", "name": "Graph walk", "primary": "order", "native": true,
+   "inputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges", "type": "edges"},
+              {"symbol": "source", "kind": "number", "meaning": "the start", "type": "text", "required": false}],
+   "outputs": [{"symbol": "order", "kind": "number", "meaning": "the nodes in order of first appearance"}]},
+  {"key": "graph_stats", "name": "Graph stats", "primary": "degree", "native": true,
+   "inputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges", "type": "edges"},
+              {"symbol": "coords", "kind": "number", "meaning": "node coordinates", "type": "matrix",
+               "required": false}],
+   "outputs": [{"symbol": "degree", "kind": "number", "meaning": "the degree of each node"},
+               {"symbol": "farthest", "kind": "number", "meaning": "the last node"},
+               {"symbol": "count", "kind": "number", "meaning": "the last node again"},
+               {"symbol": "hubs", "kind": "number", "meaning": "the nodes of the largest degree"}]},
+  {"key": "plane", "name": "Plane", "primary": "cls", "native": true,
+   "inputs": [{"symbol": "X", "kind": "number", "meaning": "points", "type": "matrix", "required": false},
+              {"symbol": "w", "kind": "number", "meaning": "weights", "type": "vector", "required": false},
+              {"symbol": "b", "kind": "number", "meaning": "offset", "type": "text", "required": false},
+              {"symbol": "p", "kind": "number", "meaning": "a vector", "type": "vector", "required": false},
+              {"symbol": "q", "kind": "number", "meaning": "another vector", "type": "vector", "required": false}],
+   "outputs": [{"symbol": "cls", "kind": "number", "meaning": "the side of each point"},
+               {"symbol": "v", "kind": "number", "meaning": "the sum of p and q"}]},
+  {"key": "classify", "name": "Classify", "primary": "kind", "native": true,
+   "inputs": [{"symbol": "a", "kind": "number", "meaning": "the first amount", "type": "number"},
+              {"symbol": "b", "kind": "number", "meaning": "the second amount", "type": "number"}],
+   "outputs": [{"symbol": "kind", "kind": "number", "meaning": "the size class"}]},
+  {"key": "quad_roots", "name": "Roots of z^2 + c", "primary": "z1", "native": true,
+   "inputs": [{"symbol": "c", "kind": "number", "meaning": "the constant", "type": "number"}],
+   "outputs": [{"symbol": "z1", "kind": "number", "meaning": "the first root"},
+               {"symbol": "z2", "kind": "number", "meaning": "the second root"},
+               {"symbol": "r", "kind": "number", "meaning": "the radius of the roots"}]},
+  {"key": "cross", "name": "Cross", "primary": "dominant", "native": true,
+   "inputs": [{"symbol": "mother", "kind": "number", "meaning": "the first genotype", "type": "text"},
+              {"symbol": "father", "kind": "number", "meaning": "the second genotype", "type": "text"}],
+   "outputs": [{"symbol": "dominant", "kind": "number", "meaning": "the count of dominant letters"}]},
+  {"key": "tree_code", "name": "Tree from a code", "primary": "edges", "native": true,
+   "inputs": [{"symbol": "pairs", "kind": "number", "meaning": "pairs as text", "type": "text"}],
+   "outputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges of the tree"}]}
  ]})pack";
 
 // A hand-moved monotonic clock, and a per-solve advance.
@@ -246,6 +283,7 @@ struct HookCells {
     std::vector<std::string> seen;
     uint64_t steps_per_solve = 0;
     std::vector<uint64_t> limits_seen;
+    std::vector<int64_t> scaled_n;  // the n of every "scaled" solve, in order
     size_t solves = 0;
 };
 
@@ -361,6 +399,7 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
             for (char c : letters_upper(text(name))) vowels += std::string_view("AEIOU").find(c) != std::string_view::npos;
         rows.rows.emplace_back("total", json::Value::from_int(vowels));
     } else if (key == "scaled") {
+        cells.scaled_n.push_back(in.at("n").as_integer());
         const double n = static_cast<double>(in.at("n").as_integer());
         double sum = n * in.at("x").as_float();
         for (double v : in.at("v").as_vector()) sum += v;
@@ -369,6 +408,82 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
                 for (double v : row) sum += v;
         rows.rows.emplace_back("y", json::Value::from_double(sum));
         rows.rows.emplace_back("z", json::Value::from_double(n));
+    } else if (key == "graph_walk" || key == "graph_stats") {
+        std::vector<std::string> nodes;
+        std::map<std::string, int64_t> degree;
+        for (const Edge& e : in.at("edges").as_edges())
+            for (const std::string* n : {&e.first, &e.second}) {
+                if (std::find(nodes.begin(), nodes.end(), *n) == nodes.end()) nodes.push_back(*n);
+                ++degree[*n];
+            }
+        if (key == "graph_walk") {
+            json::Value order = json::Value::array();
+            for (const std::string& n : nodes) order.push_back(json::Value::string(n));
+            rows.rows.emplace_back("order", std::move(order));
+        } else {
+            json::Value degrees = json::Value::array();
+            int64_t most = 0;
+            for (const std::string& n : nodes) {
+                degrees.push_back(json::Value::from_int(degree[n]));
+                most = std::max(most, degree[n]);
+            }
+            json::Value hubs = json::Value::array();
+            for (const std::string& n : nodes)
+                if (degree[n] == most) hubs.push_back(json::Value::string(n));
+            rows.rows.emplace_back("degree", std::move(degrees));
+            rows.rows.emplace_back("farthest", json::Value::string(nodes.back()));
+            rows.rows.emplace_back("count", json::Value::string(nodes.back()));
+            rows.rows.emplace_back("hubs", std::move(hubs));
+        }
+    } else if (key == "plane") {
+        // cls: the side of w.x + b = 0 of each row of X; v = p + q.
+        if (in.count("X") && in.count("w")) {
+            const auto& w = in.at("w").as_vector();
+            const double b = in.count("b") ? std::stod(text("b")) : 0.0;
+            json::Value cls = json::Value::array();
+            for (const auto& row : in.at("X").as_matrix())
+                cls.push_back(json::Value::string(w[0] * row[0] + w[1] * row[1] + b > 0 ? "above" : "below"));
+            rows.rows.emplace_back("cls", std::move(cls));
+        }
+        if (in.count("p") && in.count("q")) {
+            json::Value v = json::Value::array();
+            for (size_t i = 0; i < 2; ++i) v.push_back(json::Value::from_double(in.at("p").as_vector()[i] + in.at("q").as_vector()[i]));
+            rows.rows.emplace_back("v", std::move(v));
+        }
+        if (rows.rows.empty()) rows.rows.emplace_back("cls", json::Value::from_int(0));
+    } else if (key == "classify") {
+        const double total = in.at("a").as_float() + in.at("b").as_float();
+        rows.rows.emplace_back("kind", json::Value::string(total > 10 ? "big" : total > 5 ? "middle" : "small"));
+    } else if (key == "quad_roots") {
+        const double c = in.at("c").as_float();
+        const double root = std::sqrt(std::fabs(c));
+        const auto complex = [](double re, double im) {
+            json::Value z = json::Value::object();
+            z.set("re", json::Value::from_double(re));
+            z.set("im", json::Value::from_double(im));
+            return z;
+        };
+        rows.rows.emplace_back("z1", c >= 0 ? complex(0, root) : complex(root, 0));
+        rows.rows.emplace_back("z2", c >= 0 ? complex(0, -root) : complex(-root, 0));
+        rows.rows.emplace_back("r", json::Value::from_double(root));
+    } else if (key == "cross") {
+        int64_t upper = 0;
+        for (const char* name : {"mother", "father"})
+            for (char c : text(name)) upper += c >= 'A' && c <= 'Z';
+        rows.rows.emplace_back("dominant", json::Value::from_int(upper));
+    } else if (key == "tree_code") {
+        // "1 2, 2 3" -> [[1, 2], [2, 3]]; a lone number makes a one-entry item.
+        json::Value edges = json::Value::array();
+        std::istringstream items(text("pairs"));
+        std::string item;
+        while (std::getline(items, item, ',')) {
+            std::istringstream numbers(item);
+            json::Value pair = json::Value::array();
+            int64_t v = 0;
+            while (numbers >> v) pair.push_back(json::Value::from_int(v));
+            edges.push_back(std::move(pair));
+        }
+        rows.rows.emplace_back("edges", std::move(edges));
     } else {
         return ProcedureResult::none();
     }

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "core/app_info.h"
+#include "base/utf8.h"
+#include "solver/coerce.h"
 
 namespace velmora {
 namespace {
@@ -34,14 +36,36 @@ CliDecision decide_action(std::span<const std::string> args) {
             }};
 }
 
+std::string valid_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = i;
+        const char32_t c = ze::decode_char(text, i);
+        if (c == 0xFFFD && !(i - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD"))
+            ze::append_utf8(out, 0xFFFD);
+        else
+            out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
+std::vector<std::string> command_arguments(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] != nullptr) args.push_back(valid_utf8(argv[i]));
+    return args;
+}
+
 std::string version_line() {
-    return fmt::format("{} {} (model {})", window_title, app_version, model_id);
+    return fmt::format("{} {} (model {})", window_title(), app_version, model_id);
 }
 
 std::string usage_line() {
     return fmt::format(
         "usage: {} [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] | --selftest | --version",
-        program_name);
+        program_name());
 }
 
 }  // namespace velmora

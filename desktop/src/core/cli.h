@@ -3,6 +3,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The command line, decided without side effects so tests can table it.
 namespace velmora {
@@ -33,6 +35,13 @@ struct CliDecision {
 // Each flag is searched for on its own, and its value is whatever follows
 // it: `--open --ask x` gives open "--ask" and ask "x".
 CliDecision decide_action(std::span<const std::string> args);
+
+// The process arguments without the program path, each made valid UTF-8:
+// a byte that does not start a well-formed sequence becomes U+FFFD, so an
+// argument from a terminal in another encoding still reaches the window as
+// text ("caf\xE9" -> "caf\uFFFD").
+std::vector<std::string> command_arguments(int argc, const char* const* argv);
+std::string valid_utf8(std::string_view text);
 
 // "Velmora Discrete Math 1.2.0 (model discrete_math)", no newline.
 std::string version_line();

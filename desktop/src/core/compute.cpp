@@ -1,11 +1,13 @@
 #include "core/compute.h"
 
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <unordered_map>
 #include <utility>
 
 #include "base/numtext.h"
+#include "core/rasterize.h"
 #include "runtime/py.h"
 
 namespace velmora {
@@ -231,14 +233,102 @@ ComputeResult run_json_request(const ModelEntry& entry, std::string_view request
 }
 
 // ---------------------------------------------------------------------------
-// Figures. The seam where the figure generator and the rasteriser plug in:
-// until then there is nothing to draw.
+// Figures.
 
-bool figures_available() { return false; }
+bool figures_available() { return true; }
+
+std::optional<uint64_t> figure_budget(const Value& request) {
+    const Value* budget = request.find("budget");
+    if (budget == nullptr || !budget->is_number()) return std::nullopt;
+    std::string_view text = budget->number_text();
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::optional<double> figure_duration_ms(const Value& request) {
+    const Value* ms = request.find("ms");
+    if (ms == nullptr || !ms->is_number()) return std::nullopt;
+    const double value = ms->as_double();
+    if (!std::isfinite(value) || !(value > 0.0)) return std::nullopt;
+    return value;
+}
+
+std::optional<ze::FigureRequest> figure_request(const ze::Model& model, std::string_view request_text) {
+    ze::json::Result read = ze::json::parse(request_text);
+    if (!read.ok() || !read.value.is_object()) return std::nullopt;
+    const Value& request = read.value;
+    ze::FigureRequest figures;
+    figures.model = &model;
+    figures.inputs = request_input_list(request, kFigureInputLimit);
+    figures.budget = figure_budget(request);
+    figures.ms = figure_duration_ms(request);
+    // The outcome run_request just left on this thread, when it is of this
+    // very request: the figures then need not solve it again.
+    const std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
+    if (slot && slot->key == ze::request_key(request)) {
+        figures.outcome = slot->outcome;
+        figures.outcome_steps = slot->steps;
+    }
+    if (const std::string* key = string_member(request, "key")) figures.key = *key;
+    if (const std::string* target = string_member(request, "target")) figures.target = *target;
+    return figures;
+}
+
+namespace {
+
+std::string figures_to_json(const std::vector<ze::Figure>& figures) {
+    try {
+        Value list = Value::array();
+        for (const ze::Figure& figure : figures) {
+            Value item = Value::object();
+            item.set("slug", Value::string(figure.slug));
+            item.set("title", Value::string(figure.title));
+            item.set("svg", Value::string(figure.svg));
+            item.set("caption", Value::string(figure.caption));
+            list.push_back(std::move(item));
+        }
+        return ze::json::write(list);
+    } catch (const std::exception&) {
+        return "[]";
+    }
+}
+
+std::string text_member(const Value& object, std::string_view name) {
+    const std::string* text = object.is_object() ? string_member(object, name) : nullptr;
+    return text != nullptr ? *text : std::string();
+}
+
+}  // namespace
 
 std::vector<RenderedFigure> figures_for_request(const ze::Model& (*model)(), std::string_view request_text,
                                                 bool dark, float scale) {
-    return {};
+    const ze::Model& loaded = model();
+    const std::optional<ze::FigureRequest> request = figure_request(loaded, request_text);
+    if (!request) return {};
+    const std::string list_text = figures_to_json(ze::build_figures(*request));
+
+    std::vector<RenderedFigure> rendered;
+    ze::json::Result read = ze::json::parse(list_text);
+    if (!read.ok() || !read.value.is_array()) return rendered;
+    for (const Value& item : read.value.as_array()) {
+        RenderedFigure figure;
+        figure.slug = text_member(item, "slug");
+        figure.title = text_member(item, "title");
+        figure.caption = text_member(item, "caption");
+        figure.svg = text_member(item, "svg");
+        if (std::optional<FigureImage> image = rasterize_figure(figure.svg, dark, scale))
+            figure.image = std::make_shared<const FigureImage>(std::move(*image));
+        rendered.push_back(std::move(figure));
+    }
+    return rendered;
 }
 
 ComputedJob compute_job(const ModelEntry& entry, const CapabilityForm& form, bool dark, float scale) {

@@ -27,6 +27,8 @@
 #include "core/form.h"
 #include "json/json.h"
 #include "core/readback.h"
+#include "core/rasterize.h"
+#include "figures/driver.h"
 
 namespace velmora {
 
@@ -82,16 +84,9 @@ ComputeResult run_json_request(const ModelEntry& entry, std::string_view request
 ComputeResult stopped_result();
 
 // ---------------------------------------------------------------------------
-// Figures of a solved request. Drawing them needs the figure generator and
-// the rasteriser, which this build does not have yet: until they arrive
-// figures_available() is false and figures_for_request gives no figures.
-
-// Straight (not premultiplied) RGBA pixels, rows top to bottom.
-struct FigureImage {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;  // 4 * width * height bytes
-};
+// Figures of a solved request: the engine's figure generator draws them as
+// SVG texts, which pass through a JSON array (as every bridge speaks JSON)
+// and are rasterised (core/rasterize.h).
 
 // One figure as the user interface keeps it. Copies share the image; the
 // reference count is atomic, so images may cross threads.
@@ -104,6 +99,19 @@ struct RenderedFigure {
 };
 
 bool figures_available();
+
+// A figure request reads at most this many inputs; the rest are ignored.
+inline constexpr size_t kFigureInputLimit = 64;
+
+// The figure generator's request from a figures request text: the compute
+// request's "key", "inputs" (at most 64) and "target", with "budget" (a
+// plain decimal integer that fits 64 bits: 25 and +25, not 2.5, -3 or "25")
+// and "ms" (finite and above 0). The outcome this thread's last Compute left
+// goes along when it is of the same request. None for a text that is no
+// JSON object.
+std::optional<uint64_t> figure_budget(const ze::json::Value& request);
+std::optional<double> figure_duration_ms(const ze::json::Value& request);
+std::optional<ze::FigureRequest> figure_request(const ze::Model& model, std::string_view request_text);
 
 // The figures of the request `request_text`, drawn at `scale` pixels per SVG
 // unit in the dark or light theme. Never fails; possibly empty.

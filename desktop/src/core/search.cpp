@@ -9,6 +9,7 @@
 #include "ask/search.h"
 #include "ask/tokens.h"
 #include "core/app_info.h"
+#include "core/search_order.h"
 #include "core/data.h"
 #include "framework/lib.h"
 
@@ -201,12 +202,7 @@ std::vector<SearchResult> search_model(std::string_view text, size_t limit) {
             results.push_back(
                 make_search_result(model_id, key->as_string(), text_member(hit, "name"), text_member(hit, "topic"), score));
         }
-    std::stable_sort(results.begin(), results.end(), [](const SearchResult& a, const SearchResult& b) {
-        if (a.score > b.score) return true;
-        if (a.score < b.score) return false;
-        if (a.model_id != b.model_id) return a.model_id < b.model_id;
-        return a.key < b.key;
-    });
+    sort_search_results(results);
     if (results.size() > limit) results.resize(limit);
     std::lock_guard guard(cache.lock);
     cache.entry.emplace(query, limit, results);

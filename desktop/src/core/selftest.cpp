@@ -383,9 +383,8 @@ int run_selftest_with(const SelftestSetup& setup) {
 
 SelftestSetup carried_selftest_setup() {
     const std::vector<IndexModel>& catalogue = catalogue_index();
-    const IndexModel* own = find_index_model(catalogue, model_id);
     SelftestSetup setup;
-    setup.title = own != nullptr ? "Velmora " + own->display : std::string("Velmora");
+    setup.title = window_title();
     setup.models = model_table();
     setup.catalogue = &catalogue;
     setup.data = [](std::string_view id) { return model_data(id); };

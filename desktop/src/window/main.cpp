@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@
 // so unlike on Windows there is no parent console to attach for --help.
 int main(int argc, char** argv) {
     using namespace velmora;
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = command_arguments(argc, argv);
     const CliDecision decision = decide_action(args);
     switch (decision.action) {
     case CliAction::PrintVersion:
@@ -26,5 +28,9 @@ int main(int argc, char** argv) {
     case CliAction::Launch:
         break;
     }
-    return run_window(decision.launch);
+    const int code = run_window(decision.launch);
+    // Jobs may still be running on their threads: end the process without
+    // running static destructors (the shared model must not die under them).
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -1,12 +1,10 @@
 #include "window/window.h"
 
+#include <cmath>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <pthread.h>
 
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
@@ -14,12 +12,10 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
-#include "window/app.h"
-#include "window/fonts.h"
 #include "core/app_info.h"
 #include "core/image.h"
 #include "core/resources.h"
-#include "core/search.h"
+#include "window/gl_textures.h"
 
 namespace velmora {
 namespace {
@@ -30,15 +26,18 @@ constexpr int gl_major = 3;
 constexpr int gl_minor = 0;
 constexpr const char* glsl_version = "#version 130";
 
+// Frames drawn after an event before the loop waits again: ImGui settles
+// hover, focus and window sizes over a frame or two.
+constexpr int frames_after_event = 3;
+// How long to wait while a job runs (its repaint request wakes the loop
+// anyway) or a text box's cursor blinks.
+constexpr double busy_wait_seconds = 0.25;
+constexpr double blink_wait_seconds = 0.5;
+
 std::string last_glfw_error() {
     const char* description = nullptr;
     glfwGetError(&description);
     return description ? description : "unknown GLFW error";
-}
-
-int window_failure(std::string_view why) {
-    fmt::print(stderr, "Velmora could not open its window: {}\n", why);
-    return 1;
 }
 
 // Some desktops (Wayland) refuse window icons; GLFW then records an error
@@ -51,10 +50,11 @@ void set_icon(GLFWwindow* window) {
 }
 
 GLFWwindow* create_window() {
-    const std::string title(window_title);
-    const std::string id(app_id);
+    const std::string title = window_title();
+    const std::string id = program_name();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, gl_major);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, gl_minor);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // the size is in points
     glfwWindowHintString(GLFW_X11_CLASS_NAME, id.c_str());
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, id.c_str());
 #ifdef GLFW_WAYLAND_APP_ID  // GLFW 3.4 and later
@@ -62,85 +62,171 @@ GLFWwindow* create_window() {
 #endif
     GLFWwindow* window = glfwCreateWindow(window_width, window_height, title.c_str(), nullptr, nullptr);
     if (!window) return nullptr;
-    glfwSetWindowSizeLimits(window, min_window_width, min_window_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    float scale_x = 1.0f, scale_y = 1.0f;
+    glfwGetWindowContentScale(window, &scale_x, &scale_y);
+    const float scale = scale_x > 0.0f && std::isfinite(scale_x) ? scale_x : 1.0f;
+    glfwSetWindowSizeLimits(window, static_cast<int>(min_window_width * scale),
+                            static_cast<int>(min_window_height * scale), GLFW_DONT_CARE, GLFW_DONT_CARE);
     set_icon(window);
     return window;
 }
 
-// Every background thread gets the same large stack as a compute job.
-constexpr size_t background_stack_bytes = size_t{64} << 20;
-
-void* warm_up_thread(void*) {
-    try {
-        warm_up_engine();
-    } catch (...) {
-        // An unexpected stop ends the warm-up; the first search builds the index instead.
-    }
-    return nullptr;
+float content_scale(GLFWwindow* window) {
+    float scale_x = 1.0f, scale_y = 1.0f;
+    glfwGetWindowContentScale(window, &scale_x, &scale_y);
+    return scale_x > 0.0f && std::isfinite(scale_x) ? scale_x : 1.0f;
 }
 
-// Builds the model and the question reader's index while the window opens,
-// so the first search answers at once. Not joined: it ends on its own, or
-// with the process. Without a thread the program goes on as before.
-void start_warm_up() {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return;
-    pthread_attr_setstacksize(&attr, background_stack_bytes);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    pthread_create(&thread, &attr, warm_up_thread, nullptr);
-    pthread_attr_destroy(&attr);
+// Input of any kind means frames to draw. These callbacks are installed
+// before ImGui's, which calls them after its own.
+void note_event(GLFWwindow* window) {
+    if (auto* settle = static_cast<int*>(glfwGetWindowUserPointer(window))) *settle = frames_after_event;
+}
+void on_cursor(GLFWwindow* w, double, double) { note_event(w); }
+void on_button(GLFWwindow* w, int, int, int) { note_event(w); }
+void on_scroll(GLFWwindow* w, double, double) { note_event(w); }
+void on_key(GLFWwindow* w, int, int, int, int) { note_event(w); }
+void on_char(GLFWwindow* w, unsigned int) { note_event(w); }
+void on_enter(GLFWwindow* w, int) { note_event(w); }
+void on_focus(GLFWwindow* w, int) { note_event(w); }
+void on_size(GLFWwindow* w, int, int) { note_event(w); }
+void on_refresh(GLFWwindow* w) { note_event(w); }
+
+void install_event_callbacks(GLFWwindow* window, int* settle) {
+    glfwSetWindowUserPointer(window, settle);
+    glfwSetCursorPosCallback(window, on_cursor);
+    glfwSetMouseButtonCallback(window, on_button);
+    glfwSetScrollCallback(window, on_scroll);
+    glfwSetKeyCallback(window, on_key);
+    glfwSetCharCallback(window, on_char);
+    glfwSetCursorEnterCallback(window, on_enter);
+    glfwSetWindowFocusCallback(window, on_focus);
+    glfwSetFramebufferSizeCallback(window, on_size);
+    glfwSetWindowRefreshCallback(window, on_refresh);
+}
+
+bool job_running(const App& app) {
+    const CapabilityPage* page = capability_page(app);
+    return page != nullptr && (page->busy || redrawing_figures(*page));
 }
 
 }  // namespace
 
-int run_window(const LaunchOptions& launch) {
-    if (!glfwInit()) return window_failure(last_glfw_error());
-
+std::unique_ptr<MainWindow> MainWindow::open(LaunchOptions launch, std::string& error) {
+    if (!glfwInit()) {
+        error = last_glfw_error();
+        return nullptr;
+    }
     GLFWwindow* window = create_window();
     if (!window) {
-        const std::string why = last_glfw_error();
+        error = last_glfw_error();
         glfwTerminate();
-        return window_failure(why);
+        return nullptr;
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
 
+    std::unique_ptr<MainWindow> self(new MainWindow());
+    self->window_ = window;
+    install_event_callbacks(window, &self->settle_frames_);
+
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini dropped in the working directory
-    install_fonts(ImGui::GetIO());          // the renderer builds the atlas on its first frame
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     if (!ImGui_ImplOpenGL3_Init(glsl_version)) {
         ImGui_ImplGlfw_Shutdown();
         ImGui::DestroyContext();
         glfwDestroyWindow(window);
         glfwTerminate();
-        return window_failure("OpenGL 3 functions could not be loaded");
+        self->window_ = nullptr;
+        error = "OpenGL 3 functions could not be loaded";
+        return nullptr;
     }
 
-    start_warm_up();
-    const std::unique_ptr<App> app = create_app(launch);
-    while (!glfwWindowShouldClose(window)) {
-        glfwPollEvents();
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplGlfw_NewFrame();
-        ImGui::NewFrame();
-        app->draw();
-        ImGui::Render();
-        int width = 0, height = 0;
-        glfwGetFramebufferSize(window, &width, &height);
-        glViewport(0, 0, width, height);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        glfwSwapBuffers(window);
-    }
+    // A job's repaint request from any thread wakes the event loop.
+    self->waker_ = std::make_shared<RepaintWaker>([] { glfwPostEmptyEvent(); });
+    AppShell shell;
+    shell.waker = self->waker_;
+    shell.textures = make_gl_texture_backend();
+    shell.content_scale = content_scale(window);
+    shell.toolkit_dark = false;  // X11 tells no theme preference
+    self->app_ = create_app(std::move(launch), std::move(shell));  // the renderer builds the font atlas
+    return self;
+}
 
+MainWindow::~MainWindow() {
+    if (window_ == nullptr) return;
+    // No job may post to a toolkit that is shutting down.
+    if (waker_) waker_->disable();
+    app_.reset();  // frees the figure textures while the context is current
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
-    glfwDestroyWindow(window);
+    glfwDestroyWindow(window_);
     glfwTerminate();
+}
+
+bool MainWindow::should_close() const { return glfwWindowShouldClose(window_); }
+
+void MainWindow::wait_for_events() {
+    if (settle_frames_ > 0) {
+        glfwPollEvents();
+        return;
+    }
+    if (job_running(*app_))
+        glfwWaitEventsTimeout(busy_wait_seconds);
+    else if (ImGui::GetIO().WantTextInput)
+        glfwWaitEventsTimeout(blink_wait_seconds);
+    else
+        glfwWaitEvents();
+    // Woken by input, a job's repaint request or the timeout: draw a little.
+    if (settle_frames_ < 2) settle_frames_ = 2;
+}
+
+void MainWindow::draw_frame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    app_update(*app_);
+    ImGui::Render();
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window_, &width, &height);
+    glViewport(0, 0, width, height);
+    const Rgba8 fill = palette_for(app_->dark).background;
+    glClearColor(fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (keep_frames_ && width > 0 && height > 0) {
+        last_frame_.width = width;
+        last_frame_.height = height;
+        last_frame_.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, last_frame_.rgba.data());
+        // OpenGL's rows run bottom to top.
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(last_frame_.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                             last_frame_.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                             last_frame_.rgba.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row));
+    }
+    glfwSwapBuffers(window_);
+    if (settle_frames_ > 0) --settle_frames_;
+}
+
+int run_window(const LaunchOptions& launch) {
+    std::string error;
+    std::unique_ptr<MainWindow> window = MainWindow::open(launch, error);
+    if (!window) {
+        fmt::print(stderr, "Velmora could not open its window: {}\n", error);
+        return 1;
+    }
+    while (!window->should_close()) {
+        window->wait_for_events();
+        window->draw_frame();
+    }
+    window.reset();
     return 0;
 }
 

@@ -1,8 +1,57 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/cli.h"
+#include "window/app.h"
+
+struct GLFWwindow;
 
 namespace velmora {
+
+// The native window with its OpenGL context, ImGui and the App it draws.
+// The event loop waits for events instead of spinning: input, a job's
+// repaint request (an empty event posted from the job's thread) or, while a
+// job runs or a text box blinks, a short timeout.
+class MainWindow {
+public:
+    // Opens the window (inner size 1320 x 860 points, at least 760 x 520)
+    // and creates the App. Nullptr with `error` set when no window or
+    // OpenGL 3 context could be had.
+    static std::unique_ptr<MainWindow> open(LaunchOptions launch, std::string& error);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    App& app() { return *app_; }
+    bool should_close() const;
+    // Waits until there is something to draw; returns at once while frames
+    // are still settling after the last event.
+    void wait_for_events();
+    // One frame: input, app_update, render, swap.
+    void draw_frame();
+    // The last rendered frame's pixels (RGBA, rows top to bottom), read
+    // before the swap; for the smoke test.
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba;
+    };
+    const Pixels& last_frame() const { return last_frame_; }
+    void keep_frames(bool keep) { keep_frames_ = keep; }
+
+private:
+    MainWindow() = default;
+    GLFWwindow* window_ = nullptr;
+    std::unique_ptr<App> app_;
+    std::shared_ptr<RepaintWaker> waker_;
+    int settle_frames_ = 3;
+    bool keep_frames_ = false;
+    Pixels last_frame_;
+};
 
 // Opens the main window and runs the event loop until it is closed.
 // Returns the exit code: 0 after a normal close, 1 (with a message on

@@ -104,5 +104,25 @@ TEST(CommandLineText, VersionAndUsageLinesAreExact) {
               "[--ask \"question\"] | --selftest | --version");
 }
 
+// Expected texts as python3 gives them: bytes.decode("utf-8", "replace")
+// where the two agree (each bad byte on its own is one U+FFFD).
+TEST(CommandLineText, ArgumentsBecomeValidUtf8) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x88\x91 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x88\x91 \xF0\x9F\x98\x80"},
+        {"caf\xE9", "caf\xEF\xBF\xBD"},                        // Latin-1
+        {"\xFF\xFEx", "\xEF\xBF\xBD\xEF\xBF\xBDx"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong '/'
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},                    // U+FFFD itself stays
+        {"", ""},
+    };
+    for (const auto& [in, want] : rows) EXPECT_EQ(valid_utf8(in), want) << in;
+
+    const char* argv[] = {"/path/velmora", "--ask", "caf\xE9?", nullptr};
+    EXPECT_EQ(command_arguments(3, argv), (std::vector<std::string>{"--ask", "caf\xEF\xBF\xBD?"}));
+    EXPECT_TRUE(command_arguments(0, argv).empty());
+}
+
 }  // namespace
 }  // namespace velmora

@@ -101,7 +101,9 @@ TEST(Documents, TotalsStayWithinTheFinishedModel) {
     }
     for (const Value& f : member(pack, "forms").as_array()) {
         ++count["forms"];
-        if (text_of(f, "outcome") == "SOLVED") ++count["SOLVED forms"];
+        const std::string& code = text_of(f, "outcome");
+        if (code == "SOLVED") ++count["SOLVED forms"];
+        else if (f.find("key") == nullptr) ++count["key-less " + code + " forms"];
     }
     count["explanation entries"] = member(data, "explain").size();
     count["caps entries"] = member(data, "caps").size();
@@ -126,6 +128,10 @@ TEST(Documents, TotalsStayWithinTheFinishedModel) {
         {"outputs", 204},
         {"forms", 266},
         {"SOLVED forms", 220},
+        {"key-less INVALID_INPUT forms", 41},
+        {"key-less NEEDS_INPUT forms", 3},
+        {"key-less OUT_OF_SCOPE forms", 1},
+        {"key-less UNRECOGNIZED_FORMAT forms", 1},
         {"explanation entries", 97},
         {"catalogue topic Combinatorics", 25},
         {"catalogue topic Cryptography", 9},
@@ -146,8 +152,12 @@ TEST(Documents, TotalsStayWithinTheFinishedModel) {
         }
         if (std::string_view(row.what).starts_with("inputs of type ")) input_types += n;
     }
-    // No input of a type outside the six that the finished model declares.
+    // No input of a type outside the six that the finished model declares,
+    // and every form either solved or one of the four key-less refusals.
     EXPECT_EQ(input_types, count["inputs"]);
+    EXPECT_EQ(count["SOLVED forms"] + count["key-less INVALID_INPUT forms"] + count["key-less NEEDS_INPUT forms"] +
+                  count["key-less OUT_OF_SCOPE forms"] + count["key-less UNRECOGNIZED_FORMAT forms"],
+              count["forms"]);
     EXPECT_EQ(member(*ours, "topics").size(), 7u);
 }
 

@@ -80,6 +80,10 @@ constexpr RefusedVariant kRefusedVariants[] = {
      "the congruences are inconsistent: no integer satisfies all of them"},
     {"base_convert", R"({"digits":"1012","from_base":2,"to_base":10})", "'2' is not a digit in base 2"},
     {"twos_complement", R"({"bits":8,"n":-129})", "-129 does not fit in 8-bit two's complement (range -128 to 127)"},
+    {"multiplicative_order", R"({"a":2,"n":8})", "a and n must be coprime"},
+    {"multiplicative_order", R"({"a":4,"n":100})", "a and n must be coprime"},
+    {"primitive_root", R"({"p":42})", "p must be prime"},
+    {"discrete_log", R"({"base":3,"modulus":18,"target":13})", "base and modulus must be coprime"},
 };
 
 const RefusedVariant* refused_variant(std::string_view key, const std::string& inputs_json) {

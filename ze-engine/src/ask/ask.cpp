@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "ask/asked.h"
 #include "ask/forms.h"
+#include "ask/value_reader.h"
 #include "ask/values.h"
 #include "ask/words.h"
 
@@ -165,7 +167,7 @@ json::Value error_outcome(std::string_view code, std::string_view message) {
 }
 
 const ReaderServices& default_reader_services() {
-    static const ReaderServices services;
+    static const ReaderServices services{read_values, read_terms, asked_output};
     return services;
 }
 

@@ -25,6 +25,7 @@
 #include "ask/index.h"
 #include "ask/reading.h"
 #include "ask/search.h"
+#include "ask/terms.h"
 #include "json/json.h"
 #include "solver/pack.h"
 
@@ -32,12 +33,8 @@ namespace ze {
 
 // The readers of stated values, relation terms and the asked output. Each
 // one left empty reads nothing: no reading per capability, no relation
-// readings, no asked output. The value reader fills them in; tests inject
-// their own.
-struct TermReadings {
-    std::vector<Reading> readings;
-    std::vector<std::string> notes;
-};
+// readings, no asked output. The defaults are read_values, read_terms and
+// asked_output; tests inject their own.
 struct ReaderServices {
     std::function<Reading(const ReadingIndex&, const Procedure&, std::span<const QuestionToken>)> read_values;
     std::function<TermReadings(const ReadingIndex&, std::span<const QuestionToken>, std::span<const CapabilityScore>)>

@@ -201,6 +201,7 @@ InputSignature input_signature(const std::vector<InputSpec>& inputs, bool requir
 
 ReadingIndex build_reading_index(const Model& model) {
     ReadingIndex index;
+    index.model = &model;
     for (const Relation& r : model.relations) index.capabilities.push_back(relation_entry(r));
     for (const Procedure& p : model.procedures) index.capabilities.push_back(procedure_entry(p));
 

@@ -54,6 +54,7 @@ struct NameWords {
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
 struct ReadingIndex {
+    const Model* model = nullptr;  // the model it was built from; lives as long as the process
     std::vector<IndexedCapability> capabilities;
     std::vector<std::string> vocabulary;  // ascending by bytes
     std::vector<DocumentedForm> documented_forms;

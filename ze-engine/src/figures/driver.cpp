@@ -7,7 +7,13 @@
 
 #include "figures/builders.h"
 #include "figures/knobs.h"
-#include "figures/later.h"
+#include "figures/every_entry.h"
+#include "figures/genotype.h"
+#include "figures/graph.h"
+#include "figures/points.h"
+#include "figures/region.h"
+#include "figures/roots.h"
+#include "figures/sweep.h"
 #include "figures/texts.h"
 #include "figures/truthtable.h"
 #include "figures/values.h"
@@ -228,10 +234,10 @@ std::vector<Figure> build_figures(const FigureRequest& request) {
 
     // 5. The one-shot kinds: all built, at most two framed.
     std::vector<std::optional<FigureContent>> one_shots;
-    one_shots.push_back(graph_figure(sampler, ctx));
-    one_shots.push_back(points_figure(sampler, ctx));
+    one_shots.push_back(graph_figure(ctx));
+    one_shots.push_back(points_vectors_figure(ctx));
     one_shots.push_back(complex_roots_figure(sampler, ctx, knobs.empty() ? nullptr : &knobs[0]));
-    one_shots.push_back(every_entry_figure(sampler, ctx));
+    one_shots.push_back(every_entry_figure(ctx));
     one_shots.push_back(matrix_output_figure(ctx));
     one_shots.push_back(dict_output_figure(ctx, 2));
     one_shots.push_back(letter_shift_figure(ctx));
@@ -245,7 +251,7 @@ std::vector<Figure> build_figures(const FigureRequest& request) {
     // 6. The map over the first two knobs.
     if (knobs.size() >= 2 && knobs[0].kind == 0 && !knobs[0].place && knobs[1].kind == 0 && !knobs[1].place &&
         knobs[0].text_answer)
-        frame(two_knob_heat_map(sampler, ctx, knobs[0], knobs[1]));
+        frame(region_map_figure(sampler, ctx, knobs[0], knobs[1]));
 
     // 7. Further sweeps over the knobs the first sweep did not use.
     size_t next = first_swept ? 1 : 0;

@@ -245,7 +245,7 @@ std::pair<double, double> sweep_range(const SweepKnob& k) {
     return {lo, hi};
 }
 
-std::string knob_label(const SweepKnob& k) {
+std::string element_label(const SweepKnob& k) {
     if (k.place) return fmt::format("the number in {}", k.input);
     if (k.kind == 0) return k.input;
     if (!k.matrix) return fmt::format("{}[{}]", k.input, k.entry + 1);

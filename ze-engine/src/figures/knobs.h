@@ -28,6 +28,6 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx);
 std::vector<SweepKnob> build_knobs(FigureSampler& sampler, const FigureContext& ctx);
 
 // "n", "v[2]", "M[1,2]" or "the number in s".
-std::string knob_label(const SweepKnob& knob);
+std::string element_label(const SweepKnob& knob);
 
 }  // namespace ze

@@ -18,11 +18,24 @@ mpfr_prec_t clamp_precision(uint64_t bits) {
 }
 
 thread_local uint64_t tls_working_precision = 53;
+
+// MPFR keeps its exponent range per thread; the first Mpf of a thread sets it.
+struct ExponentRange {
+    ExponentRange() {
+        mpfr_set_emin(static_cast<mpfr_exp_t>(kMpfMinExponent));
+        mpfr_set_emax(static_cast<mpfr_exp_t>(kMpfMaxExponent));
+    }
+};
+thread_local ExponentRange tls_exponent_range;
 thread_local std::unique_ptr<MpConstants> tls_mp_constants;
 
 }  // namespace
 
-Mpf::Mpf(uint64_t precision_bits) { mpfr_init2(v_, clamp_precision(precision_bits)); mpfr_set_zero(v_, 1); }
+Mpf::Mpf(uint64_t precision_bits) {
+    (void)&tls_exponent_range;  // odr-use: constructs the thread's range once
+    mpfr_init2(v_, clamp_precision(precision_bits));
+    mpfr_set_zero(v_, 1);
+}
 Mpf::Mpf(const Mpf& o) {
     mpfr_init2(v_, mpfr_get_prec(o.v_));
     mpfr_set(v_, o.v_, MPFR_RNDN);
@@ -204,9 +217,17 @@ Mpf mpf_from_decimal(std::string_view text, uint64_t precision) {
     return x;
 }
 
+Mpf mpf_round(const Mpf& x, uint64_t bits) {
+    if (!mpfr_number_p(x.get()) || mpfr_zero_p(x.get()) || bits == 0 || bits >= x.precision()) return x;
+    Mpf rounded(bits);
+    mpfr_set(rounded.get(), x.get(), MPFR_RNDN);
+    return rounded;
+}
+
 PyValue mpf_value(Mpf x) {
     const uint64_t wp = working_precision();
     if (wp < 54) return PyValue(mpf_to_f64(x));
+    // Rounded into a number of exactly wp bits (the same value as mpf_round).
     Mpf rounded(wp);
     mpfr_set(rounded.get(), x.get(), MPFR_RNDN);
     return make_mpf_value(std::move(rounded));
@@ -217,7 +238,9 @@ PyValue mpf_value(Mpf x) {
 namespace ze {
 
 PyResult make_mpf(const PyValue& arg) {
-    if (arg.is_str() && working_precision() > 53) {
+    // At float precision mpf() is float(): its errors, and big ints rounded once.
+    if (working_precision() <= 53) return PyValue(PY_TRY(py_to_float(arg)));
+    if (arg.is_str()) {
         std::string_view text = arg.str_view();
         const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
         while (!text.empty() && is_space(text.front())) text.remove_prefix(1);

@@ -14,9 +14,17 @@
 
 namespace ze {
 
-// Precisions above this many bits are clamped when a value is made: larger
-// ones cannot finish within any work budget and would only exhaust memory.
-inline constexpr uint64_t kMaxMpfPrecision = uint64_t{1} << 24;
+// Precisions above this many bits are clamped when a value is made, and
+// precision_context refuses to set a larger one: a sine at 2^20 bits takes
+// about a second, at 2^22 five, and beyond that a computation only exhausts
+// time and memory.
+inline constexpr uint64_t kMaxMpfPrecision = uint64_t{1} << 20;
+
+// Binary exponents (of the mantissa read as 0.1xxx) stay within 32 bits; a
+// result beyond them becomes an infinity or a zero. Every Mpf sets this range
+// for its thread before its first use.
+inline constexpr int64_t kMpfMaxExponent = INT32_MAX;
+inline constexpr int64_t kMpfMinExponent = INT32_MIN;
 
 // An MPFR number that owns its storage. NaN and signed infinities included.
 class Mpf {
@@ -76,6 +84,10 @@ std::optional<Mpf> py_to_mpf(const PyValue& v);
 // A decimal text ([+-] digits [. digits] [e[+-]digits], or inf / nan in any
 // case) at the given precision; NaN for any other text.
 Mpf mpf_from_decimal(std::string_view text, uint64_t precision);
+// x rounded to `bits` bits, to nearest with ties to even. NaN, infinities,
+// zeros and values that already fit come back unchanged; a carry past the
+// largest exponent gives the infinity of x's sign.
+Mpf mpf_round(const Mpf& x, uint64_t bits);
 // The runtime value of an mpf result: a float when the working precision is
 // below 54 bits, otherwise an mpf rounded to the working precision.
 PyValue mpf_value(Mpf x);

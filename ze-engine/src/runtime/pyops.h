@@ -84,8 +84,13 @@ PyResultOf<std::pair<double, double>> float_divmod(double x, double y);
 PyResultOf<Mpf> mpf_power(const Mpf& x, const Mpf& y, uint64_t p);
 
 // The exact value of a Fraction literal: [sign] digits [. digits] [e|E [sign]
-// digits], or [sign] digits / digits.
+// digits], or [sign] digits / digits, with Unicode white space around it.
+// ASCII digits only; a decimal exponent (after the fraction digits are
+// counted) beyond 100000 in magnitude is Unsupported.
 PyResultOf<Rational> decimal_to_fraction(std::string_view text);
+// The exact value of the shortest repr of a finite float: 0.1 gives 1/10,
+// not the float's binary value. None for an infinity or NaN.
+std::optional<Rational> float_to_fraction(double x);
 
 // ---------------------------------------------------------------------------
 // Bitwise, shift and set operators

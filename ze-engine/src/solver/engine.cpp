@@ -225,7 +225,7 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
             case ProcedureResult::Kind::None: out = internal_error_outcome(); return;
             case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, r.message); return;
             case ProcedureResult::Kind::Rows:
-                out = finish_solved(p, output_rows(model, p, r.rows.rows), r.rows.residual, si, number_names, numbers,
+                out = finish_solved(p, output_rows(model, p, std::move(r.rows.rows)), r.rows.residual, si, number_names, numbers,
                                     texts, model);
                 return;
         }

@@ -19,8 +19,15 @@ json::Value outcome_to_json(const Outcome& o) {
     }
     if (!o.values.empty()) {
         json::Value rows = json::Value::array();
-        for (const OutputRow& r : o.values)
-            rows.push_back(json::Value::array({json::Value::string(r.symbol), r.value, json::Value::string(r.unit)}));
+        for (const OutputRow& r : o.values) {
+            // Built element by element: an initializer list would copy each
+            // value twice, and a list output may hold millions of entries.
+            json::Value row = json::Value::array();
+            row.push_back(json::Value::string(r.symbol));
+            row.push_back(r.value);
+            row.push_back(json::Value::string(r.unit));
+            rows.push_back(std::move(row));
+        }
         out.set("values", std::move(rows));
     }
     if (o.target) out.set("target", json::Value::string(*o.target));
@@ -81,10 +88,11 @@ std::string unit_of_kind(const Model& model, std::string_view kind) {
 }
 
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
-                                   const std::vector<std::pair<std::string, json::Value>>& rows) {
+                                   std::vector<std::pair<std::string, json::Value>> rows) {
     std::vector<OutputRow> out;
     out.reserve(rows.size());
-    for (const auto& [symbol, value] : rows) {
+    // The values move: a list output may hold millions of entries.
+    for (auto& [symbol, value] : rows) {
         std::string unit;
         for (const OutputSpec& o : p.outputs) {
             if (o.symbol == symbol) {
@@ -92,7 +100,7 @@ std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                 break;
             }
         }
-        out.push_back(OutputRow{symbol, value, std::move(unit)});
+        out.push_back(OutputRow{symbol, std::move(value), std::move(unit)});
     }
     return out;
 }

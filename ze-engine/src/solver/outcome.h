@@ -64,7 +64,7 @@ Outcome internal_error_outcome();
 // The unit text of a kind: empty for "number" and for kinds the model lacks.
 std::string unit_of_kind(const Model& model, std::string_view kind);
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
-                                   const std::vector<std::pair<std::string, json::Value>>& rows);
+                                   std::vector<std::pair<std::string, json::Value>> rows);
 
 // A result passes its check when the residual is at most this (NaN fails).
 inline constexpr double kResidualThreshold = 1e-9;

@@ -75,6 +75,23 @@ void poly_trim(Coeffs& c) {
     while (!c.empty() && sgn(c.back()) == 0) c.pop_back();
 }
 
+Poly poly_new(Coeffs coeffs, std::string generator) {
+    poly_trim(coeffs);
+    return Poly{std::move(coeffs), std::move(generator), std::nullopt};
+}
+
+Poly poly_constant(std::string generator, const Rational& c) {
+    return poly_new(Coeffs{c}, std::move(generator));
+}
+
+std::pair<Poly, Poly> poly_divmod(const Poly& a, const Coeffs& d) {
+    if (a.coeffs.size() < d.size()) return {with_coeffs(a, {}), a};
+    auto [q, r] = divmod(a.coeffs, d);
+    return {with_coeffs(a, std::move(q)), with_coeffs(a, std::move(r))};
+}
+
+Poly poly_gcd(const Poly& a, const Poly& b) { return with_coeffs(a, gcd(a.coeffs, b.coeffs)); }
+
 Poly poly_add(const Poly& a, const Coeffs& b) { return with_coeffs(a, add(a.coeffs, b)); }
 Poly poly_mul(const Poly& a, const Coeffs& b) { return with_coeffs(a, mul(a.coeffs, b)); }
 
@@ -99,7 +116,8 @@ Poly poly_antiderivative(const Poly& a) {
     return with_coeffs(a, std::move(r));
 }
 
-Poly poly_monic(const Poly& a) { return with_coeffs(a, monic(a.coeffs)); }
+// The zero polynomial is returned as it is, symbolic coefficients included.
+Poly poly_monic(const Poly& a) { return a.coeffs.empty() ? a : with_coeffs(a, monic(a.coeffs)); }
 
 Poly poly_sqf_part(const Poly& a) {
     if (a.coeffs.empty()) return with_coeffs(a, {});

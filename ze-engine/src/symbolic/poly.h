@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "symbolic/expr.h"
@@ -25,6 +26,10 @@ using Coeffs = std::vector<Rational>;  // ascending degree
 
 // Drops trailing zero coefficients.
 void poly_trim(Coeffs& c);
+// A polynomial of the given coefficients (ascending degree), trimmed.
+Poly poly_new(Coeffs coeffs, std::string generator);
+// The constant c; the zero polynomial when c is 0.
+Poly poly_constant(std::string generator, const Rational& c);
 // Coefficientwise sum with b, in a's generator.
 Poly poly_add(const Poly& a, const Coeffs& b);
 // Product with b (the convolution of the coefficients), in a's generator.
@@ -35,6 +40,13 @@ Poly poly_pow(const Poly& a, uint32_t n);
 Poly poly_diff(const Poly& a);
 // The antiderivative with constant term zero.
 Poly poly_antiderivative(const Poly& a);
+// Long division by a nonzero divisor d: (q, r) with a = q d + r and r of
+// lower degree than d. A dividend of lower degree than d is its own
+// remainder (a copy, symbolic coefficients included).
+std::pair<Poly, Poly> poly_divmod(const Poly& a, const Coeffs& d);
+// The monic greatest common divisor by Euclid's algorithm; gcd(p, 0) is
+// monic(p) and gcd(0, 0) is the zero polynomial.
+Poly poly_gcd(const Poly& a, const Poly& b);
 // Divided by the leading coefficient; the zero polynomial stays zero.
 Poly poly_monic(const Poly& a);
 // p / gcd(p, p'), made monic.

@@ -51,7 +51,9 @@ TEST(Ask, BadInputGetsExactOutcomes) {
         EXPECT_TRUE(json::parse(json::write(out)).ok());
     }
     // A NUL does not end the question: the word after it is read.
-    EXPECT_EQ(code_of(ask(m, std::string_view("\0 primality", 11))), "OUT_OF_SCOPE");
+    EXPECT_EQ(code_of(ask(m, std::string_view("\0 primality", 11), ReaderServices{})), "OUT_OF_SCOPE");
+    const json::Value nul = ask(m, std::string_view("\0 primality", 11));
+    EXPECT_EQ(nul.find("capability")->as_string(), "is_prime") << json::write(nul);
 }
 
 TEST(Ask, DocumentedFormsAreReadWithTheirValues) {
@@ -151,7 +153,7 @@ TEST(AskGeneralPass, ReadsAtMost12InKeyOrder) {
     EXPECT_EQ(out.find("alternatives")->size(), 11u);
 
     // Without a value reader nothing reads the question.
-    const json::Value none = ask(m, "widget");
+    const json::Value none = ask(m, "widget", ReaderServices{});
     EXPECT_EQ(code_of(none), "OUT_OF_SCOPE");
     EXPECT_EQ(message_of(none),
               "No capability of this model reads this question. Search the capabilities, or use a documented example.");

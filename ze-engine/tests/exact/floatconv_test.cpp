@@ -250,7 +250,8 @@ TEST(MakeMpf, ReadsTextOnlyAboveDoublePrecision) {
         const PyValue f = make_mpf(PyValue::small_int(3)).value();
         ASSERT_TRUE(f.is_float());
         EXPECT_EQ(f.as_float(), 3.0);
-        EXPECT_EQ(make_mpf(py_str_from("1.5")).error(), type_error("cannot create mpf from this value"));
+        // mpf() at float precision is float(): a str is not a number there.
+        EXPECT_EQ(make_mpf(py_str_from("1.5")).error(), type_error("a number is required"));
 
         set_working_precision(100);
         const PyValue m = make_mpf(py_str_from("  0.1 \n")).value();

@@ -61,7 +61,7 @@ TEST(SweepKnobs, NumbersInsideText) {
     ASSERT_TRUE(knobs[0].place);
     EXPECT_EQ(knobs[0].place->start, 5u);
     EXPECT_EQ(knobs[0].label, "the number 12 in a word (send 12 apples and 3....)");
-    EXPECT_EQ(knob_label(knobs[0]), "the number in word");
+    EXPECT_EQ(element_label(knobs[0]), "the number in word");
     // Formulas and assignments hold no knobs.
     EXPECT_TRUE(candidate_knobs(context_of(pack, "formula_check", R"({"formula": "p1 & p2"})")).empty());
 }
@@ -81,7 +81,7 @@ TEST(SweepKnobs, EntriesAndMerge) {
         EXPECT_EQ(knobs[2 + i].label, "a vector, entry " + std::to_string(i + 1));
         EXPECT_EQ(knobs[2 + i].entry, i);
     }
-    EXPECT_EQ(knob_label(knobs[3]), "v[2]");
+    EXPECT_EQ(element_label(knobs[3]), "v[2]");
 
     // Matrix entries only when nothing else gives a knob.
     FigureContext hand;
@@ -95,7 +95,7 @@ TEST(SweepKnobs, EntriesAndMerge) {
     const std::vector<SweepKnob> cells = candidate_knobs(hand);
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[3].label, "a matrix, row 2 column 1");
-    EXPECT_EQ(knob_label(cells[3]), "m[2,1]");
+    EXPECT_EQ(element_label(cells[3]), "m[2,1]");
     EXPECT_EQ(cells[3].columns, 3u);
 }
 

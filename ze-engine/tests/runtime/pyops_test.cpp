@@ -521,7 +521,23 @@ TEST(PyFraction, DecimalLiterals) {
         {"1.5/2", "Value: Invalid literal for Fraction: '1.5/2'"}, {"1/", "Value: Invalid literal for Fraction: '1/'"},
         {"/2", "Value: Invalid literal for Fraction: '/2'"}, {"1e", "Value: Invalid literal for Fraction: '1e'"},
         {"e5", "Value: Invalid literal for Fraction: 'e5'"}, {"1e5/2", "Value: Invalid literal for Fraction: '1e5/2'"},
-        {"1 ", "Value: Invalid literal for Fraction: '1 '"}, {"0x10", "Value: Invalid literal for Fraction: '0x10'"},
+        {"0x10", "Value: Invalid literal for Fraction: '0x10'"},
+        // Unicode white space around the literal is dropped; the message
+        // quotes the text as the caller passed it.
+        {"1 ", "1"}, {"  -1.25e+2\u00a0\u3000", "-125"}, {"6/8", "3/4"}, {"-6/8", "-3/4"}, {"007/010", "7/10"},
+        {"1E-3", "1/1000"}, {"+5", "5"}, {"-0", "0"}, {"0/0", "ZeroDivision"},
+        {"1/2e3", "Value: Invalid literal for Fraction: '1/2e3'"}, {"--5", "Value: Invalid literal for Fraction: '--5'"},
+        {"+ 5", "Value: Invalid literal for Fraction: '+ 5'"}, {"1_000", "Value: Invalid literal for Fraction: '1_000'"},
+        {"1e+", "Value: Invalid literal for Fraction: '1e+'"}, {" 1e+ ", "Value: Invalid literal for Fraction: ' 1e+ '"},
+        {"\u0661", "Value: Invalid literal for Fraction: '\u0661'"},  // an Arabic-Indic digit is no digit
+        // The limit counts the fraction digits: 1.0e100001 is 10^100000,
+        // and 0e200000 is refused although its value is zero.
+        {"0e200000", "Unsupported: a decimal exponent beyond 100000"},
+        {"1e99999999999999999999", "Value: Invalid literal for Fraction: '1e99999999999999999999'"},
+        {"1e9223372036854775807", "Unsupported: a decimal exponent beyond 100000"},
+        {"1e-9223372036854775807", "Unsupported: a decimal exponent beyond 100000"},
+        {"1e9223372036854775808", "Value: Invalid literal for Fraction: '1e9223372036854775808'"},
+        {"0.5e-9223372036854775807", "Unsupported: a decimal exponent beyond 100000"},
     };
     for (const Row& row : rows) {
         const PyResultOf<Rational> r = decimal_to_fraction(row.text);
@@ -534,9 +550,42 @@ TEST(PyFraction, DecimalLiterals) {
         }
         EXPECT_EQ(got, row.want) << "text: '" << row.text << "'";
     }
-    const PyResultOf<Rational> big = decimal_to_fraction("1e100000");
-    ASSERT_TRUE(big.ok());
-    EXPECT_EQ(mpz_sizeinbase(big.value().get_num_mpz_t(), 10), 100001u);
+    BigInt ten_to_100000;
+    mpz_ui_pow_ui(ten_to_100000.get_mpz_t(), 10, 100000);
+    // 1.0e100001 has the decimal exponent 100001 - 1 (one fraction digit),
+    // so it is accepted; its value is 10 * 10^100000.
+    const struct {
+        const char* text;
+        BigInt value;
+    } big_rows[] = {{"1e100000", ten_to_100000}, {"1.0e100001", ten_to_100000 * 10}, {"0.1e100001", ten_to_100000}};
+    for (const auto& row : big_rows) {
+        const PyResultOf<Rational> big = decimal_to_fraction(row.text);
+        ASSERT_TRUE(big.ok()) << row.text;
+        EXPECT_TRUE(big.value() == Rational(row.value)) << row.text;
+    }
+    // 1 followed by a point and 100001 zeros: decimal exponent -100001.
+    const PyResultOf<Rational> long_fraction = decimal_to_fraction("1." + std::string(100001, '0'));
+    ASSERT_FALSE(long_fraction.ok());
+    EXPECT_EQ(long_fraction.error().message, "a decimal exponent beyond 100000");
+}
+
+TEST(PyFraction, FloatToFraction) {
+    struct Row {
+        double x;
+        const char* want;
+    };
+    const Row rows[] = {
+        {0.1, "1/10"}, {-0.0, "0"}, {100.0, "100"}, {1e16, "10000000000000000"}, {-2.5e-5, "-1/40000"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(float_to_fraction(row.x)->get_str(), row.want) << row.x;
+    EXPECT_EQ(float_to_fraction(5e-324)->get_str(), "1/2" + std::string(323, '0'));
+    const std::optional<Rational> big = float_to_fraction(1e300);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->get_den(), 1);
+    EXPECT_EQ(mpz_sizeinbase(big->get_num_mpz_t(), 10), 301u);
+    EXPECT_FALSE(float_to_fraction(HUGE_VAL));
+    EXPECT_FALSE(float_to_fraction(-HUGE_VAL));
+    EXPECT_FALSE(float_to_fraction(std::nan("")));
 }
 
 // ---------------------------------------------------------------------------

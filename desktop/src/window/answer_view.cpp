@@ -1,0 +1,124 @@
+#include "window/answer_view.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "solver/coerce.h"
+#include "window/cards.h"
+
+namespace velmora {
+
+std::string_view answer_heading(std::string_view code) {
+    if (code == "SOLVED") return "Answer";
+    if (code == "NO_SOLUTION") return "No admissible answer";
+    if (code == "UNRECOGNIZED_FORMAT") return "Not understood";
+    if (code == "AMBIGUOUS") return "More than one reading";
+    if (code == "OUT_OF_SCOPE") return "Outside this model";
+    if (code == "MISSING_INPUT") return "A value is missing";
+    if (code == "INVALID_INPUT") return "An input cannot be used";
+    return "Not computed";
+}
+
+std::string elapsed_line(double t) {
+    std::string shown;
+    if (t < 1.0) shown = fmt::format("{:.2f} ms", t);
+    else if (t < 100.0) shown = fmt::format("{:.1f} ms", t);
+    else shown = fmt::format("{:.0f} ms", t);
+    return fmt::format("Computed in {} on this computer.", shown);
+}
+
+std::string shown_value(std::string_view value_text) { return cut_for_display(value_text, 1500); }
+
+void value_tooltip(std::string_view raw_text) {
+    // 10,000 characters keep the tooltip's vertices within ImGui's 16-bit
+    // indices; Copy still gives every digit.
+    const std::string shown = cut_for_display(raw_text, 10000);
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
+std::string copy_text(const ResultRow& row) {
+    return row.unit.empty() ? row.raw_text : row.raw_text + " " + row.unit;
+}
+
+void result_row_ui(const ResultRow& row, const Palette& palette) {
+    const float s = ui_scale();
+    const float copy_width = ImGui::CalcTextSize("Copy").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    const float start_x = ImGui::GetCursorPosX();
+    const float right = start_x + ImGui::GetContentRegionAvail().x;
+    {
+        const FontScope mono("mono", 17.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.accent));
+        ImGui::TextUnformatted(row.symbol.c_str());
+        ImGui::PopStyleColor();
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.muted));
+        ImGui::TextUnformatted(" = ");
+        ImGui::PopStyleColor();
+    }
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(right - copy_width - 60.0f * s);
+    {
+        const FontScope bold("bold", 19.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
+        const std::string value = shown_value(row.value_text);
+        ImGui::TextUnformatted(value.data(), value.data() + value.size());
+        ImGui::PopStyleColor();
+    }
+    if (ImGui::IsItemHovered()) value_tooltip(row.raw_text);
+    if (!row.unit.empty()) {
+        ImGui::SameLine(0.0f, 0.0f);
+        const FontScope unit("sans", 16.0f);
+        const std::string text = " " + row.unit;
+        ImGui::TextUnformatted(text.c_str());
+    }
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+    ImGui::SameLine(right - copy_width);
+    if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(copy_text(row).c_str());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copy every digit");
+    if (!row.meaning.empty()) small_label(palette.muted, row.meaning);
+}
+
+void answer_ui(const ComputeResult& result, const Palette& palette) {
+    styled_label("bold", 17.0f, result.solved ? palette.green : palette.red, answer_heading(result.code));
+    if (!result.solved) {
+        // The engine's message may quote a whole input (a pasted megabyte);
+        // the label cuts it like a long value.
+        coloured_label(palette.text, result.message);
+        return;
+    }
+    const float width = ImGui::GetContentRegionAvail().x;
+    for (size_t i = 0; i < result.rows.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        begin_frame("##tile", FrameStyle{palette.inverse_text, std::nullopt, ImVec2(12.0f, 8.0f), 8.0f}, width);
+        result_row_ui(result.rows[i], palette);
+        end_frame();
+        ImGui::PopID();
+        space(2.0f);
+    }
+    if (!result.headline.empty()) small_label(palette.muted, result.headline);
+    if (!result.assumptions.empty()) {
+        std::string joined;
+        for (const std::string& a : result.assumptions) joined += (joined.empty() ? "" : "; ") + a;
+        small_label(palette.muted, "Assumes: " + joined);
+    }
+    small_label(palette.muted, elapsed_line(result.elapsed_ms));
+}
+
+void explanation_ui(std::string_view explanation) {
+    {
+        const FontScope heading("bold", 17.0f);
+        ImGui::TextUnformatted("What this means");  // in the default text colour
+    }
+    const std::string shown = cut_for_display(explanation, 4000);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    ImGui::PopTextWrapPos();
+}
+
+}  // namespace velmora

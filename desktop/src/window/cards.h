@@ -1,0 +1,68 @@
+// Framed boxes of the pages (cards, answer tiles, the formula box) and the
+// small text helpers the panels share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "formula/box.h"
+#include "window/theme.h"
+
+namespace velmora {
+
+struct FrameStyle {
+    Rgba8 fill;
+    std::optional<Rgba8> stroke;  // a 1-point outline
+    ImVec2 margin;                // inner margin in points (left/right, top/bottom)
+    float radius = 0.0f;          // corner radius in points
+};
+
+// The card every section of a page sits in: margin 16, radius 10, a
+// 1-point outline in `border`, fill `surface`.
+FrameStyle card_style(const Palette& palette);
+
+// A framed box `width` pixels wide whose height follows its contents (as
+// measured on the previous frame: ImGui 1.86 children cannot size
+// themselves). Between begin_frame and end_frame the content region is the
+// box's inside. `id` must be unique in the current window.
+void begin_frame(const char* id, const FrameStyle& style, float width);
+void end_frame();
+
+// Vertical space of `points` points.
+void space(float points);
+
+// The text when it has at most `limit` characters (Unicode scalar values),
+// else its first `limit` and " …". Labels cut what they show this way: ImGui
+// 1.86 draws every wrapped line above the visible area, and a frame's
+// vertices must stay below 65,536.
+std::string cut_for_display(std::string_view text, size_t limit = 1500);
+
+// A label in a colour, wrapped at the right edge of the content region,
+// cut by cut_for_display.
+void coloured_label(Rgba8 colour, std::string_view text);
+// The same in a font family at a size in points.
+void styled_label(std::string_view family, float points, Rgba8 colour, std::string_view text);
+void small_label(Rgba8 colour, std::string_view text);
+
+}  // namespace velmora
+
+namespace velmora {
+
+// A text button drawn as a link (no frame, in `colour`); true when clicked.
+bool link_button(const char* id_and_text, Rgba8 colour);
+
+// Items laid out left to right, starting a new line when the next item
+// would pass the right edge ("a horizontal area that wraps").
+class FlowRow {
+public:
+    // Call before each item with its width in pixels.
+    void next(float width);
+
+private:
+    bool first_ = true;
+};
+
+}  // namespace velmora

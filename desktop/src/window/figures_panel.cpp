@@ -1,0 +1,59 @@
+#include "window/figures_panel.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "core/compute.h"
+#include "window/cards.h"
+
+namespace velmora {
+
+ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float scale) {
+    if (width == 0 || height == 0) return ImVec2(0.0f, 0.0f);
+    const float shown_width = std::min(available, 0.5f * static_cast<float>(width) * 1.6f * scale);
+    return ImVec2(shown_width, shown_width * static_cast<float>(height) / static_cast<float>(width));
+}
+
+void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
+    {
+        const FontScope title("bold", 15.0f);
+        ImGui::TextUnformatted(shown.figure.title.c_str());
+    }
+    if (!shown.texture) {
+        coloured_label(palette.red, "This figure could not be drawn.");
+    } else {
+        const float available = ImGui::GetContentRegionAvail().x;
+        const ImVec2 size = figure_shown_size(available, shown.texture->width(), shown.texture->height(), ui_scale());
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (available - size.x) / 2.0f));
+        ImGui::Image(shown.texture->id(), size);
+    }
+    if (!shown.figure.caption.empty()) small_label(palette.muted, shown.figure.caption);
+}
+
+void figure_section_ui(const CapabilityPage& page, const Palette& palette) {
+    // While the figures are drawn again for a new theme, nothing shows.
+    if (redrawing_figures(page)) return;
+    if (page.figures.empty()) {
+        if (!page.result || !page.result->solved || page.busy) return;
+        small_label(palette.muted, figures_available() ? "No figure is drawn for these inputs."
+                                                       : "Figures are not available in this build.");
+        return;
+    }
+    section_caption(palette.muted, "Figures for these inputs");
+    const float available = ImGui::GetContentRegionAvail().x;
+    const size_t columns = available >= 900.0f * ui_scale() ? 2 : 1;
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float width = (available - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+    for (size_t i = 0; i < page.figures.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (i % columns != 0) ImGui::SameLine();
+        begin_frame("##figure", card_style(palette), width);
+        figure_card_ui(page.figures[i], palette);
+        end_frame();
+        ImGui::PopID();
+        if (i % columns == columns - 1 || i + 1 == page.figures.size()) space(8.0f);
+    }
+}
+
+}  // namespace velmora

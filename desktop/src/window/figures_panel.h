@@ -1,0 +1,18 @@
+// The figures of a capability page's answer: a card per figure with its
+// title, image and caption, two side by side from 900 points.
+#pragma once
+
+#include "window/app.h"
+#include "window/theme.h"
+
+namespace velmora {
+
+// The size a figure image of w x h pixels (drawn at two pixels per unit) is
+// shown at in a column `available` wide: 1.6 x its own size in points, at
+// most the column's width, in proportion. Pixels in, pixels out.
+ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float scale);
+
+void figure_section_ui(const CapabilityPage& page, const Palette& palette);
+void figure_card_ui(const ShownFigure& figure, const Palette& palette);
+
+}  // namespace velmora

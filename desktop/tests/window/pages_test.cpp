@@ -1,0 +1,233 @@
+// The capability page's cards drawn headless: layout rules, the form, the
+// answer view and the figures, read back from the frame's text.
+#include <gtest/gtest.h>
+
+#include "headless_ui.h"
+#include "job_fakes.h"
+#include "window/answer_view.h"
+#include "window/figures_panel.h"
+#include "window/form_panel.h"
+#include "window/page_area.h"
+
+namespace velmora {
+namespace {
+
+using test::HeadlessUi;
+using test::ManualThreads;
+using test::manual_shell;
+
+TEST(PageLayout, ColumnAndFormColumns) {
+    EXPECT_EQ(page_column(1300.0f, 1.0f).width, 1180.0f);
+    EXPECT_EQ(page_column(1300.0f, 1.0f).margin, 60.0f);
+    EXPECT_EQ(page_column(800.0f, 1.0f).width, 786.0f);
+    EXPECT_EQ(page_column(800.0f, 1.0f).margin, 7.0f);
+    EXPECT_EQ(page_column(2600.0f, 2.0f).width, 2360.0f);
+    const std::pair<float, int> rows[] = {{200, 1}, {329, 1}, {330, 1}, {660, 2}, {989, 2}, {990, 3}, {5000, 3}};
+    for (const auto& [width, columns] : rows) EXPECT_EQ(form_columns(width), columns) << width;
+}
+
+TEST(AnswerView, Texts) {
+    const std::pair<const char*, const char*> headings[] = {
+        {"SOLVED", "Answer"},
+        {"NO_SOLUTION", "No admissible answer"},
+        {"UNRECOGNIZED_FORMAT", "Not understood"},
+        {"AMBIGUOUS", "More than one reading"},
+        {"OUT_OF_SCOPE", "Outside this model"},
+        {"MISSING_INPUT", "A value is missing"},
+        {"INVALID_INPUT", "An input cannot be used"},
+        {"NEEDS_INPUT", "Not computed"},
+        {"INTERNAL_ERROR", "Not computed"},
+        {"solved", "Not computed"},
+    };
+    for (const auto& [code, heading] : headings) EXPECT_EQ(answer_heading(code), heading) << code;
+
+    const std::pair<double, const char*> times[] = {
+        {0.5, "0.50 ms"}, {0.004, "0.00 ms"}, {12.34, "12.3 ms"}, {99.94, "99.9 ms"}, {1234.6, "1235 ms"},
+    };
+    for (const auto& [ms, shown] : times)
+        EXPECT_EQ(elapsed_line(ms), std::string("Computed in ") + shown + " on this computer.") << ms;
+
+    const std::string digits(2000, '7');
+    EXPECT_EQ(shown_value(digits), std::string(1500, '7') + " \xE2\x80\xA6");
+    EXPECT_EQ(shown_value(std::string(1500, '7')), std::string(1500, '7'));
+    std::string greek;
+    for (int i = 0; i < 1501; ++i) greek += "\xCE\xBB";  // λ, two bytes each
+    EXPECT_EQ(shown_value(greek), greek.substr(0, 3000) + " \xE2\x80\xA6");
+
+    ResultRow row{"t", "time", "1.5", "1.5000001", ""};
+    EXPECT_EQ(copy_text(row), "1.5000001");
+    row.unit = "s";
+    EXPECT_EQ(copy_text(row), "1.5000001 s");
+}
+
+TEST(FiguresPanel, ShownSize) {
+    const ImVec2 wide = figure_shown_size(2000.0f, 1040, 680, 1.0f);
+    EXPECT_EQ(wide.x, 832.0f);
+    EXPECT_EQ(wide.y, 544.0f);
+    const ImVec2 narrow = figure_shown_size(416.0f, 1040, 680, 1.0f);
+    EXPECT_EQ(narrow.x, 416.0f);
+    EXPECT_EQ(narrow.y, 272.0f);
+    EXPECT_EQ(figure_shown_size(2000.0f, 1040, 680, 2.0f).x, 1664.0f);
+}
+
+TEST(FormPanel, Hints) {
+    FormField field;
+    field.required = true;
+    EXPECT_STREQ(value_hint(field), "");
+    field.required = false;
+    EXPECT_STREQ(value_hint(field), "leave empty for the default");
+    field.input_type = "vector";
+    EXPECT_STREQ(value_hint(field), "e.g. 1, 2, 3");
+    field.input_type = "matrix";
+    EXPECT_STREQ(value_hint(field), "e.g. [[1, 2], [3, 4]]");
+}
+
+struct PageTest : ::testing::Test {
+    HeadlessUi ui;
+    ManualThreads threads;
+    std::unique_ptr<App> app = ui.create({}, manual_shell(threads));
+    std::string frames(int n = 3) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text = ui.frame(*app);
+        return text;
+    }
+    CapabilityPage& page() { return *capability_page(*app); }
+};
+
+TEST_F(PageTest, CapabilityPageWithItsAnswer) {
+    open_capability(*app, "discrete_math", "mobius", true);
+    std::string text = frames();
+    EXPECT_NE(text.find("DISCRETE MATH \xC2\xB7 NUMBER THEORY"), std::string::npos) << text;
+    EXPECT_NE(text.find(page().title), std::string::npos);
+    EXPECT_NE(text.find("Fill in the inputs (prefilled with a worked example), then press Compute."),
+              std::string::npos);
+    EXPECT_EQ(text.find("Find"), std::string::npos);
+    EXPECT_NE(text.find("Runs on this computer, offline."), std::string::npos);
+    EXPECT_EQ(text.find("Answer"), std::string::npos) << "no answer before the job returns";
+
+    threads.run(0);
+    text = frames();
+    EXPECT_NE(text.find("Answer"), std::string::npos) << text;
+    EXPECT_NE(text.find("Computed in "), std::string::npos);
+    EXPECT_NE(text.find("FIGURES FOR THESE INPUTS"), std::string::npos);
+    EXPECT_NE(text.find("This figure could not be drawn."), std::string::npos) << "no texture store here";
+}
+
+TEST_F(PageTest, UnsolvedAnswerShowsTheMessage) {
+    app->shell.services.compute = [](const ModelEntry&, const CapabilityForm&, bool, float) {
+        ComputedJob job;
+        job.result.code = "NEEDS_INPUT";
+        job.result.message = "n is missing";
+        return job;
+    };
+    open_capability(*app, "discrete_math", "mobius", true);
+    threads.run(0);
+    const std::string text = frames();
+    EXPECT_NE(text.find("Not computed"), std::string::npos);
+    EXPECT_NE(text.find("n is missing"), std::string::npos);
+    EXPECT_EQ(text.find("Computed in"), std::string::npos);
+    EXPECT_EQ(text.find("No figure is drawn"), std::string::npos);
+    EXPECT_EQ(text.find("Figures are not available"), std::string::npos);
+}
+
+TEST_F(PageTest, SolvedWithoutFiguresSaysSoUnlessBusy) {
+    app->shell.services.compute = [](const ModelEntry&, const CapabilityForm&, bool, float) {
+        ComputedJob job;
+        job.result.code = "SOLVED";
+        job.result.solved = true;
+        job.result.elapsed_ms = 0.5;
+        return job;
+    };
+    open_capability(*app, "discrete_math", "mobius", true);
+    threads.run(0);
+    const std::string note = figures_available() ? "No figure is drawn for these inputs."
+                                                 : "Figures are not available in this build.";
+    std::string text = frames();
+    EXPECT_NE(text.find(note), std::string::npos) << text;
+    EXPECT_NE(text.find("Computed in 0.50 ms on this computer."), std::string::npos);
+    start_compute_job(*app);
+    text = frames();
+    EXPECT_EQ(text.find(note), std::string::npos) << "not while a new computation runs";
+}
+
+TEST_F(PageTest, ResetRestoresTheWorkedExampleAndComputes) {
+    open_capability(*app, "discrete_math", "mobius", false);
+    FormField& field = page().form.fields.at(0);
+    const std::string example = field.example_value;
+    field.value = "12345";
+    act_on_form_requests(*app, page(), FormRequests{false, true});
+    EXPECT_EQ(page().form.fields[0].value, example);
+    EXPECT_EQ(threads.started(), 1u);
+    act_on_form_requests(*app, page(), FormRequests{false, true});  // even with nothing changed
+    EXPECT_EQ(threads.started(), 2u);
+    act_on_form_requests(*app, page(), FormRequests{});
+    EXPECT_EQ(threads.started(), 2u);
+}
+
+TEST_F(PageTest, EnterInAValueBoxComputesTheTypedValue) {
+    open_capability(*app, "discrete_math", "mobius", false);
+    frames();
+    app->focus_input = page().form.fields.at(0).symbol;
+    frames(2);
+    EXPECT_FALSE(app->focus_input) << "taken once";
+    ui.type("97");
+    frames(1);
+    EXPECT_EQ(page().form.fields[0].value, "97") << "the focused box had its text selected";
+    ui.press(*app, test::key_enter);
+    EXPECT_EQ(threads.started(), 1u);
+}
+
+TEST_F(PageTest, HomePageListsTheTopics) {
+    const std::string text = frames();
+    EXPECT_NE(text.find("Discrete Math"), std::string::npos);
+    EXPECT_NE(text.find("Number theory"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(PageInput, TheEngineGetsValidUtf8) {
+    test::HeadlessUi ui;
+    test::ManualThreads threads;
+    auto sent = std::make_shared<std::string>();
+    AppShell shell = test::manual_shell(threads);
+    shell.services.compute = [sent](const ModelEntry& entry, const CapabilityForm& form, bool dark, float scale) {
+        *sent = form.fields.at(0).value;
+        return test::quick_compute(entry, form, dark, scale);
+    };
+    const auto app = ui.create({}, std::move(shell));
+    open_capability(*app, "discrete_math", "mobius", false);
+    capability_page(*app)->form.fields.at(0).value = "9\xFF" "7";
+    start_compute_job(*app);
+    threads.run(0);
+    EXPECT_EQ(*sent, "9\xEF\xBF\xBD" "7");
+    EXPECT_EQ(capability_page(*app)->form.fields[0].value, "9\xFF" "7") << "the box keeps what was typed";
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A 100,000-digit value and a megabyte message draw within ImGui's 16-bit
+// vertex indices (an overflow stops the program with an assertion).
+TEST(PageInput, HugeTextsStayDrawable) {
+    test::HeadlessUi ui;
+    ImGui::NewFrame();
+    ImGui::Begin("probe");
+    value_tooltip(std::string(100000, '7'));
+    ComputeResult result;
+    result.code = "INVALID_INPUT";
+    result.message = "n: got '" + std::string(1 << 20, '7') + "'";
+    answer_ui(result, palette_for(false));
+    ImGui::End();
+    ImGui::Render();
+    EXPECT_LT(ImGui::GetDrawData()->TotalVtxCount, 65536 * 2);
+}
+
+}  // namespace
+}  // namespace velmora

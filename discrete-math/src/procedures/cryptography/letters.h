@@ -1,0 +1,58 @@
+// What the three classical ciphers share: reading a text as letters A to Z,
+// writing letter codes back as text, and the check that runs a cipher forth
+// and back.
+//
+// A letter code is 0 for A up to 25 for Z. A text is upper-cased with the
+// full Unicode mapping first, so one character may give several letters and
+// only the capitals A to Z count:
+//     letter_codes("Hi, Bob!")   [7, 8, 1, 14, 1]
+//     letter_codes("straße")     [18, 19, 17, 0, 18, 18, 4]   (ß -> SS)
+//     letter_codes("é 42")       []                             (É is no A-Z)
+// Every + - and ordering comparison goes through the runtime, so the work
+// budget counts it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "runtime/py.h"
+
+namespace dm::crypto {
+
+inline ze::PyValue small(int64_t v) { return ze::PyValue::small_int(v); }
+
+// [ord(ch) - 65 for ch in str(message).upper() if "A" <= ch <= "Z"].
+ze::PyResult letter_codes(const ze::PyValue& message);
+
+// The same selection keeping the characters: the letters of the message as
+// one str of capitals.
+ze::PyResult message_letters(const ze::PyValue& message);
+
+// "".join(letters): the letters made by a cipher, one str.
+ze::PyResult joined(std::vector<ze::PyValue> letters);
+
+// chr(65 + value) of a value already reduced modulo 26.
+ze::PyResult letter_of(const ze::PyValue& code);
+
+// mode == "encrypt".
+bool encrypting(const ze::PyValue& mode);
+
+// The Value error of a message without letters.
+ze::PyError no_letters();
+
+// The 10 ** 6 bound of shifts and affine coefficients.
+ze::PyResult million();
+
+// One run of a cipher: (message, parameters..., mode) -> {"result": text}.
+using CipherRun = ze::PyResult (*)(std::span<const ze::PyValue> args);
+
+// The check of a cipher whose parameters are `params` (in run order):
+//   1. the run again on the inputs gives outputs["result"];
+//   2. the run in the other mode on that result gives the message's letters.
+// False at the first that fails; errors pass to the finish's wrapping.
+ze::PyResult cipher_round_trip(CipherRun run, std::span<const std::string_view> params, const ze::PyValue& inputs,
+                               const ze::PyValue& outputs);
+
+}  // namespace dm::crypto

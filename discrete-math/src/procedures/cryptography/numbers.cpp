@@ -1,0 +1,37 @@
+#include "procedures/cryptography/numbers.h"
+
+#include "framework/procedure.h"
+#include "helpers/validate.h"
+#include "runtime/pybuiltins.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyintfns.h"
+
+namespace dm::crypto {
+
+using ze::PyResult;
+using ze::PyValue;
+
+ze::PyResultOf<std::vector<PyValue>> require_integers(std::span<const PyValue> args,
+                                                      std::span<const IntegerInput> inputs) {
+    const PyValue limit = PY_TRY(input_limit());
+    std::vector<PyValue> out;
+    out.reserve(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        out.push_back(PY_TRY(require_integer(args[i], inputs[i].symbol, PyValue::small_int(inputs[i].lower), limit)));
+    return out;
+}
+
+PyResult int_input(const PyValue& inputs, std::string_view symbol) {
+    return ze::builtin_int(PY_TRY(item(inputs, symbol)));
+}
+
+ze::PyResultOf<bool> within(const PyValue& value, const PyValue& bound) {
+    if (!PY_TRY(ze::py_le(PyValue::small_int(0), value)).as_bool()) return false;
+    return PY_TRY(ze::py_compare(value, bound)).as_bool();
+}
+
+PyResult power_mod(const PyValue& base, const PyValue& exponent, const PyValue& modulus) {
+    return ze::builtin_pow(base, exponent, modulus);
+}
+
+}  // namespace dm::crypto

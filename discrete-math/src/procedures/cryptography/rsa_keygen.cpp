@@ -1,0 +1,65 @@
+// The RSA key of two distinct primes p, q and a public exponent e:
+//     n = p q,  phi = (p - 1)(q - 1),  d = e^(-1) mod phi
+//     p = 61, q = 53, e = 17   ->   n = 3233, phi = 3120, d = 2753
+// e must satisfy 1 < e < phi and gcd(e, phi) = 1; for p = 2, q = 3 (phi = 2)
+// no e is accepted. d is the inverse modulo phi, not modulo lambda(n).
+#include "procedures/cryptography/rsa.h"
+
+#include "framework/procedure.h"
+#include "helpers/factor.h"
+#include "helpers/modinv.h"
+#include "helpers/validate.h"
+#include "procedures/cryptography/numbers.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyfunc.h"
+#include "runtime/pyintfns.h"
+#include "runtime/pyops.h"
+
+namespace dm::procedures::rsa_keygen {
+
+using ze::PyResult;
+using ze::PyValue;
+
+constexpr crypto::IntegerInput kInputs[] = {{"p", 2}, {"q", 2}, {"e", 2}};
+
+PyResult run(std::span<const PyValue> args) {
+    const std::vector<PyValue> v = PY_TRY(crypto::require_integers(args, kInputs));
+    const PyValue &p = v[0], &q = v[1], &e = v[2];
+    PY_TRY(require_prime(p, "p"));
+    PY_TRY(require_prime(q, "q"));
+    if (ze::py_deep_equal(p, q)) return ze::value_error("p and q must be different primes");
+    const PyValue one = PyValue::small_int(1);
+    const PyValue phi = PY_TRY(ze::py_mul(PY_TRY(ze::py_sub(p, one)), PY_TRY(ze::py_sub(q, one))));
+    // 1 < e < phi, the upper half only when the lower holds, then the gcd.
+    const bool usable = PY_TRY(ze::py_compare(one, e)).as_bool() && PY_TRY(ze::py_compare(e, phi)).as_bool() &&
+                        ze::py_deep_equal(PY_TRY(ze::math_gcd2(e, phi)), one);
+    if (!usable) return ze::value_error("e must satisfy 1 < e < phi(n) and gcd(e, phi(n)) = 1");
+    const PyValue n = PY_TRY(ze::py_mul(p, q));
+    return outputs_dict({{"n", n}, {"phi", phi}, {"d", PY_TRY(inverse_mod(e, phi))}});
+}
+
+// Recomputes n and phi from p and q and tests e d ≡ 1 (mod phi) with
+// 0 < d < phi; primality and the gcd are not tested again.
+PyResult check(const PyValue& inputs, const PyValue& outputs) {
+    const PyValue key_holds = ze::make_function_value([outputs](std::span<const PyValue> x) -> PyResult {
+        const PyValue &p = x[0], &q = x[1], &e = x[2];
+        const PyValue one = PyValue::small_int(1);
+        const PyValue d = PY_TRY(item(outputs, "d"));
+        if (!is_plain_int(d)) return PyValue::boolean(false);
+        if (!ze::py_deep_equal(PY_TRY(item(outputs, "n")), PY_TRY(ze::py_mul(p, q)))) return PyValue::boolean(false);
+        const PyValue phi_again = PY_TRY(ze::py_mul(PY_TRY(ze::py_sub(p, one)), PY_TRY(ze::py_sub(q, one))));
+        if (!ze::py_deep_equal(PY_TRY(item(outputs, "phi")), phi_again)) return PyValue::boolean(false);
+        const PyValue phi = PY_TRY(item(outputs, "phi"));
+        if (!PY_TRY(ze::py_compare(PyValue::small_int(0), d)).as_bool() || !PY_TRY(ze::py_compare(d, phi)).as_bool())
+            return PyValue::boolean(false);
+        return PyValue::boolean(ze::py_deep_equal(PY_TRY(ze::py_mod(PY_TRY(ze::py_mul(e, d)), phi)), one));
+    });
+    const PyValue args[] = {PY_TRY(crypto::int_input(inputs, "p")), PY_TRY(crypto::int_input(inputs, "q")),
+                            PY_TRY(crypto::int_input(inputs, "e"))};
+    return ze::call_value(key_holds, args);
+}
+
+constexpr Param params[] = {{"p"}, {"q"}, {"e"}};
+extern constinit const ProcedureSpec spec{params, &run, &check};
+
+}  // namespace dm::procedures::rsa_keygen

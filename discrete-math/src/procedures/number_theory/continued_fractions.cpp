@@ -1,0 +1,117 @@
+#include "procedures/number_theory/continued_fractions.h"
+
+#include <vector>
+
+#include "framework/procedure.h"
+#include "helpers/validate.h"
+#include "helpers/work_steps.h"
+#include "runtime/pycompare.h"
+#include "runtime/pyiter.h"
+#include "runtime/pymath.h"
+#include "runtime/pyops.h"
+
+namespace dm {
+
+using ze::BigInt;
+using ze::PyResult;
+using ze::PyValue;
+
+namespace {
+
+PyValue small(int64_t v) { return PyValue::small_int(v); }
+
+// The product of [[t, 1], [1, 0]] over a run of terms:
+//     [[p_n, p_(n-1)], [q_n, q_(n-1)]]
+struct Matrix {
+    BigInt a, b, c, d;
+};
+
+// Below this many terms the product is taken term by term.
+constexpr std::size_t kSplitLeaf = 32;
+
+Matrix product(std::span<const int64_t> terms) {
+    if (terms.size() <= kSplitLeaf) {
+        Matrix m{1, 0, 0, 1};
+        BigInt t;
+        for (const int64_t x : terms) {
+            // [[a, b], [c, d]] · [[x, 1], [1, 0]] = [[a·x + b, a], [c·x + d, c]]
+            t = m.a * static_cast<long>(x) + m.b;
+            m.b = m.a;
+            m.a = t;
+            t = m.c * static_cast<long>(x) + m.d;
+            m.d = m.c;
+            m.c = t;
+        }
+        return m;
+    }
+    const std::size_t half = terms.size() / 2;
+    const Matrix l = product(terms.first(half));
+    const Matrix r = product(terms.subspan(half));
+    return Matrix{l.a * r.a + l.b * r.c, l.a * r.b + l.b * r.d, l.c * r.a + l.d * r.c, l.c * r.b + l.d * r.d};
+}
+
+}  // namespace
+
+PyResult run_cf_sqrt(const PyValue& d_in) {
+    const PyValue bound = PY_TRY(ze::py_pow(small(10), small(12)));
+    const PyValue d = PY_TRY(require_integer(d_in, "d", small(2), bound));
+    const PyValue a0 = PY_TRY(ze::math_isqrt(d));
+    if (ze::py_deep_equal(PY_TRY(ze::py_mul(a0, a0)), d))
+        return ze::value_error("d must not be a perfect square (its square root is an integer)");
+    // 2 <= d <= 10^12, so 0 <= m <= a0 <= 10^6 and 0 < den <= 2·a0: every
+    // value below stays far inside 64 bits.
+    const int64_t n = d.as_small_int();
+    const int64_t root = a0.as_small_int();
+    int64_t m = 0, den = 1, a = root;
+    int64_t den_before = 0;  // den of the term before, once there is one
+    std::vector<PyValue> period;
+    StepMeter meter;
+    for (;;) {
+        meter.add(1);  // 2 * a0, formed anew for every test
+        if (a == 2 * root) break;
+        // m' = den·a − m, den' = (d − m'²) // den, a' = (a0 + m') // den'
+        // (all exact or floor divisions of positive numbers). From the second
+        // term on, den' = den_before + a·(m − m') gives the same den' without
+        // a 64-bit division; the steps charged are those of the formulas above.
+        const int64_t m_next = den * a - m;
+        const int64_t den_next = period.empty() ? (n - m_next * m_next) / den : den_before + a * (m - m_next);
+        den_before = den;
+        m = m_next;
+        den = den_next;
+        a = static_cast<int64_t>(static_cast<uint32_t>(root + m) / static_cast<uint32_t>(den));
+        meter.add(5);
+        PY_TRY(meter.poll());
+        period.push_back(small(a));
+    }
+    PY_TRY(meter.flush());
+    const auto length = static_cast<int64_t>(period.size());
+    return outputs_dict({{"a0", a0}, {"period", ze::py_list_from_vec(std::move(period))}, {"period_length", small(length)}});
+}
+
+PyResult cf_convergent(const PyValue& terms) {
+    if (!terms.is_list() && !terms.is_tuple()) return ze::type_error("cf_convergent takes a list of terms");
+    PyValue h_prev = small(1);
+    PyValue h = PY_TRY(ze::py_getitem(terms, small(0)));
+    PyValue k_prev = small(0);
+    PyValue k = small(1);
+    const std::vector<PyValue>& items = terms.is_list() ? terms.as_list().items : terms.as_tuple().items;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const PyValue& c = items[i];
+        PyValue next = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(c, h)), h_prev));
+        h_prev = std::move(h);
+        h = std::move(next);
+        next = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(c, k)), k_prev));
+        k_prev = std::move(k);
+        k = std::move(next);
+    }
+    return ze::py_tuple_from_vec({h, k});
+}
+
+ze::PyResultOf<Convergent> convergent_split(std::span<const int64_t> terms) {
+    if (terms.empty()) return ze::index_error();
+    PY_TRY(charge_steps(4 * (terms.size() - 1)));
+    Matrix m = product(terms);
+    return Convergent{std::move(m.a), std::move(m.c)};
+}
+
+}  // namespace dm

@@ -1,0 +1,234 @@
+// The checks that a candidate procedure gives what the question asks for:
+// the asked output and its qualifiers, words that belong to other
+// capabilities, the words that tell apart capabilities with the same
+// inputs, and the asked phrase against the procedure's words.
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "ask/asked.h"
+#include "ask/value_steps.h"
+#include "ask/words.h"
+
+namespace ze {
+namespace {
+
+constexpr std::string_view arithmetic_words[] = {
+    "divided",  "divide",   "ratio",    "times",      "plus",       "minus",      "multiplied", "multiply",
+    "product",  "squared",  "square",   "root",       "twice",      "double",     "triple",     "half",
+    "adding",   "add",      "subtract", "subtracting", "difference", "quotient",  "reciprocal", "inverse",
+    "percent",  "percentage", "fraction", "proportion", "total",     "combined",
+};
+constexpr std::string_view question_words[] = {
+    "how",     "what",    "find",    "give",     "which",    "state",     "obtain",
+    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine",
+};
+
+template <size_t N>
+bool in_table(const std::string_view (&table)[N], std::string_view word) {
+    return std::find(std::begin(table), std::end(table), word) != std::end(table);
+}
+
+bool is_upper(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z';
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
+}
+bool is_decimal_digit(char32_t c) {
+    if (c < 0x80) return c >= '0' && c <= '9';
+    return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+// At least two characters, each an upper-case letter or a decimal digit;
+// with `need_letter`, at least one of them a letter.
+bool in_capitals(std::string_view text, bool need_letter) {
+    size_t chars = 0;
+    bool letter = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = decode_char(text, i);
+        ++chars;
+        if (is_upper(c))
+            letter = true;
+        else if (!is_decimal_digit(c))
+            return false;
+    }
+    return chars >= 2 && (letter || !need_letter);
+}
+
+size_t capability_position(const ReadingIndex& index, const std::string& key) {
+    for (size_t i = 0; i < index.capabilities.size(); ++i)
+        if (index.capabilities[i].kind == "procedure" && index.capabilities[i].key == key) return i;
+    return index.capabilities.size();
+}
+
+void insert_content(WordSet& set, std::string_view text) {
+    for (std::string& w : content_words(text)) set.insert(std::move(w));
+}
+
+const OutputSpec* output_named(const Procedure& p, const std::string& symbol) {
+    for (const OutputSpec& out : p.outputs)
+        if (out.symbol == symbol) return &out;
+    return nullptr;
+}
+
+}  // namespace
+
+void check_target(ValueReaderState& s) {
+    s.reading.target = asked_output(s.procedure, s.tokens);
+    if (!s.reading.target) {
+        s.doubt("the question does not name a result this capability gives");
+        return;
+    }
+    const OutputSpec* out = output_named(s.procedure, *s.reading.target);
+    if (out == nullptr) return;
+    const std::vector<QuestionToken> meaning = tokenize_question(out->meaning);
+    const NounPhrase np = noun_phrase(meaning, meaning.size(), 0, meaning.size());
+    if (np.head.size() < 2) return;
+    std::vector<std::string> pieces;
+    for (size_t i = 0; i + 1 < np.head.size(); ++i)
+        for (std::string& piece : hyphen_pieces(np.head[i])) pieces.push_back(std::move(piece));
+    const std::vector<std::string> unsaid = informative_words(std::move(pieces), question_word_set(s.tokens));
+    if (!unsaid.empty()) s.doubt(fmt::format("the result is the '{}' one, which the question does not say", unsaid[0]));
+}
+
+void check_other_capabilities(ValueReaderState& s) {
+    const size_t self = capability_position(s.index, s.procedure.key);
+    const auto unknown_here = [&](const std::string& w) {
+        return !capability_has_word(s.index.capabilities, self, w);
+    };
+    const auto found = [&](std::string_view shown) {
+        s.doubt(fmt::format("the question asks about '{}', which this capability does not mention", shown));
+    };
+    for (const QuestionToken& t : s.tokens) {
+        if (t.kind != TokenKind::Word || !in_capitals(t.text, true)) continue;
+        const std::string w = normalize_word(t.lower);
+        if (s.index.idf.contains(w) && unknown_here(w)) return found(w);
+    }
+    const auto [start, end] = question_span(s.tokens);
+    for (size_t i = start; i < end && i < s.tokens.size(); ++i) {
+        const QuestionToken& t = s.tokens[i];
+        if (t.kind == TokenKind::Symbol) {
+            if (t.text.find_first_of("/+*|") != std::string::npos) return found(t.text);
+            continue;
+        }
+        if (t.kind != TokenKind::Word) continue;
+        const bool capitals = in_capitals(t.text, false);
+        for (const std::string& piece : hyphen_pieces(t.lower)) {
+            const std::string w = normalize_word(without_apostrophes(piece));
+            if (is_stop_word(w) || reader_char_count(w) < 2) continue;
+            if (unknown_here(w) && (capitals || in_table(arithmetic_words, w) || is_rare_word(s.index, w)))
+                return found(w);
+        }
+    }
+}
+
+void check_same_inputs(ValueReaderState& s) {
+    InputSignature all = input_signature(s.procedure.inputs, false);
+    all.emplace_back("*", "all");
+    const InputSignature required = input_signature(s.procedure.inputs, true);
+    std::vector<std::string> keys;
+    for (const InputSignature* sig : {static_cast<const InputSignature*>(&all), &required}) {
+        const auto it = s.index.signatures.find(*sig);
+        if (it == s.index.signatures.end()) continue;
+        for (const std::string& k : it->second)
+            if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    }
+    if (keys.size() <= 1 || s.index.model == nullptr) return;
+    const WordSet question = question_word_set(s.tokens);
+    const WordSet own = focus_words(s.procedure.name);
+    size_t examined = 0;
+    for (const std::string& key : keys) {
+        if (key == s.procedure.key) continue;
+        if (examined++ == 64) break;
+        const Procedure* other = s.index.model->find_procedure(key);
+        if (other == nullptr) continue;
+        const WordSet theirs = focus_words(other->name);
+        std::vector<std::string> distinct;
+        for (const std::string& w : own)
+            if (!theirs.contains(w)) distinct.push_back(w);
+        if (distinct.empty()) continue;
+        std::sort(distinct.begin(), distinct.end());
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const std::string& w) { return question.contains(w); })) {
+            s.doubt(fmt::format("the question does not say '{}', which tells this capability from {}", distinct[0],
+                                other->name));
+            return;
+        }
+    }
+}
+
+void check_asked_phrase(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const auto [start, end] = question_span(t);
+    size_t from = start;
+    if (start < t.size() && t[start].kind == TokenKind::Word && in_table(question_words, t[start].lower)) ++from;
+    NounPhrase phrase;
+    if (!asked_words(t, t.size()).empty()) phrase = noun_phrase(t, t.size(), from, end);
+    if (phrase.head.empty()) s.doubt("the question does not say which quantity it asks for");
+
+    WordSet phrase_set;
+    for (const std::string& w : phrase.head) add_focus_word(phrase_set, w);
+    for (const std::string& w : phrase.of_words) add_focus_word(phrase_set, w);
+
+    const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    if (s.reading.target) {
+        WordSet target_set;
+        if (target != nullptr) insert_content(target_set, target->meaning);
+        target_set.insert(normalize_word(lower_text(*s.reading.target)));
+        const size_t m = overlap_count(phrase_set, target_set);
+        float score = static_cast<float>(m);
+        if (*s.reading.target == s.procedure.primary) score = score + 1.5f;
+        s.reading.read_score = score;
+        for (const InputSpec& in : s.procedure.inputs)
+            if (overlap_count(phrase_set, input_words(in)) > m) {
+                s.doubt(fmt::format("the asked quantity is the input {}", in.symbol));
+                break;
+            }
+    }
+
+    WordSet vocabulary;
+    insert_content(vocabulary, s.procedure.name);
+    insert_content(vocabulary, s.procedure.topic);
+    for (const std::string& k : s.procedure.keywords) insert_content(vocabulary, k);
+    if (s.reading.target) {
+        if (target != nullptr) insert_content(vocabulary, target->meaning);
+        for (std::string& piece : symbol_pieces(*s.reading.target)) vocabulary.insert(std::move(piece));
+        vocabulary.insert(normalize_word(lower_text(*s.reading.target)));
+    }
+    const auto known_piece = [&](const std::string& piece) {
+        const std::string w = normalize_word(piece);
+        return reader_char_count(w) <= 2 || is_stop_word(w) || is_generic_noun(w) || vocabulary.contains(w);
+    };
+    for (const std::string& head : phrase.head) {
+        const std::string w = normalize_word(head);
+        if (is_stop_word(w) || is_generic_noun(w)) continue;
+        if (reader_char_count(w) < 3) {
+            s.doubt(fmt::format("the asked quantity is written as the symbol '{}'", w));
+            break;
+        }
+        if (vocabulary.contains(w)) continue;
+        if (w.find('-') != std::string::npos) {
+            const std::vector<std::string> pieces = hyphen_pieces(w);
+            if (std::all_of(pieces.begin(), pieces.end(), known_piece)) continue;
+        }
+        s.doubt(fmt::format("the asked '{}' is not a word of this capability", w));
+        break;
+    }
+
+    WordSet broad;
+    insert_content(broad, s.procedure.name);
+    for (const OutputSpec& out : s.procedure.outputs) {
+        insert_content(broad, out.meaning);
+        broad.insert(normalize_word(lower_text(out.symbol)));
+    }
+    for (const InputSpec& in : s.procedure.inputs) insert_content(broad, in.meaning);
+    for (const std::string& k : s.procedure.keywords) insert_content(broad, k);
+    for (const std::string& w : phrase.of_words)
+        for (const std::string& piece : hyphen_pieces(w)) {
+            if (is_stop_word(piece) || is_generic_noun(piece) || broad.contains(piece)) continue;
+            s.doubt(fmt::format("the question asks about a result of '{}', which this capability does not name", piece));
+            return;
+        }
+}
+
+}  // namespace ze

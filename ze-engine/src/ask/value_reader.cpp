@@ -1,0 +1,411 @@
+#include "ask/value_reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "ask/context.h"
+#include "ask/value_steps.h"
+#include "ask/values.h"
+#include "ask/words.h"
+#include "base/numtext.h"
+
+namespace ze {
+namespace {
+
+bool is_number_type(const std::string& type) { return type.empty() || type == "number" || type == "integer"; }
+
+bool written_as(const QuestionToken& t, std::string_view text) { return t.text == text; }
+
+// A number of a run in the shortest decimal form that reads back to it:
+// 3 -> 3, 2.5 -> 2.5, 1e16 -> 1e+16; not finite -> null.
+json::Value run_number(double x) {
+    if (!std::isfinite(x)) return json::Value::null();
+    std::string text = float_repr(x);
+    if (text.ends_with(".0")) text.resize(text.size() - 2);
+    return json::Value::number_text(std::move(text));
+}
+
+// The nesting depth along first elements: [] and [1, 2] are 1, [[1, 2]] 2.
+size_t list_depth(const json::Value& v) {
+    size_t depth = 0;
+    const json::Value* at = &v;
+    while (at->is_array()) {
+        ++depth;
+        if (at->size() == 0) break;
+        at = &at->as_array()[0];
+    }
+    return depth;
+}
+
+size_t input_depth(const InputSpec& in) { return in.type == "vector" ? 1 : 2; }
+
+// NaN -> 0; beyond the 64-bit range -> the nearest limit.
+int64_t integer_of(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+    if (x < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(x);
+}
+
+bool integral(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
+
+struct ListValue {
+    size_t position;
+    json::Value value;
+};
+
+}  // namespace
+
+const Kind* ValueReaderState::kind_of(const std::string& name) const {
+    if (index.model == nullptr) return nullptr;
+    const auto it = index.model->kinds.find(name);
+    return it == index.model->kinds.end() ? nullptr : &it->second;
+}
+
+bool ValueReaderState::dimensionless_kind(const std::string& name) const {
+    const Kind* k = kind_of(name);
+    return k == nullptr || is_dimensionless(k->dim);
+}
+
+WordSet question_word_set(std::span<const QuestionToken> tokens) {
+    WordSet set;
+    for (const std::string& w : token_words(tokens)) set.insert(normalize_word(w));
+    return set;
+}
+
+// "a = 5", "mode: encrypt", "p = 5 %", "v = 3 m/s", "degrees = [3, 2, 1]".
+void read_named_values(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    if (t.size() <= 2) return;
+    for (size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word || !(written_as(t[i + 1], "=") || written_as(t[i + 1], ":"))) continue;
+        const InputSpec* x = nullptr;
+        for (const InputSpec& in : s.procedure.inputs)
+            if (lower_text(in.symbol) == t[i].lower) {
+                x = &in;
+                break;
+            }
+        const size_t v = i + 2;
+        if (x == nullptr) {
+            // Another capability's input: its value is spoken for.
+            if (s.index.input_symbols.contains(t[i].lower) &&
+                (t[v].kind == TokenKind::Number || t[v].kind == TokenKind::Group)) {
+                s.used[v] = true;
+                ++s.reading.unread;
+            }
+            continue;
+        }
+        std::optional<InputValue> value;
+        if (t[v].kind == TokenKind::Number && is_number_type(x->type)) {
+            const Kind* kind = s.kind_of(x->kind);
+            const std::optional<UnitReading> unit = read_unit_after(t, v);
+            if (kind != nullptr && !is_dimensionless(kind->dim)) {
+                if (unit && same_dimensions(unit->unit.dims, kind->dim)) {
+                    for (size_t k = 1; k <= unit->token_count; ++k) s.used[v + k] = true;
+                    value = InputValue::text(fmt::format("{} {}", t[v].text, unit->text));
+                } else {
+                    s.doubt(fmt::format("{} needs a unit of its kind", x->symbol));
+                }
+            } else if (!unit || is_dimensionless(unit->unit.dims)) {
+                if (v + 1 < t.size() && written_as(t[v + 1], "%")) {
+                    s.used[v + 1] = true;
+                    value = InputValue::floating(t[v].value / 100.0);
+                } else {
+                    value = InputValue::floating(t[v].value);
+                }
+            } else {
+                s.doubt(fmt::format("{} is a pure number, but a unit is written after it", x->symbol));
+            }
+        } else if (t[v].kind == TokenKind::Group && !is_number_type(x->type)) {
+            if (std::optional<json::Value> list = parse_bracket_value(t[v].text); list && list->is_array())
+                value = InputValue::json_container(std::move(*list));
+        } else if (t[v].kind == TokenKind::Word && (x->type == "text" || x->type == "choice")) {
+            const bool ends = v + 1 == t.size() || t[v + 1].lower == "and" ||
+                              (t[v + 1].kind == TokenKind::Symbol &&
+                               (t[v + 1].text == "!" || t[v + 1].text == "," || t[v + 1].text == "." ||
+                                t[v + 1].text == ";" || t[v + 1].text == "?"));
+            if (ends)
+                value = InputValue::text(t[v].text);
+            else
+                s.doubt(fmt::format("{} is written as an expression this reader does not read", x->symbol));
+        }
+        if (!value) continue;
+        if (s.filled.contains(x->symbol)) s.doubt(fmt::format("{} is given twice", x->symbol));
+        s.filled.insert_or_assign(x->symbol, std::move(*value));
+        s.used[i] = s.used[i + 1] = s.used[v] = true;
+    }
+}
+
+void read_list_values(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    if (n == 0) return;
+    bool has_list_input = false;
+    for (const InputSpec& in : s.procedure.inputs)
+        has_list_input = has_list_input || in.type == "edges" || in.type == "vector" || in.type == "matrix";
+    size_t paren_groups = 0;
+    for (const QuestionToken& tok : t)
+        if (tok.kind == TokenKind::Group && tok.text.starts_with("(")) ++paren_groups;
+
+    std::vector<ListValue> lists;
+    for (size_t p = 0; p < n; ++p) {
+        if (s.used[p]) continue;
+        if (t[p].kind == TokenKind::Group) {
+            if (t[p].text.starts_with("(") && paren_groups >= 2)
+                s.doubt("points written as pairs are read only by a documented form");
+            if (std::optional<json::Value> list = parse_bracket_value(t[p].text); list && list->is_array())
+                lists.push_back({p, std::move(*list)});
+            else
+                s.doubt("a list that is not a list of numbers");
+            s.used[p] = true;
+            continue;
+        }
+        if (!has_list_input || t[p].kind != TokenKind::Number) continue;
+        // A run: 1, 2, 3 / 1, 2 and 3 / 1, 2, and 3.
+        std::vector<size_t> run{p};
+        size_t q = p;
+        while (run.size() < kListElementLimit) {
+            const bool comma = q + 1 < n && written_as(t[q + 1], ",");
+            const size_t s_at = comma ? q + 2 : q + 1;
+            if (s_at >= n) break;
+            bool last = false;
+            size_t candidate;
+            if (t[s_at].lower == "and" && t[s_at].kind == TokenKind::Word) {
+                candidate = s_at + 1;
+                if (candidate + 1 < n && written_as(t[candidate + 1], ",")) break;
+                last = true;
+            } else {
+                if (!comma) break;
+                candidate = s_at;
+            }
+            if (candidate >= n || t[candidate].kind != TokenKind::Number || s.used[candidate]) break;
+            run.push_back(candidate);
+            q = candidate;
+            if (last) break;
+        }
+        if (run.size() < 3) continue;
+        json::Value array = json::Value::array();
+        for (const size_t r : run) {
+            array.push_back(run_number(t[r].value));
+            s.used[r] = true;
+        }
+        lists.push_back({p, std::move(array)});
+        p = run.back();
+    }
+
+    const std::vector<const InputSpec*> inputs = unfilled_list_inputs(s.procedure.inputs, s.filled);
+    if (lists.size() >= 2 && inputs.size() >= 2) {
+        std::vector<std::vector<float>> scores(lists.size(), std::vector<float>(inputs.size(), 0.0f));
+        bool any_positive = false;
+        for (size_t c = 0; c < inputs.size(); ++c) {
+            const WordSet words = input_words(*inputs[c]);
+            for (size_t r = 0; r < lists.size(); ++r) {
+                if (list_depth(lists[r].value) != input_depth(*inputs[c])) continue;
+                const ValueContext context = value_context(t, n, lists[r].position, 0);
+                scores[r][c] = context_score(context, words, s.index.idf);
+                any_positive = any_positive || scores[r][c] > 0.0f;
+            }
+        }
+        const MarginAssignment m = assign_by_margin(scores, 1.25f);
+        if (m.unmatched_rows.empty()) {
+            for (const auto& [r, c] : m.pairs)
+                s.filled.insert_or_assign(inputs[c]->symbol, InputValue::json_container(lists[r].value));
+            return;
+        }
+        if (any_positive) s.doubt("which list is which is not clear from the words before them");
+    }
+    // In order: each list takes the next input of its depth, passing over
+    // optional inputs of another depth.
+    size_t k = 0;
+    for (ListValue& list : lists) {
+        const size_t depth = list_depth(list.value);
+        size_t j = k;
+        bool fit = false;
+        for (; j < inputs.size(); ++j) {
+            if (input_depth(*inputs[j]) == depth) {
+                fit = true;
+                break;
+            }
+            if (inputs[j]->required) break;
+        }
+        if (fit) {
+            s.filled.insert_or_assign(inputs[j]->symbol, InputValue::json_container(std::move(list.value)));
+            k = j + 1;
+        } else {
+            ++s.reading.unread;
+            k = j;
+        }
+    }
+}
+
+namespace {
+
+struct FreeNumber {
+    size_t position;
+    std::optional<UnitReading> unit;
+    bool percent = false;
+    ValueContext context;
+};
+
+bool unit_dimensionless(const FreeNumber& f) { return !f.unit || is_dimensionless(f.unit->unit.dims); }
+
+}  // namespace
+
+void read_number_values(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    std::vector<FreeNumber> numbers;
+    for (size_t p = 0; p < n; ++p) {
+        if (t[p].kind != TokenKind::Number || s.used[p]) continue;
+        if (p > 0 && written_as(t[p - 1], "^")) continue;
+        FreeNumber f{p, read_unit_after(t, p), p + 1 < n && written_as(t[p + 1], "%"), {}};
+        const size_t skip = f.percent ? 1 : (f.unit ? f.unit->token_count : 0);
+        f.context = value_context(t, n, p, skip);
+        numbers.push_back(std::move(f));
+    }
+    if (numbers.empty()) return;
+    const std::vector<const InputSpec*> inputs = unfilled_number_inputs(s.procedure.inputs, s.filled);
+    std::vector<WordSet> input_sets;
+    for (const InputSpec* in : inputs) input_sets.push_back(input_words(*in));
+
+    const auto compatible = [&](const FreeNumber& f, const InputSpec& in) {
+        const Kind* kind = s.kind_of(in.kind);
+        if (kind != nullptr && !is_dimensionless(kind->dim)) {
+            if (!f.unit || !same_dimensions(f.unit->unit.dims, kind->dim)) return false;
+        } else if (!unit_dimensionless(f)) {
+            return false;
+        }
+        return in.type != "integer" || (integral(t[f.position].value) && !f.percent);
+    };
+    std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+    for (size_t r = 0; r < numbers.size(); ++r)
+        for (size_t c = 0; c < inputs.size(); ++c)
+            if (compatible(numbers[r], *inputs[c]))
+                scores[r][c] = context_score(numbers[r].context, input_sets[c], s.index.idf);
+    MarginAssignment m = assign_by_margin(scores, 1.5f);
+
+    std::vector<WordSet> meaning_sets;  // per output: content words of its meaning
+    std::vector<WordSet> output_sets;   // and the pieces of its symbol
+    for (const OutputSpec& out : s.procedure.outputs) {
+        meaning_sets.push_back(content_word_set(out.meaning));
+        WordSet set = meaning_sets.back();
+        for (std::string& piece : symbol_pieces(out.symbol)) set.insert(std::move(piece));
+        output_sets.push_back(std::move(set));
+    }
+
+    // One last number may fill one last required input that no word names.
+    if (m.unmatched_rows.size() == 1) {
+        std::vector<size_t> required;
+        for (const size_t c : m.unmatched_columns)
+            if (inputs[c]->required) required.push_back(c);
+        const size_t r = m.unmatched_rows[0];
+        if (required.size() == 1) {
+            const size_t c = required[0];
+            const InputSpec& in = *inputs[c];
+            const FreeNumber& f = numbers[r];
+            bool take = true;
+            for (const float cell : scores[r]) take = take && cell == 0.0f;
+            take = take && s.dimensionless_kind(in.kind) && unit_dimensionless(f) &&
+                   (in.type != "integer" || integral(t[f.position].value));
+            for (const std::string& w : content_words(in.meaning))
+                take = take && (is_generic_noun(w) || reader_char_count(w) <= 1);
+            for (const WordSet& meaning : meaning_sets)
+                take = take && context_score(f.context, meaning, s.index.idf) == 0.0f;
+            if (take) {
+                m.pairs.emplace_back(r, c);
+                m.unmatched_rows.clear();
+            }
+        }
+    }
+
+    for (const auto& [r, c] : m.pairs) {
+        const float own = context_score(numbers[r].context, input_sets[c], s.index.idf);
+        for (const WordSet& out : output_sets)
+            if (context_score(numbers[r].context, out, s.index.idf) > own) {
+                s.doubt(fmt::format("the words before {} describe a result, not {}", t[numbers[r].position].text,
+                                    inputs[c]->symbol));
+                break;
+            }
+    }
+    for (const auto& [r, c] : m.pairs) {
+        const FreeNumber& f = numbers[r];
+        const InputSpec& in = *inputs[c];
+        const double x = t[f.position].value;
+        InputValue value = InputValue::floating(x);
+        if (!s.dimensionless_kind(in.kind))
+            value = InputValue::text(fmt::format("{} {}", t[f.position].text, f.unit ? f.unit->text : ""));
+        else if (f.percent && lower_text(in.meaning).find("percent") == std::string::npos)
+            value = InputValue::floating(x / 100.0);
+        else if (in.type == "integer")
+            value = InputValue::integer(integer_of(x));
+        s.filled.insert_or_assign(in.symbol, std::move(value));
+    }
+    s.reading.unread += m.unmatched_rows.size();
+}
+
+void read_choice_values(ValueReaderState& s) {
+    const std::vector<const InputSpec*> inputs = unfilled_choice_inputs(s.procedure.inputs, s.filled);
+    if (inputs.empty()) return;
+    const std::vector<std::string> words = token_words(s.tokens);
+    const auto written = [&](const std::vector<std::string>& phrase) {
+        if (phrase.empty() || phrase.size() > words.size()) return false;
+        for (size_t i = 0; i + phrase.size() <= words.size(); ++i)
+            if (std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<ptrdiff_t>(i))) return true;
+        return false;
+    };
+    for (const InputSpec* in : inputs) {
+        const std::string* chosen = nullptr;
+        size_t count = 0;
+        for (const std::string& choice : in->choices)
+            if (written(phrase_words(choice))) {
+                if (count++ == 0) chosen = &choice;
+            }
+        if (count == 1)
+            s.filled.insert_or_assign(in->symbol, InputValue::text(*chosen));
+        else if (count > 1)
+            s.doubt(fmt::format("several values of {} are written", in->symbol));
+    }
+}
+
+void assemble_inputs(ValueReaderState& s) {
+    std::optional<WordSet> question;
+    for (const InputSpec& in : s.procedure.inputs) {
+        if (const auto it = s.filled.find(in.symbol); it != s.filled.end()) {
+            s.reading.inputs.emplace_back(in.symbol, it->second);
+            continue;
+        }
+        if (in.required) {
+            s.reading.needs.push_back(in.symbol);
+            continue;
+        }
+        if (in.type == "choice") continue;
+        if (!question) question = question_word_set(s.tokens);
+        for (const std::string& w : content_words(in.meaning)) {
+            if (is_generic_noun(w) || !question->contains(w) || !is_rare_word(s.index, w)) continue;
+            s.doubt(fmt::format("the question mentions '{}' of the optional input {}, which is not read", w, in.symbol));
+            break;
+        }
+    }
+}
+
+Reading read_values(const ReadingIndex& index, const Procedure& procedure, std::span<const QuestionToken> tokens) {
+    Reading reading;
+    reading.key = procedure.key;
+    ValueReaderState s{index, procedure, tokens, reading, std::vector<bool>(tokens.size(), false), {}};
+    read_named_values(s);
+    read_list_values(s);
+    read_number_values(s);
+    read_choice_values(s);
+    assemble_inputs(s);
+    check_target(s);
+    check_other_capabilities(s);
+    check_same_inputs(s);
+    check_asked_phrase(s);
+    return reading;
+}
+
+}  // namespace ze

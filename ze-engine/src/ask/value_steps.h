@@ -1,0 +1,46 @@
+// The working state of one read_values call and its steps, shared by the
+// value steps and the asked-quantity checks.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask/index.h"
+#include "ask/reading.h"
+#include "ask/tokens.h"
+#include "ask/word_sets.h"
+#include "solver/pack.h"
+
+namespace ze {
+
+struct ValueReaderState {
+    const ReadingIndex& index;
+    const Procedure& procedure;
+    std::span<const QuestionToken> tokens;
+    Reading& reading;
+    std::vector<bool> used;
+    FilledMap filled;
+
+    void doubt(std::string text) { reading.doubts.push_back(std::move(text)); }
+    // The model's kind of that name, or nullptr (an unknown kind, no model).
+    const Kind* kind_of(const std::string& name) const;
+    // Whether the kind is missing or has no dimension.
+    bool dimensionless_kind(const std::string& name) const;
+};
+
+void read_named_values(ValueReaderState& s);
+void read_list_values(ValueReaderState& s);
+void read_number_values(ValueReaderState& s);
+void read_choice_values(ValueReaderState& s);
+void assemble_inputs(ValueReaderState& s);
+
+void check_target(ValueReaderState& s);
+void check_other_capabilities(ValueReaderState& s);
+void check_same_inputs(ValueReaderState& s);
+void check_asked_phrase(ValueReaderState& s);
+
+// The question's token_words, each normalised.
+WordSet question_word_set(std::span<const QuestionToken> tokens);
+
+}  // namespace ze

@@ -1,0 +1,224 @@
+#include "figures/every_entry.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/numtext.h"
+#include "figures/axes.h"
+#include "figures/builders.h"
+#include "figures/charts.h"
+#include "figures/texts.h"
+#include "figures/values.h"
+
+namespace ze {
+
+namespace {
+
+constexpr size_t kMaxListEntries = 400;
+constexpr size_t kMaxBars = 40;
+constexpr size_t kMaxDots = 200;
+constexpr size_t kMaxStemmed = 40;
+constexpr std::string_view kLineClasses[] = {"zep-c", "zep-c2", "zep-c3"};
+constexpr std::string_view kDotClasses[] = {"zep-d", "zep-d2", "zep-d3"};
+constexpr std::string_view kSwatchClasses[] = {"zep-b", "zep-b2", "zep-b3"};
+
+bool whole(const std::vector<double>& xs) {
+    for (const double x : xs)
+        if (!(x - std::floor(x) == 0.0)) return false;
+    return true;
+}
+
+std::vector<ListOutput> list_outputs(const FigureContext& ctx) {
+    std::vector<ListOutput> lists;
+    for (const SampleValue& v : ctx.values) {
+        if (!v.value.is_array() || v.value.size() < 2 || v.value.size() > kMaxListEntries) continue;
+        const std::optional<std::vector<double>> numbers = json_numbers(v.value.as_array());
+        if (!numbers || numbers->size() != v.value.size()) continue;
+        lists.push_back(ListOutput{&v, *numbers});
+    }
+    return lists;
+}
+
+std::string join(const std::vector<std::string>& items, std::string_view separator) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) text += separator;
+        text += items[i];
+    }
+    return text;
+}
+
+void widen(double& low, double& high) {
+    if (!(high > low) || !std::isfinite(high - low)) {
+        const double pad = low == 0.0 ? 1.0 : 0.1 * std::fabs(low);
+        low -= pad;
+        high += pad;
+    }
+    const double extent = high - low;
+    low -= 0.06 * extent;
+    high += 0.06 * extent;
+}
+
+std::string axis_title(const FigureContext& ctx, const std::string& name) {
+    return answer_label(AnswerRef{name, std::nullopt}, ctx.values);
+}
+
+FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, const std::vector<const ListOutput*>& ys) {
+    double x_low = x.numbers.front(), x_high = x.numbers.front();
+    for (const double v : x.numbers) {
+        x_low = std::min(x_low, v);
+        x_high = std::max(x_high, v);
+    }
+    double y_low = 0.0, y_high = 0.0;  // the zero line is always in view
+    for (const ListOutput* y : ys)
+        for (const double v : y->numbers) {
+            y_low = std::min(y_low, v);
+            y_high = std::max(y_high, v);
+        }
+    widen(x_low, x_high);
+    widen(y_low, y_high);
+    const PlotAxis x_map = x_axis(x_low, x_high);
+    const PlotAxis y_map = y_axis(y_low, y_high);
+    const std::string x_title = axis_title(ctx, x.value->name);
+    const std::string y_title = ys.size() == 1 ? axis_title(ctx, ys.front()->value->name) : std::string("Value");
+
+    std::string body;
+    draw_axes(body, x_map, y_map, x_title, y_title, ctx.answer_line);
+    const double zero = axis_pixel(y_map, 0.0);
+    std::vector<LegendEntry> legend;
+    std::vector<std::string> names;
+    for (size_t k = 0; k < ys.size(); ++k) {
+        const ListOutput& y = *ys[k];
+        std::vector<PlotPoint> points;
+        for (size_t i = 0; i < y.numbers.size(); ++i) points.emplace_back(std::make_pair(x.numbers[i], y.numbers[i]));
+        body += fmt::format("<path class=\"{}\" d=\"{}\"/>", kLineClasses[k], polyline_path(points, x_map, y_map));
+        for (size_t i = 0; i < points.size() && i < kMaxDots; ++i) {
+            const double px_x = axis_pixel(x_map, points[i]->first);
+            const double px_y = axis_pixel(y_map, points[i]->second);
+            if (points.size() <= kMaxStemmed)
+                body += fmt::format("<line class=\"zep-g\" x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\"/>",
+                                    px_x, zero, px_y);
+            body += fmt::format("<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3.5\"/>", kDotClasses[k], px_x,
+                                px_y);
+        }
+        legend.push_back(LegendEntry{y.value->name, std::string(kSwatchClasses[k])});
+        names.push_back(y.value->name);
+    }
+    if (ys.size() >= 2) draw_legend(body, legend);
+
+    FigureContent content;
+    content.title = fmt::format("{} against {}", cut_text(label_stem(y_title), 50),
+                                lower_first(cut_text(label_stem(x_title), 50)));
+    content.caption = fmt::format("The computed {} plotted against {} ({} points, from your inputs).", join(names, " and "),
+                                  x.value->name, x.numbers.size());
+    content.body = std::move(body);
+    return content;
+}
+
+}  // namespace
+
+bool related_names(std::string_view a, std::string_view b) {
+    const std::u32string x = utf8_chars(a), y = utf8_chars(b);
+    size_t prefix = 0;
+    while (prefix < x.size() && prefix < y.size() && x[prefix] == y[prefix]) ++prefix;
+    size_t suffix = 0;
+    while (suffix < x.size() && suffix < y.size() && x[x.size() - 1 - suffix] == y[y.size() - 1 - suffix]) ++suffix;
+    if (prefix > 2 || suffix > 2) return true;
+    if (a.size() == b.size() && a == b) return true;
+    return a.size() < 3 && b.size() < 3;
+}
+
+const ListOutput* next_companion_series(const std::vector<ListOutput>& candidates, size_t& next,
+                                        const ListOutput& reference, size_t& limit) {
+    if (limit == 0) return nullptr;
+    --limit;
+    const bool reference_whole = whole(reference.numbers);
+    while (next < candidates.size()) {
+        const ListOutput& c = candidates[next++];
+        if (c.numbers.size() == reference.numbers.size() && c.value->unit == reference.value->unit &&
+            whole(c.numbers) == reference_whole && related_names(reference.value->name, c.value->name))
+            return &c;
+    }
+    return nullptr;
+}
+
+std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
+    const std::vector<ListOutput> lists = list_outputs(ctx);
+    if (lists.empty()) return std::nullopt;
+
+    // The "against" figure: fractions plotted against a strictly increasing list.
+    for (const ListOutput& x : lists) {
+        if (x.numbers.size() < 4) continue;
+        bool increasing = true;
+        for (size_t i = 1; i < x.numbers.size(); ++i) increasing = increasing && x.numbers[i] > x.numbers[i - 1];
+        if (!increasing) continue;
+        std::vector<const ListOutput*> ys;
+        for (const ListOutput& y : lists) {
+            if (ys.size() >= 3) break;
+            if (y.value->name == x.value->name || y.numbers.size() != x.numbers.size() || whole(y.numbers)) continue;
+            ys.push_back(&y);
+        }
+        if (!ys.empty()) return against_figure(ctx, x, ys);
+    }
+
+    // Every entry of the main list, with its companions.
+    const ListOutput& main = lists.front();
+    std::vector<const ListOutput*> shown;
+    size_t next = 0, limit = 3;
+    while (const ListOutput* c = next_companion_series(lists, next, main, limit)) shown.push_back(c);
+    if (shown.empty() || shown.front() != &main) shown.insert(shown.begin(), &main);
+    const size_t n = main.numbers.size();
+
+    std::vector<std::string> labels;
+    for (const SampleValue& v : ctx.values) {
+        if (!v.value.is_array() || v.value.size() != n) continue;
+        bool texts = true;
+        for (const json::Value& item : v.value.as_array()) texts = texts && item.is_string();
+        if (!texts) continue;
+        for (const json::Value& item : v.value.as_array()) labels.push_back(cut_text(item.as_string(), 10));
+        break;
+    }
+    if (labels.empty())
+        for (size_t i = 0; i < n; ++i) labels.push_back(std::to_string(i + 1));
+
+    const std::string& unit = main.value->unit;
+    const std::string value_title = shown.size() == 1 ? axis_title(ctx, main.value->name)
+                                                      : std::string("Value") + (unit.empty() || unit == "1"
+                                                                                    ? std::string()
+                                                                                    : fmt::format(" ({})", unit));
+    std::vector<std::string> names;
+    for (const ListOutput* s : shown) names.push_back(s->value->name);
+
+    FigureContent content;
+    if (n <= kMaxBars) {
+        std::vector<BarSeries> bars;
+        for (const ListOutput* s : shown) {
+            BarSeries b{s->value->name, {}};
+            for (const double v : s->numbers) b.values.emplace_back(v);
+            bars.push_back(std::move(b));
+        }
+        content.body = bar_chart_body(labels, bars, {}, "Entry", value_title, ctx.answer_line);
+    } else {
+        std::vector<LineSeries> lines;
+        for (const ListOutput* s : shown) {
+            LineSeries line{s->value->name, {}};
+            for (size_t i = 0; i < s->numbers.size(); ++i)
+                line.points.emplace_back(std::make_pair(static_cast<double>(i + 1), s->numbers[i]));
+            lines.push_back(std::move(line));
+        }
+        content.body = line_chart_body(lines, {}, 1.0, static_cast<double>(n), "Entry", value_title, PlotPoint(), "",
+                                       ctx.answer_line, true, false);
+    }
+    if (content.body.empty()) return std::nullopt;
+    content.title = shown.size() == 1 ? computed_title(label_stem(value_title))
+                                      : fmt::format("The computed {}", join(names, ", "));
+    std::vector<std::string> first;
+    for (size_t i = 0; i < n && i < 8; ++i) first.push_back(format_general(main.numbers[i], 4));
+    content.caption = fmt::format("Every entry of {} as computed for your inputs ({} entries{}: {}{}).", join(names, ", "),
+                                  n, shown.size() > 1 ? fmt::format(", {} first", main.value->name) : std::string(),
+                                  join(first, ", "), n > 8 ? ", ..." : "");
+    return content;
+}
+
+}  // namespace ze

@@ -1,0 +1,317 @@
+#include "figures/graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "base/numtext.h"
+#include "figures/axes.h"
+#include "figures/texts.h"
+#include "figures/values.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+namespace {
+
+struct GraphEdges {
+    std::vector<Edge> edges;
+    std::string name;
+    bool given = false;
+};
+
+bool contains(const std::vector<std::string>& list, std::string_view item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+const FigureField* declared_field(const FigureContext& ctx, std::string_view name, std::string_view type) {
+    const FigureField* field = ctx.field(name);
+    if (field == nullptr || field->declaration == nullptr || field->declaration->type != type) return nullptr;
+    return field;
+}
+
+// The first edges input that coerces to edges: its list, possibly empty.
+std::optional<GraphEdges> edges_from_inputs(const FigureContext& ctx) {
+    for (const auto& [name, value] : ctx.inputs) {
+        const FigureField* field = declared_field(ctx, name, "edges");
+        if (field == nullptr) continue;
+        const CoerceAnswer answer = coerce_input(*field->declaration, value);
+        if (!answer.value || answer.value->kind() != CoercedKind::Edges) continue;
+        return GraphEdges{answer.value->as_edges(), name, true};
+    }
+    return std::nullopt;
+}
+
+std::string json_item_text(const json::Value& v) { return v.is_string() ? v.as_string() : json::write(v); }
+
+// Pairs listed by outputs named like "edge"; none when some listed item is
+// not a pair (the output is then no graph at all).
+std::optional<GraphEdges> edges_from_answer(const FigureContext& ctx) {
+    GraphEdges found;
+    for (const SampleValue& v : ctx.values) {
+        if (v.name.find("edge") == std::string::npos || !v.value.is_array()) continue;
+        const json::Array& items = v.value.as_array();
+        for (size_t i = 0; i < items.size() && i < kGraphMaxEdges; ++i) {
+            const json::Value& item = items[i];
+            if (!item.is_array() || item.size() < 2) return std::nullopt;
+            found.edges.push_back(Edge{json_item_text(item.as_array()[0]), json_item_text(item.as_array()[1]), {}});
+        }
+        found.name = v.name;
+    }
+    return found;
+}
+
+// "+12" or "7" below `rows`: the row index a node name stands for.
+std::optional<size_t> row_index(std::string_view name, size_t rows) {
+    if (!name.empty() && name.front() == '+') name.remove_prefix(1);
+    if (name.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (value >= rows) return std::nullopt;
+    return static_cast<size_t>(value);
+}
+
+// Node coordinates from the last two-column matrix input that has a row
+// for every node.
+std::optional<std::vector<std::pair<double, double>>> given_coordinates(const FigureContext& ctx,
+                                                                        const std::vector<std::string>& nodes) {
+    std::optional<std::vector<std::pair<double, double>>> found;
+    for (const auto& [name, value] : ctx.inputs) {
+        const FigureField* field = declared_field(ctx, name, "matrix");
+        if (field == nullptr) continue;
+        const CoerceAnswer answer = coerce_input(*field->declaration, value);
+        if (!answer.value || answer.value->kind() != CoercedKind::Matrix) continue;
+        const CoercedInput::Matrix& rows = answer.value->as_matrix();
+        if (rows.empty()) continue;
+        bool pairs = true;
+        for (const auto& row : rows) pairs = pairs && row.size() == 2;
+        if (!pairs) continue;
+        std::vector<std::pair<double, double>> points;
+        for (const std::string& node : nodes) {
+            const std::optional<size_t> index = row_index(node, rows.size());
+            if (!index) break;
+            points.emplace_back(rows[*index][0], rows[*index][1]);
+        }
+        if (points.size() == nodes.size()) found = std::move(points);
+    }
+    return found;
+}
+
+bool names_a_node_role(std::string_view name) {
+    for (const std::string_view word : {"best", "most", "node", "nearest", "farthest"})
+        if (name.find(word) != std::string_view::npos) return true;
+    return false;
+}
+
+struct PerNode {
+    std::string name;
+    std::vector<std::string> texts;
+};
+
+// The nodes the answer names (filled) and the first output that gives one
+// number per node.
+void read_answer_nodes(const FigureContext& ctx, const std::vector<std::string>& nodes,
+                       std::vector<std::string>& filled, std::optional<PerNode>& per_node) {
+    for (const SampleValue& v : ctx.values) {
+        if (v.value.is_array()) {
+            const json::Array& items = v.value.as_array();
+            if (items.empty() || items.size() > 64) continue;
+            std::vector<std::optional<std::string>> texts;
+            bool all_numbers = true;
+            for (const json::Value& item : items) {
+                all_numbers = all_numbers && item.is_number();
+                if (item.is_string()) texts.emplace_back(item.as_string());
+                else if (item.is_number() && item.is_integer_text()) texts.emplace_back(item.number_text());
+                else texts.emplace_back(std::nullopt);
+            }
+            bool all_named = true;
+            for (const auto& text : texts) all_named = all_named && text && contains(nodes, *text);
+            if (items.size() == nodes.size() && all_numbers && !per_node && !all_named) {
+                std::vector<std::string> shown;
+                bool finite = true;
+                for (const json::Value& item : items) {
+                    const double x = item.as_double();
+                    finite = finite && std::isfinite(x);
+                    shown.push_back(format_general(x, 3));
+                }
+                if (finite) {
+                    per_node = PerNode{v.name, std::move(shown)};
+                    continue;
+                }
+            }
+            if (all_named && items.size() < nodes.size())
+                for (const auto& text : texts)
+                    if (!contains(filled, *text)) filled.push_back(*text);
+        } else if (v.value.is_string() || (v.value.is_number() && v.value.is_integer_text())) {
+            const std::string text = v.value.is_string() ? v.value.as_string() : v.value.number_text();
+            if (contains(nodes, text) && names_a_node_role(v.name)) filled.push_back(text);
+        }
+    }
+}
+
+// The nodes the other inputs name (a start, a target), when they name
+// fewer than all nodes and nothing else.
+std::vector<std::string> ringed_nodes(const FigureContext& ctx, const std::vector<std::string>& nodes,
+                                      std::string_view graph_name) {
+    std::vector<std::string> ringed;
+    for (const auto& [name, value] : ctx.inputs) {
+        if (name == graph_name) continue;
+        const FigureField* field = ctx.field(name);
+        if (field == nullptr) continue;
+        const std::string text = input_text(value).value_or(std::string());
+        std::vector<std::string> pieces;
+        if (field->type == "text" || field->type == "integer" || field->type == "vector") {
+            pieces = split_list_text(text);
+        } else if (field->type == "number") {
+            const std::string_view whole = trim_white_space(text);
+            if (!whole.empty()) pieces.emplace_back(whole);
+        } else {
+            continue;
+        }
+        if (pieces.size() >= nodes.size()) continue;
+        bool all_nodes = true;
+        for (const std::string& piece : pieces) all_nodes = all_nodes && contains(nodes, piece);
+        if (!all_nodes) continue;
+        for (const std::string& piece : pieces)
+            if (!contains(ringed, piece)) ringed.push_back(piece);
+    }
+    return ringed;
+}
+
+std::string join(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : ", ") + items[i];
+    return text;
+}
+
+void widen_if_empty(double& low, double& high) {
+    if (low < high && std::isfinite(high - low)) return;
+    const double pad = low == 0.0 ? 1.0 : 0.1 * std::fabs(low);
+    low -= pad;
+    high += pad;
+}
+
+}  // namespace
+
+std::pair<double, double> circle_position(size_t i, size_t n) {
+    const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n) - std::numbers::pi / 2.0;
+    return {300.0 + 136.25 * std::cos(t), 165.0 + 109.0 * std::sin(t)};
+}
+
+GraphWindow graph_window(const std::vector<std::pair<double, double>>& points) {
+    double x_min = NAN, x_max = NAN, y_min = NAN, y_max = NAN;
+    for (const auto& [x, y] : points) {
+        if (!std::isnan(x)) {
+            x_min = std::isnan(x_min) ? x : std::min(x_min, x);
+            x_max = std::isnan(x_max) ? x : std::max(x_max, x);
+        }
+        if (!std::isnan(y)) {
+            y_min = std::isnan(y_min) ? y : std::min(y_min, y);
+            y_max = std::isnan(y_max) ? y : std::max(y_max, y);
+        }
+    }
+    const double x_width = x_max - x_min;
+    const double y_width = y_max - y_min;
+    double span = std::isnan(y_width) ? x_width : std::max(x_width, y_width);
+    if (!(span >= 1e-300)) span = 1e-300;
+    const double y_half = 0.58 * span;
+    const double x_half = y_half * 408.0 / 234.0;
+    const double x_centre = (x_min + x_max) / 2.0;
+    const double y_centre = (y_min + y_max) / 2.0;
+    GraphWindow w{x_centre - x_half, x_centre + x_half, y_centre - y_half, y_centre + y_half};
+    widen_if_empty(w.x_low, w.x_high);
+    widen_if_empty(w.y_low, w.y_high);
+    return w;
+}
+
+std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
+    std::optional<GraphEdges> graph = edges_from_inputs(ctx);
+    if (!graph || graph->edges.empty()) {
+        graph = edges_from_answer(ctx);
+        if (!graph) return std::nullopt;
+    }
+    const std::vector<Edge>& edges = graph->edges;
+    if (edges.empty() || edges.size() > kGraphMaxEdges) return std::nullopt;
+
+    std::vector<std::string> nodes;
+    for (const Edge& e : edges) {
+        if (!contains(nodes, e.first)) nodes.push_back(e.first);
+        if (!contains(nodes, e.second)) nodes.push_back(e.second);
+    }
+    if (nodes.size() > kGraphMaxNodes) return std::nullopt;
+
+    const std::optional<std::vector<std::pair<double, double>>> coordinates = given_coordinates(ctx, nodes);
+    std::vector<std::string> filled;
+    std::optional<PerNode> per_node;
+    read_answer_nodes(ctx, nodes, filled, per_node);
+    const std::vector<std::string> ringed = ringed_nodes(ctx, nodes, graph->name);
+
+    std::vector<std::pair<double, double>> at;
+    if (coordinates) {
+        const GraphWindow w = graph_window(*coordinates);
+        for (const auto& [x, y] : *coordinates)
+            at.emplace_back(96.0 + 408.0 * (x - w.x_low) / (w.x_high - w.x_low),
+                            278.0 - 234.0 * (y - w.y_low) / (w.y_high - w.y_low));
+    } else {
+        for (size_t i = 0; i < nodes.size(); ++i) at.push_back(circle_position(i, nodes.size()));
+    }
+    const auto position = [&](const std::string& node) {
+        return at[static_cast<size_t>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin())];
+    };
+
+    std::string body;
+    draw_note(body, ctx.answer_line);
+    const bool weight_labels = edges.size() <= kGraphMaxWeightLabels;
+    bool weighted = false;
+    for (const Edge& e : edges) {
+        const auto [x1, y1] = position(e.first);
+        const auto [x2, y2] = position(e.second);
+        body += fmt::format("<line class=\"zep-k\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>", x1, y1,
+                            x2, y2);
+        if (e.weight) weighted = true;
+        if (e.weight && weight_labels)
+            body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
+                                (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0,
+                                xml_escape(format_general(*e.weight, 4)));
+    }
+    const int r = nodes.size() <= 16 ? 13 : 9;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const auto [x, y] = at[i];
+        if (contains(ringed, nodes[i]))
+            body += fmt::format("<circle class=\"zep-k\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/>", x, y,
+                                static_cast<double>(r + 5));
+        const std::string shown =
+            char_count(nodes[i]) > 4 ? utf8_text(utf8_chars(nodes[i]).substr(0, 1)) + "..." : nodes[i];
+        body += fmt::format(
+            "<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\"/><text class=\"zep-bt\" x=\"{:.1f}\" "
+            "y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
+            contains(filled, nodes[i]) ? "zep-d" : "zep-d4", x, y, r, x, y + 4.5, xml_escape(shown));
+        if (per_node)
+            body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>", x,
+                                y + r + 15.0, xml_escape(per_node->texts[i]));
+    }
+
+    FigureContent content;
+    content.title = graph->given
+                        ? fmt::format("The network of {} ({} nodes, {} edges)", graph->name, nodes.size(), edges.size())
+                        : fmt::format("The computed {} as a graph", graph->name);
+    // Above 30 edges the weights are not drawn, so the caption does not
+    // promise them either.
+    content.caption = fmt::format("The {} edges as given{}, drawn {}.", edges.size(),
+                                  weighted && weight_labels ? " (weights written on them)" : "",
+                                  coordinates ? "at the given coordinates" : "with the nodes on a circle");
+    if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));
+    if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(ringed));
+    if (per_node) content.caption += fmt::format(" Under each node: its {}.", per_node->name);
+    content.body = std::move(body);
+    return content;
+}
+
+}  // namespace ze

@@ -1,0 +1,125 @@
+#include "figures/region.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "figures/axes.h"
+#include "figures/knobs.h"
+#include "figures/sweep.h"
+#include "figures/texts.h"
+#include "figures/values.h"
+
+namespace ze {
+
+namespace {
+
+constexpr size_t kMaxAnswers = 4;
+constexpr size_t kMinAnsweredCells = 8;
+constexpr std::string_view kCellClasses[] = {"zep-b", "zep-b2", "zep-b3", "zep-b4"};
+
+struct Cell {
+    size_t column = 0, row = 0, answer = 0;
+};
+
+PlotAxis widened_axis(const std::vector<double>& values, bool across) {
+    double lo = values.front(), hi = values.back();
+    if (!(hi > lo) || !std::isfinite(hi - lo)) {
+        const double pad = lo == 0.0 ? 1.0 : 0.1 * std::fabs(lo);
+        lo -= pad;
+        hi += pad;
+    }
+    const double margin = 0.06 * (hi - lo);
+    lo -= margin;
+    hi += margin;
+    return across ? x_axis(lo, hi) : y_axis(lo, hi);
+}
+
+// The stretch a value's cell covers: halfway to its neighbours, half a
+// step beyond the ends.
+std::pair<double, double> cell_edges(const std::vector<double>& values, size_t i) {
+    const size_t n = values.size();
+    if (n == 1) return {values[0], values[0]};
+    const double v = values[i];
+    const double low = i == 0 ? v - (values[1] - values[0]) / 2.0 : (values[i - 1] + v) / 2.0;
+    const double high = i + 1 == n ? v + (v - values[i - 1]) / 2.0 : (v + values[i + 1]) / 2.0;
+    return {low, high};
+}
+
+}  // namespace
+
+std::optional<size_t> region_map_side(uint64_t s) {
+    const uint64_t g = std::max<uint64_t>(std::min<uint64_t>(s, 25), s * 6 / 10);
+    const auto side = static_cast<size_t>(std::floor(std::sqrt(static_cast<double>(std::min<uint64_t>(g, 121)))));
+    if (side < 5) return std::nullopt;
+    return std::min<size_t>(side, 11);
+}
+
+std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const FigureContext& ctx,
+                                               const SweepKnob& first, const SweepKnob& second) {
+    if (!first.text_answer) return std::nullopt;
+    const std::optional<size_t> side = region_map_side(samples_left(sampler));
+    if (!side) return std::nullopt;
+    const std::vector<double> across = even_subsample(sweep_values(first, *side - 1), *side);
+    const std::vector<double> up = even_subsample(sweep_values(second, *side - 1), *side);
+    if (across.empty() || up.empty()) return std::nullopt;
+
+    std::vector<std::string> answers;
+    std::vector<Cell> cells;
+    for (size_t j = 0; j < up.size(); ++j)
+        for (size_t i = 0; i < across.size(); ++i) {
+            const RequestInputs inputs = inputs_with_knob(inputs_with_knob(ctx.inputs, first, across[i]), second, up[j]);
+            const std::optional<Outcome> outcome = sample_solve(sampler, inputs);
+            if (!outcome) continue;
+            const std::vector<SampleValue> values = outcome_values(*sampler.model, sampler.key, *outcome);
+            const SampleValue* value = find_value(values, *first.text_answer);
+            if (value == nullptr) continue;
+            const std::optional<std::string> answer = short_value_text(value->value);
+            if (!answer) continue;
+            auto at = std::find(answers.begin(), answers.end(), *answer);
+            if (at == answers.end()) {
+                if (answers.size() >= kMaxAnswers) return std::nullopt;
+                answers.push_back(*answer);
+                at = answers.end() - 1;
+            }
+            cells.push_back(Cell{i, j, static_cast<size_t>(at - answers.begin())});
+        }
+    if (answers.size() < 2 || cells.size() < kMinAnsweredCells) return std::nullopt;
+
+    const PlotAxis x = widened_axis(across, true);
+    const PlotAxis y = widened_axis(up, false);
+    std::string body;
+    for (const Cell& c : cells) {
+        const auto [left, right] = cell_edges(across, c.column);
+        const auto [lower, upper] = cell_edges(up, c.row);
+        const double x0 = std::max(axis_pixel(x, left), 96.0);
+        const double x1 = std::min(axis_pixel(x, right), 504.0);
+        const double top = std::max(axis_pixel(y, upper), 44.0);
+        const double bottom = std::min(axis_pixel(y, lower), 278.0);
+        if (x1 > x0 && bottom > top)
+            body += fmt::format("<rect class=\"{}\" x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\"/>",
+                                kCellClasses[c.answer], x0, top, x1 - x0, bottom - top);
+    }
+    draw_axes(body, x, y, sweep_axis_label(first), sweep_axis_label(second), ctx.answer_line);
+    body += fmt::format("<circle class=\"zep-k\" cx=\"{0:.1f}\" cy=\"{1:.1f}\" r=\"8\"/><circle class=\"zep-m\" "
+                        "cx=\"{0:.1f}\" cy=\"{1:.1f}\" r=\"4\"/>",
+                        axis_pixel(x, first.value), axis_pixel(y, second.value));
+    std::vector<LegendEntry> legend;
+    for (size_t k = 0; k < answers.size(); ++k) legend.push_back(LegendEntry{answers[k], std::string(kCellClasses[k])});
+    draw_legend(body, legend);
+
+    const std::string answer_name = first_upper(output_label(ctx.values, *first.text_answer));
+    const SampleValue* own = find_value(ctx.values, *first.text_answer);
+    const std::string own_answer = own != nullptr ? short_value_text(own->value).value_or(std::string()) : std::string();
+    FigureContent content;
+    content.title = fmt::format("{} over {} and {}", shorten_text(answer_name, 50), element_label(first), element_label(second));
+    content.caption = fmt::format(
+        "{} for {} {} x {} combinations of {} and {} around your inputs (the other inputs as entered); the ring marks "
+        "your inputs, which give {}. Blank cells admit no answer.",
+        answer_name, cells.size(), across.size(), up.size(), element_label(first), element_label(second), own_answer);
+    content.body = std::move(body);
+    return content;
+}
+
+}  // namespace ze

@@ -1,0 +1,398 @@
+#include "figures/sweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include <fmt/format.h>
+
+#include "base/numtext.h"
+#include "figures/charts.h"
+#include "figures/knobs.h"
+#include "figures/texts.h"
+#include "figures/values.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+namespace {
+
+constexpr size_t kMaxCandidates = 64;
+constexpr size_t kWalkAnswered = 16;
+constexpr int kWalkSteps = 400;
+
+bool near_current(double x, double c) { return std::fabs(x - c) <= std::max(std::fabs(c), 1e-300) * 1e-12; }
+
+// Ascending by x, NaN last: a strict weak order even for NaN.
+bool x_before(double a, double b) {
+    if (std::isnan(a)) return false;
+    if (std::isnan(b)) return true;
+    return a < b;
+}
+
+struct SweepPoint {
+    double x = 0.0;
+    std::vector<std::optional<double>> values;  // one per tracked series
+    std::optional<std::string> shade;
+    bool base = false;
+
+    bool answered() const {
+        if (shade) return true;
+        for (const auto& v : values)
+            if (v) return true;
+        return false;
+    }
+};
+
+SweepPoint read_point(const std::vector<SampleValue>& values, const SweepKnob& knob, double x) {
+    SweepPoint p;
+    p.x = x;
+    for (const AnswerRef& ref : knob.series) p.values.push_back(answer_number(values, ref));
+    if (knob.text_answer)
+        if (const SampleValue* v = find_value(values, *knob.text_answer)) p.shade = short_value_text(v->value);
+    return p;
+}
+
+std::string unit_suffix_of(const std::string& unit) {
+    return unit.empty() || unit == "1" ? std::string() : " " + unit;
+}
+
+std::string series_label(const AnswerRef& ref) {
+    return ref.index ? fmt::format("{}[{}]", ref.name, *ref.index + 1) : ref.name;
+}
+
+std::string g4(double x) { return format_general(x, 4); }
+
+// The state of one sweep: its points and the values whose sample ran out
+// of steps.
+class Sweep {
+public:
+    Sweep(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& knob)
+        : sampler_(sampler), ctx_(ctx), knob_(knob) {}
+
+    std::vector<SweepPoint> points;
+    std::vector<double> too_long;
+
+    // The three limits sample_solve checks before it solves.
+    bool budget_allows() const {
+        if (sampler_.count >= sampler_.count_limit()) return false;
+        if (sampler_.step_budget && sampler_.step_allowance() <= sampler_.used_steps) return false;
+        return sampler_.elapsed_us() < kFigureTimeUs;
+    }
+
+    void add_base() {
+        SweepPoint p = read_point(ctx_.values, knob_, knob_.value);
+        if (ctx_.values.empty()) p.shade.reset();
+        p.base = true;
+        points.push_back(std::move(p));
+    }
+    bool has_base() const {
+        for (const SweepPoint& p : points)
+            if (p.base) return true;
+        return false;
+    }
+
+    void run(double x) {
+        const std::optional<Outcome> outcome = sample_solve(sampler_, inputs_with_knob(ctx_.inputs, knob_, x));
+        if (outcome) {
+            points.push_back(read_point(outcome_values(*sampler_.model, sampler_.key, *outcome), knob_, x));
+        } else if (sampler_.exhausted) {
+            too_long.push_back(x);
+        } else {
+            SweepPoint empty;
+            empty.x = x;
+            empty.values.assign(knob_.series.size(), std::nullopt);
+            points.push_back(std::move(empty));
+        }
+    }
+
+    bool tried(double x) const {
+        for (const SweepPoint& p : points)
+            if (p.x == x) return true;
+        return std::find(too_long.begin(), too_long.end(), x) != too_long.end();
+    }
+
+    void pass(const std::vector<double>& values) {
+        for (const size_t i : bisection_order(values.size())) {
+            const double x = values[i];
+            if (tried(x)) continue;
+            if (near_current(x, knob_.value)) {
+                if (!has_base()) add_base();
+                continue;
+            }
+            if (!budget_allows()) continue;
+            run(x);
+        }
+        sort_points();
+    }
+
+    void walk(size_t n) {
+        add_base();
+        const size_t most = 4 * std::max<size_t>(n, 24);
+        size_t run_count = 0;
+        for (int k = 1; k <= kWalkSteps; ++k) {
+            for (const double x : {knob_.value - k, knob_.value + k}) {
+                if (run_count >= most || answered() >= kWalkAnswered || !budget_allows()) {
+                    sort_points();
+                    return;
+                }
+                if ((knob_.lower && x < *knob_.lower) || (knob_.upper && x > *knob_.upper)) continue;
+                run(x);
+                ++run_count;
+            }
+        }
+        sort_points();
+    }
+
+    size_t answered() const {
+        size_t a = 0;
+        for (const SweepPoint& p : points) a += p.answered();
+        return a;
+    }
+
+    void sort_points() {
+        std::stable_sort(points.begin(), points.end(),
+                         [](const SweepPoint& a, const SweepPoint& b) { return x_before(a.x, b.x); });
+    }
+
+private:
+    FigureSampler& sampler_;
+    const FigureContext& ctx_;
+    const SweepKnob& knob_;
+};
+
+}  // namespace
+
+std::vector<double> sweep_values(const SweepKnob& knob, size_t count) {
+    const auto [lo, hi] = sweep_range(knob);
+    const double c = knob.value;
+    const size_t n = std::max<size_t>(count, 2);
+    std::vector<double> values;
+    if (knob.candidates) {
+        for (const double v : *knob.candidates) {
+            if (values.size() >= kMaxCandidates) break;
+            if (std::isfinite(v)) values.push_back(v);
+        }
+    } else if (knob.step) {
+        const double s = *knob.step;
+        const int64_t h = std::max<int64_t>(std::min<int64_t>(static_cast<int64_t>(n / 2), 8), 1);
+        for (int64_t k = -h; k <= h; ++k) {
+            const double v = c + static_cast<double>(k) * s;
+            if (v >= lo && v <= hi) values.push_back(v);
+        }
+    } else if (knob.integer) {
+        const double m = std::floor(hi - lo) + 1.0;
+        const double stride = std::max(std::ceil(m / static_cast<double>(n)), 1.0);
+        const double count_of_values = std::ceil(m / stride);
+        for (double i = 0; i < count_of_values && i < 1e6; ++i) values.push_back(lo + i * stride);
+    } else if (knob.decade && lo > 0) {
+        for (size_t i = 0; i < n; ++i)
+            values.push_back(lo * std::pow(hi / lo, static_cast<double>(i) / static_cast<double>(n - 1)));
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            values.push_back(lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(n - 1));
+    }
+    bool has_current = false;
+    for (const double v : values) has_current = has_current || near_current(v, c);
+    if (!has_current) values.push_back(c);
+    std::stable_sort(values.begin(), values.end(), x_before);
+    return values;
+}
+
+std::vector<double> even_subsample(const std::vector<double>& values, size_t n) {
+    const size_t length = values.size();
+    if (n < 2 || n >= length) return values;
+    std::vector<double> out;
+    size_t accumulated = 0;  // i * (L - 1)
+    for (size_t i = 0; i < n; ++i, accumulated += length - 1) out.push_back(values[accumulated / (n - 1)]);
+    return out;
+}
+
+std::vector<size_t> bisection_order(size_t n) {
+    if (n == 0) return {};
+    if (n == 1) return {0};
+    std::vector<size_t> order = {0, n - 1};
+    std::deque<std::pair<size_t, size_t>> queue = {{0, n - 1}};
+    while (!queue.empty()) {
+        const auto [a, b] = queue.front();
+        queue.pop_front();
+        const size_t m = (a + b) / 2;
+        if (m == a || m == b) continue;
+        order.push_back(m);
+        queue.emplace_back(a, m);
+        queue.emplace_back(m, b);
+    }
+    return order;
+}
+
+std::string sweep_axis_label(const SweepKnob& knob) {
+    std::string label = shorten_text(first_upper(knob.label), 52);
+    if (!knob.unit.empty() && knob.unit != "1") label += fmt::format(" ({})", knob.unit);
+    return label;
+}
+
+std::string output_label(const std::vector<SampleValue>& values, std::string_view name) {
+    for (const SampleValue& v : values)
+        if (v.name == name) return v.label.empty() ? v.name : v.label;
+    return std::string(name);
+}
+
+std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& knob,
+                                          size_t n) {
+    if (knob.series.empty() && !knob.text_answer) return std::nullopt;
+    const double x0 = knob.value;
+    Sweep sweep(sampler, ctx, knob);
+
+    if (knob.wide_integer) {
+        sweep.walk(n);
+    } else {
+        const bool refine = !knob.integer && !knob.step && !knob.candidates;
+        sweep.pass(sweep_values(knob, std::max<size_t>(n, 3)));
+        const size_t a = sweep.answered();
+        const size_t p = sweep.points.size();
+        if (refine && a > 0 && 2 * a < p && samples_left(sampler) >= 8) {
+            size_t first = p, last = 0;
+            for (size_t i = 0; i < p; ++i)
+                if (sweep.points[i].answered()) {
+                    first = std::min(first, i);
+                    last = i;
+                }
+            const double lo = sweep.points[first == 0 ? 0 : first - 1].x;
+            const double hi = sweep.points[last + 1 < p ? last + 1 : last].x;
+            const uint64_t left = samples_left(sampler);
+            const uint64_t m = std::max<uint64_t>(std::min<uint64_t>(left, 8), left / 2);
+            const uint64_t c = std::min<uint64_t>(m, 25);
+            std::vector<double> more;
+            if (m >= 2)
+                for (uint64_t i = 1; i < c; ++i)
+                    more.push_back(lo + (hi - lo) * static_cast<double>(i) / static_cast<double>(c));
+            sweep.pass(more);
+        }
+    }
+
+    // 5. Enough answered points.
+    std::vector<const SweepPoint*> answered;
+    for (const SweepPoint& p : sweep.points)
+        if (p.answered()) answered.push_back(&p);
+    const bool discrete = knob.integer || knob.step.has_value();
+    if (answered.size() < (discrete ? 2u : 3u)) return std::nullopt;
+
+    // 6. Shading by a short text answer that takes 2 to 4 values.
+    std::vector<std::string> shades;
+    for (const SweepPoint* p : answered)
+        if (p->shade && std::find(shades.begin(), shades.end(), *p->shade) == shades.end()) shades.push_back(*p->shade);
+    const bool shaded = shades.size() >= 2 && shades.size() <= 4;
+
+    // 7. Flatness.
+    std::optional<double> y_min, y_max;
+    for (const SweepPoint* p : answered)
+        for (const auto& v : p->values)
+            if (v && !std::isnan(*v)) {
+                y_min = y_min ? std::min(*y_min, *v) : *v;
+                y_max = y_max ? std::max(*y_max, *v) : *v;
+            }
+    const bool flat =
+        !y_min || *y_max - *y_min <= std::max(std::fabs(*y_min), std::fabs(*y_max)) * 1e-12;
+    if (flat && !shaded) return std::nullopt;
+
+    // 8. The drawn range reaches the user's value.
+    double x_min = answered.front()->x, x_max = answered.front()->x;
+    for (const SweepPoint* p : answered) {
+        x_min = std::min(x_min, p->x);
+        x_max = std::max(x_max, p->x);
+    }
+    const double lo = std::isnan(x0) ? x_min : std::min(x_min, x0);
+    const double hi = std::isnan(x0) ? x_max : std::max(x_max, x0);
+    std::vector<const SweepPoint*> kept;
+    for (const SweepPoint& p : sweep.points)
+        if (p.x >= lo && p.x <= hi) kept.push_back(&p);
+
+    // 9. Series with at least two values.
+    std::vector<LineSeries> series;
+    if (!flat) {
+        for (size_t s = 0; s < knob.series.size(); ++s) {
+            LineSeries line{series_label(knob.series[s]), {}};
+            size_t present = 0;
+            for (const SweepPoint* p : kept) {
+                const std::optional<double>& v = p->values[s];
+                line.points.push_back(v ? PlotPoint(std::make_pair(p->x, *v)) : PlotPoint());
+                present += v.has_value();
+            }
+            if (present >= 2) series.push_back(std::move(line));
+        }
+    }
+    // 10. Bands.
+    std::vector<BandSample> bands;
+    if (shaded)
+        for (const SweepPoint* p : kept) bands.push_back({p->x, p->shade});
+
+    // 11. The y axis.
+    std::string y_title;
+    if (!knob.series.empty() && !series.empty()) {
+        const AnswerRef& first = knob.series.front();
+        const SampleValue* base = find_value(ctx.values, first.name);
+        const std::string base_unit = base != nullptr ? base->unit : std::string();
+        if (knob.series.size() == 1 || series.size() == 1) {
+            const std::string label = answer_label(first, ctx.values);
+            y_title = char_count(label) < 35 ? label
+                                              : series_label(first) + (base_unit.empty() || base_unit == "1"
+                                                                           ? std::string()
+                                                                           : fmt::format(" ({})", base_unit));
+        } else {
+            y_title = !first.index && base != nullptr && !base_unit.empty() && base_unit != "1"
+                          ? fmt::format("Value ({})", base_unit)
+                          : std::string("Value");
+        }
+    }
+
+    // 12. The user's own point.
+    const std::string label_x = element_label(knob);
+    const std::string unit = unit_suffix_of(knob.unit);
+    std::optional<double> y0;
+    if (!knob.series.empty()) y0 = answer_number(ctx.values, knob.series.front());
+    PlotPoint marker;
+    std::string marker_text;
+    if (!flat && y0) {
+        marker = std::make_pair(x0, *y0);
+        marker_text = fmt::format("{} = {} at {} = {}", series_label(knob.series.front()), g4(*y0), label_x, g4(x0));
+    } else {
+        marker_text = fmt::format("your {} = {}", label_x, g4(x0));
+    }
+
+    FigureContent content;
+    content.body = line_chart_body(series, bands, lo, hi, sweep_axis_label(knob), y_title, marker, marker_text,
+                                   ctx.answer_line, discrete, knob.decade);
+
+    // 14. What the figure is about.
+    std::string about;
+    if (!knob.series.empty() && !flat) about = answer_label(knob.series.front(), ctx.values);
+    else if (knob.text_answer) about = output_label(ctx.values, *knob.text_answer);
+    content.title = fmt::format("{} as {} varies", first_upper(cut_text(label_stem(about), 60)),
+                                lower_first(cut_text(knob.label, 50)));
+
+    size_t empty = 0;
+    for (const SweepPoint* p : kept) empty += !p->answered();
+    size_t too_long = 0;
+    for (const double x : sweep.too_long) too_long += x >= lo && x <= hi;
+    std::string caption = fmt::format("{} as {} runs from {} to {}{}, every other input as you entered it ({} solutions).",
+                                      first_upper(label_stem(about)), label_x, g4(x_min), g4(x_max), unit,
+                                      answered.size());
+    if (empty != 0)
+        caption += fmt::format(" Values in this range where the inputs admit no answer ({} of {}) are left out.", empty,
+                               kept.size());
+    if (too_long != 0)
+        caption += fmt::format(" {} value{} that would take too long to compute here {} left out.", too_long,
+                               too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are");
+    if (marker)
+        caption += fmt::format(" Marked: your {} = {}{} gives {} = {}.", label_x, g4(x0), unit,
+                               series_label(knob.series.front()), g4(*y0));
+    if (shaded) {
+        std::string joined;
+        for (size_t i = 0; i < shades.size(); ++i) joined += (i ? ", " : "") + shades[i];
+        caption += fmt::format(" Shaded by {}: {}.", lower_first(output_label(ctx.values, *knob.text_answer)), joined);
+    }
+    content.caption = std::move(caption);
+    return content;
+}
+
+}  // namespace ze

@@ -1,0 +1,195 @@
+#include "ask/value_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "ask/value_steps.h"
+#include "ask/values.h"
+#include "ask_reader_models.h"
+
+namespace ze {
+namespace {
+
+// A reading as one line: inputs, needs, unread, doubts, target, read score.
+std::string summary(const Reading& r) {
+    std::string out;
+    for (const auto& [symbol, value] : r.inputs) out += symbol + "=" + json::write(input_value_json(value)) + " ";
+    out += "needs[";
+    for (const std::string& n : r.needs) out += n + (n == r.needs.back() ? "" : ",");
+    out += "] unread " + std::to_string(r.unread);
+    for (const std::string& d : r.doubts) out += " | " + d;
+    out += " -> " + r.target.value_or("none");
+    return out;
+}
+
+Reading read(std::string_view key, std::string_view question) {
+    const Model& m = reader_model();
+    const std::vector<QuestionToken> t = tokenize_question(question);
+    return read_values(*reading_index(m), *m.find_procedure(key), t);
+}
+
+// The named-value step alone, with the used marks it leaves.
+std::string named(std::string_view key, std::string_view question) {
+    const Model& m = reader_model();
+    const std::vector<QuestionToken> t = tokenize_question(question);
+    Reading r;
+    ValueReaderState s{*reading_index(m), *m.find_procedure(key), t, r, std::vector<bool>(t.size(), false), {}};
+    read_named_values(s);
+    std::string out;
+    for (const InputSpec& in : s.procedure.inputs)
+        if (const auto it = s.filled.find(in.symbol); it != s.filled.end())
+            out += in.symbol + "=" + json::write(input_value_json(it->second)) + " ";
+    out += "used";
+    for (size_t i = 0; i < t.size(); ++i)
+        if (s.used[i]) out += " " + std::to_string(i);
+    out += " unread " + std::to_string(r.unread);
+    for (const std::string& d : r.doubts) out += " | " + d;
+    return out;
+}
+
+TEST(NamedValues, Table) {
+    const struct {
+        const char* key;
+        const char* question;
+        const char* expected;
+    } rows[] = {
+        // Floats also for integer inputs; six tokens used.
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.", "a=5.0 b=8.0 used 6 7 8 10 11 12 unread 0"},
+        {"affine_cipher", "with A = 5 only", "a=5.0 used 1 2 3 unread 0"},
+        {"affine_cipher", "use mode: Encrypt.", R"(mode="Encrypt" used 1 2 3 unread 0)"},
+        {"affine_cipher", "use mode = encrypt and a = 3", R"(a=3.0 mode="encrypt" used 1 2 3 5 6 7 unread 0)"},
+        {"affine_cipher", "use mode = encrypt the text",
+         "used unread 0 | mode is written as an expression this reader does not read"},
+        {"affine_cipher", "a = 2 and a = 3 and a = 4", "a=4.0 used 0 1 2 4 5 6 8 9 10 unread 0 | a is given twice | a is given twice"},
+        // Another capability's input name: its value is spoken for.
+        {"affine_cipher", "numbers = 7 and numbers = [1, 2] with a is 5", "used 2 6 unread 2"},
+        {"affine_cipher", "a is 5", "used unread 0"},
+        // A percent of a pure number.
+        {"interest", "at p = 5 % yearly", "p=0.05 used 1 2 3 4 unread 0"},
+        {"interest", "at p = 5 km", "used unread 0 | p is a pure number, but a unit is written after it"},
+        {"fence", "with side = 5 m", R"(side="5 m" used 1 2 3 4 unread 0)"},
+        {"fence", "with side = 5 and count = 3 s",
+         "used unread 0 | side needs a unit of its kind | count is a pure number, but a unit is written after it"},
+        {"fence", "with side = 5 kg", "used unread 0 | side needs a unit of its kind"},
+        {"gcd_lcm", "numbers = [84, 36] please", "numbers=[84,36] used 0 1 2 unread 0"},
+        {"gcd_lcm", "numbers = [a, b] please", "used unread 0"},
+        // Two tokens: nothing named.
+        {"affine_cipher", "a =", "used unread 0"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(named(row.key, row.question), row.expected) << row.question;
+}
+
+TEST(ValueReader, Table) {
+    const struct {
+        const char* key;
+        const char* question;
+        const char* expected;
+    } rows[] = {
+        // A word in capitals that this capability does not hold; the asked
+        // word is no word of it.
+        {"affine_cipher", "Decrypt \"IHHWVC\" with the affine cipher a = 5, b = 8.",
+         R"(a=5.0 b=8.0 mode="decrypt" needs[message] unread 0 | the question does not name a result this )"
+         R"(capability gives | the question asks about 'ihhwvc', which this capability does not mention | the asked )"
+         R"('decrypt' is not a word of this capability -> none)"},
+        {"affine_cipher", "Encrypt or decrypt with the affine cipher a = 5, b = 8.",
+         "a=5.0 b=8.0 needs[message,mode] unread 0 | several values of mode are written | the question does not "
+         "name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none"},
+        // Lists: a run of three, two numbers left to the number step.
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12?",
+         "numbers=[84,36,12] needs[] unread 0 -> gcd"},
+        {"gcd_lcm", "What is the gcd of 84 and 36?",
+         "needs[numbers] unread 2 | the result is the 'greatest' one, which the question does not say | the question "
+         "does not say 'common', which tells this capability from Sum of a list -> gcd"},
+        // 1, 2 and 3, 4: "and" before a number followed by a comma ends the run.
+        {"gcd_lcm", "What is the greatest common divisor of 1, 2 and 3, 4?", "needs[numbers] unread 4 -> gcd"},
+        {"list_sum", "What is the sum of 1 2 3?", "needs[numbers] unread 3 -> total"},
+        {"list_sum", "What is the sum of 1, 2, and 3?", "numbers=[1,2,3] needs[] unread 0 -> total"},
+        // "total" is an arithmetic word that this capability's words lack.
+        {"list_sum", "What is the total of 4 and 5?",
+         "needs[numbers] unread 2 | the question asks about 'total', which this capability does not mention | the "
+         "question does not say 'sum', which tells this capability from Greatest "
+         "common divisor and least common multiple -> total"},
+        // Two lists told apart by the words before them; a statement asks
+        // for nothing, and its clause words pick the output.
+        {"crt", "Use the Chinese remainder theorem with moduli [4, 9] and residues [1, 2].",
+         "residues=[1,2] moduli=[4,9] needs[] unread 0 | the question does not say which quantity it asks for -> "
+         "modulus"},
+        {"crt", "What is the smallest non-negative solution for [1, 2] and [4, 9]?",
+         "residues=[1,2] moduli=[4,9] needs[] unread 0 -> x"},
+        // One list named, the other not: the names are dropped, the lists go in order.
+        {"crt", "What is the smallest non-negative solution with the moduli [4, 9] and [1, 2]?",
+         "residues=[4,9] moduli=[1,2] needs[] unread 0 | which list is which is not clear from the words before them "
+         "-> x"},
+        {"crt", "What is the smallest non-negative solution for (1, 2) and (4, 9)?",
+         "residues=[1,2] moduli=[4,9] needs[] unread 0 | points written as pairs are read only by a documented form "
+         "| points written as pairs are read only by a documented form -> x"},
+        // A list of pairs fits no vector: unread, and the next list takes residues.
+        {"crt", "What is the smallest non-negative solution for [[1, 2]] and [4, 9]?",
+         "residues=[4,9] needs[moduli] unread 1 -> x"},
+        {"crt", "What is the smallest non-negative solution for [a, b]?",
+         "needs[residues,moduli] unread 0 | a list that is not a list of numbers -> x"},
+        // crt's x is "the smallest non-negative solution".
+        {"crt", "With residues 1, 2, 3 and moduli 4, 9, 5: what is the solution?",
+         "residues=[1,2,3] moduli=[4,9,5] needs[] unread 0 | the result is the 'smallest' one, which the question "
+         "does not say -> x"},
+        {"crt", "With residues 1, 2, 3 and moduli 4, 9, 5: what is the smallest solution?",
+         "residues=[1,2,3] moduli=[4,9,5] needs[] unread 0 | the result is the 'non' one, which the question does not "
+         "say -> x"},
+        // Numbers to number inputs by the words around them.
+        // "interest" before 1000 weighs more than the unindexed "principal".
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 over 3 years?",
+         "principal=1000.0 p=0.05 years=3 needs[] unread 0 | the words before 1000 describe a result, not principal "
+         "-> interest"},
+        // "yearly" after 1000 outweighs the unindexed "principal" before it.
+        {"interest", "What is the interest on a principal of 1000 at a yearly rate of 0.05 over 3 years?",
+         "p=0.05 years=3 needs[principal] unread 1 -> interest"},
+        {"interest", "What is the interest with principal = 1000, a yearly rate of 4 % and a share of 20 % for 2 years?",
+         "principal=1000.0 p=0.04 years=2 share=20.0 needs[] unread 0 -> interest"},
+        {"interest", "What is the interest earned with 3 years?",
+         "years=3 needs[principal,p] unread 0 | the words before 3 describe a result, not years -> interest"},
+        {"interest", "What is the interest with a bank commission?",
+         "needs[principal,p,years] unread 0 | the question mentions 'bank' of the optional input fee, which is not "
+         "read -> interest"},
+        {"interest", "What is the interest for the amount lent?",
+         "needs[principal,p,years] unread 0 | the asked quantity is the input principal -> interest"},
+        // One last number to one last required input that no word names.
+        {"fence", "What is the fence length, with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
+        {"fence", "What is the fence length with a side of 5 m and 4?",
+         R"(side="5 m" count=4 needs[] unread 0 | the words before 5 describe a result, not side -> total)"},
+        {"fence", "What is the fence length, with side = 5 m and 2^3?", R"(side="5 m" count=2 needs[] unread 0 -> total)"},
+        // Two required inputs left: the rule does not apply.
+        {"fence", "What is the fence length, with 2^3?", "needs[side,count] unread 1 -> total"},
+        {"fence", "What is the fence length with 2?", "needs[side,count] unread 1 -> total"},
+        {"fence", "What is the fence length, with 2 and 3?", "needs[side,count] unread 2 -> total"},
+        {"fence", "What is the fence length, with 4.5?", "needs[side,count] unread 1 -> total"},
+        {"fence", "What is the fence length, with 4 %?", "needs[side,count] unread 1 -> total"},
+        // Asked-quantity checks.
+        {"list_sum", "LCM: what is the sum of 4, 6 and 10?",
+         "numbers=[4,6,10] needs[] unread 0 | the question asks about 'lcm', which this capability does not mention "
+         "-> total"},
+        {"list_sum", "What is the sum of 4 + 5 and 6?",
+         "needs[numbers] unread 3 | the question asks about '+', which this capability does not mention -> total"},
+        {"gcd_lcm", "What is the remainder of 84, 36 and 12?",
+         "numbers=[84,36,12] needs[] unread 0 | the question does not name a result this capability gives | the "
+         "question asks about 'remainder', which this capability does not mention | the question does not say "
+         "'common', which tells this capability from Sum of a list | the asked 'remainder' is not a word of this "
+         "capability -> none"},
+        {"gcd_lcm", "What is the greatest common divisor of the apples 84, 36 and 12?",
+         "numbers=[84,36,12] needs[] unread 0 | the question asks about a result of 'apples', which this capability "
+         "does not name -> gcd"},
+        {"fence", "What is n?",
+         "needs[side,count] unread 0 | the question does not name a result this capability gives | the asked "
+         "quantity is written as the symbol 'n' -> none"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(summary(read(row.key, row.question)), row.expected) << row.question;
+}
+
+TEST(ValueReader, ReadScore) {
+    // x is crt's primary output, and the asked phrase shares two words with it.
+    EXPECT_EQ(read("crt", "What is the smallest solution?").read_score, 3.5f);
+    EXPECT_EQ(read("crt", "What is the modulus?").read_score, 1.0f);
+    EXPECT_EQ(read("fence", "What is n?").read_score, 0.0f);
+    EXPECT_EQ(read("fence", "What is n?").score, 0.0f);
+}
+
+}  // namespace
+}  // namespace ze

@@ -1,0 +1,124 @@
+#include "figures/every_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "../figure_support.h"
+
+namespace ze {
+namespace {
+
+SampleValue list(std::string name, std::string_view json_text, std::string label = "", std::string unit = "") {
+    return SampleValue{std::move(name), std::move(unit), std::move(label), json::parse(json_text).value};
+}
+
+FigureContext context_of(std::vector<SampleValue> values) {
+    FigureContext ctx;
+    ctx.values = std::move(values);
+    return ctx;
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+std::string numbers(size_t n) {
+    std::string text = "[";
+    for (size_t i = 0; i < n; ++i) text += (i ? ", " : "") + std::to_string(i * 3 % 7);
+    return text + "]";
+}
+
+TEST(EveryEntryFigure, UnusableListsGiveNothing) {
+    EXPECT_FALSE(every_entry_figure(context_of({list("a", "[3]")})));
+    EXPECT_FALSE(every_entry_figure(context_of({list("a", numbers(401))})));
+    EXPECT_FALSE(every_entry_figure(context_of({list("a", R"([1, "2", 3])")})));
+    EXPECT_FALSE(every_entry_figure(context_of({list("a", "5")})));
+    EXPECT_TRUE(every_entry_figure(context_of({list("a", numbers(400))})));
+}
+
+TEST(EveryEntryFigure, AgainstAnIncreasingList) {
+    const std::optional<FigureContent> f =
+        every_entry_figure(context_of({list("x", "[1, 2, 3, 4]"), list("y", "[0.5, 1.5, 2.25, 4.0]")}));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->title, "Y against x");
+    EXPECT_EQ(f->caption, "The computed y plotted against x (4 points, from your inputs).");
+    EXPECT_EQ(count_of(f->body, "r=\"3.5\""), 4u);
+    // Three entries are too few to plot against: every entry instead.
+    const std::optional<FigureContent> short_x =
+        every_entry_figure(context_of({list("x", "[1, 2, 3]"), list("y", "[0.5, 1.5, 2.25]")}));
+    ASSERT_TRUE(short_x);
+    EXPECT_TRUE(short_x->caption.starts_with("Every entry of x as computed for your inputs (3 entries: 1, 2, 3)."))
+        << short_x->caption;
+    // Two fractional lists: "Value", a legend, names joined by "and".
+    const std::optional<FigureContent> two = every_entry_figure(
+        context_of({list("x", "[1, 2, 3, 4]"), list("y", "[0.5, 1, 2, 3]"), list("w", "[1, 1.5, 2, 2]")}));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->caption, "The computed y and w plotted against x (4 points, from your inputs).");
+    EXPECT_NE(two->body.find("class=\"zep-b\""), std::string::npos);
+    EXPECT_NE(two->body.find("class=\"zep-b2\""), std::string::npos);
+}
+
+TEST(EveryEntryFigure, WholeListsSideBySide) {
+    const std::optional<FigureContent> f =
+        every_entry_figure(context_of({list("x", "[1, 2, 3, 4]"), list("y", "[2, 4, 6, 8]")}));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->title, "The computed x, y");
+    EXPECT_EQ(f->caption, "Every entry of x, y as computed for your inputs (4 entries, x first: 1, 2, 3, 4).");
+    EXPECT_NE(f->body.find(">Value</text>"), std::string::npos);
+}
+
+TEST(EveryEntryFigure, CompanionsShareLengthUnitWholenessAndName) {
+    const std::optional<FigureContent> f = every_entry_figure(context_of(
+        {list("dist_a", "[1, 2, 3]"), list("dist_b", "[1, 2.5, 3]"), list("dist_c", "[4, 5, 6]"), list("total", "[1, 1, 1]")}));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->caption.starts_with("Every entry of dist_a, dist_c as computed for your inputs (3 entries, dist_a first"))
+        << f->caption;
+}
+
+TEST(EveryEntryFigure, CaptionListsEightNumbers) {
+    const std::optional<FigureContent> twelve = every_entry_figure(context_of({list("steps", numbers(12))}));
+    ASSERT_TRUE(twelve);
+    EXPECT_TRUE(twelve->caption.ends_with(": 0, 3, 6, 2, 5, 1, 4, 0, ...).")) << twelve->caption;
+    const std::optional<FigureContent> eight = every_entry_figure(context_of({list("steps", numbers(8))}));
+    ASSERT_TRUE(eight);
+    EXPECT_TRUE(eight->caption.ends_with(": 0, 3, 6, 2, 5, 1, 4, 0).")) << eight->caption;
+}
+
+TEST(EveryEntryFigure, BarsUpToFortyThenLines) {
+    const std::optional<FigureContent> forty = every_entry_figure(context_of({list("a", numbers(40))}));
+    const std::optional<FigureContent> more = every_entry_figure(context_of({list("a", numbers(41))}));
+    ASSERT_TRUE(forty && more);
+    EXPECT_NE(forty->body.find("class=\"zep-b\""), std::string::npos);
+    EXPECT_EQ(more->body.find("class=\"zep-b\""), std::string::npos);
+    EXPECT_NE(more->body.find("class=\"zep-c\""), std::string::npos);
+}
+
+TEST(EveryEntryFigure, TitlesAndLabels) {
+    const std::optional<FigureContent> steps =
+        every_entry_figure(context_of({list("t", "[1, 2]", "the number of steps", "s")}));
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(steps->title, "The number of steps, as computed");
+    const std::optional<FigureContent> distance = every_entry_figure(context_of({list("d", "[1, 2]", "distance", "m")}));
+    ASSERT_TRUE(distance);
+    EXPECT_EQ(distance->title, "The computed distance");
+    const std::optional<FigureContent> labelled = every_entry_figure(
+        context_of({list("d", "[1, 2]"), list("names", R"(["a very long name", "b"])")}));
+    ASSERT_TRUE(labelled);
+    EXPECT_NE(labelled->body.find(">a ver"), std::string::npos) << labelled->body;
+}
+
+TEST(EveryEntryFigure, RelatedNames) {
+    struct Row {
+        const char* a;
+        const char* b;
+        bool related;
+    };
+    const Row rows[] = {{"roots_real", "roots_imag", true}, {"x", "y", true},    {"mean", "total", false},
+                        {"abc", "abd", false},              {"abcd", "abce", true}, {"abc", "abc", true},
+                        {"sum_left", "max_left", true},     {"ab", "abc", false}};
+    for (const Row& row : rows) EXPECT_EQ(related_names(row.a, row.b), row.related) << row.a << " " << row.b;
+}
+
+}  // namespace
+}  // namespace ze

@@ -1,0 +1,222 @@
+#include "figures/graph.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../figure_support.h"
+
+namespace ze {
+namespace {
+
+using figtest::build;
+using figtest::expect_well_formed;
+using figtest::FigurePack;
+
+// A copy: the figure lists of these tests are temporaries.
+std::optional<Figure> graph_of(const std::vector<Figure>& figures) {
+    for (const Figure& f : figures)
+        if (f.title.starts_with("The network of") || f.title.starts_with("The computed")) return f;
+    return std::nullopt;
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// `n` edges over at most 30 nodes: a cycle N0..N29, then chords N(i)-N(i+2),
+// each weighted i + 2 when asked.
+std::string path_edges(size_t n, bool weighted) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t step = i < 30 ? 1 : 2;
+        text += (i ? ", " : "") + std::string("N") + std::to_string(i % 30) + "-N" + std::to_string((i + step) % 30) +
+                (weighted ? " " + std::to_string(i + 2) : "");
+    }
+    return text;
+}
+
+TEST(GraphFigure, BreadthFirstExample) {
+    FigurePack pack;
+    const std::vector<Figure> figures =
+        build(pack, "graph_walk", R"({"edges": "A-B, A-C, B-D, C-D, D-E", "source": "A"})");
+    const std::optional<Figure> g = graph_of(figures);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->title, "The network of edges (5 nodes, 5 edges)");
+    EXPECT_TRUE(g->caption.starts_with(
+        "The 5 edges as given, drawn with the nodes on a circle. Ringed: nodes named in the inputs (A)."))
+        << g->caption;
+    // The first node at the top, ringed; the order names every node, so
+    // nothing is filled.
+    EXPECT_NE(g->svg.find("<circle class=\"zep-k\" cx=\"300.0\" cy=\"56.0\" r=\"18.0\"/>"), std::string::npos);
+    EXPECT_NE(g->svg.find("<circle class=\"zep-d4\" cx=\"300.0\" cy=\"56.0\" r=\"13\"/>"), std::string::npos);
+    EXPECT_EQ(count_of(g->svg, "class=\"zep-d\""), 0u);
+    EXPECT_EQ(count_of(g->svg, "<line class=\"zep-k\""), 5u);
+    expect_well_formed(figures);
+}
+
+TEST(GraphFigure, RingsOnlyWhatNamesNodes) {
+    struct Row {
+        const char* source;
+        const char* ringed;  // the caption's list, empty for none
+    };
+    const Row rows[] = {{"A; C", "A, C"}, {"A, Z", ""}, {"A C A", "A, C"}, {"A B C D E", ""}};
+    for (const Row& row : rows) {
+        FigurePack pack;
+        const std::string inputs =
+            std::string(R"({"edges": "A-B, A-C, B-D, C-D, D-E", "source": ")") + row.source + "\"}";
+        const std::optional<Figure> g = graph_of(build(pack, "graph_walk", inputs));
+        ASSERT_TRUE(g) << row.source;
+        const std::string ringed = std::string(" Ringed: nodes named in the inputs (") + row.ringed + ").";
+        EXPECT_EQ(g->caption.find(ringed) != std::string::npos, *row.ringed != '\0') << row.source << ": " << g->caption;
+        if (*row.ringed == '\0') {
+            EXPECT_EQ(g->caption.find("Ringed"), std::string::npos) << g->caption;
+        }
+    }
+}
+
+TEST(GraphFigure, AnswerFillsAndWritesPerNodeValues) {
+    FigurePack pack;
+    const std::optional<Figure> g = graph_of(build(pack, "graph_stats", R"({"edges": "A-B, A-C, A-D, D-E"})"));
+    ASSERT_TRUE(g);
+    // degree [3, 1, 1, 2, 1] is written under the nodes; "farthest" E fills
+    // E, "count" (same value) does not; "hubs" [A] fills A.
+    EXPECT_EQ(g->caption,
+              "The 4 edges as given, drawn with the nodes on a circle. Filled: nodes named by the answer (E, A). "
+              "Under each node: its degree. Your inputs: edges = A-B, A-C, A-D, D-E.");
+    EXPECT_EQ(count_of(g->svg, "class=\"zep-d\""), 2u);
+    EXPECT_EQ(count_of(g->svg, "<text class=\"zep-vt\""), 5u);
+    EXPECT_NE(g->svg.find("r=\"13\"/><text class=\"zep-bt\" x=\"300.0\" y=\"60.5\" text-anchor=\"middle\">A</text>"
+                          "<text class=\"zep-vt\" x=\"300.0\" y=\"84.0\" text-anchor=\"middle\">3</text>"),
+              std::string::npos)
+        << g->svg;
+}
+
+TEST(GraphFigure, NumberedNodesAreNamedNotWritten) {
+    FigurePack pack;
+    // Degrees 1, 2, 2, 2, 1 all name nodes "1".."5": neither written nor
+    // filled (the list is as long as the node list).
+    const std::optional<Figure> g = graph_of(build(pack, "graph_stats", R"({"edges": "1-2, 2-3, 3-4, 4-5"})"));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->caption.find("Under each node"), std::string::npos) << g->caption;
+    // "hubs" [2, 3, 4] fills three nodes; "farthest" 5 one more.
+    EXPECT_NE(g->caption.find("Filled: nodes named by the answer (5, 2, 3, 4)."), std::string::npos) << g->caption;
+}
+
+TEST(GraphFigure, EdgeAndNodeLimits) {
+    struct Row {
+        std::string edges;
+        bool drawn;
+        int radius;
+    };
+    std::string star16, star17, star32, star33;
+    for (int i = 1; i < 33; ++i) {
+        const std::string e = (i > 1 ? ", " : "") + std::string("h-v") + std::to_string(i);
+        if (i < 16) star16 += e;
+        if (i < 17) star17 += e;
+        if (i < 32) star32 += e;
+        star33 += e;
+    }
+    const Row rows[] = {
+        {path_edges(60, false), true, 9},
+        {path_edges(61, false), false, 0},
+        {star16, true, 13},
+        {star17, true, 9},
+        {star32, true, 9},
+        {star33, false, 0},
+    };
+    for (const Row& row : rows) {
+        FigurePack pack;
+        const std::optional<Figure> g = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + row.edges + "\"}"));
+        EXPECT_EQ(g.has_value(), row.drawn) << row.edges;
+        if (g && row.drawn) {
+            EXPECT_NE(g->svg.find("r=\"" + std::to_string(row.radius) + "\"/>"), std::string::npos) << row.edges;
+        }
+    }
+}
+
+TEST(GraphFigure, WeightsUpToThirtyEdges) {
+    FigurePack pack;
+    const std::optional<Figure> thirty = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + path_edges(30, true) + "\"}"));
+    ASSERT_TRUE(thirty);
+    EXPECT_EQ(count_of(thirty->svg, "<text class=\"zep-vt\""), 30u);
+    EXPECT_NE(thirty->caption.find("The 30 edges as given (weights written on them), drawn"), std::string::npos);
+    const std::optional<Figure> more = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + path_edges(31, true) + "\"}"));
+    ASSERT_TRUE(more);
+    EXPECT_EQ(count_of(more->svg, "<text class=\"zep-vt\""), 0u);
+    EXPECT_TRUE(more->caption.starts_with("The 31 edges as given, drawn with the nodes on a circle.")) << more->caption;
+}
+
+TEST(GraphFigure, EdgesFromTheAnswer) {
+    FigurePack pack;
+    const std::optional<Figure> tree = graph_of(build(pack, "tree_code", R"({"pairs": "1 2, 2 3, 2 4"})"));
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->title, "The computed edges as a graph");
+    EXPECT_TRUE(tree->caption.starts_with("The 3 edges as given, drawn with the nodes on a circle.")) << tree->caption;
+    // One item that is no pair spoils the whole list.
+    EXPECT_FALSE(graph_of(build(pack, "tree_code", R"({"pairs": "1 2, 3, 2 4"})")));
+    // 61 pairs: the first 60 are drawn.
+    std::string pairs;
+    for (int i = 0; i < 61; ++i) pairs += (i ? ", " : "") + std::to_string(i % 20) + " " + std::to_string(i % 20 + 1);
+    const std::optional<Figure> long_tree = graph_of(build(pack, "tree_code", "{\"pairs\": \"" + pairs + "\"}"));
+    ASSERT_TRUE(long_tree);
+    EXPECT_EQ(count_of(long_tree->svg, "<line class=\"zep-k\""), 60u);
+}
+
+TEST(GraphFigure, LongNamesAreShortenedInTheDrawingOnly) {
+    FigurePack pack;
+    const std::optional<Figure> g = graph_of(build(pack, "graph_walk", R"({"edges": "Berlin-Paris, Paris-Rome", "source": "Berlin"})"));
+    ASSERT_TRUE(g);
+    EXPECT_NE(g->svg.find(">B...</text>"), std::string::npos);
+    EXPECT_EQ(g->svg.find(">Berlin</text>"), std::string::npos);
+    EXPECT_NE(g->caption.find("(Berlin)."), std::string::npos) << g->caption;
+}
+
+TEST(GraphFigure, GivenCoordinates) {
+    FigurePack pack;
+    const std::optional<Figure> g =
+        graph_of(build(pack, "graph_stats", R"({"edges": "0-1, 1-2", "coords": "[[0, 0], [1, 0], [1, 1]]"})"));
+    ASSERT_TRUE(g);
+    EXPECT_NE(g->caption.find("drawn at the given coordinates."), std::string::npos) << g->caption;
+    // The window is centred: x 0..1 and y 0..1 in a 1.16 high, 2.022 wide window.
+    const GraphWindow w = graph_window({{0, 0}, {1, 0}, {1, 1}});
+    EXPECT_DOUBLE_EQ(w.y_low, 0.5 - 0.58);
+    EXPECT_DOUBLE_EQ(w.y_high, 0.5 + 0.58);
+    EXPECT_DOUBLE_EQ(w.x_high - w.x_low, 2 * 0.58 * 408.0 / 234.0);
+    // A node name that is no row index leaves the circle.
+    const std::optional<Figure> named = graph_of(build(pack, "graph_stats", R"({"edges": "0-1, 1-a", "coords": "[[0, 0], [1, 0]]"})"));
+    ASSERT_TRUE(named);
+    EXPECT_NE(named->caption.find("with the nodes on a circle"), std::string::npos);
+}
+
+TEST(GraphFigure, OnePointWindowWidensByATenth) {
+    const GraphWindow w = graph_window({{2, 3}, {2, 3}, {2, 3}});
+    EXPECT_DOUBLE_EQ(w.x_low, 1.8);
+    EXPECT_DOUBLE_EQ(w.x_high, 2.2);
+    EXPECT_DOUBLE_EQ(w.y_low, 2.7);
+    EXPECT_DOUBLE_EQ(w.y_high, 3.3);
+    // A lone point at the origin keeps a tiny window around it: every
+    // position stays finite.
+    const GraphWindow zero = graph_window({{0, 0}});
+    EXPECT_LT(zero.x_low, 0.0);
+    EXPECT_GT(zero.y_high, 0.0);
+}
+
+TEST(GraphFigure, CirclePositions) {
+    const auto [x0, y0] = circle_position(0, 5);
+    EXPECT_EQ(fmt::format("{:.1f},{:.1f}", x0, y0), "300.0,56.0");
+    const auto [x1, y1] = circle_position(1, 4);  // clockwise on screen
+    EXPECT_DOUBLE_EQ(x1, 436.25);
+    EXPECT_DOUBLE_EQ(y1, 165.0);
+}
+
+TEST(GraphFigure, BadEdgesGiveNoFigure) {
+    FigurePack pack;
+    EXPECT_FALSE(graph_of(build(pack, "graph_walk", R"({"edges": "A-", "source": "A"})")));
+}
+
+}  // namespace
+}  // namespace ze

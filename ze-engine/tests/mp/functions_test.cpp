@@ -1,0 +1,99 @@
+// mp_function: the elementary functions at the working precision.
+#include <gtest/gtest.h>
+
+#include "mp/functions.h"
+#include "mp/precision.h"
+#include "mp_support.h"
+#include "runtime_values.h"
+
+namespace ze {
+namespace {
+
+PyValue mpf_of(const std::string& text) { return make_mpf_value(mpf_from_text(text)); }
+
+// The result as a text: the number, "!<kind> <message>", or "declined".
+std::string outcome(std::string_view name, const PyValue& arg) {
+    const std::optional<PyResult> r = mp_function(name, arg);
+    if (!r) return "declined";
+    if (!r->ok()) return "!" + std::to_string(static_cast<int>(r->error().kind)) + " " + r->error().message;
+    if (r->value().is_float()) return "float";
+    return mpf_text(r->value().as_mpf());
+}
+
+const std::string kMpc = "!" + std::to_string(static_cast<int>(PyErrorKind::Unsupported)) + " mpc";
+const std::string kZeroDiv = "!" + std::to_string(static_cast<int>(PyErrorKind::ZeroDivision)) + " ";
+
+TEST(MpFunction, DeclinesAtFloatPrecision) {
+    PrecisionBlock at(53);
+    EXPECT_EQ(outcome("exp", mpf_of("0x1p0")), "declined");
+    EXPECT_EQ(outcome("sin", PyValue(1.0)), "declined");
+}
+
+TEST(MpFunction, EdgeCases) {
+    PrecisionBlock at(100);
+    const struct {
+        const char* name;
+        PyValue arg;
+        std::string expected;
+    } rows[] = {
+        {"log", I(0), "-inf"},
+        {"ln", PyValue(-1.0), kMpc},
+        {"sqrt", I(-4), kMpc},
+        {"sqrt", I(4), "0x1p1"},
+        {"acos", PyValue(1.0), "0"},
+        {"acos", PyValue(1.5), kMpc},
+        {"asin", PyValue(-1.5), kMpc},
+        {"csc", I(0), kZeroDiv},
+        {"cot", I(0), kZeroDiv},
+        {"sec", I(0), "0x1p0"},
+        {"log1p", I(-1), "-inf"},
+        {"log1p", I(-2), kMpc},
+        {"expm1", I(0), "0"},
+        {"log1p", I(0), "0"},
+        {"log", PyValue(kInf), "inf"},
+        {"fabs", I(-3), "0x3p0"},
+        {"Exp", I(1), "declined"},
+        {"arcsin", PyValue(0.5), "declined"},
+        {"expm", I(1), "declined"},
+        {"exp", S("1"), "declined"},
+        {"exp", N(), "declined"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(outcome(r.name, r.arg), r.expected) << r.name;
+}
+
+TEST(MpFunction, Expm1OfATinyArgumentWorksWithExtraBits) {
+    PrecisionBlock at(100);
+    // 1e-10: 16 + ceil(-log2 1e-10) = 16 + 34 extra bits, so 214 in all.
+    const Mpf x = Mpf::from_double(1e-10, 64);
+    Mpf e(214), one = Mpf::from_i64(1, 214), expected(214);
+    mpfr_exp(e.get(), x.get(), MPFR_RNDN);
+    mpfr_sub(expected.get(), e.get(), one.get(), MPFR_RNDN);
+    EXPECT_EQ(outcome("expm1", PyValue(1e-10)), mpf_text(mpf_round(expected, 100)));
+    // Far fewer bits would lose the tail: 1.00000000005e-10 to 100 bits.
+    Mpf direct(100);
+    mpfr_expm1(direct.get(), x.get(), MPFR_RNDN);
+    EXPECT_EQ(outcome("expm1", PyValue(1e-10)), mpf_text(direct));
+}
+
+// Cases from mpmath (fixtures/mp_functions_gen.py): every name, precisions
+// 54..1024, arguments of every magnitude.
+TEST(MpFunction, MatchesMpmath) {
+    const auto rows = fixture_rows("mp_functions.txt");
+    ASSERT_GE(rows.size(), 2000u);
+    int failures = 0;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 4u);
+        PrecisionBlock at(std::stoull(row[1]));
+        std::string expected = row[3];
+        if (expected == "!mpc") expected = kMpc;
+        if (expected == "!zerodiv") expected = kZeroDiv;
+        const std::string got = outcome(row[0], mpf_of(row[2]));
+        if (got != expected && ++failures < 10)
+            ADD_FAILURE() << row[0] << " at " << row[1] << " of " << row[2] << "\n got " << got << "\n want "
+                          << expected;
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
+}  // namespace ze
