@@ -1,5 +1,7 @@
 #include "procedures/combinatorics/counting.h"
 
+#include <algorithm>
+
 #include "framework/procedure.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -23,6 +25,20 @@ PyResult ten_to_the_300() { return ze::py_pow(small(10), small(300)); }
 
 ze::PyResultOf<bool> exceeds_ten_to_the_300(const PyValue& value) {
     return PY_TRY(ze::py_compare(PY_TRY(ten_to_the_300()), value)).as_bool();
+}
+
+PyResult entry(const std::vector<PyValue>& seq, const PyValue& index) {
+    int64_t i = PY_TRY(ze::arg_int(index));
+    const auto size = static_cast<int64_t>(seq.size());
+    if (i < 0) i += size;
+    if (i < 0 || i >= size) return ze::index_error();
+    return seq[static_cast<std::size_t>(i)];
+}
+
+std::vector<PyValue> one_then_zeros(int64_t size) {
+    std::vector<PyValue> table(static_cast<std::size_t>(std::max<int64_t>(size, 0)) + 1, small(0));
+    table[0] = small(1);
+    return table;
 }
 
 }  // namespace dm::counting

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "runtime/py.h"
 
@@ -31,5 +32,13 @@ ze::PyResult ten_to_the_300();
 // Whether 10^300 < value, by the runtime's exact ordering: a result equal
 // to 10^300 is still within the limit.
 ze::PyResultOf<bool> exceeds_ten_to_the_300(const ze::PyValue& value);
+
+// seq[index] as a list subscript reads it: a negative index counts from
+// the end, and an index outside the list is the Index error.
+ze::PyResult entry(const std::vector<ze::PyValue>& seq, const ze::PyValue& index);
+
+// A table of `size` zeros with a 1 in front, [1] + [0] * size, for the
+// counting tables of the partition and distribution checks.
+std::vector<ze::PyValue> one_then_zeros(int64_t size);
 
 }  // namespace dm::counting

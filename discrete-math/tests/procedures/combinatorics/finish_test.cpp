@@ -36,51 +36,6 @@ const struct {
     {"inclusion_exclusion", R"({"n": 1000, "divisors": [3, 5, 7]})"},
 };
 
-// The request's inputs as the solver coerces them for the hook.
-ze::CoercedInputs coerced(std::string_view key, std::string_view inputs_json) {
-    const ze::Procedure* p = get_model().find_procedure(key);
-    ze::CoercedInputs out;
-    const ze::json::Result parsed = ze::json::parse(inputs_json);
-    for (const auto& [name, v] : parsed.value.as_object()) {
-        for (const ze::InputSpec& s : p->inputs) {
-            if (s.symbol != name) continue;
-            const ze::CoerceAnswer a = ze::coerce_input(s, ze::input_value_from_json(v));
-            if (a.value) out.insert_or_assign(name, *a.value);
-        }
-    }
-    return out;
-}
-
-// The run's result for the inputs, as the dispatcher would call it.
-ze::PyResult run_of(std::string_view key, const ze::CoercedInputs& in) {
-    const ProcedureSpec* spec = find_procedure_spec(key);
-    std::vector<PyValue> args;
-    for (const Param& p : spec->params) {
-        const auto it = in.find(p.symbol);
-        args.push_back(it != in.end() ? ze::input_to_py(it->second) : PyValue::none());
-    }
-    return spec->run(args);
-}
-
-struct Finished {
-    ze::ProcedureResult result;
-    std::string stderr_text;
-};
-
-// finish_checked on a run's result with ZE_DEBUG on, the work budget cut to
-// `steps` more steps while the check runs.
-Finished finish_with_limit(std::string_view key, ze::PyResult run, const ze::CoercedInputs& in, uint64_t steps) {
-    const DebugSwitch debug(true);
-    ze::WorkBudget& budget = ze::work_budget();
-    const ze::WorkBudget saved = budget;
-    budget.limit = budget.steps + steps;
-    testing::internal::CaptureStderr();
-    Finished f{finish_checked(std::move(run), in, find_procedure_spec(key)->check), ""};
-    f.stderr_text = testing::internal::GetCapturedStderr();
-    budget = saved;
-    return f;
-}
-
 TEST(CountingFinish, FactorialLimitIsOneValuePerThread) {
     EXPECT_EQ(outcome(factorial_limit()), "170");
     EXPECT_EQ(outcome(factorial_limit()), "170");

@@ -1,0 +1,147 @@
+// Partitions into exactly k parts, into distinct parts and of any kind:
+// the small tables, where the counts leave 64 bits, the largest inputs,
+// refusals, and the checks (conjugate counts, odd parts, coin change) on
+// wrong outputs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combinatorics_support.h"
+
+namespace dm {
+namespace {
+
+using ze::PyValue;
+
+// The run's own value for n, to tell an int from a big int.
+PyValue run_value(std::string_view key, int64_t n) {
+    const PyValue args[] = {i(n)};
+    const ze::PyResult r = find_procedure_spec(key)->run(std::span<const PyValue>(args, 1));
+    if (!r.ok()) return PyValue::none();
+    const ze::PyResult v = item(r.value(), "partitions");
+    return v.ok() ? v.value() : PyValue::none();
+}
+
+TEST(PartitionsK, CountsPartitionsIntoKParts) {
+    const struct {
+        int64_t n, k;
+        const char* count;
+    } rows[] = {
+        {10, 3, "8"}, {8, 4, "5"},   {0, 0, "1"},   {7, 0, "0"},   {0, 3, "0"},
+        {3, 5, "0"},  {300, 300, "1"}, {300, 1, "1"}, {300, 37, "295234932551509"}, {300, 2, "150"},
+    };
+    for (const auto& row : rows) {
+        const ze::ProcedureResult r = hook("partitions_k", {{"n", row.n}, {"k", row.k}});
+        EXPECT_EQ(rows_text(r), std::string("partitions=") + row.count) << row.n << ", " << row.k;
+        EXPECT_EQ(r.rows.residual, 0.0) << row.n << ", " << row.k;
+    }
+    EXPECT_EQ(solved("partitions_k", R"({"n": 10, "k": 3})"), "SOLVED partitions=8");
+}
+
+TEST(PartitionsDistinct, CountsPartitionsIntoDistinctParts) {
+    const struct {
+        int64_t n;
+        const char* count;
+    } rows[] = {{0, "1"}, {1, "1"}, {2, "1"}, {3, "2"}, {10, "10"}, {15, "27"}, {1000, "8635565795744155161506"}};
+    for (const auto& row : rows) {
+        const ze::ProcedureResult r = hook("partitions_distinct", row.n);
+        EXPECT_EQ(rows_text(r), std::string("partitions=") + row.count) << row.n;
+        EXPECT_EQ(r.rows.residual, 0.0) << row.n;
+    }
+    EXPECT_TRUE(run_value("partitions_distinct", 769).is_small_int());
+    EXPECT_FALSE(run_value("partitions_distinct", 770).is_small_int());
+    EXPECT_EQ(rows_text(hook("partitions_distinct", ze::CoercedInput::from_float(12.0))), "partitions=15");
+}
+
+TEST(IntegerPartitions, CountsAllPartitions) {
+    const char* const first[] = {"1", "1", "2", "3", "5", "7", "11", "15", "22", "30", "42", "56", "77"};
+    for (int64_t n = 0; n < 13; ++n) EXPECT_EQ(rows_text(hook("integer_partitions", n)), std::string("partitions=") + first[n]);
+    const struct {
+        int64_t n;
+        const char* count;
+    } rows[] = {
+        {100, "190569292"},
+        {405, "9147679068859117602"},
+        {406, "9725512513742021729"},
+        {2000, "4720819175619413888601432406799959512200344166"},
+    };
+    for (const auto& row : rows) {
+        const ze::ProcedureResult r = hook("integer_partitions", row.n);
+        EXPECT_EQ(rows_text(r), std::string("partitions=") + row.count) << row.n;
+        EXPECT_EQ(r.rows.residual, 0.0) << row.n;
+    }
+    EXPECT_TRUE(run_value("integer_partitions", 405).is_small_int());
+    EXPECT_FALSE(run_value("integer_partitions", 406).is_small_int());
+    EXPECT_EQ(rows_text(hook("integer_partitions", ze::CoercedInput::from_float(10.0))), "partitions=42");
+    EXPECT_EQ(solved("integer_partitions", R"({"n": 10})"), "SOLVED partitions=42");
+}
+
+// The counting tables add in machine code but charge the work budget one
+// step per addition, as the runtime's + would: Σ_{part=1..10} (11 − part) =
+// 55 for all parts, 10 + 8 + 6 + 4 + 2 = 30 for the odd ones.
+TEST(Partitions, TablesChargeOneStepPerAddition) {
+    const auto steps_of = [](std::string_view key, const PyValue& in, const PyValue& out) {
+        const uint64_t before = ze::work_budget().steps;
+        EXPECT_EQ(judged(key, in, out), 0.0) << key;
+        return ze::work_budget().steps - before;
+    };
+    const PyValue n10 = outputs_dict({{"n", i(10)}});
+    EXPECT_EQ(steps_of("integer_partitions", n10, outputs_dict({{"partitions", i(42)}})), 55u);
+    EXPECT_EQ(steps_of("partitions_distinct", n10, outputs_dict({{"partitions", i(10)}})), 30u);
+    const uint64_t before = ze::work_budget().steps;
+    const PyValue args[] = {i(10)};
+    ASSERT_TRUE(find_procedure_spec("partitions_distinct")->run(std::span<const PyValue>(args, 1)).ok());
+    EXPECT_EQ(ze::work_budget().steps - before, 2u + 55u);  // the input's two bound comparisons, then the table
+}
+
+TEST(Partitions, RefuseOutsideTheirBounds) {
+    EXPECT_EQ(rows_text(hook("partitions_k", {{"n", 301}, {"k", 3}})), "error: n must be at most 300 in size");
+    EXPECT_EQ(rows_text(hook("partitions_k", {{"n", -1}, {"k", 3}})), "error: n must be at least 0");
+    EXPECT_EQ(rows_text(hook("partitions_k", {{"n", 400}, {"k", -1}})), "error: n must be at most 300 in size");
+    EXPECT_EQ(rows_text(run_procedure("partitions_k", {{"n", ze::CoercedInput::from_integer(10)},
+                                                       {"k", ze::CoercedInput::from_float(2.5)}})),
+              "error: k must be a whole number");
+    EXPECT_EQ(rows_text(hook("partitions_distinct", 1001)), "error: n must be at most 1000 in size");
+    EXPECT_EQ(rows_text(hook("partitions_distinct", -3)), "error: n must be at least 0");
+    EXPECT_EQ(rows_text(hook("partitions_distinct", ze::CoercedInput::from_float(7.5))), "error: n must be a whole number");
+    EXPECT_EQ(rows_text(hook("integer_partitions", 2001)), "error: n must be at most 2000 in size");
+    EXPECT_EQ(rows_text(hook("integer_partitions", -1)), "error: n must be at least 0");
+    EXPECT_EQ(rows_text(hook("integer_partitions", ze::CoercedInput::from_float(3.5))), "error: n must be a whole number");
+    EXPECT_EQ(solved("integer_partitions", R"({"n": 2001})"), "INVALID_INPUT: n: must be at most 2000, got 2001.");
+}
+
+TEST(Partitions, ChecksJudgeOutputs) {
+    const PyValue n10k3 = outputs_dict({{"n", i(10)}, {"k", i(3)}});
+    const PyValue n3k3 = outputs_dict({{"n", i(3)}, {"k", i(3)}});
+    const PyValue n0k0 = outputs_dict({{"n", i(0)}, {"k", i(0)}});
+    const PyValue n10 = outputs_dict({{"n", i(10)}});
+    const PyValue n1 = outputs_dict({{"n", i(1)}});
+    const auto count = [](const PyValue& v) { return outputs_dict({{"partitions", v}}); };
+    const struct {
+        const char* what;
+        const char* key;
+        PyValue in, out;
+        double residual;
+    } rows[] = {
+        {"p(10, 3) right", "partitions_k", n10k3, count(i(8)), 0.0},
+        {"p(10, 3) off by one", "partitions_k", n10k3, count(i(9)), 1.0},
+        {"p(10, 3) as a float", "partitions_k", n10k3, count(PyValue(8.0)), 1.0},
+        {"p(3, 3) as True", "partitions_k", n3k3, count(PyValue::boolean(true)), 1.0},
+        {"p(3, 3) right", "partitions_k", n3k3, count(i(1)), 0.0},
+        {"p(0, 0) right", "partitions_k", n0k0, count(i(1)), 0.0},
+        {"p(0, 0) as 0", "partitions_k", n0k0, count(i(0)), 1.0},
+        {"q(10) right", "partitions_distinct", n10, count(i(10)), 0.0},
+        {"q(10) off by one", "partitions_distinct", n10, count(i(11)), 1.0},
+        {"q(10) as a float", "partitions_distinct", n10, count(PyValue(10.0)), 1.0},
+        {"q(1) as True", "partitions_distinct", n1, count(PyValue::boolean(true)), 1.0},
+        {"p(10) right", "integer_partitions", n10, count(i(42)), 0.0},
+        {"p(10) off by one", "integer_partitions", n10, count(i(41)), 1.0},
+        {"p(10) as a float", "integer_partitions", n10, count(PyValue(42.0)), 1.0},
+        {"p(1) as True", "integer_partitions", n1, count(PyValue::boolean(true)), 1.0},
+        {"missing", "integer_partitions", n10, outputs_dict({}), 1.0},
+    };
+    for (const auto& row : rows) EXPECT_EQ(judged(row.key, row.in, row.out), row.residual) << row.what;
+}
+
+}  // namespace
+}  // namespace dm

@@ -1,0 +1,115 @@
+// Integer solutions of x1 + … + xk = n with a common lower and an optional
+// upper bound: the edge table with the optional inputs left out, the
+// refusals in input order, the largest count, and the check, whose inputs
+// dict holds only the inputs the request gave.
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include <string>
+
+#include "combinatorics_support.h"
+
+namespace dm {
+namespace {
+
+using ze::PyValue;
+
+TEST(StarsAndBars, CountsBoundedSolutions) {
+    const struct {
+        const char* inputs;
+        const char* solutions;
+    } rows[] = {
+        {R"({"total": 10, "variables": 3, "lower": 0})", "66"},
+        {R"({"total": 10, "variables": 3})", "66"},
+        {R"({"total": 12, "variables": 4, "lower": 1})", "165"},
+        {R"({"total": 10, "variables": 4, "lower": 0})", "286"},
+        {R"({"total": 10, "variables": 4, "lower": 1})", "84"},
+        {R"({"total": 12, "variables": 4, "lower": 0, "upper": 5})", "125"},
+        {R"({"total": 12, "variables": 4, "upper": 5})", "125"},
+        {R"({"total": 10, "variables": 3, "lower": 3, "upper": 4})", "3"},
+        {R"({"total": 9, "variables": 3, "lower": 3, "upper": 3})", "1"},
+        {R"({"total": 10, "variables": 3, "lower": 0, "upper": 0})", "0"},
+        {R"({"total": 0, "variables": 1})", "1"},
+        {R"({"total": 0, "variables": 50, "lower": 0})", "1"},
+        {R"({"total": 0, "variables": 7, "lower": 0, "upper": 5})", "1"},
+        {R"({"total": 0, "variables": 7, "upper": 0})", "1"},
+        {R"({"total": 5, "variables": 2, "lower": 3})", "0"},
+        {R"({"total": 5, "variables": 1, "lower": 0, "upper": 3})", "0"},
+        {R"({"total": 7, "variables": 1})", "1"},
+        {R"({"total": 7, "variables": 1, "lower": 7})", "1"},
+        {R"({"total": 2000, "variables": 50, "lower": 40, "upper": 40})", "1"},
+        {R"({"total": 20, "variables": 3, "lower": 2, "upper": 9})", "36"},
+    };
+    for (const auto& row : rows) {
+        const ze::ProcedureResult r = run_procedure("stars_and_bars", coerced("stars_and_bars", row.inputs));
+        EXPECT_EQ(rows_text(r), std::string("solutions=") + row.solutions) << row.inputs;
+        EXPECT_EQ(r.rows.residual, 0.0) << row.inputs;
+        EXPECT_EQ(solved("stars_and_bars", row.inputs), std::string("SOLVED solutions=") + row.solutions) << row.inputs;
+    }
+}
+
+TEST(StarsAndBars, LargestCountIsExact) {
+    mpz_class c;
+    mpz_bin_uiui(c.get_mpz_t(), 2049, 49);
+    ASSERT_EQ(c.get_str().size(), 100u);
+    const std::string inputs = R"({"total": 2000, "variables": 50, "lower": 0})";
+    const ze::ProcedureResult r = run_procedure("stars_and_bars", coerced("stars_and_bars", inputs));
+    EXPECT_EQ(rows_text(r), "solutions=" + c.get_str());
+    EXPECT_EQ(r.rows.residual, 0.0);
+    const ze::ProcedureResult capped = run_procedure(
+        "stars_and_bars", coerced("stars_and_bars", R"({"total": 2000, "variables": 50, "lower": 0, "upper": 2000})"));
+    EXPECT_EQ(rows_text(capped), "solutions=" + c.get_str());
+    EXPECT_EQ(capped.rows.residual, 0.0);
+}
+
+TEST(StarsAndBars, RefusesInInputOrder) {
+    const struct {
+        const char* inputs;
+        const char* message;
+    } rows[] = {
+        {R"({"total": 10, "variables": 3, "lower": 3, "upper": 2})", "the upper bound must be at least the lower bound"},
+        {R"({"total": 0, "variables": 3, "lower": 3, "upper": 2})", "the upper bound must be at least the lower bound"},
+        {R"({"total": 10, "variables": 0})", "variables must be at least 1"},
+        {R"({"total": 10, "variables": 51})", "variables must be at most 50 in size"},
+        {R"({"total": 2001, "variables": 3})", "total must be at most 2000 in size"},
+        {R"({"total": -1, "variables": 3})", "total must be at least 0"},
+        {R"({"total": -1, "variables": 0, "lower": -1})", "total must be at least 0"},
+        {R"({"total": 10, "variables": 3, "lower": 2001})", "lower must be at most 2000 in size"},
+        {R"({"total": 10, "variables": 3, "lower": 0, "upper": 2001})", "upper must be at most 2000 in size"},
+    };
+    for (const auto& row : rows) {
+        ze::CoercedInputs in;
+        const ze::json::Result parsed = ze::json::parse(row.inputs);
+        for (const auto& [name, v] : parsed.value.as_object())
+            in.insert_or_assign(name, ze::CoercedInput::from_integer(*v.as_int64()));
+        EXPECT_EQ(rows_text(run_procedure("stars_and_bars", in)), std::string("error: ") + row.message) << row.inputs;
+    }
+}
+
+TEST(StarsAndBars, CheckReadsOnlyTheGivenInputs) {
+    const auto solutions = [](PyValue v) { return outputs_dict({{"solutions", v}}); };
+    const PyValue plain = outputs_dict({{"total", i(10)}, {"variables", i(4)}});
+    const PyValue positive = outputs_dict({{"total", i(10)}, {"variables", i(4)}, {"lower", i(1)}});
+    const PyValue capped = outputs_dict({{"total", i(12)}, {"variables", i(4)}, {"upper", i(5)}});
+    const PyValue one = outputs_dict({{"total", i(0)}, {"variables", i(3)}});
+    const struct {
+        const char* what;
+        PyValue in, out;
+        double residual;
+    } rows[] = {
+        {"no bounds given", plain, solutions(i(286)), 0.0},
+        {"no bounds, the positive count", plain, solutions(i(84)), 1.0},
+        {"lower 1", positive, solutions(i(84)), 0.0},
+        {"lower 1, the free count", positive, solutions(i(286)), 1.0},
+        {"upper 5 alone", capped, solutions(i(125)), 0.0},
+        {"upper 5, off by one", capped, solutions(i(126)), 1.0},
+        {"as a float", plain, solutions(PyValue(286.0)), 1.0},
+        {"one way", one, solutions(i(1)), 0.0},
+        {"one way as True", one, solutions(PyValue::boolean(true)), 1.0},
+    };
+    for (const auto& row : rows) EXPECT_EQ(judged("stars_and_bars", row.in, row.out), row.residual) << row.what;
+}
+
+}  // namespace
+}  // namespace dm
