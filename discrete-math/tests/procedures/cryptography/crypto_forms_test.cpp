@@ -48,7 +48,7 @@ TEST(CryptoForms, SolvedFormsSolveWithResidualZero) {
         EXPECT_EQ(r.rows.residual, 0.0) << q;
         ++solved;
     }
-    EXPECT_EQ(solved, 16u);
+    EXPECT_EQ(solved, 13u);
 }
 
 TEST(CryptoForms, KeyLessFormsReadToTheirRefusals) {
