@@ -41,4 +41,20 @@ std::vector<PyValue> one_then_zeros(int64_t size) {
     return table;
 }
 
+ze::PyResult stirling_entry(StirlingKind kind, int64_t n, int64_t k) {
+    const auto width = static_cast<std::size_t>(k);
+    std::vector<ze::PyValue> row(width + 1, small(0));
+    row[0] = small(1);
+    for (int64_t i = 1; i <= n; ++i) {
+        std::vector<ze::PyValue> next(width + 1, small(0));
+        const auto last = std::min(static_cast<std::size_t>(i), width);
+        for (std::size_t j = 1; j <= last; ++j) {
+            const int64_t m = kind == StirlingKind::First ? i - 1 : static_cast<int64_t>(j);
+            next[j] = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(small(m), row[j])), row[j - 1]));
+        }
+        row = std::move(next);
+    }
+    return row[width];
+}
+
 }  // namespace dm::counting

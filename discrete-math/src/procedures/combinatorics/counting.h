@@ -41,4 +41,13 @@ ze::PyResult entry(const std::vector<ze::PyValue>& seq, const ze::PyValue& index
 // counting tables of the partition and distribution checks.
 std::vector<ze::PyValue> one_then_zeros(int64_t size);
 
+// The multiplier of a Stirling triangle's recurrence
+//     T(i, j) = m(i, j) · T(i − 1, j) + T(i − 1, j − 1),   T(0, 0) = 1:
+// i − 1 for the unsigned first kind, j for the second kind.
+enum class StirlingKind { First, Second };
+
+// T(n, k) for 0 <= k <= n, built row by row with the runtime's * and +, so
+// each operation is charged to the work budget.
+ze::PyResult stirling_entry(StirlingKind kind, int64_t n, int64_t k);
+
 }  // namespace dm::counting

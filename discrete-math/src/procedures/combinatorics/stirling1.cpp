@@ -33,18 +33,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(0), small(kMax)));
     const PyValue k = PY_TRY(require_integer(args[1], "k", small(0), small(kMax)));
     if (PY_TRY(ze::py_compare(n, k)).as_bool()) return outputs_dict({{"stirling1", small(0)}, {"signed", small(0)}});
-    const int64_t top = n.as_small_int();
-    const auto width = static_cast<std::size_t>(k.as_small_int());
-    std::vector<PyValue> row(width + 1, small(0));
-    row[0] = small(1);
-    for (int64_t i = 1; i <= top; ++i) {
-        std::vector<PyValue> next(width + 1, small(0));
-        const auto last = std::min(static_cast<std::size_t>(i), width);
-        for (std::size_t j = 1; j <= last; ++j)
-            next[j] = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(small(i - 1), row[j])), row[j - 1]));
-        row = std::move(next);
-    }
-    const PyValue c = row[width];
+    const PyValue c = PY_TRY(counting::stirling_entry(counting::StirlingKind::First, n.as_small_int(), k.as_small_int()));
     const PyValue sign = PY_TRY(ze::py_pow(small(-1), PY_TRY(ze::py_sub(n, k))));
     return outputs_dict({{"stirling1", c}, {"signed", PY_TRY(ze::py_mul(sign, c))}});
 }
