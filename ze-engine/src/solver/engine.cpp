@@ -12,13 +12,6 @@ namespace {
 
 using NumberPairs = std::vector<std::pair<std::string, double>>;
 
-std::string kind_words(const std::string& name) {
-    std::string out = name;
-    for (char& c : out)
-        if (c == '_') c = ' ';
-    return out;
-}
-
 // The decimal reader of the number path: a decimal literal or inf, infinity,
 // nan in any case; no digit-group underscores.
 std::optional<double> read_decimal(std::string_view text) {
@@ -146,7 +139,7 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
                 }
                 const Unit& u = unit->value();
                 if (u.dims != k.dim) {
-                    out = fail_outcome("INVALID_INPUT", name + " is a " + kind_words(k.name) +
+                    out = fail_outcome("INVALID_INPUT", name + " is a " + blanks_for_underscores(k.name) +
                                                             ": its unit must be like " + k.unit + ", not '" +
                                                             split->second + "'.");
                     return;

@@ -59,15 +59,11 @@ Outcome invalid_input_outcome(const Procedure& p, std::vector<std::pair<std::str
     return o;
 }
 
-namespace {
-
 std::string blanks_for_underscores(std::string text) {
     for (char& c : text)
         if (c == '_') c = ' ';
     return text;
 }
-
-}  // namespace
 
 Outcome cannot_read_outcome(std::string_view name, const InputValue& value, const Kind& kind) {
     return fail_outcome("INVALID_INPUT", "cannot read " + std::string(name) + "=" + input_value_repr(value) +

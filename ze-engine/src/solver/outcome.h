@@ -58,6 +58,9 @@ Outcome fail_outcome(std::string_view code, std::string message);
 // "{name}: {message}." from a procedure's own refusal.
 Outcome invalid_input_outcome(const Procedure& p, std::vector<std::pair<std::string, double>> si,
                               std::string_view message);
+// A kind or quantity name for a sentence: "angular_velocity" -> "angular velocity".
+std::string blanks_for_underscores(std::string text);
+
 Outcome cannot_read_outcome(std::string_view name, const InputValue& value, const Kind& kind);
 Outcome internal_error_outcome();
 

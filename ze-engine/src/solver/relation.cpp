@@ -21,11 +21,6 @@ bool finite_value(const PackExpr& e, const PackEnv& env) {
     return v.ok() && std::isfinite(v.value().re) && std::isfinite(v.value().im);
 }
 
-std::string underscores_as_blanks(std::string text) {
-    std::replace(text.begin(), text.end(), '_', ' ');
-    return text;
-}
-
 std::string join(const std::vector<std::string>& items, std::string_view sep) {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -287,7 +282,7 @@ const RelationSymbol* find_relation_symbol(const std::vector<RelationSymbol>& sy
 std::vector<std::string> spaced_names(const std::vector<std::string>& names) {
     std::vector<std::string> out;
     out.reserve(names.size());
-    for (const std::string& n : names) out.push_back(underscores_as_blanks(n));
+    for (const std::string& n : names) out.push_back(blanks_for_underscores(n));
     return out;
 }
 
@@ -313,7 +308,7 @@ std::vector<GivenInput> given_input_rows(const std::vector<std::string>& names, 
 
 namespace {
 
-std::string display_text(const RelationSymbol& s) { return s.desc.empty() ? underscores_as_blanks(s.kind) : s.desc; }
+std::string display_text(const RelationSymbol& s) { return s.desc.empty() ? blanks_for_underscores(s.kind) : s.desc; }
 
 std::optional<std::string> symbol_unit(const Model& model, const RelationSymbol& s) {
     std::string u = kind_unit(model, s.kind);
@@ -487,7 +482,7 @@ void solve_relation_request(Outcome& out, const Model& model, const Relation& re
     // "h (length, m), g (acceleration, m/s^2), t (time, s)"
     std::vector<std::string> quantity_items;
     for (const RelationSymbol& s : rel.symbols)
-        quantity_items.push_back(s.name + " (" + underscores_as_blanks(s.kind) +
+        quantity_items.push_back(s.name + " (" + blanks_for_underscores(s.kind) +
                                  (s.role != "plain" ? "/" + s.role : std::string()) + ", " +
                                  kind_unit(model, s.kind) + ")");
     const std::string quantities = join(quantity_items, ", ");
@@ -515,7 +510,7 @@ void solve_relation_request(Outcome& out, const Model& model, const Relation& re
             return;
         }
         if (unit.value().dims != k.dim) {
-            out = fail_outcome("INVALID_INPUT", input_name + " is a " + underscores_as_blanks(k.name) +
+            out = fail_outcome("INVALID_INPUT", input_name + " is a " + blanks_for_underscores(k.name) +
                                                     ": its unit must be like " + k.unit + ", not '" + split->second +
                                                     "'.");
             return;
