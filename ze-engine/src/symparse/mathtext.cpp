@@ -58,7 +58,8 @@ std::string function_power_pattern() {
 
 // sin**2(x) + 1 -> (sin(x))**2 + 1, at most four times.
 std::string rewrite_function_powers(std::string text) {
-    const std::optional<PyValue> pattern = fixed_pattern(function_power_pattern());
+    static const std::string kPattern = function_power_pattern();
+    const std::optional<PyValue> pattern = fixed_pattern(kPattern);
     if (!pattern) return text;
     for (int round = 0; round < kMaxFunctionPowerRewrites; ++round) {
         PyResult found = re_match_at(pattern->as_pattern(), "search", py_str_from(text), 0);
