@@ -31,6 +31,10 @@ struct TaylorContext {
 
 using TaylorCoeffs = std::vector<double>;
 
+// Orders beyond this fail with code 1 (Overflow): each operation costs the
+// square of the order, and callers ask for at most 9.
+inline constexpr uint32_t kMaxTaylorOrder = 1000;
+
 // The Taylor coefficients c0 .. cn of e at the context's point in its
 // variable; any other symbol fails with code 2 (Value).
 EvalOf<TaylorCoeffs> taylor_series(const Expr& e, const TaylorContext& context, uint32_t order);
