@@ -21,7 +21,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "exact/num.h"
 #include "runtime/py.h"
 #include "symbolic/expr.h"
 
@@ -39,6 +42,19 @@ PyResultOf<double> term_value(const Expr& e, double x);
 // The sum of e over n >= s as 30 head terms plus the Euler-Maclaurin tail
 // from s + 30 (integral, half the first tail term, five derivative terms).
 PyResultOf<double> tail_sum(const Expr& e, double s);
+
+// The terms of one exact geometric ratio R: their share of the summand is
+// amplitude(n) * R**n.
+struct SumGroup {
+    Rational ratio;
+    Expr amplitude;
+};
+
+// The summand split into groups, in the order their ratios first appear;
+// none when the split is abandoned (more than 64 terms, a power that cannot
+// be read exactly, a ratio or coefficient grown too large). Only the work
+// limit is an error.
+PyResultOf<std::optional<std::vector<SumGroup>>> sum_groups(const Expr& e);
 
 enum class AlternatingMode : uint8_t { Magnitudes, Signed };
 
