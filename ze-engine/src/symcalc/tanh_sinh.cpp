@@ -28,6 +28,8 @@ using NodeKey = std::pair<int, uint64_t>;
 // reference counts must never be touched by two threads.
 thread_local std::map<NodeKey, std::shared_ptr<const TanhSinhNodes>> tls_node_cache;
 
+PyError not_converged() { return value_error("the integral did not converge numerically"); }
+
 PyResult mpf_of(double d) { return make_mpf(PyValue(d)); }
 
 double abs_double(const PyValue& v) {
@@ -76,7 +78,7 @@ PyResult double_path(const PyValue& f, const std::vector<double>& points) {
         total += q.value.re;
         error += q.error;
     }
-    if (error > scale_of(total) * 1e-12) return value_error("the integral did not converge numerically");
+    if (error > scale_of(total) * 1e-12) return not_converged();
     return finite_float_result(total, "the integral");
 }
 
@@ -138,7 +140,8 @@ std::shared_ptr<const TanhSinhNodes> tanh_sinh_nodes(int level, uint64_t precisi
     return nodes;
 }
 
-PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue> points, int max_level) {
+PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue> points, int max_level,
+                                      std::size_t* calls_left) {
     const uint64_t p = working_precision();
     const double eps = std::ldexp(1.0, 1 - static_cast<int>(std::min<uint64_t>(p, 100000))) / 8.0;
     PrecisionRestore restore(p);
@@ -164,6 +167,11 @@ PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue>
         double error = 0.0;
         for (int k = 1; k <= max_level; ++k) {
             const std::shared_ptr<const TanhSinhNodes> nodes = tanh_sinh_nodes(k, p);
+            if (calls_left) {
+                const std::size_t calls = 2 * nodes->size() + (k == 1 ? 1 : 0);
+                if (calls > *calls_left) return not_converged();
+                *calls_left -= calls;
+            }
             std::vector<PyValue> weights, values;
             weights.reserve(2 * nodes->size() + 1);
             values.reserve(2 * nodes->size() + 1);
@@ -216,7 +224,8 @@ PyResult numeric_quad(const PyValue& f, double a, double b, const PyValue& break
     for (double x : bounds) points.push_back(PY_TRY(mpf_of(x)));
     const uint64_t p = working_precision();
     const int m = static_cast<int>(std::floor(std::max(std::log2(static_cast<double>(p) / 30.0), 0.0) + 4.0)) + 2;
-    TanhSinhSum r = PY_TRY(tanh_sinh_sum(f, points, m));
+    std::size_t calls_left = kQuadEvaluationLimit;
+    TanhSinhSum r = PY_TRY(tanh_sinh_sum(f, points, m, &calls_left));
     double v = PY_TRY(py_to_float(r.integral));
     if (!(r.error <= scale_of(v) * 1e-15)) {
         if (breakpoints.is_none()) {
@@ -227,10 +236,10 @@ PyResult numeric_quad(const PyValue& f, double a, double b, const PyValue& break
                 points.push_back(PY_TRY(py_add(first, PY_TRY(py_mul(PyValue(i), step)))));
             points.push_back(last);
         }
-        r = PY_TRY(tanh_sinh_sum(f, points, 10));
+        r = PY_TRY(tanh_sinh_sum(f, points, 10, &calls_left));
         v = PY_TRY(py_to_float(r.integral));
     }
-    if (!(r.error <= scale_of(v) * 1e-12)) return value_error("the integral did not converge numerically");
+    if (!(r.error <= scale_of(v) * 1e-12)) return not_converged();
     return finite_float_result(v, "the integral");
 }
 

@@ -21,7 +21,13 @@ namespace ze {
 // "the integral did not converge numerically", "the integral is not
 // finite", "the expression is not real there", or f's own error. The
 // working precision is the caller's again on every return.
+//
+// With finite bounds f is called at most kQuadEvaluationLimit times; an
+// integral that needs more did not converge. Without the limit an integrand
+// that converges nowhere takes all ten levels on all sixteen pieces, about
+// 120,000 calls, which for a long expression is many seconds.
 PyResult numeric_quad(const PyValue& f, double a, double b, const PyValue& breakpoints);
+inline constexpr std::size_t kQuadEvaluationLimit = 16384;
 
 struct TanhSinhSum {
     PyValue integral;  // an mpf at the precision in force at the call
@@ -30,7 +36,10 @@ struct TanhSinhSum {
 
 // The tanh-sinh sums over each pair of neighbouring points (mpf values), up
 // to level max_level, added; with the sum of the intervals' error estimates.
-PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue> points, int max_level);
+// When calls_left is given, each call of f takes one from it, and Value "the
+// integral did not converge numerically" ends the sum when none is left.
+PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue> points, int max_level,
+                                      std::size_t* calls_left = nullptr);
 
 // One positive abscissa of the rule on [-1, 1] and its weight (mpf values);
 // it stands for +x and -x.

@@ -100,6 +100,26 @@ TEST(NumericQuad, SecondRunOverSixteenPieces) {
     EXPECT_EQ(float_of(numeric_quad(f, 0, 1, L({F(0.25)}))), 0.3125);
 }
 
+TEST(NumericQuad, OscillationNearAnEnd) {
+    // The first run fails its 1e-15; over 16 pieces the one next to 0.001
+    // needs level 10. mpmath over the same 17 points at 20 digits gives
+    // 0.5040664978774870517.
+    EXPECT_EQ(float_of(quad("sin(1/x)", 0.001, 1)), 0.504066497877487);
+}
+
+TEST(NumericQuad, EvaluationsAreLimited) {
+    // Noise converges on no piece at no level: the call ends at the limit.
+    std::size_t calls = 0;
+    const PyValue f = make_function_value([&](std::span<const PyValue> a) -> PyResult {
+        ++calls;
+        const double x = py_to_float(a[0]).value();
+        return F(std::sin(1e6 * x * x));
+    });
+    EXPECT_EQ(result_text(numeric_quad(f, 0, 1, N())), "Value the integral did not converge numerically");
+    EXPECT_LE(calls, kQuadEvaluationLimit);
+    EXPECT_GT(calls, kQuadEvaluationLimit / 2);
+}
+
 TEST(NumericQuad, RestoresPrecisionOnEveryPath) {
     for (uint64_t caller : {53u, 90u}) {
         const uint64_t saved = swap_working_precision(caller);
