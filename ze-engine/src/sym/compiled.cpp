@@ -91,12 +91,13 @@ PyResult call_double(const CompiledExpr& c, std::span<const PyValue> args) {
 std::optional<std::string> undefined_marker_name(const Expr& e) { return first_marker(e); }
 
 PyResult compile_expr_float(const Expr& e, std::span<const std::string> names, bool mp_mode) {
+    // First, since the walks below cost the tree's full size too.
+    if (expr_node_count(e, kCompileNodeCap) > kCompileNodeCap)
+        return unsupported("the expression is too large to evaluate");
     for (const std::string& s : expr_symbols(e))
         if (!name_index(names, s)) return value_error(fmt::format("unexpected variable {}", s));
     if (std::optional<std::string> marker = undefined_marker_name(e))
         return value_error(fmt::format("cannot evaluate {}", *marker));
-    if (expr_node_count(e, kCompileNodeCap) > kCompileNodeCap)
-        return unsupported("the expression is too large to evaluate");
     auto state = std::make_shared<const CompiledExpr>(
         CompiledExpr{std::vector<std::string>(names.begin(), names.end()), e, working_precision(), mp_mode});
     return make_function_value(

@@ -34,8 +34,9 @@ Expr sym_diff(const Expr& e, std::string_view v);
 std::size_t expr_node_count(const Expr& e, std::size_t cap);
 
 // The default cap of sym_diff_bounded: trees of this size differentiate in
-// a few milliseconds; beyond it a derivative of higher order is refused.
-inline constexpr std::size_t kDiffNodeCap = 200'000;
+// tens of milliseconds; beyond it a derivative of higher order is refused
+// (tan(tan(tan(x))) reaches order 8 before its trees pass the cap).
+inline constexpr std::size_t kDiffNodeCap = 10'000;
 
 // The error of a derivative beyond the cap: Unsupported "the derivative is
 // too large to compute".

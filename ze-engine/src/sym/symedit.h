@@ -43,6 +43,10 @@ bool expr_has(const Expr& e, const Expr& target);
 // function arguments too; see the bound above.
 Expr expr_expand(const Expr& e);
 
+// expr_expand charging the work budget one step per pairwise product; a
+// caller's limit ends it with Unsupported "work limit".
+PyResultOf<Expr> expr_expand_budgeted(const Expr& e);
+
 // a * b with every term of a multiplied by every term of b, then summed.
 Expr expr_distribute(const Expr& a, const Expr& b);
 

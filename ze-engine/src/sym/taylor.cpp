@@ -189,7 +189,11 @@ private:
             return taylor_pow(b, fraction_to_float(q));
         }
         // base**exponent = exp(exponent * log(base)).
-        const TaylorCoeffs l = EVAL_TRY(series(expr_func(FuncKind::Log, base)));
+        // The log node lives as long as the walk: the memo is keyed by node
+        // address, which a freed node could hand on to a new one.
+        const Expr log_base = expr_func(FuncKind::Log, base);
+        keep_.push_back(log_base);
+        const TaylorCoeffs l = EVAL_TRY(series(log_base));
         const TaylorCoeffs y = EVAL_TRY(series(exponent));
         return taylor_exp(taylor_mul(y, l));
     }
@@ -244,6 +248,7 @@ private:
     const TaylorContext& ctx_;
     uint32_t order_;
     std::unordered_map<const ExprNode*, TaylorCoeffs> memo_;
+    std::vector<Expr> keep_;
 };
 
 }  // namespace

@@ -144,9 +144,9 @@ TEST(SyntaxParser, CountsAndLiteralsAgreeWithCPython) {
             const uint64_t expected = std::stoull(line.substr(t1 + 1, t2 - t1 - 1));
             const std::string text = line.substr(t2 + 1);
             const SyntaxTree tree = parse_py_expr(text);
-            ASSERT_NE(tree, nullptr) << text;
-            EXPECT_EQ(syntax_node_count(*tree), expected) << text;
             ++counts;
+            EXPECT_NE(tree, nullptr) << text;
+            if (tree) EXPECT_EQ(syntax_node_count(*tree), expected) << text;
             continue;
         }
         const std::size_t t3 = line.find('\t', t2 + 1);
@@ -157,15 +157,13 @@ TEST(SyntaxParser, CountsAndLiteralsAgreeWithCPython) {
         if (kind == "fail") {
             EXPECT_TRUE(!tree || (tree->kind != SyntaxKind::Int && tree->kind != SyntaxKind::Float)) << text;
         } else if (kind == "imag") {
-            ASSERT_NE(tree, nullptr) << text;
-            EXPECT_EQ(tree->kind, SyntaxKind::Literal) << text;
+            EXPECT_TRUE(tree && tree->kind == SyntaxKind::Literal) << text;
         } else if (kind == "int") {
-            ASSERT_NE(tree, nullptr) << text;
-            ASSERT_EQ(tree->kind, SyntaxKind::Int) << text;
-            EXPECT_EQ(tree->int_value.get_str(), value) << text;
+            EXPECT_TRUE(tree && tree->kind == SyntaxKind::Int) << text;
+            if (tree && tree->kind == SyntaxKind::Int) EXPECT_EQ(tree->int_value.get_str(), value) << text;
         } else {
-            ASSERT_NE(tree, nullptr) << text;
-            ASSERT_EQ(tree->kind, SyntaxKind::Float) << text;
+            EXPECT_TRUE(tree && tree->kind == SyntaxKind::Float) << text;
+            if (!tree || tree->kind != SyntaxKind::Float) continue;
             const double expected = std::strtod(value.c_str(), nullptr);  // repr() text, or inf
             EXPECT_EQ(tree->float_value, expected) << text;
         }
