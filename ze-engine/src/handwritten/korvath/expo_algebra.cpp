@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
+#include "handwritten/korvath/expo_plain.h"
 #include "symbolic/exprbuild.h"
 
 namespace ze {
@@ -64,12 +65,15 @@ uint64_t hash_bigint(const BigInt& z) {
     return h;
 }
 
+uint64_t number_hash(const Rational& q) {
+    const uint64_t h = static_cast<uint64_t>(ExprKind::Number) + 1;
+    return mix(mix(h, hash_bigint(q.get_num())), hash_bigint(q.get_den()));
+}
+
 uint64_t expr_hash(const Expr& e) {
     uint64_t h = static_cast<uint64_t>(e.kind()) + 1;
     switch (e.kind()) {
-        case ExprKind::Number:
-            h = mix(h, hash_bigint(e.number_value().get_num()));
-            return mix(h, hash_bigint(e.number_value().get_den()));
+        case ExprKind::Number: return number_hash(e.number_value());
         case ExprKind::Symbol: return mix(h, std::hash<std::string>{}(e.symbol_name()));
         case ExprKind::Add:
         case ExprKind::Mul:
@@ -146,27 +150,34 @@ namespace {
 // scan: each incoming term joins the first kept term like it.
 class LikeTermIndex {
 public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
     explicit LikeTermIndex(std::size_t expected) {
         std::size_t size = 16;
         while (size < 2 * expected) size *= 2;
         slots_.assign(size, Slot{});
     }
 
-    // Adds term to the kept list: merged into its like term, or appended.
+    // The first kept term with this hash for which like(term) holds, or npos.
+    template <class Like>
+    std::size_t find(uint64_t h, const ExpoList& kept, const Like& like) const {
+        for (std::size_t i = h & mask(); slots_[i].used; i = (i + 1) & mask())
+            if (slots_[i].hash == h && like(kept[slots_[i].index])) return slots_[i].index;
+        return npos;
+    }
+
+    void append(uint64_t h, ExpoList& kept, ExpoTerm&& term) {
+        place(Slot{h, kept.size(), true});
+        kept.push_back(std::move(term));
+        if (2 * kept.size() > slots_.size()) grow();
+    }
+
+    // Merges term into its like term, or appends it.
     void add(ExpoList& kept, ExpoTerm&& term) {
         const uint64_t h = term_shape_hash(term);
-        std::size_t i = h & (slots_.size() - 1);
-        for (; slots_[i].used; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].hash != h) continue;
-            ExpoTerm& k = kept[slots_[i].index];
-            if (like_terms(k, term)) {
-                k.c += term.c;
-                return;
-            }
-        }
-        slots_[i] = Slot{h, kept.size(), true};
-        kept.push_back(std::move(term));
-        if (2 * kept.size() > slots_.size()) grow(kept);
+        const std::size_t k = find(h, kept, [&](const ExpoTerm& x) { return like_terms(x, term); });
+        if (k != npos) kept[k].c += term.c;
+        else append(h, kept, std::move(term));
     }
 
 private:
@@ -176,26 +187,126 @@ private:
         bool used = false;
     };
 
-    void grow(const ExpoList& kept) {
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void place(const Slot& s) {
+        std::size_t i = s.hash & mask();
+        while (slots_[i].used) i = (i + 1) & mask();
+        slots_[i] = s;
+    }
+
+    void grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(old.size() * 2, Slot{});
-        for (const Slot& s : old) {
-            if (!s.used) continue;
-            std::size_t i = s.hash & (slots_.size() - 1);
-            while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = s;
-        }
+        for (const Slot& s : old)
+            if (s.used) place(s);
     }
 
     std::vector<Slot> slots_;
 };
 
+// Kept terms whose coefficients cancelled are dropped; the list is moved
+// only when there is one (moving a term is not free).
 ExpoList without_zero_terms(ExpoList kept) {
+    bool any_zero = false;
+    for (const ExpoTerm& k : kept) any_zero = any_zero || sgn(k.c) == 0;
+    if (!any_zero) return kept;
     ExpoList out;
     out.reserve(kept.size());
     for (ExpoTerm& k : kept)
         if (sgn(k.c) != 0) out.push_back(std::move(k));
     return out;
+}
+
+// A field of a product before it is built: an existing expression, or a
+// Number held in a scratch Rational. Most products of a long power are merged
+// into a term already kept, so building their fields would be wasted work.
+struct FieldView {
+    const Expr* expr = nullptr;
+    const Rational* number = nullptr;
+
+    uint64_t hash() const {
+        if (expr != nullptr) return expr_hash(*expr);
+        return number_hash(*number);
+    }
+    bool equals(const Expr& e) const {
+        if (expr != nullptr) return expr_eq(*expr, e);
+        return e.is_number() && e.number_value() == *number;
+    }
+    Expr build() const { return expr != nullptr ? *expr : Expr::number(*number); }
+};
+
+// The view of expr_sum({x, y}) when it needs no builder, else none.
+std::optional<FieldView> sum_view(const Expr& x, const Expr& y, Rational& scratch) {
+    if (is_zero_number(x)) return FieldView{&y, nullptr};
+    if (is_zero_number(y)) return FieldView{&x, nullptr};
+    if (x.is_number() && y.is_number()) {
+        mpq_add(scratch.get_mpq_t(), x.number_value().get_mpq_t(), y.number_value().get_mpq_t());
+        return FieldView{nullptr, &scratch};
+    }
+    return std::nullopt;
+}
+
+bool has_half_pi_item(const Expr& b0) {
+    if (!b0.is(ExprKind::Add)) return half_pi_multiple(b0).has_value();
+    for (const Expr& item : b0.args())
+        if (half_pi_multiple(item)) return true;
+    return false;
+}
+
+// Forms p * r and merges it into kept without building it when its fields
+// are plain (a factor 1 on one side, numeric or zero rates and phases, no
+// phase to fold): the same term the general route below would form and
+// normalise. False when the general route is needed.
+struct ProductScratch {
+    Rational c;
+    Rational a, b, a0, b0;
+};
+
+bool merge_plain_product(const ExpoTerm& p, const ExpoTerm& r, ExpoList& kept, LikeTermIndex& index,
+                         ProductScratch& s) {
+    if (p.quarter > 1 || r.quarter > 1) return false;
+    const Expr* factor = is_one_number(p.factor) ? &r.factor : is_one_number(r.factor) ? &p.factor : nullptr;
+    if (factor == nullptr || (factor->is_number() && !is_one_number(*factor))) return false;
+    const std::optional<FieldView> a = sum_view(p.a, r.a, s.a);
+    const std::optional<FieldView> b = sum_view(p.b, r.b, s.b);
+    const std::optional<FieldView> a0 = sum_view(p.a0, r.a0, s.a0);
+    const std::optional<FieldView> b0 = sum_view(p.b0, r.b0, s.b0);
+    if (!a || !b || !a0 || !b0) return false;
+    if (b0->expr != nullptr && has_half_pi_item(*b0->expr)) return false;
+
+    const uint32_t n = add_powers(p.n, r.n);
+    uint8_t quarter = static_cast<uint8_t>(p.quarter + r.quarter);
+    mpq_mul(s.c.get_mpq_t(), p.c.get_mpq_t(), r.c.get_mpq_t());
+    if (quarter == 2) {  // i^2 = -1
+        mpq_neg(s.c.get_mpq_t(), s.c.get_mpq_t());
+        quarter = 0;
+    }
+    uint64_t h = mix(quarter, n);
+    h = mix(h, expr_hash(*factor));
+    h = mix(h, a->hash());
+    h = mix(h, b->hash());
+    h = mix(h, a0->hash());
+    h = mix(h, b0->hash());
+    const std::size_t k = index.find(h, kept, [&](const ExpoTerm& x) {
+        return x.quarter == quarter && x.n == n && expr_eq(x.factor, *factor) && a->equals(x.a) && b->equals(x.b) &&
+               a0->equals(x.a0) && b0->equals(x.b0);
+    });
+    if (k != LikeTermIndex::npos) {
+        mpq_add(kept[k].c.get_mpq_t(), kept[k].c.get_mpq_t(), s.c.get_mpq_t());
+        return true;
+    }
+    ExpoTerm t;
+    t.c = s.c;
+    t.factor = *factor;
+    t.a = a->build();
+    t.b = b->build();
+    t.a0 = a0->build();
+    t.b0 = b0->build();
+    t.n = n;
+    t.quarter = quarter;
+    index.append(h, kept, std::move(t));
+    return true;
 }
 
 }  // namespace
@@ -213,8 +324,10 @@ PyResultOf<ExpoList> expo_mul(const ExpoList& x, const ExpoList& y) {
     if (!y.empty() && x.size() > kMaxPairs / y.size()) return value_error(FORM_MESSAGE);
     ExpoList kept;
     LikeTermIndex index(x.size() + y.size());
+    ProductScratch scratch;
     for (const ExpoTerm& p : x) {
         for (const ExpoTerm& r : y) {
+            if (merge_plain_product(p, r, kept, index, scratch)) continue;
             ExpoTerm t;
             t.c = p.c * r.c;
             t.factor = multiply_factors(p.factor, r.factor);
@@ -233,6 +346,9 @@ PyResultOf<ExpoList> expo_mul(const ExpoList& x, const ExpoList& y) {
 }
 
 PyResultOf<ExpoList> expo_pow(const ExpoList& list, int64_t k) {
+    if (k >= 1) {
+        if (std::optional<PyResultOf<ExpoList>> plain = plain_expo_pow(list, k)) return std::move(*plain);
+    }
     ExpoList acc{expo_unit()};
     for (int64_t i = 0; i < k; ++i) acc = PY_TRY(expo_mul(acc, list));
     return acc;

@@ -101,6 +101,72 @@ TEST(ExpoPow, ZerothPowerIsTheUnitTerm) {
     EXPECT_EQ(shape(p[0]), shape(expo_unit()));
 }
 
+// The product as the algebra states it: every pair formed with the builders
+// and normalised, then like terms merged by a scan of the kept ones.
+ExpoList reference_mul(const ExpoList& x, const ExpoList& y) {
+    ExpoList kept;
+    for (const ExpoTerm& p : x) {
+        for (const ExpoTerm& r : y) {
+            ExpoTerm t;
+            t.c = p.c * r.c;
+            t.factor = expr_product({p.factor, r.factor});
+            t.a = expr_sum({p.a, r.a});
+            t.b = expr_sum({p.b, r.b});
+            t.a0 = expr_sum({p.a0, r.a0});
+            t.b0 = expr_sum({p.b0, r.b0});
+            t.n = p.n + r.n;
+            t.quarter = static_cast<uint8_t>(p.quarter + r.quarter);
+            t = expo_normalize(t);
+            bool merged = false;
+            for (ExpoTerm& k : kept) {
+                if (shape(k).substr(shape(k).find(' ')) == shape(t).substr(shape(t).find(' '))) {
+                    k.c += t.c;
+                    merged = true;
+                    break;
+                }
+            }
+            if (!merged) kept.push_back(t);
+        }
+    }
+    std::erase_if(kept, [](const ExpoTerm& k) { return sgn(k.c) == 0; });
+    return kept;
+}
+
+std::string shapes(const ExpoList& list) {
+    std::string s;
+    for (const ExpoTerm& t : list) s += shape(t) + "\n";
+    return s;
+}
+
+// The hashed merge and the integer route for plain powers give what the
+// plain statement of the algebra gives, terms and order alike.
+TEST(ExpoPow, AgreesWithTheScanningProduct) {
+    auto with = [](int64_t c, uint32_t n, uint8_t q, Expr a, Expr b, Expr b0, Expr factor) {
+        ExpoTerm x = term(c, n, q);
+        x.a = a;
+        x.b = b;
+        x.b0 = b0;
+        x.factor = factor;
+        return expo_normalize(x);
+    };
+    const Expr one = num(1), zero = num(0);
+    const ExpoList lists[] = {
+        {with(1, 0, 0, zero, num(1), zero, one), with(1, 0, 0, zero, num(-1), zero, one),
+         with(3, 0, 1, zero, frac(2, 3), zero, one), with(-1, 1, 0, num(-1), zero, zero, one)},
+        {with(1, 0, 0, zero, num(1), num(1), one), with(2, 0, 1, zero, num(-1), mul(frac(1, 4), Expr::pi()), one),
+         with(1, 1, 0, sym("k"), zero, zero, one), with(5, 0, 0, zero, zero, zero, Expr::pi())},
+        {with(1, 0, 0, zero, num(1), zero, one), with(1, 0, 0, zero, zero, zero, expr_sqrt(num(2))),
+         with(-1, 0, 1, zero, num(2), zero, expr_sqrt(num(2)))},
+    };
+    for (const ExpoList& list : lists) {
+        ExpoList expected{expo_unit()};
+        for (int k = 1; k <= 5; ++k) {
+            expected = reference_mul(expected, list);
+            EXPECT_EQ(shapes(expo_pow(list, k).value()), shapes(expected)) << "k = " << k;
+        }
+    }
+}
+
 // --- f(t) read into tuples ---------------------------------------------------
 
 std::string terms_text(const Expr& f) {
