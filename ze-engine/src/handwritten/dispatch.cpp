@@ -5,6 +5,7 @@
 #include "handwritten.h"
 #include "handwritten/discrete_math.h"
 #include "handwritten/korvath/korvath.h"
+#include "handwritten/mirelda.h"
 
 namespace ze {
 
@@ -38,6 +39,9 @@ PyResult call_handwritten(std::string_view qualified_name, std::span<const PyVal
     }
     if (module == "discrete_math") {
         if (std::optional<PyResult> r = call_discrete_math(function, args)) return std::move(*r);
+    }
+    if (module == "mirelda") {
+        if (std::optional<PyResult> r = call_mirelda(function, args)) return std::move(*r);
     }
     return no_hand_written(module, function);
 }

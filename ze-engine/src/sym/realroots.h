@@ -1,0 +1,78 @@
+// Real roots of a polynomial with rational coefficients, found and compared in
+// exact arithmetic.
+//
+// A root is either known exactly (a Rational) or held by an isolating
+// interval (lo, hi) with rational ends: exactly one root of the square-free
+// part lies in the open interval, and the square-free part does not vanish at
+// hi. Floats appear only in a root's float value and in the order of the
+// result list.
+//
+//     x^3 - 2x  ->  (-1539/1024, -4623/4096), exactly 0, (4623/4096, 1539/1024)
+//
+// Callers compute poly_sqf_part of the polynomial once and pass its
+// coefficient list to root_compare and root_float_value with every root.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "exact/num.h"
+#include "runtime/py.h"
+#include "symbolic/poly.h"
+
+namespace ze {
+
+struct RealRoot {
+    enum class Kind : uint8_t { Interval, Exact };
+    Kind kind = Kind::Exact;
+    Rational lo;     // Interval: open lower end; Exact: the root itself
+    Rational hi;     // Interval: open upper end (the polynomial is nonzero there)
+
+    static RealRoot exact(Rational r) { return RealRoot{Kind::Exact, std::move(r), Rational(0)}; }
+    static RealRoot interval(Rational lo, Rational hi) { return RealRoot{Kind::Interval, std::move(lo), std::move(hi)}; }
+    bool is_exact() const { return kind == Kind::Exact; }
+    const Rational& value() const { return lo; }  // Exact only
+};
+
+// Isolation refuses a square-free part of higher degree: every polynomial up
+// to this degree is isolated well within a second (bench/realroots_bench.cpp).
+inline constexpr std::size_t kMaxIsolationDegree = 48;
+// It also refuses a square-free part whose integer form (cleared of
+// denominators) has a coefficient longer than this many bits, because every
+// bisection step costs in proportion to the coefficients' length.
+inline constexpr uint64_t kMaxIsolationCoeffBits = 4096;
+
+// True when isolate_real_roots accepts this square-free part (see the caps).
+bool isolation_within_caps(const Poly& sqf_part);
+// The Value error isolate_real_roots gives beyond the caps.
+PyError isolation_caps_error();
+
+// c(x) by Horner's rule over ascending coefficients; the empty list gives 0.
+Rational horner_eval(std::span<const Rational> c, const Rational& x);
+
+// The number of sign changes of the chain's values at x, zeros left out.
+std::size_t sturm_sign_changes(std::span<const Poly> chain, const Rational& x);
+
+// The distinct real roots of poly in ascending order of their float values.
+// A constant or the zero polynomial has none. Fails only with the caps'
+// Value error or with "work limit" (each Sturm step and bisection counts one
+// step of the thread's work budget).
+PyResultOf<std::vector<RealRoot>> isolate_real_roots(const Poly& poly);
+
+// The closest fraction to x with denominator at most max_den, by the
+// continued-fraction rule of Python's Fraction.limit_denominator; a Value
+// error "max_denominator should be at least 1" when max_den < 1.
+PyResultOf<Rational> limit_denominator(const Rational& x, const BigInt& max_den);
+
+// The sign of (root - x): -1, 0 or +1. sqf holds the coefficients of the
+// square-free part. Narrows an interval root as a side effect (to (x, hi) or
+// (lo, x)), or makes it exact when x is the root.
+int root_compare(RealRoot& root, std::span<const Rational> sqf, const Rational& x);
+
+// The float nearest the root, refining a copy of its interval by at most 200
+// halvings until the float midpoint no longer moves.
+double root_float_value(const RealRoot& root, std::span<const Rational> sqf);
+
+}  // namespace ze
