@@ -53,8 +53,11 @@ Expr poly_expr(const std::vector<const char*>& ascending) {
 TEST(KorvathFixtures, InverseLaplaceOfRandomRationalFunctions) {
     ASSERT_GE(std::size(kLaplaceCases), 300u);
     for (const LaplaceCase& c : kLaplaceCases) {
-        const Expr F = expr_div2(poly_expr(c.num), poly_expr(c.den));
-        EXPECT_EQ(text_of(inverse_laplace(F, c.t)), c.want) << c.text << " at t = " << c.t;
+        const Expr fs = expr_div2(poly_expr(c.num), poly_expr(c.den));
+        EXPECT_EQ(text_of(inverse_laplace(fs, c.t)), c.want) << c.text << " at t = " << c.t;
+        // The same through the module entry, reading the typed text.
+        const std::vector<PyValue> args = {S(c.text), F(c.t)};
+        EXPECT_EQ(text_of(call_handwritten("korvath:inverse_laplace", args)), c.want) << c.text << " at t = " << c.t;
         ASSERT_EQ(working_precision(), 53u);
     }
 }

@@ -376,6 +376,54 @@ TEST(KorvathLinearSystem, EdgeCases) {
               "Unsupported: no hand-written korvath.Linear_system");
 }
 
+TEST(KorvathEntry, InverseLaplaceArguments) {
+    const PyValue F1 = S("1/(s+1)");
+    const struct {
+        std::vector<PyValue> args;
+        const char* want;
+    } rows[] = {
+        {{F1, I(1)}, "{'f': 0.367879441171, 'poles': [-1.0]}"},
+        {{F1, I(0)}, "{'f': 1.0, 'poles': [-1.0]}"},
+        {{F1, F(-0.0)}, "{'f': 1.0, 'poles': [-1.0]}"},
+        {{F1, big("1000000000000000000000000000000")}, "{'f': 0.0, 'poles': [-1.0]}"},
+        {{F1, big(pow10(400))}, "Overflow"},
+        {{F1, B(true)}, "Value: every input must be a finite number"},
+        {{F1, Q(1, 2)}, "Value: every input must be a finite number"},
+        {{F1, S("1")}, "Value: every input must be a finite number"},
+        {{F1}, "Value: every input must be a finite number"},
+        {{I(5), I(-1)}, "Value: t must be >= 0"},
+        {{I(5), I(1)}, "Value: the expression is missing"},
+        {{S("1/(s^2+1)"), F(kHalfPi)}, "{'f': 1.0, 'poles': [1j, -1j]}"},
+        {{S("1/s^2"), I(3)}, "{'f': 3.0, 'poles': [0.0]}"},
+        {{S("pi/(s+1)"), I(1)}, "Value: F(s) needs rational coefficients"},
+        {{S("1/((s+1)(s+2))"), I(0)}, "{'f': 0.0, 'poles': [-2.0, -1.0]}"},
+        {{S("(s+3)/((s+1)(s+2))"), I(1)}, "{'f': 0.600423599106, 'poles': [-2.0, -1.0]}"},
+        {{S("1/(s-1)"), I(1000)}, "Value: the result is not finite (it overflows)"},
+        {{S("sin(s)"), I(1)}, "Value: F(s) must be a rational function of s"},
+        {{S("1/(s+x)"), I(1), I(99)}, "Value: cannot read the expression '1/(s+x)': unknown name: x"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(call_text("korvath:inverse_laplace", row.args), row.want) << row.want;
+    const PyResult unreadable = call_handwritten("korvath:inverse_laplace", std::vector<PyValue>{S("1/(s+"), I(1)});
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(unreadable.error().kind, PyErrorKind::Value);
+    EXPECT_EQ(unreadable.error().message.rfind("cannot read the expression", 0), 0u) << unreadable.error().message;
+    EXPECT_EQ(call_text("korvath:Inverse_laplace", {F1, I(1)}), "Unsupported: no hand-written korvath.Inverse_laplace");
+    EXPECT_EQ(working_precision(), 53u);
+}
+
+TEST(KorvathEntry, ExpoTermsArguments) {
+    for (const PyValue& flag : {B(false), I(0), N(), S("")}) {
+        const PyResult r = call_handwritten("korvath:_expo_terms", std::vector<PyValue>{S("sin(t)**2"), flag});
+        ASSERT_TRUE(r.ok()) << py_repr(flag) << " " << r.error().diagnostic();
+        EXPECT_EQ(r.value().as_list().items.size(), 3u);
+    }
+    for (const PyValue& flag : {B(true), I(1), S("x")})
+        EXPECT_EQ(call_text("korvath:_expo_terms", {I(5), flag}), "Unsupported: _expo_terms(exact=True)");
+    EXPECT_EQ(call_text("korvath:_expo_terms", {}), "Value: the expression is missing");
+    EXPECT_EQ(call_text("korvath:_expo_terms", {I(5)}), "Value: the expression is missing");
+    EXPECT_EQ(call_text("korvath:_expo_terms", {S("t**8*t**5")}), "Value: powers of t up to 12 are supported");
+}
+
 TEST(KorvathEntry, FiniteNumberArgument) {
     EXPECT_EQ(finite_number_arg(big("1000000000000000000000000000000")).value(), 1e30);
     const PyResultOf<double> huge = finite_number_arg(big(pow10(400)));
