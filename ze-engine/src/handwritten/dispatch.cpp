@@ -4,6 +4,8 @@
 
 #include "handwritten.h"
 #include "handwritten/discrete_math.h"
+#include "handwritten/korvath/korvath.h"
+#include "handwritten/mirelda.h"
 
 namespace ze {
 
@@ -30,8 +32,16 @@ PyResult call_handwritten(std::string_view qualified_name, std::span<const PyVal
     const std::string_view function = qualified_name.substr(colon + 1);  // may hold further colons
 
     if (module == "pontrel") return unsupported("helper " + std::string(function));
+    if (module == "korvath") {
+        // parse_text, compile_float and _fn are answered here; the module
+        // itself holds every other function of korvath.
+        if (std::optional<PyResult> r = call_handwritten_ode(function, args)) return std::move(*r);
+    }
     if (module == "discrete_math") {
         if (std::optional<PyResult> r = call_discrete_math(function, args)) return std::move(*r);
+    }
+    if (module == "mirelda") {
+        if (std::optional<PyResult> r = call_mirelda(function, args)) return std::move(*r);
     }
     return no_hand_written(module, function);
 }
