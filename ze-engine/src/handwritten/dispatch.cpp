@@ -5,6 +5,7 @@
 #include "handwritten.h"
 #include "handwritten/discrete_math.h"
 #include "handwritten/korvath/korvath.h"
+#include "handwritten/korvath_text.h"
 #include "handwritten/mirelda.h"
 
 namespace ze {
@@ -35,6 +36,7 @@ PyResult call_handwritten(std::string_view qualified_name, std::span<const PyVal
     if (module == "korvath") {
         // parse_text, compile_float and _fn are answered here; the module
         // itself holds every other function of korvath.
+        if (std::optional<PyResult> r = call_korvath_text(function, args)) return std::move(*r);
         if (std::optional<PyResult> r = call_handwritten_ode(function, args)) return std::move(*r);
     }
     if (module == "discrete_math") {
