@@ -24,12 +24,12 @@
 
 namespace ze {
 
-// Derivative counts above this fail with Unsupported "diff of order above
-// 100000" unless the derivative reaches 0 or stops changing first.
-inline constexpr uint64_t kMaxDiffOrder = 100000;
-// A derivative that grows past this many distinct nodes fails with
-// Unsupported "diff: the derivative grows too large".
-inline constexpr uint64_t kMaxDiffNodes = 200000;
+// A derivative count above this is refused with Unsupported "diff of order
+// above 10000" unless the derivatives reach 0, a fixed point or a short
+// cycle first (diff(sin(x), x, 10**18) is sin(x)). Each order is taken by
+// sym_diff_bounded, whose node cap refuses derivatives that grow too large
+// (tan(tan(tan(x))) of order 40).
+inline constexpr uint64_t kMaxDiffOrder = 10000;
 
 // e.name(args...) for an Expr receiver.
 PyResult expr_method(const Expr& self, std::string_view name, std::span<const PyValue> args);
