@@ -1,0 +1,76 @@
+// The value of an expression at a point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runtime/pympf.h"
+#include "runtime_values.h"
+#include "sums_support.h"
+#include "symbolic/exprbuild.h"
+#include "symcalc/at_point.h"
+#include "symparse/mathtext.h"
+
+namespace ze {
+namespace {
+
+Expr read(const std::string& text, const std::vector<std::string>& names) {
+    std::vector<PyValue> items;
+    for (const std::string& n : names) items.push_back(S(n));
+    const PyValue vars = T(items);
+    return parse_expr_value(S(text), &vars).value().as_expr();
+}
+
+std::string at(const std::string& text, const std::vector<std::string>& names, std::vector<PyValue> point) {
+    return result_text(eval_at_point(read(text, names), names, point));
+}
+
+TEST(EvalAtPoint, Table) {
+    const std::vector<std::string> x{"x"}, xy{"x", "y"};
+    EXPECT_EQ(at("x^2 - 2", x, {F(1.5)}), "0.25");
+    EXPECT_EQ(at("1/x", x, {I(0)}), "Value the expression is not defined there (ZeroDivisionError)");
+    EXPECT_EQ(at("sqrt(x)", x, {I(-1)}), "Value the expression is not real there");
+    EXPECT_EQ(at("x - 2*y", xy, {I(1), I(2)}), "-3.0");
+    EXPECT_EQ(at("x + 1", x, {}), "Value the expression is not defined there (ValueError)");
+    EXPECT_EQ(at("pi + 1", {}, {}), "4.141592653589793");
+    EXPECT_EQ(result_text(eval_at_point(read("x*y", xy), x, std::vector<PyValue>{I(1)})), "Value unexpected variable y");
+    EXPECT_EQ(at("exp(x)", x, {I(100000)}), "Value the result is not finite");
+    // 30 digits: (1e10 + 1)**2 needs 67 bits, so doubles would lose the 1.
+    EXPECT_EQ(at("(x + 1)^2 - x^2 - 2*x", x, {F(1e10)}), "1.0");
+}
+
+TEST(EvalAtPoint, UndefinedBeforeCompiling) {
+    // zoo is refused before any name is looked at.
+    const Expr zoo = expr_mul2(Expr::symbol("q"), Expr::complex_infinity());
+    EXPECT_EQ(result_text(eval_at_point(zoo, {}, {})), "Value the expression is undefined there");
+    EXPECT_EQ(result_text(eval_at_point(Expr::nan(), {}, {})), "Value the expression is undefined there");
+}
+
+TEST(EvalAtPoint, RestoresPrecision) {
+    const std::vector<std::string> x{"x"};
+    for (uint64_t caller : {53u, 80u, 200u}) {
+        const uint64_t saved = swap_working_precision(caller);
+        (void)at("x^2", x, {F(2.0)});
+        EXPECT_EQ(working_precision(), caller);
+        (void)at("1/x", x, {F(0.0)});
+        EXPECT_EQ(working_precision(), caller);
+        (void)eval_at_point(read("x*y", {"x", "y"}), x, std::vector<PyValue>{F(0.0)});
+        EXPECT_EQ(working_precision(), caller);
+        set_working_precision(saved);
+    }
+}
+
+TEST(EvalAtPoint, NearestDoubleOfMpmath) {
+    const auto rows = sums_fixture("at_point_cases.txt");
+    ASSERT_GE(rows.size(), 100u);
+    const std::vector<std::string> xy{"x", "y"};
+    for (const auto& row : rows) {
+        const std::vector<PyValue> point{F(std::stod(row[1])), F(std::stod(row[2]))};
+        const PyResult r = eval_at_point(read(row[0], xy), xy, point);
+        EXPECT_EQ(float_of(r), std::stod(row[3])) << row[0] << " at " << row[1] << ", " << row[2] << ": " << result_text(r);
+    }
+}
+
+}  // namespace
+}  // namespace ze
