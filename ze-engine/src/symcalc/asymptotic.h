@@ -124,6 +124,10 @@ inline constexpr int kKeptSpan = 8;                 // exponent units kept beyon
 inline constexpr int kComposeTermLimit = 64;        // most powers in one composition
 inline constexpr double kCoefficientTolerance = 1e-25;  // |float value| at or below: undecidable
 
+// The most steps one coefficient's evaluation is charged (its tree's nodes,
+// counted no further than this).
+inline constexpr std::size_t kCoefficientNodeCharge = 4'000'000;
+
 // Exponent -> coefficient, ascending by exponent.
 using SeriesTerms = std::map<Rational, Expr>;
 
@@ -144,16 +148,27 @@ struct AsymptoticSeries {
 
 enum class OutcomeKind : uint8_t { Series, ExponentiallySmall, ExponentiallyLarge, Oscillating };
 
+// An oscillating outcome also carries the envelope of its oscillation, so
+// that x*sin(x) (envelope eps^-1) times 1/x**(1/2) is not taken to vanish:
+// sin(x) has envelope 0 (bounded), x*sin(x) envelope -1, and exp(x)*sin(x)
+// an exponentially large envelope.
 struct SeriesOutcome {
     OutcomeKind kind = OutcomeKind::Series;
-    int32_t sign = 1;            // ExponentiallyLarge: +1 or -1
-    AsymptoticSeries series;     // Series
+    int32_t sign = 1;             // ExponentiallyLarge: +1 or -1
+    AsymptoticSeries series;      // Series
+    Rational envelope;            // Oscillating: the value is O(eps^envelope), envelope <= 0
+    bool envelope_large = false;  // Oscillating: the envelope is exponentially large
 
-    static SeriesOutcome of(AsymptoticSeries s) { return {OutcomeKind::Series, 1, std::move(s)}; }
-    static SeriesOutcome small() { return {OutcomeKind::ExponentiallySmall, 1, {}}; }
-    static SeriesOutcome large(int32_t sign) { return {OutcomeKind::ExponentiallyLarge, sign, {}}; }
-    static SeriesOutcome oscillating() { return {OutcomeKind::Oscillating, 1, {}}; }
+    static SeriesOutcome of(AsymptoticSeries s) { return {OutcomeKind::Series, 1, std::move(s), Rational(0), false}; }
+    static SeriesOutcome small() { return {OutcomeKind::ExponentiallySmall, 1, {}, Rational(0), false}; }
+    static SeriesOutcome large(int32_t sign) { return {OutcomeKind::ExponentiallyLarge, sign, {}, Rational(0), false}; }
+    // Bounded oscillation (sin(x)), or one within a growing envelope.
+    static SeriesOutcome oscillating(Rational envelope = Rational(0), bool envelope_large = false) {
+        return {OutcomeKind::Oscillating, 1, {}, std::move(envelope), envelope_large};
+    }
     bool is_series() const { return kind == OutcomeKind::Series; }
+    // Oscillating within a bounded envelope.
+    bool bounded_oscillation() const { return kind == OutcomeKind::Oscillating && !envelope_large && sgn(envelope) >= 0; }
 };
 
 // A coefficient rule a(n), n >= 0, for series_compose.

@@ -31,7 +31,7 @@ struct LimitValue {
 // The work one limit may take when the caller has set no tighter work limit:
 // enough for every expression the readers accept to end within about a
 // second. Past it the limit fails with the runtime error below.
-inline constexpr uint64_t kLimitWorkCap = 4'000'000;
+inline constexpr uint64_t kLimitWorkCap = 1'000'000;
 // Value error when the expansion needs more than kLimitWorkCap steps.
 inline constexpr std::string_view kLimitTooLarge = "the limit at infinity needs too large an expansion";
 
