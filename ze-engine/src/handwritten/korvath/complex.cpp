@@ -9,22 +9,22 @@
 
 namespace ze {
 
-PyResult mpf_int(int64_t v) { return make_mpf(PyValue(v)); }
+PyResult mpf_of_int(int64_t v) { return make_mpf(PyValue(v)); }
 
 PyResultOf<MpComplex> cx_zero() {
-    PyValue re = PY_TRY(mpf_int(0));
-    PyValue im = PY_TRY(mpf_int(0));
+    PyValue re = PY_TRY(mpf_of_int(0));
+    PyValue im = PY_TRY(mpf_of_int(0));
     return MpComplex{std::move(re), std::move(im)};
 }
 
 PyResultOf<MpComplex> cx_one() {
-    PyValue re = PY_TRY(mpf_int(1));
-    PyValue im = PY_TRY(mpf_int(0));
+    PyValue re = PY_TRY(mpf_of_int(1));
+    PyValue im = PY_TRY(mpf_of_int(0));
     return MpComplex{std::move(re), std::move(im)};
 }
 
 PyResultOf<MpComplex> mp_complex_from_real(PyValue v) {
-    PyValue im = PY_TRY(mpf_int(0));
+    PyValue im = PY_TRY(mpf_of_int(0));
     return MpComplex{std::move(v), std::move(im)};
 }
 

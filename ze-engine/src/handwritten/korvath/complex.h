@@ -31,7 +31,7 @@ struct ZeroDivisor {};
 using CxQuotient = std::variant<MpComplex, ZeroDivisor>;
 
 // make_mpf of the int 0 or 1, at the precision in force.
-PyResult mpf_int(int64_t v);
+PyResult mpf_of_int(int64_t v);
 PyResultOf<MpComplex> cx_zero();
 PyResultOf<MpComplex> cx_one();
 // (v, mpf 0).

@@ -1,0 +1,124 @@
+// The module korvath against stored fixtures from sympy and mpmath (see
+// fixtures/korvath_fixtures.py): inverse Laplace transforms, roots of
+// square-free polynomials, and linear systems.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "handwritten/handwritten.h"
+#include "handwritten/korvath/laplace.h"
+#include "handwritten/korvath/polyroots.h"
+#include "mp/precision.h"
+#include "runtime/pyfmt.h"
+#include "runtime/pympf.h"
+#include "runtime/pyops.h"
+#include "runtime_values.h"
+#include "symbolic/exprbuild.h"
+
+namespace ze {
+namespace {
+
+std::string text_of(const PyResult& r) {
+    if (!r.ok()) {
+        std::string out = py_error_kind_name(r.error().kind);
+        if (!r.error().message.empty()) out += ": " + r.error().message;
+        return out;
+    }
+    return py_repr(r.value());
+}
+
+struct LaplaceCase {
+    const char* text;
+    std::vector<const char*> num;  // ascending degree
+    std::vector<const char*> den;
+    double t;
+    const char* want;
+};
+
+const LaplaceCase kLaplaceCases[] = {
+#include "fixtures/korvath_laplace.inc"
+};
+
+// sum c_k s^k as an expression.
+Expr poly_expr(const std::vector<const char*>& ascending) {
+    std::vector<Expr> terms;
+    for (std::size_t k = 0; k < ascending.size(); ++k)
+        terms.push_back(expr_mul2(Expr::number(Rational(BigInt(ascending[k]))),
+                                  expr_pow(Expr::symbol("s"), Expr::integer(static_cast<int64_t>(k)))));
+    return expr_sum(terms);
+}
+
+TEST(KorvathFixtures, InverseLaplaceOfRandomRationalFunctions) {
+    ASSERT_GE(std::size(kLaplaceCases), 300u);
+    for (const LaplaceCase& c : kLaplaceCases) {
+        const Expr fs = expr_div2(poly_expr(c.num), poly_expr(c.den));
+        EXPECT_EQ(text_of(inverse_laplace(fs, c.t)), c.want) << c.text << " at t = " << c.t;
+        // The same through the module entry, reading the typed text.
+        const std::vector<PyValue> args = {S(c.text), F(c.t)};
+        EXPECT_EQ(text_of(call_handwritten("korvath:inverse_laplace", args)), c.want) << c.text << " at t = " << c.t;
+        ASSERT_EQ(working_precision(), 53u);
+    }
+}
+
+struct RootsCase {
+    std::vector<int64_t> coeffs;  // highest degree first
+    std::vector<std::pair<const char*, const char*>> roots;
+};
+
+const RootsCase kRootsCases[] = {
+#include "fixtures/korvath_roots.inc"
+};
+
+TEST(KorvathFixtures, RootsOfSquareFreePolynomialsInMpmathOrder) {
+    ASSERT_GE(std::size(kRootsCases), 200u);
+    PrecisionBlock block(136);
+    for (const RootsCase& c : kRootsCases) {
+        Coeffs ascending;
+        for (auto it = c.coeffs.rbegin(); it != c.coeffs.rend(); ++it) ascending.push_back(Rational(*it));
+        const PyResultOf<std::vector<Pole>> r = mp_polyroots(poly_new(ascending, "s"));
+        ASSERT_TRUE(r.ok()) << r.error().diagnostic();
+        const std::vector<Pole>& poles = r.value();
+        ASSERT_EQ(poles.size(), c.roots.size());
+        for (std::size_t i = 0; i < poles.size(); ++i) {
+            EXPECT_EQ(poles[i].multiplicity, 1u);
+            const PyValue re = make_mpf(S(c.roots[i].first)).value();
+            const PyValue im = make_mpf(S(c.roots[i].second)).value();
+            const double dre = py_to_float(py_sub(poles[i].root.re, re).value()).value();
+            const double dim = py_to_float(py_sub(poles[i].root.im, im).value()).value();
+            EXPECT_LE(std::hypot(dre, dim), 1e-30) << "root " << i << " of degree " << c.coeffs.size() - 1
+                                                   << " polynomial starting " << c.coeffs[0] << ", " << c.coeffs[1];
+        }
+    }
+}
+
+struct LinsysCase {
+    std::vector<std::vector<int64_t>> a;
+    std::vector<int64_t> x0;
+    double t;
+    const char* want;
+};
+
+const LinsysCase kLinsysCases[] = {
+#include "fixtures/korvath_linsys.inc"
+};
+
+TEST(KorvathFixtures, LinearSystemsAgainstMpmathExpm) {
+    ASSERT_GE(std::size(kLinsysCases), 300u);
+    for (const LinsysCase& c : kLinsysCases) {
+        std::vector<PyValue> rows;
+        for (const auto& row : c.a) {
+            std::vector<PyValue> r;
+            for (int64_t v : row) r.push_back(I(v));
+            rows.push_back(L(std::move(r)));
+        }
+        std::vector<PyValue> x0;
+        for (int64_t v : c.x0) x0.push_back(I(v));
+        const std::vector<PyValue> args = {L(std::move(rows)), L(std::move(x0)), F(c.t)};
+        EXPECT_EQ(text_of(call_handwritten("korvath:linear_system", args)), c.want) << "t = " << c.t;
+    }
+}
+
+}  // namespace
+}  // namespace ze
