@@ -46,6 +46,19 @@ int sign_at(const IntPoly& p, const Rational& x) {
         }
         return sgn(acc);
     }
+    if (mpz_popcount(d.get_mpz_t()) == 1) {
+        // A bisection point n / 2^k: the powers of d are shifts.
+        const mp_bitcnt_t k = mpz_scan1(d.get_mpz_t(), 0);
+        BigInt term;
+        mp_bitcnt_t shift = 0;
+        for (std::size_t i = p.c.size() - 1; i-- > 0;) {
+            acc *= n;
+            shift += k;
+            mpz_mul_2exp(term.get_mpz_t(), p.c[i].get_mpz_t(), shift);
+            acc += term;
+        }
+        return sgn(acc);
+    }
     BigInt dpow = 1;
     for (std::size_t i = p.c.size() - 1; i-- > 0;) {
         acc *= n;
@@ -53,6 +66,37 @@ int sign_at(const IntPoly& p, const Rational& x) {
         acc += p.c[i] * dpow;
     }
     return sgn(acc);
+}
+
+// The fraction with the smallest denominator strictly between lo and hi
+// (lo < hi), by their continued fractions: (1/3, 1/2) gives 2/5.
+Rational simplest_between(Rational lo, Rational hi) {
+    // x = a0 + 1/(a1 + 1/(...)): collect the shared terms, then close.
+    std::vector<BigInt> terms;
+    for (;;) {
+        BigInt f;
+        mpz_fdiv_q(f.get_mpz_t(), lo.get_num_mpz_t(), lo.get_den_mpz_t());
+        if (Rational(f + 1) < hi) {
+            terms.push_back(f + 1);
+            break;
+        }
+        // Here f <= lo < hi <= f + 1; the reciprocals of the fractional
+        // parts swap the ends, and lo == f sends the upper end to infinity.
+        terms.push_back(f);
+        const Rational lo_frac = lo - f, hi_frac = hi - f;
+        if (sgn(lo_frac) == 0) {
+            BigInt g;
+            const Rational r = 1 / hi_frac;
+            mpz_fdiv_q(g.get_mpz_t(), r.get_num_mpz_t(), r.get_den_mpz_t());
+            terms.push_back(g + 1);
+            break;
+        }
+        lo = 1 / hi_frac;
+        hi = 1 / lo_frac;
+    }
+    Rational x(terms.back());
+    for (std::size_t i = terms.size() - 1; i-- > 0;) x = Rational(terms[i]) + 1 / x;
+    return x;
 }
 
 std::size_t sign_changes(std::span<const IntPoly> chain, const Rational& x) {
@@ -78,6 +122,42 @@ int64_t total_order_key(double d) {
     int64_t bits = 0;
     std::memcpy(&bits, &d, sizeof bits);
     return bits < 0 ? static_cast<int64_t>(static_cast<uint64_t>(bits) ^ 0x7fffffffffffffffULL) : bits;
+}
+
+// The primitive part of an integer polynomial, its leading coefficient made
+// positive.
+void make_primitive(std::vector<BigInt>& c) {
+    while (!c.empty() && sgn(c.back()) == 0) c.pop_back();
+    if (c.empty()) return;
+    BigInt g = 0;
+    for (const BigInt& v : c) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), v.get_mpz_t());
+    if (sgn(c.back()) < 0) g = -g;
+    for (BigInt& v : c) mpz_divexact(v.get_mpz_t(), v.get_mpz_t(), g.get_mpz_t());
+}
+
+// The greatest common divisor of two integer polynomials up to a constant,
+// by the primitive remainder sequence: every pseudo-remainder is cut to its
+// primitive part, so the coefficients stay as short as the result allows
+// (Euclid over the rationals lets them grow without bound).
+std::vector<BigInt> primitive_gcd(std::vector<BigInt> a, std::vector<BigInt> b) {
+    make_primitive(a);
+    make_primitive(b);
+    if (a.size() < b.size()) std::swap(a, b);
+    while (!b.empty()) {
+        // a := lc(b)^(deg a - deg b + 1) * a mod b
+        const BigInt lead = b.back();
+        while (a.size() >= b.size()) {
+            const BigInt top = a.back();
+            const std::size_t shift = a.size() - b.size();
+            for (BigInt& v : a) v *= lead;
+            for (std::size_t j = 0; j < b.size(); ++j) a[shift + j] -= top * b[j];
+            a.pop_back();
+            while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
+        }
+        make_primitive(a);
+        std::swap(a, b);
+    }
+    return a;
 }
 
 // The Sturm chain of p0: p0, p0', then the negated remainders.
@@ -110,6 +190,15 @@ PyResultOf<RealRoot> refine(const IntPoly& p0, std::span<const Rational> c, cons
     for (int step = 0; step < 4000; ++step) {
         if (hi - lo <= eps) break;
         PY_TRY(work_tick());
+        // A rational root has a denominator dividing m_den. The simplest
+        // fraction inside the interval is the root once the interval is
+        // narrow enough, so test it now and then: the halving would end at
+        // the same exact root, only after up to 2 log2(m_den) steps.
+        if (step % 4 == 0) {
+            Rational r = simplest_between(lo, hi);
+            if (mpz_divisible_p(m_den.get_mpz_t(), r.get_den_mpz_t()) && sign_at(p0, r) == 0)
+                return RealRoot::exact(std::move(r));
+        }
         Rational m = (lo + hi) / 2;
         const int sm = sign_at(p0, m);
         if (sm == 0) return RealRoot::exact(std::move(m));
@@ -122,19 +211,44 @@ PyResultOf<RealRoot> refine(const IntPoly& p0, std::span<const Rational> c, cons
     return RealRoot::interval(std::move(lo), std::move(hi));
 }
 
+// The bit length of the longest coefficient of the primitive integer form.
+uint64_t coefficient_bits(const Coeffs& c) {
+    uint64_t bits = 0;
+    for (const BigInt& v : integer_form(c).c) bits = std::max<uint64_t>(bits, bit_length(v));
+    return bits;
+}
+
 }  // namespace
 
+Poly square_free_part(const Poly& a) {
+    if (a.coeffs.size() < 2) return poly_monic(poly_new(a.coeffs, a.generator));
+    IntPoly p = integer_form(a.coeffs);
+    std::vector<BigInt> dp;
+    for (std::size_t i = 1; i < p.c.size(); ++i) dp.push_back(p.c[i] * static_cast<unsigned long>(i));
+    const std::vector<BigInt> g = primitive_gcd(p.c, std::move(dp));
+    Coeffs gq;
+    for (const BigInt& v : g) gq.push_back(Rational(v));
+    Poly quotient = poly_divmod(poly_new(a.coeffs, a.generator), poly_monic(poly_new(std::move(gq), a.generator)).coeffs).first;
+    return poly_monic(quotient);
+}
+
+bool isolation_input_within_caps(const Poly& poly) {
+    // A cheap look at the raw fractions first, so that a coefficient of a
+    // million bits is refused before any arithmetic on it.
+    uint64_t raw_bits = 0;
+    for (const Rational& q : poly.coeffs) raw_bits += bit_length(q.get_num()) + bit_length(q.get_den());
+    if (raw_bits > 2 * (kMaxIsolationInputDegree + 1) * kMaxIsolationInputBits) return false;
+    return poly.coeffs.size() <= kMaxIsolationInputDegree + 1 && coefficient_bits(poly.coeffs) <= kMaxIsolationInputBits;
+}
+
 bool isolation_within_caps(const Poly& sqf_part) {
-    if (sqf_part.coeffs.size() > kMaxIsolationDegree + 1) return false;
-    const IntPoly p = integer_form(sqf_part.coeffs);
-    for (const BigInt& v : p.c)
-        if (bit_length(v) > kMaxIsolationCoeffBits) return false;
-    return true;
+    const std::size_t degree = sqf_part.coeffs.empty() ? 0 : sqf_part.coeffs.size() - 1;
+    return degree <= kMaxIsolationDegree && degree * coefficient_bits(sqf_part.coeffs) <= kMaxIsolationSize;
 }
 
 PyError isolation_caps_error() {
-    return value_error("the polynomial is too large to isolate its real roots (degree at most " +
-                       std::to_string(kMaxIsolationDegree) + " without repeated roots)");
+    return value_error("the polynomial is too large to find its real roots (at most degree " +
+                       std::to_string(kMaxIsolationDegree) + " without repeated roots, and shorter coefficients)");
 }
 
 Rational horner_eval(std::span<const Rational> c, const Rational& x) {
@@ -160,7 +274,8 @@ std::size_t sturm_sign_changes(std::span<const Poly> chain, const Rational& x) {
 
 PyResultOf<std::vector<RealRoot>> isolate_real_roots(const Poly& poly) {
     if (poly.coeffs.size() < 2) return std::vector<RealRoot>{};
-    const Poly p0 = poly_sqf_part(poly);
+    if (!isolation_input_within_caps(poly)) return isolation_caps_error();
+    const Poly p0 = square_free_part(poly);
     if (!isolation_within_caps(p0)) return isolation_caps_error();
     const std::vector<IntPoly> chain = PY_TRY(sturm_chain(p0));
     const Coeffs& c = p0.coeffs;

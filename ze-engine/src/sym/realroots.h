@@ -36,15 +36,31 @@ struct RealRoot {
     const Rational& value() const { return lo; }  // Exact only
 };
 
-// Isolation refuses a square-free part of higher degree: every polynomial up
-// to this degree is isolated well within a second (bench/realroots_bench.cpp).
-inline constexpr std::size_t kMaxIsolationDegree = 48;
-// It also refuses a square-free part whose integer form (cleared of
-// denominators) has a coefficient longer than this many bits, because every
-// bisection step costs in proportion to the coefficients' length.
-inline constexpr uint64_t kMaxIsolationCoeffBits = 4096;
+// Size caps. The time isolation takes grows with the degree and with the
+// length of the coefficients together: two roots of x^d - 2(a x - 1)^2 lie
+// about a^-(d/2) apart, so the bisection goes about d log2(a) halvings deep.
+// Inside these caps every polynomial is isolated well within a second
+// (bench/realroots_bench.cpp); beyond them isolate_real_roots refuses.
+//
+// The square-free part: degree at most kMaxIsolationDegree, and degree times
+// the bit length of the longest coefficient of its integer form (cleared of
+// denominators, made primitive) at most kMaxIsolationSize.
+inline constexpr std::size_t kMaxIsolationDegree = 32;
+inline constexpr uint64_t kMaxIsolationSize = 4096;
+// The input, before its square-free part is taken (which costs a remainder
+// sequence of the input and its derivative): degree and coefficient length.
+inline constexpr std::size_t kMaxIsolationInputDegree = 64;
+inline constexpr uint64_t kMaxIsolationInputBits = 512;
 
-// True when isolate_real_roots accepts this square-free part (see the caps).
+// The monic square-free part, the same polynomial as poly_sqf_part gives,
+// through a primitive remainder sequence over the integers, which keeps the
+// coefficients short where Euclid over the rationals does not.
+Poly square_free_part(const Poly& poly);
+
+// True when isolate_real_roots accepts this input (its degree and
+// coefficients, before the square-free part is taken).
+bool isolation_input_within_caps(const Poly& poly);
+// True when isolate_real_roots accepts this square-free part.
 bool isolation_within_caps(const Poly& sqf_part);
 // The Value error isolate_real_roots gives beyond the caps.
 PyError isolation_caps_error();

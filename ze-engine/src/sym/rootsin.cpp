@@ -18,7 +18,7 @@ PyResult real_roots_in_interval(const Poly& poly, double a, double b, bool open)
     if (!hi) return value_error("not a finite number");
 
     std::vector<RealRoot> roots = PY_TRY(isolate_real_roots(poly));
-    const Coeffs sqf = poly_sqf_part(poly).coeffs;
+    const Coeffs sqf = square_free_part(poly).coeffs;
     std::vector<PyValue> out;
     for (RealRoot& r : roots) {
         const int above = root_compare(r, sqf, *lo);

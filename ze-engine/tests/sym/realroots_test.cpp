@@ -119,7 +119,7 @@ TEST(RealRoots, LimitDenominator) {
 }
 
 TEST(RealRoots, RefusesBeyondTheCaps) {
-    // x^(cap+1) - x - 1 is square-free; x^(cap+1) alone has square-free part x.
+    // x^(cap+1) - x - 1 is square-free.
     Coeffs big(kMaxIsolationDegree + 2);
     big[0] = -1;
     big[1] = -1;
@@ -127,15 +127,48 @@ TEST(RealRoots, RefusesBeyondTheCaps) {
     const PyResultOf<std::vector<RealRoot>> refused = isolate_real_roots(poly_new(big, "x"));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), isolation_caps_error());
+    EXPECT_EQ(refused.error().kind, PyErrorKind::Value);
 
-    Coeffs power(200);
+    // Repeated roots: the input may pass the degree cap, its square-free part not.
+    Coeffs power(kMaxIsolationInputDegree + 1);
     power.back() = 1;
     EXPECT_EQ(isolate(poly_new(power, "x")), std::vector<std::string>{"0"});
+    power.push_back(1);
+    EXPECT_FALSE(isolate_real_roots(poly_new(power, "x")).ok());
 
+    // x^2 - 2^k: long coefficients, refused by the input cap...
     Coeffs wide{Rational(-1), Rational(0), Rational(1)};
-    mpz_ui_pow_ui(wide[0].get_num_mpz_t(), 2, kMaxIsolationCoeffBits + 8);
+    mpz_ui_pow_ui(wide[0].get_num_mpz_t(), 2, kMaxIsolationInputBits + 8);
     wide[0] = -wide[0];
     EXPECT_FALSE(isolate_real_roots(poly_new(wide, "x")).ok());
+    // ...and a million-bit coefficient before any arithmetic on it.
+    mpz_ui_pow_ui(wide[0].get_num_mpz_t(), 3, 1000000);
+    EXPECT_FALSE(isolate_real_roots(poly_new(wide, "x")).ok());
+    // Degree times coefficient length: x^32 - 2(a x - 1)^2 with a = 2^63 + 1
+    // passes, with a = 2^64 + 1 not.
+    for (unsigned bits : {63u, 64u}) {
+        BigInt a = 1;
+        a <<= bits;
+        a += 1;
+        Coeffs m(33);
+        m[0] = -2;
+        m[1] = Rational(4 * a);
+        m[2] = Rational(-2 * a * a);
+        m[32] = 1;
+        EXPECT_EQ(isolate_real_roots(poly_new(m, "x")).ok(), bits == 63) << bits;
+    }
+}
+
+TEST(RealRoots, SquareFreePartAgreesWithEuclid) {
+    const Poly cases[] = {
+        px({"1", "-1", "-1", "1"}),
+        px({"0", "0", "1"}),
+        px({"-1/3", "1"}),
+        poly_mul(poly_pow(px({"-1", "2"}), 3), poly_pow(px({"2", "0", "3"}), 2).coeffs),
+        px({"7"}),
+        px({}),
+    };
+    for (const Poly& p : cases) EXPECT_EQ(square_free_part(p).coeffs, poly_sqf_part(p).coeffs);
 }
 
 TEST(RealRoots, ChargesTheWorkBudget) {
