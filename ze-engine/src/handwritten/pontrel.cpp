@@ -15,6 +15,7 @@
 #include "sym/symfloat.h"
 #include "sym/taylor.h"
 #include "symcalc/at_point.h"
+#include "symcalc/continuity.h"
 #include "symcalc/methods.h"
 #include "symcalc/nsum.h"
 #include "symcalc/tanh_sinh.h"
@@ -116,6 +117,16 @@ PyResult mp_diff(Args args) {
     return PyValue::from_double(d.value());
 }
 
+PyResult continuous_on(Args args) {
+    const PyValue arg = PY_TRY(arg_at(args, 0, "e", "continuous_on"));
+    const Expr e = PY_TRY(value_to_expr(arg));
+    const std::string v = PY_TRY(value_as_variable(PY_TRY(arg_at(args, 1, "var", "continuous_on"))));
+    const double a = PY_TRY(float_arg(args, 2, "a", "continuous_on"));
+    const double b = PY_TRY(float_arg(args, 3, "b", "continuous_on"));
+    PY_TRY(continuous_on_interval(e, v, a, b));
+    return PyValue::none();
+}
+
 PyResult real_roots_in(Args args) {
     const PyValue arg = PY_TRY(arg_at(args, 0, "p", "real_roots_in"));
     const Poly p = PY_TRY(value_as_poly(arg));
@@ -149,6 +160,7 @@ PyResult call_pontrel(std::string_view function, Args args) {
     if (function == "_compile") return compile(args);
     if (function == "at") return at(args);
     if (function == "_mp_diff") return mp_diff(args);
+    if (function == "continuous_on") return continuous_on(args);
     if (function == "real_roots_in") return real_roots_in(args);
     if (function == "quad") return quad(args);
     if (function == "_nsum") return nsum(args);

@@ -12,8 +12,14 @@
 #include "runtime/pyfunc.h"
 #include "runtime/pyiter.h"
 #include "runtime/pympf.h"
+#include "runtime/pyops.h"
+#include "sym/compiled.h"
 #include "sym/pysym.h"
+#include "sym/realroots.h"
 #include "sym/symfloat.h"
+#include "symbolic/exprbuild.h"
+#include "symcalc/limits.h"
+#include "symcalc/tanh_sinh.h"
 #include "symparse/mathtext.h"
 
 namespace ze {
@@ -157,6 +163,88 @@ PyResult verify_ratio(Args args) {
     return PyValue::from_double(std::fmax(e1, e2));
 }
 
-PyResult dulcave(Args args) { return unsupported("helper dulcave"); }
+PyResultOf<RayAnswer> holds_on_ray(const DomainCondition& condition, const std::string& variable, const Rational& a) {
+    if (condition.kind == ConditionKind::WithinUnit) {
+        // -1 <= u <= 1 is 1 - u >= 0 and 1 + u >= 0.
+        const Expr one = Expr::integer(1);
+        const DomainCondition below{ConditionKind::NonNegative, expr_sum({one, expr_neg(condition.u)})};
+        const RayAnswer first = PY_TRY(holds_on_ray(below, variable, a));
+        if (first != RayAnswer::True) return first;
+        const DomainCondition above{ConditionKind::NonNegative, expr_sum({one, condition.u})};
+        return holds_on_ray(above, variable, a);
+    }
+    const PolyOrFailure read = expr_to_poly(condition.u, variable);
+    if (!read.ok()) return RayAnswer::NotPolynomial;
+    const Poly& p = *read.poly;
+    auto answer = [](bool b) { return b ? RayAnswer::True : RayAnswer::False; };
+    if (p.coeffs.empty()) return answer(condition.kind == ConditionKind::NonNegative);
+
+    if (!isolation_input_within_caps(p)) return isolation_caps_error();
+    const Poly sqf = square_free_part(p);
+    std::vector<RealRoot> roots = PY_TRY(isolate_real_roots(sqf));
+    std::vector<RealRoot> retained;  // the roots from a on, ascending
+    for (RealRoot& r : roots)
+        if (root_compare(r, sqf.coeffs, a) >= 0) retained.push_back(r);
+    const Rational at_a = horner_eval(p.coeffs, a);
+
+    switch (condition.kind) {
+        case ConditionKind::NonZero: return answer(retained.empty());
+        case ConditionKind::Positive: return answer(retained.empty() && sgn(at_a) > 0);
+        case ConditionKind::NonNegative:
+        case ConditionKind::WithinUnit: break;
+    }
+    if (sgn(at_a) < 0) return RayAnswer::False;
+    if (p.coeffs.size() > 1 && sgn(p.coeffs.back()) <= 0) return RayAnswer::False;
+    // Between a and each root, and between roots, the sign is that at the
+    // midpoint of the stretch.
+    std::vector<Rational> points{a};
+    for (const RealRoot& r : retained) points.push_back(r.is_exact() ? r.value() : Rational((r.lo + r.hi) / 2));
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        if (!(points[i] < points[i + 1])) continue;
+        if (sgn(horner_eval(p.coeffs, Rational((points[i] + points[i + 1]) / 2))) < 0) return RayAnswer::False;
+    }
+    return RayAnswer::True;
+}
+
+PyResult dulcave(Args args) {
+    const PyValue text = PY_TRY(arg_at(args, 0, "f", "dulcave"));
+    const PyValue parsed = PY_TRY(parse_expr_value(text, nullptr));
+    const Expr e = PY_TRY(value_to_expr(parsed));
+    const double a = PY_TRY(py_to_float(PY_TRY(arg_at(args, 1, "a", "dulcave"))));
+    const std::optional<Rational> exact_a = float_to_fraction(a);
+    if (!exact_a) return value_error("not a finite number");
+
+    const std::string x = "x";
+    const char* not_continuous = "the integrand is not continuous on the whole interval [a, infinity)";
+    std::vector<DomainCondition> conditions;
+    switch (domain_conditions(e, x, conditions)) {
+        case ContinuityVerdict::NotContinuous: return value_error(not_continuous);
+        case ContinuityVerdict::Undecided: return unsupported("continuous_domain raises here");
+        case ContinuityVerdict::ConditionsFound: break;
+    }
+    bool holds = true;
+    for (const DomainCondition& c : conditions) {
+        const RayAnswer r = PY_TRY(holds_on_ray(c, x, *exact_a));
+        if (r == RayAnswer::NotPolynomial)
+            return unsupported("continuous_domain on [a, oo) of a condition that is not polynomial");
+        holds = holds && r == RayAnswer::True;
+    }
+    if (!holds) return value_error(not_continuous);
+
+    // Convergence: x^1.01 f(x) must stay bounded as x grows.
+    const Expr scaled = expr_mul2(e, expr_pow(Expr::symbol(x), Expr::number(Rational(101, 100))));
+    const Modelled<LimitValue> limit = limit_at_infinity(scaled, x);
+    if (limit.is_not_modelled()) return unsupported("limit at infinity: " + limit.not_modelled().display());
+    if (limit.is_error()) return limit.error();
+    const LimitValue& l = limit.value();
+    if (l.kind != LimitValue::Kind::Finite || !expr_is_constant(l.value) || undefined_marker_name(l.value))
+        return value_error("convergence cannot be established (the integrand does not decay faster than 1/x^1.01)");
+
+    const PyValue f = PY_TRY(compile_expr_float(e, std::span<const std::string>(&x, 1), true));
+    const PyValue integral = PY_TRY(numeric_quad(f, a, INFINITY, PyValue::none()));
+    std::vector<std::pair<PyValue, PyValue>> entry;
+    entry.emplace_back(py_str_from("integral"), integral);
+    return py_dict_from_vec(std::move(entry));
+}
 
 }  // namespace ze

@@ -17,8 +17,15 @@
 #include "exact/num.h"
 #include "runtime/py.h"
 #include "symbolic/expr.h"
+#include "symcalc/continuity.h"
 
 namespace ze {
+
+// Whether a domain condition holds on the whole ray [a, infinity), decided
+// exactly from the real roots; NotPolynomial when the condition's expression
+// is not a polynomial with rational coefficients in the variable.
+enum class RayAnswer : uint8_t { True, False, NotPolynomial };
+PyResultOf<RayAnswer> holds_on_ray(const DomainCondition& condition, const std::string& variable, const Rational& a);
 
 PyResult gauss_legendre_integral(std::span<const PyValue> args);
 PyResult dulcave(std::span<const PyValue> args);

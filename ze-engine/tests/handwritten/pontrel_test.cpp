@@ -1,10 +1,13 @@
 // The module pontrel through the dispatcher: the symbolic adapters, and the
 // quadrature and ratio-check routines.
 #include "handwritten/pontrel.h"
+#include "handwritten/pontrel_numeric.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "runtime/pyexpr.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyfunc.h"
+#include "runtime/pyiter.h"
 #include "runtime_values.h"
 #include "symbolic/exprbuild.h"
 
@@ -144,6 +148,94 @@ TEST(Pontrel, VerifyRatio) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(call_text("_verify_ratio", {row.inputs, row.outputs}), row.expected) << py_repr(row.inputs);
+}
+
+TEST(Pontrel, ContinuousOn) {
+    const PyValue reciprocal = call_handwritten("parse_expr", std::vector<PyValue>{S("1/x")}).value();
+    EXPECT_EQ(call_text("continuous_on", {reciprocal, S("x"), I(1), I(2)}), "None");
+    EXPECT_EQ(call_text("continuous_on", {reciprocal, S("x"), I(-1), I(1)}),
+              "Value: the function is not continuous (or not real) on the whole interval [-1, 1]");
+    EXPECT_EQ(call_text("continuous_on", {reciprocal, I(3), I(1), I(2)}), "Type: a variable is expected");
+}
+
+TEST(HoldsOnRay, DecidesFromTheRealRoots) {
+    const Expr x = x_sym;
+    auto minus = [&](int64_t r) { return expr_sum({x, Expr::integer(-r)}); };
+    const Expr touching = expr_pow(minus(2), Expr::integer(2));
+    const Expr dipping = expr_mul2(minus(2), minus(3));
+    const struct {
+        ConditionKind kind;
+        Expr u;
+        Rational a;
+        RayAnswer expected;
+    } rows[] = {
+        {ConditionKind::NonNegative, touching, Rational(0), RayAnswer::True},
+        {ConditionKind::NonNegative, dipping, Rational(0), RayAnswer::False},
+        {ConditionKind::NonNegative, dipping, Rational(3), RayAnswer::True},
+        {ConditionKind::NonNegative, expr_neg(x), Rational(-5), RayAnswer::False},  // leading coefficient
+        {ConditionKind::Positive, minus(1), Rational(1), RayAnswer::False},
+        {ConditionKind::Positive, minus(1), Rational(3, 2), RayAnswer::True},
+        {ConditionKind::NonZero, expr_sum({expr_pow(x, Expr::integer(2)), Expr::integer(1)}), Rational(-9), RayAnswer::True},
+        {ConditionKind::NonZero, minus(2), Rational(2), RayAnswer::False},
+        {ConditionKind::NonZero, Expr::integer(0), Rational(0), RayAnswer::False},
+        {ConditionKind::NonNegative, Expr::integer(0), Rational(0), RayAnswer::True},
+        {ConditionKind::WithinUnit, expr_neg(expr_pow(x, Expr::integer(2))), Rational(0), RayAnswer::False},
+        {ConditionKind::WithinUnit, Expr::integer(1), Rational(0), RayAnswer::True},
+        {ConditionKind::WithinUnit, expr_func(FuncKind::Sin, x), Rational(0), RayAnswer::NotPolynomial},
+        {ConditionKind::Positive, expr_mul2(Expr::symbol("y"), x), Rational(0), RayAnswer::NotPolynomial},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(holds_on_ray(DomainCondition{row.kind, row.u}, "x", row.a).value(), row.expected)
+            << static_cast<int>(row.kind) << " from " << row.a.get_str();
+}
+
+TEST(Dulcave, WorkedIntegrals) {
+    const std::string not_continuous = "Value: the integrand is not continuous on the whole interval [a, infinity)";
+    const struct {
+        std::vector<PyValue> args;
+        std::string expected;
+    } rows[] = {
+        {{S("1/x^2"), I(1)}, "{'integral': 1.0}"},
+        {{S("1/x"), I(1)},
+         "Value: convergence cannot be established (the integrand does not decay faster than 1/x^1.01)"},
+        {{S("1/x^2"), I(-1)}, not_continuous},
+        {{S("1/x^2"), I(0)}, not_continuous},
+        {{S("sqrt(sin(x) + 2)/x^2"), I(1)},
+         "Unsupported: continuous_domain on [a, oo) of a condition that is not polynomial"},
+        {{S("sin(x)/x^2"), I(1)}, "Value: the integral did not converge numerically"},
+        {{S("sin(x)"), I(0)},
+         "Value: convergence cannot be established (the integrand does not decay faster than 1/x^1.01)"},
+        {{S("1/(x^2 + 1)"), F(kInf)}, "Value: not a finite number"},
+        {{S("1/(x^2 - 4)"), I(3)}, "{'integral': 0.4023594781085251}"},
+        {{S("1/(x^2 - 4)"), I(1)}, not_continuous},
+        {{S("sqrt(x - 2)/x^3"), I(1)}, not_continuous},
+        {{S("1/(x^2 + 1)")}, "Type: dulcave() missing argument a"},
+        {{I(1), I(1)}, "Value: the expression must be text"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(call_text("dulcave", row.args), row.expected) << py_repr(row.args[0]);
+}
+
+// Rational integrands with no pole from a on and e^-x times polynomials,
+// against mpmath.quad at 30 digits (fixtures/dulcave_gen.py).
+TEST(Dulcave, AgreesWithMpmathQuad) {
+    const std::string here(__FILE__);
+    std::ifstream in(here.substr(0, here.rfind('/')) + "/fixtures/dulcave.txt");
+    ASSERT_TRUE(in) << "fixture missing";
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        const std::size_t t1 = line.find('\t');
+        const std::size_t t2 = line.find('\t', t1 + 1);
+        const std::string text = line.substr(0, t1);
+        const double a = std::stod(line.substr(t1 + 1, t2 - t1 - 1));
+        const double expected = std::stod(line.substr(t2 + 1));
+        const PyResult r = call_handwritten("dulcave", std::vector<PyValue>{S(text), F(a)});
+        ASSERT_TRUE(r.ok()) << text << " from " << a << ": " << r.error().message;
+        const PyValue v = py_getitem(r.value(), S("integral")).value();
+        EXPECT_NEAR(v.as_float(), expected, 1e-12 * std::max(1.0, std::fabs(expected))) << text << " from " << a;
+        ++cases;
+    }
+    EXPECT_GE(cases, 200);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exprtree.h"
+#include "handwritten/handwritten.h"
 #include "symparse/normalise.h"
 #include "runtime/pyfmt.h"
 #include "runtime_values.h"
@@ -238,6 +239,30 @@ TEST(ExpoTerms, LongPowerFinishes) {
     ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(r.value().as_list().items.size(), 2305u);
     EXPECT_LT(seconds, 60.0);
+}
+
+std::string call_text(std::vector<PyValue> args) {
+    const PyResult r = call_handwritten("korvath:_expo_terms", args);
+    if (!r.ok()) return std::string(py_error_kind_name(r.error().kind)) + ": " + r.error().message;
+    return py_repr(r.value());
+}
+
+TEST(ExpoTerms, ReachedThroughTheDispatcher) {
+    EXPECT_EQ(call_text({S("sin(t)**2")}), "[((-0.25+0j), 0, 2j), ((0.5+0j), 0, 0j), ((-0.25+0j), 0, -2j)]");
+    EXPECT_EQ(call_text({S("t**8*t**5")}), "Value: powers of t up to 12 are supported");
+    EXPECT_EQ(call_text({S("(t**7 + 1)*(t**6 + 1)")}), "Value: powers of t up to 12 are supported");
+    EXPECT_EQ(call_text({S("2**t")}), "[((1+0j), 0, (0.6931471805599453+0j))]");
+    EXPECT_EQ(call_text({S("sin(t)-sin(t)")}), "Value: the function is identically zero");
+    EXPECT_EQ(call_text({S("1/t")}), std::string("Value: ") + FORM_MESSAGE);
+    EXPECT_EQ(call_text({S("exp(t^2)")}), std::string("Value: ") + EXPONENT_MESSAGE);
+    EXPECT_EQ(call_text({S("cosh(t)")}), "[((0.5+0j), 0, (1+0j)), ((0.5+0j), 0, (-1+0j))]");
+    EXPECT_EQ(call_text({S("cos(t)"), B(false)}), "[((0.5+0j), 0, 1j), ((0.5+0j), 0, -1j)]");
+    EXPECT_EQ(call_text({S("cos(t)"), B(true)}), "Unsupported: _expo_terms(exact=True)");
+    EXPECT_EQ(call_text({}), "Value: the expression is missing");
+    const PyResult r = call_handwritten("korvath:_expo_terms",
+                                        std::vector<PyValue>{S("(((cos(t)+cos(2*t)+cos(3*t))**8)**8)**6")});
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r.value().as_list().items.size(), 2305u);
 }
 
 // One (C, n, lambda) tuple as plain numbers.
