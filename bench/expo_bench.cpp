@@ -2,8 +2,8 @@
 //
 //     ExpoTerms/LongPower       (((cos(t)+cos(2*t)+cos(3*t))**8)**8)**6: one power 384 of a
 //                               six-term sum, 384 products of up to 2,305 x 6 terms
-//     ExpoTerms/SymbolicPower   (cos(t)+cos(2*t)+pi*cos(3*t))**200: a constant factor keeps the
-//                               terms symbolic, so every product is merged through the hash
+//     ExpoTerms/SymbolicPower   ((cos(t)+cos(2*t)+pi*cos(3*t))**8)**3, a power 24: the factor pi keeps
+//                               the terms symbolic, so every product is merged through the hash
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -24,7 +24,7 @@ void run(benchmark::State& state, const char* text) {
 
 void bm_long_power(benchmark::State& state) { run(state, "(((cos(t)+cos(2*t)+cos(3*t))**8)**8)**6"); }
 
-void bm_symbolic_power(benchmark::State& state) { run(state, "(cos(t)+cos(2*t)+pi*cos(3*t))**200"); }
+void bm_symbolic_power(benchmark::State& state) { run(state, "((cos(t)+cos(2*t)+pi*cos(3*t))**8)**3"); }
 
 const bool registered = [] {
     benchmark::RegisterBenchmark("ExpoTerms/LongPower", bm_long_power)->Unit(benchmark::kMillisecond);
