@@ -55,19 +55,23 @@ std::string solve_to_text(const ze::Model& model, std::string_view request_text)
     ze::solve_request(outcome, model, key != nullptr ? std::string_view(*key) : std::string_view(), inputs, target);
     const uint64_t steps_after = ze::work_budget().steps;
 
-    std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
-    if (outcome.outcome == "SOLVED")
-        slot = ze::LastSolved{outcome, ze::request_key(request), steps_after - steps_before};
-    else
-        slot.reset();
-
     // A writer that fails leaves the empty text, which reads back as
     // INTERNAL_ERROR; it must not take the whole Compute down.
+    std::string text;
     try {
-        return ze::json::write(ze::outcome_to_json(outcome));
+        text = ze::outcome_json_text(outcome);
     } catch (const std::exception&) {
-        return std::string();
+        text.clear();
     }
+
+    // The outcome moves into the slot once written: a period of millions of
+    // terms is not held twice.
+    std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
+    if (outcome.outcome == "SOLVED")
+        slot = ze::LastSolved{std::move(outcome), ze::request_key(request), steps_after - steps_before};
+    else
+        slot.reset();
+    return text;
 }
 
 // Builds a result from a request text; shared by the form and JSON roads.

@@ -83,30 +83,31 @@ std::string string_member(const Value& outcome, std::string_view name) {
     return member != nullptr && member->is_string() ? member->as_string() : std::string();
 }
 
-std::vector<ValueTriple> value_triples(const Value& outcome, const CapabilityForm& form) {
+// Takes the values out of the outcome (a long list is not copied again).
+std::vector<ValueTriple> value_triples(Value& outcome, const CapabilityForm& form) {
     std::vector<ValueTriple> triples;
-    const Value* values = outcome.find("values");
+    Value* values = outcome.find("values");
     if (values != nullptr && values->is_array() && values->size() > 0) {
-        for (const Value& element : values->as_array()) {
+        for (Value& element : values->as_array()) {
             ValueTriple triple;
             if (element.is_array()) {
-                const ze::json::Array& items = element.as_array();
+                ze::json::Array& items = element.as_array();
                 if (!items.empty() && items[0].is_string()) triple.symbol = items[0].as_string();
-                if (items.size() > 1) triple.value = items[1];
+                if (items.size() > 1) triple.value = std::move(items[1]);
                 if (items.size() > 2 && items[2].is_string()) triple.unit = items[2].as_string();
             }
             triples.push_back(std::move(triple));
         }
         return triples;
     }
-    const Value* value = outcome.find("value");
+    Value* value = outcome.find("value");
     if (value != nullptr && !value->is_null()) {
         ValueTriple triple;
         const Value* target = outcome.find("target");
         if (target != nullptr && target->is_string()) triple.symbol = target->as_string();
         else if (form.target) triple.symbol = *form.target;
         else triple.symbol = "value";
-        triple.value = *value;
+        triple.value = std::move(*value);
         triple.unit = string_member(outcome, "unit");
         triples.push_back(std::move(triple));
     }
@@ -142,12 +143,12 @@ ResultRow make_row(const ValueTriple& triple, const CapabilityForm& form, const 
     return row;
 }
 
-std::optional<std::string> fill_explanation(const Explain& ex, const std::vector<ValueTriple>& triples,
+std::optional<std::string> fill_explanation(const Explain& ex, std::vector<ValueTriple> triples,
                                             const Value& typed_inputs) {
     Value outputs = Value::object();
-    for (const ValueTriple& triple : triples) {
+    for (ValueTriple& triple : triples) {
         Value entry = Value::object();
-        entry.set("value", triple.value);
+        entry.set("value", std::move(triple.value));
         entry.set("unit", Value::string(triple.unit));
         outputs.set(triple.symbol, std::move(entry));
     }
@@ -166,7 +167,7 @@ std::optional<std::string> fill_explanation(const Explain& ex, const std::vector
 ComputeResult read_back_with_data(std::string_view outcome_text, const CapabilityForm& form, const ModelData* data,
                                   const Value& typed_inputs, double elapsed_ms, std::string request_text) {
     ze::json::Result parsed = ze::json::parse(outcome_text);
-    const Value outcome = parsed.ok() ? std::move(parsed.value) : Value::null();
+    Value outcome = parsed.ok() ? std::move(parsed.value) : Value::null();
 
     ComputeResult result;
     const Value* code = outcome.find("outcome");
@@ -178,7 +179,7 @@ ComputeResult read_back_with_data(std::string_view outcome_text, const Capabilit
     if (!result.solved) return result;
 
     const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
-    const std::vector<ValueTriple> triples = value_triples(outcome, form);
+    std::vector<ValueTriple> triples = value_triples(outcome, form);
     for (const ValueTriple& triple : triples) result.rows.push_back(make_row(triple, form, cap));
 
     const std::string name = string_member(outcome, "name");
@@ -191,7 +192,7 @@ ComputeResult read_back_with_data(std::string_view outcome_text, const Capabilit
             if (item.is_string()) result.assumptions.push_back(item.as_string());
 
     const Explain* ex = data != nullptr ? data->find_explain(form.key) : nullptr;
-    if (ex != nullptr) result.explanation = fill_explanation(*ex, triples, typed_inputs);
+    if (ex != nullptr) result.explanation = fill_explanation(*ex, std::move(triples), typed_inputs);
     return result;
 }
 

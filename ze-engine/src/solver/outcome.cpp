@@ -4,8 +4,10 @@
 
 namespace ze {
 
-json::Value outcome_to_json(const Outcome& o) {
-    json::Value out = json::Value::object();
+namespace {
+
+// The members written before "values".
+void head_members(const Outcome& o, json::Value& out) {
     out.set("outcome", json::Value::string(o.outcome));
     out.set("message", json::Value::string(o.message));
     out.set("value", o.value ? json::Value::from_double(*o.value) : json::Value());
@@ -17,6 +19,26 @@ json::Value outcome_to_json(const Outcome& o) {
             si.push_back(json::Value::array({json::Value::string(symbol), json::Value::from_double(value)}));
         out.set("si", std::move(si));
     }
+}
+
+// The members written after "values".
+void tail_members(const Outcome& o, json::Value& out) {
+    if (o.target) out.set("target", json::Value::string(*o.target));
+    if (!o.phrase.empty()) out.set("phrase", json::Value::string(o.phrase));
+    if (!o.assumptions.empty()) {
+        json::Value list = json::Value::array();
+        for (const std::string& a : o.assumptions) list.push_back(json::Value::string(a));
+        out.set("assumptions", std::move(list));
+    }
+    if (!o.name.empty()) out.set("name", json::Value::string(o.name));
+    if (!o.equation.empty()) out.set("equation", json::Value::string(o.equation));
+}
+
+}  // namespace
+
+json::Value outcome_to_json(const Outcome& o) {
+    json::Value out = json::Value::object();
+    head_members(o, out);
     if (!o.values.empty()) {
         json::Value rows = json::Value::array();
         for (const OutputRow& r : o.values) {
@@ -30,16 +52,39 @@ json::Value outcome_to_json(const Outcome& o) {
         }
         out.set("values", std::move(rows));
     }
-    if (o.target) out.set("target", json::Value::string(*o.target));
-    if (!o.phrase.empty()) out.set("phrase", json::Value::string(o.phrase));
-    if (!o.assumptions.empty()) {
-        json::Value list = json::Value::array();
-        for (const std::string& a : o.assumptions) list.push_back(json::Value::string(a));
-        out.set("assumptions", std::move(list));
-    }
-    if (!o.name.empty()) out.set("name", json::Value::string(o.name));
-    if (!o.equation.empty()) out.set("equation", json::Value::string(o.equation));
+    tail_members(o, out);
     return out;
+}
+
+std::string outcome_json_text(const Outcome& o) {
+    json::Value head = json::Value::object();
+    head_members(o, head);
+    std::string text = json::write(head);
+    if (!o.values.empty()) {
+        text.pop_back();  // the closing brace
+        text += ",\"values\":[";
+        for (size_t i = 0; i < o.values.size(); ++i) {
+            const OutputRow& r = o.values[i];
+            if (i > 0) text += ',';
+            text += '[';
+            text += json::write(json::Value::string(r.symbol));
+            text += ',';
+            text += json::write(r.value);
+            text += ',';
+            text += json::write(json::Value::string(r.unit));
+            text += ']';
+        }
+        text += "]}";
+    }
+    json::Value tail = json::Value::object();
+    tail_members(o, tail);
+    if (tail.size() > 0) {
+        text.pop_back();
+        text += ',';
+        const std::string rest = json::write(tail);
+        text.append(rest, 1, std::string::npos);
+    }
+    return text;
 }
 
 Outcome fail_outcome(std::string_view code, std::string message) {

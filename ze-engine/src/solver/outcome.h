@@ -52,6 +52,9 @@ struct Outcome {
 };
 
 json::Value outcome_to_json(const Outcome& o);
+// The same document as text, written straight from the outcome: its output
+// rows are not copied into a document first (a list may hold millions).
+std::string outcome_json_text(const Outcome& o);
 
 // Empty outcome with a code and a message.
 Outcome fail_outcome(std::string_view code, std::string message);

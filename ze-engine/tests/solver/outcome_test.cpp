@@ -77,6 +77,19 @@ TEST(OutcomeJson, KeyOrderAndOmissions) {
               R"({"outcome":"SOLVED","message":"","value":null,"unit":"m","solved_for":"d",)"
               R"("si":[["a",2.5],["b",null]],"values":[["d",3,"m"]],"target":"d","phrase":"p",)"
               R"("assumptions":["x"],"name":"N","equation":"E"})");
+
+    // Written straight from the outcome: the same text, with and without
+    // values and members after them.
+    EXPECT_EQ(outcome_json_text(o), json::write(outcome_to_json(o)));
+    EXPECT_EQ(outcome_json_text(failed), json::write(outcome_to_json(failed)));
+    Outcome rows_last;
+    rows_last.outcome = "SOLVED";
+    rows_last.values = {{"p", json::Value::array({json::Value::from_int(1), json::Value::from_int(2)}), "1"},
+                        {"q", json::Value::string("a\"b"), ""}};
+    EXPECT_EQ(outcome_json_text(rows_last), json::write(outcome_to_json(rows_last)));
+    Outcome tail_only = failed;
+    tail_only.name = "N";
+    EXPECT_EQ(outcome_json_text(tail_only), json::write(outcome_to_json(tail_only)));
 }
 
 TEST(OutcomeBuilders, MessagesAndUnits) {
