@@ -16,6 +16,7 @@
 #include "runtime/pyops.h"
 #include "runtime_values.h"
 #include "symbolic/exprbuild.h"
+#include "symparse/normalise.h"
 
 namespace ze {
 namespace {
@@ -52,14 +53,21 @@ Expr poly_expr(const std::vector<const char*>& ascending) {
 
 TEST(KorvathFixtures, InverseLaplaceOfRandomRationalFunctions) {
     ASSERT_GE(std::size(kLaplaceCases), 300u);
+    std::size_t read_count = 0;
     for (const LaplaceCase& c : kLaplaceCases) {
         const Expr fs = expr_div2(poly_expr(c.num), poly_expr(c.den));
         EXPECT_EQ(text_of(inverse_laplace(fs, c.t)), c.want) << c.text << " at t = " << c.t;
-        // The same through the module entry, reading the typed text.
+        // The same through the module entry, reading the typed text; a text
+        // beyond the reader's size limit gets the reader's message.
         const std::vector<PyValue> args = {S(c.text), F(c.t)};
-        EXPECT_EQ(text_of(call_handwritten("korvath:inverse_laplace", args)), c.want) << c.text << " at t = " << c.t;
+        const std::string variables[] = {"s"};
+        const ExprRead read = parse_text_expr(c.text, variables);
+        const std::string want = read.ok() ? c.want : "Value: " + read.message();
+        read_count += read.ok() ? 1 : 0;
+        EXPECT_EQ(text_of(call_handwritten("korvath:inverse_laplace", args)), want) << c.text << " at t = " << c.t;
         ASSERT_EQ(working_precision(), 53u);
     }
+    EXPECT_GE(read_count, 300u);
 }
 
 struct RootsCase {
