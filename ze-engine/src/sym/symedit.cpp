@@ -56,26 +56,36 @@ std::span<const Expr> terms_of(const Expr& e) {
 
 uint64_t term_count(const Expr& e) { return e.is(ExprKind::Add) ? e.args().size() : 1; }
 
-// The terms of a product of sums with the given term counts, before like
-// terms merge; above kMaxExpandTerms the answer is kMaxExpandTerms + 1.
-uint64_t product_terms(std::span<const uint64_t> counts) {
-    unsigned __int128 r = 1;
-    for (uint64_t c : counts) {
-        r *= c;
-        if (r > kMaxExpandTerms) return kMaxExpandTerms + 1;
+// What multiplying out costs, counted before anything is built: the terms
+// of the result and the pairwise products on the way. Either past its
+// bound means the product or power stays as it is.
+struct ExpandCost {
+    unsigned __int128 terms = 1;
+    unsigned __int128 products = 0;
+    bool within() const { return terms <= kMaxExpandTerms && products <= kMaxExpandProducts; }
+};
+
+// A product of sums with the given term counts, distributed left to right.
+ExpandCost product_cost(std::span<const uint64_t> counts) {
+    ExpandCost c;
+    for (uint64_t t : counts) {
+        c.products += c.terms * t;
+        c.terms *= t;
+        if (!c.within()) break;
     }
-    return static_cast<uint64_t>(r);
+    return c;
 }
 
-// The terms of a sum of t terms raised to n: at most t**n, and at most the
-// number of monomials of degree n in t unknowns, C(n + t - 1, n).
-uint64_t power_terms(uint64_t t, uint64_t n) {
-    unsigned __int128 r = 1;
-    for (uint64_t i = 1; i <= n; ++i) {
-        r = r * (t - 1 + i) / i;  // C(t - 1 + i, i), exact at every step
-        if (r > kMaxExpandTerms) return kMaxExpandTerms + 1;
+// A sum of t terms raised to n by n distributions: after k of them at most
+// C(t - 1 + k, k) terms remain, the monomials of degree k in t unknowns.
+ExpandCost power_cost(uint64_t t, uint64_t n) {
+    ExpandCost c;
+    for (uint64_t k = 1; k <= n; ++k) {
+        c.products += c.terms * t;
+        c.terms = c.terms * (t - 1 + k) / k;  // C(t - 1 + k, k), exact at every step
+        if (!c.within()) break;
     }
-    return static_cast<uint64_t>(r);
+    return c;
 }
 
 // Expansion with the work budget: one step per pairwise product. A refused
@@ -115,7 +125,7 @@ struct Expander {
                     factors.push_back(expand(f));
                     counts.push_back(term_count(factors.back()));
                 }
-                if (product_terms(counts) > kMaxExpandTerms) return expr_product(factors);
+                if (!product_cost(counts).within()) return expr_product(factors);
                 Expr r = Expr::integer(1);
                 for (const Expr& f : factors) r = distribute(r, f);
                 return r;
@@ -126,7 +136,7 @@ struct Expander {
                 if (base.is(ExprKind::Add) && ex.is_number() && ex.number_value().get_den() == 1 &&
                     ex.number_value() >= 1 && ex.number_value() <= 64) {
                     const uint64_t n = ex.number_value().get_num().get_ui();
-                    if (power_terms(term_count(base), n) <= kMaxExpandTerms) {
+                    if (power_cost(term_count(base), n).within()) {
                         Expr r = Expr::integer(1);
                         for (uint64_t i = 0; i < n; ++i) r = distribute(r, base);
                         return r;

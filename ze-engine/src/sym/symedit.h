@@ -7,9 +7,10 @@
 //     sym_integrate(3*cos(2*x + 1), x)          -> 3*sin(2*x + 1)/2
 //     sym_integrate(x**2, (x, 0, 3))            -> 9
 // Expansion leaves a product or power unexpanded when the number of terms
-// it would have, counted before anything is built, passes
-// kMaxExpandTerms: (a + b + ... + h)**64 has about 1.2*10**9 terms and
-// (x1 + 1)*...*(x30 + 1) has 2**30, so both stay as they are.
+// it would have, or of pairwise products it would build, counted before
+// anything is built, passes its bound: (a + b + ... + h)**64 has about
+// 1.2*10**9 terms and (x1 + 1)*...*(x30 + 1) has 2**30, so both stay as
+// they are; (x + y + 1)**40 (861 terms, 34,440 products) is multiplied out.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,10 @@ struct SubstitutionPair {
     Expr value;
 };
 
-// The most terms expr_expand multiplies a product or power out into.
-inline constexpr uint64_t kMaxExpandTerms = 50000;
+// The most terms expr_expand multiplies a product or power out into, and
+// the most pairwise products it builds for one of them (about 20 us each).
+inline constexpr uint64_t kMaxExpandTerms = 10000;
+inline constexpr uint64_t kMaxExpandProducts = 40000;
 
 // Every Symbol named in the list replaced by its expression (the first pair
 // of a name wins); the substituted expressions are not substituted again.

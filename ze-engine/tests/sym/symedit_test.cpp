@@ -75,12 +75,18 @@ TEST(ExprExpand, CountedTermsBoundTheWork) {
     EXPECT_TRUE(expr_eq(expr_expand(q), q));
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(secs, 2.0);
-    // Below the bound the product is multiplied out: 2**10 terms.
+    // Below the bounds the product is multiplied out: 2**10 terms.
     std::string ten;
     for (int i = 1; i <= 10; ++i) ten += std::string(i > 1 ? "*" : "") + "(x" + std::to_string(i) + " + 1)";
     const Expr r = expr_expand(ex(ten));
     ASSERT_TRUE(r.is(ExprKind::Add));
     EXPECT_EQ(r.args().size(), 1024u);
+    const Expr cube = expr_expand(ex("(x + y + 1)**40"));
+    ASSERT_TRUE(cube.is(ExprKind::Add));
+    EXPECT_EQ(cube.args().size(), 861u);
+    // 3 * C(66, 3) = 137,280 products for 2,145 terms: left as a power.
+    const Expr big_cube = ex("(x + y + 1)**64");
+    EXPECT_TRUE(expr_eq(expr_expand(big_cube), big_cube));
 }
 
 TEST(ExprExpand, WorkLimitEndsTheBudgetedForm) {
