@@ -8,6 +8,7 @@
 #include "runtime/pyfmt.h"
 #include "runtime/pyiter.h"
 #include "runtime/pyops.h"
+#include "sym/pysym.h"
 #include "symbolic/exprbuild.h"
 #include "symparse/normalise.h"
 #include "symparse/rewrite.h"
@@ -58,7 +59,8 @@ std::string function_power_pattern() {
 
 // sin**2(x) + 1 -> (sin(x))**2 + 1, at most four times.
 std::string rewrite_function_powers(std::string text) {
-    const std::optional<PyValue> pattern = fixed_pattern(function_power_pattern());
+    static const std::string kPattern = function_power_pattern();
+    const std::optional<PyValue> pattern = fixed_pattern(kPattern);
     if (!pattern) return text;
     for (int round = 0; round < kMaxFunctionPowerRewrites; ++round) {
         PyResult found = re_match_at(pattern->as_pattern(), "search", py_str_from(text), 0);
@@ -102,13 +104,6 @@ std::string rewrite_words(const std::string& text, std::span<const std::string> 
     }
     out.append(text, at);
     return out;
-}
-
-// A str gives its text, a Symbol expression its name.
-PyResultOf<std::string> variable_of(const PyValue& v) {
-    if (v.is_str()) return std::string(v.str_view());
-    if (v.is_expr() && v.as_expr().is_symbol()) return v.as_expr().symbol_name();
-    return type_error("a variable is expected");
 }
 
 std::string unsupported_in(std::string_view text) { return "unsupported syntax in " + quote_text(text); }
@@ -207,7 +202,7 @@ PyResultOf<std::vector<std::string>> variable_names(const PyValue& value) {
     const std::vector<PyValue> items = PY_TRY(py_iter(value));
     std::vector<std::string> names;
     names.reserve(items.size());
-    for (const PyValue& item : items) names.push_back(PY_TRY(variable_of(item)));
+    for (const PyValue& item : items) names.push_back(PY_TRY(value_as_variable(item)));
     return names;
 }
 

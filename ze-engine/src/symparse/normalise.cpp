@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "runtime/pyfmt.h"
+#include "sym/symedit.h"
 #include "symbolic/exprbuild.h"
 #include "symparse/rewrite.h"
 #include "symparse/syntax_expr.h"
@@ -71,26 +72,6 @@ struct Placeholder {
     std::string name;
     Expr value;
 };
-
-// e with every placeholder symbol replaced by its function node, rebuilt
-// through the canonical builders.
-Expr put_back(const Expr& e, std::span<const Placeholder> placeholders) {
-    switch (e.kind()) {
-        case ExprKind::Symbol:
-            for (const Placeholder& p : placeholders)
-                if (p.name == e.symbol_name()) return p.value;
-            return e;
-        case ExprKind::Add:
-        case ExprKind::Mul: {
-            std::vector<Expr> parts;
-            for (const Expr& a : e.args()) parts.push_back(put_back(a, placeholders));
-            return e.is(ExprKind::Add) ? expr_sum(parts) : expr_product(parts);
-        }
-        case ExprKind::Pow: return expr_pow(put_back(e.base(), placeholders), put_back(e.exponent(), placeholders));
-        case ExprKind::Func: return expr_func(e.func(), put_back(e.arg(), placeholders));
-        default: return e;
-    }
-}
 
 // sinh(u), cosh(u) and tanh(u), which the strict reader does not know, are
 // read one by one and replaced by the placeholders H0, H1, ...; an argument
@@ -174,7 +155,11 @@ ExprRead parse_text_expr(std::string_view text, std::span<const std::string> var
     if (!read.ok()) return ExprRead::fail(read_error_message(text, read.message()));
 
     Expr e = std::move(read).expr();
-    if (!placeholders.empty()) e = put_back(e, placeholders);
+    if (!placeholders.empty()) {
+        std::vector<SubstitutionPair> pairs;
+        for (Placeholder& p : placeholders) pairs.push_back({std::move(p.name), std::move(p.value)});
+        e = expr_subs(e, pairs);
+    }
     if (expr_has_undefined(e)) return ExprRead::fail("the expression is undefined");
     return e;
 }

@@ -91,6 +91,7 @@ TEST(MathText, Messages) {
         {"x < 1", {"x"}, expect_message("unsupported syntax in 'x < 1'")},
         {"1e400", {"x"}, expect_message("unsupported syntax in '1e400'")},
         {"x +", {"x"}, expect_message("cannot read the expression 'x +'")},
+        {"01", {"x"}, expect_message("cannot read the expression '01'")},
         {"it's", {"x"}, expect_message("cannot read the expression \"it's\"")},
         {"0**-1", {"x"}, expect_message("the expression is undefined")},
         {"log(0)", {"x"}, expect_message("the expression is undefined")},

@@ -84,6 +84,8 @@ TEST(LimitedReader, ConversionTable) {
         {"-x + +x", {"x"}, expect_expr(num(0))},
         {"(x+1)*(x-1)", {"x"}, expect_expr(mul(add(x, num(1)), sub(x, num(1))))},
         {"X", {"x"}, expect_message("unknown name: X")},
+        {"01", {"x"}, expect_message("cannot parse: 01")},
+        {"000 + 0x1F", {"x"}, expect_expr(num(31))},
     };
     for (const Row& r : rows) EXPECT_EQ(read(r.text, r.vars), r.expected) << r.text;
 }
