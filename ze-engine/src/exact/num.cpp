@@ -46,6 +46,11 @@ std::string bigint_decimal(const BigInt& v) { return v.get_str(10); }
 double fraction_to_float(const Rational& q) {
     const BigInt& num = q.get_num();
     if (sgn(num) == 0) return 0.0;
+    // Numerator and denominator both exact as doubles: one IEEE division
+    // rounds their quotient correctly (half to even), with no allocation.
+    // Symbolic evaluators convert every number node at every point.
+    if (mpz_sizeinbase(num.get_mpz_t(), 2) <= 53 && mpz_sizeinbase(q.get_den().get_mpz_t(), 2) <= 53)
+        return mpz_get_d(num.get_mpz_t()) / mpz_get_d(q.get_den().get_mpz_t());
     BigInt n = abs(num);
     BigInt d = q.get_den();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sym/pysym.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kSamples = 4000;  // intervals; 4001 sample points
 constexpr int kGoldenSteps = 80;
+constexpr std::size_t kMaxRefinements = 64;
 
 bool satisfies(ConditionKind kind, double y) {
     switch (kind) {
@@ -55,59 +58,93 @@ PyResultOf<bool> holds_exactly(ConditionKind kind, const Poly& p, const Rational
     return true;
 }
 
-// u at x with only v bound; none when the evaluation fails.
-std::optional<double> value_at(const Expr& u, const std::string& v, double x) {
-    const EvalOf<double> r = expr_eval_float(u, single_symbol_lookup(v, x));
-    if (!r.ok()) return std::nullopt;
-    return r.value();
+// Evaluates u at points of the variable v, the lookup made once.
+class PointEvaluator {
+public:
+    PointEvaluator(const Expr& u, const std::string& v)
+        : u_(u), v_(v), lookup_([this](std::string_view name) -> std::optional<double> {
+              if (name == v_) return x_;
+              return std::nullopt;
+          }) {}
+    PointEvaluator(const PointEvaluator&) = delete;
+    PointEvaluator& operator=(const PointEvaluator&) = delete;
+
+    // u at x; none when the evaluation fails.
+    std::optional<double> at(double x) {
+        x_ = x;
+        const EvalOf<double> r = expr_eval_float(u_, lookup_);
+        if (!r.ok()) return std::nullopt;
+        return r.value();
+    }
+
+    // u at an end of the interval: exactly when replacing v by the rational
+    // end gives a number, else in doubles at the end's float.
+    std::optional<double> at_end(const Rational& end, double end_f) {
+        const Expr exact = expr_replace_symbol(u_, v_, Expr::number(end));
+        if (exact.is_number()) return fraction_to_float(exact.number_value());
+        return at(end_f);
+    }
+
+private:
+    const Expr& u_;
+    const std::string& v_;
+    double x_ = 0.0;
+    FloatSymbolLookup lookup_;
+};
+
+// The least |u| on [a, b] by golden-section search; none when an evaluation
+// fails.
+std::optional<double> golden_section_min(PointEvaluator& u, double a, double b) {
+    for (int step = 0; step < kGoldenSteps; ++step) {
+        const double p = a + 0.381966 * (b - a);
+        const std::optional<double> up = u.at(p);
+        if (!up) return std::nullopt;
+        const double q = a + 0.618034 * (b - a);
+        const std::optional<double> uq = u.at(q);
+        if (!uq) return std::nullopt;
+        if (std::abs(*uq) > std::abs(*up)) b = q;
+        else a = p;
+    }
+    return u.at((a + b) * 0.5);
 }
 
-// u at an end of the interval: exactly when replacing v by the rational end
-// gives a number, else in doubles at the end's float.
-std::optional<double> value_at_end(const Expr& u, const std::string& v, const Rational& end, double end_f) {
-    const Expr exact = expr_replace_symbol(u, v, Expr::number(end));
-    if (exact.is_number()) return fraction_to_float(exact.number_value());
-    return value_at(u, v, end_f);
-}
-
-// Decided from 4001 samples, each local minimum of |u| refined by a
-// golden-section search for a zero that falls between samples.
-PyResultOf<bool> holds_numerically(ConditionKind kind, const Expr& u, const std::string& v, const Rational& lo,
+// Decided from 4001 samples, local minima of |u| refined by a golden-section
+// search for a zero that falls between samples.
+PyResultOf<bool> holds_numerically(ConditionKind kind, const Expr& expr, const std::string& v, const Rational& lo,
                                    const Rational& hi) {
+    PointEvaluator u(expr, v);
     const double lo_f = fraction_to_float(lo), hi_f = fraction_to_float(hi);
     std::vector<double> xs(kSamples + 1), ys(kSamples + 1);
     for (int k = 0; k <= kSamples; ++k) {
         PY_TRY(work_tick());
         const double x = static_cast<double>(k) * (hi_f - lo_f) / kSamples + lo_f;
-        std::optional<double> y = k == 0           ? value_at_end(u, v, lo, lo_f)
-                                  : k == kSamples ? value_at_end(u, v, hi, hi_f)
-                                                  : value_at(u, v, x);
+        const std::optional<double> y = k == 0 ? u.at_end(lo, lo_f) : k == kSamples ? u.at_end(hi, hi_f) : u.at(x);
         if (!y || !std::isfinite(*y) || !satisfies(kind, *y)) return false;
         xs[k] = x;
         ys[k] = *y;
     }
-    double largest = 0.0;
+    double largest = std::abs(ys[kSamples]);
     for (int k = 0; k < kSamples; ++k) {
         if ((ys[k] > 0 && ys[k + 1] < 0) || (ys[k] < 0 && ys[k + 1] > 0)) return false;
         largest = std::max(largest, std::abs(ys[k]));
     }
-    largest = std::max(largest, std::abs(ys[kSamples]));
     const double tol = std::max(largest, 1e-300) * 1e-13;
-    for (int k = 1; k < kSamples; ++k) {
-        if (!(std::abs(ys[k - 1]) >= std::abs(ys[k]) && std::abs(ys[k]) <= std::abs(ys[k + 1]))) continue;
+
+    // The interior local minima of |u| (plateaus included). A flat or noisy
+    // stretch makes nearly every sample one, at 161 evaluations each, so only
+    // the kMaxRefinements smallest are searched: a zero between samples shows
+    // as one of the smallest values.
+    std::vector<std::pair<double, int>> minima;
+    for (int k = 1; k < kSamples; ++k)
+        if (std::abs(ys[k - 1]) >= std::abs(ys[k]) && std::abs(ys[k]) <= std::abs(ys[k + 1]))
+            minima.emplace_back(std::abs(ys[k]), k);
+    if (minima.size() > kMaxRefinements) {
+        std::stable_sort(minima.begin(), minima.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        minima.resize(kMaxRefinements);
+    }
+    for (const auto& [magnitude, k] : minima) {
         PY_TRY(work_tick());
-        double a = xs[k - 1], b = xs[k + 1];
-        for (int step = 0; step < kGoldenSteps; ++step) {
-            const double p = a + 0.381966 * (b - a);
-            const std::optional<double> up = value_at(u, v, p);
-            if (!up) return false;
-            const double q = a + 0.618034 * (b - a);
-            const std::optional<double> uq = value_at(u, v, q);
-            if (!uq) return false;
-            if (std::abs(*uq) > std::abs(*up)) b = q;
-            else a = p;
-        }
-        const std::optional<double> w = value_at(u, v, (a + b) * 0.5);
+        const std::optional<double> w = golden_section_min(u, xs[k - 1], xs[k + 1]);
         if (!w) return false;
         if (std::abs(*w) > tol || kind == ConditionKind::NonNegative) {
             if (!std::isnan(*w) && !satisfies(kind, *w)) return false;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -10,6 +13,8 @@
 #include "mp/precision.h"
 #include "runtime/pympf.h"
 #include "prefix_expr.h"
+#include "symbolic/exprbuild.h"
+#include "symbolic/exprdisplay.h"
 
 namespace ze {
 namespace {
@@ -125,6 +130,68 @@ TEST(ContinuousOnInterval, MatchesSympy) {
         ++cases;
     }
     EXPECT_GE(cases, 200);
+}
+
+// A random expression in x of at most `budget` nodes.
+Expr random_expr(std::mt19937_64& rng, int& budget) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); };
+    --budget;
+    const int kind = budget < 4 ? pick(3) : pick(9);
+    switch (kind) {
+        case 0: return Expr::symbol("x");
+        case 1: return Expr::integer(pick(11) - 5);
+        case 2: return Expr::number(rational_from_ints(pick(19) - 9, 1 + static_cast<uint64_t>(pick(7))));
+        case 3:
+        case 4: {
+            std::vector<Expr> parts;
+            for (int n = 2 + pick(2); n > 0 && budget > 0; --n) parts.push_back(random_expr(rng, budget));
+            return kind == 3 ? expr_sum(parts) : expr_product(parts);
+        }
+        case 5:
+        case 6: {
+            static const char* exponents[] = {"-2", "-1", "1/2", "-1/2", "2", "3", "1/3", "x"};
+            Expr base = random_expr(rng, budget);
+            return expr_pow(base, prefix_expr(exponents[pick(8)]));
+        }
+        default: return expr_func(static_cast<FuncKind>(pick(kFuncKindCount)), random_expr(rng, budget));
+    }
+}
+
+// Expressions at the readers' size limit (160 nodes) end, answer or error,
+// well within their time: the slowest is printed; the bound only catches a
+// hang.
+TEST(ContinuousOnInterval, LargeExpressionsEnd) {
+    std::vector<std::pair<Expr, std::pair<double, double>>> cases;
+    std::string plateau = "(+ 1 (* (exp (+ -100 (* -1 x))) (+";
+    for (int k = 1; k <= 45; ++k) plateau += " (sin (+ x " + std::to_string(k) + "))";
+    cases.push_back({expr_pow(prefix_expr(plateau + ")))"), Expr::integer(-1)), {0, 1}});
+    Expr fraction = Expr::symbol("x");
+    for (int i = 0; i < 30; ++i)
+        fraction = expr_sum({Expr::symbol("x"), expr_pow(fraction, Expr::integer(-1)), Expr::integer(i % 3 + 1)});
+    cases.push_back({fraction, {1, 2}});
+    cases.push_back({prefix_expr("(sin (^ x -1))"), {0.001, 1}});
+    std::mt19937_64 rng(35);
+    for (int i = 0; i < 300; ++i) {
+        int budget = 160;
+        Expr e = random_expr(rng, budget);
+        const double a = static_cast<double>(static_cast<int>(rng() % 81) - 40) / 10;
+        const double b = static_cast<double>(static_cast<int>(rng() % 81) - 40) / 10;
+        cases.push_back({e, {a, b}});
+    }
+    double slowest = 0;
+    std::string slowest_text;
+    for (const auto& [e, bounds] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const PyStatus r = continuous_on_interval(e, "x", bounds.first, bounds.second);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!r.ok()) EXPECT_FALSE(r.error().message.empty());
+        if (seconds > slowest) {
+            slowest = seconds;
+            slowest_text = expr_str(e);
+        }
+    }
+    std::printf("slowest continuity case: %.3f s for %s\n", slowest, slowest_text.c_str());
+    EXPECT_LT(slowest, 20.0) << slowest_text;
 }
 
 }  // namespace
