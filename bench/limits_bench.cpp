@@ -6,6 +6,8 @@
 //     Limits/RandomTrees        300 random expressions of 160 nodes built straight through the
 //                               builders (symbolic exponents, Abs, deep nesting)
 //     Limits/SlowestCase        the slowest single expression of both sets (found at start-up)
+//     Limits/HugeExpansions     the slowest known kind: exponents 1/7 .. 1/17 with symbolic
+//                               coefficients, each ended by the limit's own work cap (4 texts)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -84,11 +86,31 @@ void bm_slowest_case(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ze::limit_at_infinity(slowest, "x"));
 }
 
+Expr root_power(int n, int d) { return ze::expr_pow(Expr::symbol("x"), Expr::number(ze::rational_from_i64(n, d))); }
+
+void bm_huge_expansions(benchmark::State& state) {
+    const Expr s2 = ze::expr_sqrt(Expr::integer(2)), s3 = ze::expr_sqrt(Expr::integer(3)), s5 = ze::expr_sqrt(Expr::integer(5));
+    using ze::expr_mul2;
+    using ze::expr_sum;
+    const std::vector<Expr> cases = {
+        ze::expr_func(ze::FuncKind::Exp, expr_sum({root_power(-1, 13), root_power(-1, 11), root_power(-1, 7)})),
+        ze::expr_func(ze::FuncKind::Exp, expr_sum({expr_mul2(s2, root_power(-1, 13)), expr_mul2(s3, root_power(-1, 11)),
+                                                   expr_mul2(s5, root_power(-1, 7))})),
+        ze::expr_func(ze::FuncKind::Sin, expr_sum({Expr::integer(1), expr_mul2(s2, root_power(-1, 13)),
+                                                   expr_mul2(Expr::pi(), root_power(-1, 11)), expr_mul2(s5, root_power(-1, 7))})),
+        ze::expr_pow(expr_sum({Expr::integer(3), expr_mul2(s2, root_power(-1, 13)), expr_mul2(Expr::pi(), root_power(-1, 17))}),
+                     Expr::number(ze::rational_from_i64(1, 3))),
+    };
+    for (auto _ : state)
+        for (const Expr& e : cases) benchmark::DoNotOptimize(ze::limit_at_infinity(e, "x"));
+}
+
 const bool registered = [] {
     benchmark::RegisterBenchmark("Limits/Worked", bm_worked)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Limits/FuzzedTexts", bm_fuzzed_texts)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Limits/RandomTrees", bm_random_trees)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("Limits/SlowestCase", bm_slowest_case)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("Limits/HugeExpansions", bm_huge_expansions)->Unit(benchmark::kMillisecond)->Iterations(2);
     return true;
 }();
 

@@ -51,12 +51,14 @@ std::optional<PyError> charge(uint64_t steps = 1) {
     return std::move(s).error();
 }
 
-// Evaluating a coefficient walks its tree, which can be far larger than the
-// shared nodes it is stored in (products of sums of products ...), so the
-// walk is charged one step per node, counted up to the most a limit may take.
-std::optional<PyError> charge_evaluation(const Expr& c) { return charge(expr_node_count(c, kCoefficientNodeCharge)); }
 
 const Rational& smaller(const Rational& a, const Rational& b) { return b < a ? b : a; }
+
+// The operands a builder walks when it takes e as an argument: a sum or
+// product is flattened into the result, anything else is one operand.
+uint64_t width(const Expr& e) {
+    return e.is(ExprKind::Add) || e.is(ExprKind::Mul) ? e.args().size() : 1;
+}
 
 }  // namespace
 
@@ -68,6 +70,8 @@ std::string NotModelled::display() const {
     out += "\")";
     return out;
 }
+
+std::optional<PyError> charge_tree_walk(const Expr& c) { return charge(expr_node_count(c, kCoefficientNodeCharge)); }
 
 bool AsymptoticSeries::grows() const { return !coefficients.empty() && sgn(leading_exponent()) < 0; }
 
@@ -115,7 +119,7 @@ std::optional<double> coefficient_float(const Expr& c) {
 
 Modelled<int> coefficient_sign(const Expr& c) {
     if (c.is_number()) return sgn(c.number_value());
-    if (std::optional<PyError> err = charge_evaluation(c)) return std::move(*err);
+    if (std::optional<PyError> err = charge_tree_walk(c)) return std::move(*err);
     const std::optional<double> v = coefficient_float(c);
     if (!v) return NotModelledReason::SignUndecidable;
     if (*v > kCoefficientTolerance) return 1;
@@ -138,6 +142,8 @@ AsymptoticSeries constant_series(Expr c) {
 }
 
 Modelled<AsymptoticSeries> series_normalise(AsymptoticSeries s) {
+    // One step per entry for the copy; a symbolic coefficient also pays for its evaluation.
+    if (std::optional<PyError> err = charge(s.coefficients.size())) return std::move(*err);
     AsymptoticSeries out;
     out.kept_order = s.kept_order;
     for (auto& [e, c] : s.coefficients) {
@@ -146,7 +152,7 @@ Modelled<AsymptoticSeries> series_normalise(AsymptoticSeries s) {
             if (sgn(c.number_value()) != 0) out.coefficients.emplace_hint(out.coefficients.end(), e, std::move(c));
             continue;
         }
-        if (std::optional<PyError> err = charge_evaluation(c)) return std::move(*err);
+        if (std::optional<PyError> err = charge_tree_walk(c)) return std::move(*err);
         const std::optional<double> v = coefficient_float(c);
         if (!v) return NotModelledReason::CoefficientUndecidable;
         if (*v != *v) return NotModelledReason::CoefficientNotNumber;
@@ -157,13 +163,17 @@ Modelled<AsymptoticSeries> series_normalise(AsymptoticSeries s) {
 }
 
 Modelled<AsymptoticSeries> series_add(const AsymptoticSeries& a, const AsymptoticSeries& b) {
+    if (std::optional<PyError> err = charge(a.coefficients.size() + b.coefficients.size())) return std::move(*err);
     AsymptoticSeries sum;
     sum.coefficients = a.coefficients;
     for (const auto& [e, c] : b.coefficients) {
-        if (std::optional<PyError> err = charge()) return std::move(*err);
         auto it = sum.coefficients.find(e);
-        if (it == sum.coefficients.end()) sum.coefficients.emplace(e, c);
-        else it->second = expr_sum({it->second, c});
+        if (it == sum.coefficients.end()) {
+            sum.coefficients.emplace(e, c);
+            continue;
+        }
+        if (std::optional<PyError> err = charge(width(it->second) + width(c))) return std::move(*err);
+        it->second = expr_sum({it->second, c});
     }
     if (a.kept_order && b.kept_order) sum.kept_order = smaller(*a.kept_order, *b.kept_order);
     else if (a.kept_order) sum.kept_order = a.kept_order;
@@ -200,11 +210,15 @@ Modelled<AsymptoticSeries> series_mul(const AsymptoticSeries& a, const Asymptoti
         for (const auto& [eb, cb] : b.coefficients) {
             Rational e = ea + eb;
             if (!(e < kept)) break;
-            if (std::optional<PyError> err = charge()) return std::move(*err);
+            if (std::optional<PyError> err = charge(width(ca) + width(cb))) return std::move(*err);
             Expr term = expr_product({ca, cb});
             auto it = prod.coefficients.find(e);
-            if (it == prod.coefficients.end()) prod.coefficients.emplace(std::move(e), std::move(term));
-            else it->second = expr_sum({it->second, term});
+            if (it == prod.coefficients.end()) {
+                prod.coefficients.emplace(std::move(e), std::move(term));
+                continue;
+            }
+            if (std::optional<PyError> err = charge(width(it->second) + width(term))) return std::move(*err);
+            it->second = expr_sum({it->second, term});
         }
     }
     return series_normalise(std::move(prod));

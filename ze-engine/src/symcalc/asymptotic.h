@@ -128,6 +128,12 @@ inline constexpr double kCoefficientTolerance = 1e-25;  // |float value| at or b
 // counted no further than this).
 inline constexpr std::size_t kCoefficientNodeCharge = 4'000'000;
 
+// Charges the work budget one step per node of c's tree (up to
+// kCoefficientNodeCharge): a walk over a coefficient can be far longer than
+// the shared nodes it is stored in (products of sums of products ...).
+// The error when the budget is spent.
+std::optional<PyError> charge_tree_walk(const Expr& c);
+
 // Exponent -> coefficient, ascending by exponent.
 using SeriesTerms = std::map<Rational, Expr>;
 

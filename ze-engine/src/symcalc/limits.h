@@ -28,10 +28,11 @@ struct LimitValue {
     static LimitValue oscillating() { return {Kind::Oscillating, Expr()}; }
 };
 
-// The work one limit may take when the caller has set no tighter work limit:
-// enough for every expression the readers accept to end within about a
-// second. Past it the limit fails with the runtime error below.
-inline constexpr uint64_t kLimitWorkCap = 1'000'000;
+// The work one limit may take when the caller has set no tighter work limit.
+// Worked limits take under a thousand steps; a quarter of a million bounds the worst
+// expressions the readers accept (160 nodes) to a fraction of a second.
+// Past it the limit fails with the runtime error below.
+inline constexpr uint64_t kLimitWorkCap = 250'000;
 // Value error when the expansion needs more than kLimitWorkCap steps.
 inline constexpr std::string_view kLimitTooLarge = "the limit at infinity needs too large an expansion";
 

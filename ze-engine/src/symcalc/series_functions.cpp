@@ -84,6 +84,7 @@ Modelled<AsymptoticSeries> series_at_point(FuncKind f, const Expr& c, const Asym
     for (int n = 0; n < kTaylorCoefficients; ++n) {
         if (n > 0) factorial *= Rational(n);
         const Expr d = expr_replace_symbol(derivatives[static_cast<std::size_t>(n)], "_w", c);
+        if (std::optional<PyError> err = charge_tree_walk(d)) return std::move(*err);
         if (expr_has_undefined(d)) return NotModelledReason::NotAnalytic;
         coefficients.push_back(expr_product({d, Expr::number(1 / factorial)}));
     }

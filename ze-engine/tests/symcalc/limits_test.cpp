@@ -126,6 +126,24 @@ TEST(Limits, CallersWorkLimitPassesUp) {
     b = saved;
 }
 
+TEST(Limits, OwnWorkCapEndsHugeExpansions) {
+    // Exponents 1/13 and 1/17 with symbolic coefficients: every composition
+    // runs to 64 powers over hundreds of distinct exponents.
+    const Expr x = sym("x");
+    const Expr e = pw(expr_sum({num(3), mul(expr_sqrt(num(2)), pw(x, frac(-1, 13))), mul(Expr::pi(), pw(x, frac(-1, 17)))}),
+                      frac(1, 3));
+    WorkBudget& b = work_budget();
+    const uint64_t limit = b.limit;
+    const Modelled<LimitValue> r = limit_at_infinity(e, "x");
+    ASSERT_TRUE(r.is_error()) << show_limit(r);
+    EXPECT_EQ(r.error().kind, PyErrorKind::Value);
+    EXPECT_EQ(r.error().message, kLimitTooLarge);
+    EXPECT_FALSE(b.exhausted);  // the cap was this call's own, not the caller's
+    EXPECT_EQ(b.limit, limit);
+    // The cap does not linger: the next limit works.
+    EXPECT_EQ(lim(pw(x, num(-1))), "Finite 0");
+}
+
 // ---------------------------------------------------------------------------
 // The stored fixture: limits from sympy.limit (fixtures/limits_fixture.txt,
 // written once by make_limits_fixture.py).
