@@ -94,7 +94,21 @@ Mpf mp_pi_const(uint64_t bits) { return mpf_round(mp_constants().pi(bits), bits)
 Mpf mp_e_const(uint64_t bits) { return mpf_round(mp_constants().e(bits), bits); }
 Mpf mp_pow_value(const Mpf& b, const Mpf& e, uint64_t bits) { return binary(mpfr_pow, b, e, bits); }
 
+namespace {
+
+// Reducing a sine's argument takes about as many bits of pi as the
+// argument has binary digits before the point; beyond 2**65536 that takes
+// minutes. Such an argument comes only from an overflowing subexpression
+// (sqrt(e)**2**tan(x) near a pole of tan), so it counts as an overflow.
+constexpr mpfr_exp_t kMaxTrigArgumentExponent = mpfr_exp_t{1} << 16;
+
+bool is_trig(FuncKind kind) { return kind <= FuncKind::Cot; }
+
+}  // namespace
+
 EvalOf<Mpf> mp_func_kind(FuncKind kind, const Mpf& x, uint64_t wp) {
+    if (is_trig(kind) && mpfr_regular_p(x.get()) && mpfr_get_exp(x.get()) > kMaxTrigArgumentExponent)
+        return EvalFailure::Overflow;
     switch (kind) {
         case FuncKind::Sin: return mp_sin(x, wp);
         case FuncKind::Cos: return mp_cos(x, wp);

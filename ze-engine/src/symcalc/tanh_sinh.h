@@ -25,9 +25,11 @@ namespace ze {
 // With finite bounds f is called at most kQuadEvaluationLimit times; an
 // integral that needs more did not converge. Without the limit an integrand
 // that converges nowhere takes all ten levels on all sixteen pieces, about
-// 120,000 calls, which for a long expression is many seconds.
+// 120,000 calls: for a long expression of towering powers (300 us a call)
+// half a minute. sin(1/x) on [0.001, 1] takes 5549 calls, sin(50x) on
+// [0, 10] 4579.
 PyResult numeric_quad(const PyValue& f, double a, double b, const PyValue& breakpoints);
-inline constexpr std::size_t kQuadEvaluationLimit = 16384;
+inline constexpr std::size_t kQuadEvaluationLimit = 8192;
 
 struct TanhSinhSum {
     PyValue integral;  // an mpf at the precision in force at the call

@@ -40,6 +40,18 @@ TEST(EvalAtPoint, Table) {
     EXPECT_EQ(at("(x + 1)^2 - x^2 - 2*x", x, {F(1e10)}), "1.0");
 }
 
+TEST(EvalAtPoint, TrigOfAHugeArgumentIsAnOverflow) {
+    // Reducing 2**100000 would take 100000 bits of pi; 2**60000 is reduced.
+    Mpf huge(80), large(80);
+    mpfr_set_ui_2exp(huge.get(), 1, 100000, MPFR_RNDN);
+    mpfr_set_ui_2exp(large.get(), 1, 60000, MPFR_RNDN);
+    const std::vector<std::string> x{"x"};
+    for (const char* f : {"sin(x)", "cos(x)", "tan(x)", "sec(x)", "csc(x)", "cot(x)"})
+        EXPECT_EQ(at(f, x, {make_mpf_value(huge)}), "Value the expression is not defined there (OverflowError)") << f;
+    EXPECT_TRUE(eval_at_point(read("sin(x)", x), x, std::vector<PyValue>{make_mpf_value(large)}).ok());
+    EXPECT_EQ(at("tanh(x)", x, {make_mpf_value(huge)}), "1.0");
+}
+
 TEST(EvalAtPoint, UndefinedBeforeCompiling) {
     // zoo is refused before any name is looked at.
     const Expr zoo = expr_mul2(Expr::symbol("q"), Expr::complex_infinity());
