@@ -191,11 +191,18 @@ std::optional<PyValue> mp_pi_value() {
 
 std::size_t mp_pi_cache_size() { return tls_pi_values.size(); }
 
+std::optional<std::size_t> bound_name_position(std::span<const std::string> names, std::size_t bound,
+                                               std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return i < bound ? std::optional<std::size_t>(i) : std::nullopt;
+    return std::nullopt;
+}
+
 std::optional<Mpf> bound_name_lookup(std::span<const std::string> names, std::span<const Mpf> values,
                                      std::string_view name) {
-    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
-        if (names[i] == name) return values[i];
-    return std::nullopt;
+    const std::optional<std::size_t> i = bound_name_position(names, values.size(), name);
+    if (!i) return std::nullopt;
+    return values[*i];
 }
 
 std::optional<Mpf> placeholder_lookup(const Mpf& bound, std::string_view name) {

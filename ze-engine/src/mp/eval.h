@@ -68,6 +68,12 @@ EvalOf<Mpf> mp_eval(const Expr& e, const MpResolver& resolve, uint64_t p);
 std::optional<PyValue> mp_pi_value();
 std::size_t mp_pi_cache_size();
 
+// The position of the first of names equal to `name`, when it is below
+// `bound` (the number of values bound); none otherwise. The one lookup of
+// every function that binds its arguments to names by position.
+std::optional<std::size_t> bound_name_position(std::span<const std::string> names, std::size_t bound,
+                                               std::string_view name);
+
 // The resolver of compiled functions: the value at the first position whose
 // name equals `name`.
 std::optional<Mpf> bound_name_lookup(std::span<const std::string> names, std::span<const Mpf> values,

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "exprtree.h"
+#include "handwritten/handwritten.h"
+#include "symparse/normalise.h"
 #include "runtime/pyfmt.h"
 #include "runtime_values.h"
 
@@ -234,6 +239,106 @@ TEST(ExpoTerms, LongPowerFinishes) {
     ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(r.value().as_list().items.size(), 2305u);
     EXPECT_LT(seconds, 60.0);
+}
+
+std::string call_text(std::vector<PyValue> args) {
+    const PyResult r = call_handwritten("korvath:_expo_terms", args);
+    if (!r.ok()) return std::string(py_error_kind_name(r.error().kind)) + ": " + r.error().message;
+    return py_repr(r.value());
+}
+
+TEST(ExpoTerms, ReachedThroughTheDispatcher) {
+    EXPECT_EQ(call_text({S("sin(t)**2")}), "[((-0.25+0j), 0, 2j), ((0.5+0j), 0, 0j), ((-0.25+0j), 0, -2j)]");
+    EXPECT_EQ(call_text({S("t**8*t**5")}), "Value: powers of t up to 12 are supported");
+    EXPECT_EQ(call_text({S("(t**7 + 1)*(t**6 + 1)")}), "Value: powers of t up to 12 are supported");
+    EXPECT_EQ(call_text({S("2**t")}), "[((1+0j), 0, (0.6931471805599453+0j))]");
+    EXPECT_EQ(call_text({S("sin(t)-sin(t)")}), "Value: the function is identically zero");
+    EXPECT_EQ(call_text({S("1/t")}), std::string("Value: ") + FORM_MESSAGE);
+    EXPECT_EQ(call_text({S("exp(t^2)")}), std::string("Value: ") + EXPONENT_MESSAGE);
+    EXPECT_EQ(call_text({S("cosh(t)")}), "[((0.5+0j), 0, (1+0j)), ((0.5+0j), 0, (-1+0j))]");
+    EXPECT_EQ(call_text({S("cos(t)"), B(false)}), "[((0.5+0j), 0, 1j), ((0.5+0j), 0, -1j)]");
+    EXPECT_EQ(call_text({S("cos(t)"), B(true)}), "Unsupported: _expo_terms(exact=True)");
+    EXPECT_EQ(call_text({}), "Value: the expression is missing");
+    const PyResult r = call_handwritten("korvath:_expo_terms",
+                                        std::vector<PyValue>{S("(((cos(t)+cos(2*t)+cos(3*t))**8)**8)**6")});
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r.value().as_list().items.size(), 2305u);
+}
+
+// One (C, n, lambda) tuple as plain numbers.
+struct TermValue {
+    double c_re, c_im;
+    int64_t n;
+    double l_re, l_im;
+};
+
+bool close(double x, double y) { return std::fabs(x - y) <= 1e-15 * std::max(1.0, std::fabs(y)); }
+bool close(const TermValue& x, const TermValue& y) {
+    return x.n == y.n && close(x.c_re, y.c_re) && close(x.c_im, y.c_im) && close(x.l_re, y.l_re) &&
+           close(x.l_im, y.l_im);
+}
+
+// The tuples with their coefficients summed per (n, lambda): terms that
+// differ only in a power of i or a constant factor stay apart in the term
+// list, where sympy's sum has collected them.
+std::vector<TermValue> values_of(const PyValue& list) {
+    std::vector<TermValue> out;
+    for (const PyValue& item : list.as_list().items) {
+        const auto& f = item.as_tuple().items;
+        const TermValue v{f[0].as_complex().re, f[0].as_complex().im, f[1].as_small_int(), f[2].as_complex().re,
+                          f[2].as_complex().im};
+        const auto same = std::find_if(out.begin(), out.end(), [&](const TermValue& o) {
+            return o.n == v.n && o.l_re == v.l_re && o.l_im == v.l_im;
+        });
+        if (same == out.end()) {
+            out.push_back(v);
+        } else {
+            same->c_re += v.c_re;
+            same->c_im += v.c_im;
+        }
+    }
+    return out;
+}
+
+// Random sums of products of powers of t, exponentials, sines, cosines and
+// hyperbolic functions, each against sympy's expand(f.rewrite(exp))
+// (fixtures/expo_terms_gen.py). The collected terms match as a multiset.
+TEST(ExpoTerms, AgreesWithSympyRewriteToExp) {
+    const std::string here(__FILE__);
+    std::ifstream in(here.substr(0, here.rfind('/')) + "/../fixtures/expo_terms.txt");
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::vector<std::string> t_only{"t"};
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        const std::string text = line.substr(0, tab);
+        std::vector<TermValue> expected;
+        std::istringstream terms(line.substr(tab + 1));
+        for (std::string one; std::getline(terms, one, ';');) {
+            std::istringstream f(one);
+            TermValue v{};
+            f >> v.c_re >> v.c_im >> v.n >> v.l_re >> v.l_im;
+            expected.push_back(v);
+        }
+        const ExprRead read = parse_text_expr(text, t_only);
+        ASSERT_TRUE(read.ok()) << text << ": " << read.message();
+        const PyResult r = expo_terms(read.expr());
+        ASSERT_TRUE(r.ok()) << text << ": " << r.error().message;
+        std::vector<TermValue> got = values_of(r.value());
+        EXPECT_EQ(got.size(), expected.size()) << text;
+        for (const TermValue& want : expected) {
+            const auto hit = std::find_if(got.begin(), got.end(), [&](const TermValue& g) { return close(g, want); });
+            if (hit == got.end()) {
+                ADD_FAILURE() << text << ": no term C = " << want.c_re << "+" << want.c_im << "i, n = " << want.n
+                              << ", lambda = " << want.l_re << "+" << want.l_im << "i";
+                break;
+            }
+            got.erase(hit);
+        }
+        ++cases;
+    }
+    EXPECT_GE(cases, 200);
 }
 
 }  // namespace
