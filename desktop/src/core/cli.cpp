@@ -42,7 +42,7 @@ std::string valid_utf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t start = i;
-        const char32_t c = ze::decode_char(text, i);
+        const char32_t c = ze::next_utf8_char(text, i);
         if (c == 0xFFFD && !(i - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD"))
             ze::append_utf8(out, 0xFFFD);
         else

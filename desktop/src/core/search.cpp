@@ -152,7 +152,7 @@ std::pair<std::string, std::string> split_value_unit(std::string_view text) {
     }
     const std::string_view rest = s.substr(i);
     size_t first = 0;
-    const bool space_after = !rest.empty() && ze::is_reader_space(ze::decode_char(rest, first));
+    const bool space_after = !rest.empty() && ze::is_reader_space(ze::next_utf8_char(rest, first));
     const std::string_view unit = ze::trim_reader_space(rest);
     if (digit && space_after && !unit.empty()) return {std::string(s.substr(0, i)), std::string(unit)};
     return {std::string(s), std::string()};

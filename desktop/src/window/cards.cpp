@@ -53,7 +53,7 @@ void space(float points) { ImGui::Dummy(ImVec2(0.0f, points * ui_scale())); }
 std::string cut_for_display(std::string_view text, size_t limit) {
     size_t i = 0, count = 0;
     while (i < text.size() && count < limit) {
-        ze::decode_char(text, i);
+        ze::next_utf8_char(text, i);
         ++count;
     }
     if (i >= text.size()) return std::string(text);

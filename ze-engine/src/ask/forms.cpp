@@ -384,9 +384,9 @@ bool is_significant_word(const QuestionToken& token) {
     if (token.kind != TokenKind::Word || is_stop_word(token.lower)) return false;
     if (reader_char_count(token.text) < 3) return true;
     size_t i = 0;
-    decode_char(token.text, i);
+    next_utf8_char(token.text, i);
     while (i < token.text.size())
-        if (is_upper_char(decode_char(token.text, i))) return true;
+        if (is_upper_char(next_utf8_char(token.text, i))) return true;
     return false;
 }
 
@@ -394,7 +394,7 @@ std::string without_white_space(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         const size_t from = i;
-        const char32_t c = decode_char(text, i);
+        const char32_t c = next_utf8_char(text, i);
         if (!is_reader_space(c)) out.append(text.substr(from, i - from));
     }
     return out;

@@ -28,14 +28,14 @@ constexpr float kNameBonus = 3.0f;
 
 std::u32string chars_of(std::string_view text, size_t limit) {
     std::u32string out;
-    for (size_t i = 0; i < text.size() && out.size() < limit;) out += decode_char(text, i);
+    for (size_t i = 0; i < text.size() && out.size() < limit;) out += next_utf8_char(text, i);
     return out;
 }
 
 // The first `limit` characters of a text, as bytes.
 std::string_view first_chars(std::string_view text, size_t limit) {
     size_t i = 0;
-    for (size_t n = 0; i < text.size() && n < limit; ++n) decode_char(text, i);
+    for (size_t n = 0; i < text.size() && n < limit; ++n) next_utf8_char(text, i);
     return text.substr(0, i);
 }
 
@@ -181,7 +181,7 @@ std::string search_capabilities(const Model& model, std::string_view text, size_
         size_t last = cut.size() - 1;
         while (last > 0 && (static_cast<unsigned char>(cut[last]) & 0xC0) == 0x80) --last;
         size_t at = last;
-        typing = !is_reader_space(decode_char(cut, at));
+        typing = !is_reader_space(next_utf8_char(cut, at));
     }
 
     std::vector<std::string> words;

@@ -37,7 +37,7 @@ std::string_view trim_reader_space(std::string_view text) { return trim_chars(te
 
 size_t reader_char_count(std::string_view text) {
     size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++n) decode_char(text, i);
+    for (size_t i = 0; i < text.size(); ++n) next_utf8_char(text, i);
     return n;
 }
 
@@ -69,7 +69,7 @@ std::u32string normalised_chars(std::string_view text) {
     std::u32string s;
     size_t read = 0;
     for (size_t i = 0; i < text.size() && read < kQuestionCharLimit; ++read) {
-        const char32_t c = decode_char(text, i);
+        const char32_t c = next_utf8_char(text, i);
         switch (c) {
         case 0x00A0: s += U' '; break;
         case 0x00B7:

@@ -46,7 +46,7 @@ bool in_capitals(std::string_view text, bool need_letter) {
     size_t chars = 0;
     bool letter = false;
     for (size_t i = 0; i < text.size();) {
-        const char32_t c = decode_char(text, i);
+        const char32_t c = next_utf8_char(text, i);
         ++chars;
         if (is_upper(c))
             letter = true;

@@ -101,7 +101,7 @@ std::optional<json::Value> parse_bracket_value(std::string_view text) {
     } else {
         const std::string_view again = trim_reader_space(t);
         std::u32string chars;
-        for (size_t i = 0; i < again.size();) chars += decode_char(again, i);
+        for (size_t i = 0; i < again.size();) chars += next_utf8_char(again, i);
         size_t index = 0;
         value = parse_loose_list(chars, index, 0);
         if (value && index != chars.size()) value.reset();

@@ -78,7 +78,7 @@ std::optional<FormulaScan> scan_formula(std::string_view text) {
             i = at + 3;
             continue;
         }
-        const char32_t c = decode_char(text, i);
+        const char32_t c = next_utf8_char(text, i);
         if (c == '(' || c == ')' || is_white_space_char(c)) continue;
         if (is_operator_char(c)) {
             ++operators;

@@ -45,7 +45,7 @@ std::string map_case(char32_t c, Case which) {
 std::string with_first_mapped(std::string_view text, Case which) {
     if (text.empty()) return std::string();
     size_t i = 0;
-    const char32_t c = decode_char(text, i);
+    const char32_t c = next_utf8_char(text, i);
     return map_case(c, which) + std::string(text.substr(i));
 }
 
@@ -53,7 +53,7 @@ std::string with_first_mapped(std::string_view text, Case which) {
 
 std::u32string utf8_chars(std::string_view text) {
     std::u32string out;
-    for (size_t i = 0; i < text.size();) out.push_back(decode_char(text, i));
+    for (size_t i = 0; i < text.size();) out.push_back(next_utf8_char(text, i));
     return out;
 }
 
@@ -67,7 +67,7 @@ std::string xml_escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const char32_t c = decode_char(text, i);
+        const char32_t c = next_utf8_char(text, i);
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -109,7 +109,7 @@ std::string lowercase_first(std::string_view text) { return with_first_mapped(te
 std::string lower_first(std::string_view text) {
     int upper = 0;
     for (size_t i = 0; i < text.size();) {
-        const char32_t c = decode_char(text, i);
+        const char32_t c = next_utf8_char(text, i);
         if (is_white_space_char(c)) break;
         if (u_isupper(static_cast<UChar32>(c))) ++upper;
     }
@@ -173,7 +173,7 @@ std::vector<std::string> split_items(std::string_view text, char32_t a, char32_t
     };
     for (size_t i = 0; i < text.size();) {
         const size_t at = i;
-        const char32_t ch = decode_char(text, i);
+        const char32_t ch = next_utf8_char(text, i);
         if (ch == a || ch == b || ch == c) {
             piece(at);
             start = i;

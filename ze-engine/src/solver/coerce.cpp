@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/numtext.h"
+#include "base/utf8.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyre.h"
 
@@ -13,48 +14,6 @@ namespace ze {
 
 // ---------------------------------------------------------------------------
 // Unicode text helpers
-
-char32_t decode_char(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int len = 0;
-    char32_t c = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        c = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        c = b0 & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += len;
-    return c;
-}
 
 bool is_white_space_char(char32_t c) {
     if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r') || (c >= 0x1C && c <= 0x1F);
@@ -98,7 +57,7 @@ std::string lower_text(std::string_view text) {
 size_t char_count(std::string_view text) {
     size_t n = 0;
     for (size_t i = 0; i < text.size();) {
-        decode_char(text, i);
+        next_utf8_char(text, i);
         ++n;
     }
     return n;
@@ -311,7 +270,7 @@ std::vector<std::string> split_list_text(std::string_view text) {
     std::string current;
     for (size_t i = 0; i < t.size();) {
         const size_t start = i;
-        const char32_t c = decode_char(t, i);
+        const char32_t c = next_utf8_char(t, i);
         if (c == ',' || c == ';' || is_white_space_char(c)) {
             if (!current.empty()) pieces.push_back(std::move(current));
             current.clear();
@@ -329,7 +288,7 @@ std::vector<std::string> split_bracket_rows(std::string_view text) {
     auto skip_blanks = [&](size_t k) {
         while (k < text.size()) {
             size_t next = k;
-            if (!is_white_space_char(decode_char(text, next))) break;
+            if (!is_white_space_char(next_utf8_char(text, next))) break;
             k = next;
         }
         return k;
@@ -346,7 +305,7 @@ std::vector<std::string> split_bracket_rows(std::string_view text) {
             }
         }
         const size_t start = i;
-        decode_char(text, i);
+        next_utf8_char(text, i);
         current.append(text.substr(start, i - start));
     }
     rows.push_back(std::move(current));
@@ -487,7 +446,7 @@ std::optional<std::vector<InputValue>> element_items(const InputValue& e) {
     const std::string& t = e.as_text();
     for (size_t i = 0; i < t.size();) {
         const size_t start = i;
-        decode_char(t, i);
+        next_utf8_char(t, i);
         out.push_back(InputValue::text(t.substr(start, i - start)));
     }
     return out;

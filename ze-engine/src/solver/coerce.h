@@ -28,8 +28,6 @@ namespace ze {
 // Unicode text helpers shared by the solver's readers. Text is UTF-8; a byte
 // that does not start a valid sequence reads as U+FFFD and is skipped alone.
 
-// The character at byte i; i moves past it.
-char32_t decode_char(std::string_view text, size_t& i);
 bool is_white_space_char(char32_t c);      // Unicode White_Space
 bool is_alphabetic_char(char32_t c);       // Unicode Alphabetic
 bool is_letter_or_digit_char(char32_t c);  // Alphabetic or a decimal digit of any script
@@ -41,7 +39,7 @@ std::string_view trim_chars(std::string_view text, IsSpace is_space) {
     size_t start = 0;
     while (start < text.size()) {
         size_t next = start;
-        if (!is_space(decode_char(text, next))) break;
+        if (!is_space(next_utf8_char(text, next))) break;
         start = next;
     }
     size_t end = text.size();
@@ -49,7 +47,7 @@ std::string_view trim_chars(std::string_view text, IsSpace is_space) {
         size_t begin = end - 1;
         while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
         size_t next = begin;
-        const char32_t c = decode_char(text, next);
+        const char32_t c = next_utf8_char(text, next);
         if (next != end || !is_space(c)) break;
         end = begin;
     }

@@ -36,7 +36,7 @@ std::optional<double> plain_number(const InputValue& v) {
     const std::string& raw = v.as_text();
     for (size_t i = 0; i < raw.size();) {
         const size_t start = i;
-        if (!is_white_space_char(decode_char(raw, i))) t.append(raw, start, i - start);
+        if (!is_white_space_char(next_utf8_char(raw, i))) t.append(raw, start, i - start);
     }
     std::optional<double> d;
     if (const size_t slash = t.find('/'); slash != std::string::npos) {
@@ -46,7 +46,7 @@ std::optional<double> plain_number(const InputValue& v) {
         d = *num / *den;
     } else {
         for (size_t i = 0; i < t.size();) {
-            const char32_t c = decode_char(t, i);
+            const char32_t c = next_utf8_char(t, i);
             if (c != 'e' && c != 'E' && is_alphabetic_char(c)) return std::nullopt;
         }
         if (t.empty()) return std::nullopt;
@@ -285,7 +285,7 @@ std::optional<std::pair<double, std::string>> split_number_unit(const InputValue
     size_t i = 0;
     while (i < t.size()) {
         size_t next = i;
-        if (!is_white_space_char(decode_char(t, next))) break;
+        if (!is_white_space_char(next_utf8_char(t, next))) break;
         i = next;
     }
     if (i >= t.size()) return std::nullopt;

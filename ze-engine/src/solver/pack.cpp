@@ -104,7 +104,7 @@ TextResult<double> default_from_text(std::string_view raw) {
     const std::optional<double> d = parse_float_text(text);
     if (!d || trim_white_space(text).size() != text.size()) return text_error("invalid float literal");
     for (size_t i = 0; i < text.size();) {
-        if (is_white_space_char(decode_char(text, i))) return text_error("invalid float literal");
+        if (is_white_space_char(next_utf8_char(text, i))) return text_error("invalid float literal");
     }
     return *d;
 }

@@ -236,7 +236,7 @@ public:
 
     TextResult<Unit> read() {
         std::string normal;
-        for (size_t i = 0; i < original_.size();) normal += unit_char_text(decode_char(original_, i));
+        for (size_t i = 0; i < original_.size();) normal += unit_char_text(next_utf8_char(original_, i));
         std::string collapsed;
         for (size_t i = 0; i < normal.size(); ++i) {
             if (normal[i] == '*' && i + 1 < normal.size() && normal[i + 1] == '*') {
@@ -250,7 +250,7 @@ public:
         const size_t chars = char_count(text);
         if (chars == 0 || chars > 60) return text_error("empty or oversized unit");
         chars_.clear();
-        for (size_t i = 0; i < text.size();) chars_.push_back(decode_char(text, i));
+        for (size_t i = 0; i < text.size();) chars_.push_back(next_utf8_char(text, i));
         if (!tokenize()) return not_a_unit();
         pos_ = 0;
         TextResult<Unit> u = parse_product();
@@ -415,7 +415,7 @@ private:
         if (const UnitRow* row = unit_table(word)) return unit_of_row(*row);
         if (std::optional<Unit> s = special_name(word)) return *s;
         size_t i = 0;
-        const char32_t first = decode_char(word, i);
+        const char32_t first = next_utf8_char(word, i);
         if (i < word.size()) {
             if (const std::optional<double> p = prefix_scale(first)) {
                 if (const UnitRow* row = unit_table(std::string_view(word).substr(i)); row && row->prefixable) {

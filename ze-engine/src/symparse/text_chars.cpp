@@ -6,48 +6,10 @@
 
 namespace ze {
 
-namespace {
-
-// The character starting at byte i, advancing i; U+FFFD for a malformed,
-// overlong or surrogate sequence (one byte consumed).
-char32_t next_char(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    std::size_t len = 0;
-    char32_t c = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) len = 2, c = b0 & 0x1F;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3, c = b0 & 0x0F;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4, c = b0 & 0x07;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += len;
-    return c;
-}
-
-}  // namespace
-
 std::u32string decode_utf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) out += next_char(text, i);
+    for (std::size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
     return out;
 }
 
@@ -60,7 +22,7 @@ std::string encode_utf8(std::u32string_view chars) {
 
 std::size_t utf8_length(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) next_char(text, i);
+    for (std::size_t i = 0; i < text.size(); ++n) next_utf8_char(text, i);
     return n;
 }
 
@@ -80,13 +42,13 @@ std::string_view trim_unicode(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t next = begin;
-        if (!is_unicode_whitespace(next_char(text, next))) break;
+        if (!is_unicode_whitespace(next_utf8_char(text, next))) break;
         begin = next;
     }
     // Walk forward, remembering where the last non-blank character ended.
     std::size_t end = begin;
     for (std::size_t i = begin; i < text.size();) {
-        if (!is_unicode_whitespace(next_char(text, i))) end = i;
+        if (!is_unicode_whitespace(next_utf8_char(text, i))) end = i;
     }
     return text.substr(begin, end - begin);
 }

@@ -57,8 +57,8 @@ TEST(EditDistance, AgreesWithPythonLevenshtein) {
     for (const std::vector<std::string>& f : read_fixture("edit.txt")) {
         std::u32string a, b;
         const std::string sa = from_hex(f[0]), sb = from_hex(f[1]);
-        for (size_t i = 0; i < sa.size();) a += decode_char(sa, i);
-        for (size_t i = 0; i < sb.size();) b += decode_char(sb, i);
+        for (size_t i = 0; i < sa.size();) a += next_utf8_char(sa, i);
+        for (size_t i = 0; i < sb.size();) b += next_utf8_char(sb, i);
         const size_t d = std::stoul(f[2]);
         EXPECT_EQ(bounded_edit_distance(a, b, 100), d) << f[0] << " " << f[1];
         for (size_t bound : {1u, 2u}) EXPECT_EQ(bounded_edit_distance(a, b, bound), std::min(d, bound + 1));
