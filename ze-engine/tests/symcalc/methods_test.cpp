@@ -195,7 +195,12 @@ TEST(SympyCall, HugeDerivativeCounts) {
     ASSERT_FALSE(tan3.ok());
     EXPECT_EQ(tan3.error().kind, PyErrorKind::Unsupported);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Sanitizer builds run several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(secs, 120.0);
+#else
     EXPECT_LT(secs, 20.0);
+#endif
 }
 
 TEST(ShowExpr, CaretForPowers) {
