@@ -22,31 +22,10 @@
 #include "ask/ask.h"
 #include "ask/index.h"
 #include "ask/search.h"
-#include "framework/lib.h"
 #include "json/json.h"
+#include "stubbed_model.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The model with a native hook that answers every procedure at once. It
-// lives for the process, as the reader's index cache requires.
-const ze::Model& stubbed_model() {
-    static const ze::Model model = [] {
-        ze::Model m = dm::get_model();
-        m.native = [](std::string_view, const ze::CoercedInputs&) {
-            ze::ProcedureRows rows;
-            rows.rows = {{"result", ze::json::Value::from_int(1)}};
-            return ze::ProcedureResult::ok(std::move(rows));
-        };
-        return m;
-    }();
-    return model;
-}
 
 std::vector<std::string> documented_questions() {
     std::vector<std::string> out;
@@ -66,7 +45,7 @@ void median_of_15(benchmark::State& state, F run) {
     for (auto _ : state) {
         std::vector<double> times;
         for (int pass = 0; pass < 15; ++pass) {
-            const Clock::time_point start = Clock::now();
+            const BenchClock::time_point start = BenchClock::now();
             run();
             times.push_back(seconds_since(start));
         }
@@ -87,7 +66,7 @@ void bm_documented(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> times;
         for (const std::string& q : questions) {
-            const Clock::time_point start = Clock::now();
+            const BenchClock::time_point start = BenchClock::now();
             benchmark::DoNotOptimize(ze::ask(model, q));
             times.push_back(seconds_since(start));
         }

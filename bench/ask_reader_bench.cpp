@@ -20,29 +20,10 @@
 #include <fmt/format.h>
 
 #include "ask/ask.h"
-#include "framework/lib.h"
 #include "json/json.h"
+#include "stubbed_model.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-const ze::Model& stubbed_model() {
-    static const ze::Model model = [] {
-        ze::Model m = dm::get_model();
-        m.native = [](std::string_view, const ze::CoercedInputs&) {
-            ze::ProcedureRows rows;
-            rows.rows = {{"result", ze::json::Value::from_int(1)}};
-            return ze::ProcedureResult::ok(std::move(rows));
-        };
-        return m;
-    }();
-    return model;
-}
 
 uint64_t split_mix(uint64_t& state) {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -97,7 +78,7 @@ void bm_variants(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> times;
         for (const std::string& q : questions) {
-            const Clock::time_point start = Clock::now();
+            const BenchClock::time_point start = BenchClock::now();
             benchmark::DoNotOptimize(ze::ask(model, q));
             times.push_back(seconds_since(start));
         }
@@ -113,7 +94,7 @@ void bm_long(benchmark::State& state, const std::string& question) {
     for (auto _ : state) {
         std::vector<double> times;
         for (int pass = 0; pass < 15; ++pass) {
-            const Clock::time_point start = Clock::now();
+            const BenchClock::time_point start = BenchClock::now();
             benchmark::DoNotOptimize(ze::ask(model, question));
             times.push_back(seconds_since(start));
         }
