@@ -133,8 +133,8 @@ ResultRow make_row(const ValueTriple& triple, const CapabilityForm& form, const 
     } else if (v.is_bool()) {
         row.value_text = v.as_bool() ? "true" : "false";
     } else {
-        const std::optional<std::string> shown = ze::format_explain_value(v);
-        row.value_text = shown ? *shown : ze::json::write(v);
+        std::optional<std::string> shown = ze::format_explain_value(v);
+        row.value_text = shown ? std::move(*shown) : ze::json::write(v);
     }
     if (v.is_number()) row.raw_text = v.number_text();
     else if (v.is_string()) row.raw_text = v.as_string();

@@ -132,6 +132,7 @@ private:
     ParseOptions options_;
     std::vector<size_t>* offsets_ = nullptr;  // where value starts go, when asked for
     size_t pos_ = 0;
+    size_t scan_left_ = in_.size();  // what reserve_rest may still read
     std::optional<ParseError> error_;
 
     // Keeps the first error; callers return false straight after.
@@ -276,9 +277,10 @@ private:
             return true;
         }
         while (true) {
-            Value item;
-            if (!parse_value(item, depth)) return false;
-            items.push_back(std::move(item));
+            // A long array learns its length once, so its items are placed
+            // without the copies and fresh pages of repeated growth.
+            if (items.size() == kCountAfter) reserve_rest(items);
+            if (!parse_value(items.emplace_back(), depth)) return false;
             skip_whitespace();
             if (peek() == ']') {
                 ++pos_;
@@ -291,6 +293,35 @@ private:
         }
         out = Value::array(std::move(items));
         return true;
+    }
+
+    static constexpr size_t kCountAfter = 256;
+
+    // At an item of an array that already holds kCountAfter items: reserves
+    // room for the items still to come, counted by a quick scan to the
+    // array's closing bracket. The scans of one parse read at most the
+    // input's length in all, so nested long arrays stay linear; a scan that
+    // would pass that, or meets the end of the input, reserves nothing.
+    void reserve_rest(Array& items) {
+        size_t depth = 0, commas = 0;
+        const size_t stop = std::min(in_.size(), pos_ + scan_left_);
+        size_t at = pos_;
+        for (; at < stop; ++at) {
+            const char c = in_[at];
+            if (c == '"') {
+                for (++at; at < stop && in_[at] != '"'; ++at)
+                    if (in_[at] == '\\') ++at;
+            } else if (c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ']' || c == '}') {
+                if (depth == 0) break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                ++commas;
+            }
+        }
+        scan_left_ -= std::min(scan_left_, at - pos_);
+        if (at < stop) items.reserve(items.size() + commas + 1);
     }
 
     bool parse_object(Value& out, int depth) {
@@ -356,11 +387,47 @@ private:
     }
 };
 
+// The length of a string's compact written form, quotes included.
+size_t written_string_size(std::string_view s) {
+    size_t n = 2;
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') n += 2;
+        else if (c < 0x20) n += 6;
+        else n += 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+size_t written_size(const Value& v) {
+    switch (v.kind()) {
+        case Kind::Null: return 4;
+        case Kind::Bool: return v.as_bool() ? 4 : 5;
+        case Kind::Number: return v.number_text().size();
+        case Kind::String: return written_string_size(v.as_string());
+        case Kind::Array: {
+            const Array& items = v.as_array();
+            size_t n = 2 + (items.empty() ? 0 : items.size() - 1);
+            for (const Value& item : items) n += written_size(item);
+            return n;
+        }
+        case Kind::Object: {
+            const Object& members = v.as_object();
+            size_t n = 2 + (members.empty() ? 0 : members.size() - 1);
+            for (const Member& m : members) n += written_string_size(m.first) + 1 + written_size(m.second);
+            return n;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
 class Writer {
 public:
-    explicit Writer(bool pretty) : pretty_(pretty) {}
-
-    std::string take() { return std::move(out_); }
+    Writer(bool pretty, std::string& out) : pretty_(pretty), out_(out) {}
 
     void write_value(const Value& v, int depth) {
         switch (v.kind()) {
@@ -399,7 +466,7 @@ public:
 
 private:
     bool pretty_;
-    std::string out_;
+    std::string& out_;
 
     void newline(int depth) {
         if (!pretty_) return;
@@ -602,15 +669,18 @@ TextPosition text_position(std::string_view text, size_t offset) {
 }
 
 std::string write(const Value& value) {
-    Writer w(/*pretty=*/false);
-    w.write_value(value, 0);
-    return w.take();
+    std::string out;
+    out.reserve(written_size(value));
+    write_append(out, value);
+    return out;
 }
 
+void write_append(std::string& out, const Value& value) { Writer(/*pretty=*/false, out).write_value(value, 0); }
+
 std::string write_pretty(const Value& value) {
-    Writer w(/*pretty=*/true);
-    w.write_value(value, 0);
-    return w.take();
+    std::string out;
+    Writer(/*pretty=*/true, out).write_value(value, 0);
+    return out;
 }
 
 }  // namespace ze::json

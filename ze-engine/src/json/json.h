@@ -150,6 +150,11 @@ TextPosition text_position(std::string_view text, size_t offset);
 
 // Compact form: {"a":1,"b":[1,2]}. Non-ASCII is written as UTF-8, '/' unescaped.
 std::string write(const Value& value);
+// The same, appended to `out`.
+void write_append(std::string& out, const Value& value);
+// The length of write(value), so a caller can allocate a long text once:
+// an answer of millions of numbers is then not regrown and copied.
+size_t written_size(const Value& value);
 // Two-space indent, ": " after keys; empty containers stay "[]" and "{}".
 std::string write_pretty(const Value& value);
 

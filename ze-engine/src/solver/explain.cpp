@@ -80,16 +80,24 @@ std::optional<std::string> format_explain_value(const json::Value& value) {
         }
         case json::Kind::String: return value.as_string();
         case json::Kind::Array: {
+            // A list of millions of numbers is allocated once, near its size.
+            const json::Array& items = value.as_array();
             std::string out = "[";
+            if (items.size() >= 1024) {
+                size_t estimate = 2;
+                for (const json::Value& item : items) estimate += (item.is_number() ? item.number_text().size() : 16) + 2;
+                out.reserve(estimate);
+            }
             bool first = true;
-            for (const json::Value& item : value.as_array()) {
+            for (const json::Value& item : items) {
                 const std::optional<std::string> t = format_explain_value(item);
                 if (!t) return std::nullopt;
                 if (!first) out += ", ";
                 out += *t;
                 first = false;
             }
-            return out + "]";
+            out += ']';
+            return out;
         }
         case json::Kind::Object: {
             const json::Value* re = value.find("re");
@@ -112,7 +120,8 @@ std::optional<std::string> format_explain_value(const json::Value& value) {
                 out += m.first + ": " + *t;
                 first = false;
             }
-            return out + "}";
+            out += '}';
+            return out;
         }
     }
     return std::nullopt;

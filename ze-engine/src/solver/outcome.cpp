@@ -62,16 +62,20 @@ std::string outcome_json_text(const Outcome& o) {
     std::string text = json::write(head);
     if (!o.values.empty()) {
         text.pop_back();  // the closing brace
+        size_t rows_size = 0;
+        for (const OutputRow& r : o.values)
+            rows_size += 8 + 2 * (r.symbol.size() + r.unit.size()) + 10 + json::written_size(r.value);
+        text.reserve(text.size() + rows_size + 256);
         text += ",\"values\":[";
         for (size_t i = 0; i < o.values.size(); ++i) {
             const OutputRow& r = o.values[i];
             if (i > 0) text += ',';
             text += '[';
-            text += json::write(json::Value::string(r.symbol));
+            json::write_append(text, json::Value::string(r.symbol));
             text += ',';
-            text += json::write(r.value);
+            json::write_append(text, r.value);
             text += ',';
-            text += json::write(json::Value::string(r.unit));
+            json::write_append(text, json::Value::string(r.unit));
             text += ']';
         }
         text += "]}";

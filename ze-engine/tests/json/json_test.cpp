@@ -155,6 +155,7 @@ TEST(JsonRoundTrip, RandomDocumentsSurviveBothWriters) {
     for (int i = 0; i < 500; ++i) {
         const Value doc = random_value(random_value, 0);
         const std::string compact = write(doc);
+        EXPECT_EQ(ze::json::written_size(doc), compact.size()) << compact;
         EXPECT_EQ(must_parse(compact), doc) << compact;
         EXPECT_EQ(must_parse(write_pretty(doc)), doc) << compact;
     }
@@ -415,7 +416,56 @@ TEST(JsonWrite, EscapesOnlyWhatItMust) {
         "\x7F"
         R"(\"\\/é😀")";
     EXPECT_EQ(write(Value::string(s)), expected);
+    EXPECT_EQ(ze::json::written_size(Value::string(s)), expected.size());
     EXPECT_EQ(must_parse(expected).as_string(), s);
+
+    std::string text = "x";
+    ze::json::write_append(text, must_parse(R"({"a":[1,"\n"]})"));
+    EXPECT_EQ(text, R"(x{"a":[1,"\n"]})");
+}
+
+// Arrays past a few hundred items are read the same as short ones, whatever
+// their items hold: brackets, commas and escaped quotes inside strings,
+// nested long arrays and objects. Broken long arrays fail where short ones do.
+TEST(JsonParse, LongArrays) {
+    auto repeat = [](std::string_view item, int n) {
+        std::string s = "[";
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) s += ", ";
+            s += item;
+        }
+        return s + "]";
+    };
+    const std::string nested = repeat(repeat("7", 300), 300);
+    for (const std::string& text :
+         {repeat("1", 257), repeat("-2.5e3", 5000), repeat(R"("a,]\"[{")", 1000), nested,
+          repeat(R"({"k": [1, 2], "s": "}]"})", 400), repeat("[]", 300)}) {
+        const Value doc = must_parse(text);
+        EXPECT_EQ(must_parse(write(doc)), doc);
+        EXPECT_EQ(ze::json::written_size(doc), write(doc).size());
+    }
+    EXPECT_EQ(must_parse(repeat("1", 1000)).size(), 1000u);
+    EXPECT_EQ(must_parse(nested).as_array()[299].size(), 300u);
+    EXPECT_EQ(must_parse(repeat(R"("a,]\"[{")", 1000)).as_array()[999].as_string(), "a,]\"[{");
+
+    struct Broken {
+        std::string text;
+        size_t offset;
+        std::string message;
+    };
+    const std::string long_open = repeat("1", 400);
+    const std::vector<Broken> broken = {
+        {long_open.substr(0, long_open.size() - 1), long_open.size() - 1, "expected ',' or ']'"},
+        {long_open.substr(0, long_open.size() - 1) + ",]", long_open.size() - 1, "trailing comma"},
+        {long_open.substr(0, long_open.size() - 1) + ", \"abc]", long_open.size() + 1, "unterminated string"},
+        {long_open.substr(0, long_open.size() - 1) + " 2]", long_open.size(), "expected ',' or ']'"},
+    };
+    for (const Broken& b : broken) {
+        const ze::json::Result r = parse(b.text);
+        ASSERT_FALSE(r.ok()) << b.message;
+        EXPECT_EQ(r.error->offset, b.offset) << b.message;
+        EXPECT_EQ(r.error->message, b.message);
+    }
 }
 
 // Expected text from CPython: json.dumps(doc, indent=2).

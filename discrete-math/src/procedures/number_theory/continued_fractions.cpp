@@ -50,6 +50,35 @@ Matrix product(std::span<const int64_t> terms) {
     return Matrix{l.a * r.a + l.b * r.c, l.a * r.b + l.b * r.d, l.c * r.a + l.d * r.c, l.c * r.b + l.d * r.d};
 }
 
+// The recurrence of the period of sqrt(d), one term at a time:
+//     m' = den·a − m,  den' = (d − m'²) // den,  a' = (a0 + m') // den'
+// (exact or floor divisions of positive numbers). From the second term on,
+// den' = den_before + a·(m − m') gives the same den' without a 64-bit
+// division. For 2 <= d <= 10^12, 0 <= m <= a0 <= 10^6 and 0 < den <= 2·a0:
+// every value stays far inside 64 bits.
+class PeriodWalk {
+public:
+    PeriodWalk(int64_t d, int64_t root) : d_(d), root_(root), a_(root) {}
+
+    bool done() const { return a_ == 2 * root_; }
+    int64_t next() {
+        const int64_t m_next = den_ * a_ - m_;
+        const int64_t den_next = first_ ? (d_ - m_next * m_next) / den_ : den_before_ + a_ * (m_ - m_next);
+        first_ = false;
+        den_before_ = den_;
+        m_ = m_next;
+        den_ = den_next;
+        a_ = static_cast<int64_t>(static_cast<uint32_t>(root_ + m_) / static_cast<uint32_t>(den_));
+        return a_;
+    }
+
+private:
+    int64_t d_, root_;
+    int64_t m_ = 0, den_ = 1, a_;
+    int64_t den_before_ = 0;
+    bool first_ = true;
+};
+
 }  // namespace
 
 PyResult run_cf_sqrt(const PyValue& d_in) {
@@ -58,34 +87,30 @@ PyResult run_cf_sqrt(const PyValue& d_in) {
     const PyValue a0 = PY_TRY(ze::math_isqrt(d));
     if (ze::py_deep_equal(PY_TRY(ze::py_mul(a0, a0)), d))
         return ze::value_error("d must not be a perfect square (its square root is an integer)");
-    // 2 <= d <= 10^12, so 0 <= m <= a0 <= 10^6 and 0 < den <= 2·a0: every
-    // value below stays far inside 64 bits.
     const int64_t n = d.as_small_int();
     const int64_t root = a0.as_small_int();
-    int64_t m = 0, den = 1, a = root;
-    int64_t den_before = 0;  // den of the term before, once there is one
-    std::vector<PyValue> period;
+
+    // The first walk counts the terms and charges the steps (6 per term: the
+    // test against 2·a0 formed anew and the five operations of the
+    // recurrence, then the final test), so a work limit stops it before
+    // anything is kept. The second walk fills a list of exactly that length:
+    // a period of millions of terms is then written once, never regrown.
     StepMeter meter;
-    for (;;) {
-        meter.add(1);  // 2 * a0, formed anew for every test
-        if (a == 2 * root) break;
-        // m' = den·a − m, den' = (d − m'²) // den, a' = (a0 + m') // den'
-        // (all exact or floor divisions of positive numbers). From the second
-        // term on, den' = den_before + a·(m − m') gives the same den' without
-        // a 64-bit division; the steps charged are those of the formulas above.
-        const int64_t m_next = den * a - m;
-        const int64_t den_next = period.empty() ? (n - m_next * m_next) / den : den_before + a * (m - m_next);
-        den_before = den;
-        m = m_next;
-        den = den_next;
-        a = static_cast<int64_t>(static_cast<uint32_t>(root + m) / static_cast<uint32_t>(den));
+    size_t length = 0;
+    for (PeriodWalk walk(n, root);; ++length) {
+        meter.add(1);
+        if (walk.done()) break;
+        walk.next();
         meter.add(5);
         PY_TRY(meter.poll());
-        period.push_back(small(a));
     }
     PY_TRY(meter.flush());
-    const auto length = static_cast<int64_t>(period.size());
-    return outputs_dict({{"a0", a0}, {"period", ze::py_list_from_vec(std::move(period))}, {"period_length", small(length)}});
+    std::vector<PyValue> period;
+    period.reserve(length);
+    for (PeriodWalk walk(n, root); !walk.done();) period.push_back(small(walk.next()));
+    return outputs_dict({{"a0", a0},
+                         {"period", ze::py_list_from_vec(std::move(period))},
+                         {"period_length", small(static_cast<int64_t>(length))}});
 }
 
 PyResult cf_convergent(const PyValue& terms) {
