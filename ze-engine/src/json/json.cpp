@@ -1,5 +1,6 @@
 #include "json/json.h"
 
+#include "base/bulk.h"
 #include "base/numtext.h"
 #include "base/utf8.h"
 
@@ -321,7 +322,7 @@ private:
             }
         }
         scan_left_ -= std::min(scan_left_, at - pos_);
-        if (at < stop) items.reserve(items.size() + commas + 1);
+        if (at < stop) reserve_bulk(items, items.size() + commas + 1);
     }
 
     bool parse_object(Value& out, int depth) {
@@ -670,7 +671,7 @@ TextPosition text_position(std::string_view text, size_t offset) {
 
 std::string write(const Value& value) {
     std::string out;
-    out.reserve(written_size(value));
+    reserve_bulk(out, written_size(value));
     write_append(out, value);
     return out;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/bulk.h"
 #include "runtime/pyexpr.h"
 #include "symbolic/exprdisplay.h"
 #include "runtime/pydict.h"
@@ -42,7 +43,7 @@ private:
     json::Value array_of(const RcObject* payload, const Items& items) {
         if (!path_.enter(payload)) return json::Value::null();
         json::Array out;
-        out.reserve(items.size());
+        reserve_bulk(out, items.size());
         for (const PyValue& x : items) out.push_back(convert(x));
         path_.leave();
         return json::Value::array(std::move(out));

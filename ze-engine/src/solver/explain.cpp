@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "base/bulk.h"
 #include "base/numtext.h"
 
 namespace ze {
@@ -86,7 +87,7 @@ std::optional<std::string> format_explain_value(const json::Value& value) {
             if (items.size() >= 1024) {
                 size_t estimate = 2;
                 for (const json::Value& item : items) estimate += (item.is_number() ? item.number_text().size() : 16) + 2;
-                out.reserve(estimate);
+                reserve_bulk(out, estimate);
             }
             bool first = true;
             for (const json::Value& item : items) {

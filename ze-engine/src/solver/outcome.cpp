@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/bulk.h"
+
 namespace ze {
 
 namespace {
@@ -65,7 +67,7 @@ std::string outcome_json_text(const Outcome& o) {
         size_t rows_size = 0;
         for (const OutputRow& r : o.values)
             rows_size += 8 + 2 * (r.symbol.size() + r.unit.size()) + 10 + json::written_size(r.value);
-        text.reserve(text.size() + rows_size + 256);
+        reserve_bulk(text, text.size() + rows_size + 256);
         text += ",\"values\":[";
         for (size_t i = 0; i < o.values.size(); ++i) {
             const OutputRow& r = o.values[i];

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/bulk.h"
 #include "framework/procedure.h"
 #include "helpers/validate.h"
 #include "helpers/work_steps.h"
@@ -26,28 +27,69 @@ struct Matrix {
     BigInt a, b, c, d;
 };
 
-// Below this many terms the product is taken term by term.
-constexpr std::size_t kSplitLeaf = 32;
+using Wide = __int128;
 
-Matrix product(std::span<const int64_t> terms) {
-    if (terms.size() <= kSplitLeaf) {
-        Matrix m{1, 0, 0, 1};
-        BigInt t;
-        for (const int64_t x : terms) {
+BigInt big_of(Wide v) {
+    const bool negative = v < 0;
+    const auto magnitude = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    BigInt r = static_cast<unsigned long>(magnitude >> 64);
+    r <<= 64;
+    r += static_cast<unsigned long>(static_cast<uint64_t>(magnitude));
+    if (negative) r = -r;
+    return r;
+}
+
+// The products of runs of consecutive terms, each run as long as its matrix
+// fits 128 bits: a term costs two machine multiply-adds instead of GMP calls
+// (a period of 3.6 million terms has runs of about 60).
+std::vector<Matrix> leaf_products(std::span<const int64_t> terms) {
+    std::vector<Matrix> leaves;
+    std::size_t i = 0;
+    while (i < terms.size()) {
+        Wide a = 1, b = 0, c = 0, d = 1;
+        for (; i < terms.size(); ++i) {
             // [[a, b], [c, d]] · [[x, 1], [1, 0]] = [[a·x + b, a], [c·x + d, c]]
-            t = m.a * static_cast<long>(x) + m.b;
-            m.b = m.a;
-            m.a = t;
-            t = m.c * static_cast<long>(x) + m.d;
-            m.d = m.c;
-            m.c = t;
+            const Wide x = terms[i];
+            Wide ax, cx, a_next, c_next;
+            if (__builtin_mul_overflow(a, x, &ax) || __builtin_add_overflow(ax, b, &a_next) ||
+                __builtin_mul_overflow(c, x, &cx) || __builtin_add_overflow(cx, d, &c_next))
+                break;
+            b = a;
+            a = a_next;
+            d = c;
+            c = c_next;
         }
-        return m;
+        leaves.push_back(Matrix{big_of(a), big_of(b), big_of(c), big_of(d)});
     }
-    const std::size_t half = terms.size() / 2;
-    const Matrix l = product(terms.first(half));
-    const Matrix r = product(terms.subspan(half));
-    return Matrix{l.a * r.a + l.b * r.c, l.a * r.b + l.b * r.d, l.c * r.a + l.d * r.c, l.c * r.b + l.d * r.d};
+    return leaves;
+}
+
+// l · r, with the first column only when that is all the caller needs.
+Matrix multiply(const Matrix& l, const Matrix& r, bool first_column_only) {
+    Matrix m;
+    m.a = l.a * r.a + l.b * r.c;
+    m.c = l.c * r.a + l.d * r.c;
+    if (!first_column_only) {
+        m.b = l.a * r.b + l.b * r.d;
+        m.d = l.c * r.b + l.d * r.d;
+    }
+    return m;
+}
+
+// [[p, ·], [q, ·]] of the whole run: neighbours multiplied pairwise, level by
+// level, so each level's operands are of one size (GMP's fast products work
+// best on balanced factors).
+Matrix product(std::span<const int64_t> terms) {
+    std::vector<Matrix> level = leaf_products(terms);
+    while (level.size() > 1) {
+        std::vector<Matrix> next;
+        next.reserve((level.size() + 1) / 2);
+        const bool last = level.size() == 2;
+        for (std::size_t i = 0; i + 1 < level.size(); i += 2) next.push_back(multiply(level[i], level[i + 1], last));
+        if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
+        level = std::move(next);
+    }
+    return std::move(level.front());
 }
 
 // The recurrence of the period of sqrt(d), one term at a time:
@@ -106,7 +148,7 @@ PyResult run_cf_sqrt(const PyValue& d_in) {
     }
     PY_TRY(meter.flush());
     std::vector<PyValue> period;
-    period.reserve(length);
+    ze::reserve_bulk(period, length);
     for (PeriodWalk walk(n, root); !walk.done();) period.push_back(small(walk.next()));
     return outputs_dict({{"a0", a0},
                          {"period", ze::py_list_from_vec(std::move(period))},

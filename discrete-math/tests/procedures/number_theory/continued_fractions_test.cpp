@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <random>
 #include <vector>
 
 #include "euclid2_draws.h"
@@ -158,7 +159,7 @@ TEST(CfSqrt, LastConvergents) {
     }
     EXPECT_FALSE(cf_convergent(ze::py_list_from_vec({})).ok());
     EXPECT_FALSE(convergent_split({}).ok());
-    // Splitting agrees with the recurrence across the leaf size, on a period
+    // Splitting agrees with the recurrence across run boundaries, on a period
     // long enough to pass 64 bits many times over.
     std::vector<int64_t> terms{7};
     std::vector<PyValue> items{i(7)};
@@ -172,6 +173,26 @@ TEST(CfSqrt, LastConvergents) {
         const Convergent c = convergent_split(std::span<const int64_t>(terms).first(n)).value();
         EXPECT_EQ(ze::py_str(pair.as_tuple().items[0]), c.p.get_str()) << n;
         EXPECT_EQ(ze::py_str(pair.as_tuple().items[1]), c.q.get_str()) << n;
+    }
+    // Terms of any machine size and sign (a wrong output may hold them): the
+    // 128-bit runs close wherever a product would overflow, at every step.
+    std::mt19937_64 rng(11);
+    const int64_t extremes[] = {INT64_MIN, INT64_MAX, -1, 0, 1, int64_t{1} << 62, -(int64_t{1} << 40), 3};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<int64_t> mixed;
+        std::vector<PyValue> mixed_items;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 60); k < n; ++k) {
+            const uint64_t pick = rng() % 4;
+            const int64_t t = pick == 0   ? extremes[rng() % std::size(extremes)]
+                              : pick == 1 ? static_cast<int64_t>(rng()) >> (rng() % 63)
+                                          : 1 + static_cast<int64_t>(rng() % 2000000);
+            mixed.push_back(t);
+            mixed_items.push_back(i(t));
+        }
+        const ze::PyValue pair = cf_convergent(ze::py_list_from_vec(mixed_items)).value();
+        const Convergent c = convergent_split(mixed).value();
+        EXPECT_EQ(ze::py_str(pair.as_tuple().items[0]), c.p.get_str()) << round;
+        EXPECT_EQ(ze::py_str(pair.as_tuple().items[1]), c.q.get_str()) << round;
     }
 }
 
