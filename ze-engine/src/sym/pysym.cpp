@@ -1,6 +1,7 @@
 // Conversions between runtime values and Expr/Poly, and the coefficient walk.
 #include "sym/pysym.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -171,6 +172,19 @@ namespace {
 
 bool is_free(const CoeffList& c) { return c.size() == 1; }
 
+std::optional<CoeffList> coeff_walk(const Expr& e, std::string_view g, int depth);
+
+// The lists of the arguments of a sum or product, none when one has none.
+std::optional<std::vector<CoeffList>> walk_args(const Expr& e, std::string_view g, int depth) {
+    std::vector<CoeffList> parts;
+    for (const Expr& a : e.args()) {
+        std::optional<CoeffList> c = coeff_walk(a, g, depth + 1);
+        if (!c) return std::nullopt;
+        parts.push_back(std::move(*c));
+    }
+    return parts;
+}
+
 // The walk itself. An expression free of g answers [e] unchanged, so a
 // subtree without g is never rebuilt. depth bounds the recursion on trees
 // that did not come through the operators.
@@ -181,15 +195,10 @@ std::optional<CoeffList> coeff_walk(const Expr& e, std::string_view g, int depth
             if (e.symbol_name() == g) return CoeffList{Expr(), Expr::integer(1)};
             return CoeffList{e};
         case ExprKind::Add: {
-            std::vector<CoeffList> parts;
-            bool all_free = true;
-            for (const Expr& t : e.args()) {
-                std::optional<CoeffList> c = coeff_walk(t, g, depth + 1);
-                if (!c) return std::nullopt;
-                all_free = all_free && is_free(*c);
-                parts.push_back(std::move(*c));
-            }
-            if (all_free) return CoeffList{e};
+            std::optional<std::vector<CoeffList>> walked = walk_args(e, g, depth);
+            if (!walked) return std::nullopt;
+            const std::vector<CoeffList>& parts = *walked;
+            if (std::all_of(parts.begin(), parts.end(), is_free)) return CoeffList{e};
             std::size_t n = 1;
             for (const CoeffList& p : parts) n = std::max(n, p.size());
             // Entry by entry over all terms at once, one sum per entry.
@@ -201,15 +210,10 @@ std::optional<CoeffList> coeff_walk(const Expr& e, std::string_view g, int depth
             return r;
         }
         case ExprKind::Mul: {
-            std::vector<CoeffList> parts;
-            bool all_free = true;
-            for (const Expr& f : e.args()) {
-                std::optional<CoeffList> c = coeff_walk(f, g, depth + 1);
-                if (!c) return std::nullopt;
-                all_free = all_free && is_free(*c);
-                parts.push_back(std::move(*c));
-            }
-            if (all_free) return CoeffList{e};
+            std::optional<std::vector<CoeffList>> walked = walk_args(e, g, depth);
+            if (!walked) return std::nullopt;
+            const std::vector<CoeffList>& parts = *walked;
+            if (std::all_of(parts.begin(), parts.end(), is_free)) return CoeffList{e};
             CoeffList r{Expr::integer(1)};
             for (const CoeffList& p : parts) r = coeff_list_mul(r, p);
             return r;

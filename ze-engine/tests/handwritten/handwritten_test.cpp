@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "handwritten/discrete_math.h"
+#include "handwritten/handwritten_support.h"
 #include "handwritten/odd_sieve.h"
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
@@ -16,13 +17,6 @@
 
 namespace ze {
 namespace {
-
-// "{'count': 4}", or "Unsupported: no hand-written x.y".
-std::string call_text(std::string_view name, std::vector<PyValue> args) {
-    const PyResult r = call_handwritten(name, args);
-    if (!r.ok()) return std::string(py_error_kind_name(r.error().kind)) + ": " + r.error().message;
-    return py_repr(r.value());
-}
 
 TEST(CallHandwritten, RoutesByModuleAndFunction) {
     const struct {

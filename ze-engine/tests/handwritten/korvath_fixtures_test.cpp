@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
+#include "handwritten/handwritten_support.h"
 #include "handwritten/korvath/laplace.h"
 #include "handwritten/korvath/polyroots.h"
 #include "mp/precision.h"
@@ -20,15 +21,6 @@
 
 namespace ze {
 namespace {
-
-std::string text_of(const PyResult& r) {
-    if (!r.ok()) {
-        std::string out = py_error_kind_name(r.error().kind);
-        if (!r.error().message.empty()) out += ": " + r.error().message;
-        return out;
-    }
-    return py_repr(r.value());
-}
 
 struct LaplaceCase {
     const char* text;

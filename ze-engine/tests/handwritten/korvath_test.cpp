@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
+#include "handwritten/handwritten_support.h"
 #include "handwritten/korvath/complex.h"
 #include "handwritten/korvath/laplace.h"
 #include "handwritten/korvath/merge_sort.h"
@@ -30,20 +31,6 @@ namespace ze {
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
-
-// "{'x': [5.0], 'x1': 5.0}", or "Value: message".
-std::string text_of(const PyResult& r) {
-    if (!r.ok()) {
-        std::string out = py_error_kind_name(r.error().kind);
-        if (!r.error().message.empty()) out += ": " + r.error().message;
-        return out;
-    }
-    return py_repr(r.value());
-}
-
-std::string call_text(std::string_view name, std::vector<PyValue> args) {
-    return text_of(call_handwritten(name, args));
-}
 
 PyValue mpf(double x) { return make_mpf_value(Mpf::from_double(x, working_precision())); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
+#include "handwritten/handwritten_support.h"
 #include "runtime/pyexpr.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyfunc.h"
@@ -16,13 +17,6 @@
 
 namespace ze {
 namespace {
-
-std::string text_of(const PyResult& r) {
-    if (!r.ok()) return std::string(py_error_kind_name(r.error().kind)) + ": " + r.error().message;
-    return py_repr(r.value());
-}
-
-std::string call_text(std::string_view name, std::vector<PyValue> args) { return text_of(call_handwritten(name, args)); }
 
 // The function a call returns, called with the given arguments.
 std::string call_result(std::string_view name, std::vector<PyValue> args, std::vector<PyValue> call_args) {

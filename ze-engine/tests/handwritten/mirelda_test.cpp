@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
+#include "handwritten/handwritten_support.h"
 #include "runtime/pyfmt.h"
 #include "runtime_values.h"
 
 namespace ze {
 namespace {
-
-std::string call_text(std::string_view name, std::vector<PyValue> args) {
-    const PyResult r = call_handwritten(name, args);
-    if (!r.ok()) return std::string(py_error_kind_name(r.error().kind)) + ": " + r.error().message;
-    return py_repr(r.value());
-}
 
 const std::string kPositive = "Value: the Debye temperature and the temperature must be a positive number";
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
+#include "handwritten/handwritten_support.h"
 #include "runtime/pyexpr.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyfunc.h"
@@ -21,13 +22,6 @@
 
 namespace ze {
 namespace {
-
-std::string text_of(const PyResult& r) {
-    if (!r.ok()) return std::string(py_error_kind_name(r.error().kind)) + ": " + r.error().message;
-    return py_repr(r.value());
-}
-
-std::string call_text(std::string_view name, std::vector<PyValue> args) { return text_of(call_handwritten(name, args)); }
 
 PyValue expr_value(Expr e) { return make_expr_value(std::move(e)); }
 const Expr x_sym = Expr::symbol("x");

@@ -52,11 +52,11 @@ inline std::string mpf_text(const Mpf& x) {
     return std::string(negative ? "-" : "") + "0x" + m.get_str(16) + "p" + std::to_string(e);
 }
 
-// The whitespace-separated fields of every line of a fixture file in
-// fixtures/, lines starting with '#' skipped.
-inline std::vector<std::vector<std::string>> fixture_rows(const std::string& name) {
-    const std::string here(__FILE__);
-    const std::string path = here.substr(0, here.rfind('/')) + "/fixtures/" + name;
+// The whitespace-separated fields of every line of fixtures/<name> in the
+// folder of `beside` (a test file's __FILE__), lines starting with '#'
+// skipped.
+inline std::vector<std::vector<std::string>> fixture_rows_beside(const std::string& beside, const std::string& name) {
+    const std::string path = beside.substr(0, beside.rfind('/')) + "/fixtures/" + name;
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     std::vector<std::vector<std::string>> rows;
@@ -69,6 +69,11 @@ inline std::vector<std::vector<std::string>> fixture_rows(const std::string& nam
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// The same for a fixture of the arbitrary-precision tests.
+inline std::vector<std::vector<std::string>> fixture_rows(const std::string& name) {
+    return fixture_rows_beside(__FILE__, name);
 }
 
 // FNV-1a over bytes: the fixture generators hash long tables the same way,

@@ -9,21 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "sym/poly_text.h"
+
 namespace ze {
 namespace {
 
-Rational q(const std::string& text) {
-    Rational r(text);
-    r.canonicalize();
-    return r;
-}
-
-// Ascending coefficients from texts: {"-2", "0", "1"} is x^2 - 2.
-Poly px(std::vector<std::string> cs) {
-    Coeffs c;
-    for (const std::string& t : cs) c.push_back(q(t));
-    return poly_new(std::move(c), "x");
-}
+using symtest::px;
+using symtest::q;
 
 // "1/2" for Exact(1/2), "(lo, hi)" for an interval.
 std::string describe(const RealRoot& r) {

@@ -10,22 +10,14 @@
 #include <vector>
 
 #include "runtime/pyexpr.h"
+#include "sym/poly_text.h"
 #include "sym/realroots.h"
 
 namespace ze {
 namespace {
 
-Rational q(const std::string& text) {
-    Rational r(text);
-    r.canonicalize();
-    return r;
-}
-
-Poly px(const std::vector<std::string>& cs) {
-    Coeffs c;
-    for (const std::string& t : cs) c.push_back(q(t));
-    return poly_new(std::move(c), "x");
-}
+using symtest::px;
+using symtest::q;
 
 // "q1/10" for an exact root (an Expr number), "f1.4142135623730951" for a float.
 std::vector<std::string> items(const PyResult& r) {

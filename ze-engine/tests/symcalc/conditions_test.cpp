@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "sym/poly_text.h"
 #include "sym/realroots.h"
 #include "prefix_expr.h"
 
@@ -12,11 +13,7 @@ namespace {
 
 using testing_support::prefix_expr;
 
-Rational q(const std::string& text) {
-    Rational r(text);
-    r.canonicalize();
-    return r;
-}
+using symtest::q;
 
 bool holds(ConditionKind kind, const std::string& u, const std::string& lo, const std::string& hi) {
     const PyResultOf<bool> r = condition_holds_on(DomainCondition{kind, prefix_expr(u)}, "x", q(lo), q(hi));

@@ -10,27 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "mp/mp_support.h"
 #include "runtime/py.h"
 #include "runtime/pyfmt.h"
 
 namespace ze {
 inline namespace sums_test {
 
-// The white-space separated fields of every line of fixtures/<name>, lines
-// starting with '#' skipped.
+// The fields of every line of fixtures/<name> beside this header.
 inline std::vector<std::vector<std::string>> sums_fixture(const std::string& name) {
-    const std::string here(__FILE__);
-    std::ifstream in(here.substr(0, here.rfind('/')) + "/fixtures/" + name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::vector<std::string> row;
-        for (std::string f; fields >> f;) row.push_back(f);
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return fixture_rows_beside(__FILE__, name);
 }
 
 inline std::string result_text(const PyResult& r) {

@@ -14,6 +14,7 @@
 
 #include "exprtree.h"
 #include "handwritten/handwritten.h"
+#include "handwritten/handwritten_support.h"
 #include "symparse/normalise.h"
 #include "runtime/pyfmt.h"
 #include "runtime_values.h"
@@ -241,11 +242,7 @@ TEST(ExpoTerms, LongPowerFinishes) {
     EXPECT_LT(seconds, 60.0);
 }
 
-std::string call_text(std::vector<PyValue> args) {
-    const PyResult r = call_handwritten("korvath:_expo_terms", args);
-    if (!r.ok()) return std::string(py_error_kind_name(r.error().kind)) + ": " + r.error().message;
-    return py_repr(r.value());
-}
+std::string call_text(std::vector<PyValue> args) { return call_text("korvath:_expo_terms", std::move(args)); }
 
 TEST(ExpoTerms, ReachedThroughTheDispatcher) {
     EXPECT_EQ(call_text({S("sin(t)**2")}), "[((-0.25+0j), 0, 2j), ((0.5+0j), 0, 0j), ((-0.25+0j), 0, -2j)]");
