@@ -1,8 +1,11 @@
 #include "window/answer_view.h"
 
+#include <vector>
+
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "json/json.h"
 #include "solver/coerce.h"
 #include "window/cards.h"
 
@@ -17,6 +20,26 @@ std::string_view answer_heading(std::string_view code) {
     if (code == "MISSING_INPUT") return "A value is missing";
     if (code == "INVALID_INPUT") return "An input cannot be used";
     return "Not computed";
+}
+
+ComputeResult page_result(ComputeResult result, const CapabilityForm& form, std::string_view request_text) {
+    if (result.code != "NEEDS_INPUT") return result;
+    const ze::json::Result read = ze::json::parse(request_text);
+    if (!read.ok() || !read.value.is_object()) return result;
+    const ze::json::Value* inputs = read.value.find("inputs");
+    if (inputs == nullptr || !inputs->is_object()) return result;
+    std::vector<std::string> labels;
+    for (const FormField& field : form.fields) {
+        if (!field.required || (form.target && *form.target == field.symbol)) continue;
+        if (inputs->find(field.symbol) != nullptr) continue;
+        labels.push_back("\xE2\x80\x9C" + (field.meaning.empty() ? field.symbol : field.meaning) + "\xE2\x80\x9D");
+    }
+    if (labels.empty()) return result;
+    std::string named = labels.front();
+    for (size_t i = 1; i < labels.size(); ++i) named += (i + 1 == labels.size() ? " and " : ", ") + labels[i];
+    result.code = "MISSING_INPUT";
+    result.message = fmt::format("Fill in {}, then press Compute.", named);
+    return result;
 }
 
 std::string elapsed_line(double t) {

@@ -15,6 +15,15 @@ namespace velmora {
 // "Not computed" for any code the table does not name.
 std::string_view answer_heading(std::string_view code);
 
+// A result as a capability page shows it. The engine's NEEDS_INPUT message
+// speaks to programs ("combinations needs k (number chosen (0..n)). Example:
+// solve('combinations', n=10, k=3)."); on the page it becomes MISSING_INPUT,
+// headed "A value is missing", with the message naming each required field
+// that `request_text` left out by its label:
+//     Fill in “number chosen (0..n)”, then press Compute.
+// Any other result, or one whose missing fields cannot be told, is kept.
+ComputeResult page_result(ComputeResult result, const CapabilityForm& form, std::string_view request_text);
+
 // "Computed in 0.50 ms on this computer." (two decimals below 1 ms, one
 // below 100 ms, none from there).
 std::string elapsed_line(double elapsed_ms);

@@ -10,6 +10,7 @@
 
 #include "ask/tokens.h"
 #include "core/app_info.h"
+#include "window/answer_view.h"
 #include "window/fonts.h"
 #include "window/panels.h"
 
@@ -72,7 +73,7 @@ void take_computed(App& app, CapabilityPage& page, Computed message) {
     page.busy = false;
     page.request_text = std::move(message.result.request_text);
     message.result.request_text.clear();
-    page.result = std::move(message.result);
+    page.result = page_result(std::move(message.result), page.form, *page.request_text);
     page.figures.clear();
     page.figures_to_redraw.clear();
     if (message.dark != app.dark && !message.figures.empty()) {

@@ -164,9 +164,7 @@ void top_bar_ui(App& app, const Palette& palette) {
     const float available = ImGui::GetContentRegionAvail().x;
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f * s, 5.0f * s));
     ImGui::SetNextItemWidth(std::max(available - 190.0f * s, 160.0f * s) - 70.0f * s);
-    ImGui::InputTextWithHint("##question",
-                             "Ask in words, e.g. A 3 kg object moves at 4 m/s. What is its kinetic energy?",
-                             &app.question_text);
+    ImGui::InputTextWithHint("##question", kQuestionHint.data(), &app.question_text);
     const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
     ImGui::PopStyleVar();
     ImGui::SameLine();

@@ -239,7 +239,7 @@ TEST(ComputeBridge, AComputationThatStopsBecomesInternalError) {
     }
     const ComputedJob fine = compute_job(carried(), *form, false, 2.0f);
     EXPECT_TRUE(fine.result.solved);
-    if (!figures_available()) EXPECT_TRUE(fine.figures.empty());
+    if (!figures_available()) { EXPECT_TRUE(fine.figures.empty()); }
 }
 
 }  // namespace

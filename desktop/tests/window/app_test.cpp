@@ -5,6 +5,7 @@
 #include "core/app_info.h"
 #include "job_fakes.h"
 #include "headless_ui.h"
+#include "window/panels.h"
 
 namespace velmora {
 namespace {
@@ -95,6 +96,27 @@ TEST(CreateApp, ThemeValue) {
         const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
         EXPECT_EQ(bg.x, imgui_colour_vec(palette_for(row.dark).surface).x);
     }
+}
+
+// The question box's hint shows a question this model answers as written:
+// asked as it stands, it reads as combinations with n = 10 and k = 3 and is
+// computed at once.
+TEST(CreateApp, HintQuestionIsAnsweredAsWritten) {
+    constexpr std::string_view lead = "Ask in words, e.g. ";
+    ASSERT_TRUE(kQuestionHint.starts_with(lead));
+    const std::string question(kQuestionHint.substr(lead.size()));
+    HeadlessUi ui;
+    ManualThreads threads;
+    const auto app = ui.create({.ask = question}, manual_shell(threads));
+    ASSERT_TRUE(app->question_reading) << question;
+    EXPECT_EQ(app->question_reading->head.key, "combinations");
+    EXPECT_FALSE(app->unread_question);
+    ASSERT_NE(capability_page(*app), nullptr);
+    const CapabilityForm& form = capability_page(*app)->form;
+    ASSERT_EQ(form.fields.size(), 2u);
+    EXPECT_EQ(form.fields[0].value, "10");
+    EXPECT_EQ(form.fields[1].value, "3");
+    EXPECT_EQ(threads.started(), 1u);
 }
 
 TEST(CreateApp, AskWinsOverOpen) {

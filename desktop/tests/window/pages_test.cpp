@@ -130,6 +130,76 @@ TEST_F(PageTest, UnsolvedAnswerShowsTheMessage) {
     EXPECT_EQ(text.find("Figures are not available"), std::string::npos);
 }
 
+// A field left empty: the page heads the engine's NEEDS_INPUT "A value is
+// missing" and names the empty fields by their labels, not by the capability
+// key and a programming call.
+TEST_F(PageTest, MissingValueNamesTheFieldsByTheirLabels) {
+    struct Row {
+        std::vector<size_t> cleared;  // fields of combinations emptied before Compute
+        const char* message;
+    };
+    const Row rows[] = {
+        {{1}, "Fill in \u201Cnumber chosen (0..n)\u201D, then press Compute."},
+        {{0, 1}, "Fill in \u201Cnumber of items to choose from (0..1000)\u201D and \u201Cnumber chosen (0..n)\u201D, then "
+                 "press Compute."},
+    };
+    app->shell.services.compute = default_job_services().compute;  // the engine's own answer
+    for (const Row& row : rows) {
+        open_capability(*app, "discrete_math", "combinations", false);
+        for (size_t i : row.cleared) page().form.fields.at(i).value = "  ";
+        start_compute_job(*app);
+        threads.run(threads.started() - 1);
+        const std::string text = frames();
+        EXPECT_EQ(page().result->code, "MISSING_INPUT");
+        EXPECT_NE(text.find("A value is missing"), std::string::npos) << text;
+        EXPECT_NE(text.find(row.message), std::string::npos) << text;
+        EXPECT_EQ(text.find("Not computed"), std::string::npos);
+        EXPECT_EQ(text.find("solve("), std::string::npos);
+    }
+}
+
+TEST(AnswerView, PageResultOfAMissingValue) {
+    CapabilityForm form;
+    form.key = "crt";
+    for (const char* symbol : {"a", "b", "c"}) {
+        FormField field;
+        field.symbol = symbol;
+        field.meaning = std::string("the value ") + symbol;
+        field.required = true;
+        form.fields.push_back(field);
+    }
+    form.fields[2].meaning.clear();  // a field without a label is named by its symbol
+    ComputeResult needs;
+    needs.code = "NEEDS_INPUT";
+    needs.message = "crt needs a, b, c (...). Example: solve('crt', a=1, b=2, c=3).";
+    struct Row {
+        const char* request;
+        const char* code;
+        const char* message;
+    };
+    const Row rows[] = {
+        {R"({"key": "crt", "inputs": {}, "target": null})", "MISSING_INPUT",
+         "Fill in \u201Cthe value a\u201D, \u201Cthe value b\u201D and \u201Cc\u201D, then press Compute."},
+        {R"({"key": "crt", "inputs": {"a": "1"}, "target": null})", "MISSING_INPUT",
+         "Fill in \u201Cthe value b\u201D and \u201Cc\u201D, then press Compute."},
+        // Nothing the request left out: the engine's own words stay.
+        {R"({"key": "crt", "inputs": {"a": "1", "b": "2", "c": "3"}, "target": null})", "NEEDS_INPUT",
+         needs.message.c_str()},
+        {"not json", "NEEDS_INPUT", needs.message.c_str()},
+        {"", "NEEDS_INPUT", needs.message.c_str()},
+    };
+    for (const Row& row : rows) {
+        const ComputeResult shown = page_result(needs, form, row.request);
+        EXPECT_EQ(shown.code, row.code) << row.request;
+        EXPECT_EQ(shown.message, row.message) << row.request;
+    }
+    ComputeResult invalid = needs;
+    invalid.code = "INVALID_INPUT";
+    EXPECT_EQ(page_result(invalid, form, R"({"inputs": {}})").message, needs.message);
+    form.target = "a";  // a target's field is never sent, so it is not missing
+    EXPECT_EQ(page_result(needs, form, R"({"inputs": {"b": "2"}})").message, "Fill in \u201Cc\u201D, then press Compute.");
+}
+
 TEST_F(PageTest, SolvedWithoutFiguresSaysSoUnlessBusy) {
     app->shell.services.compute = [](const ModelEntry&, const CapabilityForm&, bool, float) {
         ComputedJob job;

@@ -292,8 +292,8 @@ TEST_F(WalkTest, BadInputTypedIntoEveryKindOfBox) {
             const std::string text = frames();
             const CapabilityPage& page = *capability_page(*app);
             ASSERT_TRUE(page.result) << kind << " " << input;
-            if (!page.result->solved)
-                EXPECT_FALSE(page.result->message.empty()) << kind << " " << input;
+            if (!page.result->solved) {
+                EXPECT_FALSE(page.result->message.empty()) << kind << " " << input; }
             EXPECT_NE(text.find(answer_heading(page.result->code)), std::string::npos) << kind << " " << input;
         }
 }
@@ -313,7 +313,7 @@ TEST_F(WalkTest, PasteThroughTheClipboard) {
         ui.ctrl(false);
         frames(1);
         const std::string& value = capability_page(*app)->form.fields.at(0).value;
-        if (paste == "97") EXPECT_EQ(value, "97");
+        if (paste == "97") { EXPECT_EQ(value, "97"); }
         EXPECT_TRUE(valid_utf8(value));
         EXPECT_GE(value.size(), std::min<size_t>(paste.size(), 2u));
         ui.press(*app, test::key_enter);

@@ -151,7 +151,9 @@ TEST(Model, WorkedExamplesOfTheProceduresSolveWithResidualZero) {
     EXPECT_GE(examples, static_cast<int>(procedure_keys().size()));
     // Every listed refusal is still a variant of a registered procedure.
     for (const RefusedVariant& v : kRefusedVariants) {
-        if (find_procedure_spec(v.key) != nullptr) EXPECT_EQ(refused_seen.count(&v), 1u) << v.key << " " << v.inputs;
+        if (find_procedure_spec(v.key) != nullptr) {
+            EXPECT_EQ(refused_seen.count(&v), 1u) << v.key << " " << v.inputs;
+        }
     }
 }
 

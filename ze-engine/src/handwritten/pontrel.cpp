@@ -27,8 +27,6 @@ namespace {
 
 using Args = std::span<const PyValue>;
 
-PyValue optional_arg(Args args, std::size_t i) { return i < args.size() ? args[i] : PyValue(); }
-
 PyResultOf<double> float_arg(Args args, std::size_t i, std::string_view name, std::string_view function) {
     const PyValue v = PY_TRY(arg_at(args, i, name, function));
     return py_to_float(v);

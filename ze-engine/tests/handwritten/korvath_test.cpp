@@ -64,7 +64,7 @@ TEST(KorvathResults, RoundsToTwelveSignificantDigits) {
         const PyResultOf<double> r = round_result_value(row.x);
         ASSERT_TRUE(r.ok()) << row.x;
         EXPECT_EQ(r.value(), row.want) << row.x;
-        if (row.want == 0.0) EXPECT_FALSE(std::signbit(r.value())) << row.x;
+        if (row.want == 0.0) { EXPECT_FALSE(std::signbit(r.value())) << row.x; }
     }
     for (double bad : {kInf, -kInf, kNaN}) {
         const PyResultOf<double> r = round_result_value(bad);
@@ -111,7 +111,7 @@ TEST(KorvathResults, MergeSortIsStableAndNeverPutsNanFirst) {
     stable_merge_sort(items, [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < items.size(); ++i) {
         ASSERT_LE(items[i - 1].first, items[i].first);
-        if (items[i - 1].first == items[i].first) EXPECT_LT(items[i - 1].second, items[i].second);
+        if (items[i - 1].first == items[i].first) { EXPECT_LT(items[i - 1].second, items[i].second); }
     }
 }
 
@@ -161,7 +161,7 @@ TEST(KorvathComplex, TaylorCoefficients) {
     ASSERT_EQ(t3.size(), 3u);
     ASSERT_EQ(t5.size(), 5u);
     for (int i = 0; i < 5; ++i) {
-        if (i < 3) EXPECT_EQ(as_double(t3[i].re), want[i]);
+        if (i < 3) { EXPECT_EQ(as_double(t3[i].re), want[i]); }
         EXPECT_EQ(as_double(t5[i].re), want[i]);
         EXPECT_EQ(as_double(t5[i].im), 0.0);
     }

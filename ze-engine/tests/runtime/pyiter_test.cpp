@@ -165,7 +165,7 @@ TEST(PyIterLoop, RemovingBeforeTheIndexSkipsAnItem) {
     std::vector<int64_t> seen;
     while (std::optional<PyValue> x = py_iter_next(it)) {
         seen.push_back(x->as_small_int());
-        if (x->as_small_int() == 2) ASSERT_TRUE(py_delitem(l, I(0)).ok());
+        if (x->as_small_int() == 2) { ASSERT_TRUE(py_delitem(l, I(0)).ok()); }
     }
     EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 4}));
 }

@@ -171,7 +171,7 @@ TEST(PySortStable, LongInputsSortStably) {
                 const int64_t p0 = out[i - 1].as_tuple().items[1].as_small_int();
                 const int64_t p1 = out[i].as_tuple().items[1].as_small_int();
                 ASSERT_TRUE(reverse ? k0 >= k1 : k0 <= k1) << "n=" << n << " at " << i;
-                if (k0 == k1) ASSERT_LT(p0, p1) << "n=" << n << " at " << i;
+                if (k0 == k1) { ASSERT_LT(p0, p1) << "n=" << n << " at " << i; }
             }
         }
         // Without a key, reverse turns the stable order around.

@@ -16,7 +16,11 @@ Procedure base_convert() {
     p.primary = "decimal";
     p.assumptions = {"base 2 to 36"};
     p.outputs = {{std::nullopt, "result", "text", "the digits"}, {std::nullopt, "decimal", "number", "the value"}};
-    p.inputs = {{"n", "length", "the number"}};
+    InputSpec n;
+    n.symbol = "n";
+    n.kind = "length";
+    n.meaning = "the number";
+    p.inputs = {n};
     return p;
 }
 
@@ -41,7 +45,7 @@ TEST(OutcomeFinish, ResidualThreshold) {
         EXPECT_EQ(o.outcome, r.solved ? "SOLVED" : "INTERNAL_ERROR") << r.residual;
         EXPECT_EQ(o.values.empty(), !r.solved);
         EXPECT_EQ(o.value.has_value(), r.solved);
-        if (r.solved) EXPECT_EQ(*o.value, 12.0);
+        if (r.solved) { EXPECT_EQ(*o.value, 12.0); }
         // Context is kept either way; phrase is the first declared output's.
         EXPECT_EQ(o.phrase, "the digits");
         EXPECT_EQ(o.solved_for, "decimal");

@@ -184,7 +184,7 @@ TEST(ContinuousOnInterval, LargeExpressionsEnd) {
         const auto start = std::chrono::steady_clock::now();
         const PyStatus r = continuous_on_interval(e, "x", bounds.first, bounds.second);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!r.ok()) EXPECT_FALSE(r.error().message.empty());
+        if (!r.ok()) { EXPECT_FALSE(r.error().message.empty()); }
         if (seconds > slowest) {
             slowest = seconds;
             slowest_text = expr_str(e);

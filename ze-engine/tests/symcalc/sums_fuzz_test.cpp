@@ -27,7 +27,7 @@ TEST(SumsFuzz, SeriesSumEnds) {
         const auto t0 = Clock::now();
         const PyResult r = series_sum(S(text), I(i % 3));
         EXPECT_LT(seconds_since(t0), 20.0) << text << " -> " << result_text(r);
-        if (r.ok()) EXPECT_TRUE(r.value().is_float());
+        if (r.ok()) { EXPECT_TRUE(r.value().is_float()); }
     }
 }
 

@@ -146,7 +146,7 @@ TEST(SyntaxParser, CountsAndLiteralsAgreeWithCPython) {
             const SyntaxTree tree = parse_py_expr(text);
             ++counts;
             EXPECT_NE(tree, nullptr) << text;
-            if (tree) EXPECT_EQ(syntax_node_count(*tree), expected) << text;
+            if (tree) { EXPECT_EQ(syntax_node_count(*tree), expected) << text; }
             continue;
         }
         const std::size_t t3 = line.find('\t', t2 + 1);
@@ -160,7 +160,7 @@ TEST(SyntaxParser, CountsAndLiteralsAgreeWithCPython) {
             EXPECT_TRUE(tree && tree->kind == SyntaxKind::Literal) << text;
         } else if (kind == "int") {
             EXPECT_TRUE(tree && tree->kind == SyntaxKind::Int) << text;
-            if (tree && tree->kind == SyntaxKind::Int) EXPECT_EQ(tree->int_value.get_str(), value) << text;
+            if (tree && tree->kind == SyntaxKind::Int) { EXPECT_EQ(tree->int_value.get_str(), value) << text; }
         } else {
             EXPECT_TRUE(tree && tree->kind == SyntaxKind::Float) << text;
             if (!tree || tree->kind != SyntaxKind::Float) continue;

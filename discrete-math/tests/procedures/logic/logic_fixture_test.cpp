@@ -119,7 +119,7 @@ TEST(LogicFixture, EvaluationEquivalenceAndMintermCoversAgree) {
             EXPECT_EQ(row(r, "value"), value) << formula1 << " at " << assignment;
         }
 
-        if (draws.next() % 2) EXPECT_EQ(without_blanks(draws.gen(0)), formula2) << c;
+        if (draws.next() % 2) { EXPECT_EQ(without_blanks(draws.gen(0)), formula2) << c; }
         const ze::ProcedureResult e = run_procedure(
             "logic_equivalence",
             {{"formula1", ze::CoercedInput::from_text(formula1)}, {"formula2", ze::CoercedInput::from_text(formula2)}});

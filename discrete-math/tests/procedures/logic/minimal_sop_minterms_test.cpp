@@ -36,7 +36,7 @@ TEST(MinimalSopMinterms, AnswersAndRefusals) {
     for (const auto& row : rows) {
         const ze::Outcome o = solve_json("minimal_sop_minterms", row.inputs);
         EXPECT_EQ(o.outcome, row.outcome) << row.inputs << ": " << o.message;
-        if (*row.values) EXPECT_EQ(values_text(o), row.values) << row.inputs;
+        if (*row.values) { EXPECT_EQ(values_text(o), row.values) << row.inputs; }
     }
 }
 

@@ -63,7 +63,7 @@ TEST(LogicTables, SolveThroughTheModel) {
     for (const auto& row : rows) {
         const ze::Outcome o = solve_json(row.key, formula_json(row.formula));
         EXPECT_EQ(o.outcome, row.outcome) << row.key << " " << row.formula << ": " << o.message;
-        if (!row.values.empty()) EXPECT_EQ(values_text(o), row.values) << row.key << " " << row.formula;
+        if (!row.values.empty()) { EXPECT_EQ(values_text(o), row.values) << row.key << " " << row.formula; }
     }
 }
 
@@ -175,7 +175,7 @@ TEST(LogicTables, EveryCheckRunsOutUnderATightLimit) {
         const ze::ProcedureResult tight = solve_with(lo);
         ASSERT_EQ(tight.kind, ze::ProcedureResult::Kind::Rows) << key;
         EXPECT_TRUE(std::isnan(tight.rows.residual)) << key << " at a limit of " << lo;
-        if (lo > 0) EXPECT_NE(solve_with(lo - 1).kind, ze::ProcedureResult::Kind::Rows) << key;
+        if (lo > 0) { EXPECT_NE(solve_with(lo - 1).kind, ze::ProcedureResult::Kind::Rows) << key; }
     }
 }
 

@@ -126,7 +126,7 @@ TEST(Crt, AgreesWithSympyOnRandomSystems) {
         const std::string expected = w.size() == 2 ? "x=" + w[0] + " modulus=" + w[1] : expected_text(f.answers[k]);
         const ze::ProcedureResult r = crt(vec_ints(c.residues), vec_ints(c.moduli));
         ASSERT_EQ(rows_text(r), expected) << "case " << k;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

@@ -56,7 +56,7 @@ TEST(DiscreteLog, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = log_of(row.g, row.h, row.m);
         EXPECT_EQ(rows_text(r), row.rows) << row.g << "^x = " << row.h << " mod " << row.m;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0) << row.g << " " << row.h;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0) << row.g << " " << row.h; }
     }
     const ze::Outcome o = solve_json("discrete_log", R"({"base": 3, "target": 13, "modulus": 1})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
@@ -107,7 +107,7 @@ TEST(DiscreteLog, AgreesWithPariOnRandomCases) {
         const std::string expected = answer[0] == '!' ? expected_text(answer) : "x=" + answer;
         const ze::ProcedureResult r = log_of(c.g, c.h, c.m);
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << c.g << "^x = " << c.h << " mod " << c.m;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

@@ -106,7 +106,7 @@ TEST(LinearCongruence, AgreesWithPythonOnRandomCongruences) {
                                    : "smallest=" + w[0] + " count=" + w[1] + " step=" + w[2];
         const ze::ProcedureResult r = hook("linear_congruence", {{"a", t.a}, {"b", t.b}, {"m", t.c}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << t.a << "x = " << t.b << " mod " << t.c;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

@@ -37,7 +37,7 @@ TEST(ModInverse, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = hook("mod_inverse", {{"a", row.a}, {"m", row.m}});
         EXPECT_EQ(rows_text(r), row.rows) << row.a << " mod " << row.m;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0);
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0); }
     }
     const ze::Outcome o = solve_json("mod_inverse", R"({"a": 4, "m": 10})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
@@ -74,7 +74,7 @@ TEST(ModInverse, AgreesWithPythonOnRandomCases) {
         const std::string expected = answer[0] == '!' ? expected_text(answer) : "inverse=" + answer;
         const ze::ProcedureResult r = hook("mod_inverse", {{"a", a}, {"m", m}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << a << " mod " << m;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

@@ -41,7 +41,7 @@ TEST(ModPow, KnownValuesAndRefusals) {
         const ze::ProcedureResult r =
             hook("mod_pow", {{"base", row.base}, {"exponent", row.exponent}, {"modulus", row.modulus}});
         EXPECT_EQ(rows_text(r), row.rows) << row.base << "^" << row.exponent << " mod " << row.modulus;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0);
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0); }
     }
     const ze::Outcome o = solve_json("mod_pow", R"({"base": 3, "exponent": 200, "modulus": 0})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
@@ -80,7 +80,7 @@ TEST(ModPow, AgreesWithPythonOnRandomCases) {
         const std::string expected = answer[0] == '!' ? expected_text(answer) : "result=" + answer;
         const ze::ProcedureResult r = hook("mod_pow", {{"base", t.a}, {"exponent", t.b}, {"modulus", t.c}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << t.a << "^" << t.b << " mod " << t.c;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

@@ -35,7 +35,7 @@ TEST(ModReduce, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = hook("mod_reduce", {{"a", row.a}, {"m", row.m}});
         EXPECT_EQ(rows_text(r), row.rows) << row.a << " mod " << row.m;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0);
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0); }
     }
     const ze::Outcome o = solve_json("mod_reduce", R"({"a": 17, "m": 0})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
@@ -77,7 +77,7 @@ TEST(ModReduce, AgreesWithPythonOnRandomCases) {
         const std::string expected = w.size() == 2 ? "remainder=" + w[0] + " quotient=" + w[1] : expected_text(f.answers[k]);
         const ze::ProcedureResult r = hook("mod_reduce", {{"a", a}, {"m", m}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << a << " mod " << m;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

@@ -43,7 +43,7 @@ TEST(MultiplicativeOrder, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = hook("multiplicative_order", {{"a", row.a}, {"n", row.n}});
         EXPECT_EQ(rows_text(r), row.rows) << row.a << " mod " << row.n;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0) << row.a << " mod " << row.n;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0) << row.a << " mod " << row.n; }
     }
     // The pack's bounds answer first, in the coercion's words.
     const ze::Outcome o = solve_json("multiplicative_order", R"({"a": 3, "n": 1})");
@@ -92,7 +92,7 @@ TEST(MultiplicativeOrder, AgreesWithPariOnRandomCases) {
         const std::string expected = answer[0] == '!' ? expected_text(answer) : "order=" + answer;
         const ze::ProcedureResult r = hook("multiplicative_order", {{"a", a}, {"n", n}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << a << " mod " << n;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 
@@ -130,7 +130,7 @@ TEST(PrimitiveRoot, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = hook("primitive_root", {{"p", row.p}});
         EXPECT_EQ(rows_text(r), row.rows) << row.p;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0) << row.p;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0) << row.p; }
     }
     const ze::Outcome o = solve_json("primitive_root", R"({"p": 1000000000001})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
@@ -194,7 +194,7 @@ TEST(PrimitiveRoot, AgreesWithPariOnRandomCases) {
         const std::string expected = answer[0] == '!' ? expected_text(answer) : "root=" + answer;
         const ze::ProcedureResult r = hook("primitive_root", {{"p", p}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << p;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

@@ -166,7 +166,7 @@ TEST(BaseConvert, AgreesWithPythonOnRandomTexts) {
             w.size() == 2 ? "result=\"" + w[0] + "\" decimal=" + w[1] : expected_text(f.answers[k]);
         const ze::ProcedureResult r = convert(c.text, c.from_base, c.to_base);
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": '" << c.text << "' " << c.from_base << " -> " << c.to_base;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

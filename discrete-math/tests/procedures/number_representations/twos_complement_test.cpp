@@ -45,7 +45,7 @@ TEST(TwosComplement, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = hook("twos_complement", {{"n", row.n}, {"bits", row.bits}});
         EXPECT_EQ(rows_text(r), row.rows) << row.n << " in " << row.bits << " bits";
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0);
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0); }
     }
     const ze::Outcome o = solve_json("twos_complement", R"({"n": -200, "bits": 8})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
@@ -101,7 +101,7 @@ TEST(TwosComplement, AgreesWithPythonOnRandomCases) {
                                                       : "bits_text=\"" + pattern(answer, bits) + "\" unsigned=" + answer;
         const ze::ProcedureResult r = hook("twos_complement", {{"n", n}, {"bits", bits}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << n << " in " << bits << " bits";
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

@@ -51,7 +51,7 @@ TEST(CfRational, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = cf_of(row.p, row.q);
         EXPECT_EQ(rows_text(r), row.rows) << row.p << "/" << row.q;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0) << row.p << "/" << row.q;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0) << row.p << "/" << row.q; }
     }
     const ze::Outcome o = solve_json("cf_rational", R"({"numerator": 5, "denominator": 0})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
@@ -101,7 +101,7 @@ TEST(CfRational, AgreesWithPariOnRandomCases) {
         }
         const ze::ProcedureResult r = cf_of(p, q);
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << p << "/" << q;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 
@@ -130,7 +130,7 @@ TEST(CfSqrt, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = hook("cf_sqrt", {{"d", row.d}});
         EXPECT_EQ(rows_text(r), row.rows) << row.d;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0) << row.d;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0) << row.d; }
     }
     const ze::Outcome o = solve_json("cf_sqrt", R"({"d": 1000000000001})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");

@@ -99,7 +99,7 @@ TEST(ExtendedGcd, AgreesWithTheAlgorithmOnRandomPairs) {
                                                    : expected_text(f.answers[k]);
         const ze::ProcedureResult r = hook("extended_gcd", {{"a", a}, {"b", b}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << a << ", " << b;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

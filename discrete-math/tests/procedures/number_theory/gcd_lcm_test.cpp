@@ -134,7 +134,7 @@ TEST(GcdLcm, AgreesWithSympyOnRandomLists) {
         const std::string expected = w.size() == 2 ? "gcd=" + w[0] + " lcm=" + w[1] : expected_text(f.answers[k]);
         const ze::ProcedureResult r = hook_with("gcd_lcm", {{"numbers", vec_ints(nums)}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

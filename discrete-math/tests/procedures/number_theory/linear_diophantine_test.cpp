@@ -118,7 +118,7 @@ TEST(LinearDiophantine, AgreesWithPythonOnRandomEquations) {
         if (w.size() == 3) expected = "solvable=false x0=null y0=null x_step=" + w[1] + " y_step=" + w[2];
         const ze::ProcedureResult r = hook("linear_diophantine", {{"a", t.a}, {"b", t.b}, {"c", t.c}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << t.a << " " << t.b << " " << t.c;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
 }
 

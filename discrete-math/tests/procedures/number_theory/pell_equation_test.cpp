@@ -36,7 +36,7 @@ TEST(PellEquation, KnownValuesAndRefusals) {
     for (const auto& row : rows) {
         const ze::ProcedureResult r = hook("pell_equation", {{"d", row.d}});
         EXPECT_EQ(rows_text(r), row.rows) << row.d;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) EXPECT_EQ(r.rows.residual, 0.0) << row.d;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { EXPECT_EQ(r.rows.residual, 0.0) << row.d; }
     }
     const ze::Outcome o = solve_json("pell_equation", R"({"d": 1001})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
@@ -95,7 +95,7 @@ TEST(PellEquation, AgreesWithSympyForEveryD) {
         }
         const ze::ProcedureResult r = hook("pell_equation", {{"d", d}});
         ASSERT_EQ(rows_text(r), expected) << "d = " << d;
-        if (r.kind == ze::ProcedureResult::Kind::Rows) ASSERT_EQ(r.rows.residual, 0.0) << "d = " << d;
+        if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "d = " << d; }
     }
 }
 
