@@ -1771,17 +1771,17 @@ TEST(Explanations, GraphTheoryReadTrueAtTheEdgeInputs) {
          "This calculation splits the directed graph into its strongly connected components, the largest sets "
          "of vertices in which every vertex reaches every other along directed edges. Tarjan's algorithm does "
          "this in one depth-first search: it keeps the visited vertices on a stack and closes a component at "
-         "each vertex from which no edge leads back to a vertex found earlier that is still on the stack. The "
-         "number of components is 2, their sizes in descending order are [1, 1], and the components, each in "
-         "ascending order and ordered by their first member, are [[A], [B]].",
+         "each vertex whose part of the search has no edge back to a vertex found earlier that is still on the "
+         "stack. The number of components is 2, their sizes in descending order are [1, 1], and the "
+         "components, each in ascending order and ordered by their first member, are [[A], [B]].",
          "The number of strongly connected components is 2, of sizes [1, 1]."},
         {"strongly_connected", R"({"edges": "A->B, B->C, C->A, C->D"})",
          "This calculation splits the directed graph into its strongly connected components, the largest sets "
          "of vertices in which every vertex reaches every other along directed edges. Tarjan's algorithm does "
          "this in one depth-first search: it keeps the visited vertices on a stack and closes a component at "
-         "each vertex from which no edge leads back to a vertex found earlier that is still on the stack. The "
-         "number of components is 2, their sizes in descending order are [3, 1], and the components, each in "
-         "ascending order and ordered by their first member, are [[A, B, C], [D]].",
+         "each vertex whose part of the search has no edge back to a vertex found earlier that is still on the "
+         "stack. The number of components is 2, their sizes in descending order are [3, 1], and the "
+         "components, each in ascending order and ordered by their first member, are [[A, B, C], [D]].",
          "The number of strongly connected components is 2, of sizes [3, 1]."},
         // topological_sort
         {"topological_sort", R"({"edges": "A->B"})",
