@@ -48,9 +48,14 @@ struct RealRoot {
 inline constexpr std::size_t kMaxIsolationDegree = 32;
 inline constexpr uint64_t kMaxIsolationSize = 4096;
 // The input, before its square-free part is taken (which costs a remainder
-// sequence of the input and its derivative): degree and coefficient length.
+// sequence of the input and its derivative, growing with the degree and
+// with degree times coefficient length): degree at most
+// kMaxIsolationInputDegree, and degree times the bit length of the longest
+// coefficient of its integer form at most kMaxIsolationInputSize (degree 64
+// with 512-bit coefficients, or degree 1 with 32,768 bits). Long
+// coefficients of a low degree are then judged by the caps above.
 inline constexpr std::size_t kMaxIsolationInputDegree = 64;
-inline constexpr uint64_t kMaxIsolationInputBits = 512;
+inline constexpr uint64_t kMaxIsolationInputSize = 64 * 512;
 
 // The monic square-free part, the same polynomial as poly_sqf_part gives,
 // through a primitive remainder sequence over the integers, which keeps the
