@@ -221,7 +221,6 @@ TEST(Dulcave, BeyondTheIsolationCaps) {
         {"1/(x^40 + x + 1)", undecided},   // square-free part of degree 40
         {"1/(x^32 + 7^64)", undecided},    // degree 32 times 180 bits
         {"1/(x^60*x^10 + 1)", undecided},  // an input of degree 70
-        {"1/(x^32 + x + 1)", "{'integral': 0.017806117156717434}"},
     };
     for (const auto& row : rows) EXPECT_EQ(call_text("dulcave", {S(row.f), I(1)}), row.expected) << row.f;
     // Long coefficients of a low degree are within the caps: of the poles

@@ -88,7 +88,7 @@ TEST(MpFunction, NearOneBelowTheDoubleRange) {
         {54, "expm1", "-0x3p-1200"},
         {300, "log1p", "0x5p-3000"},
         {1200, "expm1", "0x1p-1100"},   // e^x - 1 = x + x^2/2 needs the 1,100 extra bits
-        {1200, "log1p", "-0x1p-1100"},
+        {1200, "log1p", "-0x1234567p-1500"},  // 1 + x needs 1,476 bits
         {2000, "expm1", "0x1234567p-1500"},
         {100, "expm1", "0x1p-4080"},    // 16 + 4,080 = 4,096 extra bits, the most allowed
     };

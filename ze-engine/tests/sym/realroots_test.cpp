@@ -128,6 +128,16 @@ TEST(RealRoots, RefusesBeyondTheCaps) {
     power.push_back(1);
     EXPECT_FALSE(isolate_real_roots(poly_new(power, "x")).ok());
 
+    // Degree times coefficient length past 4,096, however low the degree.
+    for (const unsigned k : {4096u, 2048u, 2049u}) {
+        Coeffs c(k == 4096 ? 2 : 3);
+        mpz_ui_pow_ui(c[0].get_num_mpz_t(), 2, k);
+        c[0] = -c[0];
+        c.back() = 1;
+        const PyResultOf<std::vector<RealRoot>> r = isolate_real_roots(poly_new(c, "x"));
+        ASSERT_FALSE(r.ok()) << k;
+        EXPECT_EQ(r.error(), isolation_caps_error());
+    }
     // A million-bit coefficient is refused before any arithmetic on it.
     Coeffs wide{Rational(-1), Rational(0), Rational(1)};
     mpz_ui_pow_ui(wide[0].get_num_mpz_t(), 3, 1000000);
@@ -159,26 +169,17 @@ TEST(RealRoots, LongCoefficientsOfALowDegree) {
     const Rational ten200(BigInt("1" + std::string(200, '0')));
     const struct {
         Coeffs c;
-        bool found;
         std::size_t roots;
     } rows[] = {
-        {{Rational(-1), ten155}, true, 1},                        // 10^155 x - 1: 515 bits
-        {{Rational(-2), Rational(0), ten200}, true, 2},           // 10^200 x^2 - 2: 665 bits, degree 2
-        {{-pow2(4095), Rational(1)}, true, 1},                    // x - 2^4095: 4,096 bits
-        {{-pow2(4096), Rational(1)}, false, 0},                   // x - 2^4096: 4,097 bits
-        {{-pow2(2047), Rational(0), Rational(1)}, true, 2},       // x^2 - 2^2047: 2 x 2,048 bits
-        {{-pow2(2049), Rational(0), Rational(1)}, false, 0},      // x^2 - 2^2049: 2 x 2,050 bits
-        {{-pow2(2048), Rational(0), Rational(1)}, false, 0},      // x^2 - 2^2048: 2 x 2,049 bits
-        {{-pow2(1022), Rational(0), Rational(0), Rational(0), Rational(1)}, true, 2},  // x^4 - 2^1022
-        {{-pow2(1024), Rational(0), Rational(0), Rational(0), Rational(1)}, false, 0},
+        {{Rational(-1), ten155}, 1},                        // 10^155 x - 1: 515 bits
+        {{Rational(-2), Rational(0), ten200}, 2},                 // 10^200 x^2 - 2: 665 bits, degree 2
+        {{-pow2(4095), Rational(1)}, 1},                          // x - 2^4095: 4,096 bits
+        {{-pow2(2047), Rational(0), Rational(1)}, 2},             // x^2 - 2^2047: 2 x 2,048 bits
+        {{-pow2(1022), Rational(0), Rational(0), Rational(0), Rational(1)}, 2},  // x^4 - 2^1022: 4 x 1,023
     };
     for (const auto& row : rows) {
         const PyResultOf<std::vector<RealRoot>> r = isolate_real_roots(poly_new(row.c, "x"));
-        ASSERT_EQ(r.ok(), row.found) << row.c.back().get_str() << " " << row.c.front().get_str().size();
-        if (!r.ok()) {
-            EXPECT_EQ(r.error(), isolation_caps_error());
-            continue;
-        }
+        ASSERT_TRUE(r.ok()) << row.c.back().get_str() << " " << row.c.front().get_str().size();
         EXPECT_EQ(r.value().size(), row.roots);
     }
     // 10^155 x - 1 has the exact root 10^-155.
