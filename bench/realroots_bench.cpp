@@ -4,6 +4,9 @@
 //     RealRoots/Chebyshev          T_32: 32 irrational roots crowded toward +-1
 //     RealRoots/Mignotte           x^32 - 2(a x - 1)^2, a = 2^63 + 1: two roots about a^-17 apart
 //     RealRoots/MignotteWide       x^8 - 2(a x - 1)^2, a = 2^255 + 1: 512-bit coefficients
+//     RealRoots/MignotteQuartic    x^4 - 2(a x - 1)^2, a = 2^511 + 1: 1,024-bit coefficients
+//     RealRoots/DenseQuadratic     a dense quadratic with 2,048-bit coefficients: two
+//                                  roots refined to 2^-4097
 //     RealRoots/Cluster            (10000x - 1)...(10000x - 15)(x^2 - 2): a tight rational cluster
 //     RealRoots/WideCoefficients   a dense degree-32 polynomial with 128-bit coefficients
 //     RealRoots/RefusedInput       a dense degree-64 input with 512-bit coefficients: the
@@ -89,6 +92,8 @@ const bool registered = [] {
         {"RealRoots/Chebyshev", chebyshev(32)},
         {"RealRoots/Mignotte", mignotte(32, 63)},
         {"RealRoots/MignotteWide", mignotte(8, 255)},
+        {"RealRoots/MignotteQuartic", mignotte(4, 511)},
+        {"RealRoots/DenseQuadratic", dense(2, 2048)},
         {"RealRoots/Cluster", cluster(15)},
         {"RealRoots/WideCoefficients", dense(32, 128)},
         {"RealRoots/RefusedInput", dense(64, 512)},

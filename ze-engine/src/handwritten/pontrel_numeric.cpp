@@ -179,8 +179,11 @@ PyResultOf<RayAnswer> holds_on_ray(const DomainCondition& condition, const std::
     auto answer = [](bool b) { return b ? RayAnswer::True : RayAnswer::False; };
     if (p.coeffs.empty()) return answer(condition.kind == ConditionKind::NonNegative);
 
-    if (!isolation_input_within_caps(p)) return isolation_caps_error();
+    // Beyond the isolation caps the roots are not found, and the condition
+    // is left undecided like one that is not polynomial.
+    if (!isolation_input_within_caps(p)) return RayAnswer::NotPolynomial;
     const Poly sqf = square_free_part(p);
+    if (!isolation_within_caps(sqf)) return RayAnswer::NotPolynomial;
     std::vector<RealRoot> roots = PY_TRY(isolate_real_roots(sqf));
     std::vector<RealRoot> retained;  // the roots from a on, ascending
     for (RealRoot& r : roots)

@@ -23,7 +23,8 @@ namespace ze {
 
 // Whether a domain condition holds on the whole ray [a, infinity), decided
 // exactly from the real roots; NotPolynomial when the condition's expression
-// is not a polynomial with rational coefficients in the variable.
+// is not a polynomial with rational coefficients in the variable, or is one
+// too large for the real-root isolation's caps.
 enum class RayAnswer : uint8_t { True, False, NotPolynomial };
 PyResultOf<RayAnswer> holds_on_ray(const DomainCondition& condition, const std::string& variable, const Rational& a);
 

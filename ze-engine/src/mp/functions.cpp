@@ -38,7 +38,11 @@ PyResultOf<Mpf> quotient(const Mpf& num, const Mpf& den, uint64_t bits) {
 }
 
 // expm1 and log1p: e^x - 1 and ln(1 + x) lose the bits that cancel against
-// the 1, so they work with as many extra bits as x is small.
+// the 1, so they work with as many extra bits as x is small: ceil(-log2 |x|)
+// from the nearest double of x, or, for an x below the doubles' range (whose
+// nearest double is 0), from its own binary exponent e, |x| in [2^(e-1), 2^e):
+//
+//     expm1(2^-1100) at 54 bits: 16 + 1100 extra bits, 2^-1100 (not 0)
 PyResultOf<Mpf> near_one(std::string_view name, const Mpf& x, uint64_t wp) {
     if (mpfr_zero_p(x.get())) return x;
     const double d = mpf_to_f64(x);
@@ -46,6 +50,9 @@ PyResultOf<Mpf> near_one(std::string_view name, const Mpf& x, uint64_t wp) {
     if (d != 0.0 && !std::isnan(d) && std::fabs(d) < 1.0) {
         const double more = std::ceil(-std::log2(std::fabs(d)));
         extra += more >= 1e19 ? UINT64_MAX / 2 : static_cast<uint64_t>(more);
+    } else if (d == 0.0 && mpfr_regular_p(x.get())) {
+        // The exponent is far below -1000 here, so 1 - e is positive.
+        extra += static_cast<uint64_t>(1 - static_cast<int64_t>(mpfr_get_exp(x.get())));
     }
     if (extra > 4096) return unsupported("mpmath." + std::string(name) + " of a tiny argument");
     const uint64_t w = wp + extra + 64;

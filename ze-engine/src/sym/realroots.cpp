@@ -235,10 +235,12 @@ Poly square_free_part(const Poly& a) {
 bool isolation_input_within_caps(const Poly& poly) {
     // A cheap look at the raw fractions first, so that a coefficient of a
     // million bits is refused before any arithmetic on it.
+    if (poly.coeffs.size() > kMaxIsolationInputDegree + 1) return false;
     uint64_t raw_bits = 0;
     for (const Rational& q : poly.coeffs) raw_bits += bit_length(q.get_num()) + bit_length(q.get_den());
-    if (raw_bits > 2 * (kMaxIsolationInputDegree + 1) * kMaxIsolationInputBits) return false;
-    return poly.coeffs.size() <= kMaxIsolationInputDegree + 1 && coefficient_bits(poly.coeffs) <= kMaxIsolationInputBits;
+    if (raw_bits > 4 * kMaxIsolationInputSize) return false;
+    const uint64_t degree = poly.coeffs.empty() ? 0 : poly.coeffs.size() - 1;
+    return degree * coefficient_bits(poly.coeffs) <= kMaxIsolationInputSize;
 }
 
 bool isolation_within_caps(const Poly& sqf_part) {

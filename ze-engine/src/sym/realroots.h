@@ -39,8 +39,10 @@ struct RealRoot {
 // Size caps. The time isolation takes grows with the degree and with the
 // length of the coefficients together: two roots of x^d - 2(a x - 1)^2 lie
 // about a^-(d/2) apart, so the bisection goes about d log2(a) halvings deep.
-// Inside these caps every polynomial is isolated well within a second
-// (bench/realroots_bench.cpp); beyond them isolate_real_roots refuses.
+// Inside these caps every polynomial is isolated within about a second, the
+// longest being a quadratic with 2,048-bit coefficients, whose roots are
+// refined to 2^-4097 (bench/realroots_bench.cpp); beyond them
+// isolate_real_roots refuses.
 //
 // The square-free part: degree at most kMaxIsolationDegree, and degree times
 // the bit length of the longest coefficient of its integer form (cleared of
@@ -48,9 +50,14 @@ struct RealRoot {
 inline constexpr std::size_t kMaxIsolationDegree = 32;
 inline constexpr uint64_t kMaxIsolationSize = 4096;
 // The input, before its square-free part is taken (which costs a remainder
-// sequence of the input and its derivative): degree and coefficient length.
+// sequence of the input and its derivative, growing with the degree and
+// with degree times coefficient length): degree at most
+// kMaxIsolationInputDegree, and degree times the bit length of the longest
+// coefficient of its integer form at most kMaxIsolationInputSize (degree 64
+// with 512-bit coefficients, or degree 1 with 32,768 bits). Long
+// coefficients of a low degree are then judged by the caps above.
 inline constexpr std::size_t kMaxIsolationInputDegree = 64;
-inline constexpr uint64_t kMaxIsolationInputBits = 512;
+inline constexpr uint64_t kMaxIsolationInputSize = 64 * 512;
 
 // The monic square-free part, the same polynomial as poly_sqf_part gives,
 // through a primitive remainder sequence over the integers, which keeps the

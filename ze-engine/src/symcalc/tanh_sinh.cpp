@@ -74,6 +74,11 @@ PyResult double_path(const PyValue& f, const std::vector<double>& points) {
     double total = 0.0, error = 0.0;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const QuadResult q = PY_TRY(mp_quad(f, points[i], points[i + 1]));
+        // A divergent integral to infinity drives the rule's nodes toward the
+        // end of the substituted range, where f(x)/t^2 becomes inf/0 or 0/0:
+        // a NaN imaginary part beside a sum or an estimate that is not finite
+        // is that divergence, not a complex value.
+        if (std::isnan(q.value.im) && !(std::isfinite(q.value.re) && std::isfinite(q.error))) return not_converged();
         if (q.value.im != 0.0 || std::isnan(q.value.im)) return value_error("the expression is not real there");
         total += q.value.re;
         error += q.error;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "handwritten/handwritten.h"
@@ -13,6 +14,7 @@
 #include "handwritten/korvath/polyroots.h"
 #include "mp/precision.h"
 #include "runtime/pyfmt.h"
+#include "runtime/pyiter.h"
 #include "runtime/pympf.h"
 #include "runtime/pyops.h"
 #include "runtime_values.h"
@@ -60,6 +62,39 @@ TEST(KorvathFixtures, InverseLaplaceOfRandomRationalFunctions) {
         ASSERT_EQ(working_precision(), 53u);
     }
     EXPECT_GE(read_count, 300u);
+}
+
+// Poles crowded at gaps 1e-3 to 1e-12 (fixtures/korvath_clusters_gen.py,
+// exact residues at 400 digits): each answer is f to 12 digits or the
+// cancellation message, never a wrong value.
+struct ClusterCase {
+    const char* label;
+    std::vector<const char*> num;  // ascending degree, integers
+    std::vector<const char*> den;
+    double t;
+    const char* want;  // repr of f, or the error
+};
+
+const ClusterCase kClusterCases[] = {
+#include "fixtures/korvath_clusters.inc"
+};
+
+// The repr of the "f" entry of an answer, or the error's text.
+std::string f_of(const PyResult& r) {
+    if (!r.ok()) return text_of(r);
+    return py_repr(py_getitem(r.value(), S("f")).value());
+}
+
+TEST(KorvathFixtures, InverseLaplaceWithClusteredPoles) {
+    ASSERT_GE(std::size(kClusterCases), 200u);
+    std::size_t values = 0;
+    for (const ClusterCase& c : kClusterCases) {
+        const Expr fs = expr_div2(poly_expr(c.num), poly_expr(c.den));
+        EXPECT_EQ(f_of(inverse_laplace(fs, c.t)), c.want) << c.label << " at t = " << c.t;
+        values += std::string_view(c.want).starts_with("Value") ? 0 : 1;
+        ASSERT_EQ(working_precision(), 53u);
+    }
+    EXPECT_GE(values, 100u);
 }
 
 struct RootsCase {

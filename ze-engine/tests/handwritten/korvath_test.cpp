@@ -335,8 +335,14 @@ TEST(KorvathLinearSystem, EdgeCases) {
         {{matrix({{0}}), ints({5}), I(1)}, "{'x': [5.0], 'x1': 5.0}"},
         {{matrix({{1}}), ints({1}), I(1)}, "{'x': [2.71828182846], 'x1': 2.71828182846}"},
         {{matrix({{1}}), ints({1}), I(-1)}, "{'x': [0.367879441171], 'x1': 0.367879441171}"},
-        {{matrix({{0, 1}, {-1, 0}}), ints({1, 0}), F(kHalfPi)},
+        // cos(t) against its own row, a single term: the double pi/2 is not
+        // a zero of the cosine.
+        {{matrix({{0, 1}, {-1, 0}}), ints({1, 0}), F(kHalfPi)}, "{'x': [6.12323399574e-17, -1.0], 'x1': 6.12323399574e-17}"},
+        // A cancellation within its own row: cos t + sin t at t = 3 pi/4.
+        {{matrix({{0, 1}, {-1, 0}}), ints({1, 1}), F(3 * kHalfPi / 2)},
          "Value: a component is lost to cancellation (it is near zero)"},
+        // e^(-1e300) is 0 as a double, and so is 0 * e.
+        {{matrix({{-1e300, 0}, {0, 1}}), ints({1, 0}), I(1)}, "{'x': [0.0, 0.0], 'x1': 0.0}"},
         // A component whose terms are all exactly zero is an exact 0.
         {{matrix({{1, 0}, {0, 1}}), ints({0, 1}), I(1)}, "{'x': [0.0, 2.71828182846], 'x1': 0.0}"},
         {{matrix({{2, 1}, {1, 3}}), ints({0, 4}), I(0)}, "{'x': [0.0, 4.0], 'x1': 0.0}"},
@@ -361,6 +367,48 @@ TEST(KorvathLinearSystem, EdgeCases) {
     set_working_precision(53);
     EXPECT_EQ(call_text("korvath:Linear_system", {matrix({{1}}), ints({1}), I(1)}),
               "Unsupported: no hand-written korvath.Linear_system");
+}
+
+// Each component is measured against its own row; a sum past the double or
+// mpf range is an overflow, not a cancellation.
+TEST(KorvathLinearSystem, ComponentsAgainstTheirOwnRows) {
+    const struct {
+        std::vector<PyValue> args;
+        const char* want;
+    } rows[] = {
+        {{matrix({{1, 0}, {0, 1}}), L({I(1), F(1e-7)}), I(1)}, "{'x': [2.71828182846, 2.71828182846e-07], 'x1': 2.71828182846}"},
+        {{matrix({{-20, 0}, {0, 1}}), ints({1, 1}), I(1)}, "{'x': [2.06115362244e-09, 2.71828182846], 'x1': 2.06115362244e-09}"},
+        {{matrix({{-20, 1}, {0, 1}}), ints({1, 0}), I(1)}, "{'x': [2.06115362244e-09, 0.0], 'x1': 2.06115362244e-09}"},
+        {{matrix({{1, 0}, {0, -30}}), ints({1, 1}), I(1)}, "{'x': [2.71828182846, 9.35762296884e-14], 'x1': 2.71828182846}"},
+        {{matrix({{1e300, 0}, {0, 1}}), L({F(1), F(1)}), I(1)}, "Value: the result is not finite (it overflows)"},
+        {{matrix({{1e300, 1}, {0, 1}}), L({F(1), F(1)}), I(1)}, "Value: the result is not finite (it overflows)"},
+        {{matrix({{1e200, 0}, {0, 1e200}}), L({F(1), F(-1)}), F(1e100)}, "Value: the result is not finite (it overflows)"},
+        // 998 squarings of e^(1/2^998) lose the second component at 133 bits.
+        {{matrix({{-1e300, 0}, {0, 1}}), ints({1, 1}), I(1)},
+         "Value: a component is lost to cancellation (it is near zero)"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(call_text("korvath:linear_system", row.args), row.want) << row.want;
+        EXPECT_EQ(working_precision(), 53u) << row.want;
+    }
+}
+
+// Crowded poles: the residues cancel down to the gaps, so the value is
+// checked at higher precision before it is given.
+TEST(KorvathInverseLaplace, ClosePoles) {
+    const struct {
+        const char* F;
+        const char* want;
+    } rows[] = {
+        {"1/((s+1)^2 (s+1+1/1000000000))", "{'f': 0.183939720524, 'poles': [-1.000000001, -1.0]}"},
+        {"1/((s-1)(s-1001/1000)(s-1002/1000)(s-1003/1000)(s-1004/1000)(s-1005/1000)(s-1006/1000)"
+         "(s-1007/1000)(s-1008/1000)(s-1009/1000))",
+         "Value: the result is lost to cancellation"},
+        {"(s^2+1)/((s+2)^3 (s+2+1/100000000))", "Value: the result is lost to cancellation"},
+        {"1/((s+1)^2 (s^2+2 s+1+1/10000000000))", "{'f': 0.0613132401949, 'poles': [-1.0, (-1+1e-05j), (-1-1e-05j)]}"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(call_text("korvath:inverse_laplace", {S(row.F), I(1)}), row.want) << row.F;
+    EXPECT_EQ(working_precision(), 53u);
 }
 
 TEST(KorvathEntry, InverseLaplaceArguments) {

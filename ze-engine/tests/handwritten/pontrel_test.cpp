@@ -209,6 +209,26 @@ TEST(Dulcave, WorkedIntegrals) {
     for (const auto& row : rows) EXPECT_EQ(call_text("dulcave", row.args), row.expected) << py_repr(row.args[0]);
 }
 
+// A domain condition past the real-root isolation's caps is left undecided
+// like one that is not polynomial.
+TEST(Dulcave, BeyondTheIsolationCaps) {
+    const std::string undecided = "Unsupported: continuous_domain on [a, oo) of a condition that is not polynomial";
+    const std::string ten155 = "1" + std::string(155, '0');  // 515 bits
+    const struct {
+        std::string f;
+        std::string expected;
+    } rows[] = {
+        {"1/(x^40 + x + 1)", undecided},   // square-free part of degree 40
+        {"1/(x^32 + 7^64)", undecided},    // degree 32 times 180 bits
+        {"1/(x^60*x^10 + 1)", undecided},  // an input of degree 70
+    };
+    for (const auto& row : rows) EXPECT_EQ(call_text("dulcave", {S(row.f), I(1)}), row.expected) << row.f;
+    // Long coefficients of a low degree are within the caps: of the poles
+    // +-10^-77.5, one lies on [0, oo).
+    EXPECT_EQ(call_text("dulcave", {S("1/(" + ten155 + "*x^2 - 1)"), I(0)}),
+              "Value: the integrand is not continuous on the whole interval [a, infinity)");
+}
+
 // Rational integrands with no pole from a on and e^-x times polynomials,
 // against mpmath.quad at 30 digits (fixtures/dulcave_gen.py).
 TEST(Dulcave, AgreesWithMpmathQuad) {

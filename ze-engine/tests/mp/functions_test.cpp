@@ -75,6 +75,36 @@ TEST(MpFunction, Expm1OfATinyArgumentWorksWithExtraBits) {
     EXPECT_EQ(outcome("expm1", PyValue(1e-10)), mpf_text(direct));
 }
 
+// Below the doubles' range the nearest double is 0, so the extra bits come
+// from the argument's own exponent; MPFR's expm1 and log1p are the reference.
+TEST(MpFunction, NearOneBelowTheDoubleRange) {
+    const struct {
+        uint64_t bits;
+        const char* name;
+        const char* x;
+    } rows[] = {
+        {54, "expm1", "0x1p-1100"},
+        {54, "log1p", "0x1p-1100"},
+        {54, "expm1", "-0x3p-1200"},
+        {300, "log1p", "0x5p-3000"},
+        {1200, "expm1", "0x1p-1100"},   // e^x - 1 = x + x^2/2 needs the 1,100 extra bits
+        {1200, "log1p", "-0x1234567p-1500"},  // 1 + x needs 1,476 bits
+        {2000, "expm1", "0x1234567p-1500"},
+        {100, "expm1", "0x1p-4080"},    // 16 + 4,080 = 4,096 extra bits, the most allowed
+    };
+    for (const auto& row : rows) {
+        PrecisionBlock at(row.bits);
+        const Mpf x = mpf_from_text(row.x);
+        Mpf want(row.bits);
+        (std::string_view(row.name) == "expm1" ? mpfr_expm1 : mpfr_log1p)(want.get(), x.get(), MPFR_RNDN);
+        EXPECT_EQ(outcome(row.name, make_mpf_value(x)), mpf_text(want)) << row.name << " " << row.x << " at " << row.bits;
+    }
+    PrecisionBlock at(100);
+    const std::string tiny = "!" + std::to_string(static_cast<int>(PyErrorKind::Unsupported)) + " mpmath.";
+    EXPECT_EQ(outcome("expm1", mpf_of("0x1p-4081")), tiny + "expm1 of a tiny argument");
+    EXPECT_EQ(outcome("log1p", mpf_of("-0x1p-5000")), tiny + "log1p of a tiny argument");
+}
+
 // Cases from mpmath (fixtures/mp_functions_gen.py): every name, precisions
 // 54..1024, arguments of every magnitude.
 TEST(MpFunction, MatchesMpmath) {

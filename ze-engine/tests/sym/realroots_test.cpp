@@ -128,12 +128,18 @@ TEST(RealRoots, RefusesBeyondTheCaps) {
     power.push_back(1);
     EXPECT_FALSE(isolate_real_roots(poly_new(power, "x")).ok());
 
-    // x^2 - 2^k: long coefficients, refused by the input cap...
+    // Degree times coefficient length past 4,096, however low the degree.
+    for (const unsigned k : {4096u, 2048u, 2049u}) {
+        Coeffs c(k == 4096 ? 2 : 3);
+        mpz_ui_pow_ui(c[0].get_num_mpz_t(), 2, k);
+        c[0] = -c[0];
+        c.back() = 1;
+        const PyResultOf<std::vector<RealRoot>> r = isolate_real_roots(poly_new(c, "x"));
+        ASSERT_FALSE(r.ok()) << k;
+        EXPECT_EQ(r.error(), isolation_caps_error());
+    }
+    // A million-bit coefficient is refused before any arithmetic on it.
     Coeffs wide{Rational(-1), Rational(0), Rational(1)};
-    mpz_ui_pow_ui(wide[0].get_num_mpz_t(), 2, kMaxIsolationInputBits + 8);
-    wide[0] = -wide[0];
-    EXPECT_FALSE(isolate_real_roots(poly_new(wide, "x")).ok());
-    // ...and a million-bit coefficient before any arithmetic on it.
     mpz_ui_pow_ui(wide[0].get_num_mpz_t(), 3, 1000000);
     EXPECT_FALSE(isolate_real_roots(poly_new(wide, "x")).ok());
     // Degree times coefficient length: x^32 - 2(a x - 1)^2 with a = 2^63 + 1
@@ -149,6 +155,42 @@ TEST(RealRoots, RefusesBeyondTheCaps) {
         m[32] = 1;
         EXPECT_EQ(isolate_real_roots(poly_new(m, "x")).ok(), bits == 63) << bits;
     }
+}
+
+// Long coefficients of a low degree: degree times coefficient length is what
+// the caps measure, not the length alone.
+TEST(RealRoots, LongCoefficientsOfALowDegree) {
+    auto pow2 = [](unsigned k) {
+        Rational r;
+        mpz_ui_pow_ui(r.get_num_mpz_t(), 2, k);
+        return r;
+    };
+    const Rational ten155(BigInt("1" + std::string(155, '0')));
+    const Rational ten200(BigInt("1" + std::string(200, '0')));
+    const struct {
+        Coeffs c;
+        std::size_t roots;
+    } rows[] = {
+        {{Rational(-1), ten155}, 1},                        // 10^155 x - 1: 515 bits
+        {{Rational(-2), Rational(0), ten200}, 2},                 // 10^200 x^2 - 2: 665 bits, degree 2
+        {{-pow2(4095), Rational(1)}, 1},                          // x - 2^4095: 4,096 bits
+        {{-pow2(2047), Rational(0), Rational(1)}, 2},             // x^2 - 2^2047: 2 x 2,048 bits
+        {{-pow2(1022), Rational(0), Rational(0), Rational(0), Rational(1)}, 2},  // x^4 - 2^1022: 4 x 1,023
+    };
+    for (const auto& row : rows) {
+        const PyResultOf<std::vector<RealRoot>> r = isolate_real_roots(poly_new(row.c, "x"));
+        ASSERT_TRUE(r.ok()) << row.c.back().get_str() << " " << row.c.front().get_str().size();
+        EXPECT_EQ(r.value().size(), row.roots);
+    }
+    // 10^155 x - 1 has the exact root 10^-155.
+    EXPECT_EQ(isolate(poly_new({Rational(-1), ten155}, "x")), std::vector<std::string>{"1/" + ten155.get_str()});
+    // The input with repeated roots counts degree times length before its
+    // square-free part is taken: (10^155 x - 1)^64 is far past it.
+    Poly power = poly_new({Rational(-1), ten155}, "x");
+    power = poly_pow(power, 3);
+    EXPECT_TRUE(isolation_input_within_caps(power));
+    EXPECT_EQ(isolate(power), std::vector<std::string>{"1/" + ten155.get_str()});
+    EXPECT_FALSE(isolation_input_within_caps(poly_pow(poly_new({Rational(-1), ten155}, "x"), 64)));
 }
 
 TEST(RealRoots, SquareFreePartAgreesWithEuclid) {

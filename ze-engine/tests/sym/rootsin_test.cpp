@@ -58,10 +58,22 @@ TEST(RealRootsIn, ListsTheRootsInsideTheBounds) {
         // 1/1000 lies within the window around the midpoint root 0.
         {{"0", "-1/1000", "1"}, -1, 1, true, {"q0", "q1/1000"}},
         {{"0", "-1/1000", "1"}, 0.0005, 1, true, {"q1/1000"}},
+        // Long coefficients of a low degree are within the isolation caps.
+        {{"-1", "1" + std::string(155, '0')}, 0, 1, true, {"q1/1" + std::string(155, '0')}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(items(real_roots_in_interval(px(c.poly), c.a, c.b, c.open)), c.want)
             << ::testing::PrintToString(c.poly) << " " << c.a << " " << c.b;
+}
+
+TEST(RealRootsIn, LongCoefficientsOfALowDegree) {
+    // 10^200 x^2 - 2: the roots +-sqrt(2)/10^100 as the nearest floats.
+    const PyResult r = real_roots_in_interval(px({"-2", "0", "1" + std::string(200, '0')}), -1, 1, true);
+    ASSERT_TRUE(r.ok());
+    const std::vector<PyValue>& roots = r.value().as_list().items;
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0].as_float(), -1.414213562373095e-100);
+    EXPECT_EQ(roots[1].as_float(), 1.414213562373095e-100);
 }
 
 TEST(RealRootsIn, Errors) {

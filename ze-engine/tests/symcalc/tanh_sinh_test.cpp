@@ -54,6 +54,18 @@ TEST(NumericQuad, Table) {
     EXPECT_EQ(float_of(numeric_quad(compiled("x^3"), 0, 2, L({F(0.5), I(1)}))), 4.0);
 }
 
+// A divergent integral to infinity is not a complex one: the rule's
+// substituted integrand f(x)/t^2 meets inf/0 and 0/0 near t = 0.
+TEST(NumericQuad, DivergentToInfinity) {
+    const char* diverges = "Value the integral did not converge numerically";
+    EXPECT_EQ(result_text(quad("1/x", 1, HUGE_VAL)), diverges);
+    EXPECT_EQ(result_text(quad("1/sqrt(x)", 1, HUGE_VAL)), diverges);
+    EXPECT_EQ(result_text(quad("1/x", -HUGE_VAL, -1)), diverges);
+    // Convergent ones are unchanged.
+    EXPECT_EQ(float_of(quad("1/x^2", 1, HUGE_VAL)), 1.0);
+    EXPECT_EQ(result_text(quad("x", 0, HUGE_VAL)), "Value the integral is not finite");
+}
+
 TEST(NumericQuad, ComplexValueFails) {
     const PyValue f = make_function_value([](std::span<const PyValue> a) -> PyResult {
         const double x = py_to_float(a[0]).value();

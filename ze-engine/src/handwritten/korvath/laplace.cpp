@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "handwritten/korvath/results.h"
 #include "mp/precision.h"
 #include "runtime/pydict.h"
+#include "runtime/hypot.h"
 #include "runtime/pympf.h"
 #include "runtime/pyops.h"
 #include "symbolic/poly.h"
@@ -21,6 +23,10 @@ namespace {
 
 constexpr std::size_t kMaxDenominatorDegree = 10;
 constexpr int64_t kDigits = 40;
+// The highest precision at which an answer is checked.
+constexpr uint64_t kMaxCheckBits = 1088;
+
+PyError lost_to_cancellation() { return value_error("the result is lost to cancellation"); }
 
 std::size_t degree(const Poly& p) { return p.coeffs.empty() ? 0 : p.coeffs.size() - 1; }
 
@@ -77,11 +83,18 @@ PyResultOf<MpComplex> pole_contribution(const MpComplexPoly& nc, const MpComplex
     return cx_mul(PY_TRY(cx_exp(PY_TRY(cx_mul(p, T)))), sum);
 }
 
-// f(t) for t > 0: the sum of the poles' contributions, accepted only when
-// its imaginary part is negligible and it is not the small difference of
-// large terms.
-PyResultOf<double> sum_of_contributions(const MpComplexPoly& nc, const MpComplexPoly& dc,
-                                        const std::vector<Pole>& poles, double t) {
+// f(t) for t > 0 at the precision in force: the sum of the poles'
+// contributions (its parts as doubles), the sum of their sizes, and the
+// poles' list as the result shows them.
+struct Evaluation {
+    double re = 0.0;
+    double im = 0.0;
+    double size = 0.0;
+    PyResult poles;  // an error too, given after the value's own
+};
+
+PyResultOf<Evaluation> evaluate(const MpComplexPoly& nc, const MpComplexPoly& dc, const std::vector<Pole>& poles,
+                                double t) {
     const MpComplex T = PY_TRY(mp_complex_from_real(PY_TRY(make_mpf(PyValue(t)))));
     MpComplex total = PY_TRY(cx_zero());
     double M = 0.0;
@@ -90,13 +103,109 @@ PyResultOf<double> sum_of_contributions(const MpComplexPoly& nc, const MpComplex
         M += PY_TRY(cx_abs(contribution));
         total = PY_TRY(cx_add(total, contribution));
     }
-    const double im = PY_TRY(py_to_float(total.im));
-    const double im_bound = (std::isnan(M) ? 1.0 : std::fmax(M, 1.0)) * 1e-25;
-    if (std::fabs(im) > im_bound) return value_error("internal: the inverse is not real");
-    const double re = PY_TRY(py_to_float(total.re));
-    const double size = std::isnan(re) ? 1e-300 : std::fmax(std::fabs(re), 1e-300);
-    if (M > size * 1e20) return value_error("the result is lost to cancellation");
-    return re;
+    return Evaluation{PY_TRY(py_to_float(total.re)), PY_TRY(py_to_float(total.im)), M, pole_list_value(poles)};
+}
+
+// The same with everything, the poles included, made again at bits.
+PyResultOf<Evaluation> evaluate_at(const Poly& N, const Poly& D, double t, uint64_t bits) {
+    PrecisionBlock block(bits);
+    const std::vector<Pole> poles = PY_TRY(mp_polyroots(D));
+    return evaluate(PY_TRY(to_mp_poly(N)), PY_TRY(to_mp_poly(D)), poles, t);
+}
+
+// The value is accepted only when its imaginary part is negligible and it is
+// not the small difference of large terms.
+PyResultOf<double> accepted_value(const Evaluation& e) {
+    const double im_bound = (std::isnan(e.size) ? 1.0 : std::fmax(e.size, 1.0)) * 1e-25;
+    if (std::fabs(e.im) > im_bound) return value_error("internal: the inverse is not real");
+    const double scale = std::isnan(e.re) ? 1e-300 : std::fmax(std::fabs(e.re), 1e-300);
+    if (e.size > scale * 1e20) return lost_to_cancellation();
+    return e.re;
+}
+
+// The value and the poles' list, or the first error of the two.
+PyResultOf<std::pair<double, PyValue>> answer(const Evaluation& e) {
+    const double value = PY_TRY(accepted_value(e));
+    if (!e.poles.ok()) return e.poles.error();
+    return std::pair{value, e.poles.value()};
+}
+
+// Whether two poles' lists agree to 13 digits of each pole's size (two
+// failures count as the same). A part that is rounding noise, like the real
+// part 6e-30 of a pole at i, is far below that.
+bool same_poles(const PyResult& a, const PyResult& b) {
+    if (a.ok() != b.ok()) return false;
+    if (!a.ok()) return true;
+    const std::vector<PyValue>& x = a.value().as_list().items;
+    const std::vector<PyValue>& y = b.value().as_list().items;
+    if (x.size() != y.size()) return false;
+    auto parts = [](const PyValue& v) {
+        return v.is_complex() ? std::pair{v.as_complex().re, v.as_complex().im} : std::pair{v.as_float(), 0.0};
+    };
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const auto [xr, xi] = parts(x[i]);
+        const auto [yr, yi] = parts(y[i]);
+        const double size = std::fmax(complex_magnitude(xr, xi), complex_magnitude(yr, yi));
+        if (!(complex_magnitude(xr - yr, xi - yi) <= 1e-13 * size)) return false;
+    }
+    return true;
+}
+
+// Failures of the arithmetic that more bits may mend: a deflated Q(p) that
+// rounds to exactly zero, a root finder that does not settle.
+bool numeric_failure(const PyError& e) {
+    return e.kind == PyErrorKind::ZeroDivision || (e.kind == PyErrorKind::Other && e.message == "NoConvergence");
+}
+
+// Each residue N(p)/Q(p) loses as many bits as the poles crowd: near a
+// cluster Q(p) is the product of the gaps, computed from the expanded D as
+// the difference of much larger numbers, and the poles of one square-free
+// factor are found from coefficients rounded to the working precision. So
+// everything is made again from the start at twice the precision, and the
+// answer is given only when the two agree: the value to 14 digits (then the
+// lower one's error, about their difference, is far below its 12 digits) and
+// the poles as shown. Well-separated poles agree at once and keep the first
+// answer; crowded ones go on doubling until two agree, or until the
+// difference shows that the value is below 1e-20 of the terms' sum anyway.
+//
+//     1/((s+1)^2 (s+1+1e-9)) at t = 1: 136 bits give 0.18393929..., 272
+//     and 544 bits agree on 0.183939720524
+PyResultOf<std::pair<double, PyValue>> checked(const Poly& N, const Poly& D, double t,
+                                               PyResultOf<Evaluation> first) {
+    std::optional<Evaluation> previous;
+    if (first.ok()) {
+        if (!std::isfinite(first.value().re) || !std::isfinite(first.value().size))
+            return answer(first.value());
+        previous = std::move(first).value();
+    } else if (!numeric_failure(first.error())) {
+        return first.error();
+    }
+    for (uint64_t bits = 2 * working_precision(); bits <= kMaxCheckBits; bits *= 2) {
+        PyResultOf<Evaluation> next_result = evaluate_at(N, D, t, bits);
+        if (!next_result.ok()) {
+            if (!numeric_failure(next_result.error())) return next_result.error();
+            break;
+        }
+        const Evaluation next = std::move(next_result).value();
+        if (!previous) {
+            previous = next;
+            continue;
+        }
+        const double difference = std::fabs(previous->re - next.re);
+        if (difference <= 1e-14 * std::fabs(next.re) && same_poles(previous->poles, next.poles))
+            return answer(*previous);
+        // |f| is at most |next| plus next's error, which is well below the
+        // difference: when even that is below 1e-20 of the terms' sum, the
+        // sum is refused whatever more bits would give.
+        if (next.size > (std::fabs(next.re) + difference) * 1e20) {
+            if (std::fabs(next.im) > std::fmax(next.size, 1.0) * 1e-25)
+                return value_error("internal: the inverse is not real");
+            return lost_to_cancellation();
+        }
+        previous = next;
+    }
+    if (!first.ok()) return first.error();
+    return lost_to_cancellation();
 }
 
 }  // namespace
@@ -132,15 +241,18 @@ PyResult inverse_laplace(const Expr& F, double t) {
 
     const std::vector<Pole> poles = PY_TRY(mp_polyroots(D));
     double value = 0.0;
+    PyValue pole_list;
     if (t == 0.0) {
         // f(0+) is exact: the limit of s F(s) as s grows.
         if (degree(D) - degree(N) == 1) value = fraction_to_float(Rational(N.coeffs.back() / D.coeffs.back()));
+        pole_list = PY_TRY(pole_list_value(poles));
     } else {
         const MpComplexPoly nc = PY_TRY(to_mp_poly(N));
         const MpComplexPoly dc = PY_TRY(to_mp_poly(D));
-        value = PY_TRY(sum_of_contributions(nc, dc, poles, t));
+        auto [v, p] = PY_TRY(checked(N, D, t, evaluate(nc, dc, poles, t)));
+        value = v;
+        pole_list = std::move(p);
     }
-    PyValue pole_list = PY_TRY(pole_list_value(poles));
     const double f = PY_TRY(round_result_value(value));
     std::vector<std::pair<PyValue, PyValue>> entries;
     entries.emplace_back(py_str_from("f"), PyValue(f));

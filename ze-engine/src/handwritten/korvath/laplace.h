@@ -12,7 +12,10 @@
 //     1/s^2,     t = 3      {'f': 3.0, 'poles': [0.0]}
 //
 // At t = 0 the value is exact without summing the poles' terms (which would
-// cancel): lc(N)/lc(D) when deg D - deg N = 1, else 0.
+// cancel): lc(N)/lc(D) when deg D - deg N = 1, else 0. For t > 0 the answer
+// is made again at twice the precision (and more, for crowded poles) and
+// given only when the value agrees to 14 digits and the poles to 13; else
+// "the result is lost to cancellation".
 #pragma once
 
 #include "handwritten/korvath/complex.h"
