@@ -1,5 +1,6 @@
 #include "ask/value_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -322,6 +323,31 @@ void read_number_values(ValueReaderState& s) {
         }
     }
 
+    // A value that the words place into an input is left unplaced when
+    // another value that fits the same input stays over without any word for
+    // any input, and a required input that the value fits as well stays
+    // empty: the words did not tell which of the two values the input takes.
+    // In "How many ways to choose 3 from 10?" the word "choose" of n ("number
+    // of items to choose from") would put 3 into n and leave 10 over; an
+    // empty field is better than a wrong one.
+    const auto wordless = [&](size_t r) {
+        return std::all_of(scores[r].begin(), scores[r].end(), [](float cell) { return cell == 0.0f; });
+    };
+    std::vector<std::pair<size_t, size_t>> doubtful;
+    for (const auto& [r, c] : m.pairs) {
+        const bool rival_value = std::any_of(m.unmatched_rows.begin(), m.unmatched_rows.end(), [&](size_t other) {
+            return wordless(other) && compatible(numbers[other], *inputs[c]);
+        });
+        const bool open_input = std::any_of(m.unmatched_columns.begin(), m.unmatched_columns.end(), [&](size_t other) {
+            return inputs[other]->required && compatible(numbers[r], *inputs[other]);
+        });
+        if (rival_value && open_input) doubtful.emplace_back(r, c);
+    }
+    for (const auto& [r, c] : doubtful) {
+        std::erase(m.pairs, std::pair{r, c});
+        m.unmatched_rows.push_back(r);
+    }
+
     for (const auto& [r, c] : m.pairs) {
         const float own = context_score(numbers[r].context, input_sets[c], s.index.idf);
         for (const WordSet& out : output_sets)
@@ -341,7 +367,7 @@ void read_number_values(ValueReaderState& s) {
         else if (f.percent && lower_text(in.meaning).find("percent") == std::string::npos)
             value = InputValue::floating(x / 100.0);
         else if (in.type == "integer")
-            value = InputValue::integer(integer_of(x));
+            value = InputValue::integer(exact_integer(t[f.position].text).value_or(integer_of(x)));
         s.filled.insert_or_assign(in.symbol, std::move(value));
     }
     s.reading.unread += m.unmatched_rows.size();

@@ -174,8 +174,11 @@ TEST(ValueReader, Table) {
          "'common', which tells this capability from Sum of a list | the asked 'remainder' is not a word of this "
          "capability -> none"},
         {"gcd_lcm", "What is the greatest common divisor of the apples 84, 36 and 12?",
-         "numbers=[84,36,12] needs[] unread 0 | the question asks about a result of 'apples', which this capability "
+         "numbers=[84,36,12] needs[] unread 0 | the question asks about a result of 'apple', which this capability "
          "does not name -> gcd"},
+        // Of-words are compared in their normal form: "divisors" is "divisor".
+        {"gcd_lcm", "What is the greatest common divisor of the divisors 84, 36 and 12?",
+         "numbers=[84,36,12] needs[] unread 0 -> gcd"},
         {"fence", "What is n?",
          "needs[side,count] unread 0 | the question does not name a result this capability gives | the asked "
          "quantity is written as the symbol 'n' -> none"},
