@@ -348,10 +348,20 @@ void read_number_values(ValueReaderState& s) {
         m.unmatched_rows.push_back(r);
     }
 
+    // A value written right after "of" is what the capability is applied to:
+    // the capability's own name before it says what is asked of the value,
+    // not that the value is a result. In "the number of derangements of 7"
+    // the word "derangements" does not make 7 a result; in "the interest is
+    // 50" the word "interest" still does.
+    const WordSet name_words = content_word_set(s.procedure.name);
     for (const auto& [r, c] : m.pairs) {
         const float own = context_score(numbers[r].context, input_sets[c], s.index.idf);
+        ValueContext unnamed = numbers[r].context;
+        const size_t at = numbers[r].position;
+        if (at > 0 && t[at - 1].kind == TokenKind::Word && t[at - 1].lower == "of")
+            std::erase_if(unnamed, [&](const ContextWord& w) { return name_words.contains(w.word); });
         for (const WordSet& out : output_sets)
-            if (context_score(numbers[r].context, out, s.index.idf) > own) {
+            if (context_score(unnamed, out, s.index.idf) > own) {
                 s.doubt(fmt::format("the words before {} describe a result, not {}", t[numbers[r].position].text,
                                     inputs[c]->symbol));
                 break;

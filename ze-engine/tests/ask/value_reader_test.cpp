@@ -135,8 +135,13 @@ TEST(ValueReader, Table) {
          "residues=[1,2,3] moduli=[4,9,5] needs[] unread 0 | the result is the 'non' one, which the question does not "
          "say -> x"},
         // Numbers to number inputs by the words around them.
-        // "interest" before 1000 weighs more than the unindexed "principal".
+        // "interest" before 1000 weighs more than the unindexed "principal",
+        // but it is the capability's name and 1000 follows "of": what the
+        // capability is applied to, not a result. Without "of" the words
+        // before a value still make it a result.
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 over 3 years?",
+         "principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest"},
+        {"interest", "What is the interest on a principal 1000, at a yearly rate of 0.05 over 3 years?",
          "principal=1000.0 p=0.05 years=3 needs[] unread 0 | the words before 1000 describe a result, not principal "
          "-> interest"},
         // "yearly" after 1000 outweighs the unindexed "principal" before it.
@@ -153,7 +158,8 @@ TEST(ValueReader, Table) {
          "needs[principal,p,years] unread 0 | the asked quantity is the input principal -> interest"},
         // One last number to one last required input that no word names.
         {"fence", "What is the fence length, with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
-        {"fence", "What is the fence length with a side of 5 m and 4?",
+        {"fence", "What is the fence length with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
+        {"fence", "What is the fence length with a side 5 m and 4?",
          R"(side="5 m" count=4 needs[] unread 0 | the words before 5 describe a result, not side -> total)"},
         {"fence", "What is the fence length, with side = 5 m and 2^3?", R"(side="5 m" count=2 needs[] unread 0 -> total)"},
         // Two required inputs left: the rule does not apply.
