@@ -6,9 +6,11 @@
 // outcome and a piece of the message, or a text the message must not hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ask/ask.h"
+#include "ask/search.h"
 #include "framework/lib.h"
 
 namespace {
@@ -132,6 +134,30 @@ TEST(ReaderReadings, UnplacedRatherThanMisplaced) {
         // With words for both values nothing changes.
         {"How many ways are there to choose 2 books from 8?", "combinations", R"({"k":2,"n":8})", "SOLVED", ""},
     });
+}
+
+// The names students use for a capability are in its texts, so the search
+// finds it by them.
+TEST(CapabilitySearch, CommonNames) {
+    const struct {
+        const char* text;
+        const char* key;
+        size_t within;  // the capability is among the first hits
+    } rows[] = {
+        {"binomial", "combinations", 2},       {"binomial coefficient", "combinations", 2},
+        {"n choose k", "combinations", 1},     {"subfactorial", "derangements", 1},
+        {"vigenere", "vigenere_cipher", 1},    {"shift cipher", "caesar_cipher", 1},
+        {"graph coloring", "chromatic_number", 1}, {"prufer code", "prufer_encode", 2},
+        {"disjunctive normal form", "minimal_dnf", 1}, {"Dyck paths", "catalan", 1},
+    };
+    for (const auto& row : rows) {
+        const ze::json::Result hits = ze::json::parse(ze::search_capabilities(dm::get_model(), row.text, 60));
+        ASSERT_TRUE(hits.ok());
+        size_t rank = 0;
+        while (rank < hits.value.size() && hits.value.as_array()[rank].find("key")->as_string() != row.key) ++rank;
+        EXPECT_LT(rank, std::min(row.within, hits.value.size())) << row.text << ": " << row.key << " is hit " << rank + 1
+                                                                 << " of " << hits.value.size();
+    }
 }
 
 }  // namespace
