@@ -125,12 +125,16 @@ TEST(ReaderReadings, WordForms) {
     });
 }
 
-// Where the words place a value but cannot tell it from another value that
-// stays over, both stay unplaced: an empty field rather than a wrong one.
+// Where the words put a value into an input but match a required input that
+// stays empty as well ("choose" is n's word, "chosen" k's), the value stays
+// unplaced: an empty field rather than a wrong one.
 TEST(ReaderReadings, UnplacedRatherThanMisplaced) {
     expect_rows({
         {"how many ways to choose 3 from 10", "combinations", "{}", "NEEDS_INPUT", "it needs: n, k"},
         {"How many ways to choose 4 from 9?", "combinations", "{}", "NEEDS_INPUT", "it needs: n, k"},
+        {"In how many ways can 3 people be chosen from 12?", "combinations", "{}", "NEEDS_INPUT", "it needs: n, k"},
+        // "items" is n's word only: 7 keeps its place.
+        {"How many ways to arrange 3 of 7 items?", "permutations", R"({"n":7})", "NEEDS_INPUT", "it needs: k"},
         // With words for both values nothing changes.
         {"How many ways are there to choose 2 books from 8?", "combinations", R"({"k":2,"n":8})", "SOLVED", ""},
     });

@@ -9,10 +9,12 @@
 #include <fmt/format.h>
 
 #include "ask/context.h"
+#include "ask/search.h"
 #include "ask/value_steps.h"
 #include "ask/values.h"
 #include "ask/words.h"
 #include "base/numtext.h"
+#include "base/utf8.h"
 
 namespace ze {
 namespace {
@@ -254,6 +256,41 @@ struct FreeNumber {
 
 bool unit_dimensionless(const FreeNumber& f) { return !f.unit || is_dimensionless(f.unit->unit.dims); }
 
+std::u32string chars_of(std::string_view text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
+    return out;
+}
+
+// The same word, or another form of it: one of at least five characters
+// beginning the other ("arrange", "arranged"), or two of at least six
+// characters at most two edits apart ("choose", "chosen").
+bool loosely_same(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::u32string x = chars_of(a), y = chars_of(b);
+    const size_t shorter = std::min(x.size(), y.size());
+    if (shorter < 5) return false;
+    if (x.starts_with(y) || y.starts_with(x)) return true;
+    return shorter >= 6 && bounded_edit_distance(x, y, 2) <= 2;
+}
+
+// context_score with the words matched loosely.
+float loose_context_score(const ValueContext& context, const WordSet& words,
+                          const std::unordered_map<std::string, float>& weights) {
+    float score = 0.0f;
+    WordSet counted;
+    for (const ContextWord& c : context) {
+        if (counted.contains(c.word)) continue;
+        if (!std::any_of(words.begin(), words.end(), [&](const std::string& w) { return loosely_same(c.word, w); }))
+            continue;
+        counted.insert(c.word);
+        const auto it = weights.find(c.word);
+        const float word_weight = it == weights.end() ? 1.0f : std::max(it->second, 0.5f);
+        score = score + word_weight * c.weight;
+    }
+    return score;
+}
+
 }  // namespace
 
 void read_number_values(ValueReaderState& s) {
@@ -323,25 +360,23 @@ void read_number_values(ValueReaderState& s) {
         }
     }
 
-    // A value that the words place into an input is left unplaced when
-    // another value that fits the same input stays over without any word for
-    // any input, and a required input that the value fits as well stays
-    // empty: the words did not tell which of the two values the input takes.
+    // A value that the words place into an input is left unplaced when the
+    // words of a required input that stays empty match it as well, counting
+    // other forms of a word ("chosen" for "choose", "arranged" for
+    // "arrange"): the words did not tell which of the two inputs takes it.
     // In "How many ways to choose 3 from 10?" the word "choose" of n ("number
-    // of items to choose from") would put 3 into n and leave 10 over; an
-    // empty field is better than a wrong one.
-    const auto wordless = [&](size_t r) {
-        return std::all_of(scores[r].begin(), scores[r].end(), [](float cell) { return cell == 0.0f; });
-    };
+    // of items to choose from") would put 3 into n although k is the "number
+    // chosen"; an empty field is better than a wrong one.
+    std::vector<bool> taken(inputs.size(), false);
+    for (const auto& pair : m.pairs) taken[pair.second] = true;
     std::vector<std::pair<size_t, size_t>> doubtful;
     for (const auto& [r, c] : m.pairs) {
-        const bool rival_value = std::any_of(m.unmatched_rows.begin(), m.unmatched_rows.end(), [&](size_t other) {
-            return wordless(other) && compatible(numbers[other], *inputs[c]);
+        const bool as_well = std::any_of(m.unmatched_columns.begin(), m.unmatched_columns.end(), [&](size_t other) {
+            if (taken[other] || !inputs[other]->required || !compatible(numbers[r], *inputs[other])) return false;
+            const float loose = loose_context_score(numbers[r].context, input_sets[other], s.index.idf);
+            return loose > 0.0f && loose >= scores[r][c];
         });
-        const bool open_input = std::any_of(m.unmatched_columns.begin(), m.unmatched_columns.end(), [&](size_t other) {
-            return inputs[other]->required && compatible(numbers[r], *inputs[other]);
-        });
-        if (rival_value && open_input) doubtful.emplace_back(r, c);
+        if (as_well) doubtful.emplace_back(r, c);
     }
     for (const auto& [r, c] : doubtful) {
         std::erase(m.pairs, std::pair{r, c});
