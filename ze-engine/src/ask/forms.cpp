@@ -95,7 +95,11 @@ std::optional<SlotKind> number_candidate(std::span<const QuestionToken> tokens, 
     if (n > trimmed.size()) return std::nullopt;
     if (n < trimmed.size() && (static_cast<unsigned char>(trimmed[n]) & 0xC0) == 0x80) return std::nullopt;
     const std::string_view rest = trim_reader_space(trimmed.substr(n));
-    if (rest.empty()) return std::nullopt;
+    // A text that is the number as written ("1011" for the digits of a base
+    // conversion) is read as the question's number, written as it stands.
+    if (rest.empty())
+        return own.size() == 1 && own[0].text == tokens[p].text ? std::optional(unit_slot(SlotType::QuantityTextSlot, ""))
+                                                                : std::nullopt;
     const std::optional<UnitReading> u = read_unit_after(tokens, p);
     if (!u || u->text != rest) return std::nullopt;
     return unit_slot(SlotType::QuantityTextSlot, std::string(rest));

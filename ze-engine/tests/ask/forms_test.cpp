@@ -104,7 +104,9 @@ TEST(DocumentedForms, SlotsTable) {
         {R"({"q": "Take 2^2 mod 5", "key": "x", "inputs": {"b": 2, "m": 5}, "outcome": "SOLVED"})",
          "b=2 m=Number(int)@5"},
         {R"({"q": "Take a = 4, b = 4", "key": "x", "inputs": {"a": 4, "b": 4}, "outcome": "SOLVED"})", "a=4 b=4"},
-        {R"({"q": "Take 1011", "key": "x", "inputs": {"s": "1011"}, "outcome": "SOLVED"})", R"(s="1011")"},
+        // A text that is the number as written is read as the number's text.
+        {R"({"q": "Take 1011", "key": "x", "inputs": {"s": "1011"}, "outcome": "SOLVED"})", "s=QuantityText@1"},
+        {R"({"q": "Take 1.5", "key": "x", "inputs": {"s": "1.50"}, "outcome": "SOLVED"})", R"(s="1.50")"},
         {R"({"q": "Lift 5 kg now", "key": "x", "inputs": {"m": "5 kg"}, "outcome": "SOLVED"})",
          "m=QuantityText(kg)@1"},
         {R"({"q": "Walk 5 km now", "key": "x", "inputs": {"d": 5000}, "outcome": "SOLVED"})", "d=Measured(km)@1"},
@@ -129,6 +131,8 @@ TEST(DocumentedForms, SlotsTable) {
     const std::optional<DocumentedForm> kg =
         form_of(R"({"q": "Lift 5 kg now", "key": "x", "inputs": {"m": "5 kg"}, "outcome": "SOLVED"})");
     EXPECT_EQ(kg->unit_mask, (std::vector<uint8_t>{0, 0, 1, 0}));
+    const DocumentedForm digits = *form_of(R"({"q": "Take 1011", "key": "x", "inputs": {"s": "1011"}, "outcome": "SOLVED"})");
+    EXPECT_EQ(read_text(digits, "Take 0110"), R"(s=t:"0110")");
 }
 
 TEST(DocumentedForms, ChecksRefute) {
