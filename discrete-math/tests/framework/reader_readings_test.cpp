@@ -55,6 +55,11 @@ TEST(ReaderReadings, NumbersOfDocumentedQuestions) {
         {"Find the inverse of 5 modulo 12.", "mod_inverse", R"({"a":5,"m":12})", "SOLVED", ""},
         {"What is the coefficient of x^3 in (2x + 3)^7?", "binomial_term", R"({"a":2,"b":3,"k":3,"n":7})", "SOLVED",
          ""},
+        // A documented text that is the number as written: the digits.
+        {"Convert 1101 from base 2 to base 10.", "base_convert", R"({"digits":"1101","from_base":2,"to_base":10})",
+         "SOLVED", ""},
+        {"Convert 4095 to hexadecimal.", "base_convert", R"({"digits":"4095","from_base":10,"to_base":16})", "SOLVED",
+         ""},
         // The documented refusals still win over a keyed form the question fills.
         {"What is 3^200 mod 0?", "null", "{}", "INVALID_INPUT", "not answered"},
         {"Find the inverse of 4 modulo 10.", "null", "{}", "INVALID_INPUT", "not answered"},
