@@ -50,6 +50,23 @@ std::string last_head_word(std::string_view text) {
     return np.head.empty() ? std::string() : normalize_word(np.head.back());
 }
 
+namespace {
+
+// The last head word of a name that is neither a stop word nor a generic
+// noun, as the asked words are taken: "Stirling numbers of the second kind"
+// -> "stirling", as "the Stirling number" asks for "stirling".
+std::string name_head_word(std::string_view name) {
+    const std::vector<QuestionToken> t = tokenize_question(name);
+    const NounPhrase np = noun_phrase(t, t.size(), 0, t.size());
+    for (auto it = np.head.rbegin(); it != np.head.rend(); ++it) {
+        std::string w = normalize_word(*it);
+        if (!dropped(w)) return w;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::optional<std::string> asked_output(const Procedure& procedure, std::span<const QuestionToken> tokens) {
     // The asked words, normalised, hyphenated ones also in pieces.
     std::vector<std::string> asked;
@@ -100,7 +117,7 @@ std::optional<std::string> asked_output(const Procedure& procedure, std::span<co
     if (best) return shared ? std::nullopt : std::optional(procedure.outputs[*best].symbol);
 
     // No output's words hold the head: the procedure's own name may.
-    const std::string name_head = last_head_word(procedure.name);
+    const std::string name_head = name_head_word(procedure.name);
     if (name_head.empty() || name_head != *head || procedure.outputs.empty()) return std::nullopt;
     for (const OutputSpec& out : procedure.outputs)
         if (out.symbol == procedure.primary) return out.symbol;

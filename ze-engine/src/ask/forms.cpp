@@ -74,8 +74,6 @@ SlotKind unit_slot(SlotType type, std::string unit, bool negate = false) {
 
 bool close(double a, double b) { return numbers_within(a, b, kCloseTolerance); }
 
-bool after_caret(std::span<const QuestionToken> tokens, size_t p) { return p > 0 && tokens[p - 1].text == "^"; }
-
 // The whole-token candidate of one input at a Number token, if any.
 std::optional<SlotKind> number_candidate(std::span<const QuestionToken> tokens, size_t p, const json::Value& v) {
     const double t = tokens[p].value;
@@ -97,7 +95,11 @@ std::optional<SlotKind> number_candidate(std::span<const QuestionToken> tokens, 
     if (n > trimmed.size()) return std::nullopt;
     if (n < trimmed.size() && (static_cast<unsigned char>(trimmed[n]) & 0xC0) == 0x80) return std::nullopt;
     const std::string_view rest = trim_reader_space(trimmed.substr(n));
-    if (rest.empty()) return std::nullopt;
+    // A text that is the number as written ("1011" for the digits of a base
+    // conversion) is read as the question's number, written as it stands.
+    if (rest.empty())
+        return own.size() == 1 && own[0].text == tokens[p].text ? std::optional(unit_slot(SlotType::QuantityTextSlot, ""))
+                                                                : std::nullopt;
     const std::optional<UnitReading> u = read_unit_after(tokens, p);
     if (!u || u->text != rest) return std::nullopt;
     return unit_slot(SlotType::QuantityTextSlot, std::string(rest));
@@ -154,7 +156,6 @@ std::vector<SlotCandidate> slot_candidates(const Model& model, const Relation* r
                                            std::span<const QuestionToken> tokens, const json::Object& inputs) {
     std::vector<SlotCandidate> out;
     for (size_t p = 0; p < tokens.size(); ++p) {
-        if (after_caret(tokens, p)) continue;
         const QuestionToken& token = tokens[p];
         if (token.kind != TokenKind::Number && token.kind != TokenKind::Group) continue;
         if (relation != nullptr && token.kind != TokenKind::Number) continue;
@@ -200,7 +201,7 @@ CandidateMap unique_candidates(const std::vector<SlotCandidate>& candidates, std
         const QuestionToken& own = tokens[c.position];
         bool repeated = false;
         for (size_t k = 0; k < tokens.size() && !repeated; ++k) {
-            if (k == c.position || after_caret(tokens, k) || tokens[k].kind == TokenKind::Symbol) continue;
+            if (k == c.position || tokens[k].kind == TokenKind::Symbol) continue;
             repeated = tokens[k].kind == own.kind && tokens[k].lower == own.lower;
         }
         if (!repeated) map.emplace_back(c.name, ValueSlot{c.kind, c.position});
@@ -208,10 +209,12 @@ CandidateMap unique_candidates(const std::vector<SlotCandidate>& candidates, std
     return map;
 }
 
-void retain_confirmed_slots(CandidateMap& map, const NameSet& confirmed, const NameSet& refuted) {
-    std::erase_if(map, [&](const auto& entry) {
-        return !has_name(confirmed, entry.first) || has_name(refuted, entry.first);
-    });
+// A number of the question that holds the value of one input, and no other,
+// is that input's slot whether or not a check varies it ("What is 3^200 mod
+// 13?" with checks on 3 and 13 only still reads 3^201); a check that changes
+// the token and states another value shows the likeness is chance.
+void drop_refuted_slots(CandidateMap& map, const NameSet& refuted) {
+    std::erase_if(map, [&](const auto& entry) { return has_name(refuted, entry.first); });
 }
 
 std::vector<size_t> differing_positions(std::span<const QuestionToken> a, std::span<const QuestionToken> b,
@@ -302,17 +305,23 @@ bool is_upper_char(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
 }
 
-std::optional<InputValue> number_value(double x, bool integer) {
+// A slot's number; `text` is the number as written. A whole number beyond
+// the range where doubles are exact is read from its digits (or stays a
+// float when it is longer than 64 bits), so that the solver answers with the
+// input's bound rather than the question going unread.
+std::optional<InputValue> number_value(double x, bool integer, std::string_view text) {
     if (!std::isfinite(x)) return std::nullopt;
     if (!integer) return InputValue::floating(x);
-    if (x != std::trunc(x) || std::fabs(x) > 9e15) return std::nullopt;
-    return InputValue::integer(static_cast<int64_t>(x));
+    if (x != std::trunc(x)) return std::nullopt;
+    if (std::fabs(x) <= 9e15) return InputValue::integer(static_cast<int64_t>(x));
+    if (const std::optional<int64_t> exact = exact_integer(text)) return InputValue::integer(*exact);
+    return InputValue::floating(x);
 }
 
 std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot& slot, const QuestionToken& t) {
     const SlotKind& k = slot.kind;
     switch (k.type) {
-    case SlotType::NumberSlot: return number_value(t.value, k.integer);
+    case SlotType::NumberSlot: return number_value(t.value, k.integer, t.text);
     case SlotType::PercentSlot: return InputValue::floating(t.value / 100);
     case SlotType::QuantityTextSlot: {
         std::string s = t.text;
@@ -332,9 +341,10 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
     case SlotType::ListElementSlot: {
         const std::optional<json::Value> q = parse_bracket_value(t.text);
         if (!q || k.index >= q->size()) return std::nullopt;
-        const std::optional<double> x = finite_json_number(q->as_array()[k.index]);
+        const json::Value& element = q->as_array()[k.index];
+        const std::optional<double> x = finite_json_number(element);
         if (!x) return std::nullopt;
-        return number_value(*x, k.integer);
+        return number_value(*x, k.integer, element.is_number() ? element.number_text() : std::string());
     }
     case SlotType::ListSlot:
     case SlotType::BracketTextSlot: {
@@ -459,7 +469,7 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
     const json::Value* checks = entry.find("checks");
     if (checks != nullptr && checks->is_array()) {
         const bool si = relation != nullptr;
-        NameSet confirmed, refuted;
+        NameSet refuted;
         const json::Array& list = checks->as_array();
         for (size_t i = 0; i < list.size() && i < 32; ++i) {
             const json::Value* check_q = list[i].find("q");
@@ -476,9 +486,10 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
             const bool proven = changed.size() == at.size() &&
                                 slots_read_back(model, relation, at, changed, form.tokens, form.key, check_tokens,
                                                 *check_inputs);
-            for (const auto& entry_at : at) add_name(proven ? confirmed : refuted, entry_at.first);
+            if (!proven)
+                for (const auto& entry_at : at) add_name(refuted, entry_at.first);
         }
-        retain_confirmed_slots(map, confirmed, refuted);
+        drop_refuted_slots(map, refuted);
     }
 
     for (const auto& [name, v] : documented) {

@@ -184,6 +184,14 @@ private:
         size_t j = k;
         if (s_[j] == '+' || s_[j] == '-') ++j;
         while (is_digit(at(j))) ++j;
+        if (const size_t end = ordinal_end(k, j); end != 0) {
+            // «31st» is the number 31: the token keeps its text, the value
+            // is that of its digits.
+            emit(TokenKind::Number, k, end, after_space);
+            const std::optional<double> v = parse_float_text(utf8_of(s_, k, j));
+            if (v) out_.back().value = *v;
+            return end;
+        }
         if (at(j) == '.' && is_digit(at(j + 1))) {
             ++j;
             while (is_digit(at(j))) ++j;
@@ -202,6 +210,25 @@ private:
         const std::optional<double> v = parse_float_text(out_.back().text);
         if (v) out_.back().value = *v;
         return j;
+    }
+
+    // The end of an ordinal suffix written right after the digits k..j of a
+    // whole number without sign, or 0: «1st», «22nd», «3rd», «11th», «100th».
+    // The suffix must be the one the number takes and end the word, so
+    // «5st» and «2nds» are no ordinals.
+    size_t ordinal_end(size_t k, size_t j) const {
+        if (j == k || s_[k] == '+' || s_[k] == '-' || j + 2 > s_.size()) return 0;
+        const auto lower = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+        const char32_t a = lower(s_[j]), b = lower(s_[j + 1]);
+        const char32_t last = s_[j - 1];
+        const bool teen = j - k >= 2 && s_[j - 2] == '1';
+        std::u32string_view suffix = U"th";
+        if (!teen && last == '1') suffix = U"st";
+        if (!teen && last == '2') suffix = U"nd";
+        if (!teen && last == '3') suffix = U"rd";
+        if (a != suffix[0] || b != suffix[1]) return 0;
+        if (j + 2 < s_.size() && (is_alphanumeric(s_[j + 2]) || s_[j + 2] == '_')) return 0;
+        return j + 2;
     }
 
     size_t word(size_t k, bool after_space) {

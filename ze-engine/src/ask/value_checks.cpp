@@ -221,12 +221,20 @@ void check_asked_phrase(ValueReaderState& s) {
         insert_content(broad, out.meaning);
         broad.insert(normalize_word(lower_text(out.symbol)));
     }
-    for (const InputSpec& in : s.procedure.inputs) insert_content(broad, in.meaning);
+    // An input's symbol is a word of the capability too: "the Bell number
+    // for n = 6" asks about no other result.
+    for (const InputSpec& in : s.procedure.inputs) {
+        insert_content(broad, in.meaning);
+        broad.insert(normalize_word(lower_text(in.symbol)));
+    }
     for (const std::string& k : s.procedure.keywords) insert_content(broad, k);
+    // The vocabulary holds normalised words, so the pieces are normalised
+    // too: "derangements" is the word "derangement", "Pell's" is "pell".
     for (const std::string& w : phrase.of_words)
         for (const std::string& piece : hyphen_pieces(w)) {
-            if (is_stop_word(piece) || is_generic_noun(piece) || broad.contains(piece)) continue;
-            s.doubt(fmt::format("the question asks about a result of '{}', which this capability does not name", piece));
+            const std::string word = normalize_word(without_apostrophes(piece));
+            if (is_stop_word(word) || is_generic_noun(word) || broad.contains(word)) continue;
+            s.doubt(fmt::format("the question asks about a result of '{}', which this capability does not name", word));
             return;
         }
 }

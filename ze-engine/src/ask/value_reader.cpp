@@ -1,5 +1,6 @@
 #include "ask/value_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,10 +9,12 @@
 #include <fmt/format.h>
 
 #include "ask/context.h"
+#include "ask/search.h"
 #include "ask/value_steps.h"
 #include "ask/values.h"
 #include "ask/words.h"
 #include "base/numtext.h"
+#include "base/utf8.h"
 
 namespace ze {
 namespace {
@@ -253,6 +256,41 @@ struct FreeNumber {
 
 bool unit_dimensionless(const FreeNumber& f) { return !f.unit || is_dimensionless(f.unit->unit.dims); }
 
+std::u32string chars_of(std::string_view text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
+    return out;
+}
+
+// The same word, or another form of it: one of at least five characters
+// beginning the other ("arrange", "arranged"), or two of at least six
+// characters at most two edits apart ("choose", "chosen").
+bool loosely_same(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::u32string x = chars_of(a), y = chars_of(b);
+    const size_t shorter = std::min(x.size(), y.size());
+    if (shorter < 5) return false;
+    if (x.starts_with(y) || y.starts_with(x)) return true;
+    return shorter >= 6 && bounded_edit_distance(x, y, 2) <= 2;
+}
+
+// context_score with the words matched loosely.
+float loose_context_score(const ValueContext& context, const WordSet& words,
+                          const std::unordered_map<std::string, float>& weights) {
+    float score = 0.0f;
+    WordSet counted;
+    for (const ContextWord& c : context) {
+        if (counted.contains(c.word)) continue;
+        if (!std::any_of(words.begin(), words.end(), [&](const std::string& w) { return loosely_same(c.word, w); }))
+            continue;
+        counted.insert(c.word);
+        const auto it = weights.find(c.word);
+        const float word_weight = it == weights.end() ? 1.0f : std::max(it->second, 0.5f);
+        score = score + word_weight * c.weight;
+    }
+    return score;
+}
+
 }  // namespace
 
 void read_number_values(ValueReaderState& s) {
@@ -322,10 +360,43 @@ void read_number_values(ValueReaderState& s) {
         }
     }
 
+    // A value that the words place into an input is left unplaced when the
+    // words of a required input that stays empty match it as well, counting
+    // other forms of a word ("chosen" for "choose", "arranged" for
+    // "arrange"): the words did not tell which of the two inputs takes it.
+    // In "How many ways to choose 3 from 10?" the word "choose" of n ("number
+    // of items to choose from") would put 3 into n although k is the "number
+    // chosen"; an empty field is better than a wrong one.
+    std::vector<bool> taken(inputs.size(), false);
+    for (const auto& pair : m.pairs) taken[pair.second] = true;
+    std::vector<std::pair<size_t, size_t>> doubtful;
+    for (const auto& [r, c] : m.pairs) {
+        const bool as_well = std::any_of(m.unmatched_columns.begin(), m.unmatched_columns.end(), [&](size_t other) {
+            if (taken[other] || !inputs[other]->required || !compatible(numbers[r], *inputs[other])) return false;
+            const float loose = loose_context_score(numbers[r].context, input_sets[other], s.index.idf);
+            return loose > 0.0f && loose >= scores[r][c];
+        });
+        if (as_well) doubtful.emplace_back(r, c);
+    }
+    for (const auto& [r, c] : doubtful) {
+        std::erase(m.pairs, std::pair{r, c});
+        m.unmatched_rows.push_back(r);
+    }
+
+    // A value written right after "of" is what the capability is applied to:
+    // the capability's own name before it says what is asked of the value,
+    // not that the value is a result. In "the number of derangements of 7"
+    // the word "derangements" does not make 7 a result; in "the interest is
+    // 50" the word "interest" still does.
+    const WordSet name_words = content_word_set(s.procedure.name);
     for (const auto& [r, c] : m.pairs) {
         const float own = context_score(numbers[r].context, input_sets[c], s.index.idf);
+        ValueContext unnamed = numbers[r].context;
+        const size_t at = numbers[r].position;
+        if (at > 0 && t[at - 1].kind == TokenKind::Word && t[at - 1].lower == "of")
+            std::erase_if(unnamed, [&](const ContextWord& w) { return name_words.contains(w.word); });
         for (const WordSet& out : output_sets)
-            if (context_score(numbers[r].context, out, s.index.idf) > own) {
+            if (context_score(unnamed, out, s.index.idf) > own) {
                 s.doubt(fmt::format("the words before {} describe a result, not {}", t[numbers[r].position].text,
                                     inputs[c]->symbol));
                 break;
@@ -341,7 +412,7 @@ void read_number_values(ValueReaderState& s) {
         else if (f.percent && lower_text(in.meaning).find("percent") == std::string::npos)
             value = InputValue::floating(x / 100.0);
         else if (in.type == "integer")
-            value = InputValue::integer(integer_of(x));
+            value = InputValue::integer(exact_integer(t[f.position].text).value_or(integer_of(x)));
         s.filled.insert_or_assign(in.symbol, std::move(value));
     }
     s.reading.unread += m.unmatched_rows.size();

@@ -30,6 +30,9 @@ std::optional<UnitReading> read_unit_after(std::span<const QuestionToken> tokens
             if (i == 1 && t.text != "%" && t.text != "\u00B0") break;
         }
         if (t.kind == TokenKind::Number && i == 1) break;
+        // A word followed by "=" names a value ("p=47 g=5", "m=42"); it is
+        // never the unit of the number before it.
+        if (t.kind == TokenKind::Word && p + i + 1 < tokens.size() && tokens[p + i + 1].text == "=") break;
         buffer += t.text;
         // A unit never ends in an operator: read on before trying.
         const char last = buffer.back();
@@ -109,6 +112,23 @@ std::optional<json::Value> parse_bracket_value(std::string_view text) {
     if (!value || !value->is_array() || value->size() > kListElementLimit) return std::nullopt;
     for (const json::Value& item : value->as_array())
         if (!is_numeric_tree(0, item)) return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> exact_integer(std::string_view text) {
+    size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const bool negative = i == 1 && text[0] == '-';
+    const size_t first = i;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (__builtin_mul_overflow(value, 10, &value) || __builtin_sub_overflow(value, text[i] - '0', &value))
+            return std::nullopt;
+    // Nothing may follow the digits but an ordinal's two letters ("1e20" is
+    // no whole number written out).
+    const std::string_view rest = text.substr(i);
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (i == first || !(rest.empty() || (rest.size() == 2 && letter(rest[0]) && letter(rest[1])))) return std::nullopt;
+    if (!negative && __builtin_sub_overflow(int64_t{0}, value, &value)) return std::nullopt;
     return value;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,11 @@ bool is_numeric_tree(int level, const json::Value& v);
 
 // A JSON number's value when its text reads as a finite double.
 std::optional<double> finite_json_number(const json::Value& v);
+
+// The whole number written in `text` when it fits 64 bits: "-12",
+// "2305843009213693951" (which a double holds only to 2^53), "31st";
+// none for "1e20", "2.5" or 20 digits.
+std::optional<int64_t> exact_integer(std::string_view text);
 
 bool values_close(const json::Value& a, const json::Value& b);
 bool same_dimensions(const Dims& a, const Dims& b);

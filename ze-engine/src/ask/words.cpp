@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "ask/word_sets.h"
 #include "solver/coerce.h"
 
 namespace ze {
@@ -79,9 +80,18 @@ Query query_words(std::span<const QuestionToken> tokens) {
     for (const QuestionToken& t : tokens) {
         if (out.size() == kQueryWordLimit) break;
         if (t.kind != TokenKind::Word) continue;
-        std::string w = normalize_word(without_apostrophes(t.lower));
-        if (is_stop_word(w) || !seen.insert(w).second) continue;
-        out.push_back({WordVariant{std::move(w), 1.0f}});
+        const std::string whole = without_apostrophes(t.lower);
+        std::vector<std::string> words{normalize_word(whole)};
+        // A hyphenated word counts in its parts too, as in the search box:
+        // "RSA-encrypt" is also "rsa" and "encrypt".
+        if (whole.find('-') != std::string::npos)
+            for (const std::string& part : hyphen_pieces(whole))
+                if (part.size() >= 2 && !is_stop_word(part)) words.push_back(normalize_word(part));
+        for (std::string& w : words) {
+            if (out.size() == kQueryWordLimit) break;
+            if (is_stop_word(w) || !seen.insert(w).second) continue;
+            out.push_back({WordVariant{std::move(w), 1.0f}});
+        }
     }
     return out;
 }

@@ -37,6 +37,8 @@ TEST(AskedOutput, Table) {
     const Procedure named = procedure("Bell triangle", "result", {{"result", "the partitions of a set"}});
     const Procedure one = procedure("Phi", "phi", {{"phi", "the totient"}});
     const Procedure hyphen = procedure("Degree", "deg", {{"deg", "the in-degree"}, {"out", "the out-degree"}});
+    const Procedure stirling = procedure("Stirling numbers of the second kind", "stirling2",
+                                         {{"stirling2", "S(n, k)"}, {"table", "the row of the triangle"}});
     const struct {
         const Procedure* p;
         const char* question;
@@ -52,6 +54,12 @@ TEST(AskedOutput, Table) {
         // No output's words hold the head: the name's head picks the primary.
         {&named, "What is the Bell number of 5?", "none"},
         {&named, "What is the triangle of 5?", "result"},
+        // Generic nouns leave the name's head as they leave the question's:
+        // "Stirling numbers of the second kind" and "the Stirling number"
+        // both come to "stirling".
+        {&stirling, "What is the Stirling number of the second kind for n = 7?", "stirling2"},
+        {&stirling, "What is the Stirling number S(7, 3)?", "stirling2"},
+        {&stirling, "What is the Stirling set?", "stirling2"},
         // A one-character head is still the head.
         {&one, "What is x?", "none"},
         {&one, "What is the totient?", "phi"},

@@ -86,16 +86,27 @@ TEST(DocumentedForms, SlotsTable) {
         std::string_view entry;
         const char* inputs;
     } rows[] = {
-        {kAffine, R"(a=Number(int)@11 b=8 message="AFFINE CIPHER" mode="encrypt")"},
-        // Without checks every unique candidate stays; with an empty list none does.
+        // b is a slot although no check varies it: its number holds b's value
+        // and no other input's.
+        {kAffine, R"(a=Number(int)@11 b=Number(int)@15 message="AFFINE CIPHER" mode="encrypt")"},
+        // With checks, without or with an empty list, every unique candidate stays.
         {R"({"q": "Is 97 prime?", "key": "is_prime", "inputs": {"n": 97}, "outcome": "SOLVED"})", "n=Number(int)@1"},
-        {R"({"q": "Is 97 prime?", "key": "is_prime", "inputs": {"n": 97}, "checks": [], "outcome": "SOLVED"})", "n=97"},
+        {R"({"q": "Is 97 prime?", "key": "is_prime", "inputs": {"n": 97}, "checks": [], "outcome": "SOLVED"})",
+         "n=Number(int)@1"},
         {R"({"q": "Is 97.0 prime?", "key": "is_prime", "inputs": {"n": 97.0}, "outcome": "SOLVED"})",
          "n=Number(float)@1"},
         {R"({"q": "Add 5 and 5", "key": "x", "inputs": {"n": 5}, "outcome": "SOLVED"})", "n=5"},
-        {R"({"q": "Take 2^10", "key": "x", "inputs": {"e": 10}, "outcome": "SOLVED"})", "e=10"},
+        // An exponent is a slot like any other number ...
+        {R"({"q": "Take 2^10", "key": "x", "inputs": {"e": 10}, "outcome": "SOLVED"})", "e=Number(int)@3"},
+        {R"({"q": "Take 3^200 mod 13", "key": "x", "inputs": {"b": 3, "e": 200, "m": 13}, "outcome": "SOLVED"})",
+         "b=Number(int)@1 e=Number(int)@3 m=Number(int)@5"},
+        // ... and counts as a repeat of the same number elsewhere.
+        {R"({"q": "Take 2^2 mod 5", "key": "x", "inputs": {"b": 2, "m": 5}, "outcome": "SOLVED"})",
+         "b=2 m=Number(int)@5"},
         {R"({"q": "Take a = 4, b = 4", "key": "x", "inputs": {"a": 4, "b": 4}, "outcome": "SOLVED"})", "a=4 b=4"},
-        {R"({"q": "Take 1011", "key": "x", "inputs": {"s": "1011"}, "outcome": "SOLVED"})", R"(s="1011")"},
+        // A text that is the number as written is read as the number's text.
+        {R"({"q": "Take 1011", "key": "x", "inputs": {"s": "1011"}, "outcome": "SOLVED"})", "s=QuantityText@1"},
+        {R"({"q": "Take 1.5", "key": "x", "inputs": {"s": "1.50"}, "outcome": "SOLVED"})", R"(s="1.50")"},
         {R"({"q": "Lift 5 kg now", "key": "x", "inputs": {"m": "5 kg"}, "outcome": "SOLVED"})",
          "m=QuantityText(kg)@1"},
         {R"({"q": "Walk 5 km now", "key": "x", "inputs": {"d": 5000}, "outcome": "SOLVED"})", "d=Measured(km)@1"},
@@ -120,31 +131,34 @@ TEST(DocumentedForms, SlotsTable) {
     const std::optional<DocumentedForm> kg =
         form_of(R"({"q": "Lift 5 kg now", "key": "x", "inputs": {"m": "5 kg"}, "outcome": "SOLVED"})");
     EXPECT_EQ(kg->unit_mask, (std::vector<uint8_t>{0, 0, 1, 0}));
+    const DocumentedForm digits = *form_of(R"({"q": "Take 1011", "key": "x", "inputs": {"s": "1011"}, "outcome": "SOLVED"})");
+    EXPECT_EQ(read_text(digits, "Take 0110"), R"(s=t:"0110")");
 }
 
-TEST(DocumentedForms, ChecksConfirmAndRefute) {
+TEST(DocumentedForms, ChecksRefute) {
     const std::string base = R"({"q": "Is 97 prime?", "key": "is_prime", "inputs": {"n": 97}, "outcome": "SOLVED", "checks": )";
     struct Row {
         const char* checks;
         const char* inputs;
     } rows[] = {
         {R"([{"q": "Is 2 prime?", "inputs": {"n": 2}}])", "n=Number(int)@1"},
-        {R"([{"q": "Is 2 prime now?", "inputs": {"n": 2}}])", "n=97"},            // one token more
-        {R"([{"q": "Was 2 prime?", "inputs": {"n": 2}}])", "n=97"},               // two tokens changed
-        {R"([{"q": "Is 2 prime?", "inputs": {"n": 3}}])", "n=97"},                // a wrong value refutes
+        {R"([{"q": "Is 2 prime now?", "inputs": {"n": 2}}])", "n=Number(int)@1"},  // one token more: not used
+        {R"([{"q": "Was 2 prime?", "inputs": {"n": 2}}])", "n=Number(int)@1"},     // two tokens changed: not used
+        {R"([{"q": "Is 2 prime?", "inputs": {"n": 3}}])", "n=97"},                 // a wrong value refutes
         {R"([{"q": "Is 2 prime?", "inputs": {"n": 2}}, {"q": "Is 3 prime?", "inputs": {"n": 4}}])", "n=97"},
         {R"([{"q": "Is 2 prime?", "inputs": {"n": 2, "m": 1}}])", "n=97"},      // two inputs change
-        {R"([{"q": "Is 2 prime?"}, {"inputs": {"n": 2}}, 5])", "n=97"},          // unusable checks
+        {R"([{"q": "Is 2 prime?"}, {"inputs": {"n": 2}}, 5])", "n=Number(int)@1"},  // unusable checks
     };
     for (const Row& r : rows) {
         const std::optional<DocumentedForm> f = form_of(base + r.checks + "}");
         ASSERT_TRUE(f) << r.checks;
         EXPECT_EQ(inputs_text(*f), r.inputs) << r.checks;
     }
-    // Only the first 32 checks are looked at.
+    // Only the first 32 checks are looked at: a 33rd that refutes is not.
     std::string checks = "[";
     for (int i = 0; i < 32; ++i) checks += R"({"q": "x"},)";
-    EXPECT_EQ(inputs_text(*form_of(base + checks + R"({"q": "Is 2 prime?", "inputs": {"n": 2}}]})")), "n=97");
+    EXPECT_EQ(inputs_text(*form_of(base + checks + R"({"q": "Is 2 prime?", "inputs": {"n": 3}}]})")),
+              "n=Number(int)@1");
 }
 
 TEST(MatchQuestionTemplates, AffineForm) {
@@ -152,10 +166,21 @@ TEST(MatchQuestionTemplates, AffineForm) {
     EXPECT_EQ(read_text(f, "encrypt \"AFFINE CIPHER\" with the affine cipher a = 7, b = 8."),
               R"(a=i:7 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 7.5, b = 8."), "none");
-    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 5, b = 9."), "none");
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 5, b = 9."),
+              R"(a=i:5 b=i:9 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+    // The message is no slot: its words must be as documented.
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CYPHER\" with the affine cipher a = 5, b = 8."), "none");
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 1000.0, b = 8."),
               R"(a=i:1000 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
-    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 10000000000000000, b = 8."), "none");
+    // A whole number beyond the exact range of doubles is read from its
+    // digits, for the solver to answer with the input's bound; beyond 64
+    // bits it stays a float.
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 10000000000000001, b = 8."),
+              R"(a=i:10000000000000001 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 100000000000000000000, b = 8."),
+              R"(a=f:1e+20 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 1e20, b = 8."),
+              R"(a=f:1e+20 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
     // "CIPHER" is written as documented: a word with capitals inside.
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE Cipher\" with the affine cipher a = 5, b = 8."), "none");
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" With The Affine cipher A = 5, b = 8."),

@@ -50,6 +50,13 @@ TEST(Tokenize, EdgeTable) {
         {"x-ray x-1 x\u00B2", "W:x-ray W:x ^S:- ^N:1 W:x\u00B2"},
         {"a+b +5 (+5) a,-5", "W:a ^S:+ ^W:b N:+5 S:( ^N:+5 ^S:) W:a ^S:, ^N:-5"},
         {"2^10", "N:2 ^S:^ ^N:10"},
+        // An ordinal is one number token; its suffix must be the number's own
+        // and end the word.
+        {"10th 31st 22nd 3rd 11th 12th 13th 111th 101st", "N:10th N:31st N:22nd N:3rd N:11th N:12th N:13th N:111th N:101st"},
+        {"1ST 2Nd", "N:1ST N:2Nd"},
+        {"5st 11st 2th 3nd", "N:5 ^W:st N:11 ^W:st N:2 ^W:th N:3 ^W:nd"},
+        {"4ths 4th- 4th.", "N:4 ^W:ths N:4th ^S:- N:4th ^S:."},
+        {"-1st 2.5th 1e3th", "N:-1 ^W:st N:2.5 ^W:th N:1 ^W:e3th"},
         {"  \t\n ", ""},
         {"", ""},
         {"\x01\x02", "S:\x01 ^S:\x02"},

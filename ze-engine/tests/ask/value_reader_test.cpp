@@ -135,8 +135,13 @@ TEST(ValueReader, Table) {
          "residues=[1,2,3] moduli=[4,9,5] needs[] unread 0 | the result is the 'non' one, which the question does not "
          "say -> x"},
         // Numbers to number inputs by the words around them.
-        // "interest" before 1000 weighs more than the unindexed "principal".
+        // "interest" before 1000 weighs more than the unindexed "principal",
+        // but it is the capability's name and 1000 follows "of": what the
+        // capability is applied to, not a result. Without "of" the words
+        // before a value still make it a result.
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 over 3 years?",
+         "principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest"},
+        {"interest", "What is the interest on a principal 1000, at a yearly rate of 0.05 over 3 years?",
          "principal=1000.0 p=0.05 years=3 needs[] unread 0 | the words before 1000 describe a result, not principal "
          "-> interest"},
         // "yearly" after 1000 outweighs the unindexed "principal" before it.
@@ -153,7 +158,8 @@ TEST(ValueReader, Table) {
          "needs[principal,p,years] unread 0 | the asked quantity is the input principal -> interest"},
         // One last number to one last required input that no word names.
         {"fence", "What is the fence length, with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
-        {"fence", "What is the fence length with a side of 5 m and 4?",
+        {"fence", "What is the fence length with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
+        {"fence", "What is the fence length with a side 5 m and 4?",
          R"(side="5 m" count=4 needs[] unread 0 | the words before 5 describe a result, not side -> total)"},
         {"fence", "What is the fence length, with side = 5 m and 2^3?", R"(side="5 m" count=2 needs[] unread 0 -> total)"},
         // Two required inputs left: the rule does not apply.
@@ -174,8 +180,11 @@ TEST(ValueReader, Table) {
          "'common', which tells this capability from Sum of a list | the asked 'remainder' is not a word of this "
          "capability -> none"},
         {"gcd_lcm", "What is the greatest common divisor of the apples 84, 36 and 12?",
-         "numbers=[84,36,12] needs[] unread 0 | the question asks about a result of 'apples', which this capability "
+         "numbers=[84,36,12] needs[] unread 0 | the question asks about a result of 'apple', which this capability "
          "does not name -> gcd"},
+        // Of-words are compared in their normal form: "divisors" is "divisor".
+        {"gcd_lcm", "What is the greatest common divisor of the divisors 84, 36 and 12?",
+         "numbers=[84,36,12] needs[] unread 0 -> gcd"},
         {"fence", "What is n?",
          "needs[side,count] unread 0 | the question does not name a result this capability gives | the asked "
          "quantity is written as the symbol 'n' -> none"},

@@ -31,6 +31,11 @@ TEST(ReadUnitAfter, EdgeTable) {
     EXPECT_EQ(unit_after("5 [1]", 0), "none");
     EXPECT_EQ(unit_after("5 2", 0), "none");
     EXPECT_EQ(unit_after("5", 0), "none");
+    // A word followed by "=" names the next value; it is no unit.
+    EXPECT_EQ(unit_after("p=47 g=5", 2), "none");
+    EXPECT_EQ(unit_after("n=3233 m=42", 2), "none");
+    EXPECT_EQ(unit_after("n=3233 m = 42", 2), "none");
+    EXPECT_EQ(unit_after("47 g, 5", 0), "g/1");
     const std::vector<QuestionToken> t = tokenize_question("2 km");
     const std::optional<UnitReading> km = read_unit_after(t, 0);
     ASSERT_TRUE(km);

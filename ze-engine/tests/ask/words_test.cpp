@@ -35,7 +35,13 @@ TEST(QueryWords, DistinctNormalisedContentWords) {
         EXPECT_EQ(list[0].weight, 1.0f);
         words.push_back(list[0].word);
     }
-    EXPECT_EQ(words, (Words{"graph", "colour-graph"}));
+    // A hyphenated word comes whole and then in its parts, as in the search
+    // box; a part already yielded is not repeated.
+    EXPECT_EQ(words, (Words{"graph", "colour-graph", "colour"}));
+    words.clear();
+    for (const std::vector<WordVariant>& list : query_words(tokenize_question("RSA-encrypt m-of-n x-y")))
+        words.push_back(list[0].word);
+    EXPECT_EQ(words, (Words{"rsa-encrypt", "rsa", "encrypt", "m-of-n", "x-y"}));
     std::string hundred;
     for (int i = 0; i < 100; ++i) hundred += fmt::format("w{} ", i);
     const Query many = query_words(tokenize_question(hundred));
