@@ -18,6 +18,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "window/app.h"
 #include "window/theme.h"
 #include "window/window.h"
@@ -100,6 +103,64 @@ void shoot(MainWindow& window, const std::filesystem::path& dir, const std::stri
     expect_fill(name, frame, w - 12, h - 12, palette.background, "the page area");
     if (check_side) expect_fill(name, frame, 8, h - 12, palette.panel, "the side panel");
     fmt::print("saved {} ({} x {})\n", path, w, h);
+}
+
+// Scrolls the page area to `fraction` of its scroll range (0 the top, 1 the
+// end) and draws the frames that show it.
+void scroll_page(MainWindow& window, float fraction) {
+    draw_frames(window, 1);
+    if (ImGuiWindow* page = ImGui::FindWindowByName("##page_area")) ImGui::SetScrollY(page, fraction * page->ScrollMax.y);
+    draw_frames(window, 3);
+}
+
+// The pages whose formulas and figures a student reads most: each opened
+// with its worked example and computed, shot at the top (formula and
+// conditions) and further down (the figures), in the theme given.
+struct FigurePage {
+    const char* key;
+    bool dark;
+};
+constexpr FigurePage kFormulaAndFigurePages[] = {
+    {"twos_complement", false},  {"cf_sqrt", false},          {"spanning_tree_count", false},
+    {"integer_partitions", false}, {"gcd_lcm", false},       {"truth_table", false},
+    {"chromatic_number", false}, {"bfs_order", false},       {"bfs_order", true},
+    {"rsa_encrypt", false},
+};
+
+void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::path& dir) {
+    App& app = window.app();
+    for (const FigurePage& p : kFormulaAndFigurePages) {
+        if (app.dark != p.dark) {
+            switch_theme(app);
+            draw_frames(window, 3);
+        }
+        if (!open_capability(app, "discrete_math", p.key, true)) {
+            fail(fmt::format("{}: no page opens", p.key));
+            continue;
+        }
+        const bool answered = pump_until(
+            window,
+            [&] {
+                const CapabilityPage* page = capability_page(app);
+                return page != nullptr && !page->busy && !redrawing_figures(*page);
+            },
+            120.0);
+        const CapabilityPage* page = capability_page(app);
+        if (!answered || page == nullptr || page->key != p.key || !page->result || !page->result->solved) {
+            fail(fmt::format("{}: the worked example has no answer", p.key));
+            continue;
+        }
+        if (page->figures.empty()) fail(fmt::format("{}: no figure is drawn", p.key));
+        const std::string name = fmt::format("{}{}", p.key, p.dark ? "_dark" : "");
+        scroll_page(window, 0.0f);
+        shoot(window, dir, name, true);
+        for (const float fraction : {0.55f, 1.0f}) {
+            scroll_page(window, fraction);
+            shoot(window, dir, fmt::format("{}_figures{}", name, fraction < 1.0f ? "" : "_end"), true);
+        }
+    }
+    if (app.dark) switch_theme(app);
+    draw_frames(window, 3);
 }
 
 }  // namespace
@@ -195,6 +256,8 @@ int main(int argc, char** argv) {
         expect_text("asked", text, "Answer");
     }
     shoot(*window, dir, "asked", true);
+
+    shoot_formula_and_figure_pages(*window, dir);
 
     window.reset();
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");
