@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -105,17 +106,56 @@ void shoot(MainWindow& window, const std::filesystem::path& dir, const std::stri
     fmt::print("saved {} ({} x {})\n", path, w, h);
 }
 
-// Scrolls the page area to `fraction` of its scroll range (0 the top, 1 the
-// end) and draws the frames that show it.
-void scroll_page(MainWindow& window, float fraction) {
+// Scrolls the page area to the end of its scroll range, a few times over
+// (cards take their heights a frame late, so the range grows as they show),
+// and draws the frames that show it.
+void scroll_to_end(MainWindow& window) {
+    for (int i = 0; i < 12; ++i) {
+        draw_frames(window, 2);
+        ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
+        if (page == nullptr) return;
+        ImGui::SetScrollY(page, page->ScrollMax.y);
+    }
+    draw_frames(window, 3);
+}
+
+// Saves each figure of the page as the card shows it: its image, drawn for
+// the page's theme, over the card's fill.
+void save_figures(const CapabilityPage& page, const Palette& palette, const std::filesystem::path& dir,
+                  const std::string& name) {
+    for (size_t k = 0; k < page.figures.size(); ++k) {
+        const RenderedFigure& figure = page.figures[k].figure;
+        if (!figure.image) {
+            fail(fmt::format("{}: figure {} has no image", name, k + 1));
+            continue;
+        }
+        const FigureImage& image = *figure.image;
+        std::vector<uint8_t> rgba(image.rgba.size());
+        const Rgba8 card = palette.surface;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+            const double a = image.rgba[i + 3] / 255.0;
+            const uint8_t under[3] = {card.r, card.g, card.b};
+            for (size_t c = 0; c < 3; ++c)
+                rgba[i + c] = static_cast<uint8_t>(a * image.rgba[i + c] + (1 - a) * under[c] + 0.5);
+            rgba[i + 3] = 255;
+        }
+        const std::string path = (dir / fmt::format("{}_figure{}.png", name, k + 1)).string();
+        const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+        if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) fail(name + ": could not write " + path);
+        else fmt::print("saved {} ({} x {}): {}\n", path, w, h, figure.title);
+    }
+}
+
+void scroll_to_top(MainWindow& window) {
     draw_frames(window, 1);
-    if (ImGuiWindow* page = ImGui::FindWindowByName("##page_area")) ImGui::SetScrollY(page, fraction * page->ScrollMax.y);
+    if (ImGuiWindow* page = ImGui::FindWindowByName("##page_area")) ImGui::SetScrollY(page, 0.0f);
     draw_frames(window, 3);
 }
 
 // The pages whose formulas and figures a student reads most: each opened
 // with its worked example and computed, shot at the top (formula and
-// conditions) and further down (the figures), in the theme given.
+// conditions) and at the end (the figures), in the theme given; each
+// figure is also saved whole.
 struct FigurePage {
     const char* key;
     bool dark;
@@ -152,12 +192,12 @@ void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::p
         }
         if (page->figures.empty()) fail(fmt::format("{}: no figure is drawn", p.key));
         const std::string name = fmt::format("{}{}", p.key, p.dark ? "_dark" : "");
-        scroll_page(window, 0.0f);
+        scroll_to_top(window);
         shoot(window, dir, name, true);
-        for (const float fraction : {0.55f, 1.0f}) {
-            scroll_page(window, fraction);
-            shoot(window, dir, fmt::format("{}_figures{}", name, fraction < 1.0f ? "" : "_end"), true);
-        }
+        // The figures close the page: its last screen, and each figure whole.
+        scroll_to_end(window);
+        shoot(window, dir, name + "_end", true);
+        save_figures(*page, palette_for(app.dark), dir, name);
     }
     if (app.dark) switch_theme(app);
     draw_frames(window, 3);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,16 @@ TEST(WorkedExampleFigures, SweepMarkerLabelsStayInsideThePlot) {
             EXPECT_LE(left + w, 504.0) << f.title;
             EXPECT_GE(ys[i] - 12, 44.0) << f.title;
             EXPECT_LE(ys[i] + 4, 278.0) << f.title;
+            // Off the curve: no point of its path lies inside the label box.
+            const std::string path_key = "<path class=\"zep-c\" d=\"";
+            const size_t path = f.svg.find(path_key);
+            ASSERT_NE(path, std::string::npos) << f.title;
+            std::istringstream points(f.svg.substr(path + path_key.size(),
+                                                   f.svg.find('"', path + path_key.size()) - path - path_key.size()));
+            for (std::string piece; points >> piece;) {
+                const double px = std::stod(piece.substr(1)), py = std::stod(piece.substr(piece.find(',') + 1));
+                EXPECT_FALSE(px > left && px < left + w && py > ys[i] - 12 && py < ys[i] + 4) << f.title << " " << piece;
+            }
             ++labels;
         }
     }

@@ -138,11 +138,12 @@ bool box_inside_plot(const LabelBox& box) {
     return box.left >= 96.0 && box.right <= 504.0 && box.top >= 44.0 && box.bottom <= 278.0;
 }
 
-bool box_clear_of(const LabelBox& box, const std::vector<std::vector<std::pair<double, double>>>& lines) {
+// How many segments of the lines pass through the box.
+size_t crossings(const LabelBox& box, const std::vector<std::vector<std::pair<double, double>>>& lines) {
+    size_t n = 0;
     for (const auto& line : lines)
-        for (size_t i = 0; i + 1 < line.size(); ++i)
-            if (segment_meets_box(line[i], line[i + 1], box)) return false;
-    return true;
+        for (size_t i = 0; i + 1 < line.size(); ++i) n += segment_meets_box(line[i], line[i + 1], box) ? 1 : 0;
+    return n;
 }
 
 }  // namespace
@@ -169,16 +170,27 @@ LabelPlace place_marker_label(double mx, double my, size_t chars,
         places.push_back({x_of("middle", true), y, "middle"});
         places.push_back({x_of("middle", false), y, "middle"});
     }
-    // Further off the marker, above and below, when the lines pass close by.
+    // Further off the marker, above and below, when the lines pass close by;
+    // last, along the top and the bottom of the plot.
     for (const double dy : {-30.0, 42.0, -50.0, 62.0})
         for (const char* anchor : {"start", "end", "middle"}) places.push_back({x_of(anchor, true), my + dy, anchor});
+    for (const double y : {60.0, 272.0})
+        for (const double x : {near, 100.0 + w / 2, 500.0 - w / 2}) places.push_back({x, y, "middle"});
+    // The first place inside the plot that no line crosses; when the lines
+    // leave none, the one they cross least.
+    const LabelPlace* best = nullptr;
+    size_t best_crossings = 0;
     for (const LabelPlace& p : places) {
         const LabelBox box = marker_label_box(p, chars);
-        if (box_inside_plot(box) && box_clear_of(box, lines)) return p;
+        if (!box_inside_plot(box)) continue;
+        const size_t n = crossings(box, lines);
+        if (n == 0) return p;
+        if (best == nullptr || n < best_crossings) {
+            best = &p;
+            best_crossings = n;
+        }
     }
-    for (const LabelPlace& p : places)
-        if (box_inside_plot(marker_label_box(p, chars))) return p;
-    return places.front();
+    return best != nullptr ? *best : places.front();
 }
 
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,

@@ -57,9 +57,11 @@ LabelBox marker_label_box(const LabelPlace& place, size_t chars);
 
 // The place of the label of a marker at (mx, my) in pixels: beside the
 // marker to the right, else to the left, else centred; above the marker,
-// or below it near the top. Of these places the first whose box stays
+// or below it near the top; then further off the marker, and along the top
+// and the bottom of the plot. Of these places the first whose box stays
 // inside the plot and clear of the drawn lines (`lines`: polylines in
-// pixels) is taken; then the first inside the plot; then the first.
+// pixels) is taken; when the lines leave none clear, the place inside the
+// plot that they cross least; when none is inside, the first.
 LabelPlace place_marker_label(double mx, double my, size_t chars,
                               const std::vector<std::vector<std::pair<double, double>>>& lines);
 

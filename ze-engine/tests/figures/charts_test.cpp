@@ -192,6 +192,14 @@ TEST(LineChart, MarkerLabelPlaces) {
     EXPECT_TRUE(inside_plot(box));
     EXPECT_FALSE(moved.anchor == "start" && moved.y == 140);
     EXPECT_TRUE(box.right < 200 - 5 || box.top > 150 + 5 || box.bottom < 150 - 5) << moved.anchor << " " << moved.y;
+    // A line zigzagging over the upper part of the plot leaves no place
+    // near the marker clear: the label goes along the bottom, which it
+    // does not reach.
+    std::vector<std::pair<double, double>> zigzag;
+    for (int i = 0; i <= 40; ++i) zigzag.emplace_back(96.0 + 10.2 * i, i % 2 == 0 ? 50.0 : 240.0);
+    const LabelPlace low = place_marker_label(300, 150, 20, {zigzag});
+    EXPECT_EQ(low.y, 272.0);
+    EXPECT_TRUE(inside_plot(marker_label_box(low, 20)));
     // A long label on a marker off the plot still stays inside the plot.
     EXPECT_TRUE(inside_plot(marker_label_box(place_marker_label(1218, 60, 30, {}), 30)));
 }
