@@ -4,6 +4,8 @@
 // recolouring applied) over the card the figure sits on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
