@@ -12,11 +12,15 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "window/app.h"
 #include "window/theme.h"
@@ -100,6 +104,103 @@ void shoot(MainWindow& window, const std::filesystem::path& dir, const std::stri
     expect_fill(name, frame, w - 12, h - 12, palette.background, "the page area");
     if (check_side) expect_fill(name, frame, 8, h - 12, palette.panel, "the side panel");
     fmt::print("saved {} ({} x {})\n", path, w, h);
+}
+
+// Scrolls the page area to the end of its scroll range, a few times over
+// (cards take their heights a frame late, so the range grows as they show),
+// and draws the frames that show it.
+void scroll_to_end(MainWindow& window) {
+    for (int i = 0; i < 12; ++i) {
+        draw_frames(window, 2);
+        ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
+        if (page == nullptr) return;
+        ImGui::SetScrollY(page, page->ScrollMax.y);
+    }
+    draw_frames(window, 3);
+}
+
+// Saves each figure of the page as the card shows it: its image, drawn for
+// the page's theme, over the card's fill.
+void save_figures(const CapabilityPage& page, const Palette& palette, const std::filesystem::path& dir,
+                  const std::string& name) {
+    for (size_t k = 0; k < page.figures.size(); ++k) {
+        const RenderedFigure& figure = page.figures[k].figure;
+        if (!figure.image) {
+            fail(fmt::format("{}: figure {} has no image", name, k + 1));
+            continue;
+        }
+        const FigureImage& image = *figure.image;
+        std::vector<uint8_t> rgba(image.rgba.size());
+        const Rgba8 card = palette.surface;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+            const double a = image.rgba[i + 3] / 255.0;
+            const uint8_t under[3] = {card.r, card.g, card.b};
+            for (size_t c = 0; c < 3; ++c)
+                rgba[i + c] = static_cast<uint8_t>(a * image.rgba[i + c] + (1 - a) * under[c] + 0.5);
+            rgba[i + 3] = 255;
+        }
+        const std::string path = (dir / fmt::format("{}_figure{}.png", name, k + 1)).string();
+        const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+        if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) fail(name + ": could not write " + path);
+        else fmt::print("saved {} ({} x {}): {}\n", path, w, h, figure.title);
+    }
+}
+
+void scroll_to_top(MainWindow& window) {
+    draw_frames(window, 1);
+    if (ImGuiWindow* page = ImGui::FindWindowByName("##page_area")) ImGui::SetScrollY(page, 0.0f);
+    draw_frames(window, 3);
+}
+
+// The pages whose formulas and figures a student reads most: each opened
+// with its worked example and computed, shot at the top (formula and
+// conditions) and at the end (the figures), in the theme given; each
+// figure is also saved whole.
+struct FigurePage {
+    const char* key;
+    bool dark;
+};
+constexpr FigurePage kFormulaAndFigurePages[] = {
+    {"twos_complement", false},  {"cf_sqrt", false},          {"spanning_tree_count", false},
+    {"integer_partitions", false}, {"gcd_lcm", false},       {"truth_table", false},
+    {"chromatic_number", false}, {"bfs_order", false},       {"bfs_order", true},
+    {"rsa_encrypt", false},
+};
+
+void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::path& dir) {
+    App& app = window.app();
+    for (const FigurePage& p : kFormulaAndFigurePages) {
+        if (app.dark != p.dark) {
+            switch_theme(app);
+            draw_frames(window, 3);
+        }
+        if (!open_capability(app, "discrete_math", p.key, true)) {
+            fail(fmt::format("{}: no page opens", p.key));
+            continue;
+        }
+        const bool answered = pump_until(
+            window,
+            [&] {
+                const CapabilityPage* page = capability_page(app);
+                return page != nullptr && !page->busy && !redrawing_figures(*page);
+            },
+            120.0);
+        const CapabilityPage* page = capability_page(app);
+        if (!answered || page == nullptr || page->key != p.key || !page->result || !page->result->solved) {
+            fail(fmt::format("{}: the worked example has no answer", p.key));
+            continue;
+        }
+        if (page->figures.empty()) fail(fmt::format("{}: no figure is drawn", p.key));
+        const std::string name = fmt::format("{}{}", p.key, p.dark ? "_dark" : "");
+        scroll_to_top(window);
+        shoot(window, dir, name, true);
+        // The figures close the page: its last screen, and each figure whole.
+        scroll_to_end(window);
+        shoot(window, dir, name + "_end", true);
+        save_figures(*page, palette_for(app.dark), dir, name);
+    }
+    if (app.dark) switch_theme(app);
+    draw_frames(window, 3);
 }
 
 }  // namespace
@@ -195,6 +296,8 @@ int main(int argc, char** argv) {
         expect_text("asked", text, "Answer");
     }
     shoot(*window, dir, "asked", true);
+
+    shoot_formula_and_figure_pages(*window, dir);
 
     window.reset();
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");

@@ -970,6 +970,38 @@ std::optional<Value> check_structured_example(const Capability& cap, const std::
     return example;
 }
 
+// Programming notation that must not reach a reader as text: a condition
+// that holds mathematics is typeset from a formula tree, and the texts of
+// a tree ("t" prose, "r" words) hold words, not notation. Returns the first
+// piece found.
+std::optional<std::string_view> programming_notation(std::string_view text) {
+    static constexpr std::string_view kPieces[] = {"^", "<=", ">=", "!=", "*", "sqrt(", "floor(", "_"};
+    for (const std::string_view piece : kPieces)
+        if (text.find(piece) != std::string_view::npos) return piece;
+    return std::nullopt;
+}
+
+// Every text a formula tree shows (the text argument of the text tags),
+// checked for programming notation; the first fault is reported.
+std::optional<std::string> notation_in_tree(const Value& node) {
+    if (!node.is_array() || node.size() == 0) return std::nullopt;
+    const auto& items = node.as_array();
+    if (items[0].is_string()) {
+        const std::string& tag = items[0].as_string();
+        const bool text_tag = tag == "i" || tag == "k" || tag == "n" || tag == "o" || tag == "p" || tag == "r" ||
+                              tag == "t";
+        if (text_tag) {
+            if (items.size() > 1 && items[1].is_string())
+                if (auto piece = programming_notation(items[1].as_string()))
+                    return "shows \"" + std::string(*piece) + "\" as text in \"" + items[1].as_string() + "\"";
+            return std::nullopt;
+        }
+    }
+    for (const Value& item : items)
+        if (auto fault = notation_in_tree(item)) return fault;
+    return std::nullopt;
+}
+
 void check_caps(const Capability& cap, const std::vector<std::string>& assumptions,
                 const std::vector<std::string>& templates, const std::optional<Value>& example, Faults& faults) {
     const std::string& file = cap.file;
@@ -1009,6 +1041,7 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
     }
     if (const Value* math = caps.find("math")) {
         if (auto f = ze::check_math_node(*math)) faults.add(file, "caps.math", *f);
+        else if (auto n = notation_in_tree(*math)) faults.add(file, "caps.math", *n);
     }
     const Value* conditions = caps.find("conditions");
     if (conditions != nullptr) {
@@ -1024,8 +1057,19 @@ void check_caps(const Capability& cap, const std::vector<std::string>& assumptio
                 const Value& node = cond_math->as_array()[i];
                 if (node.is_null()) continue;
                 if (auto f = ze::check_math_node(node)) faults.add(file, index_path("caps.cond_math", i), *f);
+                else if (auto n = notation_in_tree(node)) faults.add(file, index_path("caps.cond_math", i), *n);
             }
         }
+    }
+    // A condition without a formula is shown as its text.
+    for (size_t i = 0; i < assumptions.size(); ++i) {
+        const Value* cond_math = caps.find("cond_math");
+        const bool has_formula = cond_math != nullptr && cond_math->is_array() && i < cond_math->size() &&
+                                 !cond_math->as_array()[i].is_null();
+        if (has_formula) continue;
+        if (auto piece = programming_notation(assumptions[i]))
+            faults.add(file, index_path("caps.conditions", i),
+                       "shows \"" + std::string(*piece) + "\" as text; give it a formula in cond_math");
     }
     if (const Value* outputs = caps.find("outputs")) {
         Value expected = Value::array();

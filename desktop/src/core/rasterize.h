@@ -50,8 +50,9 @@ void clamp_number_token(std::string_view token, std::string& out);
 std::string clip_path_data(const std::vector<std::pair<char, std::vector<double>>>& commands);
 // At most two decimals, trailing zeros dropped: 12.5, 3, 100, 0, -0.
 std::string two_decimal_text(double x);
-// The dark theme's greys, replaced in the style sheet and in attribute
-// values only (a text that mentions a colour keeps it).
+// The dark theme's colours (three greys lightened, the dark text of
+// truth-table cells made light), replaced in the style sheet and in
+// attribute values only (a text that mentions a colour keeps it).
 std::string dark_recolour(std::string_view svg);
 // Premultiplied BGRA (cairo's pixels on a little-endian machine) to
 // straight RGBA, in place.

@@ -279,8 +279,14 @@ MathBox layout_accent(const MathContext& ctx, std::string_view name, const Value
     const float cx = box.width / 2.0f + (box.single_italic_letter ? 0.08f * F : 0.0f);
     const float hw = std::clamp(0.45f * box.width, 0.18f * F, 2.0f * F);
 
+    // An overline over a group (the period of a continued fraction) spans
+    // the whole group, however wide; over one symbol it is centred on it.
+    const bool group = base.is_array() && base.size() >= 1 && base.as_array()[0].is_string() &&
+                       base.as_array()[0].as_string() == "g";
     if (name == "hat") {
         box.items.emplace_back(polyline({{cx - hw, -o}, {cx, -o - 0.16f * F}, {cx + hw, -o}}, r));
+    } else if (name == "bar" && group) {
+        box.items.emplace_back(RectItem{{0.0f, -o - r}, {box.width, -o}});
     } else if (name == "bar") {
         box.items.emplace_back(RectItem{{cx - hw, -o - r}, {cx + hw, -o}});
     } else if (name == "vec") {

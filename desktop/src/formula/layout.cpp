@@ -1,5 +1,6 @@
 #include "formula/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -63,6 +64,24 @@ bool unary_context(const std::string* previous) {
     return *previous == "open" || *previous == "o" || *previous == "p" || *previous == "s";
 }
 
+// An operator's box. The minus sign is drawn as a rule on the axis rather
+// than as its glyph: its single thin stroke, scaled down from the font's
+// raster to a script in a condition line (about 11 points), is less than a
+// pixel tall and may fall between pixel centres and vanish, where the
+// stems of the letters and digits around it stay. A rule is at least one
+// pixel thick at any size; the box keeps the glyph's width, so the spacing
+// is the same.
+MathBox layout_operator(const MathContext& ctx, std::string_view text, float size) {
+    MathBox box = layout_text_run(ctx.fonts, text, FormulaFont::math, size, ctx.colour);
+    if (text != "−") return box;
+    box.items.clear();
+    const float thickness = std::max(0.07f * size, 1.0f);
+    const float axis = 0.3f * size;
+    box.items.emplace_back(
+        RectItem{{0.13f * box.width, -axis - thickness / 2.0f}, {0.87f * box.width, -axis + thickness / 2.0f}});
+    return box;
+}
+
 }  // namespace
 
 MathBox layout_math(const MathContext& ctx, const Value& node, const MathStyle& style) {
@@ -77,7 +96,8 @@ MathBox layout_math(const MathContext& ctx, const Value& node, const MathStyle& 
         box.single_italic_letter = code_points(text).size() == 1;
         return box;
     }
-    if (tag == "n" || tag == "o" || tag == "p" || tag == "r")
+    if (tag == "o") return layout_operator(ctx, text, size);
+    if (tag == "n" || tag == "p" || tag == "r")
         return layout_text_run(ctx.fonts, text, FormulaFont::math, size, ctx.colour);
     if (tag == "k") return layout_text_run(ctx.fonts, text, FormulaFont::math_bf, size, ctx.colour);
     if (tag == "t") return layout_text_run(ctx.fonts, text, FormulaFont::prose, 0.94f * size, ctx.prose_colour);
@@ -143,7 +163,7 @@ MathBox layout_row(const MathContext& ctx, const Array& elements, const MathStyl
             space *= size;
             if (!full_spacing) space *= 0.6f;
             pen += space;
-            MathBox op = layout_text_run(ctx.fonts, text, FormulaFont::math, size, ctx.colour);
+            MathBox op = layout_operator(ctx, text, size);
             const float width = op.width;
             append_box(row, std::move(op), pen, 0.0f);
             pen += width + space;

@@ -121,7 +121,7 @@ TEST(Selftest, EverythingSolvedDrawnAndTypesetPasses) {
     EXPECT_TRUE(has_line(lines, "ASK example_questions=2 read_as_own_capability=1 (50.0%) own_in_top6=1 (50.0%)"))
         << run.out;
     EXPECT_TRUE(has_line(lines, "MATH formulas=2 typeset=2 (100.00%) shown_as_text=0 conditions=3 "
-                                "conditions_with_typeset_math=1 failed=0"))
+                                "conditions_with_typeset_math=2 failed=0"))
         << run.out;
     const std::string& summary = lines.back();
     EXPECT_TRUE(summary.starts_with("SUMMARY models=1 capabilities=2 solved=2 not_answered=0 crashed=0 figures=4 "

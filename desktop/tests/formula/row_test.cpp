@@ -109,10 +109,10 @@ TEST(FormulaRow, OperatorSpaces) {
         float space_em;
     };
     const Row rows[] = {
-        {R"j(["g", [["i", "a"], ["o", "−"], ["i", "b"]]])j", "−", 0.22f},   // binary
-        {R"j(["g", [["o", "−"], ["i", "b"]]])j", "−", 0.0f},                // opens the row
-        {R"j(["g", [["r", "("], ["o", "−"], ["n", "1"]]])j", "−", 0.0f},    // after an opening bracket
-        {R"j(["g", [["i", "a"], ["o", "="], ["o", "−"], ["n", "1"]]])j", "−", 0.28f * 2},  // after "=" (0.28 on each side)
+        {R"j(["g", [["i", "a"], ["o", "+"], ["i", "b"]]])j", "+", 0.22f},   // binary
+        {R"j(["g", [["o", "+"], ["i", "b"]]])j", "+", 0.0f},                // opens the row
+        {R"j(["g", [["r", "("], ["o", "+"], ["n", "1"]]])j", "+", 0.0f},    // after an opening bracket
+        {R"j(["g", [["i", "a"], ["o", "="], ["o", "+"], ["n", "1"]]])j", "+", 0.28f * 2},  // after "=" (0.28 on each side)
         {R"j(["g", [["p", ","], ["o", "+"], ["n", "1"]]])j", "+", 0.17f},   // after punctuation: only its own space
         {R"j(["g", [["s", 0.5], ["o", "+"], ["n", "1"]]])j", "+", 0.5f},    // after a space
         {R"j(["g", [["r", ")"], ["o", "+"], ["n", "1"]]])j", "+", 0.22f},   // after a closing bracket
@@ -124,7 +124,7 @@ TEST(FormulaRow, OperatorSpaces) {
     };
     for (const Row& row : rows)
         EXPECT_NEAR(space_before_operator(row.json, row.op, 20.0f, false, 20.0f), row.space_em, tol) << row.json;
-    // Both sides: a − b is 3 characters and two 0.22 em spaces wide.
+    // Both sides: a + b is 3 characters and two 0.22 em spaces wide.
     EXPECT_NEAR(lay(rows[0].json, 20).width, 3 * 10.0f + 2 * 0.22f * 20, tol);
     EXPECT_NEAR(lay(rows[1].json, 20).width, 2 * 10.0f, tol);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,131 @@ TEST(WorkedExampleFigures, WellFormedAndRepeatable) {
     // Answers of numbers get figures already; a lone truth value waits for
     // the sweeps.
     EXPECT_GE(with_figures, examples.size() / 2);
+}
+
+// The figures of one capability's worked example.
+std::vector<ze::Figure> figures_of(std::string_view key) {
+    for (const WorkedExample& w : worked_examples()) {
+        if (w.key != key) continue;
+        ze::FigureRequest request;
+        request.model = &get_model();
+        request.key = w.key;
+        request.inputs = w.inputs;
+        request.clock = [] { return int64_t{0}; };
+        ze::Outcome outcome;
+        const uint64_t s0 = ze::work_budget().steps;
+        ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
+        EXPECT_EQ(outcome.outcome, "SOLVED") << w.key << ": " << outcome.message;
+        request.outcome = outcome;
+        request.outcome_steps = ze::work_budget().steps - s0;
+        return ze::build_figures(request);
+    }
+    ADD_FAILURE() << "no worked example for " << key;
+    return {};
+}
+
+const ze::Figure* figure_titled(const std::vector<ze::Figure>& figures, std::string_view start) {
+    for (const ze::Figure& f : figures)
+        if (f.title.starts_with(start)) return &f;
+    return nullptr;
+}
+
+// The numbers of every `name="..."` attribute of the elements that open
+// with `element` ("<text class=\"zep-mt\"" and the like), in order.
+std::vector<double> attribute_numbers(const std::string& svg, const std::string& element, const std::string& name) {
+    std::vector<double> out;
+    for (size_t at = svg.find(element); at != std::string::npos; at = svg.find(element, at + 1)) {
+        const size_t end = svg.find('>', at);
+        const size_t a = svg.find(" " + name + "=\"", at);
+        if (a == std::string::npos || a > end) continue;
+        out.push_back(std::stod(svg.substr(a + name.size() + 3)));
+    }
+    return out;
+}
+
+// gcd(84, 36) swept over the first number: an entry of a list of integers
+// steps over integers, every step has an answer, and the caption claims no
+// value "admits no answer".
+TEST(WorkedExampleFigures, GcdSweepStepsOverIntegers) {
+    const std::vector<ze::Figure> figures = figures_of("gcd_lcm");
+    const ze::Figure* sweep = nullptr;
+    for (const ze::Figure& f : figures)
+        if (f.title.find(" as ") != std::string::npos && f.title.find(" varies") != std::string::npos) sweep = &f;
+    ASSERT_NE(sweep, nullptr) << (figures.empty() ? std::string("no figure") : figures[0].title);
+    EXPECT_EQ(sweep->caption.find("no answer"), std::string::npos) << sweep->caption;
+    EXPECT_NE(sweep->caption.find("every other input as you entered it"), std::string::npos) << sweep->caption;
+    // The second number, 36, steps over the integers 16 to 56, two apart:
+    // 21 answered points, none left out.
+    EXPECT_NE(sweep->caption.find(" runs from 16 to 56, every other input as you entered it (21 solutions)."),
+              std::string::npos)
+        << sweep->caption;
+}
+
+// truth_table draws the truth table of its formula: the rows of p and q in
+// order and the formula's value on each, p -> q being false only on (1, 0).
+TEST(WorkedExampleFigures, TruthTableDrawsItsRows) {
+    const std::vector<ze::Figure> figures = figures_of("truth_table");
+    const ze::Figure* table = figure_titled(figures, "Truth table of formula over p, q");
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table->caption.find("(4 rows)"), std::string::npos) << table->caption;
+    EXPECT_NE(table->caption.find("Column values: the formula's value in that row; 3 of 4 rows make it true."),
+              std::string::npos)
+        << table->caption;
+    // The cells in row order: true, true, false, true.
+    std::string cells;
+    const std::string svg = table->svg;
+    for (size_t at = svg.find("<rect class=\"zep-b"); at != std::string::npos; at = svg.find("<rect class=\"zep-b", at + 1))
+        cells += svg.compare(at, 20, "<rect class=\"zep-b4\"") == 0 ? '0' : '1';
+    EXPECT_EQ(cells, "1101");
+}
+
+// An answer whose meaning opens with an article titles its figure as English.
+TEST(WorkedExampleFigures, ComputedTitlesReadAsEnglish) {
+    for (const ze::Figure& f : figures_of("chromatic_number")) {
+        EXPECT_EQ(f.title.find("The computed a "), std::string::npos) << f.title;
+        EXPECT_EQ(f.title.find("The computed an "), std::string::npos) << f.title;
+        EXPECT_EQ(f.title.find("The computed the "), std::string::npos) << f.title;
+    }
+    EXPECT_NE(figure_titled(figures_of("chromatic_number"), "An optimal colouring"), nullptr);
+}
+
+// The marker labels of the RSA sweeps stay inside the plot (96..504 by
+// 44..278), their boxes estimated at 9 units a character, 12 above the
+// baseline and 4 below.
+TEST(WorkedExampleFigures, SweepMarkerLabelsStayInsideThePlot) {
+    size_t labels = 0;
+    for (const ze::Figure& f : figures_of("rsa_encrypt")) {
+        const std::string element = "<text class=\"zep-mt\" x=";
+        const std::vector<double> xs = attribute_numbers(f.svg, element, "x");
+        const std::vector<double> ys = attribute_numbers(f.svg, element, "y");
+        for (size_t at = f.svg.find(element), i = 0; at != std::string::npos; at = f.svg.find(element, at + 1), ++i) {
+            if (f.svg.compare(at, element.size() + 3, element + "\"96") == 0) continue;  // the answer line on top
+            const size_t open = f.svg.find('>', at), close = f.svg.find("</text>", at);
+            const std::string anchor_key = "text-anchor=\"";
+            const size_t a = f.svg.find(anchor_key, at) + anchor_key.size();
+            const std::string anchor = f.svg.substr(a, f.svg.find('"', a) - a);
+            size_t chars = 0;
+            for (size_t k = open + 1; k < close; ++k) chars += (static_cast<unsigned char>(f.svg[k]) & 0xC0) != 0x80;
+            const double w = 9.0 * static_cast<double>(chars);
+            const double left = anchor == "start" ? xs[i] : anchor == "end" ? xs[i] - w : xs[i] - w / 2;
+            EXPECT_GE(left, 96.0) << f.title;
+            EXPECT_LE(left + w, 504.0) << f.title;
+            EXPECT_GE(ys[i] - 12, 44.0) << f.title;
+            EXPECT_LE(ys[i] + 4, 278.0) << f.title;
+            // Off the curve: no point of its path lies inside the label box.
+            const std::string path_key = "<path class=\"zep-c\" d=\"";
+            const size_t path = f.svg.find(path_key);
+            ASSERT_NE(path, std::string::npos) << f.title;
+            std::istringstream points(f.svg.substr(path + path_key.size(),
+                                                   f.svg.find('"', path + path_key.size()) - path - path_key.size()));
+            for (std::string piece; points >> piece;) {
+                const double px = std::stod(piece.substr(1)), py = std::stod(piece.substr(piece.find(',') + 1));
+                EXPECT_FALSE(px > left && px < left + w && py > ys[i] - 12 && py < ys[i] + 4) << f.title << " " << piece;
+            }
+            ++labels;
+        }
+    }
+    EXPECT_GE(labels, 1u);
 }
 
 }  // namespace

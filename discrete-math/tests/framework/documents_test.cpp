@@ -239,6 +239,55 @@ TEST(Documents, IntegerSqrtCarriesItsFormula) {
               R"runs([["r = ⌊√n⌋ ⇔ r",0],["2",1],[" ≤ n < (r + 1)",0],["2",1]])runs");
 }
 
+// What a formula shows as text: the text argument of every text node.
+void tree_texts(const Value& node, std::vector<std::string>& out) {
+    if (!node.is_array() || node.size() == 0) return;
+    const auto& items = node.as_array();
+    if (items[0].is_string() && std::string_view("iknoprt").find(items[0].as_string()) != std::string_view::npos &&
+        items[0].as_string().size() == 1) {
+        if (items.size() > 1 && items[1].is_string()) out.push_back(items[1].as_string());
+        return;
+    }
+    for (const Value& item : items) tree_texts(item, out);
+}
+
+// No condition or formula of any capability shows programming notation as
+// text: a condition that holds mathematics has its formula tree (a condition
+// without one is shown as its text), and a tree's texts are words.
+TEST(Documents, NoNotationReachesTheScreenAsText) {
+    const Value data = parse_or_fail(dm::capability_data_json(), "capability data");
+    const std::string_view notation[] = {"^", "<=", ">=", "!=", "*", "sqrt(", "floor(", "_"};
+    const auto holds_notation = [&](std::string_view text) {
+        for (const std::string_view piece : notation)
+            if (text.find(piece) != std::string_view::npos) return true;
+        return false;
+    };
+    size_t capabilities = 0, formulas = 0;
+    for (const auto& [key, cap] : member(data, "caps").as_object()) {
+        ++capabilities;
+        const Value& conditions = member(cap, "conditions");
+        const Value* trees = cap.find("cond_math");
+        for (size_t i = 0; i < conditions.size(); ++i) {
+            const bool has_tree = trees != nullptr && i < trees->size() && !trees->as_array()[i].is_null();
+            if (!has_tree) {
+                EXPECT_FALSE(holds_notation(conditions.as_array()[i].as_string()))
+                    << key << ": condition shown as text: " << conditions.as_array()[i].as_string();
+                continue;
+            }
+            ++formulas;
+            std::vector<std::string> texts;
+            tree_texts(trees->as_array()[i], texts);
+            for (const std::string& t : texts) EXPECT_FALSE(holds_notation(t)) << key << ": condition " << i << ": " << t;
+        }
+        std::vector<std::string> texts;
+        tree_texts(member(cap, "math"), texts);
+        ++formulas;
+        for (const std::string& t : texts) EXPECT_FALSE(holds_notation(t)) << key << ": formula: " << t;
+    }
+    EXPECT_EQ(capabilities, 99u);
+    EXPECT_GT(formulas, 150u);
+}
+
 TEST(Documents, PackLoadsIntoTheModel) {
     auto loaded = ze::load_pack(dm::model_pack_json());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -438,6 +487,36 @@ TEST(Assembler, RefusesFaultySourcesNamingFileAndKey) {
         EXPECT_NE(r.errors.find(row.expected), std::string::npos)
             << "expected: " << row.expected << "\ngot:\n" << r.errors;
         EXPECT_FALSE(fs::exists(run.out("pack.json"))) << "nothing is written on a fault: " << row.expected;
+    }
+}
+
+// Programming notation never reaches a reader as text: a condition that
+// holds mathematics needs its formula, and no text of a formula holds it.
+TEST(Assembler, RefusesNotationShownAsText) {
+    const std::string twos = "number_representations/twos_complement.json";
+    const std::string mobius = "number_theory/mobius.json";
+    struct Row {
+        std::string file, from, to, expected;
+    };
+    const Row rows[] = {
+        {twos, "    \"cond_math\": [[\"g\", [\n      [\"o\", \"−\"], [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", \"b\"], [\"o\", \"−\"], "
+               "[\"n\", \"1\"]]]], [\"o\", \"≤\"], [\"i\", \"n\"], [\"o\", \"<\"],\n      [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", "
+               "\"b\"], [\"o\", \"−\"], [\"n\", \"1\"]]]]]]],\n",
+         "",
+         "data/number_representations/twos_complement.json: caps.conditions[0]: shows \"^\" as text; give it a formula "
+         "in cond_math"},
+        {mobius, "[\"n\", \"1\"], [\"o\", \"≤\"]", "[\"t\", \"n*n\"], [\"o\", \"≤\"]",
+         "data/number_theory/mobius.json: caps.cond_math[0]: shows \"*\" as text in \"n*n\""},
+        {mobius, "[\"i\", \"μ\"]", "[\"r\", \"sqrt(n)\"]",
+         "data/number_theory/mobius.json: caps.math: shows \"sqrt(\" as text in \"sqrt(n)\""},
+    };
+    for (const Row& row : rows) {
+        AssemblerRun run;
+        ASSERT_TRUE(run.replace(row.file, row.from, row.to)) << "no text to alter for: " << row.expected;
+        const RunResult r = run.run();
+        EXPECT_NE(r.status, 0) << row.expected;
+        EXPECT_NE(r.errors.find(row.expected), std::string::npos)
+            << "expected: " << row.expected << "\ngot:\n" << r.errors;
     }
 }
 

@@ -64,12 +64,17 @@ bool is_letter_text(std::string_view text) {
 
 }  // namespace
 
+// "The computed number of partitions of n", but a meaning that opens with
+// an article reads "The greatest common divisor, as computed" and "An
+// optimal colouring, as computed" rather than "The computed an ...".
 std::string computed_title(std::string_view text) {
     const std::string t = shorten_text(text, 70);
-    const bool leading_the = t.size() >= 4 && (t[0] | 0x20) == 't' && (t[1] | 0x20) == 'h' && (t[2] | 0x20) == 'e' && t[3] == ' ';
-    if (leading_the)
-        return fmt::format("{}, as computed", first_upper(t));
-    return fmt::format("The computed {}", lower_first(t));
+    std::string head = t.substr(0, std::min<size_t>(t.size(), 4));
+    for (char& c : head)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    const bool article = head.starts_with("the ") || head.starts_with("an ") || head.starts_with("a ");
+    if (article) return fmt::format("{}, as computed", first_upper(t));
+    return fmt::format("The computed {}", decapitalize(t));
 }
 
 std::optional<FigureContent> letter_shift_figure(const FigureContext& ctx) {
@@ -175,11 +180,11 @@ std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t
                 items.push_back(fmt::format("{} {}", key, number_text(*x)));
             }
         if (labels.size() < minimum) continue;
-        const std::string label = answer_label({v.name, std::nullopt}, ctx.values);
+        const std::string label = value_label(v);
         FigureContent c;
         c.body = bar_chart_body(labels, {series}, {}, "", label, ctx.answer_line);
-        c.title = computed_title(lower_first(label));
-        c.caption = fmt::format("{} for your inputs: {}.", first_upper(lower_first(label)), join(items, ", "));
+        c.title = computed_title(decapitalize(label));
+        c.caption = fmt::format("{} for your inputs: {}.", first_upper(decapitalize(label)), join(items, ", "));
         return c;
     }
     return std::nullopt;
@@ -217,7 +222,7 @@ std::optional<FigureContent> values_side_by_side_figure(const FigureContext& ctx
     c.body = bar_chart_body(labels, {series}, {}, "", y_label, ctx.answer_line);
     std::string prefix;
     if (members.size() == 1) {
-        c.title = computed_title(lower_first(answer_label({members[0]->name, std::nullopt}, ctx.values)));
+        c.title = computed_title(decapitalize(value_label(*members[0])));
         prefix = "The answer";
     } else {
         c.title = "The computed values side by side";

@@ -107,6 +107,92 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     return body;
 }
 
+LabelBox marker_label_box(const LabelPlace& place, size_t chars) {
+    const double w = 9.0 * static_cast<double>(chars);
+    const double left = place.anchor == "start" ? place.x : place.anchor == "end" ? place.x - w : place.x - w / 2;
+    return LabelBox{left, place.y - 12.0, left + w, place.y + 4.0};
+}
+
+namespace {
+
+// Whether the segment from a to b meets the box (Liang-Barsky clipping).
+bool segment_meets_box(std::pair<double, double> a, std::pair<double, double> b, const LabelBox& box) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.first - box.left, box.right - a.first, a.second - box.top, box.bottom - a.second};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool box_inside_plot(const LabelBox& box) {
+    return box.left >= 96.0 && box.right <= 504.0 && box.top >= 44.0 && box.bottom <= 278.0;
+}
+
+// How many segments of the lines pass through the box.
+size_t crossings(const LabelBox& box, const std::vector<std::vector<std::pair<double, double>>>& lines) {
+    size_t n = 0;
+    for (const auto& line : lines)
+        for (size_t i = 0; i + 1 < line.size(); ++i) n += segment_meets_box(line[i], line[i + 1], box) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+LabelPlace place_marker_label(double mx, double my, size_t chars,
+                              const std::vector<std::vector<std::pair<double, double>>>& lines) {
+    const double w = 9.0 * static_cast<double>(chars);
+    const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
+    const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
+    // The first choice: right of the marker when it fits, else left, else
+    // centred; above the marker unless that is near the top.
+    const char* first_anchor = mx + 10 + w <= 504 ? "start" : mx - 10 - w >= 96 ? "end" : "middle";
+    const double above = my - 10, below = my + 22;
+    const double first_y = my < 74 ? below : above;
+    const double other_y = my < 74 ? above : below;
+    std::vector<LabelPlace> places;
+    const auto x_of = [&](std::string_view anchor, bool by_marker) {
+        return anchor == "start" ? mx + 10 : anchor == "end" ? mx - 10 : by_marker ? near : centred;
+    };
+    places.push_back({x_of(first_anchor, false), first_y, first_anchor});
+    for (const double y : {first_y, other_y}) {
+        places.push_back({x_of("start", false), y, "start"});
+        places.push_back({x_of("end", false), y, "end"});
+        places.push_back({x_of("middle", true), y, "middle"});
+        places.push_back({x_of("middle", false), y, "middle"});
+    }
+    // Further off the marker, above and below, when the lines pass close by;
+    // last, along the top and the bottom of the plot.
+    for (const double dy : {-30.0, 42.0, -50.0, 62.0})
+        for (const char* anchor : {"start", "end", "middle"}) places.push_back({x_of(anchor, true), my + dy, anchor});
+    for (const double y : {60.0, 272.0})
+        for (const double x : {near, 100.0 + w / 2, 500.0 - w / 2}) places.push_back({x, y, "middle"});
+    // The first place inside the plot that no line crosses; when the lines
+    // leave none, the one they cross least.
+    const LabelPlace* best = nullptr;
+    size_t best_crossings = 0;
+    for (const LabelPlace& p : places) {
+        const LabelBox box = marker_label_box(p, chars);
+        if (!box_inside_plot(box)) continue;
+        const size_t n = crossings(box, lines);
+        if (n == 0) return p;
+        if (best == nullptr || n < best_crossings) {
+            best = &p;
+            best_crossings = n;
+        }
+    }
+    return best != nullptr ? *best : places.front();
+}
+
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
                             double x_hi, std::string_view x_label, std::string_view y_label,
                             const PlotPoint& marker, std::string_view marker_text, std::string_view note,
@@ -232,24 +318,24 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
         if (std::isfinite(mx) && std::isfinite(my)) {
             const std::string label = shorten_text(marker_text, 40);
-            const double w = 9.0 * static_cast<double>(char_count(label));
-            double lx;
-            const char* anchor;
-            if (mx + 10 + w <= 504) {
-                lx = mx + 10;
-                anchor = "start";
-            } else if (mx - 10 - w >= 96) {
-                lx = mx - 10;
-                anchor = "end";
-            } else {
-                lx = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
-                anchor = "middle";
+            // The label keeps off the lines it describes: each drawn line in
+            // pixels, broken where a point is missing or off the axes.
+            std::vector<std::vector<std::pair<double, double>>> lines;
+            for (const LineSeries& s : series) {
+                lines.emplace_back();
+                for (const PlotPoint& p : s.points) {
+                    const bool drawn = p && !(xa.log && p->first <= 0) && !(ya->log && p->second <= 0);
+                    const double x = drawn ? axis_pixel(xa, p->first) : 0.0;
+                    const double y = drawn ? axis_pixel(*ya, p->second) : 0.0;
+                    if (drawn && std::isfinite(x) && std::isfinite(y)) lines.back().emplace_back(x, y);
+                    else if (!lines.back().empty()) lines.emplace_back();
+                }
             }
-            const double ly = my < 74 ? my + 22 : my - 10;
+            const LabelPlace place = place_marker_label(mx, my, char_count(label), lines);
             body += fmt::format(
                 "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
                 "text-anchor=\"{}\">{}</text>",
-                px(mx), px(my), px(lx), px(ly), anchor, xml_escape(label));
+                px(mx), px(my), px(place.x), px(place.y), place.anchor, xml_escape(label));
         }
     }
     return body;

@@ -41,6 +41,30 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
                             const PlotPoint& marker, std::string_view marker_text, std::string_view note,
                             bool discrete_x, bool log_x_allowed);
 
+// Where the marker's label goes: its anchor point and text-anchor.
+struct LabelPlace {
+    double x = 0.0;
+    double y = 0.0;  // the baseline
+    std::string anchor;  // "start", "end" or "middle"
+};
+
+// The label box of a marker label of `chars` characters placed at `place`:
+// 9 units a character, 12 above the baseline and 4 below.
+struct LabelBox {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+LabelBox marker_label_box(const LabelPlace& place, size_t chars);
+
+// The place of the label of a marker at (mx, my) in pixels: beside the
+// marker to the right, else to the left, else centred; above the marker,
+// or below it near the top; then further off the marker, and along the top
+// and the bottom of the plot. Of these places the first whose box stays
+// inside the plot and clear of the drawn lines (`lines`: polylines in
+// pixels) is taken; when the lines leave none clear, the place inside the
+// plot that they cross least; when none is inside, the first.
+LabelPlace place_marker_label(double mx, double my, size_t chars,
+                              const std::vector<std::vector<std::pair<double, double>>>& lines);
+
 using Matrix = std::vector<std::vector<double>>;
 
 // An array of 1 to 40 rows of 1 to 40 finite numbers, all rows equally long.

@@ -11,7 +11,11 @@ namespace {
 // Four series colours in one order: accent #e0306f, #18a874, #7a5cf0, grey
 // #8a8794. Lines (c), dots (d), bars (b, alpha 99 / 73) and bands (s, alpha
 // 40) use them in that order; the rest are text styles and the two fills of
-// signed cells (hp, hn).
+// signed cells (hp, hn). The last two are texts written on fills, dark
+// enough for 4.5:1 against them: node names (nt) on the accent and grey
+// dots, in both themes alike, and the values in truth-table cells (ct) on
+// the translucent bars, whose colour the dark theme turns light because
+// those bars show the dark card through them.
 constexpr std::string_view kStyleSheet =
     ".zep-g{stroke:#8a879455;stroke-width:1}"
     ".zep-f{fill:none;stroke:#8a8794}"
@@ -42,7 +46,9 @@ constexpr std::string_view kStyleSheet =
     ".zep-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
     ".zep-hp{fill:#e0306f}"
     ".zep-hn{fill:#7a5cf0}"
-    ".zep-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}";
+    ".zep-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+    ".zep-nt{fill:#000000;font-size:13px;font-weight:600}"
+    ".zep-ct{fill:#1d1b26;font-size:13px;font-weight:600}";
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
     std::string out;

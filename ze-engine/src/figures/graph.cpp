@@ -290,7 +290,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
         const std::string shown =
             char_count(nodes[i]) > 4 ? utf8_text(utf8_chars(nodes[i]).substr(0, 1)) + "..." : nodes[i];
         body += fmt::format(
-            "<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\"/><text class=\"zep-bt\" x=\"{:.1f}\" "
+            "<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\"/><text class=\"zep-nt\" x=\"{:.1f}\" "
             "y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
             contains(filled, nodes[i]) ? "zep-d" : "zep-d4", x, y, r, x, y + 4.5, xml_escape(shown));
         if (per_node)

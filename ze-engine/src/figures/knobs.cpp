@@ -295,6 +295,12 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx) {
                 const auto& v = c.as_vector();
                 if (v.empty() || v.size() > 64) continue;
                 base.entries = v;
+                // A list of whole numbers is a list of integers: its entries
+                // step over integers, as integer inputs do, rather than
+                // trying fractions the capability refuses.
+                base.integer = std::all_of(v.begin(), v.end(), [](double e) {
+                    return std::isfinite(e) && std::fabs(e) <= 1e15 && std::floor(e) == e;
+                });
                 for (size_t i = 0; i < v.size() && i < 6; ++i) {
                     SweepKnob k = base;
                     k.entry = i;

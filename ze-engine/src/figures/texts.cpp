@@ -117,6 +117,21 @@ std::string lower_first(std::string_view text) {
     return lowercase_first(text);
 }
 
+std::string decapitalize(std::string_view text) {
+    size_t i = 0;
+    size_t count = 0;
+    bool ordinary = true;
+    while (i < text.size()) {
+        const char32_t c = next_utf8_char(text, i);
+        if (is_white_space_char(c)) break;
+        const bool fits = count == 0 ? u_isupper(static_cast<UChar32>(c)) : u_islower(static_cast<UChar32>(c));
+        ordinary = ordinary && fits;
+        ++count;
+    }
+    if (!ordinary || count < 2) return std::string(text);
+    return lowercase_first(text);
+}
+
 std::string label_stem(std::string_view label) {
     const size_t at = label.rfind(" (");
     return std::string(at == std::string_view::npos ? label : label.substr(0, at));

@@ -7,6 +7,7 @@
 //     shorten_text("abc   defgh", 9) "abc..."        (blanks before "..." dropped)
 //     keep_tail("abcdefgh", 6)       "..efgh"
 //     lower_first("The answer")      "the answer";   lower_first("RSA modulus") unchanged
+//     decapitalize("Number of parts") "number of parts"; decapitalize("C(n, k) = 3") unchanged
 //     label_stem("mass of the body (kg)")  "mass of the body"
 #pragma once
 
@@ -39,6 +40,11 @@ std::string first_upper(std::string_view text);
 // The first character lower-cased, unless the first word (up to the first
 // white space) holds two or more upper-case letters.
 std::string lower_first(std::string_view text);
+// The first character lower-cased when the first word (up to the first
+// white space) is an ordinary capitalised word: an upper-case letter and at
+// least one more character, all lower-case. "GCD of a", "C(n, k)" and "X"
+// stay as they are.
+std::string decapitalize(std::string_view text);
 // The first character lower-cased, always.
 std::string lowercase_first(std::string_view text);
 // The text before the last " (", or the whole text.

@@ -30,7 +30,7 @@ std::string join_blank(const std::vector<std::string>& names, size_t from, size_
 void value_cell(std::string& body, double d, double box_x, double box_y, double box_w, double box_h, double text_x,
                 double text_y, double fs) {
     body += fmt::format(
-        "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/><text class=\"zep-bt\" x=\"{}\" y=\"{}\" "
+        "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/><text class=\"zep-ct\" x=\"{}\" y=\"{}\" "
         "text-anchor=\"middle\" font-size=\"{}\">{}</text>",
         d != 0 ? "zep-b" : "zep-b4", px(box_x), px(box_y), px(box_w), px(box_h), px(text_x), px(text_y),
         shortest_number(fs), xml_escape(number_text(d)));

@@ -20,13 +20,27 @@ std::optional<double> truth_number(const json::Value& v) {
     return finite_number(v);
 }
 
+// A text of 0 and 1 digits: the values of a formula on its rows, in order.
+bool is_row_digits(const json::Value& v) {
+    if (!v.is_string() || v.as_string().empty()) return false;
+    return std::all_of(v.as_string().begin(), v.as_string().end(), [](char c) { return c == '0' || c == '1'; });
+}
+
 // The answer of one sample, or none when the sample gives nothing usable.
-std::optional<double> sampled_answer(FigureSampler& sampler, const RequestInputs& inputs, const std::string& name) {
+// With `digits`, the answer is a formula's row values and a formula of
+// constants has one row: "1" reads 1 and "0" reads 0.
+std::optional<double> sampled_answer(FigureSampler& sampler, const RequestInputs& inputs, const std::string& name,
+                                     bool digits = false) {
     const std::optional<Outcome> out = sample_solve(sampler, inputs);
     if (!out) return std::nullopt;
     const std::vector<SampleValue> values = outcome_values(*sampler.model, sampler.key, *out);
     const SampleValue* v = find_value(values, name);
-    return v ? truth_number(v->value) : std::nullopt;
+    if (v == nullptr) return std::nullopt;
+    if (digits) {
+        if (!is_row_digits(v->value) || v->value.as_string().size() != 1) return std::nullopt;
+        return v->value.as_string() == "1" ? 1.0 : 0.0;
+    }
+    return truth_number(v->value);
 }
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
@@ -70,11 +84,18 @@ bool constant_word_works(FigureSampler& sampler, const FigureContext& ctx, const
 
 std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const FigureContext& ctx,
                                                const std::vector<std::pair<std::string, std::string>>& texts) {
-    // The answer must be a truth value.
+    // The answer must be a truth value, or the formula's own value on every
+    // row written as digits (a truth table's answer): then each re-run has
+    // no variables left and answers with the one digit of its one row.
     const SampleValue* answer = nullptr;
     if (const SampleValue* v = find_value(ctx.values, ctx.focus_name); v && v->value.is_bool()) answer = v;
     for (const SampleValue& v : ctx.values)
         if (!answer && v.value.is_bool()) answer = &v;
+    bool row_digits = false;
+    if (const SampleValue* v = find_value(ctx.values, ctx.focus_name); !answer && v && is_row_digits(v->value)) {
+        answer = v;
+        row_digits = true;
+    }
     if (!answer) return std::nullopt;
 
     const std::vector<FormulaInput> formulas = formula_inputs(texts);
@@ -86,6 +107,7 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
     const size_t n = variables.size();
     if (n > kMaxTableVariables) return std::nullopt;
     const uint64_t rows = uint64_t{1} << n;
+    if (row_digits && answer->value.as_string().size() != rows) return std::nullopt;
     if (samples_left(sampler) < rows + 1) return std::nullopt;
 
     std::string t = "1", f = "0";
@@ -97,9 +119,11 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
         if (samples_left(sampler) < rows) return std::nullopt;
     }
 
-    const double base = *truth_number(answer->value);
+    // The row values are the formula's own: no column of its own repeats them.
+    const double base = row_digits ? 0.0 : *truth_number(answer->value);
     std::vector<const FormulaInput*> relevant;
     for (const FormulaInput& fi : formulas) {
+        if (row_digits) break;
         if (samples_left(sampler) < 1 + (relevant.size() + 2) * rows) continue;
         const std::optional<double> v = sampled_answer(sampler, inputs_with_text(ctx.inputs, fi.name, f), answer->name);
         if (v && *v != base) relevant.push_back(&fi);
@@ -110,6 +134,7 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
     table.answer_name = answer->name;
     table.answer_label = answer->label.empty() ? answer->name : answer->label;
     table.base_answer = base;
+    table.formula_values = row_digits;
     for (const FormulaInput& fi : formulas) table.formula_names.push_back(fi.name);
     const std::vector<std::string> headers = column_headers(relevant);
     for (size_t c = 0; c < relevant.size(); ++c) {
@@ -123,7 +148,8 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
     for (const FormulaInput& fi : formulas) all.push_back(&fi);
     ValueColumn answers{answer->name, std::vector<std::optional<double>>(rows)};
     for (size_t r = 0; r < rows; ++r) {
-        answers.values[r] = sampled_answer(sampler, substituted_inputs(ctx.inputs, all, variables, r, t, f), answer->name);
+        answers.values[r] =
+            sampled_answer(sampler, substituted_inputs(ctx.inputs, all, variables, r, t, f), answer->name, row_digits);
         if (answers.values[r] && *answers.values[r] != 0) ++table.true_count;
     }
     table.columns.push_back(std::move(answers));
@@ -297,7 +323,10 @@ FigureContent truth_table_content(const TruthTable& table, const FigureContext& 
         "Every assignment of true (1) and false (0) to {} ({} {}), each computed with the variables of {} replaced by "
         "those values. ",
         variables, rows, n <= 4 ? "rows" : "cells, ordered as a Karnaugh map", formulas);
-    if (headers.size() == 1 && headers[0] != table.answer_name) {
+    if (table.formula_values) {
+        content.caption += fmt::format("Column {}: the formula's value in that row; {} of {} rows make it true.",
+                                       table.answer_name, table.true_count, rows);
+    } else if (headers.size() == 1 && headers[0] != table.answer_name) {
         content.caption += fmt::format("Column {}: the formula's value in that row; {} of {} rows make it true.",
                                        headers[0], table.true_count, rows);
     } else {

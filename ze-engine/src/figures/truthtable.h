@@ -48,6 +48,9 @@ struct TruthTable {
     std::string answer_name;
     std::string answer_label;
     double base_answer = 0.0;
+    // The answer is the formula's value on every row (its digits), so the
+    // answer column is the formula's own and no formula column repeats it.
+    bool formula_values = false;
     size_t true_count = 0;
     std::optional<size_t> ring;
     std::string ring_source;  // the value that gave the ring (formula mode)

@@ -73,6 +73,11 @@ std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& v
     return fmt::format("{}{}{}", cut_text(first_upper(base), kShortTextChars), entry, unit);
 }
 
+std::string value_label(const SampleValue& v) {
+    const std::string unit = !v.unit.empty() && v.unit != "1" ? fmt::format(" ({})", v.unit) : std::string();
+    return shorten_text(first_upper(v.label.empty() ? v.name : v.label), kShortTextChars) + unit;
+}
+
 std::string answer_ref_label(const AnswerRef& ref) {
     return ref.index ? fmt::format("{}[{}]", ref.name, *ref.index) : ref.name;
 }
@@ -175,16 +180,20 @@ RequestInputs inputs_with_knob(const RequestInputs& inputs, const SweepKnob& kno
     } else if (knob.kind == 1) {
         std::vector<double> entries = knob.entries;
         if (knob.entry < entries.size()) entries[knob.entry] = x;
+        // A list of integers stays one: "85, 36", not "85.0, 36.0".
+        const auto entry_text = [&](double e) {
+            return knob.integer ? std::to_string(round_saturating(e)) : float_repr(e);
+        };
         if (knob.matrix) {
             const size_t cols = knob.columns == 0 ? 1 : knob.columns;
             for (size_t i = 0; i < entries.size(); ++i) {
                 if (i) text += i % cols == 0 ? "; " : " ";
-                text += float_repr(entries[i]);
+                text += entry_text(entries[i]);
             }
         } else {
             for (size_t i = 0; i < entries.size(); ++i) {
                 if (i) text += ", ";
-                text += float_repr(entries[i]);
+                text += entry_text(entries[i]);
             }
         }
     } else {

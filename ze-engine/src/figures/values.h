@@ -33,6 +33,10 @@ std::optional<std::string> value_line(const SampleValue& v);
 // The label of the value a reference names, first letter upper-cased, cut
 // to 48 characters, then ", entry {}" and " ({unit})" as they apply.
 std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& values);
+// The axis text of one output: its meaning (its name when the meaning is
+// empty), first letter upper-cased, shortened to 48 characters, then
+// " ({unit})" unless the unit is empty or "1".
+std::string value_label(const SampleValue& v);
 // "name" or "name[index]" (0-based index).
 std::string answer_ref_label(const AnswerRef& ref);
 // "{x}: {y}" per point of [first, last), "no answer" for a missing result.

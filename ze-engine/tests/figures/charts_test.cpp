@@ -150,9 +150,58 @@ TEST(LineChart, Edges) {
                                                "your input", "note", false, false);
     EXPECT_EQ(count_of(banded, "height=\"234\"/>"), 3u + 2u);  // three bands, the clip and the frame
     EXPECT_EQ(count_of(banded, "<text class=\"zep-lt\" x=\"120\""), 2u);
-    EXPECT_NE(banded.find("text-anchor=\"end\">your input</text>"), std::string::npos);  // near the right edge
+    // The marker lies right of the plot: its label stays inside it.
+    EXPECT_NE(banded.find("text-anchor=\"middle\">your input</text>"), std::string::npos);
     EXPECT_NE(banded.find("<clipPath id=\"CLIPID\">"), std::string::npos);
     expect_body_well_formed(banded);
+}
+
+bool inside_plot(const LabelBox& b) { return b.left >= 96 && b.right <= 504 && b.top >= 44 && b.bottom <= 278; }
+
+// Without lines nearby the label goes where it always went: right of the
+// marker, else left, else centred; above it, or below it near the top.
+// A line through that place, or the plot's edge, moves it to the next
+// place that is inside the plot and clear of the lines.
+TEST(LineChart, MarkerLabelPlaces) {
+    struct Row {
+        double mx, my;
+        size_t chars;
+        double x, y;
+        const char* anchor;
+    } rows[] = {
+        {200, 150, 10, 210, 140, "start"},
+        {480, 150, 10, 470, 140, "end"},
+        {300, 150, 40, 300, 140, "middle"},
+        {200, 60, 10, 210, 82, "start"},
+        // Next to the bottom: above; next to the top with a long label: below.
+        {200, 276, 10, 210, 266, "start"},
+        {300, 50, 40, 300, 72, "middle"},
+    };
+    for (const Row& r : rows) {
+        const LabelPlace p = place_marker_label(r.mx, r.my, r.chars, {});
+        EXPECT_EQ(p.x, r.x) << r.mx << ", " << r.my;
+        EXPECT_EQ(p.y, r.y) << r.mx << ", " << r.my;
+        EXPECT_EQ(p.anchor, r.anchor) << r.mx << ", " << r.my;
+        EXPECT_TRUE(inside_plot(marker_label_box(p, r.chars))) << r.mx << ", " << r.my;
+    }
+    // A rising line through the marker crosses the box above and to the
+    // right; the label takes the first place clear of it.
+    const std::vector<std::vector<std::pair<double, double>>> rising = {{{100, 270}, {200, 150}, {500, 50}}};
+    const LabelPlace moved = place_marker_label(200, 150, 20, rising);
+    const LabelBox box = marker_label_box(moved, 20);
+    EXPECT_TRUE(inside_plot(box));
+    EXPECT_FALSE(moved.anchor == "start" && moved.y == 140);
+    EXPECT_TRUE(box.right < 200 - 5 || box.top > 150 + 5 || box.bottom < 150 - 5) << moved.anchor << " " << moved.y;
+    // A line zigzagging over the upper part of the plot leaves no place
+    // near the marker clear: the label goes along the bottom, which it
+    // does not reach.
+    std::vector<std::pair<double, double>> zigzag;
+    for (int i = 0; i <= 40; ++i) zigzag.emplace_back(96.0 + 10.2 * i, i % 2 == 0 ? 50.0 : 240.0);
+    const LabelPlace low = place_marker_label(300, 150, 20, {zigzag});
+    EXPECT_EQ(low.y, 272.0);
+    EXPECT_TRUE(inside_plot(marker_label_box(low, 20)));
+    // A long label on a marker off the plot still stays inside the plot.
+    EXPECT_TRUE(inside_plot(marker_label_box(place_marker_label(1218, 60, 30, {}), 30)));
 }
 
 TEST(CellGrid, MatrixReaderAndGrid) {
@@ -200,6 +249,8 @@ TEST(TruthDrawing, TableAndMap) {
     EXPECT_EQ(count_of(table, "class=\"zep-b4\""), 1u);
     EXPECT_EQ(count_of(table, "class=\"zep-b\""), 2u);  // 1 and NaN are true
     EXPECT_EQ(count_of(table, ">-</text>"), 1u);        // the fourth row is past the column's end
+    // Values in cells are written in the cell text class, readable on the fills.
+    EXPECT_EQ(count_of(table, "<text class=\"zep-ct\""), 3u);
     EXPECT_EQ(count_of(table, "zep-k"), 1u);
     std::string plain;
     truth_table_svg(plain, {"p", "q"}, {{"f", {0.0}}}, false, 0, "");

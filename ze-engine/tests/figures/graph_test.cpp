@@ -89,7 +89,7 @@ TEST(GraphFigure, AnswerFillsAndWritesPerNodeValues) {
               "Under each node: its degree. Your inputs: edges = A-B, A-C, A-D, D-E.");
     EXPECT_EQ(count_of(g->svg, "class=\"zep-d\""), 2u);
     EXPECT_EQ(count_of(g->svg, "<text class=\"zep-vt\""), 5u);
-    EXPECT_NE(g->svg.find("r=\"13\"/><text class=\"zep-bt\" x=\"300.0\" y=\"60.5\" text-anchor=\"middle\">A</text>"
+    EXPECT_NE(g->svg.find("r=\"13\"/><text class=\"zep-nt\" x=\"300.0\" y=\"60.5\" text-anchor=\"middle\">A</text>"
                           "<text class=\"zep-vt\" x=\"300.0\" y=\"84.0\" text-anchor=\"middle\">3</text>"),
               std::string::npos)
         << g->svg;

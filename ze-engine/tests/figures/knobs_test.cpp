@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "figure_support.h"
+#include "figures/sweep.h"
+#include "figures/values.h"
 
 namespace ze {
 namespace {
@@ -97,6 +99,26 @@ TEST(SweepKnobs, EntriesAndMerge) {
     EXPECT_EQ(cells[3].label, "a matrix, row 2 column 1");
     EXPECT_EQ(element_label(cells[3]), "m[2,1]");
     EXPECT_EQ(cells[3].columns, 3u);
+}
+
+// An entry of a list of whole numbers is an integer knob: its sweep steps
+// over integers and writes the list back in whole numbers; one fraction in
+// the list makes every entry a number knob.
+TEST(SweepKnobs, EntriesOfIntegerListsStepOverIntegers) {
+    FigurePack pack;
+    const std::vector<SweepKnob> whole =
+        candidate_knobs(context_of(pack, "scaled", R"({"n": 3, "x": "2.5 m", "v": "84, 36", "m": "1 2; 3 4"})"));
+    ASSERT_EQ(whole.size(), 4u);
+    for (size_t i = 2; i < 4; ++i) EXPECT_TRUE(whole[i].integer) << whole[i].label;
+    EXPECT_EQ(sweep_range(whole[2]), std::make_pair(64.0, 104.0));
+    for (const double x : sweep_values(whole[2], 9)) EXPECT_EQ(x, std::floor(x)) << x;
+    EXPECT_EQ(inputs_with_knob(inputs_of(R"({"v": "84, 36"})"), whole[2], 85.0)[0].second.as_text(), "85, 36");
+
+    const std::vector<SweepKnob> mixed =
+        candidate_knobs(context_of(pack, "scaled", R"({"n": 3, "x": "2.5 m", "v": "84, 36.5", "m": "1 2; 3 4"})"));
+    ASSERT_EQ(mixed.size(), 4u);
+    EXPECT_FALSE(mixed[2].integer);
+    EXPECT_FALSE(mixed[3].integer);
 }
 
 TEST(SweepKnobs, AtMostTenAndThreeExtras) {

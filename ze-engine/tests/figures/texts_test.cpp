@@ -57,6 +57,28 @@ TEST(FigureTexts, CaseOfTheFirstCharacter) {
     EXPECT_EQ(label_stem("plain"), "plain");
 }
 
+// Only an ordinary capitalised first word loses its capital: acronyms,
+// formulas and single letters keep theirs.
+TEST(FigureTexts, Decapitalize) {
+    struct Row {
+        std::string in, out;
+    } rows[] = {
+        {"Number of partitions of n", "number of partitions of n"},
+        {"The greatest common divisor", "the greatest common divisor"},
+        {"An optimal colouring: each vertex", "an optimal colouring: each vertex"},
+        {"GCD of a and b", "GCD of a and b"},
+        {"RSA modulus", "RSA modulus"},
+        {"C(n, k) = n! / (k! (n-k)!)", "C(n, k) = n! / (k! (n-k)!)"},
+        {"X coordinate", "X coordinate"},
+        {"Éclat de rire", "éclat de rire"},
+        {"Two's complement", "Two's complement"},
+        {"Mass", "mass"},
+        {"number of parts", "number of parts"},
+        {"", ""},
+    };
+    for (const Row& r : rows) EXPECT_EQ(decapitalize(r.in), r.out) << r.in;
+}
+
 TEST(FigureTexts, ComplexValues) {
     auto parse = [](const char* t) { return json::parse(t).value; };
     EXPECT_EQ(complex_from_json(parse(R"({"re": 1, "im": -2})")), std::make_pair(1.0, -2.0));
