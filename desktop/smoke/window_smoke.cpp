@@ -3,15 +3,23 @@
 // its answer (opened as --open discrete_math/mobius does), the home page,
 // the About window, the dark theme and the page a question in words opens
 // (as --ask "Is 97 prime?" does). Each picture must be more than one
-// flat fill and show the theme's panel fills where the panels are.
+// flat fill and show the theme's panel fills where the panels are. One more
+// screen is reached with the keyboard alone (xdotool): a page opened from
+// the search list, pictured on the frame the loop goes idle with.
 //
 //   window_smoke <output directory>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <GLFW/glfw3.h>
+#include <imgui_internal.h>
 
 #include <fmt/format.h>
 
@@ -102,6 +110,123 @@ void shoot(MainWindow& window, const std::filesystem::path& dir, const std::stri
     fmt::print("saved {} ({} x {})\n", path, w, h);
 }
 
+// Keys as a person presses them, through the X server (XTEST): the window
+// gets them as events. False when xdotool is missing or fails.
+bool xdotool(const std::string& args) {
+    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs the window's own loop (wait, draw) until `done` holds at a moment
+// the loop would wait for the next event. A ticker wakes the loop now and
+// then, so a key that never arrives cannot hang the test; while frames
+// settle the loop does not wait, so the ticker adds none there.
+template <class Done>
+bool run_loop_until_idle(MainWindow& window, Done done, double seconds) {
+    std::atomic<bool> stop = false;
+    std::thread ticker([&stop] {
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            glfwPostEmptyEvent();
+        }
+    });
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    bool reached = false;
+    while (Clock::now() < end) {
+        window.wait_for_events();
+        window.draw_frame();
+        if (done() && window.idle()) {
+            reached = true;
+            break;
+        }
+    }
+    stop = true;
+    ticker.join();
+    return reached;
+}
+
+// One key pressed and let go, each followed by the frames the loop draws.
+bool press_key(MainWindow& window, const std::string& key) {
+    if (!xdotool("keydown " + key)) return false;
+    run_loop_until_idle(window, [] { return true; }, 5.0);
+    if (!xdotool("keyup " + key)) return false;
+    run_loop_until_idle(window, [] { return true; }, 5.0);
+    return true;
+}
+
+// The value tiles drawn in the last frame, by the names ImGui gives the
+// answer card's boxes.
+std::vector<ImRect> tile_rects() {
+    std::vector<ImRect> tiles;
+    for (const ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && std::string_view(w->Name).find("/##tile_") != std::string_view::npos) tiles.push_back(w->Rect());
+    return tiles;
+}
+
+// A page opened from the search list with Down then Enter, the mouse left
+// where it was: the picture of the frame the loop goes idle with shows the
+// answer's value tiles filled in, their texts in the frame's text and, in
+// the pixels, each tile's fill with text drawn on it.
+void check_page_opened_from_search(MainWindow& window, const std::filesystem::path& dir) {
+    const std::string shot = "opened_from_search";
+    App& app = window.app();
+    app.page = AppPage{};
+    run_loop_until_idle(window, [] { return true; }, 5.0);
+    if (!press_key(window, "ctrl+k") || !xdotool("type --delay 30 gcd")) {
+        fail(shot + ": xdotool could not type into the window");
+        return;
+    }
+    run_loop_until_idle(window, [&] { return app.search_text == "gcd"; }, 10.0);
+    if (app.search_text != "gcd") fail(shot + ": the search box got \"" + app.search_text + "\", not \"gcd\"");
+    press_key(window, "Down");
+    if (!xdotool("keydown Return")) fail(shot + ": no Enter");
+    run_loop_until_idle(window, [&] { return capability_page(app) != nullptr; }, 10.0);
+    xdotool("keyup Return");
+    const bool answered = run_loop_until_idle(
+        window,
+        [&] {
+            const CapabilityPage* page = capability_page(app);
+            return page != nullptr && !page->busy && page->result.has_value();
+        },
+        120.0);
+    if (!window.layout_settled()) fail(shot + ": the loop went idle before the layout settled");
+    const CapabilityPage* page = capability_page(app);
+    if (!answered || page == nullptr || !page->result || !page->result->solved) {
+        fail(shot + ": Down then Enter opened no answered page");
+        return;
+    }
+    fmt::print("{}: {} opened, {} value tiles\n", shot, page->key, page->result->rows.size());
+    // The idle frame as it stands on the screen, before anything else draws.
+    const MainWindow::Pixels frame = window.last_frame();
+    const std::vector<ImRect> tiles = tile_rects();
+    shoot(window, dir, shot, true);
+    const std::string text = frame_text(window);
+    for (const ResultRow& row : page->result->rows) expect_text(shot, text, row.value_text.substr(0, 40));
+    if (tiles.size() != page->result->rows.size())
+        fail(fmt::format("{}: {} value tiles drawn for {} values", shot, tiles.size(), page->result->rows.size()));
+    const Palette& palette = palette_for(app.dark);
+    for (const ImRect& tile : tiles) {
+        const int x0 = static_cast<int>(tile.Min.x) + 2, x1 = static_cast<int>(tile.Max.x) - 2;
+        const int y0 = static_cast<int>(tile.Min.y) + 2, y1 = static_cast<int>(tile.Max.y) - 2;
+        if (tile.GetHeight() < 30.0f || x0 < 0 || y0 < 0 || x1 > frame.width || y1 > frame.height) {
+            fail(fmt::format("{}: a tile at ({}, {}) is {} x {}: no room for its text", shot, tile.Min.x, tile.Min.y,
+                             tile.GetWidth(), tile.GetHeight()));
+            continue;
+        }
+        int fill = 0, ink = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgba8 p = pixel(frame, x, y);
+                ++all;
+                if (near(p, palette.inverse_text)) ++fill;
+                if (std::abs(p.r - palette.text.r) + std::abs(p.g - palette.text.g) + std::abs(p.b - palette.text.b) < 90)
+                    ++ink;
+            }
+        if (fill * 2 < all || ink < 40)
+            fail(fmt::format("{}: the tile at ({}, {}) shows {} of {} pixels in its fill and {} in the text colour",
+                             shot, tile.Min.x, tile.Min.y, fill, all, ink));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +272,8 @@ int main(int argc, char** argv) {
         expect_text("page", text, " on this computer.");
     }
     shoot(*window, dir, "page", true);
+
+    check_page_opened_from_search(*window, dir);
 
     app.page = AppPage{};
     draw_frames(*window, 2);

@@ -349,7 +349,7 @@ TEST(FiguresRows, TwoPerRowFrom900Points) {
         ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
         ImGui::BeginChild("column", ImVec2(width, 2800.0f), false, ImGuiWindowFlags_NoScrollbar);
         ASSERT_EQ(ImGui::GetContentRegionAvail().x, width);
-        figure_section_ui(page, palette_for(false));
+        figure_section_ui(page, palette_for(false), width);
         ImGui::EndChild();
         ImGui::End();
         ImGui::Render();
