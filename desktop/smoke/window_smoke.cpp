@@ -116,41 +116,54 @@ bool xdotool(const std::string& args) {
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Wakes the window's loop now and then while it lives, so that a key that
+// never arrives cannot hang the test. The loop waits only when its last
+// frame has settled, so the ticker never adds a frame between a change and
+// the frame the loop goes idle with.
+class Ticker {
+public:
+    Ticker()
+        : thread_([this] {
+              while (!stop_) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  glfwPostEmptyEvent();
+              }
+          }) {}
+    ~Ticker() {
+        stop_ = true;
+        thread_.join();
+    }
+    Ticker(const Ticker&) = delete;
+    Ticker& operator=(const Ticker&) = delete;
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
 // Runs the window's own loop (wait, draw) until `done` holds at a moment
-// the loop would wait for the next event. A ticker wakes the loop now and
-// then, so a key that never arrives cannot hang the test; while frames
-// settle the loop does not wait, so the ticker adds none there.
+// the loop would wait for the next event.
 template <class Done>
 bool run_loop_until_idle(MainWindow& window, Done done, double seconds) {
-    std::atomic<bool> stop = false;
-    std::thread ticker([&stop] {
-        while (!stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            glfwPostEmptyEvent();
-        }
-    });
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    bool reached = false;
     while (Clock::now() < end) {
+        // Where the loop would wait, the last frame stays on the screen.
+        if (window.idle() && done()) return true;
         window.wait_for_events();
         window.draw_frame();
-        if (done() && window.idle()) {
-            reached = true;
-            break;
-        }
     }
-    stop = true;
-    ticker.join();
-    return reached;
+    return false;
 }
 
-// One key pressed and let go, each followed by the frames the loop draws.
-bool press_key(MainWindow& window, const std::string& key) {
-    if (!xdotool("keydown " + key)) return false;
-    run_loop_until_idle(window, [] { return true; }, 5.0);
+// A key pressed through the X server: the loop runs until the window has
+// acted on it (`acted`) and drawn its frames; then the key is let go.
+template <class Acted>
+bool press_key(MainWindow& window, const std::string& key, Acted acted) {
+    if (!xdotool("keydown " + key) || !run_loop_until_idle(window, acted, 10.0)) return false;
     if (!xdotool("keyup " + key)) return false;
-    run_loop_until_idle(window, [] { return true; }, 5.0);
-    return true;
+    window.wait_for_events();
+    window.draw_frame();
+    return run_loop_until_idle(window, [] { return true; }, 10.0);
 }
 
 // The value tiles drawn in the last frame, by the names ImGui gives the
@@ -162,25 +175,38 @@ std::vector<ImRect> tile_rects() {
     return tiles;
 }
 
-// A page opened from the search list with Down then Enter, the mouse left
-// where it was: the picture of the frame the loop goes idle with shows the
+// In a window of its own, opened on the home page as a new user finds it: a
+// page opened from the search list with Down then Enter, the mouse left
+// where it was. The picture of the frame the loop goes idle with shows the
 // answer's value tiles filled in, their texts in the frame's text and, in
 // the pixels, each tile's fill with text drawn on it.
-void check_page_opened_from_search(MainWindow& window, const std::filesystem::path& dir) {
+void check_page_opened_from_search(const std::filesystem::path& dir) {
     const std::string shot = "opened_from_search";
+    std::string error;
+    std::unique_ptr<MainWindow> opened = MainWindow::open(LaunchOptions{}, error);
+    if (!opened) {
+        fail(shot + ": no window: " + error);
+        return;
+    }
+    MainWindow& window = *opened;
+    window.keep_frames(true);
     App& app = window.app();
-    app.page = AppPage{};
+    const Ticker ticker;
     run_loop_until_idle(window, [] { return true; }, 5.0);
-    if (!press_key(window, "ctrl+k") || !xdotool("type --delay 30 gcd")) {
+    // With no window manager, the keyboard goes where the X server's focus
+    // is; the first window took it and is gone.
+    if (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowfocus --sync"))
+        fail(shot + ": xdotool could not focus the window");
+    if (!press_key(window, "ctrl+k", [] { return ImGui::GetIO().WantTextInput; }) ||
+        !xdotool("type --delay 30 gcd")) {
         fail(shot + ": xdotool could not type into the window");
         return;
     }
     run_loop_until_idle(window, [&] { return app.search_text == "gcd"; }, 10.0);
     if (app.search_text != "gcd") fail(shot + ": the search box got \"" + app.search_text + "\", not \"gcd\"");
-    press_key(window, "Down");
-    if (!xdotool("keydown Return")) fail(shot + ": no Enter");
-    run_loop_until_idle(window, [&] { return capability_page(app) != nullptr; }, 10.0);
-    xdotool("keyup Return");
+    if (!press_key(window, "Down", [&] { return app.selected_result == 1; }) ||
+        !press_key(window, "Return", [&] { return capability_page(app) != nullptr; }))
+        fail(shot + ": the window did not act on Down and Enter");
     const bool answered = run_loop_until_idle(
         window,
         [&] {
@@ -198,6 +224,14 @@ void check_page_opened_from_search(MainWindow& window, const std::filesystem::pa
     // The idle frame as it stands on the screen, before anything else draws.
     const MainWindow::Pixels frame = window.last_frame();
     const std::vector<ImRect> tiles = tile_rects();
+    // Every card and tile of that frame holds its contents.
+    for (const ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active || std::string_view(w->Name).find("##page_area/") != 0) continue;
+        const float bottom = w->Pos.y + w->Size.y - w->WindowPadding.y;
+        if (w->DC.CursorMaxPos.y > bottom + 0.5f)
+            fail(fmt::format("{}: {} is {} high, its contents reach {}", shot, w->Name, w->Size.y,
+                             w->DC.CursorMaxPos.y - w->Pos.y));
+    }
     shoot(window, dir, shot, true);
     const std::string text = frame_text(window);
     for (const ResultRow& row : page->result->rows) expect_text(shot, text, row.value_text.substr(0, 40));
@@ -273,8 +307,6 @@ int main(int argc, char** argv) {
     }
     shoot(*window, dir, "page", true);
 
-    check_page_opened_from_search(*window, dir);
-
     app.page = AppPage{};
     draw_frames(*window, 2);
     {
@@ -324,6 +356,9 @@ int main(int argc, char** argv) {
     shoot(*window, dir, "asked", true);
 
     window.reset();
+
+    check_page_opened_from_search(dir);
+
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");
     // The warm-up thread may still be building the search index.
     std::fflush(nullptr);
