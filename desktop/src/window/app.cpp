@@ -214,11 +214,14 @@ void job_intake(App& app) {
         CapabilityPage* page = capability_page(app);
         if (page == nullptr) continue;
         if (Computed* computed = std::get_if<Computed>(&*message)) {
-            if (computed->job == current) take_computed(app, *page, std::move(*computed));
+            if (computed->job != current) continue;
+            take_computed(app, *page, std::move(*computed));
         } else {
             Rerendered& rerendered = std::get<Rerendered>(*message);
-            if (rerendered.job == current) take_rerendered(app, *page, std::move(rerendered));
+            if (rerendered.job != current) continue;
+            take_rerendered(app, *page, std::move(rerendered));
         }
+        ++app.messages_taken;
     }
 }
 

@@ -106,6 +106,7 @@ struct App {
     float side_panel_width = 330.0f;  // points; the user drags it within 250..560
     float top_bar_height = 0.0f;      // pixels, measured from the last frame's contents
     float side_width_at_press = 0.0f;
+    uint64_t messages_taken = 0;  // job messages kept so far; the window's loop settles after each
 };
 
 inline constexpr float side_panel_default_width = 330.0f;

@@ -98,6 +98,13 @@ bool FrameSettler::observe(const App& app, const ImDrawData& draw_data) {
     settled_ = draw == last_draw_ && layout == last_layout_ && !requests;
     last_draw_ = draw;
     last_layout_ = layout;
+    // An answer can arrive in a frame the loop draws after another wake-up,
+    // late among its frames: it gets frames of its own to settle in.
+    if (app.messages_taken != messages_) {
+        messages_ = app.messages_taken;
+        frames_ = 0;
+    }
+    ++frames_;
     return settled_;
 }
 

@@ -33,13 +33,22 @@ class FrameSettler {
 public:
     // Call after ImGui::Render(). True when the frame equals the one before
     // it and the App holds no request for the next frame (scroll to the
-    // top, a keyboard focus): the next frame would be the same again.
+    // top, a keyboard focus): the next frame would be the same again. A
+    // frame that took a job's message counts as the first after a wake-up.
     bool observe(const App& app, const ImDrawData& draw_data);
     bool settled() const { return settled_; }
+    // The loop was woken: by input, a timeout or a job's repaint request.
+    void woke() { frames_ = 0; }
+    // The loop may wait: the last frame settled, or the frames allowed
+    // after the last wake-up are drawn (a spinner turns for as long as its
+    // job runs).
+    bool idle() const { return settled_ || frames_ > max_settle_frames; }
 
 private:
     uint64_t last_draw_ = 0;
     uint64_t last_layout_ = 0;
+    uint64_t messages_ = 0;
+    int frames_ = 0;  // frames drawn since the last wake-up
     bool settled_ = false;
 };
 

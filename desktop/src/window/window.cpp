@@ -166,7 +166,7 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::should_close() const { return glfwWindowShouldClose(window_); }
 
-bool MainWindow::idle() const { return settler_.settled() || frames_since_wake_ > max_settle_frames; }
+bool MainWindow::idle() const { return settler_.idle(); }
 
 void MainWindow::wait_for_events() {
     if (!idle()) {
@@ -179,9 +179,9 @@ void MainWindow::wait_for_events() {
         else
             glfwWaitEvents();
         // Woken by input, a job's repaint request or the timeout.
-        frames_since_wake_ = 0;
+        settler_.woke();
     }
-    if (event_seen_) frames_since_wake_ = 0;
+    if (event_seen_) settler_.woke();
     event_seen_ = false;
 }
 
@@ -199,7 +199,6 @@ void MainWindow::draw_frame() {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     settler_.observe(*app_, *ImGui::GetDrawData());
-    ++frames_since_wake_;
     if (keep_frames_ && width > 0 && height > 0) {
         last_frame_.width = width;
         last_frame_.height = height;

@@ -57,8 +57,7 @@ private:
     std::unique_ptr<App> app_;
     std::shared_ptr<RepaintWaker> waker_;
     FrameSettler settler_;
-    int frames_since_wake_ = 0;  // frames drawn since the loop last waited or saw input
-    bool event_seen_ = false;    // set by the input callbacks
+    bool event_seen_ = false;  // set by the input callbacks
     bool keep_frames_ = false;
     Pixels last_frame_;
 };

@@ -158,6 +158,38 @@ TEST_F(Settle, MouseRestingOverTheOpenedPage) {
     EXPECT_EQ(boxes("tile").size(), capability_page(*app)->result->rows.size());
 }
 
+// The loop's pacing while a job runs: each wake-up (the busy timeout) gets
+// its frames while the spinner turns, then the loop waits again. An answer
+// taken in the last of those frames gets frames of its own, and the loop
+// waits only on the settled, whole page.
+TEST_F(Settle, AnswerTakenLateAmongAWakeUpsFramesStillSettles) {
+    ui.move_mouse(-100.0f, -100.0f);
+    ui.settle(*app);
+    ASSERT_TRUE(open_capability(*app, "discrete_math", "gcd_lcm", true));
+    ui.settler.woke();
+    int frames = 0;
+    do {
+        ui.frame(*app);
+        ++frames;
+    } while (!ui.settler.idle() && frames < 50);
+    EXPECT_FALSE(ui.settler.settled()) << "the spinner turns";
+    EXPECT_EQ(frames, 1 + max_settle_frames);
+
+    ui.settler.woke();
+    for (int i = 0; i < max_settle_frames; ++i) ui.frame(*app);
+    run_jobs();
+    ui.frame(*app);  // the wake-up's last frame takes the answer
+    ASSERT_FALSE(capability_page(*app)->busy);
+    frames = 0;
+    while (!ui.settler.idle() && frames < 50) {
+        ui.frame(*app);
+        ++frames;
+    }
+    EXPECT_TRUE(ui.settler.settled()) << "the loop would wait on an unsettled page";
+    EXPECT_LE(frames, max_settle_frames);
+    expect_boxes_fit("gcd_lcm answered late");
+}
+
 // Wheel notches over the page area: the view moves by the same step each
 // time until the page's end shows, stays there, and comes back the same way.
 void scroll_through(HeadlessUi& ui, App& app, const std::string& where) {
