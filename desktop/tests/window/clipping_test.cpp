@@ -12,6 +12,7 @@
 #include "headless_ui.h"
 #include "job_fakes.h"
 #include "json/json.h"
+#include "window/answer_view.h"
 #include "window/cards.h"
 #include "window/formula_view.h"
 
@@ -78,17 +79,20 @@ TEST(FitToWidth, CutsWithAnEllipsisWithinTheWidth) {
 TEST(TextTooltip, StaysInsideTheWindow) {
     test::HeadlessFonts imgui;
     ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-    std::string period;
-    for (int i = 0; i < 3000; ++i) period += std::to_string(i % 97) + ", ";
-    for (const std::string& text : {std::string("a short text"), period}) {
-        for (int frame = 0; frame < 3; ++frame) in_a_frame([&] { text_tooltip(text); });
+    // A period's raw text: no blanks, breaks only after its commas.
+    std::string period = "[";
+    for (int i = 0; i < 4000; ++i) period += std::to_string(i * 7919 % 97 % 13 + 1) + ",";
+    period += "1]";
+    for (const std::string& text : {std::string("a short text"), period})
+    for (const auto show : {text_tooltip, value_tooltip}) {
+        for (int frame = 0; frame < 3; ++frame) in_a_frame([&] { show(text); });
         const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
         ASSERT_NE(tooltip, nullptr);
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         EXPECT_GE(tooltip->Pos.x, 0.0f);
         EXPECT_GE(tooltip->Pos.y, 0.0f);
         EXPECT_LE(tooltip->Pos.x + tooltip->Size.x, display.x);
-        EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, display.y);
+        EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, display.y) << tooltip->Pos.y << " + " << tooltip->Size.y;
         EXPECT_LE(tooltip->DC.CursorMaxPos.y, tooltip->Pos.y + tooltip->Size.y - tooltip->WindowPadding.y + 0.5f)
             << "the text ends inside the tooltip, not past its bottom";
         if (text == period) {
