@@ -171,7 +171,8 @@ bool press_key(MainWindow& window, const std::string& key, Acted acted) {
 std::vector<ImRect> tile_rects() {
     std::vector<ImRect> tiles;
     for (const ImGuiWindow* w : GImGui->Windows)
-        if (w->Active && std::string_view(w->Name).find("/##tile_") != std::string_view::npos) tiles.push_back(w->Rect());
+        if (w->Active && std::string_view(w->Name).find("/##tile_") != std::string_view::npos)
+            tiles.push_back(w->Rect());
     return tiles;
 }
 
@@ -252,8 +253,9 @@ void check_page_opened_from_search(const std::filesystem::path& dir) {
                 const Rgba8 p = pixel(frame, x, y);
                 ++all;
                 if (near(p, palette.inverse_text)) ++fill;
-                if (std::abs(p.r - palette.text.r) + std::abs(p.g - palette.text.g) + std::abs(p.b - palette.text.b) < 90)
-                    ++ink;
+                const int distance =
+                    std::abs(p.r - palette.text.r) + std::abs(p.g - palette.text.g) + std::abs(p.b - palette.text.b);
+                if (distance < 90) ++ink;
             }
         if (fill * 2 < all || ink < 40)
             fail(fmt::format("{}: the tile at ({}, {}) shows {} of {} pixels in its fill and {} in the text colour",

@@ -148,7 +148,8 @@ void text_tooltip(std::string_view text) {
     ImGui::BeginTooltip();
     {
         const FontScope body(TextStyle::Body);
-        const float wrap = std::max(1.0f, std::min(ImGui::GetFontSize() * 35.0f, viewport.WorkSize.x - 2.0f * border.x));
+        const float wrap =
+            std::max(1.0f, std::min(ImGui::GetFontSize() * 35.0f, viewport.WorkSize.x - 2.0f * border.x));
         const float line = ImGui::GetFontSize();
         const int lines = std::max(1, static_cast<int>((viewport.WorkSize.y - 2.0f * border.y) / line) - 1);
         // Walk the lines as ImGui will wrap them; cut after the last that fits.
