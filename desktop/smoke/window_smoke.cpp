@@ -3,16 +3,23 @@
 // its answer (opened as --open discrete_math/mobius does), the home page,
 // the About window, the dark theme and the page a question in words opens
 // (as --ask "Is 97 prime?" does). Each picture must be more than one
-// flat fill and show the theme's panel fills where the panels are.
+// flat fill and show the theme's panel fills where the panels are. One more
+// screen is reached with the keyboard alone (xdotool): a page opened from
+// the search list, pictured on the frame the loop goes idle with.
 //
 //   window_smoke <output directory>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <GLFW/glfw3.h>
+#include <imgui_internal.h>
 
 #include <fmt/format.h>
 
@@ -203,6 +210,159 @@ void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::p
     draw_frames(window, 3);
 }
 
+// Keys as a person presses them, through the X server (XTEST): the window
+// gets them as events. False when xdotool is missing or fails.
+bool xdotool(const std::string& args) {
+    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Wakes the window's loop now and then while it lives, so that a key that
+// never arrives cannot hang the test. The loop waits only when its last
+// frame has settled, so the ticker never adds a frame between a change and
+// the frame the loop goes idle with.
+class Ticker {
+public:
+    Ticker()
+        : thread_([this] {
+              while (!stop_) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  glfwPostEmptyEvent();
+              }
+          }) {}
+    ~Ticker() {
+        stop_ = true;
+        thread_.join();
+    }
+    Ticker(const Ticker&) = delete;
+    Ticker& operator=(const Ticker&) = delete;
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+// Runs the window's own loop (wait, draw) until `done` holds at a moment
+// the loop would wait for the next event.
+template <class Done>
+bool run_loop_until_idle(MainWindow& window, Done done, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        // Where the loop would wait, the last frame stays on the screen.
+        if (window.idle() && done()) return true;
+        window.wait_for_events();
+        window.draw_frame();
+    }
+    return false;
+}
+
+// A key pressed through the X server: the loop runs until the window has
+// acted on it (`acted`) and drawn its frames; then the key is let go.
+template <class Acted>
+bool press_key(MainWindow& window, const std::string& key, Acted acted) {
+    if (!xdotool("keydown " + key) || !run_loop_until_idle(window, acted, 10.0)) return false;
+    if (!xdotool("keyup " + key)) return false;
+    window.wait_for_events();
+    window.draw_frame();
+    return run_loop_until_idle(window, [] { return true; }, 10.0);
+}
+
+// The value tiles drawn in the last frame, by the names ImGui gives the
+// answer card's boxes.
+std::vector<ImRect> tile_rects() {
+    std::vector<ImRect> tiles;
+    for (const ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && std::string_view(w->Name).find("/##tile_") != std::string_view::npos)
+            tiles.push_back(w->Rect());
+    return tiles;
+}
+
+// In a window of its own, opened on the home page as a new user finds it: a
+// page opened from the search list with Down then Enter, the mouse left
+// where it was. The picture of the frame the loop goes idle with shows the
+// answer's value tiles filled in, their texts in the frame's text and, in
+// the pixels, each tile's fill with text drawn on it.
+void check_page_opened_from_search(const std::filesystem::path& dir) {
+    const std::string shot = "opened_from_search";
+    std::string error;
+    std::unique_ptr<MainWindow> opened = MainWindow::open(LaunchOptions{}, error);
+    if (!opened) {
+        fail(shot + ": no window: " + error);
+        return;
+    }
+    MainWindow& window = *opened;
+    window.keep_frames(true);
+    App& app = window.app();
+    const Ticker ticker;
+    run_loop_until_idle(window, [] { return true; }, 5.0);
+    // With no window manager, the keyboard goes where the X server's focus
+    // is; the first window took it and is gone.
+    if (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowfocus --sync"))
+        fail(shot + ": xdotool could not focus the window");
+    if (!press_key(window, "ctrl+k", [] { return ImGui::GetIO().WantTextInput; }) ||
+        !xdotool("type --delay 30 gcd")) {
+        fail(shot + ": xdotool could not type into the window");
+        return;
+    }
+    run_loop_until_idle(window, [&] { return app.search_text == "gcd"; }, 10.0);
+    if (app.search_text != "gcd") fail(shot + ": the search box got \"" + app.search_text + "\", not \"gcd\"");
+    if (!press_key(window, "Down", [&] { return app.selected_result == 1; }) ||
+        !press_key(window, "Return", [&] { return capability_page(app) != nullptr; }))
+        fail(shot + ": the window did not act on Down and Enter");
+    const bool answered = run_loop_until_idle(
+        window,
+        [&] {
+            const CapabilityPage* page = capability_page(app);
+            return page != nullptr && !page->busy && page->result.has_value();
+        },
+        120.0);
+    if (!window.layout_settled()) fail(shot + ": the loop went idle before the layout settled");
+    const CapabilityPage* page = capability_page(app);
+    if (!answered || page == nullptr || !page->result || !page->result->solved) {
+        fail(shot + ": Down then Enter opened no answered page");
+        return;
+    }
+    fmt::print("{}: {} opened, {} value tiles\n", shot, page->key, page->result->rows.size());
+    // The idle frame as it stands on the screen, before anything else draws.
+    const MainWindow::Pixels frame = window.last_frame();
+    const std::vector<ImRect> tiles = tile_rects();
+    // Every card and tile of that frame holds its contents.
+    for (const ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active || std::string_view(w->Name).find("##page_area/") != 0) continue;
+        const float bottom = w->Pos.y + w->Size.y - w->WindowPadding.y;
+        if (w->DC.CursorMaxPos.y > bottom + 0.5f)
+            fail(fmt::format("{}: {} is {} high, its contents reach {}", shot, w->Name, w->Size.y,
+                             w->DC.CursorMaxPos.y - w->Pos.y));
+    }
+    shoot(window, dir, shot, true);
+    const std::string text = frame_text(window);
+    for (const ResultRow& row : page->result->rows) expect_text(shot, text, row.value_text.substr(0, 40));
+    if (tiles.size() != page->result->rows.size())
+        fail(fmt::format("{}: {} value tiles drawn for {} values", shot, tiles.size(), page->result->rows.size()));
+    const Palette& palette = palette_for(app.dark);
+    for (const ImRect& tile : tiles) {
+        const int x0 = static_cast<int>(tile.Min.x) + 2, x1 = static_cast<int>(tile.Max.x) - 2;
+        const int y0 = static_cast<int>(tile.Min.y) + 2, y1 = static_cast<int>(tile.Max.y) - 2;
+        if (tile.GetHeight() < 30.0f || x0 < 0 || y0 < 0 || x1 > frame.width || y1 > frame.height) {
+            fail(fmt::format("{}: a tile at ({}, {}) is {} x {}: no room for its text", shot, tile.Min.x, tile.Min.y,
+                             tile.GetWidth(), tile.GetHeight()));
+            continue;
+        }
+        int fill = 0, ink = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgba8 p = pixel(frame, x, y);
+                ++all;
+                if (near(p, palette.inverse_text)) ++fill;
+                const int distance =
+                    std::abs(p.r - palette.text.r) + std::abs(p.g - palette.text.g) + std::abs(p.b - palette.text.b);
+                if (distance < 90) ++ink;
+            }
+        if (fill * 2 < all || ink < 40)
+            fail(fmt::format("{}: the tile at ({}, {}) shows {} of {} pixels in its fill and {} in the text colour",
+                             shot, tile.Min.x, tile.Min.y, fill, all, ink));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,6 +460,9 @@ int main(int argc, char** argv) {
     shoot_formula_and_figure_pages(*window, dir);
 
     window.reset();
+
+    check_page_opened_from_search(dir);
+
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");
     // The warm-up thread may still be building the search index.
     std::fflush(nullptr);

@@ -52,16 +52,8 @@ std::string elapsed_line(double t) {
 
 std::string shown_value(std::string_view value_text) { return cut_for_display(value_text, 1500); }
 
-void value_tooltip(std::string_view raw_text) {
-    // 10,000 characters keep the tooltip's vertices within ImGui's 16-bit
-    // indices; Copy still gives every digit.
-    const std::string shown = cut_for_display(raw_text, 10000);
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-}
+// Copy still gives every digit of a value the tooltip cuts.
+void value_tooltip(std::string_view raw_text) { text_tooltip(raw_text); }
 
 std::string copy_text(const ResultRow& row) {
     return row.unit.empty() ? row.raw_text : row.raw_text + " " + row.unit;

@@ -71,6 +71,8 @@ void start_redraw(App& app, CapabilityPage& page, std::vector<RenderedFigure> fi
 
 void take_computed(App& app, CapabilityPage& page, Computed message) {
     page.busy = false;
+    // The user filled in the form and got an answer: the question is done with.
+    if (message.result.solved && page.user_job != 0 && message.job == page.user_job) drop_question_cards(app);
     page.request_text = std::move(message.result.request_text);
     message.result.request_text.clear();
     page.result = page_result(std::move(message.result), page.form, *page.request_text);
@@ -145,11 +147,11 @@ bool open_capability(App& app, std::string_view model, std::string_view key, boo
     page->figures_dark = app.dark;
 
     app.page = AppPage{AppPage::Kind::Capability, {}, std::move(page)};
+    drop_question_cards(app);
     // A page opened without a job must not take the answer of a job started
     // for the page before it: opening makes every running job stale.
     ++app.job_number;
     app.opened_capability = ModelCapability{std::string(model), std::string(key)};
-    app.question_capability.reset();
     app.scroll_to_top = true;
     if (compute) start_compute_job(app);
     return true;
@@ -179,6 +181,17 @@ void start_compute_job(App& app) {
     }
 }
 
+void start_user_compute_job(App& app) {
+    start_compute_job(app);
+    if (CapabilityPage* page = capability_page(app); page != nullptr && page->busy) page->user_job = app.job_number;
+}
+
+void drop_question_cards(App& app) {
+    app.question_reading.reset();
+    app.question_capability.reset();
+    app.unread_question.reset();
+}
+
 void switch_theme(App& app) {
     app.dark = !app.dark;
     apply_theme(app.dark, app.shell.content_scale);
@@ -202,17 +215,21 @@ void job_intake(App& app) {
         CapabilityPage* page = capability_page(app);
         if (page == nullptr) continue;
         if (Computed* computed = std::get_if<Computed>(&*message)) {
-            if (computed->job == current) take_computed(app, *page, std::move(*computed));
+            if (computed->job != current) continue;
+            take_computed(app, *page, std::move(*computed));
         } else {
             Rerendered& rerendered = std::get<Rerendered>(*message);
-            if (rerendered.job == current) take_rerendered(app, *page, std::move(rerendered));
+            if (rerendered.job != current) continue;
+            take_rerendered(app, *page, std::move(rerendered));
         }
+        ++app.messages_taken;
     }
 }
 
 void submit_question(App& app) {
     const std::string_view question = ze::trim_reader_space(app.question_text);
     if (question.empty()) return;
+    app.asked_question = std::string(question);
     QuestionAnswer answer = ask_question(question);
     if (QuestionNotice* notice = std::get_if<QuestionNotice>(&answer)) {
         app.question_reading.reset();
@@ -245,6 +262,8 @@ void open_capability_with_inputs(App& app, std::string_view model, std::string_v
     const QuestionReading reading = *app.question_reading;
     const bool same = reading.head.model_id == model && reading.head.key == key;
     const bool opened = open_capability(app, model, key, false);
+    // Opening dropped the question's cards; this page is the question's.
+    app.question_reading = reading;
     app.question_capability = ModelCapability{std::string(model), std::string(key)};
     if (!opened) return;
     CapabilityForm& form = capability_page(app)->form;
@@ -324,13 +343,15 @@ void handle_shortcuts(App& app) {
     if (io.KeyCtrl && enter_pressed) {
         consume_key(enter);
         consume_key(keypad_enter);
-        start_compute_job(app);
+        start_user_compute_job(app);
     } else if (enter_pressed && !widget_focused && capability_page(app) != nullptr) {
-        start_compute_job(app);
+        start_user_compute_job(app);
     }
 }
 
-constexpr ImGuiWindowFlags panel_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+// Each panel says whether it has a scrollbar.
+constexpr ImGuiWindowFlags panel_flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
                                          ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus;
 
@@ -402,7 +423,7 @@ void draw_side_panel(App& app, const Palette& palette, ImVec2 pos, float height)
     const float width = app.side_panel_width * s;
     begin_panel("##side_panel", pos, ImVec2(width, height), PanelFrame{palette.panel, palette.border, 1.0f,
                                                                         ImVec2(12.0f, 12.0f)},
-                0);
+                ImGuiWindowFlags_NoScrollbar);
     {
         const PanelLog log(app);
         search_panel_ui(app, palette);
@@ -465,7 +486,10 @@ void app_update(App& app) {
     const float side_width = clamp_side_width(app.side_panel_width) * ui_scale();
     begin_panel("##page_area", ImVec2(side_pos.x + side_width, side_pos.y),
                 ImVec2(std::max(0.0f, viewport.WorkSize.x - side_width), rest_height),
-                PanelFrame{palette.background, palette.background, 0.0f, ImVec2(20.0f, 14.0f)}, 0);
+                PanelFrame{palette.background, palette.background, 0.0f, ImVec2(20.0f, 14.0f)},
+                // Always there, so the column's width never changes with the
+                // page's length, and the user sees where on the page they are.
+                ImGuiWindowFlags_AlwaysVerticalScrollbar);
     {
         const PanelLog log(app);
         page_area_ui(app, palette);

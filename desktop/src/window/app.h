@@ -43,6 +43,7 @@ struct CapabilityPage {
     const CapData* cap_data = nullptr;
     bool figures_dark = false;  // the theme `figures` were drawn for
     bool busy = false;          // a job of this page is running
+    uint64_t user_job = 0;      // the last job the user started (Compute, Enter, Reset); 0 for none
 
     // Figures of the shown result that arrived drawn for a theme no longer
     // current: they are being drawn again, and none are shown meanwhile.
@@ -83,6 +84,7 @@ struct App {
     JobReceiver job_receiver;
     std::string search_text;
     std::string question_text;
+    std::string asked_question;  // the last question submitted, trimmed: the question cards show it
     std::optional<QuestionReading> question_reading;
     std::optional<QuestionNotice> unread_question;
     std::optional<std::string> focus_input;                 // one-shot
@@ -104,6 +106,7 @@ struct App {
     float side_panel_width = 330.0f;  // points; the user drags it within 250..560
     float top_bar_height = 0.0f;      // pixels, measured from the last frame's contents
     float side_width_at_press = 0.0f;
+    uint64_t messages_taken = 0;  // job messages kept so far; the window's loop settles after each
 };
 
 inline constexpr float side_panel_default_width = 330.0f;
@@ -135,6 +138,15 @@ bool open_capability(App& app, std::string_view model_id, std::string_view key, 
 
 // Starts the open page's job on a thread of its own; nothing without a page.
 void start_compute_job(App& app);
+
+// The same for a computation the user asked for (Compute, Enter, Reset):
+// when it answers solved, the question cards are dropped.
+void start_user_compute_job(App& app);
+
+// The question cards ("Read as:" and "Not read") stay only while the user
+// is still on the question's page: opening a capability, going to a model's
+// home page or a solved computation of the user's own drops them.
+void drop_question_cards(App& app);
 
 // The theme switch: flips `dark`, applies the theme and, unless a job is
 // running, redraws the page's figures drawn for the other theme.

@@ -1,5 +1,7 @@
 #include "window/cards.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <imgui_internal.h>
@@ -25,17 +27,27 @@ FrameStyle card_style(const Palette& palette) {
 void begin_frame(const char* id, const FrameStyle& style, float width) {
     const float s = ui_scale();
     const ImGuiID key = ImGui::GetID(id);
-    const float height = ImGui::GetStateStorage()->GetFloat(key, 2.0f * style.margin.y * s + 1.0f);
+    const float measured = ImGui::GetStateStorage()->GetFloat(key, -1.0f);
+    const float height = measured >= 0.0f ? measured : 2.0f * style.margin.y * s + 1.0f;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(style.margin.x * s, style.margin.y * s));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, style.radius * s);
     ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, style.stroke ? 1.0f * s : 0.0f);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, imgui_colour_vec(style.fill));
     ImGui::PushStyleColor(ImGuiCol_Border, imgui_colour_vec(style.stroke.value_or(style.fill)));
-    ImGui::BeginChild(key, ImVec2(width, height), style.stroke.has_value(),
+    // Named after `id` (ImGui names it "parent/id_XXXXXXXX"), so that a
+    // test can tell the boxes apart.
+    ImGui::BeginChild(id, ImVec2(width, height), style.stroke.has_value(),
                       ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar |
                           ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(3);
+    // ImGui hides a child that lies wholly outside the visible area and
+    // skips its items, which would measure the box as empty: a card above
+    // or below the view would shrink, the page would lose length and the
+    // scroll position would jump. Its items are laid out anyway (and
+    // clipped, as everything outside the view is).
+    ImGuiWindow* box = ImGui::GetCurrentWindow();
+    if (box->SkipItems && box->ParentWindow != nullptr && !box->ParentWindow->SkipItems) box->SkipItems = false;
     open_frames.push_back(OpenFrame{key, style.margin.y * s});
 }
 
@@ -44,8 +56,17 @@ void end_frame() {
     open_frames.pop_back();
     // The cursor stands one item spacing below the last item.
     const float height = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + frame.margin_y;
+    const float top = ImGui::GetWindowPos().y;
     ImGui::EndChild();
-    ImGui::GetStateStorage()->SetFloat(frame.id, height);
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const float stored = storage.GetFloat(frame.id, -1.0f);
+    // ImGui puts each item's end on a whole pixel by truncating, which
+    // rounds up instead of down above the screen's top edge: a box scrolled
+    // partly out at the top measures up to a pixel more per line of text
+    // there. Such a measurement replaces the last one only when it differs
+    // by more than that, so scrolling leaves the page's length alone.
+    if (stored >= 0.0f && top < 0.0f && std::abs(height - stored) <= std::ceil(-top / 18.0f) + 1.0f) return;
+    storage.SetFloat(frame.id, height);
 }
 
 void space(float points) { ImGui::Dummy(ImVec2(0.0f, points * ui_scale())); }
@@ -79,6 +100,91 @@ void small_label(Rgba8 colour, std::string_view text) {
     coloured_label(colour, text);
 }
 
+namespace {
+
+constexpr std::string_view ellipsis = "\xE2\x80\xA6";
+
+// ImGui 1.86 measures with the font at the window's scale.
+float font_scale() {
+    const ImFont* font = ImGui::GetFont();
+    return font->FontSize > 0.0f ? ImGui::GetFontSize() / font->FontSize : 1.0f;
+}
+
+}  // namespace
+
+std::string fit_to_width(std::string_view text, float width) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (text.find('\n') == std::string_view::npos && ImGui::CalcTextSize(begin, end).x <= width)
+        return std::string(text);
+    const float room = width - ImGui::CalcTextSize(ellipsis.data(), ellipsis.data() + ellipsis.size()).x;
+    const char* stop = begin;
+    if (room > 0.0f) ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize(), room, 0.0f, begin, end, &stop);
+    // The font stops inside no character, but a newline ends the line.
+    std::string_view head(begin, static_cast<size_t>(stop - begin));
+    head = head.substr(0, head.find('\n'));
+    while (!head.empty() && (head.back() == ' ' || head.back() == '\t')) head.remove_suffix(1);
+    return std::string(head) + std::string(ellipsis);
+}
+
+void fitted_label(Rgba8 colour, std::string_view text, float width) {
+    const std::string shown = fit_to_width(text, width);
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
+    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    ImGui::PopStyleColor();
+    if (shown.size() != text.size() && ImGui::IsItemHovered()) text_tooltip(text);
+}
+
+void text_tooltip(std::string_view text) {
+    // 10,000 characters keep the tooltip's vertices within ImGui's 16-bit
+    // indices; a caller that has more (a period of a million terms) offers
+    // the rest through Copy.
+    const std::string capped = cut_for_display(text, 10000);
+    const ImGuiViewport& viewport = *ImGui::GetMainViewport();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 border(style.WindowPadding.x + style.DisplaySafeAreaPadding.x,
+                        style.WindowPadding.y + style.DisplaySafeAreaPadding.y);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), viewport.WorkSize);
+    ImGui::BeginTooltip();
+    {
+        const FontScope body(TextStyle::Body);
+        const float wrap =
+            std::max(1.0f, std::min(ImGui::GetFontSize() * 35.0f, viewport.WorkSize.x - 2.0f * border.x));
+        const float line = ImGui::GetFontSize();
+        const int lines = std::max(1, static_cast<int>((viewport.WorkSize.y - 2.0f * border.y) / line) - 1);
+        // Walk the lines as ImGui will wrap them; cut after the last that fits.
+        const ImFont* font = ImGui::GetFont();
+        const char* begin = capped.data();
+        const char* end = begin + capped.size();
+        const char* at = begin;
+        for (int i = 0; i < lines && at < end; ++i) {
+            const char* next = font->CalcWordWrapPositionA(font_scale(), at, end, wrap);
+            if (next == at) ++next;  // a character wider than the line
+            if (next < end && *next == '\n') ++next;
+            while (next < end && (*next == ' ' || *next == '\t')) ++next;
+            at = next;
+        }
+        while (at < end && at > begin && (static_cast<unsigned char>(*at) & 0xC0) == 0x80) --at;
+        std::string shown = capped;
+        if (at < end) {
+            // Four characters less leave room for " …" on the last line; the
+            // line kept spare above takes a word that " …" pushes over.
+            shown.resize(static_cast<size_t>(at - begin));
+            for (int dropped = 0; dropped < 4 && !shown.empty(); ++dropped) {
+                size_t i = shown.size() - 1;
+                while (i > 0 && (static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) --i;
+                shown.resize(i);
+            }
+            shown += " ";
+            shown += ellipsis;
+        }
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+        ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::EndTooltip();
+}
+
 }  // namespace velmora
 
 namespace velmora {
@@ -89,9 +195,17 @@ bool link_button(const char* id_and_text, Rgba8 colour) {
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImVec4(0, 0, 0, 0));
     const char* shown_end = ImGui::FindRenderedTextEnd(id_and_text);
-    const ImVec2 size = ImGui::CalcTextSize(id_and_text, shown_end);
-    const bool clicked = ImGui::Selectable(id_and_text, false, 0, size);
+    const std::string_view text(id_and_text, static_cast<size_t>(shown_end - id_and_text));
+    const std::string shown = fit_to_width(text, std::max(1.0f, ImGui::GetContentRegionAvail().x));
+    const bool cut = shown.size() != text.size();
+    // The identity stays that of the whole text.
+    ImGui::PushID(id_and_text);
+    const std::string label = shown + "###link";
+    const ImVec2 size = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size());
+    const bool clicked = ImGui::Selectable(label.c_str(), false, 0, size);
+    ImGui::PopID();
     if (ImGui::IsItemHovered()) {
+        if (cut) text_tooltip(text);
         const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
         ImGui::GetWindowDrawList()->AddLine(ImVec2(min.x, max.y), max, ImGui::GetColorU32(ImGuiCol_Text));
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

@@ -24,10 +24,13 @@ struct FrameStyle {
 // 1-point outline in `border`, fill `surface`.
 FrameStyle card_style(const Palette& palette);
 
-// A framed box `width` pixels wide whose height follows its contents (as
-// measured on the previous frame: ImGui 1.86 children cannot size
-// themselves). Between begin_frame and end_frame the content region is the
-// box's inside. `id` must be unique in the current window.
+// A framed box `width` pixels wide whose height follows its contents as
+// measured on the previous frame (ImGui 1.86 children cannot size
+// themselves); the window's loop draws frames until no box changes size
+// (FrameSettler). A box scrolled wholly out of view still lays out its
+// contents, so it keeps its height and the page its length. Between
+// begin_frame and end_frame the content region is the box's inside. `id`
+// must be unique in the current window.
 void begin_frame(const char* id, const FrameStyle& style, float width);
 void end_frame();
 
@@ -47,11 +50,25 @@ void coloured_label(Rgba8 colour, std::string_view text);
 void styled_label(std::string_view family, float points, Rgba8 colour, std::string_view text);
 void small_label(Rgba8 colour, std::string_view text);
 
+// The text cut to one line of at most `width` pixels in the current font:
+// unchanged when it fits, else its longest head that fits with "…" after it.
+std::string fit_to_width(std::string_view text, float width);
+
+// One line of text in a colour, at most `width` pixels wide: a text cut by
+// fit_to_width shows itself whole in a tooltip while the mouse is over it.
+void fitted_label(Rgba8 colour, std::string_view text, float width);
+
+// A tooltip with a long text, wrapped and kept within the window: the text
+// is cut, ending in " …", after as many lines as the window's height holds.
+void text_tooltip(std::string_view text);
+
 }  // namespace velmora
 
 namespace velmora {
 
 // A text button drawn as a link (no frame, in `colour`); true when clicked.
+// A text wider than the space left on the line is cut by fit_to_width and
+// shown whole in a tooltip.
 bool link_button(const char* id_and_text, Rgba8 colour);
 
 // Items laid out left to right, starting a new line when the next item

@@ -18,7 +18,7 @@ ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float
 void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
     {
         const FontScope title("bold", 15.0f);
-        ImGui::TextUnformatted(shown.figure.title.c_str());
+        fitted_label(palette.text, shown.figure.title, ImGui::GetContentRegionAvail().x);
     }
     if (!shown.texture) {
         coloured_label(palette.red, "This figure could not be drawn.");
@@ -31,7 +31,7 @@ void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
     if (!shown.figure.caption.empty()) small_label(palette.muted, shown.figure.caption);
 }
 
-void figure_section_ui(const CapabilityPage& page, const Palette& palette) {
+void figure_section_ui(const CapabilityPage& page, const Palette& palette, float width) {
     // While the figures are drawn again for a new theme, nothing shows.
     if (redrawing_figures(page)) return;
     if (page.figures.empty()) {
@@ -41,14 +41,15 @@ void figure_section_ui(const CapabilityPage& page, const Palette& palette) {
         return;
     }
     section_caption(palette.muted, "Figures for these inputs");
-    const float available = ImGui::GetContentRegionAvail().x;
-    const size_t columns = available >= 900.0f * ui_scale() ? 2 : 1;
+    // The column's width, not the window's: the column is centred, so the
+    // window reaches past its right edge.
+    const size_t columns = width >= 900.0f * ui_scale() ? 2 : 1;
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float width = (available - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+    const float card_width = (width - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
     for (size_t i = 0; i < page.figures.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (i % columns != 0) ImGui::SameLine();
-        begin_frame("##figure", card_style(palette), width);
+        begin_frame("##figure", card_style(palette), card_width);
         figure_card_ui(page.figures[i], palette);
         end_frame();
         ImGui::PopID();

@@ -12,7 +12,8 @@ namespace velmora {
 // most the column's width, in proportion. Pixels in, pixels out.
 ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float scale);
 
-void figure_section_ui(const CapabilityPage& page, const Palette& palette);
+// The figure section across the page's column, `width` pixels wide.
+void figure_section_ui(const CapabilityPage& page, const Palette& palette, float width);
 void figure_card_ui(const ShownFigure& figure, const Palette& palette);
 
 }  // namespace velmora

@@ -187,6 +187,10 @@ void capability_form_ui(CapabilityPage& page, const Palette& palette, const std:
             ImGui::TableNextRow();
             for (int j = 0; j < columns && row + static_cast<size_t>(j) < shown.size(); ++j) {
                 ImGui::TableSetColumnIndex(j);
+                // A cell starts on the row's text baseline, which the value
+                // box of the cell before (a framed widget) has lowered: every
+                // caption starts at the row's top instead.
+                ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
                 const size_t index = shown[row + static_cast<size_t>(j)];
                 field_caption_ui(form.fields[index], palette);
                 field_value_ui(index, form.fields[index], focus, requests);

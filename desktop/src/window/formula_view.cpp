@@ -87,17 +87,26 @@ void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::V
                             const ze::json::Value& condition) {
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(imgui_colour(bullet_colour)), "%s", "•");
     ImGui::SameLine();
+    const float available = ImGui::GetContentRegionAvail().x;
     if (node != nullptr) {
         const ImGuiFonts fonts;
-        const FormulaLine line = condition_formula_line(fonts, *node, ImGui::GetContentRegionAvail().x, colour);
-        const float avail = std::max(ImGui::GetContentRegionAvail().x, min_area_width);
+        const FormulaLine line = condition_formula_line(fonts, *node, available, colour);
         const MathBox& box = line.box;
-        const Allocated rect = allocate(std::min(box.width, avail), box.ascent + box.descent + 2.0f);
-        if (rect.visible) paint_in(rect, fonts, box, 1.0f + box.ascent, colour);
-        return;
+        // A formula too wide even at its smallest size gives way to the
+        // condition's text, which wraps.
+        if (box.width <= std::max(available, min_area_width) || !condition.is_string()) {
+            const Allocated rect = allocate(std::min(box.width, std::max(available, min_area_width)),
+                                            box.ascent + box.descent + 2.0f);
+            if (rect.visible) paint_in(rect, fonts, box, 1.0f + box.ascent, colour);
+            return;
+        }
     }
+    // The text wraps at the row's end; its further lines start under its
+    // first, right of the bullet.
     const std::string text = condition.is_string() ? condition.as_string() : ze::json::write(condition);
+    ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
 }
 
 void draw_rich_label(std::span<const RichSection> sections, float wrap_width) {

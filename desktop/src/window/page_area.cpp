@@ -46,7 +46,7 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
             listed = listed || (alternative.model_id == page_model && alternative.key == page.key);
         if (listed) {
             begin_frame("##reading", card_style(palette), width);
-            other_reading = question_reading_ui(page_model, page.key, page.title, reading, own, app.question_text,
+            other_reading = question_reading_ui(page_model, page.key, page.title, reading, own, app.asked_question,
                                                 palette);
             end_frame();
             space(10.0f);
@@ -76,7 +76,7 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
             space(10.0f);
         }
     }
-    figure_section_ui(page, palette);
+    figure_section_ui(page, palette, width);
     act_on_form_requests(app, page, requests);
     if (other_reading) open_capability_with_inputs(app, other_reading->model_id, other_reading->key);
 }
@@ -92,7 +92,7 @@ void act_on_form_requests(App& app, CapabilityPage& page, const FormRequests& re
         page.form.target = page.form.initial_target;
     }
     // A reset computes the worked example again.
-    if (requests.compute || requests.reset) start_compute_job(app);
+    if (requests.compute || requests.reset) start_user_compute_job(app);
 }
 
 void capability_header_ui(const CapabilityPage& page, const Palette& palette) {
@@ -137,7 +137,7 @@ void page_content_ui(App& app, const Palette& palette, float width) {
     if (app.unread_question) {
         begin_frame("##unread", card_style(palette), width);
         const std::optional<ModelCapability> clicked =
-            unread_question_ui(app.question_text, *app.unread_question, palette);
+            unread_question_ui(app.asked_question, *app.unread_question, palette);
         end_frame();
         space(10.0f);
         if (clicked) {

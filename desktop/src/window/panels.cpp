@@ -68,19 +68,28 @@ bool hit_ui(size_t index, const SearchResult& hit, bool selected, bool reveal, c
                                                   6.0f * s);
         if (reveal) ImGui::SetScrollHereY(0.5f);
     }
+    const bool hovered = ImGui::IsItemHovered();
     const ImVec2 after = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(start.x + 8.0f * s, start.y + 5.0f * s));
-    ImGui::PushClipRect(start, ImVec2(start.x + width - 8.0f * s, start.y + height), true);
+    // Texts wider than the frame end in "…"; the whole name shows on hover.
+    const float text_width = std::max(1.0f, width - 16.0f * s);
+    const std::string name = fit_to_width(hit.name, text_width);
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
-    ImGui::TextUnformatted(hit.name.c_str());
+    ImGui::TextUnformatted(name.data(), name.data() + name.size());
     ImGui::PopStyleColor();
+    std::string where;
     {
         const FontScope small(TextStyle::Small);
+        const std::string line = fmt::format("{} \xC2\xB7 {}", hit.model_display, hit.topic);
+        where = fit_to_width(line, text_width);
         ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.muted));
-        ImGui::TextUnformatted(fmt::format("{} \xC2\xB7 {}", hit.model_display, hit.topic).c_str());
+        ImGui::TextUnformatted(where.data(), where.data() + where.size());
         ImGui::PopStyleColor();
+        if (where.size() != line.size()) where = line;
+        else where.clear();
     }
-    ImGui::PopClipRect();
+    if (hovered && (name.size() != hit.name.size() || !where.empty()))
+        text_tooltip(where.empty() ? hit.name : hit.name + "\n" + where);
     ImGui::SetCursorScreenPos(after);
     return clicked;
 }
@@ -112,7 +121,9 @@ void model_browse_ui(App& app, const IndexModel& model, const std::optional<Mode
             const bool selected = open != nullptr && open->model_entry != nullptr &&
                                   open->model_entry->id == model.id && open->key == cap.key;
             ImGui::PushID(cap.key.c_str());
-            if (ImGui::Selectable(cap.display.c_str(), selected)) chosen = cap.key;
+            const std::string shown = fit_to_width(cap.display, std::max(1.0f, ImGui::GetContentRegionAvail().x));
+            if (ImGui::Selectable((shown + "###entry").c_str(), selected)) chosen = cap.key;
+            if (shown.size() != cap.display.size() && ImGui::IsItemHovered()) text_tooltip(cap.display);
             if (selected && reveal) ImGui::SetScrollHereY(0.5f);
             ImGui::PopID();
         }
@@ -145,6 +156,7 @@ void search_results_ui(App& app, const std::vector<SearchResult>& results, const
     if (overview) {
         app.page = AppPage{AppPage::Kind::ModelOverview, model->id, nullptr};
         app.scroll_to_top = true;
+        drop_question_cards(app);
     }
 }
 
@@ -156,7 +168,7 @@ void top_bar_ui(App& app, const Palette& palette) {
         const FontScope font("bold", 19.0f);
         if (link_button("Velmora##brand", palette.accent)) {
             app.page = AppPage{};
-            app.question_reading.reset();
+            drop_question_cards(app);
         }
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Home");

@@ -26,9 +26,6 @@ constexpr int gl_major = 3;
 constexpr int gl_minor = 0;
 constexpr const char* glsl_version = "#version 130";
 
-// Frames drawn after an event before the loop waits again: ImGui settles
-// hover, focus and window sizes over a frame or two.
-constexpr int frames_after_event = 3;
 // How long to wait while a job runs (its repaint request wakes the loop
 // anyway) or a text box's cursor blinks.
 constexpr double busy_wait_seconds = 0.25;
@@ -77,10 +74,10 @@ float content_scale(GLFWwindow* window) {
     return scale_x > 0.0f && std::isfinite(scale_x) ? scale_x : 1.0f;
 }
 
-// Input of any kind means frames to draw. These callbacks are installed
-// before ImGui's, which calls them after its own.
+// Input of any kind starts the count of settling frames again. These
+// callbacks are installed before ImGui's, which calls them after its own.
 void note_event(GLFWwindow* window) {
-    if (auto* settle = static_cast<int*>(glfwGetWindowUserPointer(window))) *settle = frames_after_event;
+    if (auto* seen = static_cast<bool*>(glfwGetWindowUserPointer(window))) *seen = true;
 }
 void on_cursor(GLFWwindow* w, double, double) { note_event(w); }
 void on_button(GLFWwindow* w, int, int, int) { note_event(w); }
@@ -92,8 +89,8 @@ void on_focus(GLFWwindow* w, int) { note_event(w); }
 void on_size(GLFWwindow* w, int, int) { note_event(w); }
 void on_refresh(GLFWwindow* w) { note_event(w); }
 
-void install_event_callbacks(GLFWwindow* window, int* settle) {
-    glfwSetWindowUserPointer(window, settle);
+void install_event_callbacks(GLFWwindow* window, bool* seen) {
+    glfwSetWindowUserPointer(window, seen);
     glfwSetCursorPosCallback(window, on_cursor);
     glfwSetMouseButtonCallback(window, on_button);
     glfwSetScrollCallback(window, on_scroll);
@@ -128,7 +125,7 @@ std::unique_ptr<MainWindow> MainWindow::open(LaunchOptions launch, std::string& 
 
     std::unique_ptr<MainWindow> self(new MainWindow());
     self->window_ = window;
-    install_event_callbacks(window, &self->settle_frames_);
+    install_event_callbacks(window, &self->event_seen_);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -169,19 +166,23 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::should_close() const { return glfwWindowShouldClose(window_); }
 
+bool MainWindow::idle() const { return settler_.idle(); }
+
 void MainWindow::wait_for_events() {
-    if (settle_frames_ > 0) {
+    if (!idle()) {
         glfwPollEvents();
-        return;
+    } else {
+        if (job_running(*app_))
+            glfwWaitEventsTimeout(busy_wait_seconds);
+        else if (ImGui::GetIO().WantTextInput)
+            glfwWaitEventsTimeout(blink_wait_seconds);
+        else
+            glfwWaitEvents();
+        // Woken by input, a job's repaint request or the timeout.
+        settler_.woke();
     }
-    if (job_running(*app_))
-        glfwWaitEventsTimeout(busy_wait_seconds);
-    else if (ImGui::GetIO().WantTextInput)
-        glfwWaitEventsTimeout(blink_wait_seconds);
-    else
-        glfwWaitEvents();
-    // Woken by input, a job's repaint request or the timeout: draw a little.
-    if (settle_frames_ < 2) settle_frames_ = 2;
+    if (event_seen_) settler_.woke();
+    event_seen_ = false;
 }
 
 void MainWindow::draw_frame() {
@@ -197,6 +198,7 @@ void MainWindow::draw_frame() {
     glClearColor(fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    settler_.observe(*app_, *ImGui::GetDrawData());
     if (keep_frames_ && width > 0 && height > 0) {
         last_frame_.width = width;
         last_frame_.height = height;
@@ -212,7 +214,6 @@ void MainWindow::draw_frame() {
                              last_frame_.rgba.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row));
     }
     glfwSwapBuffers(window_);
-    if (settle_frames_ > 0) --settle_frames_;
 }
 
 int run_window(const LaunchOptions& launch) {

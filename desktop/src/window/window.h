@@ -7,6 +7,7 @@
 
 #include "core/cli.h"
 #include "window/app.h"
+#include "window/settle.h"
 
 struct GLFWwindow;
 
@@ -15,7 +16,9 @@ namespace velmora {
 // The native window with its OpenGL context, ImGui and the App it draws.
 // The event loop waits for events instead of spinning: input, a job's
 // repaint request (an empty event posted from the job's thread) or, while a
-// job runs or a text box blinks, a short timeout.
+// job runs or a text box blinks, a short timeout. After each wake-up it
+// draws frames until the layout has settled (FrameSettler), so the frame
+// left on screen while it waits is a finished one.
 class MainWindow {
 public:
     // Opens the window (inner size 1320 x 860 points, at least 760 x 520)
@@ -31,6 +34,11 @@ public:
     // Waits until there is something to draw; returns at once while frames
     // are still settling after the last event.
     void wait_for_events();
+    // True when the next wait_for_events would wait: the last frame equals
+    // the one before it, or the settling frames are used up.
+    bool idle() const;
+    // True when the last frame equals the one before it.
+    bool layout_settled() const { return settler_.settled(); }
     // One frame: input, app_update, render, swap.
     void draw_frame();
     // The last rendered frame's pixels (RGBA, rows top to bottom), read
@@ -48,7 +56,8 @@ private:
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<App> app_;
     std::shared_ptr<RepaintWaker> waker_;
-    int settle_frames_ = 3;
+    FrameSettler settler_;
+    bool event_seen_ = false;  // set by the input callbacks
     bool keep_frames_ = false;
     Pixels last_frame_;
 };

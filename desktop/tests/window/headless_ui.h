@@ -12,6 +12,7 @@
 
 #include "window/app.h"
 #include "window/fonts.h"
+#include "window/settle.h"
 
 namespace velmora::test {
 
@@ -62,8 +63,28 @@ public:
         app_update(app);
         app.text_log = nullptr;
         ImGui::Render();
+        settler.observe(app, *ImGui::GetDrawData());
         return text;
     }
+
+    // Frames with no input until one equals the frame before it, as the
+    // window's loop draws them after a wake-up: the number of frames drawn
+    // (more than 1 + max_settle_frames when the layout did not settle in
+    // time), and the text of the last.
+    struct Settled {
+        int frames = 0;
+        std::string text;
+    };
+    Settled settle(App& app, int limit = 20) {
+        Settled result;
+        do {
+            result.text = frame(app);
+            ++result.frames;
+        } while (!settler.settled() && result.frames < limit);
+        return result;
+    }
+
+    FrameSettler settler;
 
     void move_mouse(float x, float y) { ImGui::GetIO().MousePos = ImVec2(x, y); }
     void mouse_button(bool down) { ImGui::GetIO().MouseDown[0] = down; }

@@ -147,6 +147,118 @@ TEST_F(PanelsTest, UnreadQuestionCard) {
     EXPECT_NE(text.find(app->unread_question->message), std::string::npos);
 }
 
+// The cards show the question that was read, whatever the box holds now.
+TEST_F(PanelsTest, QuestionCardsShowTheQuestionAsRead) {
+    app->question_text = "  zzzz qqqq ";
+    submit_question(*app);
+    app->question_text.clear();
+    std::string text = frames();
+    EXPECT_NE(text.find("Your question: zzzz qqqq\n"), std::string::npos) << text;
+
+    app->question_text = "Is 97 prime?";
+    submit_question(*app);
+    app->question_text = "something else";
+    text = frames();
+    EXPECT_NE(text.find("Read as:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Your question: Is 97 prime?\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("something else"), text.rfind("something else")) << "only the box shows the new text";
+}
+
+// A job that answers solved unless the form's first value is "bad".
+ComputedJob solved_unless_bad(const ModelEntry& entry, const CapabilityForm& form, bool dark, float scale) {
+    ComputedJob job = test::quick_compute(entry, form, dark, scale);
+    if (!form.fields.empty() && form.fields[0].value == "bad") {
+        job.result.code = "INVALID_INPUT";
+        job.result.solved = false;
+        job.figures.clear();
+    }
+    return job;
+}
+
+struct QuestionCardRules : PanelsTest {
+    size_t ran = 0;
+    void SetUp() override { app->shell.services.compute = solved_unless_bad; }
+    void run_jobs() {
+        while (ran < threads.started()) threads.run(ran++);
+        frames();
+    }
+    // "Is 97 prime?" read and its page answered; the reading card is up.
+    void read_question() {
+        app->question_text = "Is 97 prime?";
+        submit_question(*app);
+        run_jobs();
+        ASSERT_NE(frames().find("Read as:"), std::string::npos) << "the question's own answer keeps the card";
+    }
+    // A question no model reads, shown above the open page.
+    void unread_question() {
+        app->question_text = "zzzz qqqq";
+        submit_question(*app);
+        ASSERT_NE(frames().find("Not read"), std::string::npos);
+    }
+    bool cards_shown() {
+        const std::string text = frames();
+        return text.find("Read as:") != std::string::npos || text.find("Not read") != std::string::npos;
+    }
+    void user_computes(const char* value) {
+        capability_page(*app)->form.fields[0].value = value;
+        ui.press(*app, test::key_enter);  // nothing has the focus: Enter computes the page
+        run_jobs();
+    }
+    void click_brand() {
+        const ImRect bar = HeadlessUi::window_rect("##top_bar");
+        ui.click(*app, bar.Min.x + 30.0f, bar.GetCenter().y);
+    }
+};
+
+TEST_F(QuestionCardRules, AnotherCapabilityDropsThem) {
+    read_question();
+    unread_question();
+    open_capability(*app, "discrete_math", "mobius", true);
+    EXPECT_FALSE(cards_shown());
+    open_capability(*app, "discrete_math", "is_prime", true);
+    EXPECT_FALSE(cards_shown()) << "nor do they come back with the question's page";
+}
+
+TEST_F(QuestionCardRules, HomeDropsThem) {
+    read_question();
+    unread_question();
+    click_brand();
+    EXPECT_EQ(app->page.kind, AppPage::Kind::Home);
+    EXPECT_FALSE(cards_shown());
+
+    unread_question();
+    EXPECT_TRUE(cards_shown()) << "a question not read on the home page is told there";
+    app->page = AppPage{AppPage::Kind::ModelOverview, "discrete_math", nullptr};
+    drop_question_cards(*app);  // what the overview link does
+    EXPECT_FALSE(cards_shown());
+}
+
+TEST_F(QuestionCardRules, OnlyTheUsersSolvedComputationDropsThem) {
+    read_question();
+    unread_question();
+    user_computes("bad");
+    EXPECT_TRUE(cards_shown()) << "an answer that is no solution leaves the cards";
+    user_computes("97");
+    EXPECT_FALSE(cards_shown());
+    EXPECT_FALSE(app->question_reading);
+    EXPECT_FALSE(app->unread_question);
+}
+
+TEST_F(QuestionCardRules, PartialReadingCardGoesOnceTheFormIsComputed) {
+    // A reading without an answer: the card says so in red until the user
+    // fills in the form and computes.
+    QuestionReading reading;
+    reading.head = make_search_result("discrete_math", "mobius", "mobius", "", 0.0f);
+    reading.message = "could not be read completely";
+    reading.needs = {"n"};
+    app->question_reading = reading;
+    app->asked_question = "mobius of what";
+    open_capability_with_inputs(*app, "discrete_math", "mobius");
+    EXPECT_NE(frames().find("could not be read completely"), std::string::npos);
+    user_computes("30");
+    EXPECT_EQ(frames().find("could not be read completely"), std::string::npos);
+}
+
 TEST(QuestionCards, ReadInputsText) {
     QuestionReading reading;
     reading.inputs = {{"n", "97", ""}, {"m", "5", "kg"}};

@@ -177,7 +177,9 @@ TEST_F(WalkTest, NewUserWalkthrough) {
     ASSERT_TRUE(at_topic) << topic->name;
     ui.click(*app, at_topic->x, at_topic->y);
     const std::optional<ImVec2> at_cap = find_item("##side_panel", [&](const ImGuiWindow& w) {
-        return ImHashStr(mobius->display.c_str(), 0, ImHashStr(mobius->key.c_str(), 0, w.ID));
+        // An entry's identity is "###entry" under its key, whether or not its
+        // name was cut to fit.
+        return ImHashStr("###entry", 0, ImHashStr(mobius->key.c_str(), 0, w.ID));
     });
     ASSERT_TRUE(at_cap) << mobius->display;
     ui.click(*app, at_cap->x, at_cap->y);
@@ -349,7 +351,7 @@ TEST(FiguresRows, TwoPerRowFrom900Points) {
         ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
         ImGui::BeginChild("column", ImVec2(width, 2800.0f), false, ImGuiWindowFlags_NoScrollbar);
         ASSERT_EQ(ImGui::GetContentRegionAvail().x, width);
-        figure_section_ui(page, palette_for(false));
+        figure_section_ui(page, palette_for(false), width);
         ImGui::EndChild();
         ImGui::End();
         ImGui::Render();

@@ -1,0 +1,206 @@
+// Nothing is cut at an edge without saying so: one-line texts that do not
+// fit end in "…" and show themselves whole on hover, condition rows and long
+// tooltips wrap, tooltips stay inside the window, and the two columns of a
+// form start on one line.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/data.h"
+#include "window/headless_fonts.h"
+#include "headless_ui.h"
+#include "job_fakes.h"
+#include "json/json.h"
+#include "window/answer_view.h"
+#include "window/cards.h"
+#include "window/formula_view.h"
+
+namespace velmora {
+namespace {
+
+using test::HeadlessUi;
+using test::ManualThreads;
+using test::manual_shell;
+
+const std::string ellipsis = "\xE2\x80\xA6";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Runs `body` inside a window of one frame.
+void in_a_frame(const std::function<void()>& body) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1000, 800));
+    ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+    body();
+    ImGui::End();
+    ImGui::Render();
+}
+
+TEST(FitToWidth, CutsWithAnEllipsisWithinTheWidth) {
+    test::HeadlessFonts imgui;
+    in_a_frame([] {
+        const std::string name = "Extended Euclidean algorithm (Bezout coefficients)";
+        const float whole = ImGui::CalcTextSize(name.c_str()).x;
+        EXPECT_EQ(fit_to_width(name, whole), name) << "a text that fits stays whole";
+        EXPECT_EQ(fit_to_width("", 10.0f), "");
+        struct Row {
+            std::string text;
+            float width;
+        };
+        const Row rows[] = {
+            {name, whole - 1.0f},
+            {name, 200.0f},
+            {"The ciphertext c = m^e mod n as the message", 120.0f},
+            {std::string(40, 'x'), 30.0f},
+            {"\xCE\xBB\xCE\xBB\xCE\xBB\xCE\xBB\xCE\xBB\xCE\xBB\xCE\xBB\xCE\xBB", 40.0f},  // λ: two bytes each
+            {"first line\nsecond line", 2000.0f},
+        };
+        for (const Row& row : rows) {
+            const std::string fitted = fit_to_width(row.text, row.width);
+            EXPECT_TRUE(ends_with(fitted, ellipsis)) << fitted;
+            EXPECT_LE(ImGui::CalcTextSize(fitted.c_str()).x, row.width) << fitted;
+            const std::string head = fitted.substr(0, fitted.size() - ellipsis.size());
+            EXPECT_EQ(row.text.compare(0, head.size(), head), 0) << "a head of the text: " << fitted;
+            EXPECT_NE(head.back(), ' ') << fitted;
+            EXPECT_EQ(head.find('\n'), std::string::npos) << fitted;
+        }
+        EXPECT_EQ(fit_to_width("\xCE\xBB\xCE\xBB\xCE\xBB\xCE\xBB", 20.0f).size() % 2, 1u)
+            << "cut between characters (two-byte λ, three-byte …)";
+        EXPECT_EQ(fit_to_width(name, 1.0f), ellipsis) << "no room: the ellipsis alone";
+    });
+}
+
+// The tooltip of a long text (a period of a million terms) fits in the
+// window: wrapped, cut after the lines the window holds.
+TEST(TextTooltip, StaysInsideTheWindow) {
+    test::HeadlessFonts imgui;
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    // A period's raw text: no blanks, breaks only after its commas.
+    std::string period = "[";
+    for (int i = 0; i < 4000; ++i) period += std::to_string(i * 7919 % 97 % 13 + 1) + ",";
+    period += "1]";
+    for (const std::string& text : {std::string("a short text"), period})
+    for (const auto show : {text_tooltip, value_tooltip}) {
+        for (int frame = 0; frame < 3; ++frame) in_a_frame([&] { show(text); });
+        const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+        ASSERT_NE(tooltip, nullptr);
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        EXPECT_GE(tooltip->Pos.x, 0.0f);
+        EXPECT_GE(tooltip->Pos.y, 0.0f);
+        EXPECT_LE(tooltip->Pos.x + tooltip->Size.x, display.x);
+        EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, display.y) << tooltip->Pos.y << " + " << tooltip->Size.y;
+        EXPECT_LE(tooltip->DC.CursorMaxPos.y, tooltip->Pos.y + tooltip->Size.y - tooltip->WindowPadding.y + 0.5f)
+            << "the text ends inside the tooltip, not past its bottom";
+        if (text == period) {
+            EXPECT_GT(tooltip->Size.y, display.y / 2.0f) << "a long text uses the window's height";
+            EXPECT_LE(tooltip->Size.x, ImGui::GetFontSize() * 35.0f + 2.0f * tooltip->WindowPadding.x + 1.0f);
+        } else {
+            EXPECT_LT(tooltip->Size.y, 60.0f);
+        }
+    }
+}
+
+// A condition row wraps its text at the row's end (a formula too wide for
+// the row gives way to its text).
+TEST(ConditionRows, Wrap) {
+    test::HeadlessFonts imgui;
+    const std::string condition =
+        "among the vertices free at each step the smallest name comes first: the lexicographically smallest order";
+    const ze::json::Value text = ze::json::Value::string(condition);
+    ze::json::Result parsed = ze::json::parse(
+        R"j(["g", [["i", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijkl"], ["o", "≤"], ["n", "200"]]])j");
+    ASSERT_TRUE(parsed.ok());
+    const ze::json::Value wide = std::move(parsed.value);
+    for (const ze::json::Value* node : {static_cast<const ze::json::Value*>(nullptr), &wide}) {
+        float height = 0.0f;
+        ImVec2 reach;
+        float right = 0.0f;
+        for (int frame = 0; frame < 2; ++frame)
+            in_a_frame([&] {
+                ImGui::BeginChild("row", ImVec2(260, 600));
+                const float top = ImGui::GetCursorPosY();
+                draw_condition_formula(Rgba8{0, 0, 0, 255}, Rgba8{0, 0, 0, 255}, node, text);
+                height = ImGui::GetCursorPosY() - top;
+                reach = ImGui::GetCurrentWindow()->DC.CursorMaxPos;
+                right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+                ImGui::EndChild();
+            });
+        EXPECT_GT(height, 3.0f * ImGui::GetTextLineHeight()) << "the text takes several lines";
+        EXPECT_LE(reach.x, right + 0.5f) << "and ends inside the row";
+    }
+}
+
+// Narrow side panel: search results and browse-list entries end in "…" and
+// show the whole name while hovered.
+TEST(SidePanel, LongNamesEndInAnEllipsisAndShowWholeOnHover) {
+    HeadlessUi ui;
+    ManualThreads threads;
+    const auto app = ui.create({}, manual_shell(threads));
+    app->side_panel_width = side_panel_min_width;
+    const std::string extended = "Extended Euclidean algorithm (Bezout coefficients)";
+    app->search_text = "extended euclidean bezout";
+    std::string text;
+    for (int i = 0; i < 3; ++i) text = ui.frame(*app);
+    // The side panel's text: after the page area's, from its search box on.
+    text = text.substr(text.find("{ " + app->search_text + " }"));
+    EXPECT_EQ(text.find(extended), std::string::npos) << text;
+    EXPECT_NE(text.find("Extended Euclidean"), std::string::npos) << text;
+    EXPECT_NE(text.find(ellipsis), std::string::npos) << text;
+
+    // Hover the first hit: a tooltip with the whole name.
+    const ImRect side = HeadlessUi::window_rect("##side_panel");
+    const float first_hit_y = side.Min.y + 12.0f + ImGui::GetFrameHeight() + 6.0f + 7.0f + 20.0f;
+    ui.move_mouse(side.Min.x + 60.0f, first_hit_y);
+    for (int i = 0; i < 3; ++i) ui.frame(*app);
+    const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_TRUE(tooltip != nullptr && tooltip->Active) << "no tooltip over a cut name";
+    EXPECT_GT(tooltip->Size.x, side.GetWidth() - 24.0f) << "it holds the whole name";
+
+    // The browse list: the pigeonhole entry revealed in its topic.
+    app->search_text.clear();
+    app->opened_capability = ModelCapability{"discrete_math", "pigeonhole_needed"};
+    ui.move_mouse(-100.0f, -100.0f);
+    for (int i = 0; i < 3; ++i) text = ui.frame(*app);
+    text = text.substr(text.find("Overview \xC2\xB7 99 capabilities"));
+    EXPECT_EQ(text.find("Pigeonhole principle: objects needed for a guarantee"), std::string::npos) << text;
+    EXPECT_NE(text.find("Pigeonhole principle: " ), std::string::npos) << text;
+}
+
+// Combinations has two fields side by side: their captions and value boxes
+// start on the same line.
+TEST(FormColumns, CaptionsAndBoxesLineUp) {
+    HeadlessUi ui;
+    ManualThreads threads;
+    const auto app = ui.create({}, manual_shell(threads));
+    ASSERT_TRUE(open_capability(*app, "discrete_math", "combinations", false));
+    ASSERT_EQ(capability_page(*app)->form.fields.size(), 2u);
+    for (int i = 0; i < 4; ++i) ui.frame(*app);
+    const ImRect page = HeadlessUi::window_rect("##page_area");
+    // Walk down each column until the mouse finds its value box.
+    const auto top_of_box = [&](float x) {
+        for (float y = page.Min.y; y < page.Max.y; y += 1.0f) {
+            ui.move_mouse(x, y);
+            ui.frame(*app);
+            if (GImGui->HoveredId != 0 && GImGui->HoveredIdAllowOverlap == false &&
+                GImGui->HoveredWindow != nullptr && std::string_view(GImGui->HoveredWindow->Name).find("##form") !=
+                                                         std::string_view::npos)
+                return y;
+        }
+        return -1.0f;
+    };
+    const ImGuiWindow* form = nullptr;
+    for (const ImGuiWindow* window : GImGui->Windows)
+        if (window->Active && std::string_view(window->Name).find("/##form") != std::string_view::npos) form = window;
+    ASSERT_NE(form, nullptr);
+    const float left = top_of_box(form->Pos.x + form->Size.x * 0.25f);
+    const float right = top_of_box(form->Pos.x + form->Size.x * 0.75f);
+    ASSERT_GT(left, 0.0f);
+    EXPECT_EQ(left, right);
+}
+
+}  // namespace
+}  // namespace velmora
