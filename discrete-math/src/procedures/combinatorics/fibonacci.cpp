@@ -6,7 +6,9 @@
 //     F_2m = F_m (2 F_(m+1) − F_m),   F_(2m+1) = F_m² + F_(m+1)²
 // and the Lucas check by L_n = 2 F_(n+1) − F_n.
 #include "framework/procedure.h"
+#include "exact/num.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyops.h"
@@ -26,13 +28,14 @@ constexpr int kMaxDepth = 1000;
 // F_n, or L_n from the start values (2, 1): n steps of (a, b) ← (b, a + b).
 PyResult iterate(const PyValue& n_input, int64_t start, std::string_view output) {
     const PyValue n = PY_TRY(require_integer(n_input, "n", small(0), small(kMaxIndex)));
-    PyValue a = small(start), b = small(1);
+    // GMP integers, charged as the runtime counts the n additions.
+    PY_TRY(charge_steps(static_cast<uint64_t>(n.as_small_int())));
+    ze::BigInt a = static_cast<long>(start), b = 1;
     for (int64_t step = 0; step < n.as_small_int(); ++step) {
-        PyValue sum = PY_TRY(ze::py_add(a, b));
-        a = std::move(b);
-        b = std::move(sum);
+        a += b;
+        mpz_swap(a.get_mpz_t(), b.get_mpz_t());
     }
-    return outputs_dict({{output, a}});
+    return outputs_dict({{output, ze::py_int_from_big(std::move(a))}});
 }
 
 // The pair (F_k, F_(k+1)) by fast doubling from (F_(k>>1), F_((k>>1)+1)).

@@ -3,16 +3,23 @@
 //     ways[t] += ways[t − part]
 // for every total t the part fits in. Walking the totals upwards lets the
 // part be used any number of times (coin change); walking them downwards
-// uses it at most once (0/1 knapsack). The sums grow to 45 digits, so the
-// entries are GMP integers added in place, and each addition is charged to
-// the work budget as the runtime's + would be, so a work limit stops these
-// loops as it stops runtime arithmetic.
+// uses it at most once (0/1 knapsack). Each addition is charged to the work
+// budget as the runtime's + would be, so a work limit stops these loops as
+// it stops runtime arithmetic.
+//
+// The sums grow to 45 digits at n = 2000 and a pass makes n additions, so
+// the entries are kept as machine words that carry late: entry t is
+//     Σ_l lane_l[t] · 2^(digit_bits · l)
+// over a few 64-bit lanes, each lane an array over t. A pass adds lane to
+// lane, word by word, without carrying; the carries are pushed up only when
+// the next pass could overflow a word. Every entry counts partitions of a
+// total up to n, so it is below p(n) < e^(π √(2n/3)), which fixes the
+// number of lanes.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "exact/num.h"
 #include "runtime/py.h"
 
 namespace dm::counting {
@@ -31,7 +38,16 @@ public:
     ze::PyResult at(const ze::PyValue& index) const;
 
 private:
-    std::vector<ze::BigInt> ways_;
+    // Carries every lane's overflow into the lane above when a pass that
+    // may multiply the entries by up to 2^growth_bits could overflow a word.
+    void make_room(unsigned growth_bits);
+    uint64_t* lane(std::size_t l) { return lanes_.data() + l * size_; }
+
+    std::size_t size_;         // n + 1 entries
+    unsigned digit_bits_;      // the weight of one lane over the one below
+    std::size_t lane_count_;
+    unsigned word_bits_ = 1;   // every word is below 2^word_bits_
+    std::vector<uint64_t> lanes_;
 };
 
 }  // namespace dm::counting

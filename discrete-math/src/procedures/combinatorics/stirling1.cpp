@@ -48,13 +48,14 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const int64_t factors = PY_TRY(ze::arg_int(n));
     std::vector<ze::BigInt> coefficients{1};  // lowest degree first
     for (int64_t i = 0; i < factors; ++i) {
-        std::vector<ze::BigInt> next(coefficients.size() + 1);
-        for (std::size_t j = 0; j < coefficients.size(); ++j) {
-            next[j + 1] += coefficients[j];
-            next[j] += coefficients[j] * i;
-        }
         PY_TRY(charge_steps(3 * coefficients.size()));
-        coefficients = std::move(next);
+        // Times (x + i), in place from the top: c[j] ← c[j − 1] + i · c[j].
+        coefficients.emplace_back(0);
+        for (std::size_t j = coefficients.size() - 1; j >= 1; --j) {
+            coefficients[j] *= static_cast<unsigned long>(i);
+            coefficients[j] += coefficients[j - 1];
+        }
+        coefficients[0] *= static_cast<unsigned long>(i);
     }
     std::vector<PyValue> poly;
     poly.reserve(coefficients.size());
