@@ -6,6 +6,7 @@
 // The subsets are visited depth first ({3}, {3, 5}, {3, 5, 7}, {3, 7}, {5},
 // {5, 7}, {7}); a subset whose lcm exceeds n counts nothing, and neither
 // does any subset that extends it, so that branch is cut off at once.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -57,9 +58,10 @@ struct SubsetWalk {
     }
 };
 
-// How many x in 1..n (n <= 300000) have x % d == 0 for some d. The
-// remainders are taken on machine integers; the sum of the list of ones
-// that counts them is charged to the work budget as its additions would be.
+// How many x in 1..n (n <= 300000) have x % d == 0 for some d: the
+// multiples of each d are marked in one table, so each x divisible by some
+// d is counted once. The sum of the list of ones that counts them is charged
+// to the work budget as its additions would be.
 PyResult count_directly(int64_t n, const std::vector<PyValue>& ds) {
     std::vector<int64_t> small_ds;  // a big int divides no x <= n
     for (const PyValue& d : ds) {
@@ -67,12 +69,14 @@ PyResult count_directly(int64_t n, const std::vector<PyValue>& ds) {
         if (d.as_small_int() == 0) return ze::zero_division();
         small_ds.push_back(d.as_small_int());
     }
-    int64_t count = 0;
-    for (int64_t x = 1; x <= n; ++x) {
-        bool divisible = false;
-        for (const int64_t d : small_ds) divisible = (x % d == 0) || divisible;
-        count += divisible ? 1 : 0;
+    std::vector<uint8_t> divisible(static_cast<std::size_t>(std::max<int64_t>(n, 0)) + 1, 0);
+    for (const int64_t d : small_ds) {
+        if (d == INT64_MIN) continue;         // divides no x <= 300000
+        const int64_t step = d < 0 ? -d : d;  // x % d == 0 alike for d and −d
+        for (int64_t x = step; x <= n; x += step) divisible[static_cast<std::size_t>(x)] = 1;
     }
+    int64_t count = 0;
+    for (int64_t x = 1; x <= n; ++x) count += divisible[static_cast<std::size_t>(x)];
     PY_TRY(charge_steps(static_cast<uint64_t>(count)));
     return small(count);
 }
