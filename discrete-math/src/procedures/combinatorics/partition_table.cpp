@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "exact/num.h"
@@ -12,10 +13,41 @@ namespace dm::counting {
 
 namespace {
 
-// dst[i] += src[i] for i < count; the two ranges never overlap, so the
-// compiler may add several words at once.
-void add_words(uint64_t* __restrict dst, const uint64_t* __restrict src, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) dst[i] += src[i];
+// Two words at a time, one SSE2 addition (GCC's vector extension): the
+// build's -O2 does not vectorise these loops by itself.
+using Words2 = uint64_t __attribute__((vector_size(16)));
+
+Words2 load2(const uint64_t* p) {
+    Words2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store2(uint64_t* p, Words2 v) { std::memcpy(p, &v, sizeof v); }
+
+// dst[i] += src[i] for i < count; the two ranges never overlap.
+void add_words(uint64_t* dst, const uint64_t* src, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        store2(dst + i, load2(dst + i) + load2(src + i));
+        store2(dst + i + 2, load2(dst + i + 2) + load2(src + i + 2));
+    }
+    for (; i < count; ++i) dst[i] += src[i];
+}
+
+// The carries of one lane into the next: high[t] += low[t] >> bits, and low
+// keeps its low bits.
+void carry_words(uint64_t* low, uint64_t* high, std::size_t count, unsigned bits) {
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    std::size_t t = 0;
+    for (; t + 2 <= count; t += 2) {
+        const Words2 w = load2(low + t);
+        store2(high + t, load2(high + t) + (w >> bits));
+        store2(low + t, w & mask);
+    }
+    for (; t < count; ++t) {
+        high[t] += low[t] >> bits;
+        low[t] &= mask;
+    }
 }
 
 // An upper bound on the bits of p(n): p(n) < e^(π √(2n/3)), with two bits
@@ -29,9 +61,13 @@ unsigned partition_bits(std::size_t n) {
 
 PartitionTable::PartitionTable(int64_t n) : size_(static_cast<std::size_t>(std::max<int64_t>(n, 0)) + 1) {
     // One pass multiplies an entry by at most n / part + 1 <= n + 1, which a
-    // word must hold above a full lane digit.
-    digit_bits_ = std::min(63u, 64 - static_cast<unsigned>(std::bit_width(size_ - 1)));
-    lane_count_ = (partition_bits(size_ - 1) + digit_bits_ - 1) / digit_bits_;
+    // word must hold above a full lane digit. With the fewest lanes that
+    // allows, the digits are made as narrow as they can be, so that many
+    // passes fit between two carries.
+    const unsigned widest = std::min(63u, 64 - static_cast<unsigned>(std::bit_width(size_ - 1)));
+    const unsigned bits = partition_bits(size_ - 1);
+    lane_count_ = (bits + widest - 1) / widest;
+    digit_bits_ = static_cast<unsigned>((bits + lane_count_ - 1) / lane_count_);
     lanes_.assign(lane_count_ * size_, 0);
     lanes_[0] = 1;
 }
@@ -41,15 +77,7 @@ void PartitionTable::make_room(unsigned growth_bits) {
         word_bits_ += growth_bits;
         return;
     }
-    const uint64_t mask = (uint64_t{1} << digit_bits_) - 1;
-    for (std::size_t l = 0; l + 1 < lane_count_; ++l) {
-        uint64_t* low = lane(l);
-        uint64_t* high = lane(l + 1);
-        for (std::size_t t = 0; t < size_; ++t) {
-            high[t] += low[t] >> digit_bits_;
-            low[t] &= mask;
-        }
-    }
+    for (std::size_t l = 0; l + 1 < lane_count_; ++l) carry_words(lane(l), lane(l + 1), size_, digit_bits_);
     // The top lane holds the rest of an entry below p(n) < 2^(digit_bits · lanes).
     word_bits_ = digit_bits_ + growth_bits;
 }
