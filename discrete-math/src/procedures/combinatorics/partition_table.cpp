@@ -82,18 +82,34 @@ void PartitionTable::make_room(unsigned growth_bits) {
     word_bits_ = digit_bits_ + growth_bits;
 }
 
+// Parts come in ascending order, and every caller reads ways[n] in the end,
+// so after the pass of part p a total t with n − p <= t < n is never read
+// again: a later part q > p reaches n from n − q < n − p only. Each pass
+// therefore updates the totals up to n − p (those below n − p, and n − p
+// itself when ways[n] reads it in the same pass) and then ways[n]. The steps
+// are those of the whole pass.
+ze::PyStatus PartitionTable::begin_pass(int64_t part) {
+    if (part <= last_part_) return ze::other_error("the parts of a partition table must ascend");
+    last_part_ = part;
+    return ze::py_ok();
+}
+
 ze::PyStatus PartitionTable::add_part_repeatable(int64_t part) {
     const auto size = static_cast<int64_t>(size_);
     if (part < 1 || part >= size) return ze::py_ok();
+    PY_TRY(begin_pass(part));
     const auto step = static_cast<std::size_t>(part);
+    const std::size_t n = size_ - 1;
     // ways[t] gains ways[t − part], ways[t − 2 part], …: at most n / part
     // more terms of the same bound.
-    make_room(static_cast<unsigned>(std::bit_width((size_ - 1) / step)));
+    make_room(static_cast<unsigned>(std::bit_width(n / step)));
+    const std::size_t end = n - step + 1;  // the totals step .. n − step, then n
     for (std::size_t l = 0; l < lane_count_; ++l) {
         uint64_t* w = lane(l);
         // Upwards a block of `part` totals at a time: each block reads the
         // block below it, already complete.
-        for (std::size_t t = step; t < size_; t += step) add_words(w + t, w + t - step, std::min(step, size_ - t));
+        for (std::size_t t = step; t < end; t += step) add_words(w + t, w + t - step, std::min(step, end - t));
+        w[n] += w[n - step];
     }
     return charge_steps(static_cast<uint64_t>(size - part));
 }
@@ -101,12 +117,16 @@ ze::PyStatus PartitionTable::add_part_repeatable(int64_t part) {
 ze::PyStatus PartitionTable::add_part_once(int64_t part) {
     const auto size = static_cast<int64_t>(size_);
     if (part < 1 || part >= size) return ze::py_ok();
+    PY_TRY(begin_pass(part));
     const auto step = static_cast<std::size_t>(part);
+    const std::size_t n = size_ - 1;
     make_room(1);  // ways[t] + ways[t − part]: at most twice the bound
     for (std::size_t l = 0; l < lane_count_; ++l) {
         uint64_t* w = lane(l);
-        // Downwards a block at a time: the block below is still unchanged.
-        for (std::size_t end = size_; end > step;) {
+        w[n] += w[n - step];  // first: ways[n − part] is not changed by this pass
+        // Then the totals step .. n − step − 1, downwards a block at a time:
+        // the block below is still unchanged.
+        for (std::size_t end = n - step; end > step;) {
             const std::size_t begin = std::max(step, end - step);
             add_words(w + begin, w + begin - step, end - begin);
             end = begin;
@@ -121,6 +141,9 @@ ze::PyResult PartitionTable::at(const ze::PyValue& index) const {
     if (i < 0) i += size;
     if (i < 0 || i >= size) return ze::index_error();
     const auto t = static_cast<std::size_t>(i);
+    // A total that the passes stopped updating (see begin_pass) is not read.
+    if (t + 1 < size_ && t + static_cast<std::size_t>(last_part_) >= size_ - 1)
+        return ze::other_error("a partition table answers ways[n] and the totals no part has passed");
     ze::BigInt value = 0;
     for (std::size_t l = lane_count_; l-- > 0;) {
         value <<= digit_bits_;

@@ -29,24 +29,30 @@ public:
     // [1] + [0] * n; a negative n leaves the single entry 1.
     explicit PartitionTable(int64_t n);
 
-    // Adds the part `part` to every total from part to n, upwards.
+    // Adds the part `part` to every total from part to n, upwards. The
+    // parts must come in ascending order: totals that no later part can
+    // carry to n are left behind (see the source).
     ze::PyStatus add_part_repeatable(int64_t part);
     // The same, downwards from n to part.
     ze::PyStatus add_part_once(int64_t part);
 
-    // ways[index] as a runtime int, read as a list subscript reads it.
+    // ways[index] as a runtime int, read as a list subscript reads it; the
+    // totals n − p .. n − 1 after a part p are left behind and refused.
     ze::PyResult at(const ze::PyValue& index) const;
 
 private:
     // Carries every lane's overflow into the lane above when a pass that
     // may multiply the entries by up to 2^growth_bits could overflow a word.
     void make_room(unsigned growth_bits);
+    // Notes the part of a new pass; an error unless the parts ascend.
+    ze::PyStatus begin_pass(int64_t part);
     uint64_t* lane(std::size_t l) { return lanes_.data() + l * size_; }
 
     std::size_t size_;         // n + 1 entries
     unsigned digit_bits_;      // the weight of one lane over the one below
     std::size_t lane_count_;
     unsigned word_bits_ = 1;   // every word is below 2^word_bits_
+    int64_t last_part_ = 0;    // the part of the latest pass
     std::vector<uint64_t> lanes_;
 };
 
