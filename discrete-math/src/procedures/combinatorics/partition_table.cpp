@@ -70,6 +70,14 @@ PartitionTable::PartitionTable(int64_t n) : size_(static_cast<std::size_t>(std::
     digit_bits_ = static_cast<unsigned>((bits + lane_count_ - 1) / lane_count_);
     lanes_.assign(lane_count_ * size_, 0);
     lanes_[0] = 1;
+    // Lane l of ways[t] stays zero while p(t) < 2^(digit_bits · l): the
+    // lanes of an entry are never negative, so none exceeds its value.
+    lane_start_.assign(lane_count_, 0);
+    std::size_t t = 0;
+    for (std::size_t l = 1; l < lane_count_; ++l) {
+        while (t < size_ && partition_bits(t) <= digit_bits_ * l) ++t;
+        lane_start_[l] = t;
+    }
 }
 
 void PartitionTable::make_room(unsigned growth_bits) {
@@ -77,7 +85,14 @@ void PartitionTable::make_room(unsigned growth_bits) {
         word_bits_ += growth_bits;
         return;
     }
-    for (std::size_t l = 0; l + 1 < lane_count_; ++l) carry_words(lane(l), lane(l + 1), size_, digit_bits_);
+    // Only the totals a later pass still reads: up to n − last part, and n.
+    const std::size_t n = size_ - 1;
+    const std::size_t live = n - std::min(n, static_cast<std::size_t>(last_part_));
+    for (std::size_t l = 0; l + 1 < lane_count_; ++l) {
+        if (lane_start_[l] <= live)
+            carry_words(lane(l) + lane_start_[l], lane(l + 1) + lane_start_[l], live + 1 - lane_start_[l], digit_bits_);
+        carry_words(lane(l) + n, lane(l + 1) + n, 1, digit_bits_);
+    }
     // The top lane holds the rest of an entry below p(n) < 2^(digit_bits · lanes).
     word_bits_ = digit_bits_ + growth_bits;
 }
@@ -108,7 +123,8 @@ ze::PyStatus PartitionTable::add_part_repeatable(int64_t part) {
         uint64_t* w = lane(l);
         // Upwards a block of `part` totals at a time: each block reads the
         // block below it, already complete.
-        for (std::size_t t = step; t < end; t += step) add_words(w + t, w + t - step, std::min(step, end - t));
+        for (std::size_t t = std::max(step, lane_start_[l]); t < end; t += step)
+            add_words(w + t, w + t - step, std::min(step, end - t));
         w[n] += w[n - step];
     }
     return charge_steps(static_cast<uint64_t>(size - part));
@@ -126,8 +142,9 @@ ze::PyStatus PartitionTable::add_part_once(int64_t part) {
         w[n] += w[n - step];  // first: ways[n − part] is not changed by this pass
         // Then the totals step .. n − step − 1, downwards a block at a time:
         // the block below is still unchanged.
-        for (std::size_t end = n - step; end > step;) {
-            const std::size_t begin = std::max(step, end - step);
+        const std::size_t first = std::max(step, lane_start_[l]);
+        for (std::size_t end = n - step; end > first;) {
+            const std::size_t begin = std::max(first, end - step);
             add_words(w + begin, w + begin - step, end - begin);
             end = begin;
         }

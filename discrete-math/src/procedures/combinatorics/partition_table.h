@@ -53,6 +53,7 @@ private:
     std::size_t lane_count_;
     unsigned word_bits_ = 1;   // every word is below 2^word_bits_
     int64_t last_part_ = 0;    // the part of the latest pass
+    std::vector<std::size_t> lane_start_;  // the first total whose lane l may be non-zero
     std::vector<uint64_t> lanes_;
 };
 
