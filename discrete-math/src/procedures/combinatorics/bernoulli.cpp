@@ -57,26 +57,26 @@ PyValue reduced(const BigInt& a, const BigInt& d) {
 
 // The recurrence is run on the integers A_k = B_k · D, D = lcm(1, …, n + 1):
 //     A_m = −(Σ_{k<m} C(m + 1, k) A_k) / (m + 1),
-// an exact division, since A_m is whole. C(m + 1, k) comes from
-// C(m + 1, k − 1) along the sum. Each m is charged as the runtime counts its
-// m products, the m additions of the sum, m + 1 and the division.
+// an exact division, since A_m is whole. The binomials C(m + 1, k) are one
+// row of Pascal's triangle, moved down a row for each m. Each m is charged
+// as the runtime counts its m products, the m additions of the sum, m + 1
+// and the division.
 PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(0), small(kMax)));
     const int64_t top = n.as_small_int();
     const BigInt d = lcm_up_to(top + 1);
     std::vector<BigInt> a{d};
     a.reserve(static_cast<std::size_t>(top) + 1);
-    BigInt sum, binomial;
+    std::vector<BigInt> binomial{1, 1};  // C(m + 1, 0..m + 1), for m = 0
+    BigInt sum;
     for (int64_t m = 1; m <= top; ++m) {
         PY_TRY(charge_steps(2 * static_cast<uint64_t>(m) + 2));
+        // C(m + 1, ·) from C(m, ·), right to left.
+        binomial.emplace_back(1);
+        for (std::size_t k = binomial.size() - 2; k >= 1; --k) binomial[k] += binomial[k - 1];
         sum = 0;
-        binomial = 1;  // C(m + 1, 0)
-        for (int64_t k = 0; k < m; ++k) {
-            mpz_addmul(sum.get_mpz_t(), binomial.get_mpz_t(), a[static_cast<std::size_t>(k)].get_mpz_t());
-            // C(m + 1, k + 1) = C(m + 1, k) · (m + 1 − k) / (k + 1)
-            mpz_mul_ui(binomial.get_mpz_t(), binomial.get_mpz_t(), static_cast<unsigned long>(m + 1 - k));
-            mpz_divexact_ui(binomial.get_mpz_t(), binomial.get_mpz_t(), static_cast<unsigned long>(k + 1));
-        }
+        for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k)
+            mpz_addmul(sum.get_mpz_t(), binomial[k].get_mpz_t(), a[k].get_mpz_t());
         mpz_divexact_ui(sum.get_mpz_t(), sum.get_mpz_t(), static_cast<unsigned long>(m + 1));
         a.push_back(-sum);
     }
