@@ -22,19 +22,15 @@ using ze::PyValue;
 PyResult run(std::span<const PyValue> args) {
     const PyValue k = PY_TRY(require_integer(args[1], "shift", PyValue::none(), PY_TRY(crypto::million())));
     const PyValue sign = crypto::small(crypto::encrypting(args[2]) ? 1 : -1);
-    const PyValue codes = PY_TRY(crypto::letter_codes(args[0]));
-    if (codes.as_list().items.empty()) return crypto::no_letters();
+    const std::vector<int64_t> codes = PY_TRY(crypto::letter_code_values(args[0]));
+    if (codes.empty()) return crypto::no_letters();
     // (x + sign · k) mod 26 on machine integers (|k| <= 10^6), charged as the
     // runtime counts the product, the sum and 65 + the remainder.
-    const auto& xs = codes.as_list().items;
-    PY_TRY(charge_steps(3 * xs.size()));
+    PY_TRY(charge_steps(3 * codes.size()));
     const int64_t moved_by = sign.as_small_int() * k.as_small_int();
     std::string letters;
-    letters.reserve(xs.size());
-    for (const PyValue& x : xs) {
-        const int64_t r = ((x.as_small_int() + moved_by) % 26 + 26) % 26;
-        letters += static_cast<char>('A' + r);
-    }
+    letters.reserve(codes.size());
+    for (const int64_t x : codes) letters += static_cast<char>('A' + ((x + moved_by) % 26 + 26) % 26);
     return outputs_dict({{"result", ze::py_str_take(std::move(letters))}});
 }
 

@@ -44,12 +44,18 @@ ze::PyResultOf<std::string> capitals_of(const PyValue& value) {
 
 }  // namespace
 
-PyResult letter_codes(const PyValue& message) {
+ze::PyResultOf<std::vector<int64_t>> letter_code_values(const PyValue& message) {
     const std::string capitals = PY_TRY(capitals_of(message));
     PY_TRY(charge_steps(capitals.size()));  // ord(ch) - 65 for each
-    std::vector<PyValue> codes;
+    std::vector<int64_t> codes;
     codes.reserve(capitals.size());
-    for (const char c : capitals) codes.push_back(small(c - 'A'));
+    for (const char c : capitals) codes.push_back(c - 'A');
+    return codes;
+}
+
+PyResult letter_codes(const PyValue& message) {
+    std::vector<PyValue> codes;
+    for (const int64_t code : PY_TRY(letter_code_values(message))) codes.push_back(small(code));
     return ze::py_list_from_vec(std::move(codes));
 }
 

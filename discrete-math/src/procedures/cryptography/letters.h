@@ -26,6 +26,9 @@ inline ze::PyValue small(int64_t v) { return ze::PyValue::small_int(v); }
 // [ord(ch) - 65 for ch in str(message).upper() if "A" <= ch <= "Z"].
 ze::PyResult letter_codes(const ze::PyValue& message);
 
+// The same codes as machine integers, with the same work steps.
+ze::PyResultOf<std::vector<int64_t>> letter_code_values(const ze::PyValue& message);
+
 // The same selection keeping the characters: the letters of the message as
 // one str of capitals.
 ze::PyResult message_letters(const ze::PyValue& message);
