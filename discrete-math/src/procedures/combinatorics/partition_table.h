@@ -14,7 +14,8 @@
 // lane, word by word, without carrying; the carries are pushed up only when
 // the next pass could overflow a word. Every entry counts partitions of a
 // total up to n, so it is below p(n) < e^(π √(2n/3)), which fixes the
-// number of lanes.
+// number of lanes. The callers add their parts in ascending order and read
+// ways[n], so a pass leaves behind the totals no larger part can carry to n.
 #pragma once
 
 #include <cstdint>

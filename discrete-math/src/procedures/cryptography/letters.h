@@ -8,8 +8,8 @@
 //     letter_codes("Hi, Bob!")   [7, 8, 1, 14, 1]
 //     letter_codes("straße")     [18, 19, 17, 0, 18, 18, 4]   (ß -> SS)
 //     letter_codes("é 42")       []                             (É is no A-Z)
-// Every + - and ordering comparison goes through the runtime, so the work
-// budget counts it.
+// Every + - and ordering comparison is charged to the work budget as the
+// runtime counts it.
 #pragma once
 
 #include <cstdint>
