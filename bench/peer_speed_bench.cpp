@@ -14,7 +14,22 @@
 //     PeerSpeed/caesar_cipher/2000 characters      ß, ligatures and ASCII, shifted three times
 //     PeerSpeed/base_convert/192 Z, 36 -> 2        the largest 192-digit base-36 number, 997 binary digits
 //
-// The label is the outcome code.
+// The label is the outcome code. Medians on the shared eight-core machine
+// (load about 13 to 17), next to python3 in a fresh process (sympy 1.14,
+// networkx 3.6), first the first call on the input after a warm-up on a
+// smaller one, then the repeated call with sympy's cache cleared:
+//
+//     bernoulli n=200              1.2-1.6 ms     sympy 27-36 ms, repeated 0.15-0.22 ms (mpmath keeps its table)
+//     integer_partitions n=2000    1.5-1.8 ms     sympy 57-82 ms, repeated 1.4 ms
+//     partitions_k (300, 150)      0.08-0.18 ms   sympy 0.26-0.29 ms (nT keeps an lru_cache)
+//     bell n=200                   0.8-1.0 ms     sympy 5.2-7.4 ms, repeated 0.13 ms (memoised)
+//     stirling1 (100, 5)           0.03 ms        sympy 0.23-0.29 ms
+//     stirling2 (100, 28)          0.11-0.14 ms   sympy 0.49-0.82 ms
+//     fibonacci n=1000             0.02 ms        sympy 0.03-0.04 ms, repeated 0.013 ms
+//     inclusion_exclusion 300000   0.33-0.43 ms   python3 2.0-2.6 ms
+//     graphical_sequence K_2000    0.5-0.9 ms     networkx 1.0-1.8 ms
+//     caesar_cipher 2000 chars     0.17-0.38 ms   sympy 0.33-0.38 ms, repeated 0.14-0.20 ms
+//     base_convert 192 Z           0.09-0.11 ms   python3 0.31-0.46 ms
 #include <benchmark/benchmark.h>
 
 #include <string>
