@@ -5,9 +5,11 @@
 //     [1]  [1, 2]  [2, 3, 5]  [5, 7, 10, 15]  [15, 20, 27, 37, 52]  [52, …]
 // The first entry of row n is B_n: 1, 1, 2, 5, 15, 52, …; B_200 has 276
 // digits.
+#include <utility>
 #include <vector>
 
 #include "framework/procedure.h"
+#include "exact/num.h"
 #include "helpers/validate.h"
 #include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
@@ -28,16 +30,19 @@ constexpr int64_t kMax = 200;
 
 }  // namespace
 
+// The rows are GMP integers, two of them reused in turn; each row is charged
+// as the runtime counts its additions, one per entry above the first.
 PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(0), small(kMax)));
-    std::vector<PyValue> row{small(1)};
+    std::vector<ze::BigInt> row{1}, next;
     for (int64_t step = 0; step < n.as_small_int(); ++step) {
-        std::vector<PyValue> next{row.back()};
-        next.reserve(row.size() + 1);
-        for (const PyValue& above : row) next.push_back(PY_TRY(ze::py_add(next.back(), above)));
-        row = std::move(next);
+        PY_TRY(charge_steps(row.size()));
+        next.resize(row.size() + 1);
+        next[0] = row.back();
+        for (std::size_t i = 0; i < row.size(); ++i) mpz_add(next[i + 1].get_mpz_t(), next[i].get_mpz_t(), row[i].get_mpz_t());
+        std::swap(row, next);
     }
-    return outputs_dict({{"bell", row.front()}});
+    return outputs_dict({{"bell", ze::py_int_from_big(row.front())}});
 }
 
 // Recomputes B_n by the binomial recurrence B_(m+1) = Σ_{k=0..m} C(m, k) B_k
@@ -52,7 +57,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     std::vector<ze::BigInt> row{1};  // C(m, 0..m)
     for (int64_t m = 0; m < steps; ++m) {
         ze::BigInt sum = 0;
-        for (std::size_t k = 0; k < row.size(); ++k) sum += row[k] * bells[k];
+        for (std::size_t k = 0; k < row.size(); ++k) mpz_addmul(sum.get_mpz_t(), row[k].get_mpz_t(), bells[k].get_mpz_t());
         PY_TRY(charge_steps(2 * row.size()));
         bells.push_back(std::move(sum));
         row.emplace_back(1);  // C(m + 1, ·) from C(m, ·), right to left

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyintfns.h"
@@ -43,18 +45,21 @@ std::vector<PyValue> one_then_zeros(int64_t size) {
 
 ze::PyResult stirling_entry(StirlingKind kind, int64_t n, int64_t k) {
     const auto width = static_cast<std::size_t>(k);
-    std::vector<ze::PyValue> row(width + 1, small(0));
-    row[0] = small(1);
+    // One row of GMP integers updated in place, right to left, so that
+    // row[j − 1] still holds the row above when row[j] reads it.
+    std::vector<ze::BigInt> row(width + 1);
+    row[0] = 1;
     for (int64_t i = 1; i <= n; ++i) {
-        std::vector<ze::PyValue> next(width + 1, small(0));
         const auto last = std::min(static_cast<std::size_t>(i), width);
-        for (std::size_t j = 1; j <= last; ++j) {
+        PY_TRY(charge_steps(2 * static_cast<uint64_t>(last)));  // a product and a sum per entry
+        for (std::size_t j = last; j >= 1; --j) {
             const int64_t m = kind == StirlingKind::First ? i - 1 : static_cast<int64_t>(j);
-            next[j] = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(small(m), row[j])), row[j - 1]));
+            row[j] *= static_cast<unsigned long>(m);
+            row[j] += row[j - 1];
         }
-        row = std::move(next);
+        row[0] = 0;  // T(i, 0) = 0 for i >= 1
     }
-    return row[width];
+    return ze::py_int_from_big(std::move(row[width]));
 }
 
 }  // namespace dm::counting

@@ -5,8 +5,13 @@
 // Both checks recompute by fast doubling, which the recurrence does not use:
 //     F_2m = F_m (2 F_(m+1) − F_m),   F_(2m+1) = F_m² + F_(m+1)²
 // and the Lucas check by L_n = 2 F_(n+1) − F_n.
+#include <array>
+#include <utility>
+
 #include "framework/procedure.h"
+#include "exact/num.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyops.h"
@@ -26,13 +31,22 @@ constexpr int kMaxDepth = 1000;
 // F_n, or L_n from the start values (2, 1): n steps of (a, b) ← (b, a + b).
 PyResult iterate(const PyValue& n_input, int64_t start, std::string_view output) {
     const PyValue n = PY_TRY(require_integer(n_input, "n", small(0), small(kMaxIndex)));
-    PyValue a = small(start), b = small(1);
+    // Machine words, charged as the runtime counts the n additions. F_1001
+    // and L_1000 are below 2^700, so eleven 64-bit limbs hold every value.
+    constexpr std::size_t kLimbs = 11;
+    std::array<mp_limb_t, kLimbs> first{}, second{};
+    first[0] = static_cast<mp_limb_t>(start);
+    second[0] = 1;
+    PY_TRY(charge_steps(static_cast<uint64_t>(n.as_small_int())));
+    mp_limb_t* a = first.data();
+    mp_limb_t* b = second.data();
     for (int64_t step = 0; step < n.as_small_int(); ++step) {
-        PyValue sum = PY_TRY(ze::py_add(a, b));
-        a = std::move(b);
-        b = std::move(sum);
+        mpn_add_n(a, a, b, kLimbs);  // a + b, which becomes the new b
+        std::swap(a, b);
     }
-    return outputs_dict({{output, a}});
+    ze::BigInt value;
+    mpz_import(value.get_mpz_t(), kLimbs, -1, sizeof(mp_limb_t), 0, 0, a);
+    return outputs_dict({{output, ze::py_int_from_big(std::move(value))}});
 }
 
 // The pair (F_k, F_(k+1)) by fast doubling from (F_(k>>1), F_((k>>1)+1)).

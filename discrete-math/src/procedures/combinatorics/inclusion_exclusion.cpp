@@ -6,7 +6,11 @@
 // The subsets are visited depth first ({3}, {3, 5}, {3, 5, 7}, {3, 7}, {5},
 // {5, 7}, {7}); a subset whose lcm exceeds n counts nothing, and neither
 // does any subset that extends it, so that branch is cut off at once.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 #include "framework/procedure.h"
@@ -38,28 +42,35 @@ constexpr int64_t kCountUpTo = 300000;
 PyResult distinct_ascending(const PyValue& ds) { return ze::builtin_sorted(PY_TRY(ze::builtin_set(ds)), false); }
 
 // The depth-first walk over the subsets that extend the current one (lcm
-// `cur`, `size` members) by members from position `start` on.
+// `cur`, `size` members) by members from position `start` on. On machine
+// integers: n <= 10^15 and each divisor is at most 10^9, so lcm(cur, d) <=
+// cur · d < 10^24 fits 128 bits until it is compared with n, and every lcm
+// kept is at most n. Each subset visited counts the runtime's steps: the
+// product and the comparison with n, then for one within n its signed term
+// and the sum.
 struct SubsetWalk {
-    const std::vector<PyValue>& ds;
-    const PyValue& n;
-    PyValue total = small(0);
+    const std::vector<int64_t>& ds;
+    int64_t n;
+    int64_t total = 0;
+    uint64_t steps = 0;
 
-    ze::PyStatus extend(std::size_t start, const PyValue& cur, int64_t size) {
+    void extend(std::size_t start, int64_t cur, int64_t size) {
         for (std::size_t i = start; i < ds.size(); ++i) {
-            const PyValue g = PY_TRY(ze::math_gcd2(cur, ds[i]));
-            const PyValue l = PY_TRY(ze::py_mul(PY_TRY(ze::py_floordiv(cur, g)), ds[i]));
-            if (PY_TRY(ze::py_compare(n, l)).as_bool()) continue;
-            const PyValue sign = PY_TRY(ze::py_pow(small(-1), small(size)));
-            total = PY_TRY(ze::py_iadd(total, PY_TRY(ze::py_mul(sign, PY_TRY(ze::py_floordiv(n, l))))));
-            PY_TRY(extend(i + 1, l, size + 1));
+            const __int128 l = static_cast<__int128>(cur / std::gcd(cur, ds[i])) * ds[i];
+            steps += 2;
+            if (n < l) continue;
+            steps += 2;
+            const int64_t multiples = n / static_cast<int64_t>(l);
+            total += size % 2 == 0 ? multiples : -multiples;
+            extend(i + 1, static_cast<int64_t>(l), size + 1);
         }
-        return ze::py_ok();
     }
 };
 
-// How many x in 1..n (n <= 300000) have x % d == 0 for some d. The
-// remainders are taken on machine integers; the sum of the list of ones
-// that counts them is charged to the work budget as its additions would be.
+// How many x in 1..n (n <= 300000) have x % d == 0 for some d: the
+// multiples of each d are marked in one table, so each x divisible by some
+// d is counted once. The sum of the list of ones that counts them is charged
+// to the work budget as its additions would be.
 PyResult count_directly(int64_t n, const std::vector<PyValue>& ds) {
     std::vector<int64_t> small_ds;  // a big int divides no x <= n
     for (const PyValue& d : ds) {
@@ -67,12 +78,14 @@ PyResult count_directly(int64_t n, const std::vector<PyValue>& ds) {
         if (d.as_small_int() == 0) return ze::zero_division();
         small_ds.push_back(d.as_small_int());
     }
-    int64_t count = 0;
-    for (int64_t x = 1; x <= n; ++x) {
-        bool divisible = false;
-        for (const int64_t d : small_ds) divisible = (x % d == 0) || divisible;
-        count += divisible ? 1 : 0;
+    std::vector<uint8_t> divisible(static_cast<std::size_t>(std::max<int64_t>(n, 0)) + 1, 0);
+    for (const int64_t d : small_ds) {
+        if (d == INT64_MIN) continue;         // divides no x <= 300000
+        const int64_t step = d < 0 ? -d : d;  // x % d == 0 alike for d and −d
+        for (int64_t x = step; x <= n; x += step) divisible[static_cast<std::size_t>(x)] = 1;
     }
+    int64_t count = 0;
+    for (int64_t x = 1; x <= n; ++x) count += divisible[static_cast<std::size_t>(x)];
     PY_TRY(charge_steps(static_cast<uint64_t>(count)));
     return small(count);
 }
@@ -94,6 +107,36 @@ PyResult sum_over_all_subsets(const PyValue& n, const PyValue& ds) {
     return total;
 }
 
+// The same sum on machine integers, for n below 2^62 and up to 20 divisors
+// from 1 to 10^9 (a whole solve's inputs are): the lcm of each subset is the
+// lcm of the subset without its first member and that member, and once it
+// passes n the subset and all its supersets add nothing, so it is kept as
+// n + 1. Each subset is charged as the runtime counts its product and sum.
+std::optional<PyResult> sum_over_all_subsets_small(const PyValue& n, const std::vector<PyValue>& ds) {
+    if (!n.is_small_int() || n.as_small_int() < 0 || n.as_small_int() >= (int64_t{1} << 62) || ds.size() > 20)
+        return std::nullopt;
+    std::vector<int64_t> d;
+    for (const PyValue& x : ds) {
+        if (!x.is_small_int() || x.as_small_int() < 1 || x.as_small_int() > 1000000000) return std::nullopt;
+        d.push_back(x.as_small_int());
+    }
+    const int64_t top = n.as_small_int();
+    const std::size_t subsets = std::size_t{1} << d.size();
+    if (const ze::PyStatus charged = charge_steps(2 * static_cast<uint64_t>(subsets - 1)); !charged.ok())
+        return PyResult(charged.error());
+    std::vector<int64_t> lcm(subsets, 1);  // indexed by the bit set of the subset
+    int64_t total = 0;
+    for (std::size_t mask = 1; mask < subsets; ++mask) {
+        const int64_t first = d[static_cast<std::size_t>(std::countr_zero(mask))];
+        const int64_t rest = lcm[mask & (mask - 1)];
+        const __int128 l = rest > top ? top + 1 : static_cast<__int128>(rest / std::gcd(rest, first)) * first;
+        lcm[mask] = l > top ? top + 1 : static_cast<int64_t>(l);
+        const int64_t multiples = top / lcm[mask];
+        total += std::popcount(mask) % 2 == 1 ? multiples : -multiples;
+    }
+    return PyResult(small(total));
+}
+
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
@@ -102,9 +145,13 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue divisors = PY_TRY(
         require_integer_list(args[1], "divisors", small(1), entry_bound, small(1), small(kMaxDivisors)));
     const PyValue ds = PY_TRY(distinct_ascending(divisors));
-    SubsetWalk walk{ds.as_list().items, n};
-    PY_TRY(walk.extend(0, small(1), 0));
-    return outputs_dict({{"divisible_by_any", walk.total}, {"divisible_by_none", PY_TRY(ze::py_sub(n, walk.total))}});
+    std::vector<int64_t> d;  // 1..10^9 by the check above
+    for (const PyValue& x : ds.as_list().items) d.push_back(x.as_small_int());
+    SubsetWalk walk{d, n.as_small_int()};
+    walk.extend(0, 1, 0);
+    PY_TRY(charge_steps(walk.steps));
+    const PyValue total = small(walk.total);
+    return outputs_dict({{"divisible_by_any", total}, {"divisible_by_none", PY_TRY(ze::py_sub(n, total))}});
 }
 
 // Recounts by another route: one by one up to n = 300000, above that by the
@@ -119,6 +166,8 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     PyValue count;
     if (PY_TRY(ze::py_le(n, bound)).as_bool())
         count = PY_TRY(count_directly(n.is_small_int() ? n.as_small_int() : 0, ds.as_list().items));
+    else if (std::optional<PyResult> quick = sum_over_all_subsets_small(n, ds.as_list().items))
+        count = PY_TRY(std::move(*quick));
     else
         count = PY_TRY(sum_over_all_subsets(n, ds));
     const PyValue any = PY_TRY(item(outputs, "divisible_by_any"));

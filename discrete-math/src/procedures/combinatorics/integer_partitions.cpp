@@ -5,12 +5,15 @@
 //     p(10) = 42,  p(100) = 190569292
 //     p(405) = 9147679068859117602, the last that fits 64 bits
 //     p(2000), 45 digits: the recurrence reads 36 pairs for it
+#include <cstdint>
 #include <vector>
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "procedures/combinatorics/partition_table.h"
+#include "exact/num.h"
+#include "helpers/work_steps.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyops.h"
 
@@ -24,35 +27,71 @@ using ze::PyValue;
 
 constexpr int64_t kMax = 2000;
 
-// j (3j + offset) // 2 for offset −1 or +1, as 3 · j ± 1, times j, halved.
-PyResult pentagonal(const PyValue& j, int64_t offset) {
-    const PyValue three_j = PY_TRY(ze::py_mul(small(3), j));
-    const PyValue shifted = offset < 0 ? PY_TRY(ze::py_sub(three_j, small(1))) : PY_TRY(ze::py_add(three_j, small(1)));
-    return ze::py_floordiv(PY_TRY(ze::py_mul(shifted, j)), small(2));
+// p(m) for m <= 2000 is below 2^152, so the table keeps it in 192 bits and
+// adds and subtracts modulo 2^192: a partial sum may wrap below zero, but
+// every finished p(m) lies in range and is exact.
+struct Count192 {
+    unsigned __int128 low = 0;
+    uint64_t high = 0;
+
+    Count192& operator+=(const Count192& b) {
+        low += b.low;
+        high += b.high + (low < b.low ? 1 : 0);
+        return *this;
+    }
+    Count192& operator-=(const Count192& b) {
+        const uint64_t borrow = low < b.low ? 1 : 0;
+        low -= b.low;
+        high -= b.high + borrow;
+        return *this;
+    }
+    ze::BigInt big() const {
+        ze::BigInt v = static_cast<unsigned long>(high);
+        v <<= 64;
+        v += static_cast<unsigned long>(static_cast<uint64_t>(low >> 64));
+        v <<= 64;
+        v += static_cast<unsigned long>(static_cast<uint64_t>(low));
+        return v;
+    }
+};
+
+// j (3j + offset) / 2 for offset −1 or +1: a generalized pentagonal number.
+int64_t pentagonal(int64_t j, int64_t offset) { return j * (3 * j + offset) / 2; }
+
+// The steps the runtime charges for one m of the recurrence: for each j it
+// visits, 3 for g (3·j, − 1, ·j) and 1 for m < g; then 3 for p[m − g] (the
+// index, the sign, the sum), 3 for h, 1 for h <= m, 3 more when h fits and
+// 1 for j + 1; the last j stops after its first 4.
+uint64_t steps_for(int64_t m) {
+    uint64_t steps = 4;
+    for (int64_t j = 1; pentagonal(j, -1) <= m; ++j) steps += pentagonal(j, +1) <= m ? 15 : 12;
+    return steps;
 }
 
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(0), small(kMax)));
-    std::vector<PyValue> p = counting::one_then_zeros(n.as_small_int());
-    for (int64_t m = 1; m <= n.as_small_int(); ++m) {
-        const PyValue mv = small(m);
-        PyValue total = small(0);
-        PyValue j = small(1);
-        while (true) {
-            const PyValue g = PY_TRY(pentagonal(j, -1));
-            if (PY_TRY(ze::py_compare(mv, g)).as_bool()) break;
-            const PyValue sign = ze::py_truthy(PY_TRY(ze::py_mod(j, small(2)))) ? small(1) : small(-1);
-            total = PY_TRY(ze::py_add(total, PY_TRY(ze::py_mul(sign, PY_TRY(counting::entry(p, PY_TRY(ze::py_sub(mv, g))))))));
-            const PyValue h = PY_TRY(pentagonal(j, +1));
-            if (PY_TRY(ze::py_le(h, mv)).as_bool())
-                total = PY_TRY(ze::py_add(total, PY_TRY(ze::py_mul(sign, PY_TRY(counting::entry(p, PY_TRY(ze::py_sub(mv, h))))))));
-            j = PY_TRY(ze::py_add(j, small(1)));
+    const int64_t top = n.as_small_int();
+    std::vector<Count192> p(static_cast<std::size_t>(top) + 1);
+    p[0].low = 1;
+    for (int64_t m = 1; m <= top; ++m) {
+        PY_TRY(charge_steps(steps_for(m)));
+        Count192 total;
+        // Generalized pentagonal numbers g, h of j = 1, 2, …, signs +, +, −, −, …
+        for (int64_t j = 1; pentagonal(j, -1) <= m; ++j) {
+            const bool plus = j % 2 == 1;
+            const auto add = [&](int64_t g) {
+                const Count192& term = p[static_cast<std::size_t>(m - g)];
+                if (plus) total += term;
+                else total -= term;
+            };
+            add(pentagonal(j, -1));
+            if (pentagonal(j, +1) <= m) add(pentagonal(j, +1));
         }
         p[static_cast<std::size_t>(m)] = total;
     }
-    return outputs_dict({{"partitions", p.back()}});
+    return outputs_dict({{"partitions", ze::py_int_from_big(p.back().big())}});
 }
 
 // Recounts by coin change over the parts 1..n, each usable any number of

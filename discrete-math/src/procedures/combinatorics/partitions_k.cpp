@@ -10,6 +10,7 @@
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
 #include "procedures/combinatorics/partition_table.h"
 #include "runtime/pycompare.h"
@@ -39,28 +40,30 @@ PyResult count_parts_at_most(const PyValue& n, const PyValue& m) {
 
 }  // namespace
 
+// p(m, i) <= p(300) < 2^63, so the table holds machine integers; each row
+// is charged as the runtime counts each entry's m − i, its comparison with
+// i and its sum.
 PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(0), small(kMax)));
     const PyValue k = PY_TRY(require_integer(args[1], "k", small(0), small(kMax)));
     const int64_t rows = n.as_small_int();
     const int64_t cols = k.as_small_int();
-    std::vector<std::vector<PyValue>> table(static_cast<std::size_t>(rows) + 1,
-                                            std::vector<PyValue>(static_cast<std::size_t>(cols) + 1, small(0)));
-    table[0][0] = small(1);
-    const auto at = [&](int64_t m, int64_t i) -> PyValue& {
+    std::vector<std::vector<int64_t>> table(static_cast<std::size_t>(rows) + 1,
+                                            std::vector<int64_t>(static_cast<std::size_t>(cols) + 1, 0));
+    table[0][0] = 1;
+    const auto at = [&](int64_t m, int64_t i) -> int64_t& {
         return table[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
     };
     for (int64_t m = 1; m <= rows; ++m) {
         const int64_t last = std::min(m, cols);
+        PY_TRY(charge_steps(3 * static_cast<uint64_t>(std::max<int64_t>(last, 0))));
         for (int64_t i = 1; i <= last; ++i) {
-            const PyValue& a = at(m - 1, i - 1);
             // p(m − i, i) is 0 unless i <= m − i.
-            const bool fits = PY_TRY(ze::py_le(small(i), PY_TRY(ze::py_sub(small(m), small(i))))).as_bool();
-            at(m, i) = PY_TRY(ze::py_add(a, fits ? at(m - i, i) : small(0)));
+            at(m, i) = at(m - 1, i - 1) + (i <= m - i ? at(m - i, i) : 0);
         }
     }
     const bool fits = PY_TRY(ze::py_le(k, n)).as_bool();
-    return outputs_dict({{"partitions", fits ? at(rows, cols) : small(0)}});
+    return outputs_dict({{"partitions", small(fits ? at(rows, cols) : 0)}});
 }
 
 // Recounts through conjugate partitions: those with exactly k parts match

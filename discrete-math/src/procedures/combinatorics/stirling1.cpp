@@ -46,20 +46,28 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
     const int64_t factors = PY_TRY(ze::arg_int(n));
+    // Only the coefficients up to x^k are needed when 0 <= k <= n: a factor
+    // (x + i) makes c[j] from c[j] and c[j − 1], never from a higher one.
+    // The steps are those of the whole polynomial.
+    const int64_t wanted = k.is_small_int() ? k.as_small_int() : -1;
+    const bool truncated = 0 <= wanted && wanted <= factors;
     std::vector<ze::BigInt> coefficients{1};  // lowest degree first
+    std::size_t whole = 1;                    // the size of the whole polynomial
     for (int64_t i = 0; i < factors; ++i) {
-        std::vector<ze::BigInt> next(coefficients.size() + 1);
-        for (std::size_t j = 0; j < coefficients.size(); ++j) {
-            next[j + 1] += coefficients[j];
-            next[j] += coefficients[j] * i;
+        PY_TRY(charge_steps(3 * whole));
+        ++whole;
+        // Times (x + i), in place from the top: c[j] ← c[j − 1] + i · c[j].
+        if (!truncated || static_cast<int64_t>(coefficients.size()) <= wanted) coefficients.emplace_back(0);
+        for (std::size_t j = coefficients.size() - 1; j >= 1; --j) {
+            coefficients[j] *= static_cast<unsigned long>(i);
+            coefficients[j] += coefficients[j - 1];
         }
-        PY_TRY(charge_steps(3 * coefficients.size()));
-        coefficients = std::move(next);
+        coefficients[0] *= static_cast<unsigned long>(i);
     }
     std::vector<PyValue> poly;
     poly.reserve(coefficients.size());
     for (ze::BigInt& c : coefficients) poly.push_back(ze::py_int_from_big(std::move(c)));
-    const bool within = PY_TRY(ze::py_compare(k, small(static_cast<int64_t>(poly.size())))).as_bool();
+    const bool within = PY_TRY(ze::py_compare(k, small(static_cast<int64_t>(whole)))).as_bool();
     const PyValue c = within ? PY_TRY(counting::entry(poly, k)) : small(0);
     const PyValue unsigned_count = PY_TRY(item(outputs, "stirling1"));
     if (!is_plain_int(unsigned_count)) return PyValue::boolean(false);

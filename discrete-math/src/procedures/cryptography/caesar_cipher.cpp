@@ -5,8 +5,11 @@
 //     "KHOOR"                 3      decrypt   HELLO
 //     "straße"                1      encrypt   TUSBTTF     (ß gives two letters)
 //     "abc"                   -27    encrypt   ZAB
+#include <string>
+
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/cryptography/letters.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pyops.h"
@@ -19,16 +22,16 @@ using ze::PyValue;
 PyResult run(std::span<const PyValue> args) {
     const PyValue k = PY_TRY(require_integer(args[1], "shift", PyValue::none(), PY_TRY(crypto::million())));
     const PyValue sign = crypto::small(crypto::encrypting(args[2]) ? 1 : -1);
-    const PyValue codes = PY_TRY(crypto::letter_codes(args[0]));
-    if (codes.as_list().items.empty()) return crypto::no_letters();
-    const PyValue modulus = crypto::small(26);
-    std::vector<PyValue> letters;
-    letters.reserve(codes.as_list().items.size());
-    for (const PyValue& x : codes.as_list().items) {
-        const PyValue moved = PY_TRY(ze::py_add(x, PY_TRY(ze::py_mul(sign, k))));
-        letters.push_back(PY_TRY(crypto::letter_of(PY_TRY(ze::py_mod(moved, modulus)))));
-    }
-    return outputs_dict({{"result", PY_TRY(crypto::joined(std::move(letters)))}});
+    const std::vector<int64_t> codes = PY_TRY(crypto::letter_code_values(args[0]));
+    if (codes.empty()) return crypto::no_letters();
+    // (x + sign · k) mod 26 on machine integers (|k| <= 10^6), charged as the
+    // runtime counts the product, the sum and 65 + the remainder.
+    PY_TRY(charge_steps(3 * codes.size()));
+    const int64_t moved_by = sign.as_small_int() * k.as_small_int();
+    std::string letters;
+    letters.reserve(codes.size());
+    for (const int64_t x : codes) letters += static_cast<char>('A' + ((x + moved_by) % 26 + 26) % 26);
+    return outputs_dict({{"result", ze::py_str_take(std::move(letters))}});
 }
 
 constexpr std::string_view kParameters[] = {"shift"};

@@ -1,8 +1,10 @@
 #include "procedures/cryptography/letters.h"
 
+#include <string>
 #include <utility>
 
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyfmt.h"
@@ -17,36 +19,47 @@ using ze::PyValue;
 
 namespace {
 
-// The characters of str(value).upper() that lie in "A" .. "Z", each a
-// one-character str. The upper bound is compared only when the lower holds.
-ze::PyResultOf<std::vector<PyValue>> capitals_of(const PyValue& value) {
+// The characters of str(value).upper() that lie in "A" .. "Z", as one
+// text. The upper bound is compared only when the lower holds; both
+// comparisons are charged as the runtime's <= on one-character strs counts
+// them. A character outside ASCII starts with a byte above "Z", so it passes
+// the first test and fails the second, as its code point does.
+ze::PyResultOf<std::string> capitals_of(const PyValue& value) {
     const PyValue text = ze::py_str_from(ze::py_str(value));
     const PyValue upper = PY_TRY(ze::call_method(text, "upper", {}));
-    const PyValue a = ze::py_str_from("A");
-    const PyValue z = ze::py_str_from("Z");
-    std::vector<PyValue> out;
-    for (const PyValue& ch : PY_TRY(ze::py_iter(upper))) {
-        if (!PY_TRY(ze::py_le(a, ch)).as_bool()) continue;
-        if (!PY_TRY(ze::py_le(ch, z)).as_bool()) continue;
-        out.push_back(ch);
+    std::string out;
+    uint64_t comparisons = 0;
+    for (const char byte : upper.str_view()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        ++comparisons;                     // "A" <= ch
+        if (c < 'A') continue;
+        ++comparisons;  // ch <= "Z"
+        if (c > 'Z') continue;
+        out += static_cast<char>(c);
     }
+    PY_TRY(charge_steps(comparisons));
     return out;
 }
 
 }  // namespace
 
+ze::PyResultOf<std::vector<int64_t>> letter_code_values(const PyValue& message) {
+    const std::string capitals = PY_TRY(capitals_of(message));
+    PY_TRY(charge_steps(capitals.size()));  // ord(ch) - 65 for each
+    std::vector<int64_t> codes;
+    codes.reserve(capitals.size());
+    for (const char c : capitals) codes.push_back(c - 'A');
+    return codes;
+}
+
 PyResult letter_codes(const PyValue& message) {
-    const PyValue offset = small(65);
     std::vector<PyValue> codes;
-    for (const PyValue& ch : PY_TRY(capitals_of(message))) {
-        // A one-character str between "A" and "Z" is one ASCII byte.
-        const PyValue ord = small(static_cast<unsigned char>(ch.str_view()[0]));
-        codes.push_back(PY_TRY(ze::py_sub(ord, offset)));
-    }
+    for (const int64_t code : PY_TRY(letter_code_values(message))) codes.push_back(small(code));
     return ze::py_list_from_vec(std::move(codes));
 }
 
-PyResult message_letters(const PyValue& message) { return joined(PY_TRY(capitals_of(message))); }
+PyResult message_letters(const PyValue& message) { return ze::py_str_take(PY_TRY(capitals_of(message))); }
 
 PyResult joined(std::vector<PyValue> letters) {
     const PyValue list = ze::py_list_from_vec(std::move(letters));

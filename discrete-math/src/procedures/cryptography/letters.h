@@ -8,8 +8,8 @@
 //     letter_codes("Hi, Bob!")   [7, 8, 1, 14, 1]
 //     letter_codes("straße")     [18, 19, 17, 0, 18, 18, 4]   (ß -> SS)
 //     letter_codes("é 42")       []                             (É is no A-Z)
-// Every + - and ordering comparison goes through the runtime, so the work
-// budget counts it.
+// Every + - and ordering comparison is charged to the work budget as the
+// runtime counts it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,9 @@ inline ze::PyValue small(int64_t v) { return ze::PyValue::small_int(v); }
 
 // [ord(ch) - 65 for ch in str(message).upper() if "A" <= ch <= "Z"].
 ze::PyResult letter_codes(const ze::PyValue& message);
+
+// The same codes as machine integers, with the same work steps.
+ze::PyResultOf<std::vector<int64_t>> letter_code_values(const ze::PyValue& message);
 
 // The same selection keeping the characters: the letters of the message as
 // one str of capitals.

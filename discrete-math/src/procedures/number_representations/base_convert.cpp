@@ -10,12 +10,15 @@
 // digits, and a value of magnitude at most 10^300.
 #include "procedures/number_representations/base_convert.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/procedure.h"
+#include "exact/num.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyfmt.h"
@@ -73,18 +76,23 @@ bool starts_with_minus(const PyValue& s) { return s.str_view().starts_with('-');
 
 // Σ DIGITS.index(c) · base^i over the characters c of `text` taken from the
 // right (i = 0 for the last): the value by positional sums, not by Horner's
-// rule. A character outside the alphabet is the Value error of index().
+// rule. A character outside the alphabet is the Value error of index(). The
+// sum is formed in GMP integers and charged as the runtime counts each
+// character's product, sum and next power.
 PyResult positional_value(std::string_view text, const PyValue& base) {
     const PyValue digits = PY_TRY(DIGITS.read());
     const std::vector<std::string_view> chars = characters(text);
-    PyValue sum = small(0), power = small(1);
+    const std::optional<ze::BigInt> b = ze::py_to_bigint(base);
+    if (!b) return ze::type_error("an int is required");
+    ze::BigInt sum = 0, power = 1;
     for (std::size_t k = chars.size(); k-- > 0;) {
         const int64_t d = digit_value(digits.str_view(), chars[k]);
         if (d < 0) return ze::value_error("substring not found");
-        sum = PY_TRY(ze::py_add(sum, PY_TRY(ze::py_mul(small(d), power))));
-        power = PY_TRY(ze::py_mul(power, base));
+        PY_TRY(charge_steps(3));
+        mpz_addmul_ui(sum.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(d));
+        power *= *b;
     }
-    return sum;
+    return ze::py_int_from_big(std::move(sum));
 }
 
 }  // namespace
@@ -95,19 +103,12 @@ PyResult int_to_base(const PyValue& n, const PyValue& base) {
     if (!base.is_small_int() || base.as_small_int() < 2 || base.as_small_int() > static_cast<int64_t>(kDigits.size()))
         return ze::other_error("int_to_base needs a base from 2 to 36");
     if (ze::py_deep_equal(n, small(0))) return ze::py_str_from("0");
-    const PyValue digits = PY_TRY(DIGITS.read());
-    const bool negative = PY_TRY(ze::py_compare(n, small(0))).as_bool();
-    PyValue rest = PY_TRY(ze::builtin_abs(n));
-    std::string reversed;
-    while (ze::py_truthy(rest)) {
-        const PyValue quotient = PY_TRY(ze::py_floordiv(rest, base));
-        const PyValue remainder = PY_TRY(ze::py_mod(rest, base));
-        rest = quotient;
-        reversed += digits.str_view()[static_cast<std::size_t>(remainder.as_small_int())];
-    }
-    std::string text = negative ? "-" : "";
-    text.append(reversed.rbegin(), reversed.rend());
-    return ze::py_str_take(std::move(text));
+    PY_TRY(ze::py_compare(n, small(0)));  // n < 0, one step; GMP writes the sign
+    // The remainders of repeated division by the base, last first, are the
+    // digits GMP writes; its capitals are DIGITS.
+    const std::optional<ze::BigInt> value = ze::py_to_bigint(n);
+    if (!value) return ze::type_error("int_to_base needs an int");
+    return ze::py_str_take(value->get_str(-static_cast<int>(base.as_small_int())));
 }
 
 namespace procedures::base_convert {
@@ -123,13 +124,18 @@ PyResult run(std::span<const PyValue> args) {
 
     const PyValue digits = PY_TRY(DIGITS.read());
     const int64_t base = from_base.as_small_int();
-    PyValue value = small(0);
+    // Horner's rule in a GMP integer, charged as the runtime's product and
+    // sum for each digit.
+    ze::BigInt magnitude = 0;
     for (std::string_view c : chars) {
         const int64_t d = digit_value(digits.str_view(), c);
         if (d < 0 || d >= base)
             return ze::value_error("'" + std::string(c) + "' is not a digit in base " + std::to_string(base));
-        value = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(value, from_base)), small(d)));
+        PY_TRY(charge_steps(2));
+        magnitude *= static_cast<unsigned long>(base);
+        magnitude += static_cast<unsigned long>(d);
     }
+    PyValue value = ze::py_int_from_big(std::move(magnitude));
     if (negative) value = PY_TRY(ze::py_neg(value));
     const PyValue bound = PY_TRY(ze::py_pow(small(10), small(300)));
     if (PY_TRY(ze::py_compare(bound, PY_TRY(ze::builtin_abs(value)))).as_bool())

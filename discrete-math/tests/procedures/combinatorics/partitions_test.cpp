@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "combinatorics_support.h"
+#include "exact/num.h"
+#include "procedures/combinatorics/partition_table.h"
 
 namespace dm {
 namespace {
@@ -92,6 +95,48 @@ TEST(Partitions, TablesChargeOneStepPerAddition) {
     const PyValue args[] = {i(10)};
     ASSERT_TRUE(find_procedure_spec("partitions_distinct")->run(std::span<const PyValue>(args, 1)).ok());
     EXPECT_EQ(ze::work_budget().steps - before, 2u + 55u);  // the input's two bound comparisons, then the table
+}
+
+// The table's words carry late and its passes leave behind the totals no
+// later part reaches; ways[n] must still be exact. Held to plain GMP coin
+// change at sizes around each change in the number of lanes and in the
+// digit width (n = 1, 2, 3, 4, 63, 64, 65, …), for every part both ways.
+TEST(Partitions, TableMatchesPlainCoinChange) {
+    for (const int64_t n : {0, 1, 2, 3, 4, 5, 31, 32, 33, 63, 64, 65, 117, 118, 255, 256, 491, 492, 1023, 1024,
+                            1118, 1119, 2000}) {
+        for (const bool once : {false, true}) {
+            for (const int64_t stride : {1, 2}) {  // all parts, or the odd ones
+                std::vector<ze::BigInt> plain(static_cast<std::size_t>(n) + 1);
+                plain[0] = 1;
+                counting::PartitionTable table(n);
+                for (int64_t part = 1; part <= n; part += stride) {
+                    ASSERT_TRUE(once ? table.add_part_once(part).ok() : table.add_part_repeatable(part).ok());
+                    const auto p = static_cast<std::size_t>(part);
+                    if (once) {
+                        for (std::size_t t = plain.size() - 1; t >= p; --t) plain[t] += plain[t - p];
+                    } else {
+                        for (std::size_t t = p; t < plain.size(); ++t) plain[t] += plain[t - p];
+                    }
+                }
+                const ze::PyResult got = table.at(i(n));
+                ASSERT_TRUE(got.ok()) << n;
+                EXPECT_EQ(ze::py_repr(got.value()), plain.back().get_str()) << "n = " << n << (once ? " once" : "")
+                                                                             << " stride " << stride;
+            }
+        }
+    }
+}
+
+TEST(Partitions, TableRefusesPartsOutOfOrderAndTotalsLeftBehind) {
+    counting::PartitionTable table(10);
+    ASSERT_TRUE(table.add_part_repeatable(3).ok());
+    EXPECT_FALSE(table.add_part_repeatable(2).ok());
+    EXPECT_FALSE(table.add_part_once(3).ok());
+    EXPECT_EQ(ze::py_repr(table.at(i(6)).value()), "1");  // 3 + 3, below n − 3: still exact
+    EXPECT_FALSE(table.at(i(7)).ok());                     // left behind
+    EXPECT_FALSE(table.at(i(9)).ok());
+    EXPECT_EQ(ze::py_repr(table.at(i(10)).value()), "0");  // no sum of threes
+    EXPECT_EQ(ze::py_repr(table.at(i(-1)).value()), "0");  // the last entry by a negative index
 }
 
 TEST(Partitions, RefuseOutsideTheirBounds) {
