@@ -326,10 +326,12 @@ TEST(CoerceEdges, LongTextIsBoundedAndCounted) {
     InputSpec s = spec_of("edges", "g");
     s.max_length = 2;
     EXPECT_EQ(describe(coerce_input(s, json_input(R"("a-b, b-c, c-d")"))), "!g: allows at most 2 edges, got 3");
-    // Names of any length read.
-    const std::string long_name(5000, 'A');
-    EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(long_name + "-B, B " + long_name + "x"))),
-              long_name + ">B B>" + long_name + "x");
+    // Names of any length read, in both forms.
+    for (const size_t length : {5000u, 1000000u}) {
+        const std::string long_name(length, 'A');
+        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(long_name + "-B, B " + long_name + "x"))),
+                  long_name + ">B B>" + long_name + "x");
+    }
     std::string many;
     for (int i = 0; i < 2000; ++i) many += "a" + std::to_string(i) + "-b" + std::to_string(i) + ", ";
     const CoerceAnswer b = coerce_input(spec_of("edges"), InputValue::text(many));
