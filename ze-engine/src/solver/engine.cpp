@@ -71,13 +71,18 @@ double real_value(const PackExpr& e, const PackEnv& env) {
     return NAN;
 }
 
+// "a vector", "an edges", "an integer".
+std::string with_article(const std::string& word) {
+    const bool vowel = !word.empty() && std::string_view("aeiou").find(word[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + word;
+}
+
 // What a value of this input type looks like, for the wrong-form refusal.
 std::string expected_form(const std::string& type) {
     if (type == "edges") return "an edge list such as 'A-B, B-C'";
     if (type == "vector") return "a list of numbers such as '1, 2, 3'";
     if (type == "matrix") return "a matrix such as '1 2; 3 4'";
-    const bool vowel = !type.empty() && std::string_view("aeiou").find(type[0]) != std::string_view::npos;
-    return (vowel ? "an " : "a ") + type;
+    return with_article(type);
 }
 
 // The answer to a key that names no capability: an empty key names none; a
@@ -184,7 +189,8 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
             continue;
         }
         if (spec->type != "choice" && !p.native) {
-            out = fail_outcome("INVALID_INPUT", name + ": a " + spec->type + " input is not supported by this build.");
+            out = fail_outcome("INVALID_INPUT",
+                               name + ": " + with_article(spec->type) + " input is not supported by this build.");
             return;
         }
         CoerceAnswer a = coerce_input(*spec, value);

@@ -138,7 +138,7 @@ TEST(EngineSolve, MessagesOfTheProcedurePath) {
         {"affine_cipher", R"({"message": "M", "a": 5, "b": 8, "mode": "encrypt"})", "SOLVED", ""},
         {"affine_cipher", R"({"message": "M", "a": 1001, "b": 8, "mode": "encrypt"})", "INVALID_INPUT",
          "a: must be at most 1000, got 1001."},
-        {"graphy", R"({"edges": 5})", "INVALID_INPUT", "edges: a edges input is not supported by this build."},
+        {"graphy", R"({"edges": 5})", "INVALID_INPUT", "edges: an edges input is not supported by this build."},
         {"kinetic", R"({"m": "inf", "v": 4})", "INVALID_INPUT", "m='inf' is not a number."},
         {"kinetic", R"({"m": "inf/1", "v": 4})", "INVALID_INPUT", "m='inf/1' is not a number."},
         {"kinetic", R"({"m": "nan/1", "v": 4})", "INVALID_INPUT", "m='nan/1' is not a number."},
