@@ -32,7 +32,7 @@ std::string parse_error_text(std::string_view text, const ze::json::ParseError& 
 std::string unrecognized_request_text(std::string detail) {
     Value outcome = Value::object();
     outcome.set("outcome", Value::string("UNRECOGNIZED_FORMAT"));
-    outcome.set("message", Value::string("not a JSON request: " + std::move(detail)));
+    outcome.set("message", Value::string("not a JSON request: " + std::move(detail) + "."));
     return ze::json::write(outcome);
 }
 

@@ -123,14 +123,17 @@ TEST(ComputeBridge, JsonRequestsGiveRowsHeadlineAssumptionsAndExplanation) {
         {R"({"key": "mobius", "inputs": [["n", "12"], ["n", "30"]]})", "SOLVED", "",
          {{"mu", "-1", "-1"}, {"squarefree", "true", "true"}},
          "Here the squarefree test gives yes and the Möbius function is -1."},
-        {R"({"key": "no_such_thing", "inputs": {"n": "30"}})", "INVALID_INPUT", "unknown capability 'no_such_thing'",
+        {R"({"key": "no_such_thing", "inputs": {"n": "30"}})", "INVALID_INPUT", "unknown capability 'no_such_thing'.",
          {}, nullptr},
         {R"({"key": "mobius", "inputs": {"n": "abc"}})", "INVALID_INPUT", "n: 'abc' is not a number.", {}, nullptr},
         {R"({"key": "mobius", "inputs": {"n": "0"}})", "INVALID_INPUT", "n: must be at least 1, got 0.", {}, nullptr},
         {R"({"key": "mobius", "inputs": {}})", "NEEDS_INPUT",
          "mobius needs n (the positive integer n (1..10^15)). Example: solve('mobius', n=30).", {}, nullptr},
-        {R"([1, 2])", "UNRECOGNIZED_FORMAT", "not a JSON request: expected an object", {}, nullptr},
-        {R"({"key")", "UNRECOGNIZED_FORMAT", "not a JSON request: expected ':' at line 1 column 7", {}, nullptr},
+        {R"({"inputs": {"n": "30"}})", "INVALID_INPUT", "the request names no capability.", {}, nullptr},
+        {R"({"key": "Mobius", "inputs": {"n": "30"}})", "INVALID_INPUT",
+         "unknown capability 'Mobius'; the key is written 'mobius'.", {}, nullptr},
+        {R"([1, 2])", "UNRECOGNIZED_FORMAT", "not a JSON request: expected an object.", {}, nullptr},
+        {R"({"key")", "UNRECOGNIZED_FORMAT", "not a JSON request: expected ':' at line 1 column 7.", {}, nullptr},
     };
     for (const Row& row : rows) {
         const ComputeResult r = run_json_request(carried(), row.request);

@@ -112,16 +112,20 @@ PyResult require_integer_list(const PyValue& value, const PyValue& name, const P
     integers.reserve(entries.size());
     for (const PyValue& entry : entries) integers.push_back(PY_TRY(require_integer(entry, name, lower, upper)));
 
+    // "minterms: allows at most 64 entries, got 65", worded as the input
+    // coercion words its own count limits.
     const PyValue count(static_cast<int64_t>(integers.size()));
+    const std::string got = ", got " + std::to_string(integers.size());
+    auto counted = [](const std::string& n) { return n + (n == "1" ? " entry" : " entries"); };
     const PyValue too_few = PY_TRY(ze::py_compare(count, min_count));
     if (ze::py_truthy(too_few))
-        return ze::value_error(PY_TRY(message_text(name)) + " needs at least " + PY_TRY(message_text(min_count)) +
-                               " entries");
+        return ze::value_error(PY_TRY(message_text(name)) + ": needs at least " +
+                               counted(PY_TRY(message_text(min_count))) + got);
     if (!max_count.is_none()) {
         const PyValue too_many = PY_TRY(ze::py_compare(max_count, count));
         if (ze::py_truthy(too_many))
-            return ze::value_error(PY_TRY(message_text(name)) + " allows at most " +
-                                   PY_TRY(message_text(max_count)) + " entries");
+            return ze::value_error(PY_TRY(message_text(name)) + ": allows at most " +
+                                   counted(PY_TRY(message_text(max_count))) + got);
     }
     return ze::py_list_from_vec(std::move(integers));
 }

@@ -65,7 +65,8 @@ bool is_plain_int(const ze::PyValue& x);
 // all give [3, 5, 7]. Any other value is iterated. The entries are checked
 // first, then their number against `min_count` (an integer) and `max_count`
 // (an integer or None):
-//     numbers needs at least 2 entries      numbers allows at most 20 entries
+//     numbers: needs at least 2 entries, got 1
+//     numbers: allows at most 20 entries, got 21
 ze::PyResult require_integer_list(const ze::PyValue& value, const ze::PyValue& name, const ze::PyValue& lower,
                                   const ze::PyValue& upper, const ze::PyValue& min_count,
                                   const ze::PyValue& max_count);

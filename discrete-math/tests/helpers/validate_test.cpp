@@ -114,12 +114,14 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
         {text("3,,5 ;7"), 0, none(), "list [3, 5, 7]"},
         {text("[[ 4\t\n5 ]]"), 0, none(), "list [4, 5]"},
         {ze::py_tuple_from_vec({PyValue(1), text(" 2 ")}), 0, none(), "list [1, 2]"},
-        {text(""), 2, PyValue(20), "Value: numbers needs at least 2 entries"},
+        {text(""), 2, PyValue(20), "Value: numbers: needs at least 2 entries, got 0"},
         {text("[]"), 0, none(), "list []"},
+        {text("[]"), 1, none(), "Value: numbers: needs at least 1 entry, got 0"},
+        {text("1, 2"), 1, PyValue(1), "Value: numbers: allows at most 1 entry, got 2"},
         // A bad entry is reported before the count.
         {text("1, x"), 3, none(), "Value: numbers must be a whole number"},
         {text("1, 0"), 1, none(), "Value: numbers must be at least 1"},
-        {text("1, 2, 3"), 1, PyValue(2), "Value: numbers allows at most 2 entries"},
+        {text("1, 2, 3"), 1, PyValue(2), "Value: numbers: allows at most 2 entries, got 3"},
         {text("1 2 3 4 5 6 7 8 9 10 11 12"), 2, none(), "list [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]"},
         {PyValue(5), 0, none(), "Type: object is not iterable"},
     };

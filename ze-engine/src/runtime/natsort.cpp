@@ -1,8 +1,5 @@
 #include "runtime/natsort.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -13,23 +10,6 @@ namespace ze {
 namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A character at or above U+00B2 that Unicode counts as a number (general
-// category Nd, Nl or No).
-bool holds_non_ascii_numeral(std::string_view text) {
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        if (c < 0xB2) continue;  // also skips malformed bytes (c < 0)
-        const int8_t category = u_charType(c);
-        if (category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER)
-            return true;
-    }
-    return false;
-}
 
 // Magnitudes as digit strings without leading zeros: more digits is larger,
 // equal lengths compare digit by digit.
@@ -62,7 +42,6 @@ PyResultOf<NaturalKey> _nkey(std::string_view text) {
         const std::string_view digits = first == std::string_view::npos ? std::string_view{} : rest.substr(first);
         return NaturalKey{true, negative && !digits.empty(), std::string(digits)};
     }
-    if (holds_non_ascii_numeral(rest)) return unsupported("_nkey: non-ASCII digits");
     return NaturalKey{false, false, std::string(text)};
 }
 

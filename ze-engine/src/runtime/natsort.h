@@ -7,10 +7,10 @@
 //     "b", "a10", "a9", "10"     ->  10, a10, a9, b
 //
 // Only "-" is a sign ("+5" is an ordinary text), and leading zeros do not
-// count ("007" is 7; "-0", "0" and "00" are all zero). A text that is not a
-// whole number but holds a numeric character outside ASCII (a superscript
-// two, an Arabic-Indic digit, a vulgar fraction ...) has no place in this
-// order: comparing it fails with Unsupported "_nkey: non-ASCII digits".
+// count ("007" is 7; "-0", "0" and "00" are all zero). Only ASCII digits make
+// a whole number: a name with other numeric characters (v₁, a fullwidth ２,
+// the Roman numeral Ⅰ) is a text and takes its place among the texts, as
+// the graph procedures' own vertex order puts it.
 #pragma once
 
 #include <optional>

@@ -345,12 +345,17 @@ PyResult re_compile(std::string_view pattern, int64_t flags) {
     Rc<PyPattern> compiled = make_rc<PyPattern>();
     compiled->source = std::string(pattern);
     compiled->flags = flags;
+    // In verbose mode a pattern may end in a "#" comment, which runs to the
+    // end of its line: the wrappers close on a line of their own, where the
+    // newline is white space that verbose mode ignores.
+    const bool verbose = (flags & kReVerbose) != 0 || has_leading_verbose_group(pattern);
+    const std::string close = verbose ? "\n)" : ")";
     // Each form is owned by the pattern as soon as it exists, so a later
     // refusal frees the earlier forms with it.
     compiled->search_form = PY_TRY(compile_form(prefix + body));
-    compiled->match_form = PY_TRY(compile_form(prefix + "\\A(?:" + body + ")"));
-    compiled->fullmatch_form = PY_TRY(compile_form(prefix + "\\A(?:" + body + ")\\z"));
-    compiled->end_anchored_form = PY_TRY(compile_form(prefix + "(?:" + body + ")\\z"));
+    compiled->match_form = PY_TRY(compile_form(prefix + "\\A(?:" + body + close));
+    compiled->fullmatch_form = PY_TRY(compile_form(prefix + "\\A(?:" + body + close + "\\z"));
+    compiled->end_anchored_form = PY_TRY(compile_form(prefix + "(?:" + body + close + "\\z"));
 
     uint32_t captures = 0;
     pcre2_pattern_info(compiled->search_form, PCRE2_INFO_CAPTURECOUNT, &captures);

@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/numtext.h"
 #include "base/utf8.h"
@@ -16,7 +17,9 @@ namespace ze {
 // Unicode text helpers
 
 bool is_white_space_char(char32_t c) {
-    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r') || (c >= 0x1C && c <= 0x1F);
+    // Unicode White_Space only: U+001C..U+001F, which Python's isspace also
+    // counts, are not white space here.
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
@@ -61,6 +64,61 @@ size_t char_count(std::string_view text) {
         ++n;
     }
     return n;
+}
+
+// ---------------------------------------------------------------------------
+// Inputs inside messages
+
+namespace {
+
+// C0 and C1 control characters and DEL (general category Cc).
+bool is_control_char(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The byte length of the first kQuotedChars characters, or none when the
+// text has no more characters than that.
+std::optional<size_t> cut_point(std::string_view text) {
+    size_t i = 0;
+    for (size_t n = 0; i < text.size(); ++n) {
+        if (n == kQuotedChars) return i;
+        next_utf8_char(text, i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string cut_for_message(std::string_view text) {
+    const std::optional<size_t> cut = cut_point(text);
+    if (!cut) return std::string(text);
+    return std::string(text.substr(0, *cut)) + "\u2026";
+}
+
+std::string visible_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (!is_control_char(c)) {
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        out += "\\u00";
+        out += kHex[(c >> 4) & 0xF];
+        out += kHex[c & 0xF];
+    }
+    return out;
+}
+
+std::string shown_in_message(std::string_view text) { return visible_controls(cut_for_message(text)); }
+
+std::string quoted_for_message(std::string_view text) {
+    const std::optional<size_t> cut = cut_point(text);
+    if (!cut) return quote_text(text);
+    std::string quoted = quote_text(text.substr(0, *cut));
+    quoted.insert(quoted.size() - 1, "\u2026");
+    return quoted;
 }
 
 // ---------------------------------------------------------------------------
@@ -167,11 +225,11 @@ std::string input_value_repr(const InputValue& v) {
     switch (v.kind()) {
         case InputValue::Kind::Null: return "None";
         case InputValue::Kind::Bool: return bool_text(v.as_bool());
-        case InputValue::Kind::Text: return quote_text(v.as_text());
+        case InputValue::Kind::Text: return quoted_for_message(v.as_text());
         case InputValue::Kind::Int: return std::to_string(v.as_int());
         case InputValue::Kind::Float: return float_repr(v.as_float());
         case InputValue::Kind::Array:
-        case InputValue::Kind::Object: return input_value_text(v.as_json());
+        case InputValue::Kind::Object: return cut_for_message(input_value_text(v.as_json()));
     }
     return "None";
 }
@@ -185,8 +243,10 @@ std::string edge_item_text(const std::vector<InputValue>& item) {
     for (size_t i = 0; i < item.size(); ++i) {
         if (i) out += ", ";
         out += input_value_repr(item[i]);
+        if (out.size() > 4 * kQuotedChars) break;  // cut below in any case
     }
-    return out + "]";
+    const std::optional<size_t> cut = cut_point(out);
+    return cut ? out.substr(0, *cut) + "\u2026" : out + "]";
 }
 
 namespace {
@@ -317,12 +377,18 @@ std::vector<std::string> split_bracket_rows(std::string_view text) {
 
 namespace {
 
-// The longest edge piece the edge patterns are tried on; nothing longer can
-// be a sensible pair of node names and a weight, and it keeps the regular
-// expression's work small whatever the user pasted.
-constexpr size_t kMaxEdgePieceChars = 1000;
-// The longest edge-list text read at all.
-constexpr size_t kMaxEdgeTextBytes = 1 << 20;
+// The limits of an edge-list text come from the graphs it can describe. A
+// graph has at most 400 vertices, so at most 400 * 399 edges (the complete
+// directed graph); a longer list cannot be read as a graph, and refusing it
+// here keeps a pasted flood from being split and matched piece by piece.
+constexpr size_t kMaxGraphVertices = 400;
+constexpr size_t kMaxGraphEdges = kMaxGraphVertices * (kMaxGraphVertices - 1);
+// Vertex names are not limited; the text as a whole is, with room for the
+// complete directed graph with names of kRoomyNameChars characters each
+// ("name-name, " per edge), about 21 million characters: K400 with 7-letter
+// names takes 1.4 million.
+constexpr size_t kRoomyNameChars = 64;
+constexpr size_t kMaxEdgeTextChars = kMaxGraphEdges * (2 * kRoomyNameChars + 8);
 
 // The dash form also takes "->" between the names, since directed graphs are
 // written u->v; the second name may not begin with ">", so "A->B" can only
@@ -334,18 +400,46 @@ constexpr std::string_view kBlankEdge = "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\u2212]?
 
 std::string who_prefix(const InputSpec& spec) { return spec.symbol + ": "; }
 
+// "1 entry", "2 entries"; a text counts characters and an edge list edges.
+std::string counted(const InputSpec& spec, uint64_t n) {
+    const bool one = n == 1;
+    std::string noun;
+    if (spec.type == "text") noun = one ? "character" : "characters";
+    else if (spec.type == "edges") noun = one ? "edge" : "edges";
+    else noun = one ? "entry" : "entries";
+    return std::to_string(n) + " " + noun;
+}
+
 std::string count_message(const InputSpec& spec, size_t count) {
     if (spec.min_length && count < *spec.min_length)
-        return who_prefix(spec) + "needs at least " + std::to_string(*spec.min_length) + " entries, got " +
+        return who_prefix(spec) + "needs at least " + counted(spec, *spec.min_length) + ", got " +
                std::to_string(count);
     if (spec.max_length && count > *spec.max_length)
-        return who_prefix(spec) + "allows at most " + std::to_string(*spec.max_length) + " entries, got " +
+        return who_prefix(spec) + "allows at most " + counted(spec, *spec.max_length) + ", got " +
                std::to_string(count);
     return {};
 }
 
 std::string written_exactly(const InputSpec& spec, const InputValue& v) {
     return who_prefix(spec) + "expected a whole number written exactly, got " + input_value_repr(v);
+}
+
+// A whole number beyond the 64-bit range, or beyond the exact range of a
+// double, gets the bound it breaks: the input's own bound when it has one,
+// else the 64-bit range. `shown` is the number's digits.
+std::string beyond_range(const InputSpec& spec, bool negative, std::string_view shown) {
+    const std::string got = ", got " + cut_for_message(shown);
+    if (negative && spec.min) return who_prefix(spec) + "must be at least " + spec.min->text + got;
+    if (!negative && spec.max) return who_prefix(spec) + "must be at most " + spec.max->text + got;
+    if (negative) return who_prefix(spec) + "too small (at least -9223372036854775808)";
+    return who_prefix(spec) + "too large (at most 9223372036854775807)";
+}
+
+// The digits of a whole double: 1e20 -> "100000000000000000000".
+std::string whole_number_text(double x) {
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.0f", x);
+    return n > 0 && static_cast<size_t>(n) < sizeof buf ? std::string(buf, static_cast<size_t>(n)) : float_repr(x);
 }
 
 CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
@@ -381,7 +475,12 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
                 overflow = __builtin_mul_overflow(value, 10, &value) ||
                            __builtin_sub_overflow(value, digits[k] - '0', &value);
             if (!overflow && !negative) overflow = __builtin_sub_overflow(int64_t{0}, value, &value);
-            if (overflow) return CoerceAnswer::refuse(written_exactly(spec, v));
+            if (overflow) {
+                const bool has_sign = digits[0] == '+' || digits[0] == '-';
+                const size_t lead = digits.find_first_not_of('0', has_sign ? 1 : 0);
+                const std::string shown = (negative ? "-" : "") + digits.substr(lead);
+                return CoerceAnswer::refuse(beyond_range(spec, negative, shown));
+            }
             n = value;
             have = true;
         }
@@ -390,8 +489,16 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
         const TextResult<double> d = input_to_number(v, spec.symbol);
         if (!d.ok()) return CoerceAnswer::refuse(d.error());
         const double x = d.value();
-        if (x != std::trunc(x) || std::fabs(x) > 9007199254740992.0)
+        if (x != std::trunc(x)) return CoerceAnswer::refuse(written_exactly(spec, v));
+        if (std::fabs(x) > 9007199254740992.0) {
+            // Beyond the input's bound, or beyond 64 bits, the bound is what
+            // matters; within them a double this large is not exact.
+            const bool negative = x < 0;
+            const bool breaks_bound = negative ? (spec.min && x < spec.min->value) : (spec.max && x > spec.max->value);
+            if (breaks_bound || std::fabs(x) >= 9223372036854775808.0)
+                return CoerceAnswer::refuse(beyond_range(spec, negative, whole_number_text(x)));
             return CoerceAnswer::refuse(written_exactly(spec, v));
+        }
         n = static_cast<int64_t>(x);
     }
     // The value is shown with all its digits: six significant digits would
@@ -518,6 +625,28 @@ CoerceAnswer coerce_matrix(const InputSpec& spec, const InputValue& v) {
     return CoerceAnswer::of(CoercedInput::from_matrix(std::move(out)));
 }
 
+// The pieces of an edge-list text that hold more than white space, counted
+// as the reader will split them (at "," and ";").
+size_t edge_piece_count(std::string_view text) {
+    size_t count = 0;
+    bool filled = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_utf8_char(text, i);
+        if (c == ',' || c == ';') {
+            count += filled ? 1 : 0;
+            filled = false;
+        } else if (!is_white_space_char(c)) {
+            filled = true;
+        }
+    }
+    return count + (filled ? 1 : 0);
+}
+
+std::string too_many_edges(const InputSpec& spec, size_t count) {
+    return who_prefix(spec) + "a graph has at most " + std::to_string(kMaxGraphVertices) + " vertices, so at most " +
+           std::to_string(kMaxGraphEdges) + " edges; got " + std::to_string(count);
+}
+
 // Edge items from an edge-list text; none for a failure of the pattern
 // module itself, which the caller treats as the wrong form.
 struct EdgeTextItems {
@@ -529,8 +658,15 @@ struct EdgeTextItems {
 EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) {
     EdgeTextItems out;
     const std::string_view text = trim_white_space(raw);
-    if (text.size() > kMaxEdgeTextBytes) {
-        out.module_failed = true;
+    if (text.size() > kMaxEdgeTextChars) {
+        if (const size_t chars = char_count(text); chars > kMaxEdgeTextChars) {
+            out.refusal = who_prefix(spec) + "the edge list is too long: at most " +
+                          std::to_string(kMaxEdgeTextChars) + " characters, got " + std::to_string(chars);
+            return out;
+        }
+    }
+    if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
+        out.refusal = too_many_edges(spec, pieces);
         return out;
     }
     const PyResult sep = re_compile("[;,]\\s*", 0);
@@ -550,12 +686,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         const std::string_view p = piece.str_view();
         const std::string_view trimmed = trim_white_space(p);
         if (trimmed.empty()) continue;
-        const std::string cannot_read = who_prefix(spec) + "cannot read the edge " + quote_text(trimmed) +
+        const std::string cannot_read = who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) +
                                         "; write 'A-B 4' or 'A B 4'";
-        if (char_count(p) > kMaxEdgePieceChars) {
-            out.refusal = cannot_read;
-            return out;
-        }
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
         if (m.ok() && m.value().is_none()) m = re_match_at(blank.value().as_pattern(), "fullmatch", piece, 0);
         if (!m.ok()) {
@@ -585,6 +717,7 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
     } else {
         std::optional<std::vector<InputValue>> list = json_to_input_list(v);
         if (!list) return CoerceAnswer::wrong_form();
+        if (list->size() > kMaxGraphEdges) return CoerceAnswer::refuse(too_many_edges(spec, list->size()));
         for (const InputValue& e : *list) {
             std::optional<std::vector<InputValue>> item = element_items(e);
             if (!item) return CoerceAnswer::wrong_form();

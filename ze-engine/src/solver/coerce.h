@@ -59,6 +59,23 @@ std::string lower_text(std::string_view text);
 size_t char_count(std::string_view text);
 
 // ---------------------------------------------------------------------------
+// Inputs inside messages. A message quotes at most kQuotedChars characters of
+// an input, then "…", so a pasted megabyte gives a one-line message; control
+// characters are written visibly, never raw (a NUL would cut the line short).
+
+inline constexpr size_t kQuotedChars = 60;
+// The first kQuotedChars characters of a text, "…" after them when it is longer.
+std::string cut_for_message(std::string_view text);
+// A text a message shows as it is (a key, a name): cut, and control characters
+// written as "\u0001":   "mod_pow\0" -> mod_pow\u0000
+std::string shown_in_message(std::string_view text);
+// Every control character of a message written as "\u0001", nothing cut.
+std::string visible_controls(std::string_view text);
+// A text quoted the way the runtime's repr writes it, cut inside the quotes:
+//     'abc…'
+std::string quoted_for_message(std::string_view text);
+
+// ---------------------------------------------------------------------------
 // Request input values
 
 class InputValue {
@@ -98,7 +115,8 @@ std::optional<std::vector<InputValue>> json_to_input_list(const InputValue& v);
 // A JSON value as the runtime's repr writes the matching value:
 //     {"a": [1, 2.5, null, true]}  ->  {'a': [1, 2.5, None, True]}
 std::string input_value_text(const json::Value& v);
-// An input inside messages: 'text' quoted, 7, 2.5, nan, None, True, [...].
+// An input inside messages: 'text' quoted, 7, 2.5, nan, None, True, [...];
+// cut after kQuotedChars characters ('aaa…', [1, 2, …).
 std::string input_value_repr(const InputValue& v);
 // A Text unchanged; anything else as input_value_repr.
 std::string input_value_str(const InputValue& v);

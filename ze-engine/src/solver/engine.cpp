@@ -71,6 +71,35 @@ double real_value(const PackExpr& e, const PackEnv& env) {
     return NAN;
 }
 
+// "a vector", "an edges", "an integer".
+std::string with_article(const std::string& word) {
+    const bool vowel = !word.empty() && std::string_view("aeiou").find(word[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + word;
+}
+
+// What a value of this input type looks like, for the wrong-form refusal.
+std::string expected_form(const std::string& type) {
+    if (type == "edges") return "an edge list such as 'A-B, B-C'";
+    if (type == "vector") return "a list of numbers such as '1, 2, 3'";
+    if (type == "matrix") return "a matrix such as '1 2; 3 4'";
+    return with_article(type);
+}
+
+// The answer to a key that names no capability: an empty key names none; a
+// key that differs from one only in case names that one.
+std::string unknown_capability(const Model& model, std::string_view key) {
+    if (key.empty()) return "the request names no capability.";
+    const std::string lower = lower_text(key);
+    const std::string* near = nullptr;
+    for (const Procedure& p : model.procedures)
+        if (!near && lower_text(p.key) == lower) near = &p.key;
+    for (const Relation& r : model.relations)
+        if (!near && lower_text(r.key) == lower) near = &r.key;
+    const std::string head = "unknown capability '" + shown_in_message(key) + "'";
+    if (near) return head + "; the key is written '" + *near + "'.";
+    return head + ".";
+}
+
 bool condition_holds(const std::string& op, double v) {
     if (std::isnan(v)) return false;
     if (op == ">") return v > 0.0;
@@ -93,14 +122,14 @@ void solve_request(Outcome& out, const Model& model, std::string_view key, const
         solve_relation_request(out, model, *r, inputs, target);
         return;
     }
-    out = fail_outcome("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");
+    out = fail_outcome("INVALID_INPUT", unknown_capability(model, key));
 }
 
 void call_procedure(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
                     const std::optional<std::string>&) {
     const Procedure* proc = model.find_procedure(key);
     if (!proc) {
-        out = fail_outcome("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");
+        out = fail_outcome("INVALID_INPUT", unknown_capability(model, key));
         return;
     }
     const Procedure& p = *proc;
@@ -122,7 +151,8 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
             for (size_t i = 0; i < p.inputs.size(); ++i)
                 takes += (i ? ", " : "") + p.inputs[i].symbol + " (" + p.inputs[i].meaning + ")";
             out = fail_outcome("INVALID_INPUT",
-                               "'" + name + "' is not an input of " + std::string(key) + ". It takes: " + takes + ".");
+                               "'" + shown_in_message(name) + "' is not an input of " + std::string(key) +
+                                   ". It takes: " + takes + ".");
             return;
         }
         if (spec->type == "number" || spec->type.empty()) {
@@ -141,7 +171,7 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
                 if (u.dims != k.dim) {
                     out = fail_outcome("INVALID_INPUT", name + " is a " + blanks_for_underscores(k.name) +
                                                             ": its unit must be like " + k.unit + ", not '" +
-                                                            split->second + "'.");
+                                                            shown_in_message(split->second) + "'.");
                     return;
                 }
                 base = split->first * u.scale + (k.difference ? 0.0 : u.offset);
@@ -159,7 +189,8 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
             continue;
         }
         if (spec->type != "choice" && !p.native) {
-            out = fail_outcome("INVALID_INPUT", name + ": a " + spec->type + " input is not supported by this build.");
+            out = fail_outcome("INVALID_INPUT",
+                               name + ": " + with_article(spec->type) + " input is not supported by this build.");
             return;
         }
         CoerceAnswer a = coerce_input(*spec, value);
@@ -170,7 +201,7 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
                 break;
             case CoerceAnswer::Kind::Message: out = fail_outcome("INVALID_INPUT", a.message + "."); return;
             case CoerceAnswer::Kind::WrongForm:
-                out = fail_outcome("INVALID_INPUT", name + ": expected a " + spec->type + ", got " +
+                out = fail_outcome("INVALID_INPUT", name + ": expected " + expected_form(spec->type) + ", got " +
                                                         input_value_repr(value) + ".");
                 return;
         }

@@ -36,6 +36,30 @@ void tail_members(const Outcome& o, json::Value& out) {
     if (!o.equation.empty()) out.set("equation", json::Value::string(o.equation));
 }
 
+// A procedure's message may echo a name of any length (a vertex, a variable):
+// every run of more than kQuotedChars characters without a blank is cut to
+// that many and "…", so the sentence around it stays readable.
+std::string cut_long_runs(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t run = 0;
+    bool cut = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (is_white_space_char(c)) {
+            run = 0;
+            cut = false;
+        } else if (++run > kQuotedChars) {
+            if (!cut) out += "\u2026";
+            cut = true;
+            continue;
+        }
+        out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
 }  // namespace
 
 json::Value outcome_to_json(const Outcome& o) {
@@ -96,7 +120,7 @@ std::string outcome_json_text(const Outcome& o) {
 Outcome fail_outcome(std::string_view code, std::string message) {
     Outcome o;
     o.outcome = std::string(code);
-    o.message = std::move(message);
+    o.message = visible_controls(message);
     return o;
 }
 
@@ -104,7 +128,7 @@ Outcome invalid_input_outcome(const Procedure& p, std::vector<std::pair<std::str
                               std::string_view message) {
     Outcome o;
     o.outcome = "INVALID_INPUT";
-    o.message = p.name + ": " + std::string(message) + ".";
+    o.message = visible_controls(p.name + ": " + cut_long_runs(message) + ".");
     o.si = std::move(si);
     o.solved_for = p.primary;
     return o;

@@ -173,7 +173,8 @@ TEST(Dfs, VisitsNeighboursInNaturalOrder) {
         {graph({{"1", {"2"}}, {"2", {"3"}}, {"3", {"1"}}, {"4", {}}}), S("1"), "['1', '2', '3']"},
         {graph({{"a", {"b"}}}), S("a"), "Key: 'b'"},
         {graph({{"a", {}}}), S("z"), "Key: 'z'"},
-        {graph({{"a", {"x\u00b2", "b"}}, {"b", {}}}), S("a"), "Unsupported: _nkey: non-ASCII digits"},
+        // A name with a non-ASCII numeral is a text, ordered after "b".
+        {graph({{"a", {"x\u00b2", "b"}}, {"b", {}}, {"x\u00b2", {}}}), S("a"), "['a', 'b', 'x\u00b2']"},
         // Neighbours from any iterable: a text gives its characters.
         {py_dict_from_vec({{S("a"), S("cb")}, {S("b"), S("")}, {S("c"), S("a")}}), S("a"),
          "['a', 'b', 'c']"},

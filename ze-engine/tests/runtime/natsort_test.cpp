@@ -57,20 +57,24 @@ TEST(NaturalSort, Orders) {
     for (const Row& row : rows) EXPECT_EQ(sorted_text(row.values), row.expected);
 }
 
-TEST(NaturalSort, NonAsciiNumeralsFail) {
-    const char* numerals[] = {
-        "x\xC2\xB2",          // x followed by a superscript two
-        "\xD9\xA3",           // Arabic-Indic digit three
-        "-\xD9\xA3",          // with a sign
-        "\xC2\xBD",           // vulgar fraction one half
-        "\xE2\x85\xA0",       // Roman numeral one
+// Names with numeric characters outside ASCII are texts: they sort among the
+// texts by code point, after every whole number, as the graph procedures'
+// vertex order puts them.
+TEST(NaturalSort, NonAsciiNumeralsSortAsTexts) {
+    const struct {
+        std::vector<PyValue> values;
+        const char* expected;
+    } rows[] = {
+        {{S("x\xC2\xB2"), S("1"), S("b")}, "'1' 'b' 'x\xC2\xB2'"},                      // superscript two
+        {{S("\xD9\xA3"), S("-\xD9\xA3"), S("2")}, "'2' '-\xD9\xA3' '\xD9\xA3'"},         // Arabic-Indic three
+        {{S("\xC2\xBD"), S("a")}, "'a' '\xC2\xBD'"},                                      // one half
+        {{S("\xE2\x85\xA1"), S("\xE2\x85\xA0")}, "'\xE2\x85\xA0' '\xE2\x85\xA1'"},      // Roman two, one
+        {{S("v\xE2\x82\x82"), S("v\xE2\x82\x81"), S("10"), S("9")},                      // v₂ v₁ 10 9
+         "'9' '10' 'v\xE2\x82\x81' 'v\xE2\x82\x82'"},
+        {{S("\xEF\xBC\x92"), S("A")}, "'A' '\xEF\xBC\x92'"},                             // fullwidth two
     };
-    for (const char* n : numerals)
-        EXPECT_EQ(sorted_text({S("1"), S(n), S("b")}), "Unsupported: _nkey: non-ASCII digits") << n;
-    // U+00B1 (plus-minus) is below the numeric range looked at; "²" alone in
-    // a one-element vector is never compared.
+    for (const auto& row : rows) EXPECT_EQ(sorted_text(row.values), row.expected);
     EXPECT_EQ(sorted_text({S("\xC2\xB1"), S("1")}), "'1' '\xC2\xB1'");
-    EXPECT_EQ(sorted_text({S("x\xC2\xB2")}), "'x\xC2\xB2'");
 }
 
 TEST(NaturalSort, IsStableOverManyEqualKeys) {

@@ -350,6 +350,36 @@ TEST(PyReMatchAt, ModesAndPositionsCountCharacters) {
     }
 }
 
+// A verbose pattern may end in a "#" comment; every mode still closes its
+// anchoring around it (python3 gives the same spans).
+TEST(PyReMatchAt, VerbosePatternEndingInAComment) {
+    const struct {
+        std::string pattern;
+        int64_t flags;
+        const char* mode;
+        std::string subject;
+        std::string expected;
+    } cases[] = {
+        {"a b  # two letters", 64, "fullmatch", "ab", "(0, 2) 'ab'"},
+        {"a b  # two letters", 64, "match", "abc", "(0, 2) 'ab'"},
+        {"a b  # two letters", 64, "search", "xab", "(1, 3) 'ab'"},
+        {"a b  # two letters", 64, "fullmatch", "abc", "None"},
+        {"(?x) \\d+ # digits", 0, "fullmatch", "123", "(0, 3) '123'"},
+        {"(?ix) A # a comment with ) and (", 0, "match", "a", "(0, 1) 'a'"},
+        {"a#", 64, "fullmatch", "a", "(0, 1) 'a'"},
+        {"a#", 0, "fullmatch", "a#", "(0, 2) 'a#'"},
+    };
+    for (const auto& c : cases) {
+        const PyValue p = compiled(c.pattern, c.flags);
+        ASSERT_TRUE(p.is_pattern()) << c.pattern;
+        EXPECT_EQ(outcome(re_match_at(p.as_pattern(), c.mode, S(c.subject), 0)), c.expected)
+            << c.mode << " " << c.pattern << " in " << c.subject;
+    }
+    // Through the module, as a procedure calls it.
+    EXPECT_EQ(outcome(re_module_call("split", S("x # sep"), std::vector{S("axb")}, 64)), "['a', 'b']");
+    EXPECT_EQ(outcome(re_module_call("fullmatch", S("a b # c"), std::vector{S("ab")}, 64)), "(0, 2) 'ab'");
+}
+
 // ---------------------------------------------------------------------------
 // findall, split and sub
 

@@ -85,8 +85,7 @@ TEST(CoerceInteger, ReadsWholeNumbersAndRefusesTheRest) {
         {"integer", "9007199254740994.0", "!x: expected a whole number written exactly, got 9007199254740994.0"},
         {"integer", "2.5", "!x: expected a whole number written exactly, got 2.5"},
         {"integer", R"("2.5")", "!x: expected a whole number written exactly, got '2.5'"},
-        {"integer", R"("9223372036854775808")",
-         "!x: expected a whole number written exactly, got '9223372036854775808'"},
+        {"integer", R"("9223372036854775808")", "!x: too large (at most 9223372036854775807)"},
         {"integer", R"("-9223372036854775808")", "-9223372036854775808"},
         {"integer", "true", "!x: expected a whole number, got True"},
         {"integer", R"("abc")", "!x: 'abc' is not a number"},
@@ -132,13 +131,132 @@ TEST(CoerceInteger, BoundsUseThePackTextAndTheExactValue) {
     EXPECT_EQ(describe(coerce_input(s, json_input("1000000"))), "1000000");
 }
 
+// A whole number written exactly but beyond 64 bits gets the bound it breaks:
+// the input's own where it has one, else the 64-bit range.
+TEST(CoerceInteger, BeyondSixtyFourBitsGetsTheBound) {
+    InputSpec bounded = spec_of("integer", "p");
+    bounded.min = Bound{-1000000000000000.0, "-1000000000000000"};
+    bounded.max = Bound{1000000000000000.0, "1000000000000000"};
+    const std::string ten_thousand_digits = "1" + std::string(9999, '0');
+    const struct {
+        bool with_bounds;
+        std::string input;
+        const char* expected;
+    } rows[] = {
+        // 2^127 - 1 as RSA's p.
+        {true, R"("170141183460469231731687303715884105727")",
+         "!p: must be at most 1000000000000000, got 170141183460469231731687303715884105727"},
+        {true, R"("-170,141,183,460,469,231,731,687,303,715,884,105,727")",
+         "!p: must be at least -1000000000000000, got -170141183460469231731687303715884105727"},
+        {true, R"("+000099999999999999999999")", "!p: must be at most 1000000000000000, got 99999999999999999999"},
+        {true, "99999999999999999999", "!p: must be at most 1000000000000000, got 100000000000000000000"},
+        {true, "-1e30", "!p: must be at least -1000000000000000, got -1000000000000000019884624838656"},
+        {true, "\"" + ten_thousand_digits + "\"",
+         "!p: must be at most 1000000000000000, got 100000000000000000000000000000000000000000000000000000000000\u2026"},
+        {false, R"("12345678901234567890")", "!p: too large (at most 9223372036854775807)"},
+        {false, R"("−12345678901234567890")", "!p: too small (at least -9223372036854775808)"},
+        {false, "12345678901234567890", "!p: too large (at most 9223372036854775807)"},
+        {false, "-9.3e18", "!p: too small (at least -9223372036854775808)"},
+        // Within 64 bits a double this large is still not exact.
+        {false, "9007199254740994.0", "!p: expected a whole number written exactly, got 9007199254740994.0"},
+        {false, "1e18", "!p: expected a whole number written exactly, got 1e+18"},
+    };
+    for (const auto& row : rows) {
+        const InputSpec s = row.with_bounds ? bounded : spec_of("integer", "p");
+        EXPECT_EQ(describe(coerce_input(s, json_input(row.input))), row.expected) << row.input;
+    }
+}
+
+// Only Unicode White_Space is trimmed: the information separators U+001C to
+// U+001F, white space to Python's isspace, are not.
+TEST(CoerceInput, TrimsOnlyUnicodeWhiteSpace) {
+    const Row rows[] = {
+        {"integer", R"("\u001c5")", "!x: '\\x1c5' is not a number"},
+        {"integer", R"("5\u001f")", "!x: '5\\x1f' is not a number"},
+        {"integer", R"("\u00a05\u2003")", "5"},
+        {"boolean", R"("\u001dyes")", "!x: expected true or false, got '\\x1dyes'"},
+        {"vector", R"("1\u001e2")", "!x: '1\\x1e2' is not a number"},
+        // The edge patterns' \s is the pattern module's, Python's, which does
+        // take U+001C as white space.
+        {"edges", R"("A-B\u001c")", "A>B"},
+    };
+    run_rows(rows, std::size(rows), spec_of("integer"));
+    EXPECT_EQ(trim_white_space("\x1c a \x1f"), "\x1c a \x1f");
+    EXPECT_EQ(trim_white_space("\u2028 a \u3000"), "a");
+}
+
+// Counts read in the unit of what is counted, and in the singular for one.
+TEST(CoerceInput, CountMessagesNameWhatIsCounted) {
+    InputSpec text = spec_of("text", "message");
+    text.max_length = 2000;
+    text.min_length = 1;
+    EXPECT_EQ(describe(coerce_input(text, InputValue::text(std::string(2001, 'a')))),
+              "!message: allows at most 2000 characters, got 2001");
+    EXPECT_EQ(describe(coerce_input(text, InputValue::text(""))), "!message: needs at least 1 character, got 0");
+    InputSpec edges = spec_of("edges", "edges");
+    edges.min_length = 1;
+    EXPECT_EQ(describe(coerce_input(edges, json_input("[]"))), "!edges: needs at least 1 edge, got 0");
+    EXPECT_EQ(describe(coerce_input(edges, json_input(R"(" , ; ")"))), "!edges: needs at least 1 edge, got 0");
+    InputSpec vector = spec_of("vector", "degrees");
+    vector.min_length = 1;
+    vector.max_length = 2;
+    EXPECT_EQ(describe(coerce_input(vector, json_input("[]"))), "!degrees: needs at least 1 entry, got 0");
+    EXPECT_EQ(describe(coerce_input(vector, json_input("[1, 2, 3]"))), "!degrees: allows at most 2 entries, got 3");
+}
+
+// A message quotes at most 60 characters of an input, then "…", and writes
+// control characters visibly.
+TEST(CoerceInput, MessagesQuoteABoundedVisiblePart) {
+    const std::string sixty(60, 'a');
+    const std::string ellipsis = "\u2026";
+    const struct {
+        InputValue value;
+        std::string expected;
+    } rows[] = {
+        {InputValue::text(sixty), "!x: '" + sixty + "' is not a number"},
+        {InputValue::text(sixty + "b"), "!x: '" + sixty + ellipsis + "' is not a number"},
+        {InputValue::text(std::string(1000000, 'z')), "!x: '" + std::string(60, 'z') + ellipsis + "' is not a number"},
+        {InputValue::text(std::string(1000000, '\x01')), "!x: '" + [] {
+             std::string s;
+             for (int i = 0; i < 60; ++i) s += "\\x01";
+             return s;
+         }() + ellipsis + "' is not a number"},
+        {InputValue::text(std::string(59, 'e') + "\u00e9\u00e9"), "!x: '" + std::string(59, 'e') + "\u00e9" + ellipsis +
+                                                                 "' is not a number"},
+        {json_input("[" + [] {
+             std::string s;
+             for (int i = 0; i < 100; ++i) s += (i ? ", " : "") + std::to_string(i);
+             return s;
+         }() + "]"),
+         "!x: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1" + ellipsis +
+             " is not a number"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(describe(coerce_input(spec_of("integer"), row.value)), row.expected);
+
+    EXPECT_EQ(shown_in_message(std::string("mod_pow\0", 8)), "mod_pow\\u0000");
+    EXPECT_EQ(shown_in_message("a\tb\x7f\u0085"), "a\\u0009b\\u007f\\u0085");
+    EXPECT_EQ(shown_in_message(std::string(61, '\x01')).size(), 60 * 6 + 3u);
+    EXPECT_EQ(visible_controls("caf\u00e9 \u2026"), "caf\u00e9 \u2026");
+    // An edge piece and an edge item are quoted the same way.
+    const CoerceAnswer piece = coerce_input(spec_of("edges"), InputValue::text("A B " + std::string(5000, 'C')));
+    EXPECT_EQ(describe(piece), "!x: cannot read the edge 'A B " + std::string(56, 'C') + ellipsis +
+                                   "'; write 'A-B 4' or 'A B 4'");
+    EXPECT_EQ(describe(coerce_input(spec_of("edges"), json_input("[[" + [] {
+                  std::string s;
+                  for (int i = 0; i < 50; ++i) s += (i ? ", " : "") + std::to_string(i);
+                  return s;
+              }() + "]]"))),
+              "!x: each edge is (u, v) or (u, v, weight); got [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, "
+              "1" + ellipsis);
+}
+
 TEST(CoerceText, CountsCharactersNotBytes) {
     InputSpec s = spec_of("text", "message");
     s.max_length = 3;
     EXPECT_EQ(describe(coerce_input(s, json_input(R"("éé ")"))), "text:éé ");
-    EXPECT_EQ(describe(coerce_input(s, json_input(R"("abcd")"))), "!message: allows at most 3 entries, got 4");
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"("abcd")"))), "!message: allows at most 3 characters, got 4");
     s.min_length = 2;
-    EXPECT_EQ(describe(coerce_input(s, json_input(R"("a")"))), "!message: needs at least 2 entries, got 1");
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"("a")"))), "!message: needs at least 2 characters, got 1");
     EXPECT_EQ(describe(coerce_input(s, json_input("5"))), "!message: expected text, got 5");
 }
 
@@ -207,18 +325,49 @@ TEST(CoerceEdges, ReadsTextForms) {
 TEST(CoerceEdges, LongTextIsBoundedAndCounted) {
     InputSpec s = spec_of("edges", "g");
     s.max_length = 2;
-    EXPECT_EQ(describe(coerce_input(s, json_input(R"("a-b, b-c, c-d")"))), "!g: allows at most 2 entries, got 3");
-    // A piece far longer than any edge is refused without running the
-    // patterns on it; a long list of short pieces still reads.
-    const std::string long_piece = std::string(5000, 'A') + " " + std::string(5000, ' ') + "B!";
-    const CoerceAnswer a = coerce_input(spec_of("edges"), InputValue::text(long_piece));
-    EXPECT_EQ(a.kind, CoerceAnswer::Kind::Message);
-    EXPECT_TRUE(a.message.starts_with("x: cannot read the edge 'AAAA"));
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"("a-b, b-c, c-d")"))), "!g: allows at most 2 edges, got 3");
+    // Names of any length read, in both forms.
+    for (const size_t length : {5000u, 1000000u}) {
+        const std::string long_name(length, 'A');
+        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(long_name + "-B, B " + long_name + "x"))),
+                  long_name + ">B B>" + long_name + "x");
+    }
     std::string many;
     for (int i = 0; i < 2000; ++i) many += "a" + std::to_string(i) + "-b" + std::to_string(i) + ", ";
     const CoerceAnswer b = coerce_input(spec_of("edges"), InputValue::text(many));
     ASSERT_EQ(b.kind, CoerceAnswer::Kind::Value);
     EXPECT_EQ(b.value->as_edges().size(), 2000u);
+}
+
+// The complete graph on 400 vertices with 7-character names is 1.36 MB of
+// text; the complete directed graph has 159,600 edges. Both read. A list with
+// more edges than any graph of 400 vertices is refused before it is split.
+TEST(CoerceEdges, EveryGraphOfFourHundredVerticesReads) {
+    auto name = [](int v) {
+        std::string digits = std::to_string(v);
+        return "v" + std::string(6 - digits.size(), '0') + digits;
+    };
+    std::string k400;
+    size_t edges = 0;
+    for (int u = 0; u < 400; ++u)
+        for (int v = u + 1; v < 400; ++v, ++edges) k400 += name(u) + "-" + name(v) + ", ";
+    EXPECT_GT(k400.size(), 1300000u);
+    const CoerceAnswer undirected = coerce_input(spec_of("edges"), InputValue::text(k400));
+    ASSERT_EQ(undirected.kind, CoerceAnswer::Kind::Value) << undirected.message.substr(0, 200);
+    EXPECT_EQ(undirected.value->as_edges().size(), edges);
+
+    std::string digraph;
+    for (int u = 0; u < 400; ++u)
+        for (int v = 0; v < 400; ++v)
+            if (u != v) digraph += name(u) + "->" + name(v) + "; ";
+    const CoerceAnswer directed = coerce_input(spec_of("edges"), InputValue::text(digraph));
+    ASSERT_EQ(directed.kind, CoerceAnswer::Kind::Value) << directed.message.substr(0, 200);
+    EXPECT_EQ(directed.value->as_edges().size(), 159600u);
+
+    EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(digraph + "a-b"))),
+              "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601");
+    EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(30000000, 'a')))),
+              "!x: the edge list is too long: at most 21705600 characters, got 30000000");
 }
 
 TEST(CoerceInput, UnknownTypeAndTexts) {

@@ -42,7 +42,11 @@ constexpr std::string_view kPack = R"pack({
                "choices": ["encrypt", "decrypt"]}],
    "outputs": [{"symbol": "result", "kind": "text", "meaning": "the transformed text"},
                {"symbol": "count", "kind": "number", "meaning": "letters"}]},
-  {"key": "graphy", "name": "Graphy", "primary": "n", "inputs": [{"symbol": "edges", "type": "edges"}]}
+  {"key": "graphy", "name": "Graphy", "primary": "n", "inputs": [{"symbol": "edges", "type": "edges"}]},
+  {"key": "paths", "name": "Paths", "primary": "n", "native": true,
+   "inputs": [{"symbol": "edges", "type": "edges", "required": false},
+              {"symbol": "v", "type": "vector", "required": false},
+              {"symbol": "grid", "type": "matrix", "required": false}]}
  ]})pack";
 
 Model demo_model() {
@@ -53,7 +57,12 @@ Model demo_model() {
     // fails its check, 98 has a check that could not run (NaN residual),
     // anything else solves.
     model.native = [](std::string_view key, const CoercedInputs& in) {
+        if (key != "affine_cipher") return ProcedureResult::none();
         const int64_t a = in.at("a").as_integer();
+        // 14 and 15: messages that echo a name of the user's, with a control
+        // character and at length.
+        if (a == 14) return ProcedureResult::error("bad\x02 name " + std::string(100, 'v') + " is not a vertex");
+        if (a == 15) return ProcedureResult::error(std::string(100, 'w') + "\x01 is not a vertex");
         if (a == 13) return ProcedureResult::error("a must be coprime to 26");
         if (a == 0) return ProcedureResult::none();
         ProcedureRows rows;
@@ -87,7 +96,24 @@ TEST(EngineSolve, MessagesOfTheProcedurePath) {
         const char* code;
         const char* message;
     } rows[] = {
-        {"nope", "{}", "INVALID_INPUT", "unknown capability 'nope'"},
+        {"nope", "{}", "INVALID_INPUT", "unknown capability 'nope'."},
+        {"", "{}", "INVALID_INPUT", "the request names no capability."},
+        {"Affine_Cipher", "{}", "INVALID_INPUT", "unknown capability 'Affine_Cipher'; the key is written 'affine_cipher'."},
+        {"REL", "{}", "INVALID_INPUT", "unknown capability 'REL'; the key is written 'rel'."},
+        {"affine_cipher", R"({"c\u0001d": 1})", "INVALID_INPUT",
+         "'c\\u0001d' is not an input of affine_cipher. It takes: message (the text), a (the multiplier), b (the "
+         "shift), mode (encrypt or decrypt)."},
+        {"affine_cipher", R"({"a": "123456789012345678901234567890"})", "INVALID_INPUT",
+         "a: must be at most 1000, got 123456789012345678901234567890."},
+        {"affine_cipher", R"({"b": "123456789012345678901234567890"})", "INVALID_INPUT",
+         "b: too large (at most 9223372036854775807)."},
+        {"affine_cipher", R"({"message": "M", "a": 14, "b": 8, "mode": "encrypt"})", "INVALID_INPUT",
+         "Affine cipher: bad\\u0002 name vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv\u2026 is not a vertex."},
+        {"affine_cipher", R"({"message": "M", "a": 15, "b": 8, "mode": "encrypt"})", "INVALID_INPUT",
+         "Affine cipher: wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\u2026 is not a vertex."},
+        {"paths", R"({"edges": 5})", "INVALID_INPUT", "edges: expected an edge list such as 'A-B, B-C', got 5."},
+        {"paths", R"({"v": true})", "INVALID_INPUT", "v: expected a list of numbers such as '1, 2, 3', got True."},
+        {"paths", R"({"grid": null})", "INVALID_INPUT", "grid: expected a matrix such as '1 2; 3 4', got None."},
         {"affine_cipher", R"({"message": "AFFINE CIPHER", "a": 5, "b": 8, "mode": "encrypt", "c": 1})",
          "INVALID_INPUT",
          "'c' is not an input of affine_cipher. It takes: message (the text), a (the multiplier), b (the shift), "
@@ -112,7 +138,7 @@ TEST(EngineSolve, MessagesOfTheProcedurePath) {
         {"affine_cipher", R"({"message": "M", "a": 5, "b": 8, "mode": "encrypt"})", "SOLVED", ""},
         {"affine_cipher", R"({"message": "M", "a": 1001, "b": 8, "mode": "encrypt"})", "INVALID_INPUT",
          "a: must be at most 1000, got 1001."},
-        {"graphy", R"({"edges": 5})", "INVALID_INPUT", "edges: a edges input is not supported by this build."},
+        {"graphy", R"({"edges": 5})", "INVALID_INPUT", "edges: an edges input is not supported by this build."},
         {"kinetic", R"({"m": "inf", "v": 4})", "INVALID_INPUT", "m='inf' is not a number."},
         {"kinetic", R"({"m": "inf/1", "v": 4})", "INVALID_INPUT", "m='inf/1' is not a number."},
         {"kinetic", R"({"m": "nan/1", "v": 4})", "INVALID_INPUT", "m='nan/1' is not a number."},
@@ -121,6 +147,8 @@ TEST(EngineSolve, MessagesOfTheProcedurePath) {
         {"kinetic", R"({"m": "", "v": 4})", "INVALID_INPUT", "m='' is not a number."},
         {"kinetic", R"({"m": null, "v": 4})", "INVALID_INPUT", "m=None is not a number."},
         {"kinetic", R"({"m": 3, "v": "4 kg"})", "INVALID_INPUT", "v is a speed: its unit must be like m/s, not 'kg'."},
+        {"kinetic", R"({"m": 3, "v": "4 k\u0000g"})", "INVALID_INPUT",
+         "cannot read v='4 k\\x00g': give a number and a unit of speed (e.g. '3 m/s')."},
         {"kinetic", R"({"m": 3, "v": "fast"})", "INVALID_INPUT",
          "cannot read v='fast': give a number and a unit of speed (e.g. '3 m/s')."},
         {"kinetic", R"({"m": 3, "v": "4 furlong"})", "INVALID_INPUT",
@@ -140,6 +168,10 @@ TEST(EngineSolve, MessagesOfTheProcedurePath) {
         EXPECT_EQ(o.outcome, r.code) << r.key << " " << r.inputs;
         EXPECT_EQ(o.message, r.message) << r.key << " " << r.inputs;
     }
+    // A key is shown cut and with its control characters written visibly.
+    EXPECT_EQ(solve(model, std::string_view("mod_pow\0", 8), "{}").message, "unknown capability 'mod_pow\\u0000'.");
+    EXPECT_EQ(solve(model, std::string(100000, 'k'), "{}").message,
+              "unknown capability '" + std::string(60, 'k') + "\u2026'.");
 }
 
 TEST(EngineSolve, NumberReadingForms) {

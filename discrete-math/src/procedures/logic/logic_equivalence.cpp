@@ -3,6 +3,8 @@
 // the counterexample.
 //     p -> q  vs  q -> p    equivalent false  differing_rows 2  counterexample {p: false, q: true}
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "framework/procedure.h"
 #include "procedures/logic/formula.h"
@@ -10,9 +12,28 @@
 
 namespace dm::procedures::logic_equivalence {
 
+namespace {
+
+// A refusal of one of the two formulas names it: "unbalanced parentheses in
+// the formula" becomes "unbalanced parentheses in formula2", "at most 12
+// variables" becomes "formula2: at most 12 variables".
+ze::PyResultOf<logic::ParsedFormula> parse_named(const ze::PyValue& formula, std::string_view symbol) {
+    ze::PyResultOf<logic::ParsedFormula> parsed = logic::parse_formula(formula);
+    if (parsed.ok() || parsed.error().kind != ze::PyErrorKind::Value) return parsed;
+    std::string message = parsed.error().message;
+    constexpr std::string_view kThe = "the formula";
+    if (const std::size_t at = message.find(kThe); at != std::string::npos)
+        message.replace(at, kThe.size(), symbol);
+    else
+        message = std::string(symbol) + ": " + message;
+    return ze::value_error(std::move(message));
+}
+
+}  // namespace
+
 ze::PyResult run(std::span<const ze::PyValue> args) {
-    const logic::ParsedFormula f1 = PY_TRY(logic::parse_formula(args[0]));
-    const logic::ParsedFormula f2 = PY_TRY(logic::parse_formula(args[1]));
+    const logic::ParsedFormula f1 = PY_TRY(parse_named(args[0], "formula1"));
+    const logic::ParsedFormula f2 = PY_TRY(parse_named(args[1], "formula2"));
     std::set<std::string> names(f1.variables.begin(), f1.variables.end());
     names.insert(f2.variables.begin(), f2.variables.end());
     PY_TRY(ze::work_tick());  // len(union) > limit

@@ -67,8 +67,8 @@ TEST(Multinomial, RefusesInTheOrderOfTesting) {
         {{2, -1}, std::nullopt, "counts must be at least 0"},
         {{2, 2.5}, std::nullopt, "counts must be a whole number"},
         {{1e15 + 1}, std::nullopt, "counts must be at most 1000000000000000 in size"},
-        {std::vector<double>(31, 1.0), std::nullopt, "counts allows at most 30 entries"},
-        {{}, std::nullopt, "counts needs at least 1 entries"},
+        {std::vector<double>(31, 1.0), std::nullopt, "counts: allows at most 30 entries, got 31"},
+        {{}, std::nullopt, "counts: needs at least 1 entry, got 0"},
         {{2, 3}, -1, "total must be at least 0"},
     };
     for (const auto& row : rows) EXPECT_EQ(rows_text(split(row.sizes, row.total)), std::string("error: ") + row.message);
@@ -81,7 +81,7 @@ TEST(Multinomial, RefusesInTheOrderOfTesting) {
 TEST(Multinomial, ReadsSizesWrittenAsText) {
     for (const char* text : {"2, 3, 5", "[2, 3, 5]", "2; 3; 5", "  2 3   5 "})
         EXPECT_EQ(run_direct(ze::py_str_from(text)), "{'coefficient': 2520, 'total': 10}") << text;
-    EXPECT_EQ(run_direct(ze::py_str_from(" , ; ")), "counts needs at least 1 entries");
+    EXPECT_EQ(run_direct(ze::py_str_from(" , ; ")), "counts: needs at least 1 entry, got 0");
     EXPECT_EQ(run_direct(ze::py_str_from("2, 3, 5"), PyValue(12.0)),
               "the group sizes add up to 10, not to the stated total 12.0");
 }

@@ -75,7 +75,7 @@ TEST(WordArrangements, RefusesAnythingButLettersAToZ) {
     // Through the solver the pack's 170 characters are counted before the
     // surrounding blanks are stripped.
     EXPECT_EQ(solved("word_arrangements", "{\"word\": \"" + std::string(171, 'A') + "\"}"),
-              "INVALID_INPUT: word: allows at most 170 entries, got 171.");
+              "INVALID_INPUT: word: allows at most 170 characters, got 171.");
 }
 
 TEST(WordArrangements, CheckJudgesOutputs) {

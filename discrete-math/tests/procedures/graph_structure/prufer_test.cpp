@@ -53,8 +53,8 @@ TEST(PruferDecode, RefusesEntriesInOrder) {
         {{10001}, "error: sequence must be at most 10000 in size"},
         {{2.5}, "error: sequence must be a whole number"},
         {{9, 0}, "error: sequence must be at least 1"},  // every entry before the test against n
-        {{}, "error: sequence needs at least 1 entries"},
-        {std::vector<double>(2001, 1.0), "error: sequence allows at most 2000 entries"},
+        {{}, "error: sequence: needs at least 1 entry, got 0"},
+        {std::vector<double>(2001, 1.0), "error: sequence: allows at most 2000 entries, got 2001"},
     };
     for (const auto& row : rows) EXPECT_EQ(rows_text(decode_hook(row.seq)), row.message) << row.seq.size();
     ze::CoercedInputs text;

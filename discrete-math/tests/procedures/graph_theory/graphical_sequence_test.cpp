@@ -78,8 +78,8 @@ TEST(GraphicalSequence, RefusesBadDegrees) {
         {{3, 2.5, -1}, "degrees must be a whole number"},  // entries in order
         {{-1}, "degrees must be at least 0"},
         {{10001}, "degrees must be at most 10000 in size"},
-        {{}, "degrees needs at least 1 entries"},
-        {std::vector<double>(2001, 1.0), "degrees allows at most 2000 entries"},
+        {{}, "degrees: needs at least 1 entry, got 0"},
+        {std::vector<double>(2001, 1.0), "degrees: allows at most 2000 entries, got 2001"},
     };
     for (const auto& row : rows) {
         const ze::ProcedureResult r =

@@ -38,11 +38,25 @@ TEST(DfsOrder, SolvesTheDocumentedSearches) {
     EXPECT_EQ(rows_text(graph_hook("dfs_order", "A-B, B-A", "Z")), "error: the edge B-A is given twice");
 }
 
-TEST(DfsOrder, NonAsciiDigitsAreAnInternalError) {
-    // The hand-written search cannot place a name with a superscript digit
-    // among others.
-    EXPECT_EQ(rows_text(graph_hook("dfs_order", "s-x\u00b2, s-y", "s")), "none");
-    EXPECT_EQ(rows_text(graph_hook("dfs_order", "s-x\u00b2", "s")), R"(order=["s","x²"] reached=2)");
+// Names with digits outside ASCII are texts: they come after the whole
+// numbers in code-point order, as every other graph capability orders them.
+TEST(DfsOrder, NamesWithNonAsciiDigitsSortAsText) {
+    const struct {
+        const char* inputs;
+        const char* values;
+    } rows[] = {
+        {R"({"edges": "v₁-v₂, v₂-v₃", "source": "v₁"})",
+         R"(order=["v₁","v₂","v₃"] reached=3)"},
+        {R"({"edges": "A-２", "source": "A"})", R"(order=["A","２"] reached=2)"},
+        {R"({"edges": "Ⅰ-Ⅱ", "source": "Ⅰ"})", R"(order=["Ⅰ","Ⅱ"] reached=2)"},
+        {R"({"edges": "s-x², s-y, s-10, s-٣", "source": "s"})", R"(order=["s","10","x²","y","٣"] reached=5)"},
+        {R"({"edges": "s-b, s-Ⅳ, s-2", "directed": true, "source": "s"})", R"(order=["s","2","b","Ⅳ"] reached=4)"},
+    };
+    for (const auto& row : rows) {
+        const ze::Outcome o = solve_json("dfs_order", row.inputs);
+        EXPECT_EQ(o.outcome, "SOLVED") << row.inputs << ": " << o.message;
+        EXPECT_EQ(values_text(o), row.values) << row.inputs;
+    }
 }
 
 TEST(DfsOrder, AgreesWithNetworkxOnRandomGraphs) {

@@ -82,6 +82,42 @@ TEST(GraphReader, RefusesInTheStatedOrder) {
     EXPECT_EQ(g.value().edge_count, 399u);
 }
 
+// Complete graphs typed as text, through the whole solve: K400 with
+// 7-character names is 1.36 MB and reads; the complete directed graph on 400
+// vertices reads; K500 gets the reader's vertex bound, not a text limit.
+TEST(GraphReader, CompleteGraphsTypedAsText) {
+    auto name = [](int v) {
+        const std::string digits = std::to_string(v);
+        return "v" + std::string(6 - digits.size(), '0') + digits;
+    };
+    auto complete = [&](int n, bool directed) {
+        std::string s;
+        for (int u = 0; u < n; ++u)
+            for (int v = directed ? 0 : u + 1; v < n; ++v)
+                if (u != v) s += name(u) + (directed ? "->" : "-") + name(v) + ", ";
+        return s;
+    };
+    auto request = [](const std::string& edges, bool directed) {
+        return "{\"edges\": " + ze::json::write(ze::json::Value::string(edges)) + ", \"source\": \"v000000\"" +
+               (directed ? ", \"directed\": true}" : "}");
+    };
+    const std::string k400 = complete(400, false);
+    EXPECT_GT(k400.size(), 1350000u);  // 1,356,600 bytes
+    ze::Outcome o = solve_json("bfs_order", request(k400, false));
+    ASSERT_EQ(o.outcome, "SOLVED") << o.message;
+    EXPECT_EQ(o.values[1].value.as_double(), 400.0);  // reached
+    o = solve_json("connected_components", "{\"edges\": " + ze::json::write(ze::json::Value::string(k400)) + "}");
+    EXPECT_EQ(o.outcome, "SOLVED") << o.message;
+
+    o = solve_json("bfs_order", request(complete(400, true), true));
+    ASSERT_EQ(o.outcome, "SOLVED") << o.message;
+    EXPECT_EQ(o.values[1].value.as_double(), 400.0);
+
+    o = solve_json("bfs_order", request(complete(500, false), false));
+    EXPECT_EQ(o.outcome, "INVALID_INPUT");
+    EXPECT_EQ(o.message, "Breadth-first search order: at most 400 vertices.");
+}
+
 std::string sorted_text(std::vector<std::string> names) {
     std::vector<PyValue> items;
     for (const std::string& n : names) items.push_back(ze::py_str_from(n));

@@ -73,8 +73,14 @@ TEST(LogicEquivalence, TabulatesOverTheUnion) {
         {"a|b|c|d|e|f|g|h|i|j|k|l", "l|k|j|i|h|g|f|e|d|c|b|a", "equivalent=true differing_rows=0 counterexample=null"},
         {"1", "0", "equivalent=false differing_rows=1 counterexample={}"},
         {"1", "~0", "equivalent=true differing_rows=0 counterexample=null"},
-        {"p &", "(q", "error: the formula is incomplete or malformed"},
-        {"p", "(q", "error: unbalanced parentheses in the formula"},
+        // A refused formula is named.
+        {"p &", "(q", "error: formula1 is incomplete or malformed"},
+        {"p", "(q", "error: unbalanced parentheses in formula2"},
+        {"(p", "q", "error: unbalanced parentheses in formula1"},
+        {"p", "", "error: formula2 is empty"},
+        {"p $ q", "p", "error: cannot read formula1 at '$ q'"},
+        {"p", "p q", "error: unexpected symbols at the end of formula2"},
+        {v7 + "|" + v6, "p", "error: formula1: at most 12 variables"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(run_text("logic_equivalence", row.f1.c_str(), row.f2.c_str()), row.want) << row.f1 << " / " << row.f2;
@@ -89,6 +95,8 @@ TEST(LogicEvaluateEquivalence, SolveThroughTheModel) {
     EXPECT_EQ(values_text(o), R"(equivalent=false differing_rows=2 counterexample={"p":false,"q":true})");
     o = solve_json("logic_evaluate", R"({"formula": "p", "assignment": "p = yes"})");
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
+    o = solve_json("logic_equivalence", R"({"formula1": "p -> q", "formula2": "(q -> p"})");
+    EXPECT_EQ(o.message, "Logical equivalence of two formulas: unbalanced parentheses in formula2.");
 }
 
 TEST(LogicEvaluateEquivalence, ChecksJudgeWrongOutputs) {

@@ -53,7 +53,7 @@ TEST(MinimalSopMinterms, RunMessagesInOrder) {
     EXPECT_EQ(run(int_list({0}), PyValue(2.5), none), R"(Value("variables must be a whole number"))");
     EXPECT_EQ(run(int_list({-1}), i(2), none), R"(Value("minterms must be at least 0"))");
     std::vector<PyValue> many(65, i(1));
-    EXPECT_EQ(run(ze::py_list_from_vec(many), i(2), none), R"(Value("minterms allows at most 64 entries"))");
+    EXPECT_EQ(run(ze::py_list_from_vec(many), i(2), none), R"(Value("minterms: allows at most 64 entries, got 65"))");
     EXPECT_EQ(run(int_list({0}), i(2), int_list({4})), R"(Value("dont_cares must be at most 3 in size"))");
     EXPECT_EQ(run(int_list({0}), i(2), int_list({0})), R"(Value("a row cannot be both a minterm and a don't-care"))");
     EXPECT_EQ(run(ze::py_str_from(""), i(2), none), "{'expression': '0', 'terms': 0, 'literals': 0}");

@@ -65,10 +65,10 @@ TEST(Crt, Refusals) {
         {vec({1, 2}), vec({4, 1e15 + 1}), "moduli must be at most 1000000000000000 in size"},
         {vec({-1e15 - 1, 2}), vec({4, 0}), "residues must be at most 1000000000000000 in size"},
         {vec({1.5, 2}), vec({4, 9}), "residues must be a whole number"},
-        {vec({1}), vec({4}), "residues needs at least 2 entries"},
-        {vec({1, 2}), vec({4}), "moduli needs at least 2 entries"},
-        {vec_ints(std::vector<int64_t>(13, 1)), vec({4, 9}), "residues allows at most 12 entries"},
-        {vec_ints(std::vector<int64_t>(13, 0)), vec_ints(std::vector<int64_t>(13, 0)), "residues allows at most 12 entries"},
+        {vec({1}), vec({4}), "residues: needs at least 2 entries, got 1"},
+        {vec({1, 2}), vec({4}), "moduli: needs at least 2 entries, got 1"},
+        {vec_ints(std::vector<int64_t>(13, 1)), vec({4, 9}), "residues: allows at most 12 entries, got 13"},
+        {vec_ints(std::vector<int64_t>(13, 0)), vec_ints(std::vector<int64_t>(13, 0)), "residues: allows at most 12 entries, got 13"},
     };
     for (const auto& row : rows) EXPECT_EQ(rows_text(crt(row.residues, row.moduli)), std::string("error: ") + row.message);
 }

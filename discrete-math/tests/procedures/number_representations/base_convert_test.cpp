@@ -116,7 +116,7 @@ TEST(BaseConvert, ThroughTheSolver) {
     EXPECT_EQ(longest.outcome, "SOLVED");
     const ze::Outcome too_long = solve_json("base_convert", "{\"digits\": \"" + std::string(202, '1') + "\", \"from_base\": 2, \"to_base\": 2}");
     EXPECT_EQ(too_long.outcome, "INVALID_INPUT");
-    EXPECT_NE(too_long.message.find("digits: allows at most 201 entries, got 202"), std::string::npos) << too_long.message;
+    EXPECT_NE(too_long.message.find("digits: allows at most 201 characters, got 202"), std::string::npos) << too_long.message;
     const ze::Outcome base = solve_json("base_convert", R"({"digits": "12", "from_base": 1, "to_base": 10})");
     EXPECT_EQ(base.outcome, "INVALID_INPUT");
     EXPECT_NE(base.message.find("from_base: must be at least 2, got 1"), std::string::npos) << base.message;

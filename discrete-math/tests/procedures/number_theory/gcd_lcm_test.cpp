@@ -63,8 +63,8 @@ TEST(GcdLcm, RefusesEntriesBeforeTheirCount) {
         {vec({-4, 6}), "numbers must be at least 1"},
         {vec({1e15 + 1, 2}), "numbers must be at most 1000000000000000 in size"},
         {vec({2.5, 4}), "numbers must be a whole number"},
-        {vec({7}), "numbers needs at least 2 entries"},
-        {vec_ints(twenty_one), "numbers allows at most 20 entries"},
+        {vec({7}), "numbers: needs at least 2 entries, got 1"},
+        {vec_ints(twenty_one), "numbers: allows at most 20 entries, got 21"},
         {vec_ints(twenty_one_with_zero), "numbers must be at least 1"},
         {vec({4, -1, 1e16}), "numbers must be at least 1"},  // the first bad entry
     };

@@ -1,0 +1,122 @@
+// Hostile requests through the whole solve, for every capability: every
+// answer is an outcome that reads back, whose message is one short line with
+// no raw control character, whatever the input held.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/compute.h"
+#include "core/data.h"
+#include "json/json.h"
+
+namespace velmora {
+namespace {
+
+using ze::json::Value;
+
+// Request values, each a JSON text: long, control-laden, beyond every
+// range, of every JSON type, and the forms that once went wrong.
+std::vector<std::string> hostile_values() {
+    auto str = [](const std::string& s) { return ze::json::write(Value::string(s)); };
+    std::vector<std::string> v = {
+        str(""),
+        str(" \t\n "),
+        str(std::string("mod_pow\0", 8)),
+        str(std::string(20000, '\x01')),
+        str(std::string(200000, 'x')),
+        str("1" + std::string(10000, '0')),
+        str("-" + std::string(40, '9')),
+        str("170141183460469231731687303715884105727"),
+        str("\x1c" "5"),
+        str("1e999"),
+        str("nan"),
+        str("1/0"),
+        str("v\u2081-v\u2082, v\u2082-v\u2083"),
+        str("A-\uff12"),
+        str("\u2160-\u2161"),
+        str("((((((((((p"),
+        str(std::string(5000, '[') + "1" + std::string(5000, ']')),
+        str("A-B, " + std::string(3000, ',') + " ;;; C D 1e400"),
+        str("\xff\xfe broken utf-8"),
+        "99999999999999999999",
+        "-1e308",
+        "1e-320",
+        "true",
+        "null",
+        "[1, [2, [3, [4]]], {\"a\": null}]",
+        "{\"key\": \"value\", \"\\u0000\": 1}",
+    };
+    std::string many = "[";
+    for (int i = 0; i < 3000; ++i) many += (i ? "," : "") + std::to_string(i);
+    v.push_back(many + "]");
+    return v;
+}
+
+const CapData& cap_of(const std::string& key) {
+    static const CapData none;
+    const CapData* cap = model_data("discrete_math")->find_cap(key);
+    return cap != nullptr ? *cap : none;
+}
+
+void expect_sound(const std::string& request, const std::string& outcome_text) {
+    const ze::json::Result read = ze::json::parse(outcome_text);
+    ASSERT_TRUE(read.ok() && read.value.is_object()) << request.substr(0, 200);
+    const Value* code = read.value.find("outcome");
+    ASSERT_TRUE(code != nullptr && code->is_string()) << request.substr(0, 200);
+    const Value* message = read.value.find("message");
+    ASSERT_TRUE(message != nullptr && message->is_string()) << request.substr(0, 200);
+    const std::string& m = message->as_string();
+    EXPECT_LT(m.size(), 1200u) << request.substr(0, 200) << " -> " << m.substr(0, 300);
+    for (const char c : m)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
+            ADD_FAILURE() << "control character in " << request.substr(0, 200) << " -> " << m.substr(0, 300);
+            break;
+        }
+    if (code->as_string() != "SOLVED") {
+        EXPECT_FALSE(m.empty()) << request.substr(0, 200);
+    }
+}
+
+TEST(HostileRequests, EveryCapabilityAnswersWithAShortVisibleMessage) {
+    const ze::Model& model = model_table().front().model();
+    const std::vector<std::string> values = hostile_values();
+    size_t requests = 0;
+    for (const ze::Procedure& p : model.procedures) {
+        for (const std::string& value : values) {
+            // Every input the same hostile value, then each input alone.
+            std::string all;
+            for (const ze::InputSpec& in : p.inputs)
+                all += (all.empty() ? "" : ",") + ze::json::write(Value::string(in.symbol)) + ":" + value;
+            const std::string key = ze::json::write(Value::string(p.key));
+            std::vector<std::string> requests_of = {"{\"key\":" + key + ",\"inputs\":{" + all + "}}"};
+            for (const ze::InputSpec& in : p.inputs) {
+                const std::string symbol = ze::json::write(Value::string(in.symbol));
+                requests_of.push_back("{\"key\":" + key + ",\"inputs\":{" + symbol + ":" + value + "}}");
+                // The worked example with this one input replaced, so the
+                // value reaches the procedure past the others.
+                std::string example = symbol + ":" + value;
+                for (const auto& [name, given] : cap_of(p.key).example)
+                    if (name != in.symbol)
+                        example += "," + ze::json::write(Value::string(name)) + ":" +
+                                   ze::json::write(Value::string(given.value));
+                requests_of.push_back("{\"key\":" + key + ",\"inputs\":{" + example + "}}");
+            }
+            for (const std::string& request : requests_of) {
+                expect_sound(request, solve_request_text(model, request).outcome_text);
+                ++requests;
+            }
+        }
+    }
+    // Requests that name no capability or carry no JSON at all.
+    for (const std::string& request :
+         {std::string("{}"), std::string("{\"key\": \"MOD_POW\"}"), std::string("{\"key\": 5}"),
+          "{\"key\": " + ze::json::write(Value::string(std::string(100000, 'k') + '\x01')) + "}",
+          std::string("{\"key\": \"mod_pow\\u0000\"}"), std::string("[]"), std::string("{\"key\""),
+          std::string(100000, '{')})
+        expect_sound(request, solve_request_text(model, request).outcome_text);
+    EXPECT_GT(requests, 10000u);
+}
+
+}  // namespace
+}  // namespace velmora
