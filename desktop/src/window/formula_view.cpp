@@ -100,6 +100,13 @@ void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::V
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
+void draw_inline_formula(const ze::json::Value& node, float size, Rgba8 colour) {
+    const ImGuiFonts fonts;
+    const MathBox box = inline_formula(fonts, node, size, colour);
+    const Allocated rect = allocate(box.width, box.ascent + box.descent + 2.0f);
+    if (rect.visible) paint_in(rect, fonts, box, 1.0f + box.ascent, colour);
+}
+
 void draw_rich_label(std::span<const RichSection> sections, float wrap_width) {
     const ImGuiFonts fonts;
     const RichLayout layout = layout_rich_text(fonts, sections, wrap_width);

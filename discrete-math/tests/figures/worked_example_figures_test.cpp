@@ -91,6 +91,54 @@ TEST(WorkedExampleFigures, WellFormedAndRepeatable) {
     EXPECT_GE(with_figures, examples.size() / 2);
 }
 
+// The texts a reader sees of a figure: its title, its caption and the
+// content of every <text> element (the markup between the tags dropped).
+std::vector<std::string> shown_texts(const ze::Figure& f) {
+    std::vector<std::string> out{f.title, f.caption};
+    for (size_t at = f.svg.find("<text"); at != std::string::npos; at = f.svg.find("<text", at + 1)) {
+        const size_t open = f.svg.find('>', at), close = f.svg.find("</text>", at);
+        if (open == std::string::npos || close == std::string::npos) break;
+        std::string text;
+        bool in_tag = false;
+        for (size_t k = open + 1; k < close; ++k) {
+            if (f.svg[k] == '<') in_tag = true;
+            else if (f.svg[k] == '>') in_tag = false;
+            else if (!in_tag) text += f.svg[k];
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+// No figure of a worked example shows programming notation: an output's
+// meaning such as "c = m^e mod n" or "floor(sqrt(d))" reaches a title, an
+// axis or a caption as mathematics ("mᵉ", "⌊√d⌋").
+TEST(WorkedExampleFigures, NoNotationReachesTheText) {
+    size_t texts = 0;
+    for (const WorkedExample& w : worked_examples()) {
+        ze::FigureRequest request;
+        request.model = &get_model();
+        request.key = w.key;
+        request.inputs = w.inputs;
+        request.clock = [] { return int64_t{0}; };
+        ze::Outcome outcome;
+        const uint64_t s0 = ze::work_budget().steps;
+        ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
+        request.outcome = outcome;
+        request.outcome_steps = ze::work_budget().steps - s0;
+        for (const ze::Figure& f : ze::build_figures(request)) {
+            for (const std::string& text : shown_texts(f)) {
+                ++texts;
+                // The caption ends with the inputs as typed, which are the user's own.
+                const std::string shown = text.substr(0, text == f.caption ? text.rfind(" Your inputs: ") : text.npos);
+                for (const char* piece : {"^", "<=", ">=", "!=", "*", "sqrt(", "floor(", "phi("})
+                    EXPECT_EQ(shown.find(piece), std::string::npos) << w.key << ": " << shown;
+            }
+        }
+    }
+    EXPECT_GT(texts, 500u);
+}
+
 // The figures of one capability's worked example.
 std::vector<ze::Figure> figures_of(std::string_view key) {
     for (const WorkedExample& w : worked_examples()) {
