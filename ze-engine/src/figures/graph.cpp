@@ -313,8 +313,9 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     const bool few = nodes.size() <= 16;
     const NodeFit fit = node_fit(shown, few ? 13.0 : 9.0, few ? 22.0 : 14.0);
     const double r = fit.radius;
-    // The default face needs no attribute; a shrunk name says its size.
-    const std::string font_size = fit.font_size < 13.0 ? fmt::format(" font-size=\"{}\"", fit.font_size) : "";
+    // The default face needs no attribute; a shrunk name says its size in
+    // a style attribute, as the sheet's class would win over a font-size one.
+    const std::string font_size = fit.font_size < 13.0 ? fmt::format(" style=\"font-size:{}px\"", fit.font_size) : "";
     for (size_t i = 0; i < nodes.size(); ++i) {
         const auto [x, y] = at[i];
         if (contains(ringed, nodes[i]))

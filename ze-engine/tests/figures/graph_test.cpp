@@ -55,8 +55,8 @@ std::vector<std::string> names_off_their_nodes(const std::string& svg, size_t& n
         const double r = std::stod(svg.substr(r_at + 4));
         const size_t open = svg.find('>', text), close = svg.find("</text>", text);
         const std::string tag = svg.substr(text, open - text);
-        const size_t fs_at = tag.find("font-size=\"");
-        const double size = fs_at == std::string::npos ? 13.0 : std::stod(tag.substr(fs_at + 11));
+        const size_t fs_at = tag.find("style=\"font-size:");
+        const double size = fs_at == std::string::npos ? 13.0 : std::stod(tag.substr(fs_at + 18));
         const std::string name = svg.substr(open + 1, close - open - 1);
         double em = 0.0;
         for (size_t k = 0; k < name.size(); ++k) {
@@ -86,7 +86,7 @@ TEST(GraphFigure, NamesFitTheirNodes) {
         {"MWMW-WMWM, WMWM-ab", "r=\"22\""},
         {"Berlin-Paris, Paris-Rome", "r=\"22\""},
         {path_edges(30, false), "r=\"14\"/><text class=\"zep-nt\" x=\"300.0\" y=\"59.6\" text-anchor=\"middle\" "
-                                "font-size=\"10.5\">N0</text>"},
+                                "style=\"font-size:10.5px\">N0</text>"},
     };
     for (const Row& row : rows) {
         const std::optional<Figure> g =
