@@ -102,6 +102,8 @@ void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
     const FontScope font(TextStyle::Small);
     const float size = text_style_points(TextStyle::Small) + 1.0f;
     const ImGuiFonts fonts;
+    // Where the small text's baseline lies below the top of its line.
+    const float baseline = ImGui::GetFontSize() * ImGui::GetFont()->Ascent / ImGui::GetFont()->FontSize;
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::TextUnformatted("Assumes:");
     const float gap = ImGui::CalcTextSize(" ").x;
@@ -113,7 +115,7 @@ void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
         ImGui::SameLine(0.0f, gap);
         if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
         if (pieces[i].formula != nullptr) {
-            draw_inline_formula(*pieces[i].formula, size, colour);
+            draw_inline_formula(*pieces[i].formula, size, colour, baseline);
             if (!separator.empty()) {
                 ImGui::SameLine(0.0f, 0.0f);
                 ImGui::TextUnformatted(separator.c_str());
