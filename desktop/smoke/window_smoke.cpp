@@ -163,15 +163,23 @@ void scroll_to_top(MainWindow& window) {
 // with its worked example and computed, shot at the top (formula and
 // conditions) and at the end (the figures), in the theme given; each
 // figure is also saved whole.
+// A page may replace its worked example's edges (a graph whose names are
+// longer than one node's circle) and is then saved under `name`.
 struct FigurePage {
     const char* key;
     bool dark;
+    const char* edges = nullptr;
+    const char* name = nullptr;
 };
+constexpr const char* kLongNames = "1000-2000, 2000-3000, 3000-1000, 1000-MWMW, MWMW-Rome, Rome-Berlin";
 constexpr FigurePage kFormulaAndFigurePages[] = {
-    {"twos_complement", false},  {"cf_sqrt", false},          {"spanning_tree_count", false},
-    {"integer_partitions", false}, {"gcd_lcm", false},       {"truth_table", false},
-    {"chromatic_number", false}, {"bfs_order", false},       {"bfs_order", true},
-    {"rsa_encrypt", false},
+    {"twos_complement", false},  {"twos_complement", true},   {"cf_sqrt", false},
+    {"cf_sqrt", true},           {"spanning_tree_count", false}, {"integer_partitions", false},
+    {"gcd_lcm", false},          {"truth_table", false},      {"chromatic_number", false},
+    {"bfs_order", false},        {"bfs_order", true},         {"rsa_encrypt", false},
+    {"rsa_encrypt", true},       {"mod_inverse", false},      {"rsa_keygen", true},
+    {"bfs_order", false, kLongNames, "bfs_order_long_names"},
+    {"bfs_order", true, kLongNames, "bfs_order_long_names"},
 };
 
 void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::path& dir) {
@@ -181,9 +189,16 @@ void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::p
             switch_theme(app);
             draw_frames(window, 3);
         }
-        if (!open_capability(app, "discrete_math", p.key, true)) {
+        if (!open_capability(app, "discrete_math", p.key, p.edges == nullptr)) {
             fail(fmt::format("{}: no page opens", p.key));
             continue;
+        }
+        if (p.edges != nullptr) {
+            for (FormField& field : capability_page(app)->form.fields) {
+                if (field.symbol == "edges") field.value = p.edges;
+                if (field.symbol == "source") field.value = "1000";
+            }
+            start_compute_job(app);
         }
         const bool answered = pump_until(
             window,
@@ -198,7 +213,7 @@ void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::p
             continue;
         }
         if (page->figures.empty()) fail(fmt::format("{}: no figure is drawn", p.key));
-        const std::string name = fmt::format("{}{}", p.key, p.dark ? "_dark" : "");
+        const std::string name = fmt::format("{}{}", p.name != nullptr ? p.name : p.key, p.dark ? "_dark" : "");
         scroll_to_top(window);
         shoot(window, dir, name, true);
         // The figures close the page: its last screen, and each figure whole.

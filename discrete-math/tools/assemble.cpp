@@ -975,7 +975,7 @@ std::optional<Value> check_structured_example(const Capability& cap, const std::
 // a tree ("t" prose, "r" words) hold words, not notation. Returns the first
 // piece found.
 std::optional<std::string_view> programming_notation(std::string_view text) {
-    static constexpr std::string_view kPieces[] = {"^", "<=", ">=", "!=", "*", "sqrt(", "floor(", "_"};
+    static constexpr std::string_view kPieces[] = {"^", "<=", ">=", "!=", "*", "sqrt(", "floor(", "ceil(", "phi(", "_"};
     for (const std::string_view piece : kPieces)
         if (text.find(piece) != std::string_view::npos) return piece;
     return std::nullopt;

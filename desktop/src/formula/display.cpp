@@ -166,6 +166,11 @@ FormulaLine condition_formula_line(const TextMeasure& fonts, const Value& node, 
     return {std::move(box), size};
 }
 
+MathBox inline_formula(const TextMeasure& fonts, const Value& node, float size, Rgba8 colour) {
+    const MathContext ctx{fonts, colour, colour};
+    return layout_math(ctx, node, MathStyle{size, size, false});
+}
+
 RichLayout layout_rich_text(const TextMeasure& fonts, std::span<const RichSection> sections, float wrap_width) {
     RichLayout layout;
     std::vector<std::vector<RichPiece>> lines(1);

@@ -49,6 +49,10 @@ std::vector<ze::json::Value> formula_chunks(const ze::json::Value& tree);
 FormulaLine condition_formula_line(const TextMeasure& fonts, const ze::json::Value& node, float available,
                                    Rgba8 colour);
 
+// A formula inside a line of text (the "Assumes:" line of an answer): text
+// style at `size`, in one colour.
+MathBox inline_formula(const TextMeasure& fonts, const ze::json::Value& node, float size, Rgba8 colour);
+
 // ---------------------------------------------------------------------------
 // Rich text: runs of text in several sizes on shared lines, wrapped.
 

@@ -6,8 +6,11 @@
 #include <imgui.h>
 
 #include "json/json.h"
+#include "mathnode/math_node.h"
 #include "solver/coerce.h"
 #include "window/cards.h"
+#include "window/fonts.h"
+#include "window/formula_view.h"
 
 namespace velmora {
 
@@ -59,6 +62,68 @@ std::string copy_text(const ResultRow& row) {
     return row.unit.empty() ? row.raw_text : row.raw_text + " " + row.unit;
 }
 
+std::vector<AssumptionPiece> assumption_pieces(const std::vector<std::string>& assumptions, const CapData* cap) {
+    std::vector<AssumptionPiece> pieces;
+    for (const std::string& text : assumptions) {
+        AssumptionPiece piece{text, nullptr};
+        for (size_t i = 0; cap != nullptr && i < cap->conditions.size() && i < cap->cond_math.size(); ++i) {
+            const std::optional<ze::json::Value>& math = cap->cond_math[i];
+            if (!cap->conditions[i].is_string() || cap->conditions[i].as_string() != text) continue;
+            if (math && !math->is_null() && !ze::check_math_node(*math)) piece.formula = &*math;
+            break;
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+namespace {
+
+// "Assumes: " and the assumptions joined by "; ", a formula typeset at
+// the size of the small text and a text as it reads; a piece that does not
+// fit the rest of the line starts the next one.
+void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
+    bool any_formula = false;
+    for (const AssumptionPiece& piece : pieces) any_formula = any_formula || piece.formula != nullptr;
+    if (!any_formula) {
+        std::string joined;
+        for (const AssumptionPiece& piece : pieces) joined += (joined.empty() ? "" : "; ") + piece.text;
+        small_label(colour, "Assumes: " + joined);
+        return;
+    }
+    const FontScope font(TextStyle::Small);
+    const float size = text_style_points(TextStyle::Small) + 1.0f;
+    const ImGuiFonts fonts;
+    // Where the small text's baseline lies below the top of its line.
+    const float baseline = ImGui::GetFontSize() * ImGui::GetFont()->Ascent / ImGui::GetFont()->FontSize;
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
+    ImGui::TextUnformatted("Assumes:");
+    const float gap = ImGui::CalcTextSize(" ").x;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string separator = i + 1 < pieces.size() ? ";" : "";
+        const float width = (pieces[i].formula != nullptr ? inline_formula(fonts, *pieces[i].formula, size, colour).width
+                                                          : ImGui::CalcTextSize(pieces[i].text.c_str()).x) +
+                            ImGui::CalcTextSize(separator.c_str()).x;
+        ImGui::SameLine(0.0f, gap);
+        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+        if (pieces[i].formula != nullptr) {
+            draw_inline_formula(*pieces[i].formula, size, colour, baseline);
+            if (!separator.empty()) {
+                ImGui::SameLine(0.0f, 0.0f);
+                ImGui::TextUnformatted(separator.c_str());
+            }
+        } else {
+            const std::string text = pieces[i].text + separator;
+            ImGui::PushTextWrapPos(0.0f);
+            ImGui::TextUnformatted(text.data(), text.data() + text.size());
+            ImGui::PopTextWrapPos();
+        }
+    }
+    ImGui::PopStyleColor();
+}
+
+}  // namespace
+
 void result_row_ui(const ResultRow& row, const Palette& palette) {
     const float s = ui_scale();
     const float copy_width = ImGui::CalcTextSize("Copy").x + 2.0f * ImGui::GetStyle().FramePadding.x;
@@ -99,7 +164,7 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
     if (!row.meaning.empty()) small_label(palette.muted, row.meaning);
 }
 
-void answer_ui(const ComputeResult& result, const Palette& palette) {
+void answer_ui(const ComputeResult& result, const Palette& palette, const CapData* cap) {
     styled_label("bold", 17.0f, result.solved ? palette.green : palette.red, answer_heading(result.code));
     if (!result.solved) {
         // The engine's message may quote a whole input (a pasted megabyte);
@@ -117,11 +182,7 @@ void answer_ui(const ComputeResult& result, const Palette& palette) {
         space(2.0f);
     }
     if (!result.headline.empty()) small_label(palette.muted, result.headline);
-    if (!result.assumptions.empty()) {
-        std::string joined;
-        for (const std::string& a : result.assumptions) joined += (joined.empty() ? "" : "; ") + a;
-        small_label(palette.muted, "Assumes: " + joined);
-    }
+    if (!result.assumptions.empty()) assumptions_ui(assumption_pieces(result.assumptions, cap), palette.muted);
     small_label(palette.muted, elapsed_line(result.elapsed_ms));
 }
 

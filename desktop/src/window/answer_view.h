@@ -5,7 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/data.h"
 #include "core/readback.h"
 #include "window/theme.h"
 
@@ -38,7 +40,20 @@ void value_tooltip(std::string_view raw_text);
 // What Copy puts on the clipboard: every digit, and " unit" when there is one.
 std::string copy_text(const ResultRow& row);
 
-void answer_ui(const ComputeResult& result, const Palette& palette);
+// One assumption of an answer as the "Assumes:" line shows it: a result's
+// assumptions are the capability's conditions, word for word, so the
+// condition of the same text lends its formula when the check accepts it;
+// any other assumption is shown as its text.
+//     "-2^(b-1) <= n < 2^(b-1)"   the formula −2^(b−1) ≤ n < 2^(b−1)
+//     "p and q are distinct primes"   the text
+struct AssumptionPiece {
+    std::string text;
+    const ze::json::Value* formula = nullptr;  // into the CapData, which outlives the pieces
+};
+std::vector<AssumptionPiece> assumption_pieces(const std::vector<std::string>& assumptions, const CapData* cap);
+
+// `cap` (may be null) gives the assumptions their formulas.
+void answer_ui(const ComputeResult& result, const Palette& palette, const CapData* cap = nullptr);
 void result_row_ui(const ResultRow& row, const Palette& palette);
 void explanation_ui(std::string_view explanation);
 

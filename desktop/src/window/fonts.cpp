@@ -45,8 +45,11 @@ ImVector<ImWchar> build_ranges() {
     static const ImWchar fixed[] = {
         0x0020, 0x00FF,  // Basic Latin, Latin-1
         0x0100, 0x024F,  // Latin Extended-A and -B
+        0x02B0, 0x02FF,  // Spacing modifier letters (ʰ ʲ ʳ ˡ ˢ ˣ of figure exponents)
         0x0370, 0x03FF,  // Greek
         0x0400, 0x04FF,  // Cyrillic
+        0x1D2C, 0x1D6A,  // Modifier letters (ᵃ ᵇ ᵉ ᵐ ᵏ of figure exponents)
+        0x1D9C, 0x1DBF,  // ᶜ ᶠ ᶻ
         0x2000, 0x206F,  // General punctuation
         0x2070, 0x209F,  // Superscripts and subscripts
         0x20A0, 0x20BF,  // Currency

@@ -109,6 +109,19 @@ void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::V
     ImGui::PopTextWrapPos();
 }
 
+void draw_inline_formula(const ze::json::Value& node, float size, Rgba8 colour, float baseline) {
+    const ImGuiFonts fonts;
+    const MathBox box = inline_formula(fonts, node, size, colour);
+    const Allocated rect = allocate(box.width, baseline + box.descent + 1.0f);
+    if (!rect.visible) return;
+    const float above = std::max(0.0f, box.ascent + 1.0f - baseline);
+    ImDrawList& painter = *ImGui::GetWindowDrawList();
+    painter.PushClipRect(ImVec2(rect.min.x - 2.0f, rect.min.y - 2.0f - above), ImVec2(rect.max.x + 2.0f, rect.max.y + 2.0f),
+                         true);
+    paint_math(painter, fonts, ImVec2(rect.min.x, rect.min.y + baseline), box.items, colour);
+    painter.PopClipRect();
+}
+
 void draw_rich_label(std::span<const RichSection> sections, float wrap_width) {
     const ImGuiFonts fonts;
     const RichLayout layout = layout_rich_text(fonts, sections, wrap_width);

@@ -35,6 +35,11 @@ void draw_main_formula(const CapData& cap, Rgba8 colour);
 void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::Value* node,
                             const ze::json::Value& condition);
 
+// A checked formula tree inline at the cursor, in text style at `size`, its
+// baseline `baseline` below the cursor so that it sits on the line of the
+// text beside it; raised scripts may reach a little above the line.
+void draw_inline_formula(const ze::json::Value& node, float size, Rgba8 colour, float baseline);
+
 // A label of sections in several sizes and colours, wrapped at `wrap_width`.
 void draw_rich_label(std::span<const RichSection> sections, float wrap_width);
 

@@ -66,7 +66,7 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
 
     if (page.result) {
         begin_frame("##answer", card_style(palette), width);
-        answer_ui(*page.result, palette);
+        answer_ui(*page.result, palette, page.cap_data);
         end_frame();
         space(10.0f);
         if (page.result->solved && page.result->explanation) {

@@ -2,6 +2,7 @@
 // answer view and the figures, read back from the frame's text.
 #include <gtest/gtest.h>
 
+#include "framework/lib.h"
 #include "headless_ui.h"
 #include "job_fakes.h"
 #include "window/answer_view.h"
@@ -82,6 +83,37 @@ TEST(FormPanel, Hints) {
     EXPECT_STREQ(value_hint(field), "e.g. [[1, 2], [3, 4]]");
 }
 
+// The assumptions every capability states, as the answer's "Assumes:" line
+// shows them: one that holds programming notation is a formula, never text.
+// A text that matches no condition stays text.
+TEST(AnswerView, EveryAssumptionWithNotationIsAFormula) {
+    const ModelData* data = model_data("discrete_math");
+    ASSERT_NE(data, nullptr);
+    size_t formulas = 0;
+    for (const auto& [key, cap] : data->caps) {
+        const ze::Procedure* p = dm::get_model().find_procedure(key);
+        ASSERT_NE(p, nullptr) << key;
+        const std::vector<AssumptionPiece> pieces = assumption_pieces(p->assumptions, &cap);
+        ASSERT_EQ(pieces.size(), p->assumptions.size()) << key;
+        for (const AssumptionPiece& piece : pieces) {
+            if (piece.formula != nullptr) {
+                ++formulas;
+                continue;
+            }
+            for (const char* notation : {"^", "<=", ">=", "!=", "*", "sqrt(", "floor(", "phi("})
+                EXPECT_EQ(piece.text.find(notation), std::string::npos) << key << ": " << piece.text;
+        }
+    }
+    EXPECT_GE(formulas, 60u);
+    const CapData& twos = data->caps.at("twos_complement");
+    const std::vector<AssumptionPiece> pieces =
+        assumption_pieces({"-2^(b-1) <= n < 2^(b-1)", "a word of its own"}, &twos);
+    EXPECT_NE(pieces[0].formula, nullptr);
+    EXPECT_EQ(pieces[1].formula, nullptr);
+    EXPECT_EQ(pieces[1].text, "a word of its own");
+    EXPECT_EQ(assumption_pieces({"-2^(b-1) <= n < 2^(b-1)"}, nullptr)[0].formula, nullptr);
+}
+
 struct PageTest : ::testing::Test {
     HeadlessUi ui;
     ManualThreads threads;
@@ -111,6 +143,27 @@ TEST_F(PageTest, CapabilityPageWithItsAnswer) {
     EXPECT_NE(text.find("Computed in "), std::string::npos);
     EXPECT_NE(text.find("FIGURES FOR THESE INPUTS"), std::string::npos);
     EXPECT_NE(text.find("This figure could not be drawn."), std::string::npos) << "no texture store here";
+}
+
+// Two's complement assumes "-2^(b-1) <= n < 2^(b-1)": the answer's
+// "Assumes:" line typesets it as its condition's formula, so the drawn text
+// holds none of its notation.
+TEST_F(PageTest, AssumptionsThatHoldMathematicsAreTypeset) {
+    app->shell.services.compute = [](const ModelEntry&, const CapabilityForm&, bool, float) {
+        ComputedJob job;
+        job.result.code = "SOLVED";
+        job.result.solved = true;
+        job.result.assumptions = {"-2^(b-1) <= n < 2^(b-1)", "a word of its own"};
+        return job;
+    };
+    open_capability(*app, "discrete_math", "twos_complement", true);
+    threads.run(0);
+    const std::string text = frames();
+    const size_t assumes = text.find("Assumes:");
+    ASSERT_NE(assumes, std::string::npos) << text;
+    const std::string line = text.substr(assumes, text.find('\n', assumes) - assumes);
+    for (const char* piece : {"^", "<=", "2^(b-1)"}) EXPECT_EQ(line.find(piece), std::string::npos) << line;
+    EXPECT_NE(text.find("a word of its own"), std::string::npos) << text;
 }
 
 TEST_F(PageTest, UnsolvedAnswerShowsTheMessage) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,104 @@ TEST(WorkedExampleFigures, WellFormedAndRepeatable) {
     // Answers of numbers get figures already; a lone truth value waits for
     // the sweeps.
     EXPECT_GE(with_figures, examples.size() / 2);
+}
+
+// The texts a reader sees of a figure: its title, its caption and the
+// content of every <text> element (the markup between the tags dropped).
+std::vector<std::string> shown_texts(const ze::Figure& f) {
+    std::vector<std::string> out{f.title, f.caption};
+    for (size_t at = f.svg.find("<text"); at != std::string::npos; at = f.svg.find("<text", at + 1)) {
+        const size_t open = f.svg.find('>', at), close = f.svg.find("</text>", at);
+        if (open == std::string::npos || close == std::string::npos) break;
+        std::string text;
+        bool in_tag = false;
+        for (size_t k = open + 1; k < close; ++k) {
+            if (f.svg[k] == '<') in_tag = true;
+            else if (f.svg[k] == '>') in_tag = false;
+            else if (!in_tag) text += f.svg[k];
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+// No figure of a worked example shows programming notation: an output's
+// meaning such as "c = m^e mod n" or "floor(sqrt(d))" reaches a title, an
+// axis or a caption as mathematics ("mᵉ", "⌊√d⌋").
+TEST(WorkedExampleFigures, NoNotationReachesTheText) {
+    size_t texts = 0;
+    for (const WorkedExample& w : worked_examples()) {
+        ze::FigureRequest request;
+        request.model = &get_model();
+        request.key = w.key;
+        request.inputs = w.inputs;
+        request.clock = [] { return int64_t{0}; };
+        ze::Outcome outcome;
+        const uint64_t s0 = ze::work_budget().steps;
+        ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
+        request.outcome = outcome;
+        request.outcome_steps = ze::work_budget().steps - s0;
+        for (const ze::Figure& f : ze::build_figures(request)) {
+            for (const std::string& text : shown_texts(f)) {
+                ++texts;
+                // The caption ends with the inputs as typed, which are the user's own.
+                const std::string shown = text.substr(0, text == f.caption ? text.rfind(" Your inputs: ") : text.npos);
+                for (const char* piece : {"^", "<=", ">=", "!=", "*", "sqrt(", "floor(", "phi("})
+                    EXPECT_EQ(shown.find(piece), std::string::npos) << w.key << ": " << shown;
+            }
+        }
+    }
+    EXPECT_GT(texts, 500u);
+}
+
+// The node names of a graph figure that leave their node's fill: each node
+// circle followed by its name, whose box (widths estimated wide for the
+// bold sans face: M, W, m, w 1.05 em, other capitals 0.8 em, "." 0.4 em,
+// the rest 0.72 em; 0.74 em high) must lie inside the circle.
+std::vector<std::string> names_off_their_nodes(const std::string& svg, size_t& nodes) {
+    std::vector<std::string> off;
+    const std::string circle = "<circle class=\"zep-d";
+    for (size_t at = svg.find(circle); at != std::string::npos; at = svg.find(circle, at + 1)) {
+        const size_t r_at = svg.find(" r=\"", at), end = svg.find("/>", at);
+        const size_t text = svg.find("<text class=\"zep-nt\"", at);
+        if (r_at == std::string::npos || r_at > end || text != end + 2) continue;
+        const double r = std::stod(svg.substr(r_at + 4));
+        const size_t open = svg.find('>', text), close = svg.find("</text>", text);
+        const std::string tag = svg.substr(text, open - text);
+        const size_t fs_at = tag.find("style=\"font-size:");
+        const double size = fs_at == std::string::npos ? 13.0 : std::stod(tag.substr(fs_at + 18));
+        const std::string name = svg.substr(open + 1, close - open - 1);
+        double em = 0.0;
+        for (size_t k = 0; k < name.size(); ++k) {
+            const unsigned char c = static_cast<unsigned char>(name[k]);
+            if ((c & 0xC0) == 0x80) continue;
+            em += c == 'M' || c == 'W' || c == 'm' || c == 'w' || c > 0x7F ? 1.05
+                  : c >= 'A' && c <= 'Z'                                  ? 0.8
+                  : c == '.'                                              ? 0.4
+                                                                          : 0.72;
+        }
+        ++nodes;
+        if (std::hypot(em * size / 2.0, 0.37 * size) > r) off.push_back(name + " in r=" + std::to_string(r));
+    }
+    return off;
+}
+
+// Every node name of the graph worked examples lies on its node's fill.
+TEST(WorkedExampleFigures, NodeNamesFitTheirNodes) {
+    size_t nodes = 0;
+    for (const WorkedExample& w : worked_examples()) {
+        ze::FigureRequest request;
+        request.model = &get_model();
+        request.key = w.key;
+        request.inputs = w.inputs;
+        request.clock = [] { return int64_t{0}; };
+        ze::Outcome outcome;
+        ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
+        request.outcome = outcome;
+        for (const ze::Figure& f : ze::build_figures(request))
+            EXPECT_EQ(names_off_their_nodes(f.svg, nodes), std::vector<std::string>{}) << w.key << ": " << f.title;
+    }
+    EXPECT_GT(nodes, 50u);
 }
 
 // The figures of one capability's worked example.

@@ -144,7 +144,7 @@ std::vector<FigureField> figure_fields(const Model& model, std::string_view key)
             f.declaration = &spec;
             f.name = spec.symbol;
             f.meaning = spec.meaning;
-            f.label = spec.meaning.empty() ? spec.symbol : spec.meaning;
+            f.label = spec.meaning.empty() ? spec.symbol : math_text(spec.meaning);
             f.type = spec.type.empty() ? "number" : spec.type;
             f.unit = unit_of_kind(model, spec.kind);
             f.choices = f.type == "boolean" ? std::vector<std::string>{"true", "false"} : spec.choices;
@@ -157,7 +157,7 @@ std::vector<FigureField> figure_fields(const Model& model, std::string_view key)
             FigureField f;
             f.name = sym.name;
             f.meaning = sym.desc;
-            f.label = sym.desc.empty() ? sym.name : sym.desc;
+            f.label = sym.desc.empty() ? sym.name : math_text(sym.desc);
             f.type = "number";
             f.unit = unit_of_kind(model, sym.kind);
             if (sym.sign == "nonnegative" || sym.sign == "positive") f.lower = 0.0;

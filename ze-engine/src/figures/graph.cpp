@@ -200,6 +200,32 @@ void widen_if_empty(double& low, double& high) {
 
 }  // namespace
 
+double name_width_em(std::string_view name) {
+    double em = 0.0;
+    for (const char32_t c : utf8_chars(name)) {
+        if (c == 'M' || c == 'W' || c == 'm' || c == 'w' || c > 0x7F) em += 1.05;
+        else if (c >= 'A' && c <= 'Z') em += 0.8;
+        else if (c == '.') em += 0.4;
+        else em += 0.72;
+    }
+    return em;
+}
+
+NodeFit node_fit(const std::vector<std::string>& shown_names, double base, double bound) {
+    double widest = 0.0;
+    for (const std::string& name : shown_names) widest = std::max(widest, name_width_em(name));
+    // The box of a name at size f, w·f wide and 0.74·f high, fits a circle
+    // of radius f·√((w/2)² + 0.37²), with 1.5 units to spare.
+    const double half_diagonal = std::sqrt(widest * widest / 4.0 + 0.37 * 0.37);
+    NodeFit fit{base, 13.0};
+    const double needed = 13.0 * half_diagonal + 1.5;
+    if (needed <= base) return fit;
+    // Half units keep the drawing's numbers short.
+    fit.radius = std::min(std::ceil(needed * 2.0) / 2.0, bound);
+    if (needed > fit.radius) fit.font_size = std::floor((fit.radius - 1.5) / half_diagonal * 2.0) / 2.0;
+    return fit;
+}
+
 std::pair<double, double> circle_position(size_t i, size_t n) {
     const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n) - std::numbers::pi / 2.0;
     return {300.0 + 136.25 * std::cos(t), 165.0 + 109.0 * std::sin(t)};
@@ -281,18 +307,24 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
                                 (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0,
                                 xml_escape(format_general(*e.weight, 4)));
     }
-    const int r = nodes.size() <= 16 ? 13 : 9;
+    std::vector<std::string> shown(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        shown[i] = char_count(nodes[i]) > 4 ? utf8_text(utf8_chars(nodes[i]).substr(0, 1)) + "..." : nodes[i];
+    const bool few = nodes.size() <= 16;
+    const NodeFit fit = node_fit(shown, few ? 13.0 : 9.0, few ? 22.0 : 14.0);
+    const double r = fit.radius;
+    // The default face needs no attribute; a shrunk name says its size in
+    // a style attribute, as the sheet's class would win over a font-size one.
+    const std::string font_size = fit.font_size < 13.0 ? fmt::format(" style=\"font-size:{}px\"", fit.font_size) : "";
     for (size_t i = 0; i < nodes.size(); ++i) {
         const auto [x, y] = at[i];
         if (contains(ringed, nodes[i]))
-            body += fmt::format("<circle class=\"zep-k\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/>", x, y,
-                                static_cast<double>(r + 5));
-        const std::string shown =
-            char_count(nodes[i]) > 4 ? utf8_text(utf8_chars(nodes[i]).substr(0, 1)) + "..." : nodes[i];
+            body += fmt::format("<circle class=\"zep-k\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/>", x, y, r + 5.0);
         body += fmt::format(
             "<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\"/><text class=\"zep-nt\" x=\"{:.1f}\" "
-            "y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
-            contains(filled, nodes[i]) ? "zep-d" : "zep-d4", x, y, r, x, y + 4.5, xml_escape(shown));
+            "y=\"{:.1f}\" text-anchor=\"middle\"{}>{}</text>",
+            contains(filled, nodes[i]) ? "zep-d" : "zep-d4", x, y, r, x, y + 4.5 * fit.font_size / 13.0, font_size,
+            xml_escape(shown[i]));
         if (per_node)
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>", x,
                                 y + r + 15.0, xml_escape(per_node->texts[i]));

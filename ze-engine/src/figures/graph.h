@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "figures/context.h"
@@ -32,6 +33,20 @@ struct GraphWindow {
     double x_low = 0.0, x_high = 0.0, y_low = 0.0, y_high = 0.0;
 };
 GraphWindow graph_window(const std::vector<std::pair<double, double>>& points);
+
+// How a node shows its name: the node's radius and the name's font size.
+// A name up to 4 characters long (longer ones are shown as "B...") stays on
+// its node's fill: the node grows from `base` (13, or 9 above 16 nodes)
+// until the name's box fits inside it, up to 22 (14 above 16 nodes); past
+// that the name's 13-pixel bold face shrinks. Widths are estimated a little
+// wide for the bold sans face (M, W, m, w 1.05 em, other capitals 0.8 em,
+// "." 0.4 em, the rest 0.72 em), the box 0.74 em high.
+struct NodeFit {
+    double radius = 13.0;
+    double font_size = 13.0;
+};
+NodeFit node_fit(const std::vector<std::string>& shown_names, double base, double bound);
+double name_width_em(std::string_view name);
 
 // Node i of n on the circle around (300, 165), the first at the top.
 std::pair<double, double> circle_position(size_t i, size_t n);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "figures/texts.h"
 #include "runtime/py.h"
 
 namespace ze {
@@ -141,7 +142,7 @@ std::vector<SampleValue> outcome_values(const Model& model, std::string_view key
             SampleValue v{row.symbol, row.unit, std::string(), row.value};
             for (const OutputSpec& spec : p->outputs)
                 if (spec.symbol == row.symbol) {
-                    v.label = spec.meaning;
+                    v.label = math_text(spec.meaning);
                     break;
                 }
             out.push_back(std::move(v));
@@ -156,7 +157,7 @@ std::vector<SampleValue> outcome_values(const Model& model, std::string_view key
     if (const Relation* r = model.find_relation(key))
         for (const RelationSymbol& sym : r->symbols)
             if (sym.name == v.name) {
-                v.label = sym.desc;
+                v.label = math_text(sym.desc);
                 break;
             }
     out.push_back(std::move(v));

@@ -49,7 +49,136 @@ std::string with_first_mapped(std::string_view text, Case which) {
     return map_case(c, which) + std::string(text.substr(i));
 }
 
+bool ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The superscript form of a character, or 0 where Unicode has none.
+char32_t superscript(char32_t c) {
+    static constexpr char32_t kDigits[] = {0x2070, 0x00B9, 0x00B2, 0x00B3, 0x2074,
+                                           0x2075, 0x2076, 0x2077, 0x2078, 0x2079};
+    // a..z; q has no superscript letter.
+    static constexpr char32_t kLetters[] = {0x1D43, 0x1D47, 0x1D9C, 0x1D48, 0x1D49, 0x1DA0, 0x1D4D, 0x02B0, 0x2071,
+                                            0x02B2, 0x1D4F, 0x02E1, 0x1D50, 0x207F, 0x1D52, 0x1D56, 0,      0x02B3,
+                                            0x02E2, 0x1D57, 0x1D58, 0x1D5B, 0x02B7, 0x02E3, 0x02B8, 0x1DBB};
+    if (c >= '0' && c <= '9') return kDigits[c - '0'];
+    if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
+    switch (c) {
+    case '+': return 0x207A;
+    case '-':
+    case 0x2212: return 0x207B;
+    case '=': return 0x207C;
+    case '(': return 0x207D;
+    case ')': return 0x207E;
+    default: return 0;
+    }
+}
+
+// The index just past the bracket that closes the one at `open`, or npos.
+size_t closing(const std::u32string& t, size_t open) {
+    const char32_t o = t[open], c = o == '(' ? U')' : o == '{' ? U'}' : U']';
+    int depth = 0;
+    for (size_t i = open; i < t.size(); ++i) {
+        if (t[i] == o) ++depth;
+        else if (t[i] == c && --depth == 0) return i + 1;
+    }
+    return std::u32string::npos;
+}
+
+bool starts_with_at(const std::u32string& t, size_t i, std::u32string_view word) {
+    return t.compare(i, word.size(), word) == 0;
+}
+
+std::u32string math_chars(const std::u32string& t);
+
+// The exponent after a "^" at `i`: a bracketed group (its brackets
+// dropped), or a minus and a run of letters and digits. Sets `end` past it.
+std::u32string exponent_at(const std::u32string& t, size_t i, size_t& end) {
+    if (i < t.size() && (t[i] == '(' || t[i] == '{')) {
+        const size_t close = closing(t, i);
+        if (close != std::u32string::npos) {
+            end = close;
+            return t.substr(i + 1, close - i - 2);
+        }
+    }
+    size_t j = i;
+    if (j < t.size() && t[j] == '-') ++j;
+    while (j < t.size() && ascii_alnum(t[j])) ++j;
+    end = j;
+    return t.substr(i, j - i);
+}
+
+std::u32string math_chars(const std::u32string& t) {
+    std::u32string out;
+    for (size_t i = 0; i < t.size();) {
+        const char32_t c = t[i];
+        const bool word_start = i == 0 || !ascii_alnum(t[i - 1]);
+        if (starts_with_at(t, i, U"<=")) { out += U'≤'; i += 2; continue; }
+        if (starts_with_at(t, i, U">=")) { out += U'≥'; i += 2; continue; }
+        if (starts_with_at(t, i, U"!=")) { out += U'≠'; i += 2; continue; }
+        if (c == '^' || starts_with_at(t, i, U"**")) {
+            size_t end = 0;
+            const size_t from = i + (c == '^' ? 1 : 2);
+            const std::u32string power = math_chars(exponent_at(t, from, end));
+            std::u32string raised;
+            bool all = !power.empty();
+            for (char32_t p : power) {
+                if (p == ' ') continue;
+                const char32_t s = superscript(p);
+                all = all && s != 0;
+                raised += s;
+            }
+            if (all) out += raised;
+            else if (!power.empty()) out += U" to the power " + power;
+            else out += t.substr(i, from - i);
+            i = power.empty() ? from : end;
+            continue;
+        }
+        if (c == '*') { out += U'·'; ++i; continue; }
+        if (word_start) {
+            struct Enclosure {
+                std::u32string_view name;
+                std::u32string_view open, close;
+            };
+            static constexpr Enclosure kEnclosures[] = {
+                {U"sqrt(", U"√", U""}, {U"floor(", U"⌊", U"⌋"}, {U"ceil(", U"⌈", U"⌉"}};
+            bool done = false;
+            for (const Enclosure& e : kEnclosures) {
+                if (!starts_with_at(t, i, e.name)) continue;
+                const size_t open = i + e.name.size() - 1, close = closing(t, open);
+                if (close == std::u32string::npos) break;
+                const std::u32string inner = math_chars(t.substr(open + 1, close - open - 2));
+                bool atom = !inner.empty();
+                for (char32_t x : inner) atom = atom && (ascii_alnum(x) || x == U'⌋' || x == U'⌊');
+                out += e.open;
+                if (e.close.empty() && !atom) out += U"(" + inner + U")";
+                else out += inner;
+                out += e.close;
+                i = close;
+                done = true;
+                break;
+            }
+            if (done) continue;
+            if (starts_with_at(t, i, U"phi(")) { out += U"φ("; i += 4; continue; }
+            if (starts_with_at(t, i, U"mu(")) { out += U"μ("; i += 3; continue; }
+        }
+        if (c == '-') {
+            const char32_t before = i == 0 ? U' ' : t[i - 1];
+            const char32_t after = i + 1 < t.size() ? t[i + 1] : U' ';
+            const bool opens = before == ' ' || before == '(' || before == '[' || before == '=' || before == ',';
+            if ((before == ' ' && after == ' ') || (opens && after >= '0' && after <= '9')) {
+                out += U'−';
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string math_text(std::string_view text) { return utf8_text(math_chars(utf8_chars(text))); }
 
 std::u32string utf8_chars(std::string_view text) {
     std::u32string out;

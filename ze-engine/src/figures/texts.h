@@ -9,6 +9,7 @@
 //     lower_first("The answer")      "the answer";   lower_first("RSA modulus") unchanged
 //     decapitalize("Number of parts") "number of parts"; decapitalize("C(n, k) = 3") unchanged
 //     label_stem("mass of the body (kg)")  "mass of the body"
+//     math_text("c = m^e mod n")     "c = mᵉ mod n"
 #pragma once
 
 #include <optional>
@@ -49,6 +50,19 @@ std::string decapitalize(std::string_view text);
 std::string lowercase_first(std::string_view text);
 // The text before the last " (", or the whole text.
 std::string label_stem(std::string_view label);
+
+// A meaning as a figure shows it: the programming notation of a data text
+// written as mathematics, so that a title, an axis or a caption reads
+//     "e^(-1) mod phi(n)"    "e⁻¹ mod φ(n)"
+//     "floor(sqrt(d))"       "⌊√d⌋"
+//     "0 <= r < m", "a*b"    "0 ≤ r < m", "a·b"
+//     "n - isqrt^2"          "n − isqrt²"
+// An exponent is written in superscript characters (a group in
+// parentheses or braces loses them); one with a character that has no
+// superscript form reads "x to the power q". Hyphens of words
+// ("non-negative", "A-Z") stay; a minus between blanks or before a number
+// becomes "−".
+std::string math_text(std::string_view text);
 
 // One character as UTF-8 text.
 std::string char_display(char32_t c);

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "../figure_support.h"
 
@@ -37,6 +39,65 @@ std::string path_edges(size_t n, bool weighted) {
                 (weighted ? " " + std::to_string(i + 2) : "");
     }
     return text;
+}
+
+// The node names of a graph figure that leave their node's fill: each node
+// circle followed by its name, whose box (widths estimated wide for the
+// bold sans face: M, W, m, w 1.05 em, other capitals 0.8 em, "." 0.4 em,
+// the rest 0.72 em; 0.74 em high) must lie inside the circle.
+std::vector<std::string> names_off_their_nodes(const std::string& svg, size_t& nodes) {
+    std::vector<std::string> off;
+    const std::string circle = "<circle class=\"zep-d";
+    for (size_t at = svg.find(circle); at != std::string::npos; at = svg.find(circle, at + 1)) {
+        const size_t r_at = svg.find(" r=\"", at), end = svg.find("/>", at);
+        const size_t text = svg.find("<text class=\"zep-nt\"", at);
+        if (r_at == std::string::npos || r_at > end || text != end + 2) continue;
+        const double r = std::stod(svg.substr(r_at + 4));
+        const size_t open = svg.find('>', text), close = svg.find("</text>", text);
+        const std::string tag = svg.substr(text, open - text);
+        const size_t fs_at = tag.find("style=\"font-size:");
+        const double size = fs_at == std::string::npos ? 13.0 : std::stod(tag.substr(fs_at + 18));
+        const std::string name = svg.substr(open + 1, close - open - 1);
+        double em = 0.0;
+        for (size_t k = 0; k < name.size(); ++k) {
+            const unsigned char c = static_cast<unsigned char>(name[k]);
+            if ((c & 0xC0) == 0x80) continue;
+            em += c == 'M' || c == 'W' || c == 'm' || c == 'w' || c > 0x7F ? 1.05
+                  : c >= 'A' && c <= 'Z'                                  ? 0.8
+                  : c == '.'                                              ? 0.4
+                                                                          : 0.72;
+        }
+        ++nodes;
+        if (std::hypot(em * size / 2.0, 0.37 * size) > r) off.push_back(name + " in r=" + std::to_string(r));
+    }
+    return off;
+}
+
+// Names of up to four characters stay on their nodes' fill: the nodes grow
+// (to 22 with up to 16 nodes, to 14 above) and past that the names shrink.
+TEST(GraphFigure, NamesFitTheirNodes) {
+    FigurePack pack;
+    struct Row {
+        std::string edges;
+        std::string radius;
+    } rows[] = {
+        {"A-B, A-C, B-D", "r=\"13\""},
+        {"1000-2000, 2000-3000, 3000-1000", "r=\"21\""},
+        {"MWMW-WMWM, WMWM-ab", "r=\"22\""},
+        {"Berlin-Paris, Paris-Rome", "r=\"22\""},
+        {path_edges(30, false), "r=\"14\"/><text class=\"zep-nt\" x=\"300.0\" y=\"59.6\" text-anchor=\"middle\" "
+                                "style=\"font-size:10.5px\">N0</text>"},
+    };
+    for (const Row& row : rows) {
+        const std::optional<Figure> g =
+            graph_of(build(pack, "graph_walk", fmt::format(R"({{"edges": "{}", "source": "{}"}})", row.edges,
+                                                           row.edges.substr(0, row.edges.find('-')))));
+        ASSERT_TRUE(g) << row.edges;
+        size_t nodes = 0;
+        EXPECT_EQ(names_off_their_nodes(g->svg, nodes), std::vector<std::string>{}) << row.edges;
+        EXPECT_GE(nodes, 3u) << row.edges;
+        EXPECT_NE(g->svg.find(row.radius), std::string::npos) << row.edges;
+    }
 }
 
 TEST(GraphFigure, BreadthFirstExample) {
@@ -110,8 +171,10 @@ TEST(GraphFigure, EdgeAndNodeLimits) {
     struct Row {
         std::string edges;
         bool drawn;
-        int radius;
+        std::string radius;
     };
+    // Names of three characters grow the nodes from 13 (9 above 16 nodes)
+    // to 16.5 (14).
     std::string star16, star17, star32, star33;
     for (int i = 1; i < 33; ++i) {
         const std::string e = (i > 1 ? ", " : "") + std::string("h-v") + std::to_string(i);
@@ -121,19 +184,19 @@ TEST(GraphFigure, EdgeAndNodeLimits) {
         star33 += e;
     }
     const Row rows[] = {
-        {path_edges(60, false), true, 9},
-        {path_edges(61, false), false, 0},
-        {star16, true, 13},
-        {star17, true, 9},
-        {star32, true, 9},
-        {star33, false, 0},
+        {path_edges(60, false), true, "14"},
+        {path_edges(61, false), false, ""},
+        {star16, true, "16.5"},
+        {star17, true, "14"},
+        {star32, true, "14"},
+        {star33, false, ""},
     };
     for (const Row& row : rows) {
         FigurePack pack;
         const std::optional<Figure> g = graph_of(build(pack, "graph_walk", "{\"edges\": \"" + row.edges + "\"}"));
         EXPECT_EQ(g.has_value(), row.drawn) << row.edges;
         if (g && row.drawn) {
-            EXPECT_NE(g->svg.find("r=\"" + std::to_string(row.radius) + "\"/>"), std::string::npos) << row.edges;
+            EXPECT_NE(g->svg.find("r=\"" + row.radius + "\"/>"), std::string::npos) << row.edges;
         }
     }
 }

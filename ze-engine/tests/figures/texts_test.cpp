@@ -79,6 +79,38 @@ TEST(FigureTexts, Decapitalize) {
     for (const Row& r : rows) EXPECT_EQ(decapitalize(r.in), r.out) << r.in;
 }
 
+// Meanings of the data as figures show them: the notation becomes
+// mathematics, the words stay as written.
+TEST(FigureTexts, MathText) {
+    struct Row {
+        std::string in, out;
+    } rows[] = {
+        {"c = m^e mod n", "c = mᵉ mod n"},
+        {"d = e^(-1) mod phi(n)", "d = e⁻¹ mod φ(n)"},
+        {"a^{-1} mod m", "a⁻¹ mod m"},
+        {"Integer part floor(sqrt(d))", "Integer part ⌊√d⌋"},
+        {"sqrt(n + 1) and ceil(x/2)", "√(n + 1) and ⌈x/2⌉"},
+        {"r with 0 <= r < m", "r with 0 ≤ r < m"},
+        {"x >= 1, y != 0", "x ≥ 1, y ≠ 0"},
+        {"C(n, k) a^k b^(n-k)", "C(n, k) aᵏ bⁿ⁻ᵏ"},
+        {"-2^(b-1) <= n", "−2ᵇ⁻¹ ≤ n"},
+        {"n - isqrt^2", "n − isqrt²"},
+        {"a*b and 2**10", "a·b and 2¹⁰"},
+        {"the modulus m (2..10^12)", "the modulus m (2..10¹²)"},
+        {"The Möbius function mu(n): 1, -1 or 0", "The Möbius function μ(n): 1, −1 or 0"},
+        // Words keep their hyphens and names their letters.
+        {"non-negative letters A-Z", "non-negative letters A-Z"},
+        {"graph of alpha(x) and sqrtish", "graph of alpha(x) and sqrtish"},
+        // No superscript q: the power is said in words.
+        {"x^q", "x to the power q"},
+        // Unclosed or empty pieces are left as they are.
+        {"sqrt(2", "sqrt(2"},
+        {"x^", "x^"},
+        {"", ""},
+    };
+    for (const Row& r : rows) EXPECT_EQ(math_text(r.in), r.out) << r.in;
+}
+
 TEST(FigureTexts, ComplexValues) {
     auto parse = [](const char* t) { return json::parse(t).value; };
     EXPECT_EQ(complex_from_json(parse(R"({"re": 1, "im": -2})")), std::make_pair(1.0, -2.0));
