@@ -301,16 +301,17 @@ def tree(n):
     return [((v - 2) // 2 + 1, v) for v in range(2, n + 1)]
 
 
-LONG_TEXT = ('THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG ' * 230)[:10000]
+LONG_TEXT = ('THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG ' * 50)[:2000]  # messages take 2000 characters
 BIG = '1000000000000000'
 P15 = '999999999999989'     # the largest prime below 10^15
 P12 = '999999999989'        # the largest prime below 10^12
+N2 = str(31622743 * 31622741)  # the two largest primes below sqrt(10^15)
 
 # The worst valid input of each capability: the largest (or slowest) input
 # it accepts, as the texts a form sends.
 WORST = {
     'bell': {'n': '200'}, 'bernoulli': {'n': '200'},
-    'binomial_term': {'a': '-1000000', 'b': '999999', 'n': '1000', 'k': '500'},
+    'binomial_term': {'a': '1', 'b': '-1', 'n': '1000', 'k': '500'},  # coefficients stop at 10^300
     'bracelets': {'beads': '60', 'colours': '60'}, 'catalan': {'n': '500'},
     'combinations': {'n': '1000', 'k': '500'}, 'derangements': {'n': '170'},
     'fibonacci': {'n': '1000'},
@@ -326,15 +327,15 @@ WORST = {
     'stars_and_bars': {'total': '2000', 'variables': '50', 'lower': '3', 'upper': '60'},
     'stirling1': {'n': '100', 'k': '50'}, 'stirling2': {'n': '100', 'k': '50'},
     'word_arrangements': {'word': 'ABCDEFGHIJKLMNOPQRSTUVWXYZ' * 7},
-    'affine_cipher': {'message': LONG_TEXT, 'a': '999999', 'b': '-1000000', 'mode': 'decrypt'},
+    'affine_cipher': {'message': LONG_TEXT, 'a': '999997', 'b': '-1000000', 'mode': 'decrypt'},
     'caesar_cipher': {'message': LONG_TEXT, 'shift': '-1000000', 'mode': 'decrypt'},
     'vigenere_cipher': {'message': LONG_TEXT, 'key': 'LEMONADEWITHSUGAR', 'mode': 'decrypt'},
     'diffie_hellman': {'p': P15, 'g': '999999999999988', 'a': '999999999999987', 'b': '999999999999986'},
     'elgamal_encrypt': {'p': P15, 'g': '3', 'x': '999999999999987', 'k': '999999999999986', 'm': '999999999999985'},
     'rsa_decrypt': {'c': '999999999999987', 'd': '999999999999999', 'n': BIG},
-    'rsa_decrypt_pq': {'c': '123456789012', 'p': '31622743', 'q': '31622837', 'e': '65537'},
+    'rsa_decrypt_pq': {'c': '123456789012', 'p': '31622743', 'q': '31622741', 'e': '65537'},
     'rsa_encrypt': {'m': '999999999999987', 'e': '999999999999999', 'n': BIG},
-    'rsa_keygen': {'p': '31622743', 'q': '31622837', 'e': '65537'},
+    'rsa_keygen': {'p': '31622743', 'q': '31622741', 'e': '65537'},
     'articulation_points': {'edges': graph_text(path(400))},
     'bfs_order': {'edges': graph_text(complete(400)), 'source': '1'},
     'bipartite': {'edges': graph_text([(a, b) for a in range(1, 201) for b in range(201, 401)])},
@@ -380,13 +381,13 @@ WORST = {
     'mod_reduce': {'a': '-' + BIG, 'm': P15},
     'multiplicative_order': {'a': '3', 'n': P15},
     'primitive_root': {'p': P12},
-    'base_convert': {'digits': 'Z' * 200, 'from_base': '36', 'to_base': '2'},
+    'base_convert': {'digits': 'Z' * 192, 'from_base': '36', 'to_base': '2'},  # values stop at 10^300
     'twos_complement': {'n': '-' + BIG, 'bits': '64'},
-    'carmichael_lambda': {'n': str(31622743 * 31622837)},
+    'carmichael_lambda': {'n': N2},
     'cf_rational': {'numerator': '999999999999999', 'denominator': '618033988749894'},
     'cf_sqrt': {'d': '999999989179'},
     'divisor_functions': {'n': '963761198400'},
-    'euler_phi': {'n': str(31622743 * 31622837)},
+    'euler_phi': {'n': N2},
     'extended_gcd': {'a': '999999999999999', 'b': '618033988749894'},
     'gcd_lcm': {'numbers': ', '.join(str(999999999999999 - 7 * i) for i in range(20))},
     'integer_sqrt': {'n': '999999999999999'},
@@ -394,23 +395,25 @@ WORST = {
     'jacobi_symbol': {'a': '-999999999999999', 'n': '999999999999997'},
     'legendre_symbol': {'a': '-999999999999999', 'p': P15},
     'linear_diophantine': {'a': '999999999999999', 'b': '-618033988749894', 'c': BIG},
-    'mobius': {'n': str(31622743 * 31622837)},
+    'mobius': {'n': N2},
     'next_prime': {'n': '999999999999990'},
     'nth_prime': {'n': '300000'},
     'pell_equation': {'d': '991'},
     'previous_prime': {'n': BIG},
     'prime_counting': {'x': '5000000'},
-    'prime_factorization': {'n': str(31622743 * 31622837)},
+    'prime_factorization': {'n': N2},
     'sqrt_mod': {'a': '2', 'p': P15},
     'two_squares': {'n': '999999998000'},
 }
 
 RUNNER = r'''
+from sympy.core.cache import clear_cache
 def timed(inp, budget=0.25, cap=2001):
     peer(inp)  # warm-up, as on our side
     times = []
     total = 0.0
     while len(times) < cap:
+        clear_cache()  # sympy remembers results: each call computes afresh
         t0 = time.perf_counter(); peer(inp); t = time.perf_counter() - t0
         times.append(t); total += t
         if (len(times) >= 5 and total >= budget) or (len(times) >= 3 and total >= 2.0): break
@@ -520,7 +523,9 @@ def main():
             if not isinstance(p, str) and p / t < 1.0:
                 below.append('%s (%s)' % (key, label))
             cells += [fmt_time(t), fmt_time(p), r]
-        print('%-27s %11s %11s %7s  %11s %11s %7s  %s' % (key, *cells, ours['worst'][1]))
+        worst_code, worst_answer = ours['worst'][1], ours['worst'][2]
+        note = worst_code if worst_code == 'SOLVED' else '%s: %s' % (worst_code, worst_answer)
+        print('%-27s %11s %11s %7s  %11s %11s %7s  %s' % (key, *cells, note))
         sys.stdout.flush()
     print('\nbelow 1.00: ' + (', '.join(below) if below else 'none'))
 
