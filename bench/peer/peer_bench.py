@@ -15,6 +15,9 @@ Then the four slow requests the issue names, the window's wait for cf_sqrt
 per-request overhead of the one-line capabilities.
 
     peer_bench.py BUILD_DIR [--only key,key] [--timeout SECONDS]
+
+A peer that does not finish within the timeout (60 s per input, warm-up and
+repeats included) shows as "timeout" and its ratio as ">timeout/ours".
 """
 import json
 import os
@@ -36,6 +39,7 @@ from sympy.ntheory.continued_fraction import continued_fraction, continued_fract
 from sympy.solvers.diophantine.diophantine import diop_DN, sum_of_squares
 from sympy.logic.boolalg import simplify_logic, SOPform, truth_table, Xor, Not
 from sympy.logic.inference import satisfiable
+from sympy.core.numbers import igcdex
 
 def I(s): return int(str(s).strip())
 def ints(s): return [int(x) for x in re.split(r'[\s,;]+', str(s).strip()) if x]
@@ -245,13 +249,13 @@ return ('-' if x < 0 else '') + s, x""",
     'cf_sqrt': "r = continued_fraction_periodic(0, 1, I(inp['d'])); return r[0], len(r[1])",
     'divisor_functions': "n = I(inp['n']); ds = sympy.divisors(n); s = sum(ds); return len(ds), s, s - n, ds",
     'euler_phi': "return sympy.totient(I(inp['n']))",
-    'extended_gcd': "return sympy.igcdex(I(inp['a']), I(inp['b']))",
+    'extended_gcd': "return igcdex(I(inp['a']), I(inp['b']))",
     'gcd_lcm': "xs = ints(inp['numbers']); return math.gcd(*xs), math.lcm(*xs)",
     'integer_sqrt': "n = I(inp['n']); r = math.isqrt(n); return r, n - r * r, r * r == n",
     'is_prime': "n = I(inp['n']); p = sympy.isprime(n); return p, (n if p else (min(sympy.factorint(n)) if n > 1 else None))",
     'jacobi_symbol': "return sympy.jacobi_symbol(I(inp['a']), I(inp['n']))",
     'legendre_symbol': "return sympy.legendre_symbol(I(inp['a']) % I(inp['p']), I(inp['p']))",
-    'linear_diophantine': "a, b, c = I(inp['a']), I(inp['b']), I(inp['c']); x, y, g = sympy.igcdex(a, b)\nif c % g: return False\nreturn True, x * (c // g), y * (c // g), b // g, a // g",
+    'linear_diophantine': "a, b, c = I(inp['a']), I(inp['b']), I(inp['c']); x, y, g = igcdex(a, b)\nif c % g: return False\nreturn True, x * (c // g), y * (c // g), b // g, a // g",
     'mobius': "return sympy.mobius(I(inp['n']))",
     'next_prime': "return sympy.nextprime(I(inp['n']))",
     'nth_prime': "return sympy.prime(I(inp['n']))",
@@ -316,14 +320,14 @@ WORST = {
     'combinations': {'n': '1000', 'k': '500'}, 'derangements': {'n': '170'},
     'fibonacci': {'n': '1000'},
     'inclusion_exclusion': {'n': BIG, 'divisors': '2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37'},
-    'integer_partitions': {'n': '2000'}, 'lattice_paths': {'right': '1000', 'up': '1000'},
-    'lucas': {'n': '1000'}, 'multinomial': {'counts': ', '.join(['33'] * 30)},
-    'multisets': {'n': '1000', 'k': '1000'}, 'necklaces': {'beads': '60', 'colours': '60'},
+    'integer_partitions': {'n': '2000'}, 'lattice_paths': {'right': '500', 'up': '500'},  # right + up at most 1000
+    'lucas': {'n': '1000'}, 'multinomial': {'counts': ', '.join(['6'] * 25 + ['4', '4', '4', '4', '4'])},  # counts add up to at most 170
+    'multisets': {'n': '1000', 'k': '250'},  # results stop at 10^300 'necklaces': {'beads': '60', 'colours': '60'},
     'partitions_distinct': {'n': '1000'}, 'partitions_k': {'n': '300', 'k': '150'},
     'permutations': {'n': '170', 'k': '170'},
     'pigeonhole_max': {'items': BIG, 'boxes': '999999999999999'},
     'pigeonhole_needed': {'boxes': BIG, 'at_least': BIG},
-    'sequences_with_repetition': {'n': '1000000', 'k': '10000'},
+    'sequences_with_repetition': {'n': '1000000', 'k': '49'},  # results stop at 10^300
     'stars_and_bars': {'total': '2000', 'variables': '50', 'lower': '3', 'upper': '60'},
     'stirling1': {'n': '100', 'k': '50'}, 'stirling2': {'n': '100', 'k': '50'},
     'word_arrangements': {'word': 'ABCDEFGHIJKLMNOPQRSTUVWXYZ' * 7},
@@ -372,8 +376,8 @@ WORST = {
     'minimal_sop_minterms': {'minterms': ', '.join(str(i) for i in range(64) if bin(i).count('1') % 2),
                              'variables': '6', 'dont_cares': ''},
     'truth_table': {'formula': ' & '.join('(a%d -> a%d)' % (i, (i + 1) % 12) for i in range(12))},
-    'crt': {'residues': ', '.join(str(i) for i in range(1, 21)),
-            'moduli': '101, 103, 107, 109, 113, 127, 131, 137, 139, 149, 151, 157, 163, 167, 173, 179, 181, 191, 193, 197'},
+    'crt': {'residues': ', '.join(str(i) for i in range(1, 13)),  # at most 12 congruences
+            'moduli': '999983, 999979, 999961, 999959, 999953, 999931, 999917, 999907, 999883, 999863, 999853, 999809'},
     'discrete_log': {'base': '2', 'target': '499999999995', 'modulus': P12},
     'linear_congruence': {'a': '999999999999999', 'b': '-999999999999999', 'm': BIG},
     'mod_inverse': {'a': '123456789012345', 'm': P15},
@@ -472,16 +476,18 @@ def fmt_time(t):
     return '%.3f s' % t
 
 
-def ratio_text(peer, ours):
+def ratio_text(peer, ours, timeout):
+    if peer == 'timeout':
+        return '>%.0f' % (timeout / ours)  # the peer took longer than the whole allowance
     if isinstance(peer, str):
-        return 'timeout' if peer == 'timeout' else 'n/a'
+        return 'n/a'
     return '%.2f' % (peer / ours)
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else 'build'
     only = None
-    timeout = 120.0
+    timeout = 60.0
     args = sys.argv[2:]
     while args:
         a = args.pop(0)
@@ -513,13 +519,14 @@ def main():
         worst = {'key': key, 'inputs': WORST[key], 'target': None}
         ours = time_ours(tool, [('example', json.dumps(request, ensure_ascii=False)),
                                 ('worst', json.dumps(worst, ensure_ascii=False))])
-        peer = run_peer(key, {'example': {k: str(v) for k, v in request['inputs'].items()},
-                              'worst': WORST[key]}, timeout)
+        peer = {}
+        for label, inputs in (('example', {k: str(v) for k, v in request['inputs'].items()}), ('worst', WORST[key])):
+            peer.update(run_peer(key, {label: inputs}, timeout))
         cells = []
         for label in ('example', 'worst'):
             t, code, _ = ours[label]
             p = peer[label]
-            r = ratio_text(p, t)
+            r = ratio_text(p, t, timeout)
             if not isinstance(p, str) and p / t < 1.0:
                 below.append('%s (%s)' % (key, label))
             cells += [fmt_time(t), fmt_time(p), r]
