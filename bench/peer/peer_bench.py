@@ -322,7 +322,8 @@ WORST = {
     'inclusion_exclusion': {'n': BIG, 'divisors': '2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37'},
     'integer_partitions': {'n': '2000'}, 'lattice_paths': {'right': '500', 'up': '500'},  # right + up at most 1000
     'lucas': {'n': '1000'}, 'multinomial': {'counts': ', '.join(['6'] * 25 + ['4', '4', '4', '4', '4'])},  # counts add up to at most 170
-    'multisets': {'n': '1000', 'k': '250'},  # results stop at 10^300 'necklaces': {'beads': '60', 'colours': '60'},
+    'multisets': {'n': '1000', 'k': '250'},  # results stop at 10^300
+    'necklaces': {'beads': '60', 'colours': '60'},
     'partitions_distinct': {'n': '1000'}, 'partitions_k': {'n': '300', 'k': '150'},
     'permutations': {'n': '170', 'k': '170'},
     'pigeonhole_max': {'items': BIG, 'boxes': '999999999999999'},
@@ -330,7 +331,7 @@ WORST = {
     'sequences_with_repetition': {'n': '1000000', 'k': '49'},  # results stop at 10^300
     'stars_and_bars': {'total': '2000', 'variables': '50', 'lower': '3', 'upper': '60'},
     'stirling1': {'n': '100', 'k': '50'}, 'stirling2': {'n': '100', 'k': '50'},
-    'word_arrangements': {'word': 'ABCDEFGHIJKLMNOPQRSTUVWXYZ' * 7},
+    'word_arrangements': {'word': 'ABCDEFGHIJKLMNOPQRSTUVWXYZ' * 6 + 'ABCDEFGHIJKLMN'},  # at most 170 letters
     'affine_cipher': {'message': LONG_TEXT, 'a': '999997', 'b': '-1000000', 'mode': 'decrypt'},
     'caesar_cipher': {'message': LONG_TEXT, 'shift': '-1000000', 'mode': 'decrypt'},
     'vigenere_cipher': {'message': LONG_TEXT, 'key': 'LEMONADEWITHSUGAR', 'mode': 'decrypt'},
