@@ -1,9 +1,15 @@
 # Two commands for users: `make run` and `make test`. Both install any missing
 # Debian packages first, then configure and build incrementally. For
 # development, `make bench` builds the benchmark program in Release and runs
-# it (ARGS passes options, e.g. ARGS=--benchmark_filter=Sieve).
+# it (ARGS passes options, e.g. ARGS=--benchmark_filter=Sieve), then prints
+# the peer comparison of bench/peer/peer_bench.py (PEER_ARGS passes options,
+# e.g. PEER_ARGS="--only girth,walks_count"); it alone installs the Python
+# packages the peers use (BENCH_PACKAGES).
 BUILD_DIR ?= build
 ARGS ?=
+PEER_ARGS ?=
+# The Debian python3, whose packages BENCH_PACKAGES installs.
+PYTHON ?= /usr/bin/python3
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
 
@@ -12,6 +18,9 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 \
 	libimgui-dev libglfw3-dev libgl-dev libstb-dev librsvg2-dev libcairo2-dev libfontconfig-dev \
 	fonts-dejavu-core fonts-dejavu-extra libxml2-dev \
 	xvfb xauth libgl1-mesa-dri xdotool
+
+# Only for `make bench`: the peers of the capabilities in python3.
+BENCH_PACKAGES := python3-sympy python3-networkx
 
 ifeq ($(SANITIZE),1)
   BUILD_DIR := build-sanitize
@@ -24,7 +33,7 @@ PROGRAM := $(BUILD_DIR)/desktop/velmora-discrete-math
 BENCH_DIR ?= build
 BENCH := $(BENCH_DIR)/bench/velmora_bench
 
-.PHONY: run test build deps configure bench
+.PHONY: run test build deps bench-deps configure bench
 run: build
 	$(PROGRAM) $(ARGS)
 
@@ -39,13 +48,21 @@ configure: deps
 
 # Always in the Release tree without sanitizers: the figures are of the
 # program as users run it.
-bench: deps
+bench: deps bench-deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZE_SANITIZE=OFF -DZE_BENCH=ON > /dev/null
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target velmora_bench
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target velmora_bench velmora_peer
 	$(BENCH) $(ARGS)
+	$(PYTHON) bench/peer/peer_bench.py $(BENCH_DIR) $(PEER_ARGS)
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"
+
+bench-deps:
+	@$(MAKE) --no-print-directory install-missing WANTED="$(BENCH_PACKAGES)"
+
+.PHONY: install-missing
+install-missing:
+	@missing=$$(for p in $(WANTED); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \

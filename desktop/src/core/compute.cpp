@@ -265,7 +265,12 @@ std::optional<double> figure_duration_ms(const Value& request) {
     return value;
 }
 
-std::optional<ze::FigureRequest> figure_request(const ze::Model& model, std::string_view request_text) {
+namespace {
+
+// The figure request; the outcome this thread's last Compute left is copied,
+// or, with `take_slot`, moved out of the slot (which is then emptied).
+std::optional<ze::FigureRequest> read_figure_request(const ze::Model& model, std::string_view request_text,
+                                                     bool take_slot) {
     ze::json::Result read = ze::json::parse(request_text);
     if (!read.ok() || !read.value.is_object()) return std::nullopt;
     const Value& request = read.value;
@@ -276,14 +281,25 @@ std::optional<ze::FigureRequest> figure_request(const ze::Model& model, std::str
     figures.ms = figure_duration_ms(request);
     // The outcome run_request just left on this thread, when it is of this
     // very request: the figures then need not solve it again.
-    const std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
+    std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
     if (slot && slot->key == ze::request_key(request)) {
-        figures.outcome = slot->outcome;
         figures.outcome_steps = slot->steps;
+        if (take_slot) {
+            figures.outcome = std::move(slot->outcome);
+            slot.reset();
+        } else {
+            figures.outcome = slot->outcome;
+        }
     }
     if (const std::string* key = string_member(request, "key")) figures.key = *key;
     if (const std::string* target = string_member(request, "target")) figures.target = *target;
     return figures;
+}
+
+}  // namespace
+
+std::optional<ze::FigureRequest> figure_request(const ze::Model& model, std::string_view request_text) {
+    return read_figure_request(model, request_text, false);
 }
 
 namespace {
@@ -315,9 +331,11 @@ std::string text_member(const Value& object, std::string_view name) {
 std::vector<RenderedFigure> figures_for_request(const ze::Model& (*model)(), std::string_view request_text,
                                                 bool dark, float scale) {
     const ze::Model& loaded = model();
-    const std::optional<ze::FigureRequest> request = figure_request(loaded, request_text);
+    // The solved outcome goes to the figures instead of being copied: a
+    // period of millions of terms is then not held twice.
+    std::optional<ze::FigureRequest> request = read_figure_request(loaded, request_text, true);
     if (!request) return {};
-    const std::string list_text = figures_to_json(ze::build_figures(*request));
+    const std::string list_text = figures_to_json(ze::build_figures(std::move(*request)));
 
     std::vector<RenderedFigure> rendered;
     ze::json::Result read = ze::json::parse(list_text);

@@ -114,7 +114,9 @@ std::optional<double> figure_duration_ms(const ze::json::Value& request);
 std::optional<ze::FigureRequest> figure_request(const ze::Model& model, std::string_view request_text);
 
 // The figures of the request `request_text`, drawn at `scale` pixels per SVG
-// unit in the dark or light theme. Never fails; possibly empty.
+// unit in the dark or light theme. Never fails; possibly empty. The outcome
+// of the same request in this thread's last-solved slot is handed to the
+// figures, not copied: the slot is empty afterwards.
 std::vector<RenderedFigure> figures_for_request(const ze::Model& (*model)(), std::string_view request_text,
                                                 bool dark, float scale);
 

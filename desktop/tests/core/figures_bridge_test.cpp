@@ -155,6 +155,26 @@ TEST(FiguresBridge, ReusedOutcomeSparesOneSolve) {
     for (size_t i = 0; i < reused.size(); ++i) EXPECT_EQ(reused[i].svg, fresh[i].svg);
 }
 
+// The figures take the slot's outcome instead of copying it (a period of
+// millions of terms is not held twice): the slot is empty after them, and
+// the next figures of the request solve it again, drawing the same.
+// figure_request alone copies and leaves the slot as it was.
+TEST(FiguresBridge, FiguresTakeTheSlotsOutcome) {
+    const std::string text = R"({"key":"twice","inputs":{"n":"4"},"target":null})";
+    ASSERT_TRUE(run_json_request(kCounting, text).solved);
+    ASSERT_TRUE(figure_request(counting_model(), text)->outcome);
+    ASSERT_TRUE(ze::last_solved_slot().has_value());
+    size_t before = counted_solves;
+    const std::vector<RenderedFigure> first = figures_for_request(&counting_model, text, false, 1.0f);
+    const size_t taking = counted_solves - before;
+    EXPECT_FALSE(ze::last_solved_slot().has_value());
+    before = counted_solves;
+    const std::vector<RenderedFigure> again = figures_for_request(&counting_model, text, false, 1.0f);
+    EXPECT_EQ(counted_solves - before, taking + 1);
+    ASSERT_EQ(first.size(), again.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].svg, again[i].svg);
+}
+
 // ---------------------------------------------------------------------------
 // Every capability of the carried model: its worked example's figures.
 

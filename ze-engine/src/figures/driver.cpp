@@ -177,12 +177,16 @@ std::string input_note(const RequestInputs& inputs) {
     return fmt::format(" Your inputs: {}.", pieces);
 }
 
-std::optional<FigureContext> figure_context(const Model& model, std::string_view key, const RequestInputs& inputs,
-                                            const Outcome& base) {
+namespace {
+
+template <class Out>
+std::optional<FigureContext> context_of(const Model& model, std::string_view key, const RequestInputs& inputs,
+                                        Out&& base) {
     FigureContext ctx;
-    ctx.values = outcome_values(model, key, base);
+    const std::string focus = focus_name(model, key, base);
+    ctx.values = outcome_values(model, key, std::forward<Out>(base));
     if (ctx.values.empty()) return std::nullopt;
-    ctx.focus_name = focus_name(model, key, base);
+    ctx.focus_name = focus;
     ctx.series = answer_series(ctx.values, ctx.focus_name);
     ctx.text_answer = text_answer_name(ctx.values);
     ctx.answer_line = answer_line(ctx.values, ctx.focus_name, ctx.series);
@@ -191,7 +195,24 @@ std::optional<FigureContext> figure_context(const Model& model, std::string_view
     return ctx;
 }
 
+}  // namespace
+
+std::optional<FigureContext> figure_context(const Model& model, std::string_view key, const RequestInputs& inputs,
+                                            const Outcome& base) {
+    return context_of(model, key, inputs, base);
+}
+
+std::optional<FigureContext> figure_context(const Model& model, std::string_view key, const RequestInputs& inputs,
+                                            Outcome&& base) {
+    return context_of(model, key, inputs, std::move(base));
+}
+
 std::vector<Figure> build_figures(const FigureRequest& request) {
+    FigureRequest copy = request;
+    return build_figures(std::move(copy));
+}
+
+std::vector<Figure> build_figures(FigureRequest&& request) {
     std::vector<Figure> figures;
     if (request.model == nullptr) return figures;
     const Model& model = *request.model;
@@ -200,7 +221,7 @@ std::vector<Figure> build_figures(const FigureRequest& request) {
 
     Outcome base;
     if (request.outcome && request.outcome->outcome == "SOLVED") {
-        base = *request.outcome;
+        base = std::move(*request.outcome);
         sampler.step_budget = std::max<uint64_t>(request.outcome_steps, 2000);
     } else {
         std::optional<Outcome> solved = sample_solve(sampler, request.inputs);
@@ -208,7 +229,7 @@ std::vector<Figure> build_figures(const FigureRequest& request) {
         base = std::move(*solved);
     }
 
-    const std::optional<FigureContext> made = figure_context(model, request.key, request.inputs, base);
+    const std::optional<FigureContext> made = figure_context(model, request.key, request.inputs, std::move(base));
     if (!made) return figures;
     const FigureContext& ctx = *made;
     const std::string note = input_note(request.inputs);

@@ -35,11 +35,15 @@ struct FigureRequest {
 };
 
 std::vector<Figure> build_figures(const FigureRequest& request);
+// The same, the request's outcome given up to the figures instead of copied.
+std::vector<Figure> build_figures(FigureRequest&& request);
 
 // The context every builder reads, from the request's base outcome; none
 // when the outcome has no values.
 std::optional<FigureContext> figure_context(const Model& model, std::string_view key, const RequestInputs& inputs,
                                             const Outcome& base);
+std::optional<FigureContext> figure_context(const Model& model, std::string_view key, const RequestInputs& inputs,
+                                            Outcome&& base);
 
 // The pieces of the context.
 std::vector<AnswerRef> answer_series(const std::vector<SampleValue>& values, const std::string& focus);

@@ -135,11 +135,16 @@ uint64_t samples_left(const FigureSampler& s) {
     return std::min(places, (kFigureTimeUs - t) / mean_time);
 }
 
-std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, const Outcome& outcome) {
+namespace {
+
+// The values of an outcome, each row's value copied or, from an outcome
+// given up, moved (a period of millions of terms is not copied).
+template <class Out>
+std::vector<SampleValue> values_of(const Model& model, std::string_view key, Out& outcome) {
     std::vector<SampleValue> out;
     if (const Procedure* p = model.find_procedure(key)) {
-        for (const OutputRow& row : outcome.values) {
-            SampleValue v{row.symbol, row.unit, std::string(), row.value};
+        for (auto& row : outcome.values) {
+            SampleValue v{row.symbol, row.unit, std::string(), std::move(row.value)};
             for (const OutputSpec& spec : p->outputs)
                 if (spec.symbol == row.symbol) {
                     v.label = math_text(spec.meaning);
@@ -162,6 +167,16 @@ std::vector<SampleValue> outcome_values(const Model& model, std::string_view key
             }
     out.push_back(std::move(v));
     return out;
+}
+
+}  // namespace
+
+std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, const Outcome& outcome) {
+    return values_of(model, key, outcome);
+}
+
+std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, Outcome&& outcome) {
+    return values_of(model, key, outcome);
 }
 
 }  // namespace ze

@@ -75,5 +75,7 @@ struct SampleValue {
 };
 
 std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, const Outcome& outcome);
+// The same from an outcome given up: its values are moved, not copied.
+std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, Outcome&& outcome);
 
 }  // namespace ze

@@ -390,3 +390,47 @@ TEST(FigureDriver, SameSetTwiceWithAFixedClock) {
 
 }  // namespace
 }  // namespace ze
+
+namespace ze {
+namespace {
+
+// A request whose solved outcome is given up to the figures draws what the
+// same request draws from a copy, and the context moved out of an outcome
+// holds the values a copied one holds.
+TEST(FigureDriver, AnOutcomeGivenUpDrawsWhatACopyDraws) {
+    for (const auto& [key, inputs] : std::vector<std::pair<std::string, std::string>>{
+             {"scaled", R"({"n": 3, "x": "2.5 m", "v": "1 2", "m": "1 2; 3 4"})"},
+             {"word_tables", R"({"word": "HELLO"})"}}) {
+        FigurePack copied_pack, moved_pack;
+        FigureRequest copied = figtest::request_of(copied_pack, key, inputs);
+        FigureRequest moved = figtest::request_of(moved_pack, key, inputs);
+        Outcome base;
+        solve_request(base, copied_pack.model, key, copied.inputs, std::nullopt);
+        ASSERT_EQ(base.outcome, "SOLVED") << key;
+        copied.outcome = base;
+        moved.outcome = base;
+        const std::vector<Figure> a = build_figures(copied);
+        const std::vector<Figure> b = build_figures(std::move(moved));
+        ASSERT_EQ(a.size(), b.size()) << key;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].svg, b[i].svg) << key;
+            EXPECT_EQ(a[i].caption, b[i].caption) << key;
+        }
+
+        const std::optional<FigureContext> from_copy = figure_context(copied_pack.model, key, copied.inputs, base);
+        Outcome given_up = base;
+        const std::optional<FigureContext> from_move =
+            figure_context(copied_pack.model, key, copied.inputs, std::move(given_up));
+        ASSERT_TRUE(from_copy && from_move) << key;
+        ASSERT_EQ(from_copy->values.size(), from_move->values.size()) << key;
+        for (size_t i = 0; i < from_copy->values.size(); ++i) {
+            EXPECT_EQ(from_copy->values[i].name, from_move->values[i].name);
+            EXPECT_EQ(from_copy->values[i].label, from_move->values[i].label);
+            EXPECT_EQ(json::write(from_copy->values[i].value), json::write(from_move->values[i].value));
+        }
+        EXPECT_EQ(from_copy->answer_line, from_move->answer_line) << key;
+    }
+}
+
+}  // namespace
+}  // namespace ze

@@ -10,6 +10,8 @@
 // from s through vertices after s in the vertex order, closed by an edge
 // back to s, so each cycle is met from its first vertex. One path is kept,
 // extended and cut back, with a mark for the vertices on it.
+#include <limits>
+
 #include "framework/procedure.h"
 #include "helpers/validate.h"
 #include "helpers/work_steps.h"
@@ -59,6 +61,78 @@ struct CycleSearch {
     }
 
     bool is_joined(uint32_t v, uint32_t s) const { return back_to[s][v]; }
+};
+
+// What the searches from one start s find for every length up to `depth`,
+// gathered in one walk over the paths: the simple paths of L vertices from s
+// through later positions, the neighbours of their last vertices, and
+// whether one of them ends next to s (closes[L]). A search for a cycle of
+// k <= depth vertices that finds none charges one step per path of at most
+// k vertices (each extension tried) and one per neighbour of the last vertex
+// of a path of fewer than k.
+struct StartProfile {
+    std::size_t depth = 0;
+    std::vector<uint64_t> paths, ends;
+    std::vector<bool> closes;
+
+    // Turns the counts into running totals (paths[L] then counts the paths
+    // of at most L vertices), so that each search is charged at once.
+    void accumulate() {
+        for (std::size_t len = 1; len <= depth; ++len) {
+            paths[len] += paths[len - 1];
+            ends[len] += ends[len - 1];
+        }
+    }
+    uint64_t failed_search_steps(std::size_t k) const { return paths[k] + ends[k - 1]; }
+};
+
+// Walks the paths from s up to `depth` vertices into a profile, giving up
+// once more than `budget` paths and neighbours have been looked at.
+class Profiler {
+public:
+    explicit Profiler(const CycleSearch& search) : search_(search), on_path_(search.o.size(), false) {}
+
+    // Fills `into` (reusing its storage); false when the budget ran out.
+    bool profile(uint32_t s, std::size_t depth, uint64_t budget, StartProfile& into) {
+        into.depth = depth;
+        into.paths.assign(depth + 1, 0);
+        into.ends.assign(depth + 1, 0);
+        into.closes.assign(depth + 1, false);
+        profile_ = &into;
+        s_ = s;
+        budget_ = budget;
+        work_ = 0;
+        on_path_[s] = true;
+        const bool complete = walk(s, 1);
+        on_path_[s] = false;
+        if (complete) into.accumulate();
+        return complete;
+    }
+
+private:
+    bool walk(uint32_t v, std::size_t len) {
+        ++profile_->paths[len];
+        if (search_.back_to[s_][v]) profile_->closes[len] = true;
+        if (len == profile_->depth) return true;
+        const std::vector<uint32_t>& next = search_.neighbours[v];
+        profile_->ends[len] += next.size();
+        work_ += 1 + next.size();
+        if (work_ > budget_) return false;
+        for (const uint32_t w : next) {
+            if (w <= s_ || on_path_[w]) continue;
+            on_path_[w] = true;
+            const bool complete = walk(w, len + 1);
+            on_path_[w] = false;
+            if (!complete) return false;
+        }
+        return true;
+    }
+
+    const CycleSearch& search_;
+    std::vector<bool> on_path_;
+    StartProfile* profile_ = nullptr;
+    uint32_t s_ = 0;
+    uint64_t budget_ = 0, work_ = 0;
 };
 
 }  // namespace
@@ -113,8 +187,36 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     }
     // Neighbours are tried in the order their edges were read; only the
     // first k that closes matters, not which cycle closes it.
+    //
+    // The searches that find nothing are charged from profiles of their
+    // starts, each walked once to about twice the length asked (a path or a
+    // cycle of 400 vertices is then walked 400 times, not once per length);
+    // where the paths branch too fast for that, to the length asked. The
+    // search that finds the cycle runs as itself: it stops at its first
+    // closing path.
+    Profiler profiler(search);
+    std::vector<StartProfile> profiles(n);
+    for (StartProfile& p : profiles) {  // sized once: a profile grows to at most n vertices
+        p.paths.reserve(n + 1);
+        p.ends.reserve(n + 1);
+        p.closes.reserve(n + 1);
+    }
+    std::vector<uint64_t> last_cost(n, 0);
+    std::vector<bool> branching(n, false);
     for (std::size_t k = 3; k <= n; ++k) {
         for (uint32_t s = 0; s < n; ++s) {
+            StartProfile& known = profiles[s];
+            if (known.depth < k &&
+                (branching[s] || !profiler.profile(s, std::min(n, 2 * k), 2 * last_cost[s] + 256, known))) {
+                branching[s] = true;
+                profiler.profile(s, k, std::numeric_limits<uint64_t>::max(), known);
+            }
+            if (!known.closes[k]) {
+                last_cost[s] = known.failed_search_steps(k);
+                search.meter.add(last_cost[s]);
+                PY_TRY(search.meter.poll());
+                continue;
+            }
             if (PY_TRY(search.closes(s, k))) {
                 PY_TRY(search.meter.flush());
                 if (!ze::py_deep_equal(g, PyValue(static_cast<int64_t>(k)))) return PyValue::boolean(false);

@@ -3,10 +3,10 @@
 // matrix, an exact integer of any size.
 //     A-B, B-C, C-A from A to B, length 3      3  (A-B-A-B, A-B-C-B, A-C-A-B)
 //     the same triangle, length 70             (2^70 - 1) / 3
-// The run pushes the counts forward from u one step at a time (the row of u
-// times the matrix, k times); the check pulls them back from v (the matrix
-// times the column of v). Each addition of two counts is one step of the
-// work budget; the sums are formed in place.
+// The run carries the counts forward from u one step at a time (the row of u
+// times the matrix, k times); the check carries them back from v (the matrix
+// times the column of v). Each addition of two counts of the forward push
+// is one step of the work budget, however the sums are formed.
 #include "exact/num.h"
 #include "framework/procedure.h"
 #include "helpers/validate.h"
@@ -48,40 +48,108 @@ ze::PyResultOf<Request> read_request(const PyValue& edges, const PyValue& source
 
 PyValue int_value(const BigInt& x) { return ze::py_int_from_big(x); }
 
+// x -> the vector whose entry u is the sum of x over the vertices listed for
+// u (the neighbours of u, or in the run of a directed graph the vertices with
+// an edge into u). The graph is simple, so a list holds neither u nor any
+// vertex twice; a row listing more than half of the other vertices is summed
+// as the total of x less x[u] less the vertices the row leaves out, so a
+// dense graph costs about as many additions per round as it has vertices.
+class RowSums {
+public:
+    explicit RowSums(const std::vector<std::vector<uint32_t>>& rows) : rows_(rows.size()), dense_(rows.size()) {
+        const std::size_t n = rows.size();
+        std::vector<bool> listed(n);
+        for (std::size_t u = 0; u < n; ++u) {
+            if (2 * rows[u].size() <= n) {
+                rows_[u] = rows[u];
+                continue;
+            }
+            dense_[u] = true;
+            any_dense_ = true;
+            for (const uint32_t w : rows[u]) listed[w] = true;
+            for (uint32_t w = 0; w < n; ++w)
+                if (!listed[w] && w != u) rows_[u].push_back(w);
+            for (const uint32_t w : rows[u]) listed[w] = false;
+        }
+    }
+
+    void apply(const std::vector<BigInt>& x, std::vector<BigInt>& out) {
+        if (any_dense_) {
+            total_ = 0;
+            for (const BigInt& v : x) total_ += v;
+        }
+        for (std::size_t u = 0; u < rows_.size(); ++u) {
+            BigInt& sum = out[u];
+            if (dense_[u]) {
+                sum = total_;
+                sum -= x[u];
+                for (const uint32_t w : rows_[u]) sum -= x[w];
+            } else {
+                sum = 0;
+                for (const uint32_t w : rows_[u]) sum += x[w];
+            }
+        }
+    }
+
+private:
+    std::vector<std::vector<uint32_t>> rows_;  // the vertices summed, or left out of a dense row
+    std::vector<bool> dense_;
+    bool any_dense_ = false;
+    BigInt total_;
+};
+
+// The rows of the run: the vertices with an edge into each vertex.
+std::vector<std::vector<uint32_t>> incoming(const graph::Graph& g) {
+    std::vector<std::vector<uint32_t>> in(g.size());
+    for (uint32_t u = 0; u < g.size(); ++u)
+        for (const uint32_t w : g.neighbours[u]) in[w].push_back(u);
+    return in;
+}
+
 }  // namespace
 
+// The counts are pulled into each vertex from its predecessors; the steps
+// are charged as the forward push charges them, vertex by reached vertex in
+// order of first reaching. The reached list of each round depends only on
+// the one before, so once a round repeats the one two rounds earlier the
+// lists alternate and are no longer walked edge by edge.
 PyResult run(std::span<const PyValue> args) {
     const Request r = PY_TRY(read_request(args[0], args[1], args[2], args[3], args[4]));
     const std::size_t n = r.g.size();
-    // counts[w]: the walks of the current length from the source ending at
-    // w; `reached` marks the vertices with at least one.
+    RowSums pull(r.g.directed ? incoming(r.g) : r.g.neighbours);
+    // counts[w]: the walks of the current length from the source ending at w.
     std::vector<BigInt> counts(n), next(n);
-    std::vector<bool> reached(n, false), reached_next(n, false);
-    std::vector<uint32_t> live{r.source}, live_next;  // the reached vertices, in order of first reaching
     counts[r.source] = 1;
-    reached[r.source] = true;
+    std::vector<bool> reached_next(n, false);
+    std::vector<uint32_t> live{r.source}, before, live_next;  // the reached vertices, in order of first reaching
+    bool alternating = false;
     StepMeter meter;
     for (int64_t step = 0; step < r.length; ++step) {
-        live_next.clear();
         for (const uint32_t u : live) {
-            for (const uint32_t w : r.g.neighbours[u]) {
-                if (!reached_next[w]) {
-                    reached_next[w] = true;
-                    next[w] = 0;
-                    live_next.push_back(w);
-                }
-                next[w] += counts[u];  // next.get(w, 0) + c
-            }
-            meter.add(r.g.neighbours[u].size());
+            meter.add(r.g.neighbours[u].size());  // next[w] = next.get(w, 0) + c for each neighbour w
             PY_TRY(meter.poll());
         }
-        for (const uint32_t u : live) reached[u] = false;
+        pull.apply(counts, next);
         std::swap(counts, next);
-        std::swap(reached, reached_next);
-        std::swap(live, live_next);
+        if (alternating) {
+            std::swap(live, before);
+            continue;
+        }
+        live_next.clear();
+        for (const uint32_t u : live)
+            for (const uint32_t w : r.g.neighbours[u])
+                if (!reached_next[w]) {
+                    reached_next[w] = true;
+                    live_next.push_back(w);
+                }
+        for (const uint32_t w : live_next) reached_next[w] = false;
+        alternating = step > 0 && live_next == before;
+        before = std::move(live);
+        live = std::move(live_next);
+        live_next = {};
     }
     PY_TRY(meter.flush());
-    return outputs_dict({{"walks", reached[r.target] ? int_value(counts[r.target]) : PyValue::small_int(0)}});
+    return outputs_dict({{"walks", int_value(counts[r.target])}});
 }
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
@@ -89,17 +157,16 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
                                           PY_TRY(item(inputs, "target")), PY_TRY(item(inputs, "length")),
                                           graph::get_or_none(inputs, "directed")));
     const std::size_t n = r.g.size();
+    RowSums push(r.g.neighbours);
     std::vector<BigInt> vec(n), next(n);
     vec[r.target] = 1;
     StepMeter meter;
     for (int64_t step = 0; step < r.length; ++step) {
         for (uint32_t u = 0; u < n; ++u) {
-            BigInt& sum = next[u];
-            sum = 0;
-            for (const uint32_t w : r.g.neighbours[u]) sum += vec[w];
-            meter.add(r.g.neighbours[u].size());
+            meter.add(r.g.neighbours[u].size());  // one addition per neighbour
             PY_TRY(meter.poll());
         }
+        push.apply(vec, next);
         std::swap(vec, next);
     }
     PY_TRY(meter.flush());

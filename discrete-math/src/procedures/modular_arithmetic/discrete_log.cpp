@@ -8,7 +8,8 @@
 //     3    13   17    4
 //     2    3    7     refused (2 generates only 1, 2, 4)
 //     3    13   18    refused (gcd 3)
-// For m near 10^12 the table holds a million residues; the products run on
+// For m near 10^12 the table holds a million residues: a flat open-addressing
+// table of machine integers (residue -> first j), and the products run on
 // machine integers and charge the steps the runtime's operators would.
 #include <cstdint>
 #include <string>
@@ -22,7 +23,6 @@
 #include "procedures/modular_arithmetic/orders.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
-#include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyintfns.h"
 #include "runtime/pymath.h"
@@ -36,6 +36,45 @@ using ze::PyValue;
 namespace {
 
 PyValue small(int64_t v) { return PyValue::small_int(v); }
+
+// Residues below 2^63 mapped to the first j stored for them: linear probing
+// in a power-of-two table at most half full, so a lookup touches about two
+// slots.
+class ResidueTable {
+public:
+    explicit ResidueTable(uint64_t count) {
+        uint64_t capacity = 16;
+        while (capacity < 2 * count) capacity *= 2;
+        shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
+        mask_ = capacity - 1;
+        keys_.assign(capacity, kEmpty);
+        values_.resize(capacity);
+    }
+    // Stores j for r unless r already has its first j.
+    void add_first(uint64_t r, uint64_t j) {
+        uint64_t at = slot(r);
+        while (keys_[at] != kEmpty) {
+            if (keys_[at] == r) return;
+            at = (at + 1) & mask_;
+        }
+        keys_[at] = r;
+        values_[at] = static_cast<uint32_t>(j);
+    }
+    const uint32_t* find(uint64_t r) const {
+        for (uint64_t at = slot(r);; at = (at + 1) & mask_) {
+            if (keys_[at] == r) return &values_[at];
+            if (keys_[at] == kEmpty) return nullptr;
+        }
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t{0};
+    uint64_t slot(uint64_t r) const { return (r * 0x9E3779B97F4A7C15ull) >> shift_; }
+    unsigned shift_ = 0;
+    uint64_t mask_ = 0;
+    std::vector<uint64_t> keys_;
+    std::vector<uint32_t> values_;  // j < n <= 10^6 + 1
+};
 
 }  // namespace
 
@@ -55,13 +94,11 @@ PyResult run(std::span<const PyValue> args) {
     const auto n = static_cast<uint64_t>(n_value.as_small_int());
     const auto g64 = static_cast<uint64_t>(g.as_small_int());
 
-    PyValue table_value = ze::py_dict_from_vec({});
-    ze::PyDict& table = table_value.as_dict();
+    ResidueTable table(n);
     StepMeter meter;
     uint64_t cur = 1;
     for (uint64_t j = 0; j < n; ++j) {
-        const PyValue key = small(static_cast<int64_t>(cur));
-        if (!table.contains(key)) table.set(key, small(static_cast<int64_t>(j)));
+        table.add_first(cur, j);
         cur = mulmod_u64(cur, g64, m);  // cur·g (one step) mod m
         meter.add(1);
         PY_TRY(meter.poll());
@@ -71,10 +108,10 @@ PyResult run(std::span<const PyValue> args) {
     const auto factor = static_cast<uint64_t>(factor_value.as_small_int());
     auto gamma = static_cast<uint64_t>(h.as_small_int());
     for (uint64_t i = 0; i <= n; ++i) {
-        if (const PyValue* j = table.find(small(static_cast<int64_t>(gamma)))) {
+        if (const uint32_t* j = table.find(gamma)) {
             PY_TRY(meter.flush());
             PY_TRY(charge_steps(2));  // i·n + j
-            return outputs_dict({{"x", small(static_cast<int64_t>(i * n) + j->as_small_int())}});
+            return outputs_dict({{"x", small(static_cast<int64_t>(i * n + *j))}});
         }
         gamma = mulmod_u64(gamma, factor, m);
         meter.add(1);

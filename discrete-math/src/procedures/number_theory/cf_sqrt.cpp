@@ -6,6 +6,7 @@
 //     61             7        [1, 4, 3, 1, 2, 2, 1, 3, 4, 1, 14]      11
 //     999998000002   999999   [1999998]                               1
 // The recurrence is in continued_fractions.cpp.
+#include <span>
 #include <vector>
 
 #include "exact/num.h"
@@ -73,15 +74,36 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     // The terms must be integers, the recurrence gives no other kind; and the
     // period closes at the first 2·a0: a block of two periods is a palindrome
     // whose convergent also solves the equation, so it is refused here.
-    for (const PyValue& t : period)
-        if (!is_plain_int(t)) return verdict(false);
-    for (std::size_t k = 0; k + 1 < period.size(); ++k)
-        if (ze::py_deep_equal(period[k], period.back())) return verdict(false);
-    for (std::size_t i = 0, j = period.size() - 2; i + 1 < period.size() && i < j; ++i, --j)
-        if (!ze::py_deep_equal(period[i], period[j])) return verdict(false);
-    const Convergent c = PY_TRY(convergent_of(a0, period));
+    std::vector<int64_t> terms;  // the period as machine integers, when all of it is
+    terms.reserve(period.size());
+    for (const PyValue& t : period) {
+        if (!t.is_small_int()) break;
+        terms.push_back(t.as_small_int());
+    }
+    Convergent c;
+    if (terms.size() == period.size() && a0.is_small_int()) {
+        // The same tests on machine integers; then only half of the
+        // palindrome before the last term is multiplied out.
+        const std::span<const int64_t> w = std::span<const int64_t>(terms).first(terms.size() - 1);
+        for (const int64_t t : w)
+            if (t == terms.back()) return verdict(false);
+        for (std::size_t i = 0, j = w.size(); i + 1 < j; ++i, --j)
+            if (w[i] != w[j - 1]) return verdict(false);
+        c = PY_TRY(convergent_of_palindrome(a0.as_small_int(), w));
+    } else {
+        for (const PyValue& t : period)
+            if (!is_plain_int(t)) return verdict(false);
+        for (std::size_t k = 0; k + 1 < period.size(); ++k)
+            if (ze::py_deep_equal(period[k], period.back())) return verdict(false);
+        for (std::size_t i = 0, j = period.size() - 2; i + 1 < period.size() && i < j; ++i, --j)
+            if (!ze::py_deep_equal(period[i], period[j])) return verdict(false);
+        c = PY_TRY(convergent_of(a0, period));
+    }
     PY_TRY(charge_steps(4));  // x·x − d·y·y
-    const BigInt lhs = c.p * c.p - *ze::py_to_bigint(d) * c.q * c.q;
+    // Two squarings (GMP squares faster than it multiplies) and a small product.
+    const BigInt p2 = c.p * c.p;
+    const BigInt q2 = c.q * c.q;
+    const BigInt lhs = p2 - *ze::py_to_bigint(d) * q2;
     return verdict(lhs == (period.size() % 2 == 0 ? 1 : -1));
 }
 

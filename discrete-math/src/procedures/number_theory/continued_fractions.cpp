@@ -76,15 +76,15 @@ Matrix multiply(const Matrix& l, const Matrix& r, bool first_column_only) {
     return m;
 }
 
-// [[p, ·], [q, ·]] of the whole run: neighbours multiplied pairwise, level by
+// [[p, ·], [q, ·]] of the whole run (the whole matrix when asked): neighbours multiplied pairwise, level by
 // level, so each level's operands are of one size (GMP's fast products work
 // best on balanced factors).
-Matrix product(std::span<const int64_t> terms) {
+Matrix product(std::span<const int64_t> terms, bool first_column_only = true) {
     std::vector<Matrix> level = leaf_products(terms);
     while (level.size() > 1) {
         std::vector<Matrix> next;
         next.reserve((level.size() + 1) / 2);
-        const bool last = level.size() == 2;
+        const bool last = first_column_only && level.size() == 2;
         for (std::size_t i = 0; i + 1 < level.size(); i += 2) next.push_back(multiply(level[i], level[i + 1], last));
         if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
         level = std::move(next);
@@ -172,6 +172,23 @@ PyResult cf_convergent(const PyValue& terms) {
         k = std::move(next);
     }
     return ze::py_tuple_from_vec({h, k});
+}
+
+ze::PyResultOf<Convergent> convergent_of_palindrome(int64_t t0, std::span<const int64_t> w) {
+    PY_TRY(charge_steps(4 * w.size()));
+    // X = A, or A·C for a middle term c; the first column of X·Aᵀ is
+    // (X00·A00 + X01·A01, X10·A00 + X11·A01).
+    const std::size_t half = w.size() / 2;
+    Matrix a = half == 0 ? Matrix{1, 0, 0, 1} : product(w.first(half), false);
+    Matrix x = a;
+    if (w.size() % 2 == 1) {
+        const BigInt c = static_cast<long>(w[half]);
+        x = Matrix{a.a * c + a.b, a.a, a.c * c + a.d, a.c};
+    }
+    const BigInt m00 = x.a * a.a + x.b * a.b;
+    const BigInt m10 = x.c * a.a + x.d * a.b;
+    // [[t0, 1], [1, 0]] times the first column (m00, m10).
+    return Convergent{static_cast<long>(t0) * m00 + m10, m00};
 }
 
 ze::PyResultOf<Convergent> convergent_split(std::span<const int64_t> terms) {

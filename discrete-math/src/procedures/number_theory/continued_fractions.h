@@ -41,4 +41,10 @@ struct Convergent {
 };
 ze::PyResultOf<Convergent> convergent_split(std::span<const int64_t> terms);
 
+// The same convergent of [t0] followed by a palindrome w (w reads the same
+// backwards; not checked): the product over w is A·Aᵀ, or A·C·Aᵀ around a
+// middle term, with A the product over the first half, so only half of w is
+// multiplied out. Charges what convergent_split charges for [t0] + w.
+ze::PyResultOf<Convergent> convergent_of_palindrome(int64_t t0, std::span<const int64_t> w);
+
 }  // namespace dm

@@ -196,6 +196,31 @@ TEST(CfSqrt, LastConvergents) {
     }
 }
 
+// The convergent of [t0] + a palindrome from half of it, against the whole
+// product: even and odd lengths, empty, one term, runs past 128 bits and
+// terms of every size up to 2·10^6; both charge the same steps.
+TEST(CfSqrt, PalindromeConvergentIsTheWholeProduct) {
+    std::mt19937_64 rng(47);
+    for (std::size_t len : {0u, 1u, 2u, 3u, 4u, 5u, 60u, 61u, 127u, 128u, 999u, 4000u, 4001u}) {
+        for (const int64_t top : {int64_t{3}, int64_t{2000000}}) {
+            std::vector<int64_t> w(len);
+            for (std::size_t i = 0; i < (len + 1) / 2; ++i)
+                w[i] = w[len - 1 - i] = 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(top));
+            const int64_t t0 = 1 + static_cast<int64_t>(rng() % 1000000);
+            std::vector<int64_t> terms{t0};
+            terms.insert(terms.end(), w.begin(), w.end());
+            uint64_t before = ze::work_budget().steps;
+            const Convergent whole = convergent_split(terms).value();
+            const uint64_t whole_steps = ze::work_budget().steps - before;
+            before = ze::work_budget().steps;
+            const Convergent half = convergent_of_palindrome(t0, w).value();
+            EXPECT_EQ(ze::work_budget().steps - before, whole_steps) << len;
+            EXPECT_EQ(half.p, whole.p) << len << " " << top;
+            EXPECT_EQ(half.q, whole.q) << len << " " << top;
+        }
+    }
+}
+
 TEST(CfSqrt, CheckJudgesOutputs) {
     const auto residual = [](int64_t d, PyValue a0, PyValue period, PyValue length) {
         return residual_of("cf_sqrt", outputs_dict({{"d", i(d)}}),
