@@ -10,7 +10,7 @@ largest or slowest input it accepts, below) are timed in the same run:
     imports not counted).
 The ratio is the peer's time over ours: above 1.0 we are faster.
 
-Then the four slow requests the issue names, the window's wait for cf_sqrt
+Then the four slow requests below, the window's wait for cf_sqrt
 (compute_job: the solve, its figures drawn and rasterised) and the
 per-request overhead of the one-line capabilities.
 
