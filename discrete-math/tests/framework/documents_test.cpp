@@ -528,10 +528,11 @@ TEST(Assembler, RefusesNotationShownAsText) {
         std::string file, from, to, expected;
     };
     const Row rows[] = {
-        {twos, "    \"cond_math\": [[\"g\", [\n      [\"o\", \"−\"], [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", \"b\"], [\"o\", \"−\"], "
+        // The first condition loses its formula (the second keeps its own).
+        {twos, "\"cond_math\": [[\"g\", [\n      [\"o\", \"−\"], [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", \"b\"], [\"o\", \"−\"], "
                "[\"n\", \"1\"]]]], [\"o\", \"≤\"], [\"i\", \"n\"], [\"o\", \"<\"],\n      [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", "
-               "\"b\"], [\"o\", \"−\"], [\"n\", \"1\"]]]]]]],\n",
-         "",
+               "\"b\"], [\"o\", \"−\"], [\"n\", \"1\"]]]]]],",
+         "\"cond_math\": [null,",
          "data/number_representations/twos_complement.json: caps.conditions[0]: shows \"^\" as text; give it a formula "
          "in cond_math"},
         {mobius, "[\"n\", \"1\"], [\"o\", \"≤\"]", "[\"t\", \"n*n\"], [\"o\", \"≤\"]",
