@@ -113,17 +113,29 @@ void shoot(MainWindow& window, const std::filesystem::path& dir, const std::stri
     fmt::print("saved {} ({} x {})\n", path, w, h);
 }
 
-// Scrolls the page area to the end of its scroll range, a few times over
-// (cards take their heights a frame late, so the range grows as they show),
-// and draws the frames that show it.
-void scroll_to_end(MainWindow& window) {
-    for (int i = 0; i < 12; ++i) {
-        draw_frames(window, 2);
+// Scrolls the page area to the end of its scroll range and draws until the
+// frame shows that end. The range grows while cards take their heights and
+// figures their images, and a target set between frames is clamped to the
+// range of the frame that takes it; so the target is the end of whatever
+// range the next frame has, set again every frame until three frames in a
+// row sit at the end of one unchanged range. Fails when that never happens.
+void scroll_to_end(MainWindow& window, const std::string& shot) {
+    int steady = 0;
+    float last_max = -1.0f;
+    for (int i = 0; i < 60 && steady < 3; ++i) {
         ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
-        if (page == nullptr) return;
-        ImGui::SetScrollY(page, page->ScrollMax.y);
+        if (page == nullptr) break;
+        ImGui::SetScrollY(page, 1.0e9f);  // taken as the end of the next frame's range
+        window.draw_frame();
+        const bool at_end = page->ScrollMax.y > 0.0f && page->Scroll.y == page->ScrollMax.y;
+        steady = at_end && page->ScrollMax.y == last_max ? steady + 1 : 0;
+        last_max = page->ScrollMax.y;
     }
-    draw_frames(window, 3);
+    window.draw_frame();
+    const ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
+    if (steady < 3 || page == nullptr || page->Scroll.y != page->ScrollMax.y)
+        fail(fmt::format("{}: the page area did not scroll to its end ({} of {})", shot,
+                         page != nullptr ? page->Scroll.y : -1.0f, page != nullptr ? page->ScrollMax.y : -1.0f));
 }
 
 // Saves each figure of the page as the card shows it: its image, drawn for
@@ -177,7 +189,8 @@ constexpr FigurePage kFormulaAndFigurePages[] = {
     {"cf_sqrt", true},           {"spanning_tree_count", false}, {"integer_partitions", false},
     {"gcd_lcm", false},          {"truth_table", false},      {"chromatic_number", false},
     {"bfs_order", false},        {"bfs_order", true},         {"rsa_encrypt", false},
-    {"rsa_encrypt", true},       {"mod_inverse", false},      {"rsa_keygen", true},
+    {"rsa_encrypt", true},       {"mod_inverse", false},      {"mod_inverse", true},
+    {"is_prime", false},         {"is_prime", true},          {"rsa_keygen", true},
     {"bfs_order", false, kLongNames, "bfs_order_long_names"},
     {"bfs_order", true, kLongNames, "bfs_order_long_names"},
 };
@@ -217,7 +230,7 @@ void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::p
         scroll_to_top(window);
         shoot(window, dir, name, true);
         // The figures close the page: its last screen, and each figure whole.
-        scroll_to_end(window);
+        scroll_to_end(window, name + "_end");
         shoot(window, dir, name + "_end", true);
         save_figures(*page, palette_for(app.dark), dir, name);
     }

@@ -35,7 +35,8 @@ ComputeResult page_result(ComputeResult result, const CapabilityForm& form, std:
     for (const FormField& field : form.fields) {
         if (!field.required || (form.target && *form.target == field.symbol)) continue;
         if (inputs->find(field.symbol) != nullptr) continue;
-        labels.push_back("\xE2\x80\x9C" + (field.meaning.empty() ? field.symbol : field.meaning) + "\xE2\x80\x9D");
+        labels.push_back("\xE2\x80\x9C" + (field.meaning.empty() ? field.symbol : meaning_text(field.meaning)) +
+                         "\xE2\x80\x9D");
     }
     if (labels.empty()) return result;
     std::string named = labels.front();
@@ -57,6 +58,8 @@ std::string shown_value(std::string_view value_text) { return cut_for_display(va
 
 // Copy still gives every digit of a value the tooltip cuts.
 void value_tooltip(std::string_view raw_text) { text_tooltip(raw_text); }
+
+std::string tile_meaning(const ResultRow& row) { return meaning_text(row.meaning); }
 
 std::string copy_text(const ResultRow& row) {
     return row.unit.empty() ? row.raw_text : row.raw_text + " " + row.unit;
@@ -161,7 +164,7 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
     ImGui::SameLine(right - copy_width);
     if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(copy_text(row).c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copy every digit");
-    if (!row.meaning.empty()) small_label(palette.muted, row.meaning);
+    if (!row.meaning.empty()) small_label(palette.muted, tile_meaning(row));
 }
 
 void answer_ui(const ComputeResult& result, const Palette& palette, const CapData* cap) {
@@ -181,7 +184,7 @@ void answer_ui(const ComputeResult& result, const Palette& palette, const CapDat
         ImGui::PopID();
         space(2.0f);
     }
-    if (!result.headline.empty()) small_label(palette.muted, result.headline);
+    if (!result.headline.empty()) small_label(palette.muted, meaning_text(result.headline));
     if (!result.assumptions.empty()) assumptions_ui(assumption_pieces(result.assumptions, cap), palette.muted);
     small_label(palette.muted, elapsed_line(result.elapsed_ms));
 }

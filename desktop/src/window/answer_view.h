@@ -37,6 +37,10 @@ std::string shown_value(std::string_view value_text);
 // The tooltip over a value: every digit up to 10,000 characters.
 void value_tooltip(std::string_view raw_text);
 
+// The line under a tile's value: the output's meaning, its notation written
+// as mathematics ("the ciphertext c = mᵉ mod n").
+std::string tile_meaning(const ResultRow& row);
+
 // What Copy puts on the clipboard: every digit, and " unit" when there is one.
 std::string copy_text(const ResultRow& row);
 

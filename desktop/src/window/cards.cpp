@@ -6,9 +6,12 @@
 
 #include <imgui_internal.h>
 
+#include "figures/texts.h"
 #include "solver/coerce.h"
 
 namespace velmora {
+
+std::string meaning_text(std::string_view meaning) { return ze::math_text(meaning); }
 
 namespace {
 

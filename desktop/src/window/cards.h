@@ -34,6 +34,12 @@ FrameStyle card_style(const Palette& palette);
 void begin_frame(const char* id, const FrameStyle& style, float width);
 void end_frame();
 
+// A text of the data that may hold notation (an input's or output's
+// meaning, the method line) as the page draws it: the notation written as
+// mathematics, "the ciphertext c = m^e mod n" as "the ciphertext c = mᵉ mod
+// n". The data keeps its text; only what is drawn changes.
+std::string meaning_text(std::string_view meaning);
+
 // Vertical space of `points` points.
 void space(float points);
 

@@ -22,7 +22,18 @@ bool enter_pressed() {
     return pressed(io.KeyMap[ImGuiKey_Enter]) || pressed(io.KeyMap[ImGuiKey_KeyPadEnter]);
 }
 
-std::string entry_text(const FormField& field) { return fmt::format("{} \xE2\x80\x94 {}", field.symbol, field.meaning); }
+std::string entry_text(const FormField& field) {
+    return fmt::format("{} \xE2\x80\x94 {}", field.symbol, meaning_text(field.meaning));
+}
+
+}  // namespace
+
+std::string field_caption(const FormField& field) {
+    const std::string meaning = meaning_text(field.meaning);
+    return field.required ? meaning : meaning + " (optional)";
+}
+
+namespace {
 
 void target_choice_ui(CapabilityPage& page) {
     {
@@ -56,7 +67,7 @@ void field_caption_ui(const FormField& field, const Palette& palette) {
         ImGui::PopStyleColor();
     }
     ImGui::SameLine();
-    small_label(palette.muted, field.required ? field.meaning : field.meaning + " (optional)");
+    small_label(palette.muted, field_caption(field));
 }
 
 void combo_ui(const std::string& id, FormField& field, const std::vector<std::string>& entries, float width) {

@@ -23,6 +23,10 @@ int form_columns(float width_points);
 // empty for the default" for other optional inputs, none for required ones.
 const char* value_hint(const FormField& field);
 
+// The caption beside a field's symbol: its meaning, its notation written as
+// mathematics, and " (optional)" for an optional input.
+std::string field_caption(const FormField& field);
+
 void capability_form_ui(CapabilityPage& page, const Palette& palette, const std::optional<std::string>& focus,
                         FormRequests& requests);
 

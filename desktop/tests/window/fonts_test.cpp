@@ -7,6 +7,9 @@
 
 #include "core/data.h"
 #include "formula/box.h"
+#include "figures/texts.h"
+#include "framework/documents.h"
+#include "window/cards.h"
 #include "window/headless_fonts.h"
 
 namespace velmora {
@@ -105,6 +108,25 @@ TEST(Fonts, EveryCharacterOfTheDataHasAGlyphInItsFamily) {
                     << key << " (equation runs): U+" << std::hex << static_cast<unsigned>(c);
     }
     EXPECT_GT(trees, 0u);
+}
+
+// The meanings as the page draws them (their notation written as
+// mathematics: "mᵉ", "Bₙ", "⌊√d⌋", "≤") and the explanation templates are
+// set in the sans font, which holds every character they use.
+TEST(Fonts, MeaningsAsMathematicsAndExplanationsHaveGlyphs) {
+    test::HeadlessFonts imgui;
+    const ModelData* data = model_data("discrete_math");
+    ASSERT_NE(data, nullptr);
+    const ImFont* sans = family_font("sans");
+    std::u32string all = U"ᵃᵇᶜᵈᵉᶠᵍʰⁱʲᵏˡᵐⁿᵒᵖʳˢᵗᵘᵛʷˣʸᶻ⁰¹²³⁴⁵⁶⁷⁸⁹⁺⁻⁼⁽⁾₀₁₂₃₄₅₆₇₈₉₊₋₌ₐₑₒₓₕₖₗₘₙₚₛₜᵢᵣᵤᵥ≤≥≠·√⌊⌋⌈⌉φμ−";
+    for (const auto& [key, cap] : data->caps)
+        for (const Output& output : cap.outputs) all += ze::utf8_chars(meaning_text(output.meaning));
+    all += ze::utf8_chars(dm::capability_data_json());
+    for (const char32_t c : all) {
+        if (c < 0x20) continue;
+        EXPECT_NE(sans->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+            << "U+" << std::hex << static_cast<unsigned>(c);
+    }
 }
 
 TEST(Fonts, GlyphRangesCoverTheFixedBlocksAndTheData) {

@@ -2,6 +2,8 @@
 // answer view and the figures, read back from the frame's text.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "framework/lib.h"
 #include "headless_ui.h"
 #include "job_fakes.h"
@@ -114,6 +116,62 @@ TEST(AnswerView, EveryAssumptionWithNotationIsAFormula) {
     EXPECT_EQ(assumption_pieces({"-2^(b-1) <= n < 2^(b-1)"}, nullptr)[0].formula, nullptr);
 }
 
+// Programming notation in a text the page draws: "^" before an exponent
+// (a "^" between blanks is the xor a formula is typed with), "<=", ">=",
+// "!=", "*", "sqrt(", "floor(", "ceil(", "phi(" and an index after "_".
+std::string notation_in(std::string_view text) {
+    for (const char* piece : {"<=", ">=", "!=", "*", "sqrt(", "floor(", "ceil(", "phi("})
+        if (text.find(piece) != std::string_view::npos) return piece;
+    for (size_t at = text.find('^'); at != std::string_view::npos; at = text.find('^', at + 1))
+        if (at + 1 < text.size() && text[at + 1] != ' ') return "^";
+    for (size_t at = text.find('_'); at != std::string_view::npos; at = text.find('_', at + 1))
+        if (at + 2 == text.size() || (at + 2 < text.size() && !std::isalnum(static_cast<unsigned char>(text[at + 2]))))
+            return "_";
+    return "";
+}
+
+// Every meaning of every capability as the page draws it, the tile under an
+// output's value and the caption beside an input's box, holds no programming
+// notation: "the ciphertext c = m^e mod n" is drawn "the ciphertext c = mᵉ
+// mod n". The data keeps its texts.
+TEST(AnswerView, MeaningsAreDrawnAsMathematics) {
+    const ModelData* data = model_data("discrete_math");
+    ASSERT_NE(data, nullptr);
+    size_t forms = 0, meanings = 0;
+    for (const auto& [key, cap] : data->caps) {
+        const std::optional<CapabilityForm> form = capability_form(key);
+        ASSERT_TRUE(form) << key;
+        ++forms;
+        for (const FormField& field : form->fields) {
+            ++meanings;
+            EXPECT_EQ(notation_in(field_caption(field)), "") << key << ": " << field_caption(field);
+        }
+        for (const Output& output : cap.outputs) {
+            ResultRow row;
+            row.symbol = output.symbol;
+            row.meaning = output.meaning;
+            ++meanings;
+            EXPECT_EQ(notation_in(tile_meaning(row)), "") << key << ": " << tile_meaning(row);
+        }
+    }
+    EXPECT_EQ(forms, 99u);
+    EXPECT_GT(meanings, 300u);
+    struct Row {
+        const char *meaning, *shown;
+    } rows[] = {
+        {"the ciphertext c = m^e mod n", "the ciphertext c = mᵉ mod n"},
+        {"the pattern read as an unsigned integer (n mod 2^b)", "the pattern read as an unsigned integer (n mod 2ᵇ)"},
+        {"the Bell number B_n", "the Bell number Bₙ"},
+        {"integer part floor(sqrt(d))", "integer part ⌊√d⌋"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(tile_meaning(ResultRow{"x", r.meaning, "1", "1", ""}), r.shown);
+    FormField optional;
+    optional.meaning = "the modulus m (2..10^12)";
+    EXPECT_EQ(field_caption(optional), "the modulus m (2..10¹²) (optional)");
+    optional.meaning = "the formula: ~ & ^ | -> <->";
+    EXPECT_EQ(field_caption(optional), "the formula: ~ & ^ | -> <-> (optional)");
+}
+
 struct PageTest : ::testing::Test {
     HeadlessUi ui;
     ManualThreads threads;
@@ -164,6 +222,19 @@ TEST_F(PageTest, AssumptionsThatHoldMathematicsAreTypeset) {
     const std::string line = text.substr(assumes, text.find('\n', assumes) - assumes);
     for (const char* piece : {"^", "<=", "2^(b-1)"}) EXPECT_EQ(line.find(piece), std::string::npos) << line;
     EXPECT_NE(text.find("a word of its own"), std::string::npos) << text;
+}
+
+// rsa_encrypt's page draws its tile's meaning and the method line as
+// mathematics.
+TEST_F(PageTest, TileMeaningAndMethodLineAreMathematics) {
+    app->shell.services.compute = default_job_services().compute;  // the engine's own answer
+    open_capability(*app, "discrete_math", "rsa_encrypt", true);
+    threads.run(threads.started() - 1);
+    const std::string text = frames();
+    ASSERT_TRUE(page().result && page().result->solved) << text;
+    EXPECT_NE(text.find("the ciphertext c = mᵉ mod n"), std::string::npos) << text;
+    EXPECT_NE(text.find("RSA encryption: c = mᵉ mod n by square-and-multiply"), std::string::npos) << text;
+    EXPECT_EQ(text.find("m^e"), std::string::npos) << text;
 }
 
 TEST_F(PageTest, UnsolvedAnswerShowsTheMessage) {

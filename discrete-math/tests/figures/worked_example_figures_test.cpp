@@ -245,6 +245,19 @@ TEST(WorkedExampleFigures, ComputedTitlesReadAsEnglish) {
     EXPECT_NE(figure_titled(figures_of("chromatic_number"), "An optimal colouring"), nullptr);
 }
 
+// A meaning that opens with a symbol keeps its case in a title: the
+// modular inverse is "a⁻¹ mod m", never "A⁻¹ mod m".
+TEST(WorkedExampleFigures, TitlesKeepTheCaseOfASymbol) {
+    const std::vector<ze::Figure> figures = figures_of("mod_inverse");
+    ASSERT_FALSE(figures.empty());
+    size_t symbol_titles = 0;
+    for (const ze::Figure& f : figures) {
+        EXPECT_EQ(f.title.find("A⁻¹"), std::string::npos) << f.title;
+        if (f.title.find("a⁻¹ mod m") != std::string::npos) ++symbol_titles;
+    }
+    EXPECT_GT(symbol_titles, 0u);
+}
+
 // The marker labels of the RSA sweeps stay inside the plot (96..504 by
 // 44..278), their boxes estimated at 9 units a character, 12 above the
 // baseline and 4 below.

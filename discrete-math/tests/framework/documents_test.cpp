@@ -288,6 +288,35 @@ TEST(Documents, NoNotationReachesTheScreenAsText) {
     EXPECT_GT(formulas, 150u);
 }
 
+// The explanation templates write their mathematics as a reader reads it
+// ("2⁶⁴", "x ≤ y", "Fₙ₋₁", "⌊n / lcm⌋"), never in programming notation.
+// Their placeholders ("{out:smallest_prime_factor}") are names, not text:
+// what fills them (a formula typed as "p -> q") stays as typed.
+TEST(Documents, ExplanationTemplatesHoldNoNotation) {
+    const Value data = parse_or_fail(dm::capability_data_json(), "capability data");
+    const std::string_view notation[] = {"^", "<=", ">=", "!=", "*", "sqrt(", "floor(", "ceil(", "phi(", "_"};
+    size_t templates = 0;
+    for (const auto& [key, explain] : member(data, "explain").as_object()) {
+        for (const char* which : {"short", "standard"}) {
+            const std::string& text = member(explain, which).as_string();
+            ++templates;
+            std::string words;
+            for (size_t i = 0; i < text.size(); ++i) {
+                const size_t close = text.find('}', i);
+                if (text[i] == '{' && close != std::string::npos && text.find(':', i) < close) {
+                    words += "@";
+                    i = close;
+                    continue;
+                }
+                words += text[i];
+            }
+            for (const std::string_view piece : notation)
+                EXPECT_EQ(words.find(piece), std::string::npos) << key << " " << which << ": \"" << piece << "\" in " << text;
+        }
+    }
+    EXPECT_GE(templates, 190u);
+}
+
 TEST(Documents, PackLoadsIntoTheModel) {
     auto loaded = ze::load_pack(dm::model_pack_json());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -499,13 +528,11 @@ TEST(Assembler, RefusesNotationShownAsText) {
         std::string file, from, to, expected;
     };
     const Row rows[] = {
-        {twos,
-         "    \"cond_math\": [[\"g\", [\n"
-         "      [\"o\", \"−\"], [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", \"b\"], [\"o\", \"−\"], [\"n\", \"1\"]]]], [\"o\", \"≤\"], [\"i\", \"n\"], [\"o\", \"<\"],\n"
-         "      [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", \"b\"], [\"o\", \"−\"], [\"n\", \"1\"]]]]]],\n"
-         "      [\"g\", [[\"t\", \"inputs accepted: \"], [\"o\", \"−\"], [\"^\", [\"n\", \"10\"], [\"g\", [[\"n\", \"15\"]]]], [\"o\", \"≤\"], [\"i\", \"n\"],\n"
-         "        [\"o\", \"≤\"], [\"^\", [\"n\", \"10\"], [\"g\", [[\"n\", \"15\"]]]]]]],\n",
-         "",
+        // The first condition loses its formula (the second keeps its own).
+        {twos, "\"cond_math\": [[\"g\", [\n      [\"o\", \"−\"], [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", \"b\"], [\"o\", \"−\"], "
+               "[\"n\", \"1\"]]]], [\"o\", \"≤\"], [\"i\", \"n\"], [\"o\", \"<\"],\n      [\"^\", [\"n\", \"2\"], [\"g\", [[\"i\", "
+               "\"b\"], [\"o\", \"−\"], [\"n\", \"1\"]]]]]],",
+         "\"cond_math\": [null,",
          "data/number_representations/twos_complement.json: caps.conditions[0]: shows \"^\" as text; give it a formula "
          "in cond_math"},
         {mobius, "[\"n\", \"1\"], [\"o\", \"≤\"]", "[\"t\", \"n*n\"], [\"o\", \"≤\"]",

@@ -115,75 +115,75 @@ TEST(Explanations, ReadTrueForTheEdgeInputsOfEachCapability) {
          "Is there a simple graph with the degree sequence 4, 4, 1, 1? no."},
         // carmichael_lambda
         {"carmichael_lambda", R"({"n": 1})",
-         "This calculation finds the least exponent m ≥ 1 with a^m ≡ 1 modulo 1 for every a coprime to 1. It takes "
-         "the least common multiple of λ(p^e) over the prime powers p^e of the factorisation of 1, where λ(p^e) = "
-         "p^(e−1)(p − 1) for an odd prime p, λ(2) = 1, λ(4) = 2 and λ(2^e) = 2^(e−2) for e ≥ 3; 1 has no prime "
-         "power and λ(1) = 1. The result is 1. It divides Euler's totient of 1 and equals it exactly when the units "
-         "modulo 1 have a primitive root.",
+         "This calculation finds the least exponent m ≥ 1 with aᵐ ≡ 1 modulo 1 for every a coprime to 1. It "
+         "takes the least common multiple of λ(pᵉ) over the prime powers pᵉ of the factorisation of 1, where "
+         "λ(pᵉ) = pᵉ⁻¹(p − 1) for an odd prime p, λ(2) = 1, λ(4) = 2 and λ(2ᵉ) = 2ᵉ⁻² for e ≥ 3; 1 has no "
+         "prime power and λ(1) = 1. The result is 1. It divides Euler's totient of 1 and equals it exactly "
+         "when the units modulo 1 have a primitive root.",
          "Carmichael's function of 1 is 1."},
         {"carmichael_lambda", R"({"n": 2})",
-         "This calculation finds the least exponent m ≥ 1 with a^m ≡ 1 modulo 2 for every a coprime to 2. It takes "
-         "the least common multiple of λ(p^e) over the prime powers p^e of the factorisation of 2, where λ(p^e) = "
-         "p^(e−1)(p − 1) for an odd prime p, λ(2) = 1, λ(4) = 2 and λ(2^e) = 2^(e−2) for e ≥ 3; 1 has no prime "
-         "power and λ(1) = 1. The result is 1. It divides Euler's totient of 2 and equals it exactly when the units "
-         "modulo 2 have a primitive root.",
+         "This calculation finds the least exponent m ≥ 1 with aᵐ ≡ 1 modulo 2 for every a coprime to 2. It "
+         "takes the least common multiple of λ(pᵉ) over the prime powers pᵉ of the factorisation of 2, where "
+         "λ(pᵉ) = pᵉ⁻¹(p − 1) for an odd prime p, λ(2) = 1, λ(4) = 2 and λ(2ᵉ) = 2ᵉ⁻² for e ≥ 3; 1 has no "
+         "prime power and λ(1) = 1. The result is 1. It divides Euler's totient of 2 and equals it exactly "
+         "when the units modulo 2 have a primitive root.",
          "Carmichael's function of 2 is 1."},
         {"carmichael_lambda", R"({"n": 16})",
-         "This calculation finds the least exponent m ≥ 1 with a^m ≡ 1 modulo 16 for every a coprime to 16. It "
-         "takes the least common multiple of λ(p^e) over the prime powers p^e of the factorisation of 16, where "
-         "λ(p^e) = p^(e−1)(p − 1) for an odd prime p, λ(2) = 1, λ(4) = 2 and λ(2^e) = 2^(e−2) for e ≥ 3; 1 has no "
-         "prime power and λ(1) = 1. The result is 4. It divides Euler's totient of 16 and equals it exactly when "
-         "the units modulo 16 have a primitive root.",
+         "This calculation finds the least exponent m ≥ 1 with aᵐ ≡ 1 modulo 16 for every a coprime to 16. It "
+         "takes the least common multiple of λ(pᵉ) over the prime powers pᵉ of the factorisation of 16, where "
+         "λ(pᵉ) = pᵉ⁻¹(p − 1) for an odd prime p, λ(2) = 1, λ(4) = 2 and λ(2ᵉ) = 2ᵉ⁻² for e ≥ 3; 1 has no "
+         "prime power and λ(1) = 1. The result is 4. It divides Euler's totient of 16 and equals it exactly "
+         "when the units modulo 16 have a primitive root.",
          "Carmichael's function of 16 is 4."},
         {"carmichael_lambda", R"({"n": 1000000000000000})",
-         "This calculation finds the least exponent m ≥ 1 with a^m ≡ 1 modulo 1000000000000000 for every a coprime "
-         "to 1000000000000000. It takes the least common multiple of λ(p^e) over the prime powers p^e of the "
-         "factorisation of 1000000000000000, where λ(p^e) = p^(e−1)(p − 1) for an odd prime p, λ(2) = 1, λ(4) = 2 "
-         "and λ(2^e) = 2^(e−2) for e ≥ 3; 1 has no prime power and λ(1) = 1. The result is 50000000000000. It "
-         "divides Euler's totient of 1000000000000000 and equals it exactly when the units modulo 1000000000000000 "
-         "have a primitive root.",
+         "This calculation finds the least exponent m ≥ 1 with aᵐ ≡ 1 modulo 1000000000000000 for every a "
+         "coprime to 1000000000000000. It takes the least common multiple of λ(pᵉ) over the prime powers pᵉ of "
+         "the factorisation of 1000000000000000, where λ(pᵉ) = pᵉ⁻¹(p − 1) for an odd prime p, λ(2) = 1, λ(4) "
+         "= 2 and λ(2ᵉ) = 2ᵉ⁻² for e ≥ 3; 1 has no prime power and λ(1) = 1. The result is 50000000000000. It "
+         "divides Euler's totient of 1000000000000000 and equals it exactly when the units modulo "
+         "1000000000000000 have a primitive root.",
          "Carmichael's function of 1000000000000000 is 50000000000000."},
         // divisor_functions
         {"divisor_functions", R"({"n": 1})",
-         "This calculation factorises 1 into prime powers p^e and forms every divisor by choosing one power p^k, "
-         "with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The divisor count, "
-         "the product of the numbers e + 1, is 1, and the ascending list of divisors is [1]. The divisor sum is 1, "
-         "and leaving out 1 itself the proper divisors add up to 0. A number is perfect when its proper divisors "
-         "add up to exactly the number, abundant when they add up to more and deficient when they add up to less; 1 "
-         "is deficient.",
+         "This calculation factorises 1 into prime powers pᵉ and forms every divisor by choosing one power pᵏ, "
+         "with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The divisor "
+         "count, the product of the numbers e + 1, is 1, and the ascending list of divisors is [1]. The "
+         "divisor sum is 1, and leaving out 1 itself the proper divisors add up to 0. A number is perfect when "
+         "its proper divisors add up to exactly the number, abundant when they add up to more and deficient "
+         "when they add up to less; 1 is deficient.",
          "The divisor count of 1 is 1 and its divisor sum is 1; the proper divisors add up to 0, so 1 is deficient."},
         {"divisor_functions", R"({"n": 2})",
-         "This calculation factorises 2 into prime powers p^e and forms every divisor by choosing one power p^k, "
-         "with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The divisor count, "
-         "the product of the numbers e + 1, is 2, and the ascending list of divisors is [1, 2]. The divisor sum is "
-         "3, and leaving out 2 itself the proper divisors add up to 1. A number is perfect when its proper divisors "
-         "add up to exactly the number, abundant when they add up to more and deficient when they add up to less; 2 "
-         "is deficient.",
+         "This calculation factorises 2 into prime powers pᵉ and forms every divisor by choosing one power pᵏ, "
+         "with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The divisor "
+         "count, the product of the numbers e + 1, is 2, and the ascending list of divisors is [1, 2]. The "
+         "divisor sum is 3, and leaving out 2 itself the proper divisors add up to 1. A number is perfect when "
+         "its proper divisors add up to exactly the number, abundant when they add up to more and deficient "
+         "when they add up to less; 2 is deficient.",
          "The divisor count of 2 is 2 and its divisor sum is 3; the proper divisors add up to 1, so 2 is deficient."},
         {"divisor_functions", R"({"n": 4})",
-         "This calculation factorises 4 into prime powers p^e and forms every divisor by choosing one power p^k, "
-         "with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The divisor count, "
-         "the product of the numbers e + 1, is 3, and the ascending list of divisors is [1, 2, 4]. The divisor sum "
-         "is 7, and leaving out 4 itself the proper divisors add up to 3. A number is perfect when its proper "
-         "divisors add up to exactly the number, abundant when they add up to more and deficient when they add up "
-         "to less; 4 is deficient.",
+         "This calculation factorises 4 into prime powers pᵉ and forms every divisor by choosing one power pᵏ, "
+         "with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The divisor "
+         "count, the product of the numbers e + 1, is 3, and the ascending list of divisors is [1, 2, 4]. The "
+         "divisor sum is 7, and leaving out 4 itself the proper divisors add up to 3. A number is perfect when "
+         "its proper divisors add up to exactly the number, abundant when they add up to more and deficient "
+         "when they add up to less; 4 is deficient.",
          "The divisor count of 4 is 3 and its divisor sum is 7; the proper divisors add up to 3, so 4 is deficient."},
         {"divisor_functions", R"({"n": 28})",
-         "This calculation factorises 28 into prime powers p^e and forms every divisor by choosing one power p^k, "
-         "with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The divisor count, "
-         "the product of the numbers e + 1, is 6, and the ascending list of divisors is [1, 2, 4, 7, 14, 28]. The "
-         "divisor sum is 56, and leaving out 28 itself the proper divisors add up to 28. A number is perfect when "
-         "its proper divisors add up to exactly the number, abundant when they add up to more and deficient when "
-         "they add up to less; 28 is perfect.",
+         "This calculation factorises 28 into prime powers pᵉ and forms every divisor by choosing one power "
+         "pᵏ, with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The "
+         "divisor count, the product of the numbers e + 1, is 6, and the ascending list of divisors is [1, 2, "
+         "4, 7, 14, 28]. The divisor sum is 56, and leaving out 28 itself the proper divisors add up to 28. A "
+         "number is perfect when its proper divisors add up to exactly the number, abundant when they add up "
+         "to more and deficient when they add up to less; 28 is perfect.",
          "The divisor count of 28 is 6 and its divisor sum is 56; the proper divisors add up to 28, so 28 is "
          "perfect."},
         {"divisor_functions", R"({"n": 999999999989})",
-         "This calculation factorises 999999999989 into prime powers p^e and forms every divisor by choosing one "
-         "power p^k, with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. The "
-         "divisor count, the product of the numbers e + 1, is 2, and the ascending list of divisors is [1, "
-         "999999999989]. The divisor sum is 999999999990, and leaving out 999999999989 itself the proper divisors "
-         "add up to 1. A number is perfect when its proper divisors add up to exactly the number, abundant when "
-         "they add up to more and deficient when they add up to less; 999999999989 is deficient.",
+         "This calculation factorises 999999999989 into prime powers pᵉ and forms every divisor by choosing "
+         "one power pᵏ, with 0 ≤ k ≤ e, of each of its primes; 1 has no prime factor and the single divisor 1. "
+         "The divisor count, the product of the numbers e + 1, is 2, and the ascending list of divisors is [1, "
+         "999999999989]. The divisor sum is 999999999990, and leaving out 999999999989 itself the proper "
+         "divisors add up to 1. A number is perfect when its proper divisors add up to exactly the number, "
+         "abundant when they add up to more and deficient when they add up to less; 999999999989 is deficient.",
          "The divisor count of 999999999989 is 2 and its divisor sum is 999999999990; the proper divisors add up to "
          "1, so 999999999989 is deficient."},
         // euler_phi
@@ -216,24 +216,24 @@ TEST(Explanations, ReadTrueForTheEdgeInputsOfEachCapability) {
         // integer_sqrt
         {"integer_sqrt", R"({"n": 0})",
          "This calculation finds the largest whole number whose square does not exceed 0, in exact integer "
-         "arithmetic without floating point. That integer square root is 0, and 0 - 0^2 leaves the remainder 0. The "
-         "number is a perfect square exactly when that remainder is 0; here the answer is yes.",
+         "arithmetic without floating point. That integer square root is 0, and 0 − 0² leaves the remainder 0. "
+         "The number is a perfect square exactly when that remainder is 0; here the answer is yes.",
          "The integer square root of 0 is 0 with remainder 0; is 0 a perfect square? yes."},
         {"integer_sqrt", R"({"n": 1})",
          "This calculation finds the largest whole number whose square does not exceed 1, in exact integer "
-         "arithmetic without floating point. That integer square root is 1, and 1 - 1^2 leaves the remainder 0. The "
-         "number is a perfect square exactly when that remainder is 0; here the answer is yes.",
+         "arithmetic without floating point. That integer square root is 1, and 1 − 1² leaves the remainder 0. "
+         "The number is a perfect square exactly when that remainder is 0; here the answer is yes.",
          "The integer square root of 1 is 1 with remainder 0; is 1 a perfect square? yes."},
         {"integer_sqrt", R"({"n": 2})",
          "This calculation finds the largest whole number whose square does not exceed 2, in exact integer "
-         "arithmetic without floating point. That integer square root is 1, and 2 - 1^2 leaves the remainder 1. The "
-         "number is a perfect square exactly when that remainder is 0; here the answer is no.",
+         "arithmetic without floating point. That integer square root is 1, and 2 − 1² leaves the remainder 1. "
+         "The number is a perfect square exactly when that remainder is 0; here the answer is no.",
          "The integer square root of 2 is 1 with remainder 1; is 2 a perfect square? no."},
         {"integer_sqrt", R"({"n": 1000000000000000})",
-         "This calculation finds the largest whole number whose square does not exceed 1000000000000000, in exact "
-         "integer arithmetic without floating point. That integer square root is 31622776, and 1000000000000000 - "
-         "31622776^2 leaves the remainder 38053824. The number is a perfect square exactly when that remainder is "
-         "0; here the answer is no.",
+         "This calculation finds the largest whole number whose square does not exceed 1000000000000000, in "
+         "exact integer arithmetic without floating point. That integer square root is 31622776, and "
+         "1000000000000000 − 31622776² leaves the remainder 38053824. The number is a perfect square exactly "
+         "when that remainder is 0; here the answer is no.",
          "The integer square root of 1000000000000000 is 31622776 with remainder 38053824; is 1000000000000000 a "
          "perfect square? no."},
         // is_prime
@@ -244,25 +244,25 @@ TEST(Explanations, ReadTrueForTheEdgeInputsOfEachCapability) {
          nullptr,
          "Is 1 prime, a whole number above 1 with no divisor other than 1 and itself? no."},
         {"is_prime", R"({"n": 2})",
-         "This calculation tests whether 2 is prime, that is above 1 and divisible only by 1 and itself. It first "
-         "tries division by the primes up to 37 and, when none of them decides, runs the strong Miller-Rabin test "
-         "to seven fixed bases, which is exact for every number below 2^64. The answer is yes. The smallest prime "
-         "dividing 2 is 2: the number itself when it is prime, otherwise the least prime of its factorisation by "
-         "trial division and Pollard's rho method.",
+         "This calculation tests whether 2 is prime, that is above 1 and divisible only by 1 and itself. It "
+         "first tries division by the primes up to 37 and, when none of them decides, runs the strong "
+         "Miller-Rabin test to seven fixed bases, which is exact for every number below 2⁶⁴. The answer is "
+         "yes. The smallest prime dividing 2 is 2: the number itself when it is prime, otherwise the least "
+         "prime of its factorisation by trial division and Pollard's rho method.",
          "Is 2 prime, a whole number above 1 with no divisor other than 1 and itself? yes."},
         {"is_prime", R"({"n": 4})",
-         "This calculation tests whether 4 is prime, that is above 1 and divisible only by 1 and itself. It first "
-         "tries division by the primes up to 37 and, when none of them decides, runs the strong Miller-Rabin test "
-         "to seven fixed bases, which is exact for every number below 2^64. The answer is no. The smallest prime "
-         "dividing 4 is 2: the number itself when it is prime, otherwise the least prime of its factorisation by "
-         "trial division and Pollard's rho method.",
+         "This calculation tests whether 4 is prime, that is above 1 and divisible only by 1 and itself. It "
+         "first tries division by the primes up to 37 and, when none of them decides, runs the strong "
+         "Miller-Rabin test to seven fixed bases, which is exact for every number below 2⁶⁴. The answer is no. "
+         "The smallest prime dividing 4 is 2: the number itself when it is prime, otherwise the least prime of "
+         "its factorisation by trial division and Pollard's rho method.",
          "Is 4 prime, a whole number above 1 with no divisor other than 1 and itself? no."},
         {"is_prime", R"({"n": 999999999999989})",
          "This calculation tests whether 999999999999989 is prime, that is above 1 and divisible only by 1 and "
-         "itself. It first tries division by the primes up to 37 and, when none of them decides, runs the strong "
-         "Miller-Rabin test to seven fixed bases, which is exact for every number below 2^64. The answer is yes. "
-         "The smallest prime dividing 999999999999989 is 999999999999989: the number itself when it is prime, "
-         "otherwise the least prime of its factorisation by trial division and Pollard's rho method.",
+         "itself. It first tries division by the primes up to 37 and, when none of them decides, runs the "
+         "strong Miller-Rabin test to seven fixed bases, which is exact for every number below 2⁶⁴. The answer "
+         "is yes. The smallest prime dividing 999999999999989 is 999999999999989: the number itself when it is "
+         "prime, otherwise the least prime of its factorisation by trial division and Pollard's rho method.",
          "Is 999999999999989 prime, a whole number above 1 with no divisor other than 1 and itself? yes."},
         // jacobi_symbol
         {"jacobi_symbol", R"({"a": 0, "n": 1})",
@@ -343,29 +343,29 @@ TEST(Explanations, ReadTrueForTheEdgeInputsOfEachCapability) {
          "The Möbius function of 30 is -1; is 30 squarefree? yes."},
         // next_prime
         {"next_prime", R"({"n": 0})",
-         "This calculation looks for the first prime strictly above 0, testing 0 + 1 first and then each larger "
-         "number in turn with a Miller-Rabin test that is exact below 2^64, so 0 itself never counts, prime or not. "
-         "The first number that passes is 2; an independent primality test confirms that it is prime and that no "
-         "number between 0 and it is.",
+         "This calculation looks for the first prime strictly above 0, testing 0 + 1 first and then each "
+         "larger number in turn with a Miller-Rabin test that is exact below 2⁶⁴, so 0 itself never counts, "
+         "prime or not. The first number that passes is 2; an independent primality test confirms that it is "
+         "prime and that no number between 0 and it is.",
          "The smallest prime greater than 0 is 2."},
         {"next_prime", R"({"n": 1})",
-         "This calculation looks for the first prime strictly above 1, testing 1 + 1 first and then each larger "
-         "number in turn with a Miller-Rabin test that is exact below 2^64, so 1 itself never counts, prime or not. "
-         "The first number that passes is 2; an independent primality test confirms that it is prime and that no "
-         "number between 1 and it is.",
+         "This calculation looks for the first prime strictly above 1, testing 1 + 1 first and then each "
+         "larger number in turn with a Miller-Rabin test that is exact below 2⁶⁴, so 1 itself never counts, "
+         "prime or not. The first number that passes is 2; an independent primality test confirms that it is "
+         "prime and that no number between 1 and it is.",
          "The smallest prime greater than 1 is 2."},
         {"next_prime", R"({"n": 2})",
-         "This calculation looks for the first prime strictly above 2, testing 2 + 1 first and then each larger "
-         "number in turn with a Miller-Rabin test that is exact below 2^64, so 2 itself never counts, prime or not. "
-         "The first number that passes is 3; an independent primality test confirms that it is prime and that no "
-         "number between 2 and it is.",
+         "This calculation looks for the first prime strictly above 2, testing 2 + 1 first and then each "
+         "larger number in turn with a Miller-Rabin test that is exact below 2⁶⁴, so 2 itself never counts, "
+         "prime or not. The first number that passes is 3; an independent primality test confirms that it is "
+         "prime and that no number between 2 and it is.",
          "The smallest prime greater than 2 is 3."},
         {"next_prime", R"({"n": 1000000000000000})",
-         "This calculation looks for the first prime strictly above 1000000000000000, testing 1000000000000000 + 1 "
-         "first and then each larger number in turn with a Miller-Rabin test that is exact below 2^64, so "
-         "1000000000000000 itself never counts, prime or not. The first number that passes is 1000000000000037; an "
-         "independent primality test confirms that it is prime and that no number between 1000000000000000 and it "
-         "is.",
+         "This calculation looks for the first prime strictly above 1000000000000000, testing 1000000000000000 "
+         "+ 1 first and then each larger number in turn with a Miller-Rabin test that is exact below 2⁶⁴, so "
+         "1000000000000000 itself never counts, prime or not. The first number that passes is "
+         "1000000000000037; an independent primality test confirms that it is prime and that no number between "
+         "1000000000000000 and it is.",
          "The smallest prime greater than 1000000000000000 is 1000000000000037."},
         // nth_prime
         {"nth_prime", R"({"n": 1})",
@@ -406,23 +406,23 @@ TEST(Explanations, ReadTrueForTheEdgeInputsOfEachCapability) {
          "Prime number 300000, counting 2 as the first, is 4256233."},
         // previous_prime
         {"previous_prime", R"({"n": 3})",
-         "This calculation looks for the last prime strictly below 3, testing 3 - 1 first and then each smaller "
-         "number in turn with a Miller-Rabin test that is exact below 2^64, so 3 itself never counts, prime or not; "
-         "as n is at least 3, the walk stops at 2 at the latest. The first number that passes is 2; an independent "
-         "primality test confirms that it is prime and that no number between it and 3 is.",
+         "This calculation looks for the last prime strictly below 3, testing 3 - 1 first and then each "
+         "smaller number in turn with a Miller-Rabin test that is exact below 2⁶⁴, so 3 itself never counts, "
+         "prime or not; as n is at least 3, the walk stops at 2 at the latest. The first number that passes is "
+         "2; an independent primality test confirms that it is prime and that no number between it and 3 is.",
          "The largest prime less than 3 is 2."},
         {"previous_prime", R"({"n": 4})",
-         "This calculation looks for the last prime strictly below 4, testing 4 - 1 first and then each smaller "
-         "number in turn with a Miller-Rabin test that is exact below 2^64, so 4 itself never counts, prime or not; "
-         "as n is at least 3, the walk stops at 2 at the latest. The first number that passes is 3; an independent "
-         "primality test confirms that it is prime and that no number between it and 4 is.",
+         "This calculation looks for the last prime strictly below 4, testing 4 - 1 first and then each "
+         "smaller number in turn with a Miller-Rabin test that is exact below 2⁶⁴, so 4 itself never counts, "
+         "prime or not; as n is at least 3, the walk stops at 2 at the latest. The first number that passes is "
+         "3; an independent primality test confirms that it is prime and that no number between it and 4 is.",
          "The largest prime less than 4 is 3."},
         {"previous_prime", R"({"n": 1000000000000000})",
-         "This calculation looks for the last prime strictly below 1000000000000000, testing 1000000000000000 - 1 "
-         "first and then each smaller number in turn with a Miller-Rabin test that is exact below 2^64, so "
+         "This calculation looks for the last prime strictly below 1000000000000000, testing 1000000000000000 "
+         "- 1 first and then each smaller number in turn with a Miller-Rabin test that is exact below 2⁶⁴, so "
          "1000000000000000 itself never counts, prime or not; as n is at least 3, the walk stops at 2 at the "
-         "latest. The first number that passes is 999999999999989; an independent primality test confirms that it "
-         "is prime and that no number between it and 1000000000000000 is.",
+         "latest. The first number that passes is 999999999999989; an independent primality test confirms that "
+         "it is prime and that no number between it and 1000000000000000 is.",
          "The largest prime less than 1000000000000000 is 999999999999989."},
         // prime_counting
         {"prime_counting", R"({"x": 0})",
@@ -491,77 +491,78 @@ TEST(Explanations, ReadTrueForTheEdgeInputsOfEachCapability) {
          "prime factor 2."},
         // sqrt_mod
         {"sqrt_mod", R"({"a": 1, "p": 2})",
-         "This calculation solves x^2 ≡ 1 (mod 2) for x from 0 to p - 1. When p divides a the only root is 0; "
-         "modulo 2 every number is its own square. Otherwise Euler's criterion decides: a raised to the power (p - "
-         "1)/2 is 1 modulo p for a square and p - 1 for a non-square, which has no root. For a square, the "
-         "Tonelli-Shanks algorithm finds one root r, and p - r is the other. The list of roots is [1], of length 1, "
-         "and each root in it squares back to a modulo p.",
+         "This calculation solves x² ≡ 1 (mod 2) for x from 0 to p - 1. When p divides a the only root is 0; "
+         "modulo 2 every number is its own square. Otherwise Euler's criterion decides: a raised to the power "
+         "(p - 1)/2 is 1 modulo p for a square and p - 1 for a non-square, which has no root. For a square, "
+         "the Tonelli-Shanks algorithm finds one root r, and p - r is the other. The list of roots is [1], of "
+         "length 1, and each root in it squares back to a modulo p.",
          "Modulo 2, the list of square roots of 1 is [1], of length 1."},
         {"sqrt_mod", R"({"a": 3, "p": 7})",
-         "This calculation solves x^2 ≡ 3 (mod 7) for x from 0 to p - 1. When p divides a the only root is 0; "
-         "modulo 2 every number is its own square. Otherwise Euler's criterion decides: a raised to the power (p - "
-         "1)/2 is 1 modulo p for a square and p - 1 for a non-square, which has no root. For a square, the "
-         "Tonelli-Shanks algorithm finds one root r, and p - r is the other. The list of roots is [], of length 0, "
-         "and each root in it squares back to a modulo p.",
+         "This calculation solves x² ≡ 3 (mod 7) for x from 0 to p - 1. When p divides a the only root is 0; "
+         "modulo 2 every number is its own square. Otherwise Euler's criterion decides: a raised to the power "
+         "(p - 1)/2 is 1 modulo p for a square and p - 1 for a non-square, which has no root. For a square, "
+         "the Tonelli-Shanks algorithm finds one root r, and p - r is the other. The list of roots is [], of "
+         "length 0, and each root in it squares back to a modulo p.",
          "Modulo 7, the list of square roots of 3 is [], of length 0."},
         {"sqrt_mod", R"({"a": 0, "p": 13})",
-         "This calculation solves x^2 ≡ 0 (mod 13) for x from 0 to p - 1. When p divides a the only root is 0; "
-         "modulo 2 every number is its own square. Otherwise Euler's criterion decides: a raised to the power (p - "
-         "1)/2 is 1 modulo p for a square and p - 1 for a non-square, which has no root. For a square, the "
-         "Tonelli-Shanks algorithm finds one root r, and p - r is the other. The list of roots is [0], of length 1, "
-         "and each root in it squares back to a modulo p.",
+         "This calculation solves x² ≡ 0 (mod 13) for x from 0 to p - 1. When p divides a the only root is 0; "
+         "modulo 2 every number is its own square. Otherwise Euler's criterion decides: a raised to the power "
+         "(p - 1)/2 is 1 modulo p for a square and p - 1 for a non-square, which has no root. For a square, "
+         "the Tonelli-Shanks algorithm finds one root r, and p - r is the other. The list of roots is [0], of "
+         "length 1, and each root in it squares back to a modulo p.",
          "Modulo 13, the list of square roots of 0 is [0], of length 1."},
         {"sqrt_mod", R"({"a": 10, "p": 13})",
-         "This calculation solves x^2 ≡ 10 (mod 13) for x from 0 to p - 1. When p divides a the only root is 0; "
-         "modulo 2 every number is its own square. Otherwise Euler's criterion decides: a raised to the power (p - "
-         "1)/2 is 1 modulo p for a square and p - 1 for a non-square, which has no root. For a square, the "
-         "Tonelli-Shanks algorithm finds one root r, and p - r is the other. The list of roots is [6, 7], of length "
-         "2, and each root in it squares back to a modulo p.",
+         "This calculation solves x² ≡ 10 (mod 13) for x from 0 to p - 1. When p divides a the only root is 0; "
+         "modulo 2 every number is its own square. Otherwise Euler's criterion decides: a raised to the power "
+         "(p - 1)/2 is 1 modulo p for a square and p - 1 for a non-square, which has no root. For a square, "
+         "the Tonelli-Shanks algorithm finds one root r, and p - r is the other. The list of roots is [6, 7], "
+         "of length 2, and each root in it squares back to a modulo p.",
          "Modulo 13, the list of square roots of 10 is [6, 7], of length 2."},
         // two_squares
         {"two_squares", R"({"n": 0})",
-         "This calculation tries every x from 0 while 2x^2 stays at most 0, and keeps x with y = the integer square "
-         "root of n - x^2 whenever y^2 is exactly n - x^2. That gives the list of pairs [[0, 0]], of length 1. "
-         "Counting signs and order as well, each pair with 0 < x < y stands for 8 representations, each other pair "
-         "for 4, except [0, 0] (n = 0 only), which stands for 1; together they make r2 = 1. For n ≥ 1 this agrees "
-         "with the divisor formula r2 = 4 (d1 - d3), where d1 and d3 count the divisors of n that are 1 and 3 "
-         "modulo 4.",
-         "The list of pairs [x, y] with 0 <= x <= y and x^2 + y^2 = 0 is [[0, 0]], of length 1, and r2(0) = 1."},
+         "This calculation tries every x from 0 while 2x² stays at most 0, and keeps x with y = the integer "
+         "square root of n − x² whenever y² is exactly n − x². That gives the list of pairs [[0, 0]], of "
+         "length 1. Counting signs and order as well, each pair with 0 < x < y stands for 8 representations, "
+         "each other pair for 4, except [0, 0] (n = 0 only), which stands for 1; together they make r2 = 1. "
+         "For n ≥ 1 this agrees with the divisor formula r2 = 4 (d1 - d3), where d1 and d3 count the divisors "
+         "of n that are 1 and 3 modulo 4.",
+         "The list of pairs [x, y] with 0 ≤ x ≤ y and x² + y² = 0 is [[0, 0]], of length 1, and r2(0) = 1."},
         {"two_squares", R"({"n": 1})",
-         "This calculation tries every x from 0 while 2x^2 stays at most 1, and keeps x with y = the integer square "
-         "root of n - x^2 whenever y^2 is exactly n - x^2. That gives the list of pairs [[0, 1]], of length 1. "
-         "Counting signs and order as well, each pair with 0 < x < y stands for 8 representations, each other pair "
-         "for 4, except [0, 0] (n = 0 only), which stands for 1; together they make r2 = 4. For n ≥ 1 this agrees "
-         "with the divisor formula r2 = 4 (d1 - d3), where d1 and d3 count the divisors of n that are 1 and 3 "
-         "modulo 4.",
-         "The list of pairs [x, y] with 0 <= x <= y and x^2 + y^2 = 1 is [[0, 1]], of length 1, and r2(1) = 4."},
+         "This calculation tries every x from 0 while 2x² stays at most 1, and keeps x with y = the integer "
+         "square root of n − x² whenever y² is exactly n − x². That gives the list of pairs [[0, 1]], of "
+         "length 1. Counting signs and order as well, each pair with 0 < x < y stands for 8 representations, "
+         "each other pair for 4, except [0, 0] (n = 0 only), which stands for 1; together they make r2 = 4. "
+         "For n ≥ 1 this agrees with the divisor formula r2 = 4 (d1 - d3), where d1 and d3 count the divisors "
+         "of n that are 1 and 3 modulo 4.",
+         "The list of pairs [x, y] with 0 ≤ x ≤ y and x² + y² = 1 is [[0, 1]], of length 1, and r2(1) = 4."},
         {"two_squares", R"({"n": 3})",
-         "This calculation tries every x from 0 while 2x^2 stays at most 3, and keeps x with y = the integer square "
-         "root of n - x^2 whenever y^2 is exactly n - x^2. That gives the list of pairs [], of length 0. Counting "
-         "signs and order as well, each pair with 0 < x < y stands for 8 representations, each other pair for 4, "
-         "except [0, 0] (n = 0 only), which stands for 1; together they make r2 = 0. For n ≥ 1 this agrees with the "
-         "divisor formula r2 = 4 (d1 - d3), where d1 and d3 count the divisors of n that are 1 and 3 modulo 4.",
-         "The list of pairs [x, y] with 0 <= x <= y and x^2 + y^2 = 3 is [], of length 0, and r2(3) = 0."},
+         "This calculation tries every x from 0 while 2x² stays at most 3, and keeps x with y = the integer "
+         "square root of n − x² whenever y² is exactly n − x². That gives the list of pairs [], of length 0. "
+         "Counting signs and order as well, each pair with 0 < x < y stands for 8 representations, each other "
+         "pair for 4, except [0, 0] (n = 0 only), which stands for 1; together they make r2 = 0. For n ≥ 1 "
+         "this agrees with the divisor formula r2 = 4 (d1 - d3), where d1 and d3 count the divisors of n that "
+         "are 1 and 3 modulo 4.",
+         "The list of pairs [x, y] with 0 ≤ x ≤ y and x² + y² = 3 is [], of length 0, and r2(3) = 0."},
         {"two_squares", R"({"n": 25})",
-         "This calculation tries every x from 0 while 2x^2 stays at most 25, and keeps x with y = the integer "
-         "square root of n - x^2 whenever y^2 is exactly n - x^2. That gives the list of pairs [[0, 5], [3, 4]], of "
-         "length 2. Counting signs and order as well, each pair with 0 < x < y stands for 8 representations, each "
-         "other pair for 4, except [0, 0] (n = 0 only), which stands for 1; together they make r2 = 12. For n ≥ 1 "
-         "this agrees with the divisor formula r2 = 4 (d1 - d3), where d1 and d3 count the divisors of n that are 1 "
-         "and 3 modulo 4.",
-         "The list of pairs [x, y] with 0 <= x <= y and x^2 + y^2 = 25 is [[0, 5], [3, 4]], of length 2, and r2(25) "
-         "= 12."},
+         "This calculation tries every x from 0 while 2x² stays at most 25, and keeps x with y = the integer "
+         "square root of n − x² whenever y² is exactly n − x². That gives the list of pairs [[0, 5], [3, 4]], "
+         "of length 2. Counting signs and order as well, each pair with 0 < x < y stands for 8 "
+         "representations, each other pair for 4, except [0, 0] (n = 0 only), which stands for 1; together "
+         "they make r2 = 12. For n ≥ 1 this agrees with the divisor formula r2 = 4 (d1 - d3), where d1 and d3 "
+         "count the divisors of n that are 1 and 3 modulo 4.",
+         "The list of pairs [x, y] with 0 ≤ x ≤ y and x² + y² = 25 is [[0, 5], [3, 4]], of length 2, and "
+         "r2(25) = 12."},
         {"two_squares", R"({"n": 1000000000000})",
-         "This calculation tries every x from 0 while 2x^2 stays at most 1000000000000, and keeps x with y = the "
-         "integer square root of n - x^2 whenever y^2 is exactly n - x^2. That gives the list of pairs [[0, "
+         "This calculation tries every x from 0 while 2x² stays at most 1000000000000, and keeps x with y = "
+         "the integer square root of n − x² whenever y² is exactly n − x². That gives the list of pairs [[0, "
          "1000000], [75840, 997120], [280000, 960000], [352000, 936000], [537600, 843200], [600000, 800000], "
-         "[658944, 752192]], of length 7. Counting signs and order as well, each pair with 0 < x < y stands for 8 "
-         "representations, each other pair for 4, except [0, 0] (n = 0 only), which stands for 1; together they "
-         "make r2 = 52. For n ≥ 1 this agrees with the divisor formula r2 = 4 (d1 - d3), where d1 and d3 count the "
-         "divisors of n that are 1 and 3 modulo 4.",
-         "The list of pairs [x, y] with 0 <= x <= y and x^2 + y^2 = 1000000000000 is [[0, 1000000], [75840, "
-         "997120], [280000, 960000], [352000, 936000], [537600, 843200], [600000, 800000], [658944, 752192]], of "
-         "length 7, and r2(1000000000000) = 52."},
+         "[658944, 752192]], of length 7. Counting signs and order as well, each pair with 0 < x < y stands "
+         "for 8 representations, each other pair for 4, except [0, 0] (n = 0 only), which stands for 1; "
+         "together they make r2 = 52. For n ≥ 1 this agrees with the divisor formula r2 = 4 (d1 - d3), where "
+         "d1 and d3 count the divisors of n that are 1 and 3 modulo 4.",
+         "The list of pairs [x, y] with 0 ≤ x ≤ y and x² + y² = 1000000000000 is [[0, 1000000], [75840, "
+         "997120], [280000, 960000], [352000, 936000], [537600, 843200], [600000, 800000], [658944, 752192]], "
+         "of length 7, and r2(1000000000000) = 52."},
     };
     expect_rows(rows);
 }
@@ -581,193 +582,188 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "blocks, where neither the order of the blocks nor the order inside a block matters. It builds the "
          "Bell triangle (Aitken's array) in exact integers: each row starts with the last entry of the row "
          "before, each further entry is the sum of its left neighbour and the entry above that neighbour, and "
-         "row n starts with B_n. The result is 1. The empty set has exactly one partition, the one without "
-         "blocks, so B_0 = 1, and B_1 = 1 as well.",
+         "row n starts with Bₙ. The result is 1. The empty set has exactly one partition, the one without "
+         "blocks, so B₀ = 1, and B₁ = 1 as well.",
          "The Bell number for a set of size 0 is calculated as 1."},
         {"bell", R"({"n": 1})",
          "This calculation counts the partitions of a set of size 1: the ways to split it into non-empty "
          "blocks, where neither the order of the blocks nor the order inside a block matters. It builds the "
          "Bell triangle (Aitken's array) in exact integers: each row starts with the last entry of the row "
          "before, each further entry is the sum of its left neighbour and the entry above that neighbour, and "
-         "row n starts with B_n. The result is 1. The empty set has exactly one partition, the one without "
-         "blocks, so B_0 = 1, and B_1 = 1 as well.",
+         "row n starts with Bₙ. The result is 1. The empty set has exactly one partition, the one without "
+         "blocks, so B₀ = 1, and B₁ = 1 as well.",
          "The Bell number for a set of size 1 is calculated as 1."},
         {"bell", R"({"n": 5})",
          "This calculation counts the partitions of a set of size 5: the ways to split it into non-empty "
          "blocks, where neither the order of the blocks nor the order inside a block matters. It builds the "
          "Bell triangle (Aitken's array) in exact integers: each row starts with the last entry of the row "
          "before, each further entry is the sum of its left neighbour and the entry above that neighbour, and "
-         "row n starts with B_n. The result is 52. The empty set has exactly one partition, the one without "
-         "blocks, so B_0 = 1, and B_1 = 1 as well.",
+         "row n starts with Bₙ. The result is 52. The empty set has exactly one partition, the one without "
+         "blocks, so B₀ = 1, and B₁ = 1 as well.",
          "The Bell number for a set of size 5 is calculated as 52."},
         {"bell", R"({"n": 200})",
          "This calculation counts the partitions of a set of size 200: the ways to split it into non-empty "
          "blocks, where neither the order of the blocks nor the order inside a block matters. It builds the "
          "Bell triangle (Aitken's array) in exact integers: each row starts with the last entry of the row "
          "before, each further entry is the sum of its left neighbour and the entry above that neighbour, and "
-         "row n starts with B_n. The result is "
-         "62474847761937017947516917652617204086867663154115608855731910723359245865506869359619719703653924004"
-         "64785418801303672513058019927317931164331344639293993190827141969616521680136028030417721824487397858"
-         "80587721883539643696750170168607678730423675712080858884633763266376601388. The empty set has "
-         "exactly one partition, the one without blocks, so B_0 = 1, and B_1 = 1 as well.",
+         "row n starts with Bₙ. The result is "
+         "624748477619370179475169176526172040868676631541156088557319107233592458655068693596197197036539240046478541880130367251305801992731793116433134463929399319082714196961652168013602803041772182448739785880587721883539643696750170168607678730423675712080858884633763266376601388. "
+         "The empty set has exactly one partition, the one without blocks, so B₀ = 1, and B₁ = 1 as well.",
          "The Bell number for a set of size 200 is calculated as "
          "62474847761937017947516917652617204086867663154115608855731910723359245865506869359619719703653924004"
          "64785418801303672513058019927317931164331344639293993190827141969616521680136028030417721824487397858"
          "80587721883539643696750170168607678730423675712080858884633763266376601388."},
         // bernoulli
         {"bernoulli", R"({"n": 0})",
-         "This calculation finds the Bernoulli number with index 0, in the convention with B_1 = −1/2. "
-         "Starting from B_0 = 1 it solves the recurrence Σ C(m + 1, k) B_k = 0, the sum over k from 0 to m, "
-         "for each B_m in turn, in exact fractions, so no rounding enters. The result is the fraction 1/1 in "
-         "lowest terms, with a positive denominator, which rounds to the decimal 1. Every Bernoulli number of "
-         "odd index from 3 on is 0, and from B_2 on the others alternate in sign.",
-         "The Bernoulli number B_0 is the fraction 1/1 in lowest terms, which rounds to the decimal 1."},
+         "This calculation finds the Bernoulli number with index 0, in the convention with B₁ = −1/2. Starting "
+         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ "
+         "in turn, in exact fractions, so no rounding enters. The result is the fraction 1/1 in lowest terms, "
+         "with a positive denominator, which rounds to the decimal 1. Every Bernoulli number of odd index from "
+         "3 on is 0, and from B₂ on the others alternate in sign.",
+         "The Bernoulli number Bₙ for n = 0 is the fraction 1/1 in lowest terms, which rounds to the decimal 1."},
         {"bernoulli", R"({"n": 1})",
-         "This calculation finds the Bernoulli number with index 1, in the convention with B_1 = −1/2. "
-         "Starting from B_0 = 1 it solves the recurrence Σ C(m + 1, k) B_k = 0, the sum over k from 0 to m, "
-         "for each B_m in turn, in exact fractions, so no rounding enters. The result is the fraction -1/2 in "
-         "lowest terms, with a positive denominator, which rounds to the decimal -0.5. Every Bernoulli number "
-         "of odd index from 3 on is 0, and from B_2 on the others alternate in sign.",
-         "The Bernoulli number B_1 is the fraction -1/2 in lowest terms, which rounds to the decimal -0.5."},
+         "This calculation finds the Bernoulli number with index 1, in the convention with B₁ = −1/2. Starting "
+         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ "
+         "in turn, in exact fractions, so no rounding enters. The result is the fraction -1/2 in lowest terms, "
+         "with a positive denominator, which rounds to the decimal -0.5. Every Bernoulli number of odd index "
+         "from 3 on is 0, and from B₂ on the others alternate in sign.",
+         "The Bernoulli number Bₙ for n = 1 is the fraction -1/2 in lowest terms, which rounds to the decimal "
+         "-0.5."},
         {"bernoulli", R"({"n": 3})",
-         "This calculation finds the Bernoulli number with index 3, in the convention with B_1 = −1/2. "
-         "Starting from B_0 = 1 it solves the recurrence Σ C(m + 1, k) B_k = 0, the sum over k from 0 to m, "
-         "for each B_m in turn, in exact fractions, so no rounding enters. The result is the fraction 0/1 in "
-         "lowest terms, with a positive denominator, which rounds to the decimal 0. Every Bernoulli number of "
-         "odd index from 3 on is 0, and from B_2 on the others alternate in sign.",
-         "The Bernoulli number B_3 is the fraction 0/1 in lowest terms, which rounds to the decimal 0."},
+         "This calculation finds the Bernoulli number with index 3, in the convention with B₁ = −1/2. Starting "
+         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ "
+         "in turn, in exact fractions, so no rounding enters. The result is the fraction 0/1 in lowest terms, "
+         "with a positive denominator, which rounds to the decimal 0. Every Bernoulli number of odd index from "
+         "3 on is 0, and from B₂ on the others alternate in sign.",
+         "The Bernoulli number Bₙ for n = 3 is the fraction 0/1 in lowest terms, which rounds to the decimal 0."},
         {"bernoulli", R"({"n": 12})",
-         "This calculation finds the Bernoulli number with index 12, in the convention with B_1 = −1/2. "
-         "Starting from B_0 = 1 it solves the recurrence Σ C(m + 1, k) B_k = 0, the sum over k from 0 to m, "
-         "for each B_m in turn, in exact fractions, so no rounding enters. The result is the fraction "
-         "-691/2730 in lowest terms, with a positive denominator, which rounds to the decimal -0.253114. Every "
-         "Bernoulli number of odd index from 3 on is 0, and from B_2 on the others alternate in sign.",
-         "The Bernoulli number B_12 is the fraction -691/2730 in lowest terms, which rounds to the decimal "
-         "-0.253114."},
+         "This calculation finds the Bernoulli number with index 12, in the convention with B₁ = −1/2. "
+         "Starting from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for "
+         "each Bₘ in turn, in exact fractions, so no rounding enters. The result is the fraction -691/2730 in "
+         "lowest terms, with a positive denominator, which rounds to the decimal -0.253114. Every Bernoulli "
+         "number of odd index from 3 on is 0, and from B₂ on the others alternate in sign.",
+         "The Bernoulli number Bₙ for n = 12 is the fraction -691/2730 in lowest terms, which rounds to the "
+         "decimal -0.253114."},
         {"bernoulli", R"({"n": 200})",
-         "This calculation finds the Bernoulli number with index 200, in the convention with B_1 = −1/2. "
-         "Starting from B_0 = 1 it solves the recurrence Σ C(m + 1, k) B_k = 0, the sum over k from 0 to m, "
-         "for each B_m in turn, in exact fractions, so no rounding enters. The result is the fraction "
-         "-4983840494283334147649286321403996621084958874572066749680558226172636696215236875688658023022109991"
-         "32601412697613279391058654527145340515840099290478026350382802884371712359337984274122861159800280019"
-         "110197888555893671151/1366530 in lowest terms, with a positive denominator, which rounds to the "
-         "decimal -3.64708e+215. Every Bernoulli number of odd index from 3 on is 0, and from B_2 on the "
-         "others alternate in sign.",
-         "The Bernoulli number B_200 is the fraction "
-         "-4983840494283334147649286321403996621084958874572066749680558226172636696215236875688658023022109991"
-         "32601412697613279391058654527145340515840099290478026350382802884371712359337984274122861159800280019"
-         "110197888555893671151/1366530 in lowest terms, which rounds to the decimal -3.64708e+215."},
+         "This calculation finds the Bernoulli number with index 200, in the convention with B₁ = −1/2. "
+         "Starting from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for "
+         "each Bₘ in turn, in exact fractions, so no rounding enters. The result is the fraction "
+         "-498384049428333414764928632140399662108495887457206674968055822617263669621523687568865802302210999132601412697613279391058654527145340515840099290478026350382802884371712359337984274122861159800280019110197888555893671151/1366530 "
+         "in lowest terms, with a positive denominator, which rounds to the decimal -3.64708e+215. Every "
+         "Bernoulli number of odd index from 3 on is 0, and from B₂ on the others alternate in sign.",
+         "The Bernoulli number Bₙ for n = 200 is the fraction "
+         "-498384049428333414764928632140399662108495887457206674968055822617263669621523687568865802302210999132601412697613279391058654527145340515840099290478026350382802884371712359337984274122861159800280019110197888555893671151/1366530 "
+         "in lowest terms, which rounds to the decimal -3.64708e+215."},
         // binomial_term
         {"binomial_term", R"({"a": 2, "b": 3, "n": 5, "k": 2})",
-         "This calculation expands (a x + b)^n with a = 2, b = 3 and n = 5 by the binomial theorem: the term "
-         "with x^k is C(n, k) (a x)^k b^(n − k), so its coefficient is C(n, k) a^k b^(n − k), taken here for k "
-         "= 2 in exact integers of any size. The result is 1080. A power 0^0 counts as 1, so with a = 0 only "
-         "x^0 can have a coefficient other than 0, and with b = 0 only x^n can; the coefficients of all k add "
-         "up to (a + b)^n.",
-         "In the expansion of (a x + b)^n with a = 2, b = 3 and n = 5, the coefficient of x^2 is 1080."},
+         "This calculation expands (a x + b)ⁿ with a = 2, b = 3 and n = 5 by the binomial theorem: the term "
+         "with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 2 in exact "
+         "integers of any size. The result is 1080. A power 0⁰ counts as 1, so with a = 0 only x⁰ can have a "
+         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ.",
+         "In the expansion of (a x + b)ⁿ with a = 2, b = 3 and n = 5, the coefficient of x to the power 2 is "
+         "1080."},
         {"binomial_term", R"({"a": 0, "b": 5, "n": 3, "k": 0})",
-         "This calculation expands (a x + b)^n with a = 0, b = 5 and n = 3 by the binomial theorem: the term "
-         "with x^k is C(n, k) (a x)^k b^(n − k), so its coefficient is C(n, k) a^k b^(n − k), taken here for k "
-         "= 0 in exact integers of any size. The result is 125. A power 0^0 counts as 1, so with a = 0 only "
-         "x^0 can have a coefficient other than 0, and with b = 0 only x^n can; the coefficients of all k add "
-         "up to (a + b)^n.",
-         "In the expansion of (a x + b)^n with a = 0, b = 5 and n = 3, the coefficient of x^0 is 125."},
+         "This calculation expands (a x + b)ⁿ with a = 0, b = 5 and n = 3 by the binomial theorem: the term "
+         "with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 0 in exact "
+         "integers of any size. The result is 125. A power 0⁰ counts as 1, so with a = 0 only x⁰ can have a "
+         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ.",
+         "In the expansion of (a x + b)ⁿ with a = 0, b = 5 and n = 3, the coefficient of x to the power 0 is "
+         "125."},
         {"binomial_term", R"({"a": 1, "b": -1, "n": 0, "k": 0})",
-         "This calculation expands (a x + b)^n with a = 1, b = -1 and n = 0 by the binomial theorem: the term "
-         "with x^k is C(n, k) (a x)^k b^(n − k), so its coefficient is C(n, k) a^k b^(n − k), taken here for k "
-         "= 0 in exact integers of any size. The result is 1. A power 0^0 counts as 1, so with a = 0 only x^0 "
-         "can have a coefficient other than 0, and with b = 0 only x^n can; the coefficients of all k add up "
-         "to (a + b)^n.",
-         "In the expansion of (a x + b)^n with a = 1, b = -1 and n = 0, the coefficient of x^0 is 1."},
+         "This calculation expands (a x + b)ⁿ with a = 1, b = -1 and n = 0 by the binomial theorem: the term "
+         "with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 0 in exact "
+         "integers of any size. The result is 1. A power 0⁰ counts as 1, so with a = 0 only x⁰ can have a "
+         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ.",
+         "In the expansion of (a x + b)ⁿ with a = 1, b = -1 and n = 0, the coefficient of x to the power 0 is "
+         "1."},
         {"binomial_term", R"({"a": -1, "b": 0, "n": 1000, "k": 1000})",
-         "This calculation expands (a x + b)^n with a = -1, b = 0 and n = 1000 by the binomial theorem: the "
-         "term with x^k is C(n, k) (a x)^k b^(n − k), so its coefficient is C(n, k) a^k b^(n − k), taken here "
-         "for k = 1000 in exact integers of any size. The result is 1. A power 0^0 counts as 1, so with a = 0 "
-         "only x^0 can have a coefficient other than 0, and with b = 0 only x^n can; the coefficients of all k "
-         "add up to (a + b)^n.",
-         "In the expansion of (a x + b)^n with a = -1, b = 0 and n = 1000, the coefficient of x^1000 is 1."},
+         "This calculation expands (a x + b)ⁿ with a = -1, b = 0 and n = 1000 by the binomial theorem: the "
+         "term with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 1000 "
+         "in exact integers of any size. The result is 1. A power 0⁰ counts as 1, so with a = 0 only x⁰ can "
+         "have a coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a "
+         "+ b)ⁿ.",
+         "In the expansion of (a x + b)ⁿ with a = -1, b = 0 and n = 1000, the coefficient of x to the power "
+         "1000 is 1."},
         // bracelets
         {"bracelets", R"({"beads": 1, "colours": 1})",
          "This calculation counts the colourings of a circle of n beads with k colours, for n = 1 and k = 1, "
          "where two colourings that differ by a rotation or a reflection count as the same bracelet. By "
          "Burnside's lemma the count is the average number of colourings left unchanged by the n rotations and "
-         "n reflections: a rotation by j steps fixes k^gcd(j, n) of them, a reflection k^((n + 1)/2) for odd "
-         "n, and k^(n/2 + 1) or k^(n/2) for even n, as its axis passes through two beads or none. The number "
-         "of bracelets is 1; counting only rotations as the same, the number of necklaces is 1.",
+         "n reflections: a rotation by j steps fixes k to the power gcd(j, n) of them, a reflection k to the "
+         "power (n + 1)/2 for odd n, and k to the power n/2 + 1 or n/2 for even n, as its axis passes through "
+         "two beads or none. The number of bracelets is 1; counting only rotations as the same, the number of "
+         "necklaces is 1.",
          "The number of bracelets of n beads in k colours, counting rotations and reflections as the same, is "
          "1 for n = 1 and k = 1."},
         {"bracelets", R"({"beads": 2, "colours": 2})",
          "This calculation counts the colourings of a circle of n beads with k colours, for n = 2 and k = 2, "
          "where two colourings that differ by a rotation or a reflection count as the same bracelet. By "
          "Burnside's lemma the count is the average number of colourings left unchanged by the n rotations and "
-         "n reflections: a rotation by j steps fixes k^gcd(j, n) of them, a reflection k^((n + 1)/2) for odd "
-         "n, and k^(n/2 + 1) or k^(n/2) for even n, as its axis passes through two beads or none. The number "
-         "of bracelets is 3; counting only rotations as the same, the number of necklaces is 3.",
+         "n reflections: a rotation by j steps fixes k to the power gcd(j, n) of them, a reflection k to the "
+         "power (n + 1)/2 for odd n, and k to the power n/2 + 1 or n/2 for even n, as its axis passes through "
+         "two beads or none. The number of bracelets is 3; counting only rotations as the same, the number of "
+         "necklaces is 3.",
          "The number of bracelets of n beads in k colours, counting rotations and reflections as the same, is "
          "3 for n = 2 and k = 2."},
         {"bracelets", R"({"beads": 6, "colours": 3})",
          "This calculation counts the colourings of a circle of n beads with k colours, for n = 6 and k = 3, "
          "where two colourings that differ by a rotation or a reflection count as the same bracelet. By "
          "Burnside's lemma the count is the average number of colourings left unchanged by the n rotations and "
-         "n reflections: a rotation by j steps fixes k^gcd(j, n) of them, a reflection k^((n + 1)/2) for odd "
-         "n, and k^(n/2 + 1) or k^(n/2) for even n, as its axis passes through two beads or none. The number "
-         "of bracelets is 92; counting only rotations as the same, the number of necklaces is 130.",
+         "n reflections: a rotation by j steps fixes k to the power gcd(j, n) of them, a reflection k to the "
+         "power (n + 1)/2 for odd n, and k to the power n/2 + 1 or n/2 for even n, as its axis passes through "
+         "two beads or none. The number of bracelets is 92; counting only rotations as the same, the number of "
+         "necklaces is 130.",
          "The number of bracelets of n beads in k colours, counting rotations and reflections as the same, is "
          "92 for n = 6 and k = 3."},
         {"bracelets", R"({"beads": 60, "colours": 60})",
-         "This calculation counts the colourings of a circle of n beads with k colours, for n = 60 and k = "
-         "60, where two colourings that differ by a rotation or a reflection count as the same bracelet. By "
+         "This calculation counts the colourings of a circle of n beads with k colours, for n = 60 and k = 60, "
+         "where two colourings that differ by a rotation or a reflection count as the same bracelet. By "
          "Burnside's lemma the count is the average number of colourings left unchanged by the n rotations and "
-         "n reflections: a rotation by j steps fixes k^gcd(j, n) of them, a reflection k^((n + 1)/2) for odd "
-         "n, and k^(n/2 + 1) or k^(n/2) for even n, as its axis passes through two beads or none. The number "
-         "of bracelets is "
-         "40728064983907714574435626894812169888050708480000337321955840552315262684239740794144897908889758199"
-         "8648; counting only rotations as the same, the number of necklaces is "
-         "81456129967815429148871253789624339776101416960000000368456532867888931051679481588289795817779516399"
-         "7296.",
+         "n reflections: a rotation by j steps fixes k to the power gcd(j, n) of them, a reflection k to the "
+         "power (n + 1)/2 for odd n, and k to the power n/2 + 1 or n/2 for even n, as its axis passes through "
+         "two beads or none. The number of bracelets is "
+         "407280649839077145744356268948121698880507084800003373219558405523152626842397407941448979088897581998648; "
+         "counting only rotations as the same, the number of necklaces is "
+         "814561299678154291488712537896243397761014169600000003684565328678889310516794815882897958177795163997296.",
          "The number of bracelets of n beads in k colours, counting rotations and reflections as the same, is "
          "40728064983907714574435626894812169888050708480000337321955840552315262684239740794144897908889758199"
          "8648 for n = 60 and k = 60."},
         // catalan
         {"catalan", R"({"n": 0})",
-         "This calculation finds the Catalan number C_n for n = 0 from the closed form C_n = C(2n, n)/(n + "
-         "1), with the binomial coefficient built in exact integers, so the final division leaves no "
-         "remainder. The result is 1. C_n counts, among many other things, the balanced strings of n pairs of "
-         "brackets, the full binary trees with n + 1 leaves, the triangulations of a convex polygon with n + 2 "
-         "sides, and the monotone paths across an n by n grid that never cross its diagonal; C_0 = C_1 = 1.",
-         "The Catalan number C_0, among other things the number of balanced strings of n pairs of brackets "
-         "for n = 0, is 1."},
+         "This calculation finds the Catalan number Cₙ for n = 0 from the closed form Cₙ = C(2n, n)/(n + 1), "
+         "with the binomial coefficient built in exact integers, so the final division leaves no remainder. "
+         "The result is 1. Cₙ counts, among many other things, the balanced strings of n pairs of brackets, "
+         "the full binary trees with n + 1 leaves, the triangulations of a convex polygon with n + 2 sides, "
+         "and the monotone paths across an n by n grid that never cross its diagonal; C₀ = C₁ = 1.",
+         "The Catalan number Cₙ, among other things the number of balanced strings of n pairs of brackets for "
+         "n = 0, is 1."},
         {"catalan", R"({"n": 1})",
-         "This calculation finds the Catalan number C_n for n = 1 from the closed form C_n = C(2n, n)/(n + "
-         "1), with the binomial coefficient built in exact integers, so the final division leaves no "
-         "remainder. The result is 1. C_n counts, among many other things, the balanced strings of n pairs of "
-         "brackets, the full binary trees with n + 1 leaves, the triangulations of a convex polygon with n + 2 "
-         "sides, and the monotone paths across an n by n grid that never cross its diagonal; C_0 = C_1 = 1.",
-         "The Catalan number C_1, among other things the number of balanced strings of n pairs of brackets "
-         "for n = 1, is 1."},
+         "This calculation finds the Catalan number Cₙ for n = 1 from the closed form Cₙ = C(2n, n)/(n + 1), "
+         "with the binomial coefficient built in exact integers, so the final division leaves no remainder. "
+         "The result is 1. Cₙ counts, among many other things, the balanced strings of n pairs of brackets, "
+         "the full binary trees with n + 1 leaves, the triangulations of a convex polygon with n + 2 sides, "
+         "and the monotone paths across an n by n grid that never cross its diagonal; C₀ = C₁ = 1.",
+         "The Catalan number Cₙ, among other things the number of balanced strings of n pairs of brackets for "
+         "n = 1, is 1."},
         {"catalan", R"({"n": 10})",
-         "This calculation finds the Catalan number C_n for n = 10 from the closed form C_n = C(2n, n)/(n + "
-         "1), with the binomial coefficient built in exact integers, so the final division leaves no "
-         "remainder. The result is 16796. C_n counts, among many other things, the balanced strings of n pairs "
-         "of brackets, the full binary trees with n + 1 leaves, the triangulations of a convex polygon with n "
-         "+ 2 sides, and the monotone paths across an n by n grid that never cross its diagonal; C_0 = C_1 = 1.",
-         "The Catalan number C_10, among other things the number of balanced strings of n pairs of brackets "
-         "for n = 10, is 16796."},
+         "This calculation finds the Catalan number Cₙ for n = 10 from the closed form Cₙ = C(2n, n)/(n + 1), "
+         "with the binomial coefficient built in exact integers, so the final division leaves no remainder. "
+         "The result is 16796. Cₙ counts, among many other things, the balanced strings of n pairs of "
+         "brackets, the full binary trees with n + 1 leaves, the triangulations of a convex polygon with n + 2 "
+         "sides, and the monotone paths across an n by n grid that never cross its diagonal; C₀ = C₁ = 1.",
+         "The Catalan number Cₙ, among other things the number of balanced strings of n pairs of brackets for "
+         "n = 10, is 16796."},
         {"catalan", R"({"n": 500})",
-         "This calculation finds the Catalan number C_n for n = 500 from the closed form C_n = C(2n, n)/(n + "
-         "1), with the binomial coefficient built in exact integers, so the final division leaves no "
-         "remainder. The result is "
-         "53949748691703906090941056611971112873483434819670316767942689642041003733637164450820855074750972088"
-         "89473175349731459177688817366281036278441002389211945617238832021232569528067115051491774198490310861"
-         "49939116975191706558395784192643914160118616272189452807591091542120727401415762287153293056320. C_n "
-         "counts, among many other things, the balanced strings of n pairs of brackets, the full binary trees "
-         "with n + 1 leaves, the triangulations of a convex polygon with n + 2 sides, and the monotone paths "
-         "across an n by n grid that never cross its diagonal; C_0 = C_1 = 1.",
-         "The Catalan number C_500, among other things the number of balanced strings of n pairs of brackets "
-         "for n = 500, is "
-         "53949748691703906090941056611971112873483434819670316767942689642041003733637164450820855074750972088"
-         "89473175349731459177688817366281036278441002389211945617238832021232569528067115051491774198490310861"
-         "49939116975191706558395784192643914160118616272189452807591091542120727401415762287153293056320."},
+         "This calculation finds the Catalan number Cₙ for n = 500 from the closed form Cₙ = C(2n, n)/(n + 1), "
+         "with the binomial coefficient built in exact integers, so the final division leaves no remainder. "
+         "The result is "
+         "539497486917039060909410566119711128734834348196703167679426896420410037336371644508208550747509720888947317534973145917768881736628103627844100238921194561723883202123256952806711505149177419849031086149939116975191706558395784192643914160118616272189452807591091542120727401415762287153293056320. "
+         "Cₙ counts, among many other things, the balanced strings of n pairs of brackets, the full binary "
+         "trees with n + 1 leaves, the triangulations of a convex polygon with n + 2 sides, and the monotone "
+         "paths across an n by n grid that never cross its diagonal; C₀ = C₁ = 1.",
+         "The Catalan number Cₙ, among other things the number of balanced strings of n pairs of brackets for "
+         "n = 500, is "
+         "539497486917039060909410566119711128734834348196703167679426896420410037336371644508208550747509720888947317534973145917768881736628103627844100238921194561723883202123256952806711505149177419849031086149939116975191706558395784192643914160118616272189452807591091542120727401415762287153293056320."},
         // combinations
         {"combinations", R"({"n": 0, "k": 0})",
          "This calculation counts, for n = 0 and k = 0, the subsets of size k of a set of n distinct items, "
@@ -848,69 +844,64 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "3521, a share 0.367879 of all n! orderings."},
         // fibonacci
         {"fibonacci", R"({"n": 0})",
-         "This calculation finds the Fibonacci number F_n for n = 0. Starting from F_0 = 0 and F_1 = 1 it "
-         "applies the recurrence F_k = F_(k−1) + F_(k−2) once for each index up to n, keeping only the last "
-         "two terms, in exact integers of any size. The result is 0. Two consecutive Fibonacci numbers share "
-         "no common factor, and the ratio of one to the one before it tends to the golden ratio (1 + √5)/2 ≈ "
-         "1.618034.",
-         "The Fibonacci number F_0, counting from F_0 = 0 and F_1 = 1, is 0."},
+         "This calculation finds the Fibonacci number Fₙ for n = 0. Starting from F₀ = 0 and F₁ = 1 it applies "
+         "the recurrence Fₖ = Fₖ₋₁ + Fₖ₋₂ once for each index up to n, keeping only the last two terms, in "
+         "exact integers of any size. The result is 0. Two consecutive Fibonacci numbers share no common "
+         "factor, and the ratio of one to the one before it tends to the golden ratio (1 + √5)/2 ≈ 1.618034.",
+         "The Fibonacci number Fₙ for n = 0, counting from F₀ = 0 and F₁ = 1, is 0."},
         {"fibonacci", R"({"n": 1})",
-         "This calculation finds the Fibonacci number F_n for n = 1. Starting from F_0 = 0 and F_1 = 1 it "
-         "applies the recurrence F_k = F_(k−1) + F_(k−2) once for each index up to n, keeping only the last "
-         "two terms, in exact integers of any size. The result is 1. Two consecutive Fibonacci numbers share "
+         "This calculation finds the Fibonacci number Fₙ for n = 1. Starting from F₀ = 0 and F₁ = 1 it applies "
+         "the recurrence Fₖ = Fₖ₋₁ + Fₖ₋₂ once for each index up to n, keeping only the last two terms, in "
+         "exact integers of any size. The result is 1. Two consecutive Fibonacci numbers share no common "
+         "factor, and the ratio of one to the one before it tends to the golden ratio (1 + √5)/2 ≈ 1.618034.",
+         "The Fibonacci number Fₙ for n = 1, counting from F₀ = 0 and F₁ = 1, is 1."},
+        {"fibonacci", R"({"n": 30})",
+         "This calculation finds the Fibonacci number Fₙ for n = 30. Starting from F₀ = 0 and F₁ = 1 it "
+         "applies the recurrence Fₖ = Fₖ₋₁ + Fₖ₋₂ once for each index up to n, keeping only the last two "
+         "terms, in exact integers of any size. The result is 832040. Two consecutive Fibonacci numbers share "
          "no common factor, and the ratio of one to the one before it tends to the golden ratio (1 + √5)/2 ≈ "
          "1.618034.",
-         "The Fibonacci number F_1, counting from F_0 = 0 and F_1 = 1, is 1."},
-        {"fibonacci", R"({"n": 30})",
-         "This calculation finds the Fibonacci number F_n for n = 30. Starting from F_0 = 0 and F_1 = 1 it "
-         "applies the recurrence F_k = F_(k−1) + F_(k−2) once for each index up to n, keeping only the last "
-         "two terms, in exact integers of any size. The result is 832040. Two consecutive Fibonacci numbers "
-         "share no common factor, and the ratio of one to the one before it tends to the golden ratio (1 + "
-         "√5)/2 ≈ 1.618034.",
-         "The Fibonacci number F_30, counting from F_0 = 0 and F_1 = 1, is 832040."},
+         "The Fibonacci number Fₙ for n = 30, counting from F₀ = 0 and F₁ = 1, is 832040."},
         {"fibonacci", R"({"n": 1000})",
-         "This calculation finds the Fibonacci number F_n for n = 1000. Starting from F_0 = 0 and F_1 = 1 it "
-         "applies the recurrence F_k = F_(k−1) + F_(k−2) once for each index up to n, keeping only the last "
-         "two terms, in exact integers of any size. The result is "
-         "43466557686937456435688527675040625802564660517371780402481729089536555417949051890403879840079255169"
-         "29592259308032263477520968962323987332247116164299644090653318793829896964992851600370447613779516684"
-         "9228875. Two consecutive Fibonacci numbers share no common factor, and the ratio of one to the one "
-         "before it tends to the golden ratio (1 + √5)/2 ≈ 1.618034.",
-         "The Fibonacci number F_1000, counting from F_0 = 0 and F_1 = 1, is "
-         "43466557686937456435688527675040625802564660517371780402481729089536555417949051890403879840079255169"
-         "29592259308032263477520968962323987332247116164299644090653318793829896964992851600370447613779516684"
-         "9228875."},
+         "This calculation finds the Fibonacci number Fₙ for n = 1000. Starting from F₀ = 0 and F₁ = 1 it "
+         "applies the recurrence Fₖ = Fₖ₋₁ + Fₖ₋₂ once for each index up to n, keeping only the last two "
+         "terms, in exact integers of any size. The result is "
+         "43466557686937456435688527675040625802564660517371780402481729089536555417949051890403879840079255169295922593080322634775209689623239873322471161642996440906533187938298969649928516003704476137795166849228875. "
+         "Two consecutive Fibonacci numbers share no common factor, and the ratio of one to the one before it "
+         "tends to the golden ratio (1 + √5)/2 ≈ 1.618034.",
+         "The Fibonacci number Fₙ for n = 1000, counting from F₀ = 0 and F₁ = 1, is "
+         "43466557686937456435688527675040625802564660517371780402481729089536555417949051890403879840079255169295922593080322634775209689623239873322471161642996440906533187938298969649928516003704476137795166849228875."},
         // inclusion_exclusion
         {"inclusion_exclusion", R"({"n": 1, "divisors": "2"})",
          "This calculation counts the whole numbers from 1 to n = 1 that are divisible by at least one of the "
          "divisors 2. By inclusion-exclusion it adds, over every non-empty subset of the divisors, the number "
-         "of multiples of their least common multiple, floor(n / lcm), with a plus sign for subsets of odd "
-         "size and a minus sign for those of even size, so that a number divisible by several of the divisors "
-         "is counted exactly once. The result is 0, and the count of the numbers from 1 to n divisible by none "
-         "of them is 1.",
+         "of multiples of their least common multiple, ⌊n / lcm⌋, with a plus sign for subsets of odd size and "
+         "a minus sign for those of even size, so that a number divisible by several of the divisors is "
+         "counted exactly once. The result is 0, and the count of the numbers from 1 to n divisible by none of "
+         "them is 1.",
          "Of the numbers 1 to 1, the count divisible by at least one of 2 is 0; by none, 1."},
         {"inclusion_exclusion", R"({"n": 100, "divisors": "2, 3, 5"})",
          "This calculation counts the whole numbers from 1 to n = 100 that are divisible by at least one of "
          "the divisors 2, 3, 5. By inclusion-exclusion it adds, over every non-empty subset of the divisors, "
-         "the number of multiples of their least common multiple, floor(n / lcm), with a plus sign for subsets "
-         "of odd size and a minus sign for those of even size, so that a number divisible by several of the "
+         "the number of multiples of their least common multiple, ⌊n / lcm⌋, with a plus sign for subsets of "
+         "odd size and a minus sign for those of even size, so that a number divisible by several of the "
          "divisors is counted exactly once. The result is 74, and the count of the numbers from 1 to n "
          "divisible by none of them is 26.",
          "Of the numbers 1 to 100, the count divisible by at least one of 2, 3, 5 is 74; by none, 26."},
         {"inclusion_exclusion", R"({"n": 10, "divisors": "1"})",
-         "This calculation counts the whole numbers from 1 to n = 10 that are divisible by at least one of "
-         "the divisors 1. By inclusion-exclusion it adds, over every non-empty subset of the divisors, the "
-         "number of multiples of their least common multiple, floor(n / lcm), with a plus sign for subsets of "
-         "odd size and a minus sign for those of even size, so that a number divisible by several of the "
-         "divisors is counted exactly once. The result is 10, and the count of the numbers from 1 to n "
-         "divisible by none of them is 0.",
+         "This calculation counts the whole numbers from 1 to n = 10 that are divisible by at least one of the "
+         "divisors 1. By inclusion-exclusion it adds, over every non-empty subset of the divisors, the number "
+         "of multiples of their least common multiple, ⌊n / lcm⌋, with a plus sign for subsets of odd size and "
+         "a minus sign for those of even size, so that a number divisible by several of the divisors is "
+         "counted exactly once. The result is 10, and the count of the numbers from 1 to n divisible by none "
+         "of them is 0.",
          "Of the numbers 1 to 10, the count divisible by at least one of 1 is 10; by none, 0."},
         {"inclusion_exclusion", R"({"n": 1000000000000000, "divisors": "2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13"})",
          "This calculation counts the whole numbers from 1 to n = 1000000000000000 that are divisible by at "
          "least one of the divisors 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13. By inclusion-exclusion it adds, "
          "over every non-empty subset of the divisors, the number of multiples of their least common multiple, "
-         "floor(n / lcm), with a plus sign for subsets of odd size and a minus sign for those of even size, so "
-         "that a number divisible by several of the divisors is counted exactly once. The result is "
+         "⌊n / lcm⌋, with a plus sign for subsets of odd size and a minus sign for those of even size, so that "
+         "a number divisible by several of the divisors is counted exactly once. The result is "
          "808191808191810, and the count of the numbers from 1 to n divisible by none of them is "
          "191808191808190.",
          "Of the numbers 1 to 1000000000000000, the count divisible by at least one of 2, 3, 4, 5, 6, 7, 8, "
@@ -919,32 +910,32 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
         {"integer_partitions", R"({"n": 0})",
          "This calculation counts the partitions of n = 0: the ways to write n as a sum of positive whole "
          "numbers when the order of the parts does not matter; 3, 2 + 1 and 1 + 1 + 1 give p(3) = 3. Euler's "
-         "pentagonal number theorem gives the recurrence p(m) = Σ (−1)^(j+1) (p(m − j(3j − 1)/2) + p(m − j(3j "
-         "+ 1)/2)) over j ≥ 1, where p(0) = 1 counts the empty sum and p of a negative number is 0; it is "
+         "pentagonal number theorem gives the recurrence p(m) = Σ (−1)ʲ⁺¹ (p(m − j(3j − 1)/2) + p(m − j(3j + "
+         "1)/2)) over j ≥ 1, where p(0) = 1 counts the empty sum and p of a negative number is 0; it is "
          "applied to every m up to n in exact integers. The result is 1.",
          "The number of partitions of 0, the ways to write it as a sum of positive whole numbers when the "
          "order of the parts does not matter, is 1."},
         {"integer_partitions", R"({"n": 1})",
          "This calculation counts the partitions of n = 1: the ways to write n as a sum of positive whole "
          "numbers when the order of the parts does not matter; 3, 2 + 1 and 1 + 1 + 1 give p(3) = 3. Euler's "
-         "pentagonal number theorem gives the recurrence p(m) = Σ (−1)^(j+1) (p(m − j(3j − 1)/2) + p(m − j(3j "
-         "+ 1)/2)) over j ≥ 1, where p(0) = 1 counts the empty sum and p of a negative number is 0; it is "
+         "pentagonal number theorem gives the recurrence p(m) = Σ (−1)ʲ⁺¹ (p(m − j(3j − 1)/2) + p(m − j(3j + "
+         "1)/2)) over j ≥ 1, where p(0) = 1 counts the empty sum and p of a negative number is 0; it is "
          "applied to every m up to n in exact integers. The result is 1.",
          "The number of partitions of 1, the ways to write it as a sum of positive whole numbers when the "
          "order of the parts does not matter, is 1."},
         {"integer_partitions", R"({"n": 5})",
          "This calculation counts the partitions of n = 5: the ways to write n as a sum of positive whole "
          "numbers when the order of the parts does not matter; 3, 2 + 1 and 1 + 1 + 1 give p(3) = 3. Euler's "
-         "pentagonal number theorem gives the recurrence p(m) = Σ (−1)^(j+1) (p(m − j(3j − 1)/2) + p(m − j(3j "
-         "+ 1)/2)) over j ≥ 1, where p(0) = 1 counts the empty sum and p of a negative number is 0; it is "
+         "pentagonal number theorem gives the recurrence p(m) = Σ (−1)ʲ⁺¹ (p(m − j(3j − 1)/2) + p(m − j(3j + "
+         "1)/2)) over j ≥ 1, where p(0) = 1 counts the empty sum and p of a negative number is 0; it is "
          "applied to every m up to n in exact integers. The result is 7.",
          "The number of partitions of 5, the ways to write it as a sum of positive whole numbers when the "
          "order of the parts does not matter, is 7."},
         {"integer_partitions", R"({"n": 2000})",
          "This calculation counts the partitions of n = 2000: the ways to write n as a sum of positive whole "
          "numbers when the order of the parts does not matter; 3, 2 + 1 and 1 + 1 + 1 give p(3) = 3. Euler's "
-         "pentagonal number theorem gives the recurrence p(m) = Σ (−1)^(j+1) (p(m − j(3j − 1)/2) + p(m − j(3j "
-         "+ 1)/2)) over j ≥ 1, where p(0) = 1 counts the empty sum and p of a negative number is 0; it is "
+         "pentagonal number theorem gives the recurrence p(m) = Σ (−1)ʲ⁺¹ (p(m − j(3j − 1)/2) + p(m − j(3j + "
+         "1)/2)) over j ≥ 1, where p(0) = 1 counts the empty sum and p of a negative number is 0; it is "
          "applied to every m up to n in exact integers. The result is "
          "4720819175619413888601432406799959512200344166.",
          "The number of partitions of 2000, the ways to write it as a sum of positive whole numbers when the "
@@ -990,38 +981,35 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "61119497604571044985756287880514600994219426752366915856603136862602484428109296905863799821216320."},
         // lucas
         {"lucas", R"({"n": 0})",
-         "This calculation finds the Lucas number L_n for n = 0. Starting from L_0 = 2 and L_1 = 1 it applies "
-         "the recurrence L_k = L_(k−1) + L_(k−2), the Fibonacci rule with other starting values, once for each "
-         "index up to n, in exact integers of any size. The result is 2. Lucas and Fibonacci numbers are tied "
-         "by L_n = F_(n−1) + F_(n+1) for n ≥ 1, and from n = 2 on L_n is the whole number nearest to φ^n, "
-         "where φ = (1 + √5)/2 is the golden ratio.",
-         "The Lucas number L_0, counting from L_0 = 2 and L_1 = 1, is 2."},
+         "This calculation finds the Lucas number Lₙ for n = 0. Starting from L₀ = 2 and L₁ = 1 it applies the "
+         "recurrence Lₖ = Lₖ₋₁ + Lₖ₋₂, the Fibonacci rule with other starting values, once for each index up "
+         "to n, in exact integers of any size. The result is 2. Lucas and Fibonacci numbers are tied by Lₙ = "
+         "Fₙ₋₁ + Fₙ₊₁ for n ≥ 1, and from n = 2 on Lₙ is the whole number nearest to φⁿ, where φ = (1 + √5)/2 "
+         "is the golden ratio.",
+         "The Lucas number Lₙ for n = 0, counting from L₀ = 2 and L₁ = 1, is 2."},
         {"lucas", R"({"n": 1})",
-         "This calculation finds the Lucas number L_n for n = 1. Starting from L_0 = 2 and L_1 = 1 it applies "
-         "the recurrence L_k = L_(k−1) + L_(k−2), the Fibonacci rule with other starting values, once for each "
-         "index up to n, in exact integers of any size. The result is 1. Lucas and Fibonacci numbers are tied "
-         "by L_n = F_(n−1) + F_(n+1) for n ≥ 1, and from n = 2 on L_n is the whole number nearest to φ^n, "
-         "where φ = (1 + √5)/2 is the golden ratio.",
-         "The Lucas number L_1, counting from L_0 = 2 and L_1 = 1, is 1."},
+         "This calculation finds the Lucas number Lₙ for n = 1. Starting from L₀ = 2 and L₁ = 1 it applies the "
+         "recurrence Lₖ = Lₖ₋₁ + Lₖ₋₂, the Fibonacci rule with other starting values, once for each index up "
+         "to n, in exact integers of any size. The result is 1. Lucas and Fibonacci numbers are tied by Lₙ = "
+         "Fₙ₋₁ + Fₙ₊₁ for n ≥ 1, and from n = 2 on Lₙ is the whole number nearest to φⁿ, where φ = (1 + √5)/2 "
+         "is the golden ratio.",
+         "The Lucas number Lₙ for n = 1, counting from L₀ = 2 and L₁ = 1, is 1."},
         {"lucas", R"({"n": 10})",
-         "This calculation finds the Lucas number L_n for n = 10. Starting from L_0 = 2 and L_1 = 1 it "
-         "applies the recurrence L_k = L_(k−1) + L_(k−2), the Fibonacci rule with other starting values, once "
-         "for each index up to n, in exact integers of any size. The result is 123. Lucas and Fibonacci "
-         "numbers are tied by L_n = F_(n−1) + F_(n+1) for n ≥ 1, and from n = 2 on L_n is the whole number "
-         "nearest to φ^n, where φ = (1 + √5)/2 is the golden ratio.",
-         "The Lucas number L_10, counting from L_0 = 2 and L_1 = 1, is 123."},
+         "This calculation finds the Lucas number Lₙ for n = 10. Starting from L₀ = 2 and L₁ = 1 it applies "
+         "the recurrence Lₖ = Lₖ₋₁ + Lₖ₋₂, the Fibonacci rule with other starting values, once for each index "
+         "up to n, in exact integers of any size. The result is 123. Lucas and Fibonacci numbers are tied by "
+         "Lₙ = Fₙ₋₁ + Fₙ₊₁ for n ≥ 1, and from n = 2 on Lₙ is the whole number nearest to φⁿ, where φ = (1 + "
+         "√5)/2 is the golden ratio.",
+         "The Lucas number Lₙ for n = 10, counting from L₀ = 2 and L₁ = 1, is 123."},
         {"lucas", R"({"n": 1000})",
-         "This calculation finds the Lucas number L_n for n = 1000. Starting from L_0 = 2 and L_1 = 1 it "
-         "applies the recurrence L_k = L_(k−1) + L_(k−2), the Fibonacci rule with other starting values, once "
-         "for each index up to n, in exact integers of any size. The result is "
-         "97194177735908175207981982079326473737797879155345685082728081084772518818444815269080619149045968297"
-         "67957830540320934740116303690766057397174086246375180164120149028409730909632268153167570766669532379"
-         "7578127. Lucas and Fibonacci numbers are tied by L_n = F_(n−1) + F_(n+1) for n ≥ 1, and from n = 2 "
-         "on L_n is the whole number nearest to φ^n, where φ = (1 + √5)/2 is the golden ratio.",
-         "The Lucas number L_1000, counting from L_0 = 2 and L_1 = 1, is "
-         "97194177735908175207981982079326473737797879155345685082728081084772518818444815269080619149045968297"
-         "67957830540320934740116303690766057397174086246375180164120149028409730909632268153167570766669532379"
-         "7578127."},
+         "This calculation finds the Lucas number Lₙ for n = 1000. Starting from L₀ = 2 and L₁ = 1 it applies "
+         "the recurrence Lₖ = Lₖ₋₁ + Lₖ₋₂, the Fibonacci rule with other starting values, once for each index "
+         "up to n, in exact integers of any size. The result is "
+         "97194177735908175207981982079326473737797879155345685082728081084772518818444815269080619149045968297679578305403209347401163036907660573971740862463751801641201490284097309096322681531675707666695323797578127. "
+         "Lucas and Fibonacci numbers are tied by Lₙ = Fₙ₋₁ + Fₙ₊₁ for n ≥ 1, and from n = 2 on Lₙ is the "
+         "whole number nearest to φⁿ, where φ = (1 + √5)/2 is the golden ratio.",
+         "The Lucas number Lₙ for n = 1000, counting from L₀ = 2 and L₁ = 1, is "
+         "97194177735908175207981982079326473737797879155345685082728081084772518818444815269080619149045968297679578305403209347401163036907660573971740862463751801641201490284097309096322681531675707666695323797578127."},
         // multinomial
         {"multinomial", R"({"counts": "0"})",
          "This calculation counts the ways to split n distinct items into labelled groups of the sizes 0, "
@@ -1098,36 +1086,36 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "This calculation counts the colourings of a circle of n beads with k colours, for n = 1 and k = 1, "
          "where two colourings that differ by a rotation count as the same necklace. By Burnside's lemma the "
          "count is the average, over the n rotations, of the number of colourings each leaves unchanged; a "
-         "rotation by j steps fixes k^gcd(j, n) of them, so the count is the sum of k^gcd(j, n) over j from 1 "
-         "to n, divided by n. The number of necklaces is 1; counting reflections as the same as well, the "
-         "number of bracelets is 1.",
+         "rotation by j steps fixes k to the power gcd(j, n) of them, so the count is the sum of k to the "
+         "power gcd(j, n) over j from 1 to n, divided by n. The number of necklaces is 1; counting reflections "
+         "as the same as well, the number of bracelets is 1.",
          "The number of necklaces of n beads in k colours, counting rotations as the same, is 1 for n = 1 and "
          "k = 1."},
         {"necklaces", R"({"beads": 2, "colours": 2})",
          "This calculation counts the colourings of a circle of n beads with k colours, for n = 2 and k = 2, "
          "where two colourings that differ by a rotation count as the same necklace. By Burnside's lemma the "
          "count is the average, over the n rotations, of the number of colourings each leaves unchanged; a "
-         "rotation by j steps fixes k^gcd(j, n) of them, so the count is the sum of k^gcd(j, n) over j from 1 "
-         "to n, divided by n. The number of necklaces is 3; counting reflections as the same as well, the "
-         "number of bracelets is 3.",
+         "rotation by j steps fixes k to the power gcd(j, n) of them, so the count is the sum of k to the "
+         "power gcd(j, n) over j from 1 to n, divided by n. The number of necklaces is 3; counting reflections "
+         "as the same as well, the number of bracelets is 3.",
          "The number of necklaces of n beads in k colours, counting rotations as the same, is 3 for n = 2 and "
          "k = 2."},
         {"necklaces", R"({"beads": 6, "colours": 3})",
          "This calculation counts the colourings of a circle of n beads with k colours, for n = 6 and k = 3, "
          "where two colourings that differ by a rotation count as the same necklace. By Burnside's lemma the "
          "count is the average, over the n rotations, of the number of colourings each leaves unchanged; a "
-         "rotation by j steps fixes k^gcd(j, n) of them, so the count is the sum of k^gcd(j, n) over j from 1 "
-         "to n, divided by n. The number of necklaces is 130; counting reflections as the same as well, the "
-         "number of bracelets is 92.",
+         "rotation by j steps fixes k to the power gcd(j, n) of them, so the count is the sum of k to the "
+         "power gcd(j, n) over j from 1 to n, divided by n. The number of necklaces is 130; counting "
+         "reflections as the same as well, the number of bracelets is 92.",
          "The number of necklaces of n beads in k colours, counting rotations as the same, is 130 for n = 6 "
          "and k = 3."},
         {"necklaces", R"({"beads": 60, "colours": 2})",
          "This calculation counts the colourings of a circle of n beads with k colours, for n = 60 and k = 2, "
          "where two colourings that differ by a rotation count as the same necklace. By Burnside's lemma the "
          "count is the average, over the n rotations, of the number of colourings each leaves unchanged; a "
-         "rotation by j steps fixes k^gcd(j, n) of them, so the count is the sum of k^gcd(j, n) over j from 1 "
-         "to n, divided by n. The number of necklaces is 19215358428046176; counting reflections as the same "
-         "as well, the number of bracelets is 9607680019329456.",
+         "rotation by j steps fixes k to the power gcd(j, n) of them, so the count is the sum of k to the "
+         "power gcd(j, n) over j from 1 to n, divided by n. The number of necklaces is 19215358428046176; "
+         "counting reflections as the same as well, the number of bracelets is 9607680019329456.",
          "The number of necklaces of n beads in k colours, counting rotations as the same, is "
          "19215358428046176 for n = 60 and k = 2."},
         // partitions_distinct
@@ -1264,46 +1252,40 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "1) + 1 = 999999999999999000000000000001 for k = 1000000000000000 and r = 1000000000000000."},
         // sequences_with_repetition
         {"sequences_with_repetition", R"({"n": 1, "k": 0})",
-         "This calculation counts, for n = 1 and k = 0, the sequences of length k whose entries are taken "
-         "from n symbols, where a symbol may appear any number of times and the order of the entries matters. "
-         "By the multiplication principle each of the k positions is an independent choice among all n "
-         "symbols, so the count is n^k, computed in exact integers. The result is 1. For k = 0 the only "
-         "sequence is the empty one, so the count is 1, and with a single symbol there is exactly one sequence "
-         "of each length.",
-         "The number of sequences of length k over n symbols, repetition allowed, is n^k = 1 for n = 1 and k "
-         "= 0."},
+         "This calculation counts, for n = 1 and k = 0, the sequences of length k whose entries are taken from "
+         "n symbols, where a symbol may appear any number of times and the order of the entries matters. By "
+         "the multiplication principle each of the k positions is an independent choice among all n symbols, "
+         "so the count is nᵏ, computed in exact integers. The result is 1. For k = 0 the only sequence is the "
+         "empty one, so the count is 1, and with a single symbol there is exactly one sequence of each length.",
+         "The number of sequences of length k over n symbols, repetition allowed, is nᵏ = 1 for n = 1 and k = "
+         "0."},
         {"sequences_with_repetition", R"({"n": 1, "k": 7})",
-         "This calculation counts, for n = 1 and k = 7, the sequences of length k whose entries are taken "
-         "from n symbols, where a symbol may appear any number of times and the order of the entries matters. "
-         "By the multiplication principle each of the k positions is an independent choice among all n "
-         "symbols, so the count is n^k, computed in exact integers. The result is 1. For k = 0 the only "
-         "sequence is the empty one, so the count is 1, and with a single symbol there is exactly one sequence "
-         "of each length.",
-         "The number of sequences of length k over n symbols, repetition allowed, is n^k = 1 for n = 1 and k "
-         "= 7."},
+         "This calculation counts, for n = 1 and k = 7, the sequences of length k whose entries are taken from "
+         "n symbols, where a symbol may appear any number of times and the order of the entries matters. By "
+         "the multiplication principle each of the k positions is an independent choice among all n symbols, "
+         "so the count is nᵏ, computed in exact integers. The result is 1. For k = 0 the only sequence is the "
+         "empty one, so the count is 1, and with a single symbol there is exactly one sequence of each length.",
+         "The number of sequences of length k over n symbols, repetition allowed, is nᵏ = 1 for n = 1 and k = "
+         "7."},
         {"sequences_with_repetition", R"({"n": 10, "k": 4})",
          "This calculation counts, for n = 10 and k = 4, the sequences of length k whose entries are taken "
          "from n symbols, where a symbol may appear any number of times and the order of the entries matters. "
          "By the multiplication principle each of the k positions is an independent choice among all n "
-         "symbols, so the count is n^k, computed in exact integers. The result is 10000. For k = 0 the only "
+         "symbols, so the count is nᵏ, computed in exact integers. The result is 10000. For k = 0 the only "
          "sequence is the empty one, so the count is 1, and with a single symbol there is exactly one sequence "
          "of each length.",
-         "The number of sequences of length k over n symbols, repetition allowed, is n^k = 10000 for n = 10 "
-         "and k = 4."},
+         "The number of sequences of length k over n symbols, repetition allowed, is nᵏ = 10000 for n = 10 and "
+         "k = 4."},
         {"sequences_with_repetition", R"({"n": 1000000, "k": 50})",
          "This calculation counts, for n = 1000000 and k = 50, the sequences of length k whose entries are "
          "taken from n symbols, where a symbol may appear any number of times and the order of the entries "
          "matters. By the multiplication principle each of the k positions is an independent choice among all "
-         "n symbols, so the count is n^k, computed in exact integers. The result is "
-         "10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000. "
+         "n symbols, so the count is nᵏ, computed in exact integers. The result is "
+         "1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000. "
          "For k = 0 the only sequence is the empty one, so the count is 1, and with a single symbol there is "
          "exactly one sequence of each length.",
-         "The number of sequences of length k over n symbols, repetition allowed, is n^k = "
-         "10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-         "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000 "
+         "The number of sequences of length k over n symbols, repetition allowed, is nᵏ = "
+         "1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000 "
          "for n = 1000000 and k = 50."},
         // stars_and_bars
         {"stars_and_bars", R"({"total": 0, "variables": 1})",
@@ -1369,7 +1351,7 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "the number of permutations of n elements that split into exactly k disjoint cycles. It fills a table "
          "by the recurrence c(n, k) = (n − 1) c(n − 1, k) + c(n − 1, k − 1), since element n either is "
          "inserted after one of the other n − 1 elements in their cycles or forms a cycle of its own, from "
-         "c(0, 0) = 1. The result is 1, and the signed Stirling number s(n, k) = (−1)^(n−k) c(n, k) is 1. Both "
+         "c(0, 0) = 1. The result is 1, and the signed Stirling number s(n, k) = (−1)ⁿ⁻ᵏ c(n, k) is 1. Both "
          "are 0 when k > n, and when k = 0 < n.",
          "The number of permutations of n elements with exactly k cycles, c(n, k), is 1 for n = 0 and k = 0."},
         {"stirling1", R"({"n": 1, "k": 0})",
@@ -1377,7 +1359,7 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "the number of permutations of n elements that split into exactly k disjoint cycles. It fills a table "
          "by the recurrence c(n, k) = (n − 1) c(n − 1, k) + c(n − 1, k − 1), since element n either is "
          "inserted after one of the other n − 1 elements in their cycles or forms a cycle of its own, from "
-         "c(0, 0) = 1. The result is 0, and the signed Stirling number s(n, k) = (−1)^(n−k) c(n, k) is 0. Both "
+         "c(0, 0) = 1. The result is 0, and the signed Stirling number s(n, k) = (−1)ⁿ⁻ᵏ c(n, k) is 0. Both "
          "are 0 when k > n, and when k = 0 < n.",
          "The number of permutations of n elements with exactly k cycles, c(n, k), is 0 for n = 1 and k = 0."},
         {"stirling1", R"({"n": 4, "k": 2})",
@@ -1385,28 +1367,27 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "the number of permutations of n elements that split into exactly k disjoint cycles. It fills a table "
          "by the recurrence c(n, k) = (n − 1) c(n − 1, k) + c(n − 1, k − 1), since element n either is "
          "inserted after one of the other n − 1 elements in their cycles or forms a cycle of its own, from "
-         "c(0, 0) = 1. The result is 11, and the signed Stirling number s(n, k) = (−1)^(n−k) c(n, k) is 11. "
-         "Both are 0 when k > n, and when k = 0 < n.",
+         "c(0, 0) = 1. The result is 11, and the signed Stirling number s(n, k) = (−1)ⁿ⁻ᵏ c(n, k) is 11. Both "
+         "are 0 when k > n, and when k = 0 < n.",
          "The number of permutations of n elements with exactly k cycles, c(n, k), is 11 for n = 4 and k = 2."},
         {"stirling1", R"({"n": 3, "k": 5})",
          "This calculation finds the unsigned Stirling number of the first kind c(n, k) for n = 3 and k = 5: "
          "the number of permutations of n elements that split into exactly k disjoint cycles. It fills a table "
          "by the recurrence c(n, k) = (n − 1) c(n − 1, k) + c(n − 1, k − 1), since element n either is "
          "inserted after one of the other n − 1 elements in their cycles or forms a cycle of its own, from "
-         "c(0, 0) = 1. The result is 0, and the signed Stirling number s(n, k) = (−1)^(n−k) c(n, k) is 0. Both "
+         "c(0, 0) = 1. The result is 0, and the signed Stirling number s(n, k) = (−1)ⁿ⁻ᵏ c(n, k) is 0. Both "
          "are 0 when k > n, and when k = 0 < n.",
          "The number of permutations of n elements with exactly k cycles, c(n, k), is 0 for n = 3 and k = 5."},
         {"stirling1", R"({"n": 100, "k": 1})",
-         "This calculation finds the unsigned Stirling number of the first kind c(n, k) for n = 100 and k = "
-         "1: the number of permutations of n elements that split into exactly k disjoint cycles. It fills a "
-         "table by the recurrence c(n, k) = (n − 1) c(n − 1, k) + c(n − 1, k − 1), since element n either is "
+         "This calculation finds the unsigned Stirling number of the first kind c(n, k) for n = 100 and k = 1: "
+         "the number of permutations of n elements that split into exactly k disjoint cycles. It fills a table "
+         "by the recurrence c(n, k) = (n − 1) c(n − 1, k) + c(n − 1, k − 1), since element n either is "
          "inserted after one of the other n − 1 elements in their cycles or forms a cycle of its own, from "
          "c(0, 0) = 1. The result is "
-         "93326215443944152681699238856266700490715968264381621468592963895217599993229915608941463976156518286"
-         "2536979208272237582511852109168640000000000000000000000, and the signed Stirling number s(n, k) = "
-         "(−1)^(n−k) c(n, k) is "
-         "-9332621544394415268169923885626670049071596826438162146859296389521759999322991560894146397615651828"
-         "62536979208272237582511852109168640000000000000000000000. Both are 0 when k > n, and when k = 0 < n.",
+         "933262154439441526816992388562667004907159682643816214685929638952175999932299156089414639761565182862536979208272237582511852109168640000000000000000000000, "
+         "and the signed Stirling number s(n, k) = (−1)ⁿ⁻ᵏ c(n, k) is "
+         "-933262154439441526816992388562667004907159682643816214685929638952175999932299156089414639761565182862536979208272237582511852109168640000000000000000000000. "
+         "Both are 0 when k > n, and when k = 0 < n.",
          "The number of permutations of n elements with exactly k cycles, c(n, k), is "
          "93326215443944152681699238856266700490715968264381621468592963895217599993229915608941463976156518286"
          "2536979208272237582511852109168640000000000000000000000 for n = 100 and k = 1."},
@@ -1987,16 +1968,16 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
     const Row rows[] = {
         // crt
         {"crt", R"({"residues": "2, 3, 2", "moduli": "3, 5, 7"})",
-         "This calculation solves the system x ≡ r_i (mod m_i) for the residues 2, 3, 2 and the moduli 3, 5, "
-         "7. It merges the congruences one at a time into a single one, x ≡ c modulo M: with g = gcd(M, m), "
-         "the next congruence can hold as well only when g divides r − c, and then the extended Euclidean "
+         "This calculation solves the system x ≡ rᵢ (mod mᵢ) for the residues 2, 3, 2 and the moduli 3, 5, 7. "
+         "It merges the congruences one at a time into a single one, x ≡ c modulo M: with g = gcd(M, m), the "
+         "next congruence can hold as well only when g divides r − c, and then the extended Euclidean "
          "algorithm finds the multiple of M to add to c, leaving one congruence modulo lcm(M, m). A system "
          "that fails this test is inconsistent and refused. The smallest non-negative solution is 23, and "
          "every solution differs from it by a multiple of 105, the least common multiple of the moduli.",
          "The smallest non-negative x congruent to 2, 3, 2 modulo 3, 5, 7 respectively is 23; it is unique "
          "modulo 105."},
         {"crt", R"({"residues": "1, 3", "moduli": "4, 6"})",
-         "This calculation solves the system x ≡ r_i (mod m_i) for the residues 1, 3 and the moduli 4, 6. It "
+         "This calculation solves the system x ≡ rᵢ (mod mᵢ) for the residues 1, 3 and the moduli 4, 6. It "
          "merges the congruences one at a time into a single one, x ≡ c modulo M: with g = gcd(M, m), the next "
          "congruence can hold as well only when g divides r − c, and then the extended Euclidean algorithm "
          "finds the multiple of M to add to c, leaving one congruence modulo lcm(M, m). A system that fails "
@@ -2004,7 +1985,7 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
          "differs from it by a multiple of 12, the least common multiple of the moduli.",
          "The smallest non-negative x congruent to 1, 3 modulo 4, 6 respectively is 9; it is unique modulo 12."},
         {"crt", R"({"residues": "0, 0", "moduli": "1, 1"})",
-         "This calculation solves the system x ≡ r_i (mod m_i) for the residues 0, 0 and the moduli 1, 1. It "
+         "This calculation solves the system x ≡ rᵢ (mod mᵢ) for the residues 0, 0 and the moduli 1, 1. It "
          "merges the congruences one at a time into a single one, x ≡ c modulo M: with g = gcd(M, m), the next "
          "congruence can hold as well only when g divides r − c, and then the extended Euclidean algorithm "
          "finds the multiple of M to add to c, leaving one congruence modulo lcm(M, m). A system that fails "
@@ -2013,29 +1994,27 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
          "The smallest non-negative x congruent to 0, 0 modulo 1, 1 respectively is 0; it is unique modulo 1."},
         // discrete_log
         {"discrete_log", R"({"base": 3, "target": 13, "modulus": 17})",
-         "This calculation finds the smallest exponent x ≥ 0 with g^x ≡ h (mod m) for g = 3, h = 13 and m = "
-         "17; g must be coprime to m. Baby-step giant-step, with s the integer square root of m plus 1, stores "
-         "g^j mod m for j from 0 to s − 1, keeping the smallest j for each value, and then tries h g^(−s i) "
-         "for i = 0, 1, ..., s until one of them is stored; the first match gives the smallest x = i s + j. "
-         "The result is 4, and g to that power leaves h modulo m. When no power of g leaves h, the request is "
-         "refused.",
-         "The smallest exponent x ≥ 0 with g^x ≡ h (mod m), for g = 3, h = 13 and m = 17, is 4."},
+         "This calculation finds the smallest exponent x ≥ 0 with gˣ ≡ h (mod m) for g = 3, h = 13 and m = 17; "
+         "g must be coprime to m. Baby-step giant-step, with s the integer square root of m plus 1, stores gʲ "
+         "mod m for j from 0 to s − 1, keeping the smallest j for each value, and then tries h g⁻ˢⁱ for i = 0, "
+         "1, ..., s until one of them is stored; the first match gives the smallest x = i s + j. The result is "
+         "4, and g to that power leaves h modulo m. When no power of g leaves h, the request is refused.",
+         "The smallest exponent x ≥ 0 with gˣ ≡ h (mod m), for g = 3, h = 13 and m = 17, is 4."},
         {"discrete_log", R"({"base": 2, "target": 1, "modulus": 5})",
-         "This calculation finds the smallest exponent x ≥ 0 with g^x ≡ h (mod m) for g = 2, h = 1 and m = 5; "
-         "g must be coprime to m. Baby-step giant-step, with s the integer square root of m plus 1, stores g^j "
-         "mod m for j from 0 to s − 1, keeping the smallest j for each value, and then tries h g^(−s i) for i "
-         "= 0, 1, ..., s until one of them is stored; the first match gives the smallest x = i s + j. The "
-         "result is 0, and g to that power leaves h modulo m. When no power of g leaves h, the request is "
-         "refused.",
-         "The smallest exponent x ≥ 0 with g^x ≡ h (mod m), for g = 2, h = 1 and m = 5, is 0."},
+         "This calculation finds the smallest exponent x ≥ 0 with gˣ ≡ h (mod m) for g = 2, h = 1 and m = 5; g "
+         "must be coprime to m. Baby-step giant-step, with s the integer square root of m plus 1, stores gʲ "
+         "mod m for j from 0 to s − 1, keeping the smallest j for each value, and then tries h g⁻ˢⁱ for i = 0, "
+         "1, ..., s until one of them is stored; the first match gives the smallest x = i s + j. The result is "
+         "0, and g to that power leaves h modulo m. When no power of g leaves h, the request is refused.",
+         "The smallest exponent x ≥ 0 with gˣ ≡ h (mod m), for g = 2, h = 1 and m = 5, is 0."},
         {"discrete_log", R"({"base": 5, "target": 5, "modulus": 999999999989})",
-         "This calculation finds the smallest exponent x ≥ 0 with g^x ≡ h (mod m) for g = 5, h = 5 and m = "
+         "This calculation finds the smallest exponent x ≥ 0 with gˣ ≡ h (mod m) for g = 5, h = 5 and m = "
          "999999999989; g must be coprime to m. Baby-step giant-step, with s the integer square root of m plus "
-         "1, stores g^j mod m for j from 0 to s − 1, keeping the smallest j for each value, and then tries h "
-         "g^(−s i) for i = 0, 1, ..., s until one of them is stored; the first match gives the smallest x = i "
-         "s + j. The result is 1, and g to that power leaves h modulo m. When no power of g leaves h, the "
-         "request is refused.",
-         "The smallest exponent x ≥ 0 with g^x ≡ h (mod m), for g = 5, h = 5 and m = 999999999989, is 1."},
+         "1, stores gʲ mod m for j from 0 to s − 1, keeping the smallest j for each value, and then tries h "
+         "g⁻ˢⁱ for i = 0, 1, ..., s until one of them is stored; the first match gives the smallest x = i s + "
+         "j. The result is 1, and g to that power leaves h modulo m. When no power of g leaves h, the request "
+         "is refused.",
+         "The smallest exponent x ≥ 0 with gˣ ≡ h (mod m), for g = 5, h = 5 and m = 999999999989, is 1."},
         // linear_congruence
         {"linear_congruence", R"({"a": 3, "b": 4, "m": 7})",
          "This calculation solves a x ≡ b (mod m) for a = 3, b = 4 and m = 7. With g = gcd(a, m) it is "
@@ -2089,28 +2068,28 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
          "The inverse of -3 modulo 11, the x from 0 to m − 1 with a x ≡ 1 (mod m), is 7."},
         // mod_pow
         {"mod_pow", R"({"base": 3, "exponent": 200, "modulus": 13})",
-         "This calculation finds the remainder of a^e on division by m for a = 3, e = 200 and m = 13. Binary "
+         "This calculation finds the remainder of aᵉ on division by m for a = 3, e = 200 and m = 13. Binary "
          "square-and-multiply reduces the base modulo m and then works through the bits of e from the lowest, "
          "squaring the base at each bit and multiplying it into the result where the bit is 1, with a "
          "reduction modulo m after every product, so the full power is never formed. The result is 9, from 0 "
          "to m − 1; any power with e = 0 leaves 1, except modulo 1, where everything leaves 0.",
          "The modular exponentiation of 3 to the power of 200 modulo 13 yields a result of 9."},
         {"mod_pow", R"({"base": 5, "exponent": 0, "modulus": 1})",
-         "This calculation finds the remainder of a^e on division by m for a = 5, e = 0 and m = 1. Binary "
+         "This calculation finds the remainder of aᵉ on division by m for a = 5, e = 0 and m = 1. Binary "
          "square-and-multiply reduces the base modulo m and then works through the bits of e from the lowest, "
          "squaring the base at each bit and multiplying it into the result where the bit is 1, with a "
          "reduction modulo m after every product, so the full power is never formed. The result is 0, from 0 "
          "to m − 1; any power with e = 0 leaves 1, except modulo 1, where everything leaves 0.",
          "The modular exponentiation of 5 to the power of 0 modulo 1 yields a result of 0."},
         {"mod_pow", R"({"base": -3, "exponent": 3, "modulus": 7})",
-         "This calculation finds the remainder of a^e on division by m for a = -3, e = 3 and m = 7. Binary "
+         "This calculation finds the remainder of aᵉ on division by m for a = -3, e = 3 and m = 7. Binary "
          "square-and-multiply reduces the base modulo m and then works through the bits of e from the lowest, "
          "squaring the base at each bit and multiplying it into the result where the bit is 1, with a "
          "reduction modulo m after every product, so the full power is never formed. The result is 1, from 0 "
          "to m − 1; any power with e = 0 leaves 1, except modulo 1, where everything leaves 0.",
          "The modular exponentiation of -3 to the power of 3 modulo 7 yields a result of 1."},
         {"mod_pow", R"({"base": 2, "exponent": 0, "modulus": 5})",
-         "This calculation finds the remainder of a^e on division by m for a = 2, e = 0 and m = 5. Binary "
+         "This calculation finds the remainder of aᵉ on division by m for a = 2, e = 0 and m = 5. Binary "
          "square-and-multiply reduces the base modulo m and then works through the bits of e from the lowest, "
          "squaring the base at each bit and multiplying it into the result where the bit is 1, with a "
          "reduction modulo m after every product, so the full power is never formed. The result is 1, from 0 "
@@ -2140,52 +2119,52 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
          "Dividing 0 by 1 leaves the remainder 0, from 0 to m − 1, with the quotient 0."},
         // multiplicative_order
         {"multiplicative_order", R"({"a": 2, "n": 7})",
-         "This calculation finds the smallest k ≥ 1 with a^k ≡ 1 (mod n) for a = 2 and n = 7; a must be "
-         "coprime to n. It reduces a modulo n and starts from Carmichael's function λ(n), which every such "
-         "order divides; for each prime p dividing λ(n) it divides the exponent k by p as long as p divides k "
-         "and a^(k/p) is still 1 modulo n. What is left is the order, 3. It divides λ(n) and Euler's totient "
-         "φ(n), and equals φ(n) exactly when a is a primitive root modulo n.",
-         "The multiplicative order of 2 modulo 7, the smallest k ≥ 1 with a^k ≡ 1 (mod n), is 3."},
+         "This calculation finds the smallest k ≥ 1 with aᵏ ≡ 1 (mod n) for a = 2 and n = 7; a must be coprime "
+         "to n. It reduces a modulo n and starts from Carmichael's function λ(n), which every such order "
+         "divides; for each prime p dividing λ(n) it divides the exponent k by p as long as p divides k and a "
+         "to the power k/p is still 1 modulo n. What is left is the order, 3. It divides λ(n) and Euler's "
+         "totient φ(n), and equals φ(n) exactly when a is a primitive root modulo n.",
+         "The multiplicative order of 2 modulo 7, the smallest k ≥ 1 with aᵏ ≡ 1 (mod n), is 3."},
         {"multiplicative_order", R"({"a": 1, "n": 2})",
-         "This calculation finds the smallest k ≥ 1 with a^k ≡ 1 (mod n) for a = 1 and n = 2; a must be "
-         "coprime to n. It reduces a modulo n and starts from Carmichael's function λ(n), which every such "
-         "order divides; for each prime p dividing λ(n) it divides the exponent k by p as long as p divides k "
-         "and a^(k/p) is still 1 modulo n. What is left is the order, 1. It divides λ(n) and Euler's totient "
-         "φ(n), and equals φ(n) exactly when a is a primitive root modulo n.",
-         "The multiplicative order of 1 modulo 2, the smallest k ≥ 1 with a^k ≡ 1 (mod n), is 1."},
+         "This calculation finds the smallest k ≥ 1 with aᵏ ≡ 1 (mod n) for a = 1 and n = 2; a must be coprime "
+         "to n. It reduces a modulo n and starts from Carmichael's function λ(n), which every such order "
+         "divides; for each prime p dividing λ(n) it divides the exponent k by p as long as p divides k and a "
+         "to the power k/p is still 1 modulo n. What is left is the order, 1. It divides λ(n) and Euler's "
+         "totient φ(n), and equals φ(n) exactly when a is a primitive root modulo n.",
+         "The multiplicative order of 1 modulo 2, the smallest k ≥ 1 with aᵏ ≡ 1 (mod n), is 1."},
         {"multiplicative_order", R"({"a": -1, "n": 7})",
-         "This calculation finds the smallest k ≥ 1 with a^k ≡ 1 (mod n) for a = -1 and n = 7; a must be "
+         "This calculation finds the smallest k ≥ 1 with aᵏ ≡ 1 (mod n) for a = -1 and n = 7; a must be "
          "coprime to n. It reduces a modulo n and starts from Carmichael's function λ(n), which every such "
          "order divides; for each prime p dividing λ(n) it divides the exponent k by p as long as p divides k "
-         "and a^(k/p) is still 1 modulo n. What is left is the order, 2. It divides λ(n) and Euler's totient "
-         "φ(n), and equals φ(n) exactly when a is a primitive root modulo n.",
-         "The multiplicative order of -1 modulo 7, the smallest k ≥ 1 with a^k ≡ 1 (mod n), is 2."},
+         "and a to the power k/p is still 1 modulo n. What is left is the order, 2. It divides λ(n) and "
+         "Euler's totient φ(n), and equals φ(n) exactly when a is a primitive root modulo n.",
+         "The multiplicative order of -1 modulo 7, the smallest k ≥ 1 with aᵏ ≡ 1 (mod n), is 2."},
         {"multiplicative_order", R"({"a": 3, "n": 100})",
-         "This calculation finds the smallest k ≥ 1 with a^k ≡ 1 (mod n) for a = 3 and n = 100; a must be "
+         "This calculation finds the smallest k ≥ 1 with aᵏ ≡ 1 (mod n) for a = 3 and n = 100; a must be "
          "coprime to n. It reduces a modulo n and starts from Carmichael's function λ(n), which every such "
          "order divides; for each prime p dividing λ(n) it divides the exponent k by p as long as p divides k "
-         "and a^(k/p) is still 1 modulo n. What is left is the order, 20. It divides λ(n) and Euler's totient "
-         "φ(n), and equals φ(n) exactly when a is a primitive root modulo n.",
-         "The multiplicative order of 3 modulo 100, the smallest k ≥ 1 with a^k ≡ 1 (mod n), is 20."},
+         "and a to the power k/p is still 1 modulo n. What is left is the order, 20. It divides λ(n) and "
+         "Euler's totient φ(n), and equals φ(n) exactly when a is a primitive root modulo n.",
+         "The multiplicative order of 3 modulo 100, the smallest k ≥ 1 with aᵏ ≡ 1 (mod n), is 20."},
         // primitive_root
         {"primitive_root", R"({"p": 2})",
          "This calculation finds the smallest primitive root modulo the prime p = 2: a number g whose powers "
-         "g, g^2, ..., g^(p−1) run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g "
-         "= 2, 3, ... in turn; g is a primitive root exactly when g^((p−1)/q) is not 1 modulo p for any prime "
-         "q dividing p − 1, since its order divides p − 1 and would otherwise divide one of those quotients. "
-         "The result is 1. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
+         "g, g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 2, "
+         "3, ... in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for "
+         "any prime q dividing p − 1, since its order divides p − 1 and would otherwise divide one of those "
+         "quotients. The result is 1. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
          "The smallest primitive root modulo the prime 2, whose powers give every non-zero residue, is 1."},
         {"primitive_root", R"({"p": 3})",
          "This calculation finds the smallest primitive root modulo the prime p = 3: a number g whose powers "
-         "g, g^2, ..., g^(p−1) run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g "
-         "= 2, 3, ... in turn; g is a primitive root exactly when g^((p−1)/q) is not 1 modulo p for any prime "
-         "q dividing p − 1, since its order divides p − 1 and would otherwise divide one of those quotients. "
-         "The result is 2. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
+         "g, g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 2, "
+         "3, ... in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for "
+         "any prime q dividing p − 1, since its order divides p − 1 and would otherwise divide one of those "
+         "quotients. The result is 2. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
          "The smallest primitive root modulo the prime 3, whose powers give every non-zero residue, is 2."},
         {"primitive_root", R"({"p": 409})",
-         "This calculation finds the smallest primitive root modulo the prime p = 409: a number g whose "
-         "powers g, g^2, ..., g^(p−1) run through every non-zero residue 1 to p − 1. It factorises p − 1 and "
-         "tries g = 2, 3, ... in turn; g is a primitive root exactly when g^((p−1)/q) is not 1 modulo p for "
+         "This calculation finds the smallest primitive root modulo the prime p = 409: a number g whose powers "
+         "g, g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 2, "
+         "3, ... in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for "
          "any prime q dividing p − 1, since its order divides p − 1 and would otherwise divide one of those "
          "quotients. The result is 21. Modulo 2 the only non-zero residue is 1, which is its own primitive "
          "root.",
@@ -2232,41 +2211,41 @@ TEST(Explanations, NumberRepresentationsReadTrueAtTheEdgeInputs) {
         // twos_complement
         {"twos_complement", R"({"n": -5, "bits": 8})",
          "This calculation writes the integer n = -5 in two's complement with b = 8 bits, which holds the "
-         "integers from −2^(b−1) to 2^(b−1) − 1. A non-negative n is written in binary and padded with zeros "
-         "on the left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, "
-         "which is the same as n + 2^b. The pattern is 11111011, and read as an unsigned number, n modulo 2^b, "
-         "it is 251. The leftmost bit is 1 exactly when n is negative.",
+         "integers from −2ᵇ⁻¹ to 2ᵇ⁻¹ − 1. A non-negative n is written in binary and padded with zeros on the "
+         "left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, which is "
+         "the same as n + 2ᵇ. The pattern is 11111011, and read as an unsigned number, n modulo 2ᵇ, it is 251. "
+         "The leftmost bit is 1 exactly when n is negative.",
          "In 8-bit two's complement, -5 is the bit pattern 11111011, which read as an unsigned number is 251."},
         {"twos_complement", R"({"n": 127, "bits": 8})",
          "This calculation writes the integer n = 127 in two's complement with b = 8 bits, which holds the "
-         "integers from −2^(b−1) to 2^(b−1) − 1. A non-negative n is written in binary and padded with zeros "
-         "on the left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, "
-         "which is the same as n + 2^b. The pattern is 01111111, and read as an unsigned number, n modulo 2^b, "
-         "it is 127. The leftmost bit is 1 exactly when n is negative.",
+         "integers from −2ᵇ⁻¹ to 2ᵇ⁻¹ − 1. A non-negative n is written in binary and padded with zeros on the "
+         "left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, which is "
+         "the same as n + 2ᵇ. The pattern is 01111111, and read as an unsigned number, n modulo 2ᵇ, it is 127. "
+         "The leftmost bit is 1 exactly when n is negative.",
          "In 8-bit two's complement, 127 is the bit pattern 01111111, which read as an unsigned number is 127."},
         {"twos_complement", R"({"n": -1, "bits": 64})",
          "This calculation writes the integer n = -1 in two's complement with b = 64 bits, which holds the "
-         "integers from −2^(b−1) to 2^(b−1) − 1. A non-negative n is written in binary and padded with zeros "
-         "on the left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, "
-         "which is the same as n + 2^b. The pattern is "
-         "1111111111111111111111111111111111111111111111111111111111111111, and read as an unsigned number, n "
-         "modulo 2^b, it is 18446744073709551615. The leftmost bit is 1 exactly when n is negative.",
+         "integers from −2ᵇ⁻¹ to 2ᵇ⁻¹ − 1. A non-negative n is written in binary and padded with zeros on the "
+         "left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, which is "
+         "the same as n + 2ᵇ. The pattern is 1111111111111111111111111111111111111111111111111111111111111111, "
+         "and read as an unsigned number, n modulo 2ᵇ, it is 18446744073709551615. The leftmost bit is 1 "
+         "exactly when n is negative.",
          "In 64-bit two's complement, -1 is the bit pattern "
          "1111111111111111111111111111111111111111111111111111111111111111, which read as an unsigned number "
          "is 18446744073709551615."},
         {"twos_complement", R"({"n": 0, "bits": 2})",
          "This calculation writes the integer n = 0 in two's complement with b = 2 bits, which holds the "
-         "integers from −2^(b−1) to 2^(b−1) − 1. A non-negative n is written in binary and padded with zeros "
-         "on the left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, "
-         "which is the same as n + 2^b. The pattern is 00, and read as an unsigned number, n modulo 2^b, it is "
-         "0. The leftmost bit is 1 exactly when n is negative.",
+         "integers from −2ᵇ⁻¹ to 2ᵇ⁻¹ − 1. A non-negative n is written in binary and padded with zeros on the "
+         "left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, which is "
+         "the same as n + 2ᵇ. The pattern is 00, and read as an unsigned number, n modulo 2ᵇ, it is 0. The "
+         "leftmost bit is 1 exactly when n is negative.",
          "In 2-bit two's complement, 0 is the bit pattern 00, which read as an unsigned number is 0."},
         {"twos_complement", R"({"n": -2, "bits": 2})",
          "This calculation writes the integer n = -2 in two's complement with b = 2 bits, which holds the "
-         "integers from −2^(b−1) to 2^(b−1) − 1. A non-negative n is written in binary and padded with zeros "
-         "on the left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, "
-         "which is the same as n + 2^b. The pattern is 10, and read as an unsigned number, n modulo 2^b, it is "
-         "2. The leftmost bit is 1 exactly when n is negative.",
+         "integers from −2ᵇ⁻¹ to 2ᵇ⁻¹ − 1. A non-negative n is written in binary and padded with zeros on the "
+         "left to b bits; a negative one is written as |n| in binary, every bit inverted and 1 added, which is "
+         "the same as n + 2ᵇ. The pattern is 10, and read as an unsigned number, n modulo 2ᵇ, it is 2. The "
+         "leftmost bit is 1 exactly when n is negative.",
          "In 2-bit two's complement, -2 is the bit pattern 10, which read as an unsigned number is 2."},
     };
     expect_rows(rows);
@@ -2471,32 +2450,32 @@ TEST(Explanations, CryptographyReadTrueAtTheEdgeInputs) {
         // diffie_hellman
         {"diffie_hellman", R"({"p": 23, "g": 5, "a": 6, "b": 15})",
          "This calculation follows a Diffie-Hellman key exchange modulo the prime p = 23 with the base g = 5. "
-         "The first party keeps the exponent a = 6 secret and publishes A = g^a mod p = 8; the second keeps b "
-         "= 15 and publishes B = g^b mod p = 19. Each raises the other's public value to its own secret "
-         "exponent: B^a and A^b are both g^(ab) modulo p, so the two arrive at the same shared secret, 2, "
-         "while an eavesdropper who sees only p, g, A and B would have to solve a discrete logarithm.",
+         "The first party keeps the exponent a = 6 secret and publishes A = gᵃ mod p = 8; the second keeps b = "
+         "15 and publishes B = gᵇ mod p = 19. Each raises the other's public value to its own secret exponent: "
+         "Bᵃ and Aᵇ are both gᵃᵇ modulo p, so the two arrive at the same shared secret, 2, while an "
+         "eavesdropper who sees only p, g, A and B would have to solve a discrete logarithm.",
          "With p = 23 and g = 5 the public values are A = 8, B = 19, and the shared secret is 2."},
         {"diffie_hellman", R"({"p": 3, "g": 2, "a": 1, "b": 1})",
          "This calculation follows a Diffie-Hellman key exchange modulo the prime p = 3 with the base g = 2. "
-         "The first party keeps the exponent a = 1 secret and publishes A = g^a mod p = 2; the second keeps b "
-         "= 1 and publishes B = g^b mod p = 2. Each raises the other's public value to its own secret "
-         "exponent: B^a and A^b are both g^(ab) modulo p, so the two arrive at the same shared secret, 2, "
-         "while an eavesdropper who sees only p, g, A and B would have to solve a discrete logarithm.",
+         "The first party keeps the exponent a = 1 secret and publishes A = gᵃ mod p = 2; the second keeps b = "
+         "1 and publishes B = gᵇ mod p = 2. Each raises the other's public value to its own secret exponent: "
+         "Bᵃ and Aᵇ are both gᵃᵇ modulo p, so the two arrive at the same shared secret, 2, while an "
+         "eavesdropper who sees only p, g, A and B would have to solve a discrete logarithm.",
          "With p = 3 and g = 2 the public values are A = 2, B = 2, and the shared secret is 2."},
         // elgamal_encrypt
         {"elgamal_encrypt", R"({"p": 467, "g": 2, "x": 127, "k": 213, "m": 100})",
-         "This calculation encrypts the message m = 100 with ElGamal modulo the prime p = 467 and the base g "
-         "= 2. The receiver's private key x = 127 gives the public key h = g^x mod p = 132. The sender picks "
-         "the ephemeral exponent k = 213 and sends two numbers: c1 = g^k mod p = 29, and c2 = 375, the message "
-         "times h^k modulo p. The receiver, who knows x, raises c1 to the power x to recover h^k and divides "
-         "it out of c2 to read the message again; every power is taken by square-and-multiply modulo p.",
+         "This calculation encrypts the message m = 100 with ElGamal modulo the prime p = 467 and the base g = "
+         "2. The receiver's private key x = 127 gives the public key h = gˣ mod p = 132. The sender picks the "
+         "ephemeral exponent k = 213 and sends two numbers: c1 = gᵏ mod p = 29, and c2 = 375, the message "
+         "times hᵏ modulo p. The receiver, who knows x, raises c1 to the power x to recover hᵏ and divides it "
+         "out of c2 to read the message again; every power is taken by square-and-multiply modulo p.",
          "ElGamal with p = 467 and g = 2: public key h = 132, ciphertext (c1, c2) = (29, 375)."},
         {"elgamal_encrypt", R"({"p": 3, "g": 2, "x": 1, "k": 1, "m": 1})",
          "This calculation encrypts the message m = 1 with ElGamal modulo the prime p = 3 and the base g = 2. "
-         "The receiver's private key x = 1 gives the public key h = g^x mod p = 2. The sender picks the "
-         "ephemeral exponent k = 1 and sends two numbers: c1 = g^k mod p = 2, and c2 = 2, the message times "
-         "h^k modulo p. The receiver, who knows x, raises c1 to the power x to recover h^k and divides it out "
-         "of c2 to read the message again; every power is taken by square-and-multiply modulo p.",
+         "The receiver's private key x = 1 gives the public key h = gˣ mod p = 2. The sender picks the "
+         "ephemeral exponent k = 1 and sends two numbers: c1 = gᵏ mod p = 2, and c2 = 2, the message times hᵏ "
+         "modulo p. The receiver, who knows x, raises c1 to the power x to recover hᵏ and divides it out of c2 "
+         "to read the message again; every power is taken by square-and-multiply modulo p.",
          "ElGamal with p = 3 and g = 2: public key h = 2, ciphertext (c1, c2) = (2, 2)."},
         // rsa_decrypt
         {"rsa_decrypt", R"({"c": 2790, "d": 2753, "n": 3233})",

@@ -72,6 +72,35 @@ char32_t superscript(char32_t c) {
     }
 }
 
+// The subscript form of a character, or 0 where Unicode (or the fonts)
+// has none.
+char32_t subscript(char32_t c) {
+    if (c >= '0' && c <= '9') return 0x2080 + (c - '0');
+    switch (c) {
+    case 'a': return 0x2090;
+    case 'e': return 0x2091;
+    case 'o': return 0x2092;
+    case 'x': return 0x2093;
+    case 'h': return 0x2095;
+    case 'k': return 0x2096;
+    case 'l': return 0x2097;
+    case 'm': return 0x2098;
+    case 'n': return 0x2099;
+    case 'p': return 0x209A;
+    case 's': return 0x209B;
+    case 't': return 0x209C;
+    case 'i': return 0x1D62;
+    case 'r': return 0x1D63;
+    case 'u': return 0x1D64;
+    case 'v': return 0x1D65;
+    case '+': return 0x208A;
+    case '-':
+    case 0x2212: return 0x208B;
+    case '=': return 0x208C;
+    default: return 0;
+    }
+}
+
 // The index just past the bracket that closes the one at `open`, or npos.
 size_t closing(const std::u32string& t, size_t open) {
     const char32_t o = t[open], c = o == '(' ? U')' : o == '{' ? U'}' : U']';
@@ -131,6 +160,35 @@ std::u32string math_chars(const std::u32string& t) {
             else out += t.substr(i, from - i);
             i = power.empty() ? from : end;
             continue;
+        }
+        // An index after a letter: "B_n", "r_i", "L_(k-1)". A name such as
+        // "x_min" (several letters, no brackets) stays as it is.
+        if (c == '_' && i > 0 && ascii_alnum(t[i - 1]) && i + 1 < t.size()) {
+            std::u32string index;
+            size_t end = i + 1;
+            if (t[i + 1] == '(' || t[i + 1] == '{') {
+                const size_t close = closing(t, i + 1);
+                if (close != std::u32string::npos) {
+                    index = t.substr(i + 2, close - i - 3);
+                    end = close;
+                }
+            } else if (ascii_alnum(t[i + 1]) && (i + 2 >= t.size() || !ascii_alnum(t[i + 2]))) {
+                index = t.substr(i + 1, 1);
+                end = i + 2;
+            }
+            std::u32string lowered;
+            bool all = !index.empty();
+            for (char32_t p : index) {
+                if (p == ' ') continue;
+                const char32_t s = subscript(p);
+                all = all && s != 0;
+                lowered += s;
+            }
+            if (all) {
+                out += lowered;
+                i = end;
+                continue;
+            }
         }
         if (c == '*') { out += U'·'; ++i; continue; }
         if (word_start) {
@@ -231,7 +289,48 @@ std::string keep_tail(std::string_view text, size_t n) {
     return ".." + utf8_text(std::u32string_view(chars).substr(chars.size() - keep));
 }
 
-std::string first_upper(std::string_view text) { return with_first_mapped(text, Case::Upper); }
+namespace {
+
+// A letter of a word: upper, lower, title case or other. Modifier letters
+// (the superscripts "ᵉ", "ⁿ" and subscripts "ₙ") write a variable's power
+// or index, so they end a one-letter word.
+bool word_letter(char32_t c) {
+    switch (u_charType(static_cast<UChar32>(c))) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_OTHER_LETTER: return true;
+    default: return false;
+    }
+}
+
+// A text that opens with a mathematical symbol: a one-letter word (a
+// letter followed by a non-letter or nothing), other than the article "a"
+// before a word.
+bool opens_with_symbol(std::string_view text) {
+    size_t i = 0;
+    const char32_t first = next_utf8_char(text, i);
+    if (!word_letter(first)) return false;
+    if (i >= text.size()) return true;
+    size_t j = i;
+    const char32_t second = next_utf8_char(text, j);
+    if (word_letter(second)) return false;
+    if (first == 'a' && second == ' ' && j < text.size()) {
+        size_t k = j;
+        const char32_t next = next_utf8_char(text, k);
+        size_t after = k;
+        const bool word = word_letter(next) && after < text.size() && word_letter(next_utf8_char(text, after));
+        if (word) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string first_upper(std::string_view text) {
+    if (text.empty() || opens_with_symbol(text)) return std::string(text);
+    return with_first_mapped(text, Case::Upper);
+}
 
 std::string lowercase_first(std::string_view text) { return with_first_mapped(text, Case::Lower); }
 

@@ -36,7 +36,10 @@ std::string shorten_text(std::string_view text, size_t n);
 // The text when it has at most n characters, else ".." and its last n - 2.
 std::string keep_tail(std::string_view text, size_t n);
 
-// The first character by its full upper-case mapping ("ß" gives "SS").
+// The first character by its full upper-case mapping ("ß" gives "SS"),
+// unless the text opens with a mathematical symbol, a one-letter word
+// ("a⁻¹ mod m", "c = mᵉ mod n", "p(n)"), whose case is its meaning; the
+// article "a" before a word ("a prime") is no symbol.
 std::string first_upper(std::string_view text);
 // The first character lower-cased, unless the first word (up to the first
 // white space) holds two or more upper-case letters.

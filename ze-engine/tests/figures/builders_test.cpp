@@ -37,7 +37,8 @@ TEST(ComputedTitle, ReadsAsEnglish) {
 
 TEST(ComputedTitle, ValueLabelCutsAt48) {
     EXPECT_EQ(value_label(value("c", "3", "number of parts", "kg")), "Number of parts (kg)");
-    EXPECT_EQ(value_label(value("c", "3", "", "1")), "C");
+    // A one-letter name is a symbol and keeps its case.
+    EXPECT_EQ(value_label(value("c", "3", "", "1")), "c");
     const std::string long_meaning = "an optimal colouring: each vertex with its colour, numbered from 1";
     EXPECT_EQ(value_label(value("c", "3", long_meaning)), "An optimal colouring: each vertex with its co...");
 }

@@ -41,7 +41,7 @@ TEST(EveryEntryFigure, AgainstAnIncreasingList) {
     const std::optional<FigureContent> f =
         every_entry_figure(context_of({list("x", "[1, 2, 3, 4]"), list("y", "[0.5, 1.5, 2.25, 4.0]")}));
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->title, "Y against x");
+    EXPECT_EQ(f->title, "y against x");  // the symbol y keeps its case
     EXPECT_EQ(f->caption, "The computed y plotted against x (4 points, from your inputs).");
     EXPECT_EQ(count_of(f->body, "r=\"3.5\""), 4u);
     // Three entries are too few to plot against: every entry instead.

@@ -57,6 +57,33 @@ TEST(FigureTexts, CaseOfTheFirstCharacter) {
     EXPECT_EQ(label_stem("plain"), "plain");
 }
 
+// A meaning that opens with a mathematical symbol keeps its case: the
+// symbol's case is part of what it means ("a⁻¹ mod m" is no "A⁻¹ mod m").
+TEST(FigureTexts, FirstUpperLeavesASymbolAlone) {
+    struct Row {
+        std::string in, out;
+    } rows[] = {
+        {"the ciphertext c = mᵉ mod n", "The ciphertext c = mᵉ mod n"},
+        {"a prime modulus", "A prime modulus"},
+        {"a maximum clique (the lexicographically smallest)", "A maximum clique (the lexicographically smallest)"},
+        {"mod m", "Mod m"},
+        {"a⁻¹ mod m", "a⁻¹ mod m"},
+        {"c = mᵉ mod n", "c = mᵉ mod n"},
+        {"p(n)", "p(n)"},
+        {"q = ⌊a/m⌋", "q = ⌊a/m⌋"},
+        {"n − isqrt²", "n − isqrt²"},
+        {"b/g: the step of x between solutions", "b/g: the step of x between solutions"},
+        {"k (r − 1) + 1", "k (r − 1) + 1"},
+        {"mᵉ mod n", "mᵉ mod n"},
+        {"Fₙ", "Fₙ"},
+        {"x", "x"},
+        {"a", "a"},
+        {"ε-neighbourhood", "ε-neighbourhood"},
+        {"éclat", "Éclat"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(first_upper(r.in), r.out) << r.in;
+}
+
 // Only an ordinary capitalised first word loses its capital: acronyms,
 // formulas and single letters keep theirs.
 TEST(FigureTexts, Decapitalize) {
@@ -98,6 +125,13 @@ TEST(FigureTexts, MathText) {
         {"a*b and 2**10", "a·b and 2¹⁰"},
         {"the modulus m (2..10^12)", "the modulus m (2..10¹²)"},
         {"The Möbius function mu(n): 1, -1 or 0", "The Möbius function μ(n): 1, −1 or 0"},
+        // Indices are written below the line; a name with an underscore stays.
+        {"the Bell number B_n", "the Bell number Bₙ"},
+        {"the residues r_i", "the residues rᵢ"},
+        {"ord_n(a)", "ordₙ(a)"},
+        {"L_(k-1) + L_(k-2)", "Lₖ₋₁ + Lₖ₋₂"},
+        {"0 <= x_min < b/gcd", "0 ≤ x_min < b/gcd"},
+        {"x_j and x_", "x_j and x_"},
         // Words keep their hyphens and names their letters.
         {"non-negative letters A-Z", "non-negative letters A-Z"},
         {"graph of alpha(x) and sqrtish", "graph of alpha(x) and sqrtish"},

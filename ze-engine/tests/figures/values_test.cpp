@@ -47,7 +47,8 @@ TEST(FigureValues, Labels) {
                                              {"r", "1", "", js("[1, 2]")},
                                              {"w", "", std::string(60, 'w'), js("2")}};
     EXPECT_EQ(answer_label({"E", std::nullopt}, values), "Kinetic energy (J)");
-    EXPECT_EQ(answer_label({"r", 1}, values), "R, entry 2");
+    // A one-letter name is a symbol, whose case is its meaning.
+    EXPECT_EQ(answer_label({"r", 1}, values), "r, entry 2");
     EXPECT_EQ(answer_label({"w", std::nullopt}, values), "W" + std::string(44, 'w') + "...");
     EXPECT_EQ(answer_label({"gone", std::nullopt}, values), "Gone");
     EXPECT_EQ(answer_ref_label({"r", 1}), "r[1]");
