@@ -23,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include "capability_keys.h"
 #include "core/compute.h"
 #include "core/data.h"
 #include "core/form.h"
@@ -107,15 +108,6 @@ void bm_fixture_cases(benchmark::State& state, const std::string& key) {
         state.SetLabel(fmt::format("{} cases ({} solved), worst {:.3f} ms at {}", requests.size(), solved,
                                    best[worst] * 1e3, inputs_text(cases[worst])));
     }
-}
-
-std::vector<std::string> capability_keys() {
-    std::vector<std::string> keys;
-    for (const velmora::IndexModel& model : velmora::catalogue_index())
-        for (const velmora::IndexTopic& topic : model.topics)
-            for (const velmora::IndexCap& cap : topic.caps) keys.push_back(cap.key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
 }
 
 // ---- The sieves -------------------------------------------------------------

@@ -27,6 +27,7 @@
 
 #include <fmt/format.h>
 
+#include "../capability_keys.h"
 #include "core/compute.h"
 #include "core/data.h"
 #include "core/form.h"
@@ -69,15 +70,6 @@ double median_seconds(const std::function<void()>& call, int& runs, double budge
     runs = static_cast<int>(times.size());
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
     return times[times.size() / 2];
-}
-
-std::vector<std::string> capability_keys() {
-    std::vector<std::string> keys;
-    for (const velmora::IndexModel& model : velmora::catalogue_index())
-        for (const velmora::IndexTopic& topic : model.topics)
-            for (const velmora::IndexCap& cap : topic.caps) keys.push_back(cap.key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
 }
 
 // The answer in one line: symbol=value pairs, at most 60 bytes.

@@ -51,6 +51,22 @@ std::vector<WorkedExample> worked_examples() {
     return out;
 }
 
+// The figure request of a worked example: its inputs, its outcome and the
+// work steps the solve took, on a clock that stands still.
+ze::FigureRequest solved_request(const WorkedExample& w) {
+    ze::FigureRequest request;
+    request.model = &get_model();
+    request.key = w.key;
+    request.inputs = w.inputs;
+    request.clock = [] { return int64_t{0}; };
+    ze::Outcome outcome;
+    const uint64_t s0 = ze::work_budget().steps;
+    ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
+    request.outcome = std::move(outcome);
+    request.outcome_steps = ze::work_budget().steps - s0;
+    return request;
+}
+
 bool well_formed(const std::string& svg) {
     xmlDocPtr doc = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "figure.svg", "UTF-8",
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -64,17 +80,8 @@ TEST(WorkedExampleFigures, WellFormedAndRepeatable) {
     ASSERT_FALSE(examples.empty());
     size_t with_figures = 0;
     for (const WorkedExample& w : examples) {
-        ze::FigureRequest request;
-        request.model = &get_model();
-        request.key = w.key;
-        request.inputs = w.inputs;
-        request.clock = [] { return int64_t{0}; };
-        ze::Outcome outcome;
-        const uint64_t s0 = ze::work_budget().steps;
-        ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
-        ASSERT_EQ(outcome.outcome, "SOLVED") << w.key << ": " << outcome.message;
-        request.outcome = outcome;
-        request.outcome_steps = ze::work_budget().steps - s0;
+        const ze::FigureRequest request = solved_request(w);
+        ASSERT_EQ(request.outcome->outcome, "SOLVED") << w.key << ": " << request.outcome->message;
 
         const std::vector<ze::Figure> first = ze::build_figures(request);
         const std::vector<ze::Figure> second = ze::build_figures(request);
@@ -118,16 +125,7 @@ std::vector<std::string> shown_texts(const ze::Figure& f) {
 TEST(WorkedExampleFigures, NoNotationReachesTheText) {
     size_t texts = 0;
     for (const WorkedExample& w : worked_examples()) {
-        ze::FigureRequest request;
-        request.model = &get_model();
-        request.key = w.key;
-        request.inputs = w.inputs;
-        request.clock = [] { return int64_t{0}; };
-        ze::Outcome outcome;
-        const uint64_t s0 = ze::work_budget().steps;
-        ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
-        request.outcome = outcome;
-        request.outcome_steps = ze::work_budget().steps - s0;
+        const ze::FigureRequest request = solved_request(w);
         for (const ze::Figure& f : ze::build_figures(request)) {
             for (const std::string& text : shown_texts(f)) {
                 ++texts;
@@ -145,14 +143,7 @@ TEST(WorkedExampleFigures, NoNotationReachesTheText) {
 TEST(WorkedExampleFigures, NodeNamesFitTheirNodes) {
     size_t nodes = 0;
     for (const WorkedExample& w : worked_examples()) {
-        ze::FigureRequest request;
-        request.model = &get_model();
-        request.key = w.key;
-        request.inputs = w.inputs;
-        request.clock = [] { return int64_t{0}; };
-        ze::Outcome outcome;
-        ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
-        request.outcome = outcome;
+        const ze::FigureRequest request = solved_request(w);
         for (const ze::Figure& f : ze::build_figures(request))
             EXPECT_EQ(ze::names_off_their_nodes(f.svg, nodes), std::vector<std::string>{}) << w.key << ": " << f.title;
     }
@@ -163,17 +154,8 @@ TEST(WorkedExampleFigures, NodeNamesFitTheirNodes) {
 std::vector<ze::Figure> figures_of(std::string_view key) {
     for (const WorkedExample& w : worked_examples()) {
         if (w.key != key) continue;
-        ze::FigureRequest request;
-        request.model = &get_model();
-        request.key = w.key;
-        request.inputs = w.inputs;
-        request.clock = [] { return int64_t{0}; };
-        ze::Outcome outcome;
-        const uint64_t s0 = ze::work_budget().steps;
-        ze::solve_request(outcome, get_model(), w.key, w.inputs, std::nullopt);
-        EXPECT_EQ(outcome.outcome, "SOLVED") << w.key << ": " << outcome.message;
-        request.outcome = outcome;
-        request.outcome_steps = ze::work_budget().steps - s0;
+        const ze::FigureRequest request = solved_request(w);
+        EXPECT_EQ(request.outcome->outcome, "SOLVED") << w.key << ": " << request.outcome->message;
         return ze::build_figures(request);
     }
     ADD_FAILURE() << "no worked example for " << key;
