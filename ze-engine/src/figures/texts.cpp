@@ -116,6 +116,19 @@ bool starts_with_at(const std::u32string& t, size_t i, std::u32string_view word)
     return t.compare(i, word.size(), word) == 0;
 }
 
+// The characters of a script written raised or lowered, blanks dropped;
+// empty when a character has no such form (or the script is empty).
+std::u32string scripted(const std::u32string& script, char32_t (*form)(char32_t)) {
+    std::u32string out;
+    for (char32_t p : script) {
+        if (p == ' ') continue;
+        const char32_t s = form(p);
+        if (s == 0) return {};
+        out += s;
+    }
+    return out;
+}
+
 std::u32string math_chars(const std::u32string& t);
 
 // The exponent after a "^" at `i`: a bracketed group (its brackets
@@ -147,15 +160,8 @@ std::u32string math_chars(const std::u32string& t) {
             size_t end = 0;
             const size_t from = i + (c == '^' ? 1 : 2);
             const std::u32string power = math_chars(exponent_at(t, from, end));
-            std::u32string raised;
-            bool all = !power.empty();
-            for (char32_t p : power) {
-                if (p == ' ') continue;
-                const char32_t s = superscript(p);
-                all = all && s != 0;
-                raised += s;
-            }
-            if (all) out += raised;
+            const std::u32string raised = scripted(power, superscript);
+            if (!raised.empty()) out += raised;
             else if (!power.empty()) out += U" to the power " + power;
             else out += t.substr(i, from - i);
             i = power.empty() ? from : end;
@@ -176,15 +182,8 @@ std::u32string math_chars(const std::u32string& t) {
                 index = t.substr(i + 1, 1);
                 end = i + 2;
             }
-            std::u32string lowered;
-            bool all = !index.empty();
-            for (char32_t p : index) {
-                if (p == ' ') continue;
-                const char32_t s = subscript(p);
-                all = all && s != 0;
-                lowered += s;
-            }
-            if (all) {
+            const std::u32string lowered = scripted(index, subscript);
+            if (!lowered.empty()) {
                 out += lowered;
                 i = end;
                 continue;
