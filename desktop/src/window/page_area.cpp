@@ -115,7 +115,7 @@ void capability_header_ui(const CapabilityPage& page, const Palette& palette) {
     }
     if (!cap->purpose.empty()) {
         space(4.0f);
-        coloured_label(palette.text, cap->purpose);
+        coloured_label(palette.text, meaning_text(cap->purpose));
     }
     if (!cap->conditions.empty()) {
         space(4.0f);

@@ -8,6 +8,7 @@
 #include "headless_ui.h"
 #include "job_fakes.h"
 #include "window/answer_view.h"
+#include "window/cards.h"
 #include "window/figures_panel.h"
 #include "window/form_panel.h"
 #include "window/page_area.h"
@@ -235,6 +236,18 @@ TEST_F(PageTest, TileMeaningAndMethodLineAreMathematics) {
     EXPECT_NE(text.find("the ciphertext c = mᵉ mod n"), std::string::npos) << text;
     EXPECT_NE(text.find("RSA encryption: c = mᵉ mod n by square-and-multiply"), std::string::npos) << text;
     EXPECT_EQ(text.find("m^e"), std::string::npos) << text;
+}
+
+// The capability's purpose under its formula reads as mathematics too, for
+// every capability ("F_n = F_(n-1) + F_(n-2)" is drawn "Fₙ = Fₙ₋₁ + Fₙ₋₂").
+TEST_F(PageTest, PurposeIsDrawnAsMathematics) {
+    const ModelData* data = model_data("discrete_math");
+    ASSERT_NE(data, nullptr);
+    for (const auto& [key, cap] : data->caps) EXPECT_EQ(notation_in(meaning_text(cap.purpose)), "") << key;
+    open_capability(*app, "discrete_math", "fibonacci", false);
+    const std::string text = frames();
+    EXPECT_NE(text.find("Fₙ with F₀ = 0, F₁ = 1, Fₙ = Fₙ₋₁ + Fₙ₋₂ (exact integer)."), std::string::npos) << text;
+    EXPECT_EQ(text.find("F_n"), std::string::npos) << text;
 }
 
 TEST_F(PageTest, UnsolvedAnswerShowsTheMessage) {
