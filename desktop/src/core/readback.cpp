@@ -167,8 +167,12 @@ std::optional<std::string> fill_explanation(const Explain& ex, std::vector<Value
 ComputeResult read_back_with_data(std::string_view outcome_text, const CapabilityForm& form, const ModelData* data,
                                   const Value& typed_inputs, double elapsed_ms, std::string request_text) {
     ze::json::Result parsed = ze::json::parse(outcome_text);
-    Value outcome = parsed.ok() ? std::move(parsed.value) : Value::null();
+    return read_back_value(parsed.ok() ? std::move(parsed.value) : Value::null(), form, data, typed_inputs,
+                           elapsed_ms, std::move(request_text));
+}
 
+ComputeResult read_back_value(Value outcome, const CapabilityForm& form, const ModelData* data,
+                              const Value& typed_inputs, double elapsed_ms, std::string request_text) {
     ComputeResult result;
     const Value* code = outcome.find("outcome");
     result.code = code != nullptr && code->is_string() ? code->as_string() : std::string("INTERNAL_ERROR");

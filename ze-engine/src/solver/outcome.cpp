@@ -60,6 +60,18 @@ std::string cut_long_runs(std::string_view text) {
     return out;
 }
 
+// A copy of a value whose long lists are placed in room taken at once and
+// backed by huge pages: a plain copy of a list of millions of entries spends
+// most of its time on the page faults of its fresh memory.
+json::Value bulk_copy(const json::Value& v) {
+    constexpr size_t long_list = 4096;
+    if (!v.is_array() || v.size() < long_list) return v;
+    json::Array items;
+    reserve_bulk(items, v.size());
+    for (const json::Value& item : v.as_array()) items.push_back(bulk_copy(item));
+    return json::Value::array(std::move(items));
+}
+
 }  // namespace
 
 json::Value outcome_to_json(const Outcome& o) {
@@ -72,7 +84,7 @@ json::Value outcome_to_json(const Outcome& o) {
             // value twice, and a list output may hold millions of entries.
             json::Value row = json::Value::array();
             row.push_back(json::Value::string(r.symbol));
-            row.push_back(r.value);
+            row.push_back(bulk_copy(r.value));
             row.push_back(json::Value::string(r.unit));
             rows.push_back(std::move(row));
         }
