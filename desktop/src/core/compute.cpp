@@ -101,41 +101,59 @@ std::string solve_to_text(const ze::Model& model, std::string_view request_text)
     return text;
 }
 
-// The same outcome as solve_to_text's text reads back (null where it does
-// not read), without writing the text and parsing it again: a period of
-// millions of terms costs that twice over. The outcome is taken as it stands
-// when its text would read back as the very same value; any other outcome
-// goes the way of the text.
-Value solve_to_value(const ze::Model& model, std::string_view request_text) {
+// Builds a result from a request text; shared by the form and JSON roads.
+// The solved outcome is read as it stands rather than written as text and
+// parsed again (a period of millions of terms costs that twice over): its
+// rows' values are lent to the read-back and then kept for the figures. An
+// outcome whose text would not read back as the very same value (see
+// json::reads_back_as_is) goes the way of the text, so every result reads
+// as that text does.
+ComputeResult solve_and_read_back(const ModelEntry& entry, const CapabilityForm& form, const Value& typed_inputs,
+                                  std::string request_text) {
+    const ze::Model& model = entry.model();
+    const ModelData* data = model_data(entry.id);
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed_ms = [&] {
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed.count() > 0.0 ? elapsed.count() : 0.0;
+    };
     SolvedRequest solved = read_and_solve(model, request_text);
+
     std::string text;
     if (!solved.error.empty()) {
         text = unrecognized_request_text(std::move(solved.error));
     } else {
-        Value value;
+        std::optional<Value> document;
         try {
-            value = ze::outcome_to_json(solved.outcome);
-            if (!ze::json::reads_back_as_is(value)) text = ze::outcome_json_text(solved.outcome);
+            document = ze::take_outcome_json(solved.outcome);
+            if (!ze::json::reads_back_as_is(*document)) {
+                ze::give_back_values(solved.outcome, *document);
+                document.reset();
+                text = ze::outcome_json_text(solved.outcome);
+            }
         } catch (const std::exception&) {
-            value = Value();
-            text.clear();
+            // As a writer that fails: the empty text reads back as
+            // INTERNAL_ERROR. Values taken half way are lost, so the
+            // outcome is not kept for the figures.
+            ze::last_solved_slot().reset();
+            return read_back_with_data("", form, data, typed_inputs, elapsed_ms(), std::move(request_text));
+        }
+        if (document) {
+            const double ms = elapsed_ms();
+            ComputeResult result;
+            try {
+                result = read_back_in_place(*document, form, data, typed_inputs, ms, std::move(request_text));
+            } catch (...) {
+                ze::last_solved_slot().reset();
+                throw;
+            }
+            ze::give_back_values(solved.outcome, *document);
+            keep_for_figures(solved);
+            return result;
         }
         keep_for_figures(solved);
-        if (!value.is_null() && text.empty()) return value;
     }
-    ze::json::Result read = ze::json::parse(text);
-    return read.ok() ? std::move(read.value) : Value();
-}
-
-// Builds a result from a request text; shared by the form and JSON roads.
-ComputeResult solve_and_read_back(const ModelEntry& entry, const CapabilityForm& form, const Value& typed_inputs,
-                                  std::string request_text) {
-    const ze::Model& model = entry.model();
-    const auto start = std::chrono::steady_clock::now();
-    Value outcome = solve_to_value(model, request_text);
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    return read_back_value(std::move(outcome), form, model_data(entry.id), typed_inputs,
-                           elapsed.count() > 0.0 ? elapsed.count() : 0.0, std::move(request_text));
+    return read_back_with_data(text, form, data, typed_inputs, elapsed_ms(), std::move(request_text));
 }
 
 }  // namespace

@@ -61,5 +61,9 @@ ComputeResult read_back_with_data(std::string_view outcome_text, const Capabilit
 // read), for a caller that holds it already.
 ComputeResult read_back_value(ze::json::Value outcome, const CapabilityForm& form, const ModelData* data,
                               const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
+// The same, leaving `outcome` as it was given (its long lists are lent to the
+// read-back, not copied).
+ComputeResult read_back_in_place(ze::json::Value& outcome, const CapabilityForm& form, const ModelData* data,
+                                 const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
 
 }  // namespace velmora
