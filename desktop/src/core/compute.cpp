@@ -36,13 +36,28 @@ std::string unrecognized_request_text(std::string detail) {
     return ze::json::write(outcome);
 }
 
-// Reading the request, solving it, keeping a solved outcome for the figures
-// and writing the outcome; the clock is the caller's.
-std::string solve_to_text(const ze::Model& model, std::string_view request_text) {
+// A request text read and solved. `error` says what is wrong when the text
+// is no JSON object; nothing is solved then.
+struct SolvedRequest {
+    std::string error;
+    Value request;
+    ze::Outcome outcome;
+    uint64_t steps = 0;
+};
+
+SolvedRequest read_and_solve(const ze::Model& model, std::string_view request_text) {
+    SolvedRequest solved;
     ze::json::Result read = ze::json::parse(request_text);
-    if (!read.ok()) return unrecognized_request_text(parse_error_text(request_text, *read.error));
-    const Value& request = read.value;
-    if (!request.is_object()) return unrecognized_request_text("expected an object");
+    if (!read.ok()) {
+        solved.error = parse_error_text(request_text, *read.error);
+        return solved;
+    }
+    if (!read.value.is_object()) {
+        solved.error = "expected an object";
+        return solved;
+    }
+    solved.request = std::move(read.value);
+    const Value& request = solved.request;
 
     const ze::RequestInputs inputs = request_input_list(request);
     const std::string* key = string_member(request, "key");
@@ -50,37 +65,95 @@ std::string solve_to_text(const ze::Model& model, std::string_view request_text)
     const std::optional<std::string> target =
         target_text != nullptr ? std::optional<std::string>(*target_text) : std::nullopt;
 
-    ze::Outcome outcome;
     const uint64_t steps_before = ze::work_budget().steps;
-    ze::solve_request(outcome, model, key != nullptr ? std::string_view(*key) : std::string_view(), inputs, target);
-    const uint64_t steps_after = ze::work_budget().steps;
+    ze::solve_request(solved.outcome, model, key != nullptr ? std::string_view(*key) : std::string_view(), inputs,
+                      target);
+    solved.steps = ze::work_budget().steps - steps_before;
+    return solved;
+}
+
+// Keeps a solved outcome for the figures and empties the slot otherwise.
+// The outcome moves into the slot once written: a period of millions of
+// terms is not held twice.
+void keep_for_figures(SolvedRequest& solved) {
+    std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
+    if (solved.outcome.outcome == "SOLVED")
+        slot = ze::LastSolved{std::move(solved.outcome), ze::request_key(solved.request), solved.steps};
+    else
+        slot.reset();
+}
+
+// Reading the request, solving it, keeping a solved outcome for the figures
+// and writing the outcome; the clock is the caller's.
+std::string solve_to_text(const ze::Model& model, std::string_view request_text) {
+    SolvedRequest solved = read_and_solve(model, request_text);
+    if (!solved.error.empty()) return unrecognized_request_text(std::move(solved.error));
 
     // A writer that fails leaves the empty text, which reads back as
     // INTERNAL_ERROR; it must not take the whole Compute down.
     std::string text;
     try {
-        text = ze::outcome_json_text(outcome);
+        text = ze::outcome_json_text(solved.outcome);
     } catch (const std::exception&) {
         text.clear();
     }
-
-    // The outcome moves into the slot once written: a period of millions of
-    // terms is not held twice.
-    std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
-    if (outcome.outcome == "SOLVED")
-        slot = ze::LastSolved{std::move(outcome), ze::request_key(request), steps_after - steps_before};
-    else
-        slot.reset();
+    keep_for_figures(solved);
     return text;
 }
 
 // Builds a result from a request text; shared by the form and JSON roads.
+// The solved outcome is read as it stands rather than written as text and
+// parsed again (a period of millions of terms costs that twice over): its
+// rows' values are lent to the read-back and then kept for the figures. An
+// outcome whose text would not read back as the very same value (see
+// json::reads_back_as_is) goes the way of the text, so every result reads
+// as that text does.
 ComputeResult solve_and_read_back(const ModelEntry& entry, const CapabilityForm& form, const Value& typed_inputs,
                                   std::string request_text) {
     const ze::Model& model = entry.model();
-    SolvedText solved = solve_request_text(model, request_text);
-    return read_back_outcome(solved.outcome_text, form, entry.id, typed_inputs, solved.elapsed_ms,
-                             std::move(request_text));
+    const ModelData* data = model_data(entry.id);
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed_ms = [&] {
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed.count() > 0.0 ? elapsed.count() : 0.0;
+    };
+    SolvedRequest solved = read_and_solve(model, request_text);
+
+    std::string text;
+    if (!solved.error.empty()) {
+        text = unrecognized_request_text(std::move(solved.error));
+    } else {
+        std::optional<Value> document;
+        try {
+            document = ze::take_outcome_json(solved.outcome);
+            if (!ze::json::reads_back_as_is(*document)) {
+                ze::give_back_values(solved.outcome, *document);
+                document.reset();
+                text = ze::outcome_json_text(solved.outcome);
+            }
+        } catch (const std::exception&) {
+            // As a writer that fails: the empty text reads back as
+            // INTERNAL_ERROR. Values taken half way are lost, so the
+            // outcome is not kept for the figures.
+            ze::last_solved_slot().reset();
+            return read_back_with_data("", form, data, typed_inputs, elapsed_ms(), std::move(request_text));
+        }
+        if (document) {
+            const double ms = elapsed_ms();
+            ComputeResult result;
+            try {
+                result = read_back_in_place(*document, form, data, typed_inputs, ms, std::move(request_text));
+            } catch (...) {
+                ze::last_solved_slot().reset();
+                throw;
+            }
+            ze::give_back_values(solved.outcome, *document);
+            keep_for_figures(solved);
+            return result;
+        }
+        keep_for_figures(solved);
+    }
+    return read_back_with_data(text, form, data, typed_inputs, elapsed_ms(), std::move(request_text));
 }
 
 }  // namespace

@@ -143,32 +143,66 @@ ResultRow make_row(const ValueTriple& triple, const CapabilityForm& form, const 
     return row;
 }
 
-std::optional<std::string> fill_explanation(const Explain& ex, std::vector<ValueTriple> triples,
+// The triples' values lend themselves to the explanation's context and
+// come back to the triples afterwards (a list of millions is not copied).
+// A value whose symbol a later triple repeats is copied: the later one takes
+// its place in the context.
+std::optional<std::string> fill_explanation(const Explain& ex, std::vector<ValueTriple>& triples,
                                             const Value& typed_inputs) {
+    std::vector<bool> lent(triples.size(), false);
     Value outputs = Value::object();
-    for (ValueTriple& triple : triples) {
+    for (size_t i = 0; i < triples.size(); ++i) {
+        ValueTriple& triple = triples[i];
+        bool repeated = false;
+        for (size_t j = i + 1; j < triples.size() && !repeated; ++j) repeated = triples[j].symbol == triple.symbol;
         Value entry = Value::object();
-        entry.set("value", std::move(triple.value));
+        if (repeated) {
+            entry.set("value", triple.value);
+        } else {
+            entry.set("value", std::move(triple.value));
+            lent[i] = true;
+        }
         entry.set("unit", Value::string(triple.unit));
         outputs.set(triple.symbol, std::move(entry));
     }
     Value context = Value::object();
     context.set("inputs", typed_inputs);
     context.set("outputs", std::move(outputs));
+
+    std::optional<std::string> text;
     for (const std::optional<std::string>* templ : {&ex.standard, &ex.short_text}) {
         if (!*templ || (*templ)->empty()) continue;
-        if (std::optional<std::string> text = ze::explain(**templ, context)) return text;
+        text = ze::explain(**templ, context);
+        if (text) break;
     }
-    return std::nullopt;
+
+    Value* filled = context.find("outputs");
+    for (size_t i = 0; i < triples.size(); ++i) {
+        if (!lent[i]) continue;
+        Value* entry = filled->find(triples[i].symbol);
+        Value* value = entry != nullptr ? entry->find("value") : nullptr;
+        if (value != nullptr) triples[i].value = std::move(*value);
+    }
+    return text;
 }
 
-}  // namespace
+// Puts the triples' values back where value_triples took them from.
+void give_back_triples(Value& outcome, std::vector<ValueTriple>& triples) {
+    Value* values = outcome.find("values");
+    if (values != nullptr && values->is_array() && values->size() > 0) {
+        ze::json::Array& elements = values->as_array();
+        for (size_t i = 0; i < elements.size() && i < triples.size(); ++i)
+            if (elements[i].is_array() && elements[i].size() > 1)
+                elements[i].as_array()[1] = std::move(triples[i].value);
+        return;
+    }
+    Value* value = outcome.find("value");
+    if (value != nullptr && !value->is_null() && !triples.empty()) *value = std::move(triples[0].value);
+}
 
-ComputeResult read_back_with_data(std::string_view outcome_text, const CapabilityForm& form, const ModelData* data,
-                                  const Value& typed_inputs, double elapsed_ms, std::string request_text) {
-    ze::json::Result parsed = ze::json::parse(outcome_text);
-    Value outcome = parsed.ok() ? std::move(parsed.value) : Value::null();
-
+// The read-back; with `give_back`, `outcome` holds its values again at the end.
+ComputeResult read_back(Value& outcome, const CapabilityForm& form, const ModelData* data, const Value& typed_inputs,
+                        double elapsed_ms, std::string request_text, bool give_back) {
     ComputeResult result;
     const Value* code = outcome.find("outcome");
     result.code = code != nullptr && code->is_string() ? code->as_string() : std::string("INTERNAL_ERROR");
@@ -192,8 +226,28 @@ ComputeResult read_back_with_data(std::string_view outcome_text, const Capabilit
             if (item.is_string()) result.assumptions.push_back(item.as_string());
 
     const Explain* ex = data != nullptr ? data->find_explain(form.key) : nullptr;
-    if (ex != nullptr) result.explanation = fill_explanation(*ex, std::move(triples), typed_inputs);
+    if (ex != nullptr) result.explanation = fill_explanation(*ex, triples, typed_inputs);
+    if (give_back) give_back_triples(outcome, triples);
     return result;
+}
+
+}  // namespace
+
+ComputeResult read_back_with_data(std::string_view outcome_text, const CapabilityForm& form, const ModelData* data,
+                                  const Value& typed_inputs, double elapsed_ms, std::string request_text) {
+    ze::json::Result parsed = ze::json::parse(outcome_text);
+    return read_back_value(parsed.ok() ? std::move(parsed.value) : Value::null(), form, data, typed_inputs,
+                           elapsed_ms, std::move(request_text));
+}
+
+ComputeResult read_back_value(Value outcome, const CapabilityForm& form, const ModelData* data,
+                              const Value& typed_inputs, double elapsed_ms, std::string request_text) {
+    return read_back(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text), false);
+}
+
+ComputeResult read_back_in_place(Value& outcome, const CapabilityForm& form, const ModelData* data,
+                                 const Value& typed_inputs, double elapsed_ms, std::string request_text) {
+    return read_back(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text), true);
 }
 
 ComputeResult read_back_outcome(std::string_view outcome_text, const CapabilityForm& form,

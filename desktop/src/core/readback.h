@@ -57,4 +57,13 @@ ComputeResult read_back_with_data(std::string_view outcome_text, const Capabilit
                                   const ze::json::Value& typed_inputs, double elapsed_ms,
                                   std::string request_text);
 
+// The same from the outcome as its text reads (null for a text that does not
+// read), for a caller that holds it already.
+ComputeResult read_back_value(ze::json::Value outcome, const CapabilityForm& form, const ModelData* data,
+                              const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
+// The same, leaving `outcome` as it was given (its long lists are lent to the
+// read-back, not copied).
+ComputeResult read_back_in_place(ze::json::Value& outcome, const CapabilityForm& form, const ModelData* data,
+                                 const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
+
 }  // namespace velmora

@@ -195,6 +195,48 @@ TEST(ComputeBridge, WorkedExampleFormSolvesWithHeadlineAndAssumptions) {
     EXPECT_GE(r.elapsed_ms, 0.0);
 }
 
+// A Compute takes the solved outcome as it stands instead of writing its
+// text and reading it back; every worked example, and a few requests that
+// fail, must read back exactly as its text does.
+TEST(ComputeBridge, ComputeReadsEveryOutcomeAsItsTextReadsBack) {
+    std::vector<CapabilityForm> forms;
+    for (const IndexModel& model : catalogue_index())
+        for (const IndexTopic& topic : model.topics)
+            for (const IndexCap& cap : topic.caps)
+                if (std::optional<CapabilityForm> form = capability_form(cap.key)) forms.push_back(std::move(*form));
+    ASSERT_GT(forms.size(), 90u);
+    // Failing requests: an input that does not read, a missing input.
+    CapabilityForm bad = *capability_form("mobius");
+    bad.fields[0].value = "thirty \"\xff\"";
+    forms.push_back(bad);
+    bad.fields[0].value = "";
+    forms.push_back(bad);
+
+    for (const CapabilityForm& form : forms) {
+        SCOPED_TRACE(form.key);
+        const ComputeResult direct = run_request(carried(), form);
+        const FormRequest request = build_form_request(form);
+        const SolvedText text = solve_request_text(carried().model(), request.text);
+        const ComputeResult read = read_back_outcome(text.outcome_text, form, carried().id, request.typed_inputs,
+                                                     0.0, request.text);
+        EXPECT_EQ(direct.code, read.code);
+        EXPECT_EQ(direct.solved, read.solved);
+        EXPECT_EQ(direct.message, read.message);
+        EXPECT_EQ(direct.headline, read.headline);
+        EXPECT_EQ(direct.assumptions, read.assumptions);
+        EXPECT_EQ(direct.explanation, read.explanation);
+        EXPECT_EQ(direct.request_text, read.request_text);
+        ASSERT_EQ(direct.rows.size(), read.rows.size());
+        for (size_t i = 0; i < direct.rows.size(); ++i) {
+            EXPECT_EQ(direct.rows[i].symbol, read.rows[i].symbol);
+            EXPECT_EQ(direct.rows[i].meaning, read.rows[i].meaning);
+            EXPECT_EQ(direct.rows[i].value_text, read.rows[i].value_text);
+            EXPECT_EQ(direct.rows[i].raw_text, read.rows[i].raw_text);
+            EXPECT_EQ(direct.rows[i].unit, read.rows[i].unit);
+        }
+    }
+}
+
 // The slot lets the figures reuse a solve; it must hold exactly the last
 // request of this thread, and only when that request was solved.
 TEST(ComputeBridge, LastSolvedSlotFollowsEachRequestOnItsThread) {

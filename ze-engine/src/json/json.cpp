@@ -402,6 +402,66 @@ size_t written_string_size(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+bool reads_back_as_text(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t len = utf8_sequence_length(s.substr(i));
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+// `depth` counts the containers enclosing `v`, as the reader counts them.
+bool reads_back_at(const Value& v, int depth) {
+    switch (v.kind()) {
+        case Kind::Null:
+        case Kind::Bool: return true;
+        case Kind::Number: {
+            const std::string& text = v.number_text();
+            const NumberScan scan = scan_number(text, 0);
+            return scan.error == nullptr && scan.end == text.size();
+        }
+        case Kind::String: return reads_back_as_text(v.as_string());
+        case Kind::Array: {
+            if (depth + 1 > max_nesting_depth) return false;
+            for (const Value& item : v.as_array())
+                if (!reads_back_at(item, depth + 1)) return false;
+            return true;
+        }
+        case Kind::Object: {
+            if (depth + 1 > max_nesting_depth) return false;
+            const Object& members = v.as_object();
+            // A repeated name would read back as one member: a linear check
+            // for small objects, an index past that (as the reader does).
+            constexpr size_t linear_limit = 16;
+            std::unordered_map<std::string_view, bool> seen;
+            for (size_t i = 0; i < members.size(); ++i) {
+                const std::string& name = members[i].first;
+                if (!reads_back_as_text(name)) return false;
+                if (members.size() <= linear_limit) {
+                    for (size_t j = 0; j < i; ++j)
+                        if (members[j].first == name) return false;
+                } else if (!seen.try_emplace(name, true).second) {
+                    return false;
+                }
+                if (!reads_back_at(members[i].second, depth + 1)) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool reads_back_as_is(const Value& value) { return reads_back_at(value, 0); }
+
 size_t written_size(const Value& v) {
     switch (v.kind()) {
         case Kind::Null: return 4;

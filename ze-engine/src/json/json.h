@@ -155,6 +155,12 @@ void write_append(std::string& out, const Value& value);
 // The length of write(value), so a caller can allocate a long text once:
 // an answer of millions of numbers is then not regrown and copied.
 size_t written_size(const Value& value);
+// Whether parse(write(value)) gives `value` back unchanged: every string and
+// member name is well-formed UTF-8, every number text is JSON number syntax,
+// no object names a member twice and no container is nested deeper than
+// max_nesting_depth. A caller that holds a value can then skip writing and
+// reading it again; for any other value the text is the only true answer.
+bool reads_back_as_is(const Value& value);
 // Two-space indent, ": " after keys; empty containers stay "[]" and "{}".
 std::string write_pretty(const Value& value);
 

@@ -60,19 +60,36 @@ std::string cut_long_runs(std::string_view text) {
     return out;
 }
 
+// A copy of a value whose long lists are placed in room taken at once and
+// backed by huge pages: a plain copy of a list of millions of entries spends
+// most of its time on the page faults of its fresh memory.
+json::Value bulk_copy(const json::Value& v) {
+    constexpr size_t long_list = 4096;
+    if (!v.is_array() || v.size() < long_list) return v;
+    json::Array items;
+    reserve_bulk(items, v.size());
+    for (const json::Value& item : v.as_array()) items.push_back(bulk_copy(item));
+    return json::Value::array(std::move(items));
+}
+
 }  // namespace
 
-json::Value outcome_to_json(const Outcome& o) {
+namespace {
+
+// outcome_to_json with each row's value given by `value_of`.
+template <class ValueOf>
+json::Value outcome_document(const Outcome& o, ValueOf value_of) {
     json::Value out = json::Value::object();
     head_members(o, out);
     if (!o.values.empty()) {
         json::Value rows = json::Value::array();
-        for (const OutputRow& r : o.values) {
+        for (size_t i = 0; i < o.values.size(); ++i) {
+            const OutputRow& r = o.values[i];
             // Built element by element: an initializer list would copy each
             // value twice, and a list output may hold millions of entries.
             json::Value row = json::Value::array();
             row.push_back(json::Value::string(r.symbol));
-            row.push_back(r.value);
+            row.push_back(value_of(i));
             row.push_back(json::Value::string(r.unit));
             rows.push_back(std::move(row));
         }
@@ -80,6 +97,26 @@ json::Value outcome_to_json(const Outcome& o) {
     }
     tail_members(o, out);
     return out;
+}
+
+}  // namespace
+
+json::Value outcome_to_json(const Outcome& o) {
+    return outcome_document(o, [&](size_t i) { return bulk_copy(o.values[i].value); });
+}
+
+json::Value take_outcome_json(Outcome& o) {
+    return outcome_document(o, [&](size_t i) { return std::move(o.values[i].value); });
+}
+
+void give_back_values(Outcome& o, json::Value& document) {
+    json::Value* rows = document.find("values");
+    if (rows == nullptr || !rows->is_array()) return;
+    json::Array& items = rows->as_array();
+    for (size_t i = 0; i < items.size() && i < o.values.size(); ++i) {
+        json::Value& row = items[i];
+        if (row.is_array() && row.size() > 1) o.values[i].value = std::move(row.as_array()[1]);
+    }
 }
 
 std::string outcome_json_text(const Outcome& o) {

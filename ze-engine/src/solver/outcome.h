@@ -52,6 +52,11 @@ struct Outcome {
 };
 
 json::Value outcome_to_json(const Outcome& o);
+// The same document with the rows' values moved into it rather than copied;
+// give_back_values moves them back into the outcome's rows afterwards, so a
+// caller that only reads the document need not copy a list of millions.
+json::Value take_outcome_json(Outcome& o);
+void give_back_values(Outcome& o, json::Value& document);
 // The same document as text, written straight from the outcome: its output
 // rows are not copied into a document first (a list may hold millions).
 std::string outcome_json_text(const Outcome& o);

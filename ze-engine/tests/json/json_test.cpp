@@ -609,3 +609,54 @@ TEST(JsonTextPosition, LineAndColumnOfAByteOffset) {
         EXPECT_EQ(at.column, c.column) << c.text << " @" << c.offset;
     }
 }
+
+namespace {
+
+Value nested_arrays(int depth) {
+    Value v = Value::from_int(1);
+    for (int i = 0; i < depth; ++i) v = Value::array({std::move(v)});
+    return v;
+}
+
+Value object_of(std::vector<std::string> names) {
+    Value v = Value::object();
+    for (std::string& name : names) v.as_object().emplace_back(std::move(name), Value::from_int(1));
+    return v;
+}
+
+}  // namespace
+
+// A caller that holds a value skips writing and reading it only when the
+// text would give the very same value back; each refusal here is a value
+// whose text reads back otherwise (or not at all).
+TEST(JsonReadsBackAsIs, TellsWhenTheTextGivesTheValueBack) {
+    std::vector<std::string> many_names;
+    for (int i = 0; i < 40; ++i) many_names.push_back("n" + std::to_string(i));
+    std::vector<std::string> many_names_repeated = many_names;
+    many_names_repeated.push_back("n7");
+
+    struct Case {
+        const char* label;
+        Value value;
+        bool as_is;
+    };
+    const Case cases[] = {
+        {"plain outcome", parse(R"({"outcome":"SOLVED","values":[["a",[1,-2.5e3,"x\u0000\n\"é😀"],""]]})").value, true},
+        {"empty containers", Value::array({Value::array(), Value::object()}), true},
+        {"deepest nesting the reader takes", nested_arrays(ze::json::max_nesting_depth), true},
+        {"one level deeper", nested_arrays(ze::json::max_nesting_depth + 1), false},
+        {"invalid UTF-8 in a string", Value::array({Value::string("ok"), Value::string("bad \xff")}), false},
+        {"surrogate in a string", Value::string("\xed\xa0\x80"), false},
+        {"truncated sequence", Value::string("\xc3"), false},
+        {"invalid UTF-8 in a name", object_of({"\xc0\xaf"}), false},
+        {"a name twice in a small object", object_of({"a", "b", "a"}), false},
+        {"many names", object_of(many_names), true},
+        {"a name twice in a large object", object_of(many_names_repeated), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ze::json::reads_back_as_is(c.value), c.as_is);
+        const ze::json::Result read = parse(write(c.value));
+        EXPECT_EQ(read.ok() && read.value == c.value, c.as_is);
+    }
+}
