@@ -444,6 +444,15 @@ TEST(Assembler, UnalteredSourcesGiveTheEmbeddedDocuments) {
     EXPECT_EQ(read_file(run.out("catalogue.json")), dm::catalogue_json());
 }
 
+// The assembler refuses the edited sources: it exits non-zero, names the
+// fault, and writes no document.
+void expect_refusal(AssemblerRun& run, const std::string& expected) {
+    const RunResult r = run.run();
+    EXPECT_NE(r.status, 0) << expected;
+    EXPECT_NE(r.errors.find(expected), std::string::npos) << "expected: " << expected << "\ngot:\n" << r.errors;
+    EXPECT_FALSE(fs::exists(run.out("pack.json"))) << "nothing is written on a fault: " << expected;
+}
+
 // `levels` groups around the letter μ. In place of the first element of the
 // Möbius formula's top group (level 2), 63 groups put the letter at level 65.
 std::string nested_groups(int levels) {
@@ -511,11 +520,7 @@ TEST(Assembler, RefusesFaultySourcesNamingFileAndKey) {
     for (const Row& row : rows) {
         AssemblerRun run;
         ASSERT_TRUE(run.replace(row.file, row.from, row.to)) << "no text to alter for: " << row.expected;
-        const RunResult r = run.run();
-        EXPECT_NE(r.status, 0) << row.expected;
-        EXPECT_NE(r.errors.find(row.expected), std::string::npos)
-            << "expected: " << row.expected << "\ngot:\n" << r.errors;
-        EXPECT_FALSE(fs::exists(run.out("pack.json"))) << "nothing is written on a fault: " << row.expected;
+        expect_refusal(run, row.expected);
     }
 }
 
@@ -548,10 +553,7 @@ TEST(Assembler, RefusesNotationShownAsText) {
     for (const Row& row : rows) {
         AssemblerRun run;
         ASSERT_TRUE(run.replace(row.file, row.from, row.to)) << "no text to alter for: " << row.expected;
-        const RunResult r = run.run();
-        EXPECT_NE(r.status, 0) << row.expected;
-        EXPECT_NE(r.errors.find(row.expected), std::string::npos)
-            << "expected: " << row.expected << "\ngot:\n" << r.errors;
+        expect_refusal(run, row.expected);
     }
 }
 
@@ -601,10 +603,7 @@ TEST(Assembler, RefusesEntriesOutsideTheirRanges) {
                                  ? run.replace_text_member(row.file, row.from.substr(8), row.to)
                                  : run.replace(row.file, row.from, row.to);
         ASSERT_TRUE(altered) << "no text to alter for: " << row.expected;
-        const RunResult r = run.run();
-        EXPECT_NE(r.status, 0) << row.expected;
-        EXPECT_NE(r.errors.find(row.expected), std::string::npos)
-            << "expected: " << row.expected << "\ngot:\n" << r.errors;
+        expect_refusal(run, row.expected);
     }
 }
 
@@ -644,10 +643,7 @@ TEST(Assembler, RefusesACheckThatChangesMoreThanOneNumber) {
     for (const Row& row : rows) {
         AssemblerRun run;
         ASSERT_TRUE(run.replace(row.file, row.from, row.to)) << "no text to alter for: " << row.expected;
-        const RunResult r = run.run();
-        EXPECT_NE(r.status, 0) << row.expected;
-        EXPECT_NE(r.errors.find(row.expected), std::string::npos)
-            << "expected: " << row.expected << "\ngot:\n" << r.errors;
+        expect_refusal(run, row.expected);
     }
 }
 
