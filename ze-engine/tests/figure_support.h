@@ -549,4 +549,17 @@ inline void expect_well_formed(const std::vector<Figure>& figures) {
     for (const Figure& f : figures) EXPECT_EQ(svg_well_formed(f.svg), "") << f.slug << "\n" << f.svg;
 }
 
+// A sampled value read from its JSON text, and a context holding just the
+// given values: what a builder reads, without a solve.
+inline SampleValue sample_value(std::string name, std::string_view json_text, std::string label = "",
+                                std::string unit = "") {
+    return SampleValue{std::move(name), std::move(unit), std::move(label), json::parse(json_text).value};
+}
+
+inline FigureContext context_of(std::vector<SampleValue> values) {
+    FigureContext ctx;
+    ctx.values = std::move(values);
+    return ctx;
+}
+
 }  // namespace ze::figtest

@@ -8,15 +8,8 @@
 namespace ze {
 namespace {
 
-SampleValue value(std::string name, std::string_view json_text, std::string label = "", std::string unit = "") {
-    return SampleValue{std::move(name), std::move(unit), std::move(label), json::parse(json_text).value};
-}
-
-FigureContext context_of(std::vector<SampleValue> values) {
-    FigureContext ctx;
-    ctx.values = std::move(values);
-    return ctx;
-}
+using figtest::context_of;
+using figtest::sample_value;
 
 TEST(ComputedTitle, ReadsAsEnglish) {
     struct Row {
@@ -36,16 +29,16 @@ TEST(ComputedTitle, ReadsAsEnglish) {
 }
 
 TEST(ComputedTitle, ValueLabelCutsAt48) {
-    EXPECT_EQ(value_label(value("c", "3", "number of parts", "kg")), "Number of parts (kg)");
+    EXPECT_EQ(value_label(sample_value("c", "3", "number of parts", "kg")), "Number of parts (kg)");
     // A one-letter name is a symbol and keeps its case.
-    EXPECT_EQ(value_label(value("c", "3", "", "1")), "c");
+    EXPECT_EQ(value_label(sample_value("c", "3", "", "1")), "c");
     const std::string long_meaning = "an optimal colouring: each vertex with its colour, numbered from 1";
-    EXPECT_EQ(value_label(value("c", "3", long_meaning)), "An optimal colouring: each vertex with its co...");
+    EXPECT_EQ(value_label(sample_value("c", "3", long_meaning)), "An optimal colouring: each vertex with its co...");
 }
 
 TEST(ComputedTitle, DictionaryAndSingleValueTitles) {
     const std::optional<FigureContent> colouring = dict_output_figure(
-        context_of({value("colouring", R"({"A": 1, "B": 2, "C": 1})",
+        context_of({sample_value("colouring", R"({"A": 1, "B": 2, "C": 1})",
                           "an optimal colouring: each vertex with its colour, numbered from 1")}),
         2);
     ASSERT_TRUE(colouring);
@@ -53,12 +46,12 @@ TEST(ComputedTitle, DictionaryAndSingleValueTitles) {
     EXPECT_EQ(colouring->caption, "An optimal colouring: each vertex with its co... for your inputs: A 1, B 2, C 1.");
 
     const std::optional<FigureContent> binomial =
-        values_side_by_side_figure(context_of({value("combinations", "120", "C(n, k) = n! / (k! (n-k)!)")}), 1);
+        values_side_by_side_figure(context_of({sample_value("combinations", "120", "C(n, k) = n! / (k! (n-k)!)")}), 1);
     ASSERT_TRUE(binomial);
     EXPECT_EQ(binomial->title, "The computed C(n, k) = n! / (k! (n-k)!)");
 
     const std::optional<FigureContent> partitions =
-        values_side_by_side_figure(context_of({value("p", "42", "Number of partitions of n")}), 1);
+        values_side_by_side_figure(context_of({sample_value("p", "42", "Number of partitions of n")}), 1);
     ASSERT_TRUE(partitions);
     EXPECT_EQ(partitions->title, "The computed number of partitions of n");
 }

@@ -7,15 +7,8 @@
 namespace ze {
 namespace {
 
-SampleValue list(std::string name, std::string_view json_text, std::string label = "", std::string unit = "") {
-    return SampleValue{std::move(name), std::move(unit), std::move(label), json::parse(json_text).value};
-}
-
-FigureContext context_of(std::vector<SampleValue> values) {
-    FigureContext ctx;
-    ctx.values = std::move(values);
-    return ctx;
-}
+using figtest::context_of;
+using figtest::sample_value;
 
 size_t count_of(const std::string& text, const std::string& piece) {
     size_t n = 0;
@@ -30,29 +23,29 @@ std::string numbers(size_t n) {
 }
 
 TEST(EveryEntryFigure, UnusableListsGiveNothing) {
-    EXPECT_FALSE(every_entry_figure(context_of({list("a", "[3]")})));
-    EXPECT_FALSE(every_entry_figure(context_of({list("a", numbers(401))})));
-    EXPECT_FALSE(every_entry_figure(context_of({list("a", R"([1, "2", 3])")})));
-    EXPECT_FALSE(every_entry_figure(context_of({list("a", "5")})));
-    EXPECT_TRUE(every_entry_figure(context_of({list("a", numbers(400))})));
+    EXPECT_FALSE(every_entry_figure(context_of({sample_value("a", "[3]")})));
+    EXPECT_FALSE(every_entry_figure(context_of({sample_value("a", numbers(401))})));
+    EXPECT_FALSE(every_entry_figure(context_of({sample_value("a", R"([1, "2", 3])")})));
+    EXPECT_FALSE(every_entry_figure(context_of({sample_value("a", "5")})));
+    EXPECT_TRUE(every_entry_figure(context_of({sample_value("a", numbers(400))})));
 }
 
 TEST(EveryEntryFigure, AgainstAnIncreasingList) {
     const std::optional<FigureContent> f =
-        every_entry_figure(context_of({list("x", "[1, 2, 3, 4]"), list("y", "[0.5, 1.5, 2.25, 4.0]")}));
+        every_entry_figure(context_of({sample_value("x", "[1, 2, 3, 4]"), sample_value("y", "[0.5, 1.5, 2.25, 4.0]")}));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->title, "y against x");  // the symbol y keeps its case
     EXPECT_EQ(f->caption, "The computed y plotted against x (4 points, from your inputs).");
     EXPECT_EQ(count_of(f->body, "r=\"3.5\""), 4u);
     // Three entries are too few to plot against: every entry instead.
     const std::optional<FigureContent> short_x =
-        every_entry_figure(context_of({list("x", "[1, 2, 3]"), list("y", "[0.5, 1.5, 2.25]")}));
+        every_entry_figure(context_of({sample_value("x", "[1, 2, 3]"), sample_value("y", "[0.5, 1.5, 2.25]")}));
     ASSERT_TRUE(short_x);
     EXPECT_TRUE(short_x->caption.starts_with("Every entry of x as computed for your inputs (3 entries: 1, 2, 3)."))
         << short_x->caption;
     // Two fractional lists: "Value", a legend, names joined by "and".
     const std::optional<FigureContent> two = every_entry_figure(
-        context_of({list("x", "[1, 2, 3, 4]"), list("y", "[0.5, 1, 2, 3]"), list("w", "[1, 1.5, 2, 2]")}));
+        context_of({sample_value("x", "[1, 2, 3, 4]"), sample_value("y", "[0.5, 1, 2, 3]"), sample_value("w", "[1, 1.5, 2, 2]")}));
     ASSERT_TRUE(two);
     EXPECT_EQ(two->caption, "The computed y and w plotted against x (4 points, from your inputs).");
     EXPECT_NE(two->body.find("class=\"zep-b\""), std::string::npos);
@@ -61,7 +54,7 @@ TEST(EveryEntryFigure, AgainstAnIncreasingList) {
 
 TEST(EveryEntryFigure, WholeListsSideBySide) {
     const std::optional<FigureContent> f =
-        every_entry_figure(context_of({list("x", "[1, 2, 3, 4]"), list("y", "[2, 4, 6, 8]")}));
+        every_entry_figure(context_of({sample_value("x", "[1, 2, 3, 4]"), sample_value("y", "[2, 4, 6, 8]")}));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->title, "The computed x, y");
     EXPECT_EQ(f->caption, "Every entry of x, y as computed for your inputs (4 entries, x first: 1, 2, 3, 4).");
@@ -70,24 +63,24 @@ TEST(EveryEntryFigure, WholeListsSideBySide) {
 
 TEST(EveryEntryFigure, CompanionsShareLengthUnitWholenessAndName) {
     const std::optional<FigureContent> f = every_entry_figure(context_of(
-        {list("dist_a", "[1, 2, 3]"), list("dist_b", "[1, 2.5, 3]"), list("dist_c", "[4, 5, 6]"), list("total", "[1, 1, 1]")}));
+        {sample_value("dist_a", "[1, 2, 3]"), sample_value("dist_b", "[1, 2.5, 3]"), sample_value("dist_c", "[4, 5, 6]"), sample_value("total", "[1, 1, 1]")}));
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->caption.starts_with("Every entry of dist_a, dist_c as computed for your inputs (3 entries, dist_a first"))
         << f->caption;
 }
 
 TEST(EveryEntryFigure, CaptionListsEightNumbers) {
-    const std::optional<FigureContent> twelve = every_entry_figure(context_of({list("steps", numbers(12))}));
+    const std::optional<FigureContent> twelve = every_entry_figure(context_of({sample_value("steps", numbers(12))}));
     ASSERT_TRUE(twelve);
     EXPECT_TRUE(twelve->caption.ends_with(": 0, 3, 6, 2, 5, 1, 4, 0, ...).")) << twelve->caption;
-    const std::optional<FigureContent> eight = every_entry_figure(context_of({list("steps", numbers(8))}));
+    const std::optional<FigureContent> eight = every_entry_figure(context_of({sample_value("steps", numbers(8))}));
     ASSERT_TRUE(eight);
     EXPECT_TRUE(eight->caption.ends_with(": 0, 3, 6, 2, 5, 1, 4, 0).")) << eight->caption;
 }
 
 TEST(EveryEntryFigure, BarsUpToFortyThenLines) {
-    const std::optional<FigureContent> forty = every_entry_figure(context_of({list("a", numbers(40))}));
-    const std::optional<FigureContent> more = every_entry_figure(context_of({list("a", numbers(41))}));
+    const std::optional<FigureContent> forty = every_entry_figure(context_of({sample_value("a", numbers(40))}));
+    const std::optional<FigureContent> more = every_entry_figure(context_of({sample_value("a", numbers(41))}));
     ASSERT_TRUE(forty && more);
     EXPECT_NE(forty->body.find("class=\"zep-b\""), std::string::npos);
     EXPECT_EQ(more->body.find("class=\"zep-b\""), std::string::npos);
@@ -96,14 +89,14 @@ TEST(EveryEntryFigure, BarsUpToFortyThenLines) {
 
 TEST(EveryEntryFigure, TitlesAndLabels) {
     const std::optional<FigureContent> steps =
-        every_entry_figure(context_of({list("t", "[1, 2]", "the number of steps", "s")}));
+        every_entry_figure(context_of({sample_value("t", "[1, 2]", "the number of steps", "s")}));
     ASSERT_TRUE(steps);
     EXPECT_EQ(steps->title, "The number of steps, as computed");
-    const std::optional<FigureContent> distance = every_entry_figure(context_of({list("d", "[1, 2]", "distance", "m")}));
+    const std::optional<FigureContent> distance = every_entry_figure(context_of({sample_value("d", "[1, 2]", "distance", "m")}));
     ASSERT_TRUE(distance);
     EXPECT_EQ(distance->title, "The computed distance");
     const std::optional<FigureContent> labelled = every_entry_figure(
-        context_of({list("d", "[1, 2]"), list("names", R"(["a very long name", "b"])")}));
+        context_of({sample_value("d", "[1, 2]"), sample_value("names", R"(["a very long name", "b"])")}));
     ASSERT_TRUE(labelled);
     EXPECT_NE(labelled->body.find(">a ver"), std::string::npos) << labelled->body;
 }
