@@ -5,9 +5,12 @@ For each capability, its worked example and its worst valid input (the
 largest or slowest input it accepts, below) are timed in the same run:
   - through run_json_request, by velmora_peer (median of single requests);
   - as the same computation in python3 with sympy / networkx, in a fresh
-    python3 process per capability (so no cache carries over), the inputs
-    read from the same texts the form sends (median of single calls, the
-    imports not counted).
+    python3 process per capability (median of single calls, the imports not
+    counted). Each call goes, like a request, from the same request text
+    (json.loads, the input texts read) to the answer as text (str); before
+    each, sympy's caches and the tables it grows with use (recurrence memos,
+    bernoulli's table, the prime sieve) are put back as a fresh process has
+    them, so no call reads an earlier call's results.
 The ratio is the peer's time over ours: above 1.0 we are faster.
 
 Then the four slow requests below, the window's wait for cf_sqrt
@@ -413,21 +416,54 @@ WORST = {
 
 RUNNER = r'''
 from sympy.core.cache import clear_cache
-def timed(inp, budget=0.25, cap=2001):
-    peer(inp)  # warm-up, as on our side
+from sympy.functions.combinatorial import numbers as _numbers, factorials as _factorials
+
+# Besides its cache, sympy keeps tables that grow with use and that
+# clear_cache does not reach: the lists of its recurrence memos (bell,
+# partition numbers, fibonacci polynomials, ...), bernoulli's table and the prime
+# sieve. Each call starts with them as a fresh process has them.
+def _memo_lists():
+    found = []
+    for mod in (_numbers, _factorials):
+        found += [(v, len(v)) for k, v in vars(mod).items() if k.startswith('_') and isinstance(v, list)]
+        for obj in vars(mod).values():
+            for c in [obj] + list(getattr(obj, '__dict__', {}).values()):
+                f = getattr(c, '__func__', c)
+                if not callable(f) or not getattr(f, '__wrapped__', None): continue
+                for cell in getattr(f, '__closure__', None) or ():
+                    try: v = cell.cell_contents
+                    except ValueError: continue
+                    if isinstance(v, list): found.append((v, len(v)))
+    return found
+_MEMOS = _memo_lists()
+_BERNOULLI = (dict(sympy.bernoulli._cache), dict(sympy.bernoulli._highest))
+def forget():
+    clear_cache()
+    for memo, length in _MEMOS: del memo[length:]
+    sympy.bernoulli._cache = dict(_BERNOULLI[0]); sympy.bernoulli._highest = dict(_BERNOULLI[1])
+    sympy.sieve._reset()
+
+# One call as a request: from the request text (as run_json_request gets it)
+# to the answer as text (as the result shows it).
+def answer(text):
+    inp = {k: str(v) for k, v in json.loads(text)['inputs'].items()}
+    return str(peer(inp))
+
+def timed(text, budget=0.25, cap=2001):
+    answer(text)  # warm-up, as on our side
     times = []
     total = 0.0
     while len(times) < cap:
-        clear_cache()  # sympy remembers results: each call computes afresh
-        t0 = time.perf_counter(); peer(inp); t = time.perf_counter() - t0
+        forget()
+        t0 = time.perf_counter(); answer(text); t = time.perf_counter() - t0
         times.append(t); total += t
         if (len(times) >= 5 and total >= budget) or (len(times) >= 3 and total >= 2.0): break
     return statistics.median(times)
 cases = json.loads(sys.stdin.read())
 out = {}
-for label, inp in cases.items():
+for label, text in cases.items():
     try:
-        out[label] = timed(inp)
+        out[label] = timed(text)
     except Exception as e:
         out[label] = 'error: %s: %s' % (type(e).__name__, str(e)[:60])
 print(json.dumps(out))
@@ -518,11 +554,11 @@ def main():
     for key in keys:
         request = examples[key]
         worst = {'key': key, 'inputs': WORST[key], 'target': None}
-        ours = time_ours(tool, [('example', json.dumps(request, ensure_ascii=False)),
-                                ('worst', json.dumps(worst, ensure_ascii=False))])
+        texts = {'example': json.dumps(request, ensure_ascii=False), 'worst': json.dumps(worst, ensure_ascii=False)}
+        ours = time_ours(tool, list(texts.items()))
         peer = {}
-        for label, inputs in (('example', {k: str(v) for k, v in request['inputs'].items()}), ('worst', WORST[key])):
-            peer.update(run_peer(key, {label: inputs}, timeout))
+        for label, text in texts.items():
+            peer.update(run_peer(key, {label: text}, timeout))
         cells = []
         for label in ('example', 'worst'):
             t, code, _ = ours[label]
