@@ -93,8 +93,9 @@ PyResult no_exponent(std::span<const PyValue> args) {
 }
 
 // From this n on the answer is found from the order of g rather than by the
-// walk.
-constexpr uint64_t kSolveFrom = 2;
+// walk: below it the walk's few hundred products cost less than factoring m
+// and λ(m).
+constexpr uint64_t kSolveFrom = 200;
 
 }  // namespace
 
