@@ -1,5 +1,6 @@
 #include "helpers/discrete_log64.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -84,6 +85,8 @@ public:
             if (slots_[at] >> kIndexBits == r) return;
         slots_[at] = r << kIndexBits | j;
     }
+    // Asks the cache for r's first slot ahead of add_first or find.
+    void prefetch(uint64_t r) const { __builtin_prefetch(&slots_[slot(r)]); }
     std::optional<uint64_t> find(uint64_t r) const {
         for (uint64_t at = slot(r); slots_[at] != kEmpty; at = (at + 1) & mask_)
             if (slots_[at] >> kIndexBits == r) return slots_[at] & ((uint64_t{1} << kIndexBits) - 1);
@@ -108,10 +111,17 @@ public:
         if (q_ <= kScanBelow) return;
         steps_ = isqrt_u64(q_ - 1) + 1;  // steps_² >= q
         table_.emplace(steps_);
+        // A batch of powers at a time, their slots fetched before they are
+        // filled: a table of a million residues lives outside the caches.
+        uint64_t batch[kBatch];
         uint64_t cur = 1;
-        for (uint64_t j = 0; j < steps_; ++j) {
-            table_->add_first(cur, j);
-            cur = r_.mul(cur, gamma_);
+        for (uint64_t j0 = 0; j0 < steps_; j0 += kBatch) {
+            const uint64_t count = std::min(kBatch, steps_ - j0);
+            for (uint64_t k = 0; k < count; ++k, cur = r_.mul(cur, gamma_)) {
+                batch[k] = cur;
+                table_->prefetch(cur);
+            }
+            for (uint64_t k = 0; k < count; ++k) table_->add_first(batch[k], j0 + k);
         }
         giant_ = r_.pow(gamma_, q_ - steps_);  // gamma^-steps_
     }
@@ -123,13 +133,22 @@ public:
                 if (cur == t) return d;
             return std::nullopt;
         }
-        for (uint64_t i = 0; i < steps_; ++i, t = r_.mul(t, giant_))
-            if (const std::optional<uint64_t> j = table_->find(t)) return (i * steps_ + *j) % q_;
+        uint64_t batch[kBatch];
+        for (uint64_t i0 = 0; i0 < steps_; i0 += kBatch) {
+            const uint64_t count = std::min(kBatch, steps_ - i0);
+            for (uint64_t k = 0; k < count; ++k, t = r_.mul(t, giant_)) {
+                batch[k] = t;
+                table_->prefetch(t);
+            }
+            for (uint64_t k = 0; k < count; ++k)
+                if (const std::optional<uint64_t> j = table_->find(batch[k])) return ((i0 + k) * steps_ + *j) % q_;
+        }
         return std::nullopt;
     }
 
 private:
     static constexpr uint64_t kScanBelow = 64;
+    static constexpr uint64_t kBatch = 16;
     const Residues40& r_;
     uint64_t gamma_;
     uint64_t q_;

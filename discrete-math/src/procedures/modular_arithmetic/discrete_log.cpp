@@ -16,11 +16,11 @@
 // finds x0 from the order of g and Pohlig–Hellman on machine integers
 // (helpers/discrete_log64.h) and then charges those same steps, in the same
 // batches and around the same runtime operations as the walk, so a work
-// limit stops it at the same point with the same error. Small moduli, and
-// any modulus whose factorisation fails, take the walk itself: a flat
-// open-addressing table of machine integers (residue -> first j), and the
-// products on machine integers charging the steps the runtime's operators
-// would.
+// limit stops it at the same point with the same error. Moduli below 39601
+// (n < 200), and any modulus whose factorisation fails, take the walk
+// itself: a flat open-addressing table of machine integers (residue -> first
+// j), and the products on machine integers charging the steps the runtime's
+// operators would.
 #include <cstdint>
 #include <string>
 #include <vector>
