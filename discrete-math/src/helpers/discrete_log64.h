@@ -24,6 +24,8 @@
 
 #include <cstdint>
 
+#include "helpers/modmul64.h"
+
 namespace dm {
 
 // Residues modulo m < 2^40 with Barrett reduction: a product a·b < 2^80
@@ -33,14 +35,14 @@ class Residues40 {
 public:
     static constexpr uint64_t kLimit = uint64_t{1} << 40;
     // 1 <= m <= kLimit.
-    explicit Residues40(uint64_t m) : m_(m), mu_((static_cast<unsigned __int128>(1) << 80) / m) {}
+    explicit Residues40(uint64_t m) : m_(m), mu_((uint128{1} << 80) / m) {}
 
     uint64_t modulus() const { return m_; }
     // a·b mod m for a, b < m.
     uint64_t mul(uint64_t a, uint64_t b) const {
-        const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+        const uint128 p = static_cast<uint128>(a) * b;
         const auto q = static_cast<uint64_t>((p * mu_) >> 80);
-        const auto r = static_cast<uint64_t>(p - static_cast<unsigned __int128>(q) * m_);
+        const auto r = static_cast<uint64_t>(p - static_cast<uint128>(q) * m_);
         return r >= m_ ? r - m_ : r;
     }
     // b^e mod m for b < m.
@@ -55,7 +57,7 @@ public:
 
 private:
     uint64_t m_;
-    unsigned __int128 mu_;
+    uint128 mu_;
 };
 
 enum class LogOutcome {
