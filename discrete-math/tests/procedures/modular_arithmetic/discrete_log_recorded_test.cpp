@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,27 @@ std::vector<Request> recorded_requests() {
         const uint64_t h = k % 2 == 0 ? pow_mod(g, rng.next() % m, m) : rng.next() % m;
         r.push_back({static_cast<int64_t>(g), static_cast<int64_t>(h), static_cast<int64_t>(m)});
     }
+    const Request more[] = {
+        // x = 10^6, 10^6 − 1 and 999999·10^6 + 5 with n = 10^6: the block
+        // x // n at its edges.
+        {2, 314335375211, 999999999989},
+        {2, 657167687600, 999999999989},
+        {2, 979002883904, 999999999989},
+        // 652614554352 = 2^((p − 1)/11) has order 11.
+        {652614554352, 503241519776, 999999999989},
+        {652614554352, 5, 999999999989},
+        {652614554352, 1, 999999999989},
+        // 974961425375 has order 3 modulo 999983·1000003.
+        {974961425375, 975011424525, 999985999949},
+        {974961425375, 974961425376, 999985999949},
+        // n = 199 and n = 200.
+        {7, 49, 39600},
+        {7, 3, 39600},
+        {2, 3, 39601},
+        {2, 1024, 39601},
+        {3, 39600, 39601},
+    };
+    r.insert(r.end(), std::begin(more), std::end(more));
     return r;
 }
 
