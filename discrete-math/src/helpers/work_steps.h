@@ -35,6 +35,21 @@ public:
             return ze::py_ok();
         return flush();
     }
+    // As `rounds` rounds of add(1) then poll(), a batch at a time: the same
+    // charges, so a work limit fails on the same round.
+    ze::PyStatus add_rounds(uint64_t rounds) {
+        while (rounds != 0) {
+            const uint64_t room = pending_ >= kBatch ? 1 : kBatch - pending_;
+            const uint64_t take = rounds < room ? rounds : room;
+            pending_ += take;
+            rounds -= take;
+            if (pending_ >= kBatch) {
+                const ze::PyStatus s = flush();
+                if (!s.ok()) return s;
+            }
+        }
+        return ze::py_ok();
+    }
     ze::PyStatus flush() {
         const uint64_t k = pending_;
         pending_ = 0;

@@ -1,5 +1,6 @@
-// The discrete logarithm: the smallest x >= 0 with g^x ≡ h (mod m), by
-// baby-step giant-step with n = isqrt(m) + 1 (so n² > m):
+// The discrete logarithm: the smallest x >= 0 with g^x ≡ h (mod m). The
+// answer, the refusals and the work steps charged are those of baby-step
+// giant-step with n = isqrt(m) + 1 (so n² > m):
 //     baby steps   g^j for j = 0 .. n−1, each residue keeping its first j
 //     giant steps  h·g^(−n·i) for i = 0 .. n; the first found in the table
 //                  gives x = i·n + j, the smallest block and inside it the
@@ -8,14 +9,24 @@
 //     3    13   17    4
 //     2    3    7     refused (2 generates only 1, 2, 4)
 //     3    13   18    refused (gcd 3)
-// For m near 10^12 the table holds a million residues: a flat open-addressing
-// table of machine integers (residue -> first j), and the products run on
-// machine integers and charge the steps the runtime's operators would.
+// That walk answers the smallest solution x0 (block x0 // n is the first
+// with a match) and charges one step per baby step, one per giant step
+// before the match and 2 for i·n + j; without a solution all n + 1 giant
+// steps run. For m near 10^12 it takes two million products, so the run
+// finds x0 from the order of g and Pohlig–Hellman on machine integers
+// (helpers/discrete_log64.h) and then charges those same steps, in the same
+// batches and around the same runtime operations as the walk, so a work
+// limit stops it at the same point with the same error. Moduli below 39601
+// (n < 200), and any modulus whose factorisation fails, take the walk
+// itself: a flat open-addressing table of machine integers (residue -> first
+// j), and the products on machine integers charging the steps the runtime's
+// operators would.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "framework/procedure.h"
+#include "helpers/discrete_log64.h"
 #include "helpers/modinv.h"
 #include "helpers/modmul64.h"
 #include "helpers/validate.h"
@@ -76,6 +87,16 @@ private:
     std::vector<uint32_t> values_;  // j < n <= 10^6 + 1
 };
 
+PyResult no_exponent(std::span<const PyValue> args) {
+    return ze::value_error("no exponent x satisfies " + ze::py_str(args[0]) + "^x ≡ " + ze::py_str(args[1]) + " (mod " +
+                           ze::py_str(args[2]) + ")");
+}
+
+// From this n on the answer is found from the order of g rather than by the
+// walk: below it the walk's few hundred products cost less than factoring m
+// and λ(m).
+constexpr uint64_t kSolveFrom = 200;
+
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
@@ -94,6 +115,25 @@ PyResult run(std::span<const PyValue> args) {
     const auto n = static_cast<uint64_t>(n_value.as_small_int());
     const auto g64 = static_cast<uint64_t>(g.as_small_int());
 
+    if (n >= kSolveFrom) {
+        const auto h64 = static_cast<uint64_t>(h.as_small_int());
+        const SmallestLog found = smallest_log_u64(g64, h64, m);
+        if (found.outcome != LogOutcome::kUnknown) {
+            StepMeter meter;
+            PY_TRY(meter.add_rounds(n));  // the baby steps
+            PY_TRY(meter.flush());
+            PY_TRY(ze::builtin_pow(PY_TRY(inverse_mod(g, modulus)), n_value, modulus));  // g^(−n)
+            if (found.outcome == LogOutcome::kNone) {
+                PY_TRY(meter.add_rounds(n + 1));  // every giant step
+                PY_TRY(meter.flush());
+                return no_exponent(args);
+            }
+            PY_TRY(meter.add_rounds(found.x / n));  // the giant steps before block x // n
+            PY_TRY(meter.flush());
+            PY_TRY(charge_steps(2));  // i·n + j
+            return outputs_dict({{"x", small(static_cast<int64_t>(found.x))}});
+        }
+    }
     ResidueTable table(n);
     StepMeter meter;
     uint64_t cur = 1;
@@ -118,8 +158,7 @@ PyResult run(std::span<const PyValue> args) {
         PY_TRY(meter.poll());
     }
     PY_TRY(meter.flush());
-    return ze::value_error("no exponent x satisfies " + ze::py_str(args[0]) + "^x ≡ " + ze::py_str(args[1]) + " (mod " +
-                           ze::py_str(args[2]) + ")");
+    return no_exponent(args);
 }
 
 // g^x ≡ h with x >= 0, and x is below the order of g: the solutions are
