@@ -510,7 +510,7 @@ PyResultOf<Factorization> factor_big(const BigInt& n) {
 PyResultOf<Factorization64> factor_trial_u64(uint64_t n) {
     if (n == 0) return ze::value_error("factorize_trial: n must be at least 1");
     if (auto closed = trial_in_closed_form(n)) {
-        PY_TRY(charge_steps(closed->second));
+        PY_TRY(charge_steps_stopping_at_limit(closed->second));
         return std::move(closed->first);
     }
     return factor_trial_u64_by_division(n);
