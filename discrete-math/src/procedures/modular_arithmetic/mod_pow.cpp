@@ -36,7 +36,7 @@ PyResult run(std::span<const PyValue> args) {
     PY_TRY(charge_steps(static_cast<uint64_t>(std::bit_width(e) + std::popcount(e))));
     const int64_t reduced = base.as_small_int() % static_cast<int64_t>(m);
     const uint64_t b = static_cast<uint64_t>(reduced < 0 ? reduced + static_cast<int64_t>(m) : reduced);
-    return outputs_dict({{"result", PyValue(powmod_u64(b, e, m))}});
+    return outputs_dict({{"result", PyValue(powmod_odd_fast_u64(b, e, m))}});
 }
 
 // The runtime's own three-argument pow as the independent route.
