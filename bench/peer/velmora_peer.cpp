@@ -136,10 +136,9 @@ int window(int argc, char** argv) {
 // The one-line capabilities on their worked examples: the whole request
 // through the bridge, the engine's solve_request on the same inputs, and the
 // procedure's own run and check.
-int overhead(int argc, char** argv) {
-    std::vector<const char*> keys = {"mod_reduce",     "mod_pow",           "mod_inverse",    "integer_sqrt",
+int overhead() {
+    const char* keys[] = {"mod_reduce",     "mod_pow",           "mod_inverse",    "integer_sqrt",
                           "pigeonhole_max", "pigeonhole_needed", "twos_complement"};
-    if (argc > 2) keys.assign(argv + 2, argv + argc);
     (void)velmora::run_json_request(entry(), R"({"key":"mobius","inputs":{"n":"30"}})");
     const ze::Model& model = entry().model();
     for (const char* key : keys) {
@@ -193,7 +192,7 @@ int main(int argc, char** argv) {
     if (mode == "examples") return examples();
     if (mode == "time" && argc == 3) return time_requests(argv[2]);
     if (mode == "window" && argc >= 3) return window(argc, argv);
-    if (mode == "overhead") return overhead(argc, argv);
+    if (mode == "overhead") return overhead();
     fmt::print(stderr, "usage: velmora_peer examples | time FILE | window KEY SYMBOL=VALUE... | overhead\n");
     return 2;
 }
