@@ -86,14 +86,6 @@ PyResult letter_codes(const PyValue& message) {
 
 PyResult message_letters(const PyValue& message) { return ze::py_str_take(PY_TRY(capitals_of(message))); }
 
-PyResult joined(std::vector<PyValue> letters) {
-    const PyValue list = ze::py_list_from_vec(std::move(letters));
-    const PyValue args[] = {list};
-    return ze::call_method(ze::py_str_from(""), "join", args);
-}
-
-PyResult letter_of(const PyValue& code) { return ze::builtin_chr(PY_TRY(ze::py_add(small(65), code))); }
-
 bool encrypting(const PyValue& mode) {
     if (mode.is_str()) return mode.str_view() == "encrypt";
     return ze::py_deep_equal(mode, ze::py_str_from("encrypt"));

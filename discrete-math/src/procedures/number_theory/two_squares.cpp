@@ -98,7 +98,7 @@ Gaussian times(Gaussian a, Gaussian b) { return {a.re * b.re - a.im * b.im, a.re
 std::optional<Gaussian> prime_as_two_squares(uint64_t p) {
     uint64_t c = 2;
     while (powmod_u64(c, (p - 1) / 2, p) != p - 1)
-        if (++c > 1000) return std::nullopt;  // some c below 100 serves every p below 10^12
+        if (++c > 1000) return std::nullopt;  // non-residues come early; the search answers otherwise
     uint64_t a = p, b = powmod_u64(c, (p - 1) / 4, p);
     const uint64_t root = isqrt_u64(p);
     while (b > root) {
