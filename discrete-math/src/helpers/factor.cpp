@@ -1,6 +1,8 @@
 #include "helpers/factor.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -379,6 +381,77 @@ PyStatus trial_from(uint64_t n, uint64_t d, StepMeter& meter, Factorization64& f
     return ze::py_ok();
 }
 
+// The trial divisors 2, 3, 5, 7, 9, ... in [a, b), for a <= b both of them.
+uint64_t trial_divisors_between(uint64_t a, uint64_t b) {
+    if (a == b) return 0;
+    if (a == 2) return 1 + (b - 3) / 2;
+    return (b - a) / 2;
+}
+
+// The smallest trial divisor above r.
+uint64_t trial_divisor_above(uint64_t r) {
+    if (r < 2) return 2;
+    return (r + 1) % 2 == 1 ? r + 1 : r + 2;
+}
+
+// trial_from(n, 2, ...) in closed form for n < 2^50, where the division never
+// reaches kTrialDivisorLimit: from a factorisation of n found by rho and
+// confirmed (the powers multiply to n, every prime passes the primality
+// test), the steps the division would charge and the factorisation it would
+// find, its rounds counted between consecutive primes instead of run. Empty
+// when the factorisation cannot be confirmed; the caller then divides.
+std::optional<std::pair<Factorization64, uint64_t>> trial_in_closed_form(uint64_t n) {
+    if (n >= (uint64_t{1} << 50)) return std::nullopt;
+    // The rho route's own steps are not the division's: its batches are
+    // charged to a budget without limit that is then put back as it was.
+    ze::WorkBudget& budget = ze::work_budget();
+    const ze::WorkBudget saved = budget;
+    budget.limit = std::numeric_limits<uint64_t>::max();
+    StepMeter unused;
+    PyResultOf<Factorization64> found = factor_u64_with(n, unused);
+    bool primes = found.ok();
+    if (primes)
+        for (const PrimePower64& pp : found.value()) primes = primes && mr_u64(pp.prime, unused);
+    budget = saved;
+    if (!primes) return std::nullopt;
+    const Factorization64& f = found.value();
+    uint64_t product = 1;
+    for (const PrimePower64& pp : f) {
+        for (uint64_t k = 0; k < pp.exponent; ++k) {
+            if (product > n / pp.prime) return std::nullopt;
+            product *= pp.prime;
+        }
+    }
+    if (product != n) return std::nullopt;
+
+    // Each round charges 2 (d * d > n) and 1 (the next d), and a divisor
+    // found e times e more; the round that ends the division charges 2, then
+    // 1, and 1 more when a cofactor above 1 is kept as the last prime.
+    Factorization64 out;
+    uint64_t steps = 0, d = 2, rest = n;
+    std::size_t i = 0;
+    for (;;) {
+        const uint64_t r = isqrt_u64(rest);
+        const uint64_t stop = d > r ? d : trial_divisor_above(r);
+        if (i < f.size() && f[i].prime < stop) {
+            const PrimePower64& pp = f[i++];
+            steps += 3 * trial_divisors_between(d, pp.prime) + 3 + pp.exponent;
+            for (uint64_t k = 0; k < pp.exponent; ++k) rest /= pp.prime;
+            out.push_back(pp);
+            d = pp.prime == 2 ? 3 : pp.prime + 2;
+            continue;
+        }
+        steps += 3 * trial_divisors_between(d, stop) + 3;
+        if (rest > 1) {
+            steps += 1;
+            out.push_back({rest, 1});
+        }
+        break;
+    }
+    if (out != f) return std::nullopt;
+    return std::make_pair(std::move(out), steps);
+}
+
 Factorization widen(const Factorization64& f) {
     Factorization out;
     out.reserve(f.size());
@@ -435,6 +508,15 @@ PyResultOf<Factorization> factor_big(const BigInt& n) {
 }
 
 PyResultOf<Factorization64> factor_trial_u64(uint64_t n) {
+    if (n == 0) return ze::value_error("factorize_trial: n must be at least 1");
+    if (auto closed = trial_in_closed_form(n)) {
+        PY_TRY(charge_steps_stopping_at_limit(closed->second));
+        return std::move(closed->first);
+    }
+    return factor_trial_u64_by_division(n);
+}
+
+PyResultOf<Factorization64> factor_trial_u64_by_division(uint64_t n) {
     if (n == 0) return ze::value_error("factorize_trial: n must be at least 1");
     StepMeter meter;
     Factorization64 f;

@@ -83,6 +83,9 @@ ze::PyResultOf<Factorization> factor_big(const ze::BigInt& n);
 // running on for up to 2^31 rounds. The result is the same factorisation.
 inline constexpr uint64_t kTrialDivisorLimit = uint64_t{1} << 25;
 ze::PyResultOf<Factorization64> factor_trial_u64(uint64_t n);
+// factor_trial_u64 always by running the division; factor_trial_u64 takes a
+// closed form of the same division below 2^50 (same result, same steps).
+ze::PyResultOf<Factorization64> factor_trial_u64_by_division(uint64_t n);
 ze::PyResultOf<Factorization> factor_trial_big(const ze::BigInt& n);
 
 // Pollard's rho as rho_factor computes it, for an odd composite n; 2 for an

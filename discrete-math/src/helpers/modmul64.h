@@ -108,4 +108,12 @@ private:
     uint64_t r2_ = 0;
 };
 
+// b^e mod n for any n >= 1, as powmod_u64 gives it; an odd n > 1 squares
+// in Montgomery form, two multiplications a step instead of a division.
+inline uint64_t powmod_odd_fast_u64(uint64_t b, uint64_t e, uint64_t n) {
+    if (n % 2 == 0 || n == 1) return powmod_u64(b, e, n);
+    const Montgomery64 m(n);
+    return m.from_form(m.pow(m.to_form(b % n), e));
+}
+
 }  // namespace dm

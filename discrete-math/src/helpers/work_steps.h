@@ -24,6 +24,20 @@ inline ze::PyStatus charge_steps(uint64_t k) {
     return ze::unsupported("work limit");
 }
 
+// k steps at once, as charge_steps, but a refusal leaves the counter one
+// past the limit, where k single steps would have stopped: for closed forms
+// that charge a long loop's rounds in one go without running them.
+inline ze::PyStatus charge_steps_stopping_at_limit(uint64_t k) {
+    ze::WorkBudget& b = ze::work_budget();
+    if (b.steps <= b.limit && k <= b.limit - b.steps) [[likely]] {
+        b.steps += k;
+        return ze::py_ok();
+    }
+    b.steps = b.steps <= b.limit ? b.limit + 1 : b.steps + k;
+    b.exhausted = true;
+    return ze::unsupported("work limit");
+}
+
 // Steps of one computation, charged when flushed or once a batch is full.
 class StepMeter {
 public:

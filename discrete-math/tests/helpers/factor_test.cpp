@@ -180,6 +180,52 @@ TEST(FactorizeTrial, AgreesWithTheOracleOnNumbersUpToTenToTheEleven) {
     EXPECT_GT(rows, 1000);
 }
 
+// Below 2^50 factor_trial_u64 counts the division's rounds in closed form;
+// it must give what the division gives and charge the same steps, also where
+// a prime square, a repeated prime or a large last prime decides when the
+// division stops.
+TEST(FactorizeTrial, ClosedFormMatchesTheDivisionInResultAndSteps) {
+    std::vector<uint64_t> ns = {1, 2, 3, 4, 5, 8, 9, 15, 25, 27, 49, 121, 169, 360, 1001, 9907,
+                                999999999988ull,               // 2^2 times a prime near 2.5 * 10^11
+                                999999999989ull,               // a prime
+                                31622743ull * 31622741ull,     // two primes near the square root
+                                3ull * 999999999989ull,        // a small prime and a large one
+                                49ull * 49 * 49 * 49 * 49 * 7, // one prime to a high power
+                                1000003ull * 1000003ull,       // a prime square
+                                2ull * 1000003ull * 1000003ull,
+                                (uint64_t{1} << 49),           // a power of two
+                                (uint64_t{1} << 50) - 1,       // past the closed form: divided
+                                963761198400ull, 735134400ull, 9999999967ull, 10000000019ull};
+    SplitMix64 rng{47};
+    for (uint64_t i = 0; i < 1500; ++i) ns.push_back((rng.next() >> 30) | (i % 3 == 0 ? 1 : 0));
+    for (const uint64_t n : ns) {
+        PyResultOf<Factorization64> closed = ze::unsupported("not run");
+        PyResultOf<Factorization64> divided = ze::unsupported("not run");
+        const uint64_t closed_steps = steps_of([&] { closed = factor_trial_u64(n); });
+        const uint64_t divided_steps = steps_of([&] { divided = factor_trial_u64_by_division(n); });
+        ASSERT_TRUE(closed.ok() && divided.ok()) << "n = " << n;
+        EXPECT_EQ(closed.value(), divided.value()) << "n = " << n;
+        EXPECT_EQ(closed_steps, divided_steps) << "n = " << n;
+    }
+}
+
+// The closed form charges its steps at once: a limit one step short of them
+// refuses, the limit of exactly them passes.
+TEST(FactorizeTrial, ClosedFormStopsAtTheWorkLimit) {
+    const uint64_t n = 999999999988ull;
+    const uint64_t total = steps_of([&] { (void)factor_trial_u64_by_division(n); });
+    ze::WorkBudget& budget = ze::work_budget();
+    const ze::WorkBudget saved = budget;
+    for (const uint64_t limit : {total - 1, total}) {
+        budget.limit = budget.steps + limit;
+        const bool ok = factor_trial_u64(n).ok();
+        const bool exhausted = ze::work_take_exhausted();
+        budget = saved;
+        EXPECT_EQ(ok, limit == total) << "limit " << limit;
+        EXPECT_EQ(exhausted, limit != total) << "limit " << limit;
+    }
+}
+
 TEST(Factorize, WorkedCases) {
     struct Row {
         const char* n;

@@ -48,6 +48,17 @@ TEST(RequireInteger, ConvertsAndBoundsInputs) {
         {text("4.0"), none(), none(), "Value: n must be a whole number"},
         {text("abc"), none(), none(), "Value: n must be a whole number"},
         {text(""), none(), none(), "Value: n must be a whole number"},
+        {text("+7"), PyValue(1), limit, "int 7"},
+        {text("-0"), none(), limit, "int 0"},
+        {text("0012"), PyValue(1), limit, "int 12"},
+        {text("1_000"), PyValue(1), limit, "int 1000"},
+        {text("--5"), none(), none(), "Value: n must be a whole number"},
+        {text("+"), none(), none(), "Value: n must be a whole number"},
+        {text(" 1000000000000001 "), PyValue(1), limit, "Value: n must be at most 1000000000000000 in size"},
+        {text("-999999999999999999"), none(), limit, "Value: n must be at most 1000000000000000 in size"},
+        {text("12345678901234567890"), none(), none(), "int 12345678901234567890"},
+        {text("7"), PyValue(8), PyValue(-1), "Value: n must be at least 8"},
+        {text("7"), none(), PyValue(-1), "Value: n must be at most -1 in size"},
         {ze::py_fraction_from(ze::make_rational(BigInt(6), BigInt(3))), none(), none(), "int 2"},
         {ze::py_fraction_from(ze::make_rational(BigInt(1), BigInt(2))), none(), none(), "Value: n must be a whole number"},
         {none(), none(), none(), "Value: n must be a whole number"},
@@ -84,6 +95,33 @@ TEST(RequireInteger, WorkLimitOfTheBoundTestPassesThrough) {
     const PyResult r = require_integer(PyValue(5), "n", PyValue(1), none());
     budget = saved;
     EXPECT_EQ(typed_outcome(r), "Unsupported: work limit");
+}
+
+// One step for each bound compared, none for a bound left out; a refusal by
+// the lower bound stops before the upper one.
+TEST(RequireInteger, ChargesOneStepPerBoundCompared) {
+    const PyValue limit = PyValue(kInputLimit);
+    struct Row {
+        PyValue value;
+        PyValue lower;
+        PyValue upper;
+        uint64_t steps;
+    };
+    const Row rows[] = {
+        {PyValue(5), PyValue(1), limit, 2},          {PyValue(5), none(), limit, 1},
+        {PyValue(5), PyValue(1), none(), 1},         {PyValue(5), none(), none(), 0},
+        {PyValue(0), PyValue(1), limit, 1},          {text(" 5 "), PyValue(1), limit, 2},
+        {big("100000000000000000000"), PyValue(1), limit, 2},
+        {PyValue(-kInputLimit - 1), none(), limit, 1},
+    };
+    for (const Row& row : rows) {
+        const uint64_t before = ze::work_budget().steps;
+        (void)require_integer(row.value, "n", row.lower, row.upper);
+        EXPECT_EQ(ze::work_budget().steps - before, row.steps) << "value " << ze::py_repr(row.value);
+        const uint64_t before_named = ze::work_budget().steps;
+        (void)require_integer(row.value, text("n"), row.lower, row.upper);
+        EXPECT_EQ(ze::work_budget().steps - before_named, row.steps) << "value " << ze::py_repr(row.value);
+    }
 }
 
 TEST(IsPlainInt, OnlyIntegerKinds) {
@@ -124,6 +162,11 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
         {text("1, 2, 3"), 1, PyValue(2), "Value: numbers: allows at most 2 entries, got 3"},
         {text("1 2 3 4 5 6 7 8 9 10 11 12"), 2, none(), "list [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]"},
         {PyValue(5), 0, none(), "Type: object is not iterable"},
+        {text("1\v2\f3\r4"), 0, none(), "list [1, 2, 3, 4]"},
+        {text("1 [2"), 0, none(), "Value: numbers must be a whole number"},
+        {text("[1]]2"), 0, none(), "Value: numbers must be a whole number"},
+        {text("\u00e9, 1"), 0, none(), "Value: numbers must be a whole number"},
+        {text("1,\u00a02"), 0, none(), "list [1, 2]"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(typed_outcome(require_integer_list(row.value, "numbers", PyValue(1), limit, PyValue(row.min_count),

@@ -5,9 +5,13 @@
 //     "abc"             -3   0    decrypt   ARI        (-3 has the inverse 17)
 // a must be coprime to 26: 0, even numbers and multiples of 13 are refused,
 // and before the message is read, so a = 13 is refused even without letters.
+#include <string>
+#include <vector>
+
 #include "framework/procedure.h"
 #include "helpers/modinv.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/cryptography/letters.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyintfns.h"
@@ -25,24 +29,23 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue modulus = crypto::small(26);
     if (!ze::py_deep_equal(PY_TRY(ze::math_gcd2(a, modulus)), crypto::small(1)))
         return ze::value_error("a must be coprime to 26");
-    const PyValue codes = PY_TRY(crypto::letter_codes(args[0]));
-    if (codes.as_list().items.empty()) return crypto::no_letters();
+    const std::vector<int64_t> codes = PY_TRY(crypto::letter_code_values(args[0]));
+    if (codes.empty()) return crypto::no_letters();
 
-    std::vector<PyValue> letters;
-    letters.reserve(codes.as_list().items.size());
-    if (crypto::encrypting(args[3])) {
-        for (const PyValue& x : codes.as_list().items) {
-            const PyValue y = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(a, x)), b));
-            letters.push_back(PY_TRY(crypto::letter_of(PY_TRY(ze::py_mod(y, modulus)))));
-        }
-    } else {
-        const PyValue inv = PY_TRY(inverse_mod(a, modulus));
-        for (const PyValue& y : codes.as_list().items) {
-            const PyValue x = PY_TRY(ze::py_mul(inv, PY_TRY(ze::py_sub(y, b))));
-            letters.push_back(PY_TRY(crypto::letter_of(PY_TRY(ze::py_mod(x, modulus)))));
-        }
+    // a x + b or a^(-1) (y - b), reduced modulo 26, on machine integers
+    // (|a|, |b| <= 10^6), charged as the runtime counts the product, the sum
+    // or difference and 65 + the remainder.
+    const bool encrypt = crypto::encrypting(args[3]);
+    const int64_t factor = encrypt ? a.as_small_int() : PY_TRY(inverse_mod(a, modulus)).as_small_int();
+    const int64_t shift = b.as_small_int();
+    PY_TRY(charge_steps(3 * codes.size()));
+    std::string letters;
+    letters.reserve(codes.size());
+    for (const int64_t x : codes) {
+        const int64_t y = encrypt ? factor * x + shift : factor * (x - shift);
+        letters += static_cast<char>('A' + (y % 26 + 26) % 26);
     }
-    return outputs_dict({{"result", PY_TRY(crypto::joined(std::move(letters)))}});
+    return outputs_dict({{"result", ze::py_str_take(std::move(letters))}});
 }
 
 constexpr std::string_view kParameters[] = {"a", "b"};

@@ -25,6 +25,31 @@ namespace {
 // them. A character outside ASCII starts with a byte above "Z", so it passes
 // the first test and fails the second, as its code point does.
 ze::PyResultOf<std::string> capitals_of(const PyValue& value) {
+    if (value.is_str()) {
+        // An ASCII text upper-cases letter by letter, a to z only; every
+        // character is one byte and compared as above.
+        const std::string_view view = value.str_view();
+        std::string out;
+        uint64_t comparisons = 0;
+        bool ascii = true;
+        for (const char byte : view) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (c >= 0x80) {
+                ascii = false;
+                break;
+            }
+            const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+            ++comparisons;  // "A" <= ch
+            if (upper < 'A') continue;
+            ++comparisons;  // ch <= "Z"
+            if (upper > 'Z') continue;
+            out += static_cast<char>(upper);
+        }
+        if (ascii) {
+            PY_TRY(charge_steps(comparisons));
+            return out;
+        }
+    }
     const PyValue text = ze::py_str_from(ze::py_str(value));
     const PyValue upper = PY_TRY(ze::call_method(text, "upper", {}));
     std::string out;
@@ -61,15 +86,10 @@ PyResult letter_codes(const PyValue& message) {
 
 PyResult message_letters(const PyValue& message) { return ze::py_str_take(PY_TRY(capitals_of(message))); }
 
-PyResult joined(std::vector<PyValue> letters) {
-    const PyValue list = ze::py_list_from_vec(std::move(letters));
-    const PyValue args[] = {list};
-    return ze::call_method(ze::py_str_from(""), "join", args);
+bool encrypting(const PyValue& mode) {
+    if (mode.is_str()) return mode.str_view() == "encrypt";
+    return ze::py_deep_equal(mode, ze::py_str_from("encrypt"));
 }
-
-PyResult letter_of(const PyValue& code) { return ze::builtin_chr(PY_TRY(ze::py_add(small(65), code))); }
-
-bool encrypting(const PyValue& mode) { return ze::py_deep_equal(mode, ze::py_str_from("encrypt")); }
 
 ze::PyError no_letters() { return ze::value_error("the message has no letters"); }
 

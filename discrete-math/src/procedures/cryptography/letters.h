@@ -33,12 +33,6 @@ ze::PyResultOf<std::vector<int64_t>> letter_code_values(const ze::PyValue& messa
 // one str of capitals.
 ze::PyResult message_letters(const ze::PyValue& message);
 
-// "".join(letters): the letters made by a cipher, one str.
-ze::PyResult joined(std::vector<ze::PyValue> letters);
-
-// chr(65 + value) of a value already reduced modulo 26.
-ze::PyResult letter_of(const ze::PyValue& code);
-
 // mode == "encrypt".
 bool encrypting(const ze::PyValue& mode);
 

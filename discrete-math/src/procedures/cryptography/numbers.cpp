@@ -1,6 +1,7 @@
 #include "procedures/cryptography/numbers.h"
 
 #include "framework/procedure.h"
+#include "helpers/modmul64.h"
 #include "helpers/validate.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -31,6 +32,14 @@ ze::PyResultOf<bool> within(const PyValue& value, const PyValue& bound) {
 }
 
 PyResult power_mod(const PyValue& base, const PyValue& exponent, const PyValue& modulus) {
+    // Machine-sized with e >= 0 and m >= 1: the same value on machine integers.
+    if (base.is_small_int() && exponent.is_small_int() && modulus.is_small_int() && exponent.as_small_int() >= 0 &&
+        modulus.as_small_int() >= 1) {
+        const int64_t m = modulus.as_small_int();
+        const int64_t r = base.as_small_int() % m;
+        const uint64_t b = static_cast<uint64_t>(r < 0 ? r + m : r);
+        return PyValue(powmod_odd_fast_u64(b, static_cast<uint64_t>(exponent.as_small_int()), static_cast<uint64_t>(m)));
+    }
     return ze::builtin_pow(base, exponent, modulus);
 }
 

@@ -10,7 +10,12 @@
 // alone would let "ß1" pass as the key SS (ß gives two letters, 1 none) and
 // "ﬀ!" as FF; the dotless ı (I) and the long ſ (S) are single letters and
 // are accepted.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "procedures/cryptography/letters.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -28,6 +33,28 @@ namespace {
 
 // Whether every character of `text` upper-cases to one letter A to Z.
 ze::PyResultOf<bool> single_letters_only(const PyValue& text) {
+    const std::string_view view = text.str_view();
+    if (std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // ASCII: each character upper-cases to one character; "A" <= it is
+        // charged, and it <= "Z" when the first holds, as the runtime counts.
+        uint64_t comparisons = 0;
+        bool letters = true;
+        for (const char c : view) {
+            const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            ++comparisons;
+            if (upper < 'A') {
+                letters = false;
+                break;
+            }
+            ++comparisons;
+            if (upper > 'Z') {
+                letters = false;
+                break;
+            }
+        }
+        PY_TRY(charge_steps(comparisons));
+        return letters;
+    }
     const PyValue a = ze::py_str_from("A");
     const PyValue z = ze::py_str_from("Z");
     for (const PyValue& ch : PY_TRY(ze::py_iter(text))) {
@@ -43,27 +70,27 @@ ze::PyError bad_key() { return ze::value_error("the key must be letters A-Z only
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
-    const PyValue kc = PY_TRY(crypto::letter_codes(args[1]));
-    const std::vector<PyValue>& key = kc.as_list().items;
+    const std::vector<int64_t> key = PY_TRY(crypto::letter_code_values(args[1]));
     if (key.empty()) return bad_key();
     const PyValue stripped = PY_TRY(ze::call_method(ze::py_str_from(ze::py_str(args[1])), "strip", {}));
-    if (!ze::py_deep_equal(PY_TRY(ze::builtin_len(kc)), PY_TRY(ze::builtin_len(stripped)))) return bad_key();
+    if (!ze::py_deep_equal(crypto::small(static_cast<int64_t>(key.size())), PY_TRY(ze::builtin_len(stripped)))) return bad_key();
     if (!PY_TRY(single_letters_only(stripped))) return bad_key();
 
-    const PyValue codes = PY_TRY(crypto::letter_codes(args[0]));
-    if (codes.as_list().items.empty()) return crypto::no_letters();
-    const PyValue sign = crypto::small(crypto::encrypting(args[2]) ? 1 : -1);
-    const PyValue modulus = crypto::small(26);
-    std::vector<PyValue> letters;
-    letters.reserve(codes.as_list().items.size());
+    const std::vector<int64_t> codes = PY_TRY(crypto::letter_code_values(args[0]));
+    if (codes.empty()) return crypto::no_letters();
+    // m + sign · k modulo 26 on machine integers, charged as the runtime
+    // counts the product, the sum and 65 + the remainder.
+    const int64_t sign = crypto::encrypting(args[2]) ? 1 : -1;
+    PY_TRY(charge_steps(3 * codes.size()));
+    std::string letters;
+    letters.reserve(codes.size());
     std::size_t i = 0;
-    for (const PyValue& m : codes.as_list().items) {
-        const PyValue& k = key[i % key.size()];
+    for (const int64_t m : codes) {
+        const int64_t moved = m + sign * key[i % key.size()];
         ++i;
-        const PyValue moved = PY_TRY(ze::py_add(m, PY_TRY(ze::py_mul(sign, k))));
-        letters.push_back(PY_TRY(crypto::letter_of(PY_TRY(ze::py_mod(moved, modulus)))));
+        letters += static_cast<char>('A' + (moved % 26 + 26) % 26);
     }
-    return outputs_dict({{"result", PY_TRY(crypto::joined(std::move(letters)))}});
+    return outputs_dict({{"result", ze::py_str_take(std::move(letters))}});
 }
 
 constexpr std::string_view kParameters[] = {"key"};

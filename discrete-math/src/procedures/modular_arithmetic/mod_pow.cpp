@@ -6,7 +6,11 @@
 //     5      0         1         0         (everything is 0 modulo 1)
 // Every product is reduced at once, so no value exceeds (m - 1)^2 < 10^30,
 // and an exponent below 2^50 takes at most 50 rounds.
+#include <bit>
+
 #include "framework/procedure.h"
+#include "helpers/modmul64.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -22,16 +26,17 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue limit = PY_TRY(input_limit());
     const PyValue one = PyValue::small_int(1);
     const PyValue base = PY_TRY(require_integer(args[0], "base", PyValue::none(), limit));
-    PyValue exponent = PY_TRY(require_integer(args[1], "exponent", PyValue::small_int(0), limit));
+    const PyValue exponent = PY_TRY(require_integer(args[1], "exponent", PyValue::small_int(0), limit));
     const PyValue modulus = PY_TRY(require_integer(args[2], "modulus", one, limit));
-    PyValue result = PY_TRY(ze::py_mod(one, modulus));
-    PyValue b = PY_TRY(ze::py_mod(base, modulus));
-    while (ze::py_truthy(exponent)) {
-        if (ze::py_truthy(PY_TRY(ze::py_and(exponent, one)))) result = PY_TRY(ze::py_mod(PY_TRY(ze::py_mul(result, b)), modulus));
-        b = PY_TRY(ze::py_mod(PY_TRY(ze::py_mul(b, b)), modulus));
-        exponent = PY_TRY(ze::py_rshift(exponent, one));
-    }
-    return outputs_dict({{"result", result}});
+    // The rounds on machine integers (all three are below 2^50 in size):
+    // one squaring per exponent bit and one product per bit that is set,
+    // each charged as the runtime counts a *.
+    const uint64_t e = static_cast<uint64_t>(exponent.as_small_int());
+    const uint64_t m = static_cast<uint64_t>(modulus.as_small_int());
+    PY_TRY(charge_steps(static_cast<uint64_t>(std::bit_width(e) + std::popcount(e))));
+    const int64_t reduced = base.as_small_int() % static_cast<int64_t>(m);
+    const uint64_t b = static_cast<uint64_t>(reduced < 0 ? reduced + static_cast<int64_t>(m) : reduced);
+    return outputs_dict({{"result", PyValue(powmod_odd_fast_u64(b, e, m))}});
 }
 
 // The runtime's own three-argument pow as the independent route.

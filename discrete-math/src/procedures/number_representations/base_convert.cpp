@@ -10,6 +10,7 @@
 // digits, and a value of magnitude at most 10^300.
 #include "procedures/number_representations/base_convert.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,24 @@ PyResult str_method(std::string_view name, const PyValue& self, std::initializer
 
 // str(x) stripped, upper-cased, without "_" and then without " ".
 PyResult normalised_text(const PyValue& x) {
+    if (x.is_str()) {
+        // An ASCII text in one pass: the blanks strip removes (space, tab to
+        // carriage return) off both ends, a to z upper-cased, "_" and " "
+        // dropped.
+        std::string_view view = x.str_view();
+        if (std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+            while (!view.empty() && blank(view.front())) view.remove_prefix(1);
+            while (!view.empty() && blank(view.back())) view.remove_suffix(1);
+            std::string out;
+            out.reserve(view.size());
+            for (const char c : view) {
+                if (c == '_' || c == ' ') continue;
+                out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            }
+            return ze::py_str_take(std::move(out));
+        }
+    }
     PyValue s = ze::py_str_take(ze::py_str(x));
     s = PY_TRY(str_method("strip", s));
     s = PY_TRY(str_method("upper", s));
@@ -137,9 +156,13 @@ PyResult run(std::span<const PyValue> args) {
     }
     PyValue value = ze::py_int_from_big(std::move(magnitude));
     if (negative) value = PY_TRY(ze::py_neg(value));
-    const PyValue bound = PY_TRY(ze::py_pow(small(10), small(300)));
-    if (PY_TRY(ze::py_compare(bound, PY_TRY(ze::builtin_abs(value)))).as_bool())
-        return ze::value_error("the number is too large");
+    if (value.is_small_int()) {
+        PY_TRY(charge_steps(1));  // 10 ** 300 < abs(value): never for a 64-bit value
+    } else {
+        const PyValue bound = PY_TRY(ze::py_pow(small(10), small(300)));
+        if (PY_TRY(ze::py_compare(bound, PY_TRY(ze::builtin_abs(value)))).as_bool())
+            return ze::value_error("the number is too large");
+    }
     return outputs_dict({{"result", PY_TRY(int_to_base(value, to_base))}, {"decimal", value}});
 }
 
@@ -168,8 +191,13 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         return PyValue::boolean(false);
     const PyValue digits = PY_TRY(DIGITS.read());
     for (std::string_view c : characters(unsigned_r.str_view())) {
-        if (!PY_TRY(ze::py_compare(small(digit_value(digits.str_view(), c)), tb)).as_bool())
+        const int64_t d = digit_value(digits.str_view(), c);
+        if (tb.is_small_int()) {
+            PY_TRY(charge_steps(1));  // d < to_base
+            if (d >= tb.as_small_int()) return PyValue::boolean(false);
+        } else if (!PY_TRY(ze::py_compare(small(d), tb)).as_bool()) {
             return PyValue::boolean(false);
+        }
     }
     return PyValue::boolean(true);
 }

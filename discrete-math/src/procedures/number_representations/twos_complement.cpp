@@ -10,6 +10,7 @@
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyfmt.h"
@@ -27,12 +28,6 @@ namespace {
 
 PyValue small(int64_t v) { return PyValue::small_int(v); }
 
-// format(v, "b").zfill(width)
-PyResult binary_padded(const PyValue& v, const PyValue& width) {
-    const PyValue digits = PY_TRY(ze::format_value(v, "b"));
-    return ze::call_str_method("zfill", digits, std::span<const PyValue>(&width, 1));
-}
-
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
@@ -46,19 +41,18 @@ PyResult run(std::span<const PyValue> args) {
                                "-bit two's complement (range " + ze::py_str(lowest) + " to " + ze::py_str(highest) +
                                ")");
     }
-    PyValue bits_text;
-    if (PY_TRY(ze::py_le(small(0), n)).as_bool()) {
-        bits_text = PY_TRY(binary_padded(n, bits));
-    } else {
-        const PyValue magnitude = PY_TRY(binary_padded(PY_TRY(ze::py_neg(n)), bits));
-        std::string inverted;
-        for (const char bit : magnitude.str_view()) inverted += bit == '0' ? '1' : '0';
-        const PyValue plus_one = PY_TRY(ze::py_add(PY_TRY(ze::builtin_int_base2(ze::py_str_take(std::move(inverted)))), small(1)));
-        const PyValue padded = PY_TRY(binary_padded(plus_one, bits));
-        bits_text = PY_TRY(ze::py_getslice(padded, -bits.as_small_int(), std::nullopt, std::nullopt));
-    }
-    const PyValue unsigned_value = PY_TRY(ze::builtin_int_base2(bits_text));
-    return outputs_dict({{"bits_text", bits_text}, {"unsigned", unsigned_value}});
+    // The pattern on machine integers: n mod 2^bits in binary, padded to
+    // `bits` digits, is |n| inverted plus 1 for a negative n. Charged as the
+    // runtime counts 0 <= n and, for a negative n, the + 1.
+    const bool negative = n.as_small_int() < 0;
+    PY_TRY(charge_steps(negative ? 2 : 1));
+    const int width = static_cast<int>(bits.as_small_int());
+    const uint64_t mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+    const uint64_t pattern = static_cast<uint64_t>(n.as_small_int()) & mask;
+    std::string text(static_cast<std::size_t>(width), '0');
+    for (int i = 0; i < width; ++i)
+        if ((pattern >> i) & 1) text[static_cast<std::size_t>(width - 1 - i)] = '1';
+    return outputs_dict({{"bits_text", ze::py_str_take(std::move(text))}, {"unsigned", PyValue(pattern)}});
 }
 
 // A pattern of exactly `bits` characters 0 and 1 whose unsigned reading is
@@ -70,6 +64,24 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue s = PY_TRY(item(outputs, "bits_text"));
     const PyValue unsigned_value = PY_TRY(item(outputs, "unsigned"));
     if (!is_plain_int(unsigned_value)) return PyValue::boolean(false);
+    if (s.is_str() && n.is_small_int() && bits.is_small_int() && bits.as_small_int() >= 2 && bits.as_small_int() <= 64) {
+        // The same tests on machine integers: exactly `bits` characters 0
+        // and 1, read as unsigned, then less 2^bits (one subtraction) when the
+        // top one is 1.
+        const std::string_view text = s.str_view();
+        const int64_t width = bits.as_small_int();
+        if (static_cast<int64_t>(text.size()) != width) return PyValue::boolean(false);
+        uint64_t u = 0;
+        for (const char c : text) {
+            if (c != '0' && c != '1') return PyValue::boolean(false);
+            u = (u << 1) | static_cast<uint64_t>(c - '0');
+        }
+        if (!ze::py_deep_equal(PyValue(u), unsigned_value)) return PyValue::boolean(false);
+        if (text[0] == '0') return PyValue::boolean(u == static_cast<uint64_t>(n.as_small_int()) && n.as_small_int() >= 0);
+        PY_TRY(charge_steps(1));
+        const __int128 signed_value = static_cast<__int128>(u) - (static_cast<__int128>(1) << width);
+        return PyValue::boolean(signed_value == n.as_small_int());
+    }
     if (!ze::py_deep_equal(PY_TRY(ze::builtin_len(s)), bits)) return PyValue::boolean(false);
     const PyValue binary_digits = PY_TRY(ze::builtin_set(ze::py_str_from("01")));
     if (!PY_TRY(ze::set_issubset(PY_TRY(ze::builtin_set(s)), binary_digits))) return PyValue::boolean(false);

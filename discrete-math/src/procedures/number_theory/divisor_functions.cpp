@@ -6,7 +6,10 @@
 //     13     2      14     1           deficient   (proper_sum < n)
 // The divisors come from the prime factorisation: each divisor picks one
 // power p^k, 0 <= k <= e, of every prime power p^e of n.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "helpers/factor.h"
@@ -21,6 +24,7 @@
 #include "runtime/pyops.h"
 #include "runtime/pysort.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 
 namespace dm {
 
@@ -98,16 +102,57 @@ PyResult classify(const PyValue& n, const PyValue& proper_sum) {
 
 PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(1), small(kUpperBound)));
-    const PyValue divisors = PY_TRY(divisor_list(PY_TRY(factorize(n))));
-    const PyValue sum = PY_TRY(ze::builtin_sum(divisors));
-    const PyValue proper_sum = PY_TRY(ze::py_sub(sum, n));
-    const PyValue classification = PY_TRY(classify(n, proper_sum));
-    const PyValue count = PY_TRY(ze::builtin_len(divisors));
-    return outputs_dict({{"count", count},
-                         {"sum", sum},
-                         {"proper_sum", proper_sum},
-                         {"classification", classification},
-                         {"divisors", divisors}});
+    const uint64_t v = static_cast<uint64_t>(n.as_small_int());
+    const Factorization64 factors = PY_TRY(factor_u64(v));
+    // The divisors on machine integers, kept ascending: the divisors so far
+    // times p^k, for k = 1..e, merged in one after another. divisor_list
+    // charges one product d * p^k per divisor d so far and k = 0..e.
+    std::vector<uint64_t> divs{1}, base, merged, scaled;
+    uint64_t products = 0;
+    for (const PrimePower64& pp : factors) {
+        base = divs;
+        products += base.size() * (pp.exponent + 1);
+        uint64_t power = 1;
+        for (uint64_t k = 1; k <= pp.exponent; ++k) {
+            power *= pp.prime;
+            scaled.clear();
+            for (const uint64_t d : base) scaled.push_back(d * power);  // divides n <= 10^12
+            merged.clear();
+            std::merge(divs.begin(), divs.end(), scaled.begin(), scaled.end(), std::back_inserter(merged));
+            std::swap(divs, merged);
+        }
+    }
+    uint64_t total = 0;
+    for (const uint64_t d : divs) total += d;  // σ(n) < 5 * 10^12
+    const int64_t proper = static_cast<int64_t>(total - v);
+    // The products, one addition per divisor for the sum, σ - n, and the
+    // comparison that tells abundant from deficient when n is not perfect.
+    PY_TRY(charge_steps(products + divs.size() + 1 + (proper == static_cast<int64_t>(v) ? 0 : 1)));
+    const char* classification = proper == static_cast<int64_t>(v) ? "perfect"
+                                  : proper > static_cast<int64_t>(v) ? "abundant"
+                                                                     : "deficient";
+    std::vector<PyValue> items;
+    items.reserve(divs.size());
+    for (const uint64_t d : divs) items.push_back(small(static_cast<int64_t>(d)));
+    return outputs_dict({{"count", small(static_cast<int64_t>(divs.size()))},
+                         {"sum", small(static_cast<int64_t>(total))},
+                         {"proper_sum", small(proper)},
+                         {"classification", ze::py_str_from(classification)},
+                         {"divisors", ze::py_list_from_vec(std::move(items))}});
+}
+
+// The divisors as machine integers when they are a list of positive ints
+// strictly ascending, as sorted(set(divs)) == divs requires of ints.
+std::optional<std::vector<int64_t>> ascending_positive_ints(const PyValue& divs) {
+    if (!divs.is_list()) return std::nullopt;
+    std::vector<int64_t> out;
+    out.reserve(divs.as_list().items.size());
+    for (const PyValue& d : divs.as_list().items) {
+        if (!d.is_small_int() || d.as_small_int() <= 0) return std::nullopt;
+        if (!out.empty() && d.as_small_int() <= out.back()) return std::nullopt;
+        out.push_back(d.as_small_int());
+    }
+    return out;
 }
 
 // τ from a factorisation by plain trial division (or, above 10^10, by
@@ -128,6 +173,22 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(count)) return PyValue::boolean(false);
     if (!ze::py_deep_equal(count, tau) || !ze::py_deep_equal(tau, PY_TRY(ze::builtin_len(divs))))
         return PyValue::boolean(false);
+    if (n.is_small_int()) {
+        if (const auto values = ascending_positive_ints(divs)) {
+            // Strictly ascending ints are their own sorted set; each must
+            // divide n, and their sum (one addition each) be the sum given.
+            const int64_t v = n.as_small_int();
+            for (const int64_t d : *values)
+                if (v % d != 0) return PyValue::boolean(false);
+            PY_TRY(charge_steps(values->size()));
+            ze::BigInt total = 0;
+            for (const int64_t d : *values) total += d;
+            if (!ze::py_deep_equal(PY_TRY(item(outputs, "sum")), ze::py_int_from_big(std::move(total))))
+                return PyValue::boolean(false);
+            if (!ze::py_deep_equal(PY_TRY(item(outputs, "proper_sum")), proper)) return PyValue::boolean(false);
+            return PyValue::boolean(ze::py_deep_equal(PY_TRY(item(outputs, "classification")), cls));
+        }
+    }
     const PyValue ascending = PY_TRY(ze::builtin_sorted(PY_TRY(ze::builtin_set(divs)), false));
     if (!ze::py_deep_equal(divs, ascending)) return PyValue::boolean(false);
     std::vector<bool> divides;

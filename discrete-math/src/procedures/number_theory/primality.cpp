@@ -75,8 +75,12 @@ namespace is_prime {
 PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(read_n(args[0], 0));
     // The test is exact below 2^64; INPUT_LIMIT keeps n far below that.
-    const PyValue two_to_64 = ze::py_int_from_big(ze::BigInt(1) << 64);
-    if (PY_TRY(ze::py_le(two_to_64, n)).as_bool()) return ze::value_error("n must be below 2**64");
+    if (n.is_small_int()) {
+        PY_TRY(charge_steps(1));  // 2**64 <= n: never for a 64-bit int
+    } else {
+        const PyValue two_to_64 = ze::py_int_from_big(ze::BigInt(1) << 64);
+        if (PY_TRY(ze::py_le(two_to_64, n)).as_bool()) return ze::value_error("n must be below 2**64");
+    }
     const PyValue prime = PY_TRY(miller_rabin(n));
     PyValue spf = PyValue::none();
     if (!PY_TRY(ze::py_compare(n, PyValue::small_int(2))).as_bool()) {

@@ -22,6 +22,7 @@
 #include "runtime/pyops.h"
 #include "runtime/pysort.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 
 namespace dm::procedures::prime_factorization {
 
@@ -43,40 +44,32 @@ PyResult unpack_pair(const PyValue& item, PyValue& first, PyValue& second) {
     return PyValue::none();
 }
 
-// The greater (or lesser) of the primes, compared as integers.
-PyResult extreme_prime(const ze::PyDict& f, bool largest) {
-    PyValue best = f.items().front().first;
-    for (const auto& [p, e] : f.items()) {
-        const bool better = PY_TRY(largest ? ze::py_compare(best, p) : ze::py_compare(p, best)).as_bool();
-        if (better) best = p;
-    }
-    return best;
-}
-
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(2), PY_TRY(input_limit())));
-    const PyValue factors = PY_TRY(factorize(n));
-    const ze::PyDict& f = factors.as_dict();
+    const Factorization64 f = PY_TRY(factor_u64(static_cast<uint64_t>(n.as_small_int())));
 
+    // Per prime the running count of primes with multiplicity (+) and
+    // 1 < e for the text; then the search of the largest and of the smallest
+    // prime, one comparison per prime each. All charged as the runtime counts.
+    PY_TRY(charge_steps(4 * f.size()));
     std::vector<PyValue> pairs;
-    PyValue with_multiplicity = small(0);
+    pairs.reserve(f.size());
+    uint64_t with_multiplicity = 0;
     std::string text;
-    for (const auto& [p, e] : f.items()) {
-        pairs.push_back(ze::py_list_from_vec({p, e}));
-        with_multiplicity = PY_TRY(ze::py_add(with_multiplicity, e));
+    for (const PrimePower64& pp : f) {
+        pairs.push_back(ze::py_list_from_vec({PyValue(pp.prime), PyValue(pp.exponent)}));
+        with_multiplicity += pp.exponent;
         if (!text.empty()) text += " \u00d7 ";
-        text += ze::py_str(p);
-        if (PY_TRY(ze::py_compare(small(1), e)).as_bool()) text += "^" + ze::py_str(e);
+        text += std::to_string(pp.prime);
+        if (pp.exponent > 1) text += "^" + std::to_string(pp.exponent);
     }
-    const PyValue largest = PY_TRY(extreme_prime(f, true));
-    const PyValue smallest = PY_TRY(extreme_prime(f, false));
     return outputs_dict({{"factorization", ze::py_list_from_vec(std::move(pairs))},
                          {"distinct_primes", small(static_cast<int64_t>(f.size()))},
-                         {"prime_factors_with_multiplicity", with_multiplicity},
-                         {"largest_prime_factor", largest},
-                         {"smallest_prime_factor", smallest},
+                         {"prime_factors_with_multiplicity", PyValue(with_multiplicity)},
+                         {"largest_prime_factor", PyValue(f.back().prime)},
+                         {"smallest_prime_factor", PyValue(f.front().prime)},
                          {"text", ze::py_str_take(std::move(text))}});
 }
 
@@ -90,10 +83,18 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         ps.push_back(p);
         es.push_back(e);
     }
-    const PyValue primes = ze::py_list_from_vec(ps);
-    // Strictly ascending without repeats: the list equals sorted(set(list)).
-    const PyValue ascending = PY_TRY(ze::builtin_sorted(PY_TRY(ze::builtin_set(primes)), false));
-    if (!ze::py_deep_equal(primes, ascending)) return PyValue::boolean(false);
+    // Strictly ascending without repeats: the list equals sorted(set(list)),
+    // which for machine-sized ints is a look at each neighbour.
+    bool small_ints = true;
+    for (const PyValue& p : ps) small_ints = small_ints && p.is_small_int();
+    if (small_ints) {
+        for (std::size_t i = 1; i < ps.size(); ++i)
+            if (ps[i - 1].as_small_int() >= ps[i].as_small_int()) return PyValue::boolean(false);
+    } else {
+        const PyValue primes = ze::py_list_from_vec(ps);
+        const PyValue ascending = PY_TRY(ze::builtin_sorted(PY_TRY(ze::builtin_set(primes)), false));
+        if (!ze::py_deep_equal(primes, ascending)) return PyValue::boolean(false);
+    }
 
     std::vector<bool> fine;
     for (std::size_t i = 0; i < ps.size(); ++i) {

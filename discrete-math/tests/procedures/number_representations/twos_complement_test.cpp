@@ -67,12 +67,35 @@ TEST(TwosComplement, CheckJudgesOutputs) {
         {ze::py_str_from("11111011"), PyValue::boolean(true), 1.0},
         {ze::py_str_from("00000101"), i(5), 1.0},      // the signed reading is 5, not -5
         {i(251), i(251), 1.0},
+        {ze::py_str_from("1111101é"), i(251), 1.0},    // eight characters, one of them no bit
+        {ze::py_str_from("01111011"), i(123), 1.0},    // top bit clear: the signed reading is 123
     };
     for (const auto& row : rows)
         EXPECT_EQ(residual_of("twos_complement", in,
                               outputs_dict({{"bits_text", row.bits_text}, {"unsigned", row.unsigned_value}})),
                   row.residual)
             << ze::py_repr(row.bits_text);
+}
+
+// At 64 bits the unsigned reading passes 2^63 and the signed one needs the
+// full 2^64 subtracted.
+TEST(TwosComplement, CheckJudgesSixtyFourBitOutputs) {
+    const struct {
+        int64_t n;
+        PyValue bits_text, unsigned_value;
+        double residual;
+    } rows[] = {
+        {-1, ze::py_str_from(std::string(64, '1')), big("18446744073709551615"), 0.0},
+        {-1, ze::py_str_from(std::string(64, '1')), big("18446744073709551614"), 1.0},
+        {-2, ze::py_str_from(std::string(64, '1')), big("18446744073709551615"), 1.0},
+        {1, ze::py_str_from(std::string(63, '0') + "1"), i(1), 0.0},
+        {1, ze::py_str_from(std::string(62, '0') + "1"), i(1), 1.0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(residual_of("twos_complement", outputs_dict({{"n", i(row.n)}, {"bits", i(64)}}),
+                              outputs_dict({{"bits_text", row.bits_text}, {"unsigned", row.unsigned_value}})),
+                  row.residual)
+            << row.n << " " << ze::py_repr(row.bits_text);
 }
 
 TEST(TwosComplement, UnderAWorkLimit) {

@@ -4,16 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <sstream>
 #include <string>
 
 #include "framework/diagnostics.h"
+#include "helpers/factor.h"
 #include "framework/dispatch.h"
 #include "test_support.h"
 
 namespace dm {
 namespace procedures::two_squares {
 int64_t pair_multiplicity(const ze::PyValue& x, const ze::PyValue& y);
+using Pairs = std::vector<std::pair<uint64_t, uint64_t>>;
+Pairs representations_by_search(uint64_t n);
+std::optional<Pairs> representations_from_factors(uint64_t n, const Factorization64& factors);
 }
 namespace {
 
@@ -131,6 +138,28 @@ TEST(TwoSquares, AgreesWithSympyOnRandomCases) {
         const ze::ProcedureResult r = hook("two_squares", {{"n", n}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": n = " << n;
         ASSERT_EQ(r.rows.residual, 0.0) << "case " << k;
+    }
+}
+
+// The pairs come from the factorisation of n rather than the search of x;
+// both must give the same pairs in the same order, for every n up to 20000,
+// a random stream and the numbers that stress the factorisation: powers of
+// 2 and 5, a prime ≡ 3 (mod 4) squared or not, many primes ≡ 1 (mod 4).
+TEST(TwoSquares, PairsFromTheFactorisationMatchTheSearch) {
+    std::vector<uint64_t> ns;
+    for (uint64_t n = 1; n <= 20000; ++n) ns.push_back(n);
+    SplitMix64 rng{2};
+    for (int i = 0; i < 300; ++i) ns.push_back(rng.next() % 1000000000000ull + 1);
+    for (const uint64_t n : {549755813888ull, 95367431640625ull / 100, 244140625ull * 4096, 999999999989ull,
+                             999999999999ull, 1000000000000ull, 999999998000ull, 3159797225ull * 289,
+                             5ull * 13 * 17 * 29 * 37 * 41 * 53 * 61, 9ull * 999999937ull, 999999937ull * 999999937ull / 999999937ull,
+                             (1000003ull * 1000003ull) / 1000003ull * 9, 2ull * 500000000023ull, 999966000289ull})
+        ns.push_back(n);
+    for (const uint64_t n : ns) {
+        const Factorization64 f = factor_u64(n).value();
+        const std::optional<procedures::two_squares::Pairs> fast = procedures::two_squares::representations_from_factors(n, f);
+        ASSERT_TRUE(fast.has_value()) << "n = " << n;
+        EXPECT_EQ(*fast, procedures::two_squares::representations_by_search(n)) << "n = " << n;
     }
 }
 
