@@ -315,6 +315,8 @@ TEST(WorkedExampleFigures, SamplesCutToTheirFirstEntriesDrawAsWholeOnes) {
     const WorkedExample long_lists[] = {
         {"cf_sqrt", {{"d", text("1000003")}}},  // a period of 458 terms
         {"cf_sqrt", {{"d", text("4999")}}},     // 152 terms
+        // 103,210 terms: the figures free this base on a thread of its own.
+        {"cf_sqrt", {{"d", text("3000000019")}}},
         // Consecutive Fibonacci numbers: 72 terms, nearly all of them 1.
         {"cf_rational", {{"numerator", text("806515533049393")}, {"denominator", text("498454011879264")}}},
         {"prufer_decode",
