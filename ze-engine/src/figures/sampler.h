@@ -32,9 +32,9 @@ int64_t steady_clock_ns();
 inline constexpr uint64_t kFigureTimeUs = 250'000;
 inline constexpr uint64_t kMaxSamples = 400;
 // The entries a sample keeps of each list it answers with. The figures read
-// a sampled list no further than its fourth entry (answer series, roots), so
-// a neighbour of a large input that answers with millions of entries costs
-// its solve and check, not a copy of every entry.
+// a sampled list no further than its fourth entry (a list's first entries
+// plotted as series), so a neighbour of a large input that answers with
+// millions of entries costs its solve and check, not a copy of every entry.
 inline constexpr size_t kSampleListEntries = 64;
 
 struct FigureSampler {
