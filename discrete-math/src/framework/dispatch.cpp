@@ -117,10 +117,12 @@ ze::ProcedureResult finish_checked(ze::PyResult run_result, const ze::CoercedInp
     const ze::PyValue outputs = std::move(run_result.value());
     if (!outputs.is_dict()) return ze::ProcedureResult::none();
 
-    // The rows are taken before the check runs, so no check can alter them.
+    // The rows are taken before the check runs, so no check can alter them;
+    // the check always sees the whole outputs, however long a row's list is
+    // kept (row_list_entries).
     ze::ProcedureRows rows;
     for (const auto& [symbol, value] : outputs.as_dict().items())
-        rows.rows.emplace_back(ze::py_str(symbol), ze::py_to_json(value));
+        rows.rows.emplace_back(ze::py_str(symbol), ze::py_to_row_json(value));
 
     const ze::PyResult checked = check_residual(check, inputs_dict(inputs), outputs);
     ze::PyResultOf<double> residual = checked.ok() ? ze::py_to_float(checked.value())

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "framework/lib.h"
 #include "json/json.h"
 #include "runtime/py.h"
+#include "runtime/pyjson.h"
 #include "solver/engine.h"
 
 namespace dm {
@@ -277,6 +281,106 @@ TEST(WorkedExampleFigures, SweepMarkerLabelsStayInsideThePlot) {
         }
     }
     EXPECT_GE(labels, 1u);
+}
+
+// The longest list among an outcome's values.
+size_t longest_list(const ze::Outcome& outcome) {
+    size_t longest = 0;
+    for (const ze::OutputRow& row : outcome.values)
+        if (row.value.is_array()) longest = std::max(longest, row.value.size());
+    return longest;
+}
+
+void expect_same_figures(const std::vector<ze::Figure>& got, const std::vector<ze::Figure>& want,
+                         std::string_view what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].slug, want[i].slug) << what;
+        EXPECT_EQ(got[i].title, want[i].title) << what;
+        EXPECT_EQ(got[i].caption, want[i].caption) << what;
+        EXPECT_EQ(got[i].svg, want[i].svg) << what << " " << got[i].slug;
+    }
+}
+
+// A sample keeps only the first entries of each list it answers with; the
+// figures read no further, so with a clock that stands still every figure
+// set is the one drawn from samples that keep whole lists: every worked
+// example, and inputs whose answers and neighbours' answers are lists of
+// hundreds of entries.
+TEST(WorkedExampleFigures, SamplesCutToTheirFirstEntriesDrawAsWholeOnes) {
+    std::vector<WorkedExample> cases = worked_examples();
+    ASSERT_FALSE(cases.empty());
+    const size_t worked = cases.size();
+    auto text = [](const char* t) { return ze::InputValue::text(t); };
+    const WorkedExample long_lists[] = {
+        {"cf_sqrt", {{"d", text("1000003")}}},  // a period of 458 terms
+        {"cf_sqrt", {{"d", text("4999")}}},     // 152 terms
+        // 103,210 terms: the figures free this base on a thread of its own.
+        {"cf_sqrt", {{"d", text("3000000019")}}},
+        // Consecutive Fibonacci numbers: 72 terms, nearly all of them 1.
+        {"cf_rational", {{"numerator", text("806515533049393")}, {"denominator", text("498454011879264")}}},
+        {"prufer_decode",
+         {{"sequence", text("3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, "
+                            "26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, "
+                            "48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, "
+                            "70, 71")}}},
+        {"divisor_functions", {{"n", text("720720")}}},
+    };
+    for (const WorkedExample& w : long_lists) cases.push_back(w);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const WorkedExample& w = cases[i];
+        ze::FigureRequest cut = solved_request(w);
+        ASSERT_EQ(cut.outcome->outcome, "SOLVED") << w.key << ": " << cut.outcome->message;
+        if (i >= worked) {
+            EXPECT_GT(longest_list(*cut.outcome), ze::kSampleListEntries) << w.key << ": no long list to cut";
+        }
+        ze::FigureRequest whole = cut;
+        whole.sample_list_entries = std::numeric_limits<size_t>::max();
+        const std::vector<ze::Figure> figures = ze::build_figures(std::move(cut));
+        if (i >= worked) {
+            EXPECT_FALSE(figures.empty()) << w.key;
+        }
+        expect_same_figures(figures, ze::build_figures(std::move(whole)), w.key);
+    }
+}
+
+// The request's own first solve is the base of every figure and keeps its
+// lists whole; every later sample keeps the first entries of each list,
+// charges the work steps of the whole solve, and leaves the thread's rows
+// whole again.
+TEST(WorkedExampleFigures, OnlyLaterSamplesCutTheirLists) {
+    const ze::RequestInputs inputs = {{"d", ze::InputValue::text("1000003")}};
+    ze::Outcome plain;
+    const uint64_t s0 = ze::work_budget().steps;
+    ze::solve_request(plain, get_model(), "cf_sqrt", inputs, std::nullopt);
+    const uint64_t plain_steps = ze::work_budget().steps - s0;
+    const ze::json::Value* period = nullptr;
+    for (const ze::OutputRow& row : plain.values)
+        if (row.symbol == "period") period = &row.value;
+    ASSERT_NE(period, nullptr);
+    ASSERT_EQ(period->size(), 458u);
+
+    ze::FigureSampler sampler =
+        ze::make_sampler(get_model(), "cf_sqrt", std::nullopt, std::nullopt, std::nullopt, [] { return int64_t{0}; });
+    for (const size_t want : {size_t{458}, ze::kSampleListEntries, ze::kSampleListEntries}) {
+        const uint64_t used = sampler.used_steps;
+        const std::optional<std::vector<ze::SampleValue>> values = ze::sample_values(sampler, inputs);
+        ASSERT_TRUE(values.has_value());
+        EXPECT_EQ(ze::row_list_entries(), std::numeric_limits<size_t>::max());
+        // The first solve sets the budget to its steps; later ones add theirs.
+        EXPECT_EQ(sampler.used_steps - (want == 458 ? 0 : used), plain_steps);
+        const ze::SampleValue* cut = nullptr;
+        for (const ze::SampleValue& v : *values)
+            if (v.name == "period") cut = &v;
+        ASSERT_NE(cut, nullptr);
+        ASSERT_EQ(cut->value.size(), want);
+        for (size_t k = 0; k < want; ++k) EXPECT_EQ(cut->value.as_array()[k], period->as_array()[k]) << k;
+        const ze::SampleValue* length = nullptr;
+        for (const ze::SampleValue& v : *values)
+            if (v.name == "period_length") length = &v;
+        ASSERT_NE(length, nullptr);
+        EXPECT_EQ(ze::json::write(length->value), "458");
+    }
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ bool values_differ(const std::vector<std::optional<double>>& values) {
 }
 
 std::optional<double> sampled_series(FigureSampler& sampler, const RequestInputs& inputs, const AnswerRef& ref) {
-    const std::optional<Outcome> out = sample_solve(sampler, inputs);
-    if (!out) return std::nullopt;
-    return answer_number(outcome_values(*sampler.model, sampler.key, *out), ref);
+    const std::optional<std::vector<SampleValue>> values = sample_values(sampler, inputs);
+    if (!values) return std::nullopt;
+    return answer_number(*values, ref);
 }
 
 std::string prefix_of(std::string_view text, size_t length) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -29,6 +30,45 @@ std::string focus_name(const Model& model, std::string_view key, const Outcome& 
     if (const Procedure* p = model.find_procedure(key)) return p->primary;
     return base.target.value_or(std::string());
 }
+
+// The entries of a list plotted as series at most. A sample keeps more of
+// each list it answers with, so every entry a figure reads of a sample is one
+// it kept.
+constexpr size_t kListSeries = 4;
+static_assert(kListSeries <= kSampleListEntries);
+
+// Lists of at least this many entries in all are freed on a thread of their
+// own once the figures are drawn.
+constexpr size_t kReleaseEntries = 1 << 16;
+
+size_t list_entries(const std::vector<SampleValue>& values) {
+    size_t n = 0;
+    for (const SampleValue& v : values)
+        if (v.value.is_array()) n += v.value.size();
+    return n;
+}
+
+// Hands the request's values to a thread of their own when the figure set
+// is done, if they hold long lists: freeing a period of millions of terms
+// takes tens of milliseconds that nobody needs to wait for. Short values,
+// or a thread that cannot start, are freed here as usual.
+class ReleaseAfterwards {
+public:
+    explicit ReleaseAfterwards(std::vector<SampleValue>& values) : values_(values) {}
+    ~ReleaseAfterwards() {
+        if (list_entries(values_) < kReleaseEntries) return;
+        try {
+            std::thread([gone = std::move(values_)]() mutable { gone.clear(); }).detach();
+        } catch (...) {
+            // Freed with the context instead.
+        }
+    }
+    ReleaseAfterwards(const ReleaseAfterwards&) = delete;
+    ReleaseAfterwards& operator=(const ReleaseAfterwards&) = delete;
+
+private:
+    std::vector<SampleValue>& values_;
+};
 
 // Samples taken below the count limit, steps below the allowance, and time left.
 bool sampler_has_room(const FigureSampler& s) {
@@ -78,7 +118,7 @@ std::vector<AnswerRef> answer_series(const std::vector<SampleValue>& values, con
     for (const SampleValue* v : ordered) {
         if (!v->value.is_array() || v->value.size() < 1 || v->value.size() > 6) continue;
         if (!json_numbers(v->value.as_array())) continue;
-        for (size_t i = 0; i < std::min<size_t>(v->value.size(), 4); ++i) series.push_back({v->name, i});
+        for (size_t i = 0; i < std::min<size_t>(v->value.size(), kListSeries); ++i) series.push_back({v->name, i});
         break;
     }
     return series;
@@ -218,6 +258,7 @@ std::vector<Figure> build_figures(FigureRequest&& request) {
     const Model& model = *request.model;
     FigureSampler sampler =
         make_sampler(model, request.key, request.target, request.budget, request.ms, request.clock);
+    sampler.list_entries = request.sample_list_entries;
 
     Outcome base;
     if (request.outcome && request.outcome->outcome == "SOLVED") {
@@ -229,8 +270,9 @@ std::vector<Figure> build_figures(FigureRequest&& request) {
         base = std::move(*solved);
     }
 
-    const std::optional<FigureContext> made = figure_context(model, request.key, request.inputs, std::move(base));
+    std::optional<FigureContext> made = figure_context(model, request.key, request.inputs, std::move(base));
     if (!made) return figures;
+    const ReleaseAfterwards release(made->values);
     const FigureContext& ctx = *made;
     const std::string note = input_note(request.inputs);
     std::string figure_key = request.key;

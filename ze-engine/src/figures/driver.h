@@ -32,6 +32,9 @@ struct FigureRequest {
     std::optional<Outcome> outcome;
     uint64_t outcome_steps = 0;
     FigureClock clock;  // the steady clock when empty
+    // The entries each sample keeps of a list it answers with (tests give
+    // every entry to compare).
+    size_t sample_list_entries = kSampleListEntries;
 };
 
 std::vector<Figure> build_figures(const FigureRequest& request);

@@ -26,9 +26,9 @@ std::string answer_name(const AnswerRef& ref) {
 
 // R's value after the genotype texts are changed, or none.
 std::optional<double> sample_answer(FigureSampler& sampler, const RequestInputs& inputs, const AnswerRef& ref) {
-    const std::optional<Outcome> outcome = sample_solve(sampler, inputs);
-    if (!outcome) return std::nullopt;
-    return answer_number(outcome_values(*sampler.model, sampler.key, *outcome), ref);
+    const std::optional<std::vector<SampleValue>> values = sample_values(sampler, inputs);
+    if (!values) return std::nullopt;
+    return answer_number(*values, ref);
 }
 
 }  // namespace

@@ -168,9 +168,10 @@ bool probe_knob(FigureSampler& sampler, const FigureContext& ctx, const Tracked&
                 ++wide_tries;
             }
             ++trials;
-            const std::optional<Outcome> out = sample_solve(sampler, inputs_with_knob(ctx.inputs, knob, x));
-            if (!out) continue;
-            const Reading r = read_tracked(tracked, outcome_values(*sampler.model, sampler.key, *out));
+            const std::optional<std::vector<SampleValue>> values =
+                sample_values(sampler, inputs_with_knob(ctx.inputs, knob, x));
+            if (!values) continue;
+            const Reading r = read_tracked(tracked, *values);
             for (size_t i = 0; i < change.size(); ++i)
                 if (r.values[i] && current.values[i]) {
                     const double c = *current.values[i], n = *r.values[i];

@@ -70,9 +70,9 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
     for (size_t j = 0; j < up.size(); ++j)
         for (size_t i = 0; i < across.size(); ++i) {
             const RequestInputs inputs = inputs_with_knob(inputs_with_knob(ctx.inputs, first, across[i]), second, up[j]);
-            const std::optional<Outcome> outcome = sample_solve(sampler, inputs);
-            if (!outcome) continue;
-            const std::vector<SampleValue> values = outcome_values(*sampler.model, sampler.key, *outcome);
+            const std::optional<std::vector<SampleValue>> sampled = sample_values(sampler, inputs);
+            if (!sampled) continue;
+            const std::vector<SampleValue>& values = *sampled;
             const SampleValue* value = find_value(values, *first.text_answer);
             if (value == nullptr) continue;
             const std::optional<std::string> answer = short_value_text(value->value);

@@ -69,10 +69,10 @@ std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const 
         const std::vector<double> xs = sweep_values(*knob, root_trace_points(samples_left(sampler)));
         for (const size_t i : bisection_order(xs.size())) {
             if (!budget_allows(sampler)) break;
-            const std::optional<Outcome> outcome =
-                sample_solve(sampler, inputs_with_knob(ctx.inputs, *knob, xs[i]));
-            if (!outcome) continue;
-            const std::vector<SampleValue> values = outcome_values(*sampler.model, sampler.key, *outcome);
+            const std::optional<std::vector<SampleValue>> sampled =
+                sample_values(sampler, inputs_with_knob(ctx.inputs, *knob, xs[i]));
+            if (!sampled) continue;
+            const std::vector<SampleValue>& values = *sampled;
             Sample s{xs[i], {}};
             for (const std::string& name : names) s.roots.push_back(root_value(values, name));
             samples.push_back(std::move(s));

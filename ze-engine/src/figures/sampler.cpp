@@ -7,6 +7,7 @@
 
 #include "figures/texts.h"
 #include "runtime/py.h"
+#include "runtime/pyjson.h"
 
 namespace ze {
 
@@ -38,6 +39,18 @@ public:
 private:
     uint64_t saved_limit_;
     bool saved_exhausted_;
+};
+
+// Lowers the thread's row list length for one sample and puts it back.
+class RowListScope {
+public:
+    explicit RowListScope(size_t most) : saved_(row_list_entries()) { row_list_entries() = std::min(saved_, most); }
+    ~RowListScope() { row_list_entries() = saved_; }
+    RowListScope(const RowListScope&) = delete;
+    RowListScope& operator=(const RowListScope&) = delete;
+
+private:
+    size_t saved_;
 };
 
 }  // namespace
@@ -105,6 +118,7 @@ std::optional<Outcome> sample_solve(FigureSampler& s, const RequestInputs& input
         if (limit == 0) limit = 1;
         {
             BudgetScope scope(sat_add(s0, limit));
+            RowListScope lists(s.list_entries);
             solve_request(out, *s.model, s.key, inputs, s.target);
             s.exhausted = scope.hit();
         }
@@ -177,6 +191,12 @@ std::vector<SampleValue> outcome_values(const Model& model, std::string_view key
 
 std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, Outcome&& outcome) {
     return values_of(model, key, outcome);
+}
+
+std::optional<std::vector<SampleValue>> sample_values(FigureSampler& sampler, const RequestInputs& inputs) {
+    std::optional<Outcome> outcome = sample_solve(sampler, inputs);
+    if (!outcome) return std::nullopt;
+    return outcome_values(*sampler.model, sampler.key, std::move(*outcome));
 }
 
 }  // namespace ze

@@ -9,6 +9,7 @@
 //     no time hint,     step budget 2,000, cap 400:  2,000 x 400 x 3 / 2 = 1,200,000
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +31,11 @@ int64_t steady_clock_ns();
 
 inline constexpr uint64_t kFigureTimeUs = 250'000;
 inline constexpr uint64_t kMaxSamples = 400;
+// The entries a sample keeps of each list it answers with. The figures read
+// a sampled list no further than its fourth entry (a list's first entries
+// plotted as series), so a neighbour of a large input that answers with
+// millions of entries costs its solve and check, not a copy of every entry.
+inline constexpr size_t kSampleListEntries = 64;
 
 struct FigureSampler {
     const Model* model = nullptr;
@@ -45,6 +51,9 @@ struct FigureSampler {
     uint64_t runs = 0;
     uint64_t used_steps = 0;
     bool exhausted = false;  // the last sample stopped at its step limit
+    // The entries kept of each list a sample answers with (the request's own
+    // first solve keeps all: it is the base of every figure).
+    size_t list_entries = kSampleListEntries;
 
     // The sample count the limits allow: 400 with a time hint and a known
     // step budget of at least 20,000, else the cap.
@@ -77,5 +86,10 @@ struct SampleValue {
 std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, const Outcome& outcome);
 // The same from an outcome given up: its values are moved, not copied.
 std::vector<SampleValue> outcome_values(const Model& model, std::string_view key, Outcome&& outcome);
+
+// The values of one sample (sample_solve), moved out of its outcome rather
+// than copied: a neighbour of a large input may answer with a list of
+// millions of entries.
+std::optional<std::vector<SampleValue>> sample_values(FigureSampler& sampler, const RequestInputs& inputs);
 
 }  // namespace ze

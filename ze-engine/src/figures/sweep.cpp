@@ -93,9 +93,10 @@ public:
     }
 
     void run(double x) {
-        const std::optional<Outcome> outcome = sample_solve(sampler_, inputs_with_knob(ctx_.inputs, knob_, x));
-        if (outcome) {
-            points.push_back(read_point(outcome_values(*sampler_.model, sampler_.key, *outcome), knob_, x));
+        const std::optional<std::vector<SampleValue>> values =
+            sample_values(sampler_, inputs_with_knob(ctx_.inputs, knob_, x));
+        if (values) {
+            points.push_back(read_point(*values, knob_, x));
         } else if (sampler_.exhausted) {
             too_long.push_back(x);
         } else {

@@ -31,9 +31,9 @@ bool is_row_digits(const json::Value& v) {
 // constants has one row: "1" reads 1 and "0" reads 0.
 std::optional<double> sampled_answer(FigureSampler& sampler, const RequestInputs& inputs, const std::string& name,
                                      bool digits = false) {
-    const std::optional<Outcome> out = sample_solve(sampler, inputs);
-    if (!out) return std::nullopt;
-    const std::vector<SampleValue> values = outcome_values(*sampler.model, sampler.key, *out);
+    const std::optional<std::vector<SampleValue>> sampled = sample_values(sampler, inputs);
+    if (!sampled) return std::nullopt;
+    const std::vector<SampleValue>& values = *sampled;
     const SampleValue* v = find_value(values, name);
     if (v == nullptr) return std::nullopt;
     if (digits) {

@@ -1,6 +1,8 @@
 #include "runtime/pyjson.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -37,14 +39,21 @@ json::Value float_json(double x) {
 class JsonWriter {
 public:
     json::Value convert(const PyValue& v);
+    // A list, tuple or set whose first `most` items are kept; any other value whole.
+    json::Value first_items(const PyValue& v, std::size_t most);
 
 private:
     template <class Items>
-    json::Value array_of(const RcObject* payload, const Items& items) {
+    json::Value array_of(const RcObject* payload, const Items& items,
+                         std::size_t most = std::numeric_limits<std::size_t>::max()) {
         if (!path_.enter(payload)) return json::Value::null();
         json::Array out;
-        reserve_bulk(out, items.size());
-        for (const PyValue& x : items) out.push_back(convert(x));
+        const std::size_t kept = std::min<std::size_t>(items.size(), most);
+        reserve_bulk(out, kept);
+        for (const PyValue& x : items) {
+            if (out.size() == kept) break;
+            out.push_back(convert(x));
+        }
         path_.leave();
         return json::Value::array(std::move(out));
     }
@@ -108,6 +117,15 @@ json::Value JsonWriter::convert(const PyValue& v) {
     return json::Value::null();
 }
 
+json::Value JsonWriter::first_items(const PyValue& v, std::size_t most) {
+    switch (v.kind()) {
+        case PyKind::List: return array_of(v.payload(), v.as_list().items, most);
+        case PyKind::Tuple: return array_of(v.payload(), v.as_tuple().items, most);
+        case PyKind::Set: return array_of(v.payload(), v.as_set().items(), most);
+        default: return convert(v);
+    }
+}
+
 }  // namespace
 
 PyValue input_to_py(const CoercedInput& input) {
@@ -136,6 +154,16 @@ PyValue input_to_py(const CoercedInput& input) {
 json::Value py_to_json(const PyValue& v) {
     JsonWriter w;
     return w.convert(v);
+}
+
+std::size_t& row_list_entries() {
+    thread_local std::size_t most = std::numeric_limits<std::size_t>::max();
+    return most;
+}
+
+json::Value py_to_row_json(const PyValue& v) {
+    JsonWriter w;
+    return w.first_items(v, row_list_entries());
 }
 
 }  // namespace ze

@@ -3,6 +3,8 @@
 // result row.
 #pragma once
 
+#include <cstddef>
+
 #include "runtime/coerced.h"
 #include "json/json.h"
 #include "runtime/py.h"
@@ -20,5 +22,15 @@ PyValue input_to_py(const CoercedInput& input);
 // in its shortest round-trip text with -0.0 as 0.0; complex is
 // {"re": .., "im": ..}; dict keys are their str texts.
 json::Value py_to_json(const PyValue& v);
+
+// The JSON of a value that becomes a result row: py_to_json, except that a
+// list, tuple or set at the top keeps only its first row_list_entries()
+// items (nested containers stay whole).
+json::Value py_to_row_json(const PyValue& v);
+// How many items a result row's list keeps on this thread: all of them,
+// unless a caller that reads no further than the first few entries lowers
+// it for its solves (the figure sampler does: a neighbour of a large input
+// may answer with millions of entries that it would never read).
+std::size_t& row_list_entries();
 
 }  // namespace ze

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "symbolic/exprbuild.h"
@@ -99,6 +100,49 @@ TEST(PyToJson, ContainerHoldingItselfBecomesNullWhereItRecurs) {
     list.as_list().items.push_back(list);
     EXPECT_EQ(json_of(list), "[1,null]");
     list.as_list().items.clear();  // break the cycle
+}
+
+// A row's list keeps its first row_list_entries() items; what is not a list,
+// tuple or set at the top stays whole, and so do containers inside a kept item.
+TEST(PyToRowJson, ListsKeepTheirFirstItemsTable) {
+    const PyValue inner = py_list_from_vec({I(7), I(8), I(9)});
+    struct Row {
+        size_t most;
+        PyValue v;
+        const char* want;
+    };
+    const Row rows[] = {
+        {2, py_list_from_vec({I(1), I(2), I(3), I(4)}), "[1,2]"},
+        {2, py_tuple_from_vec({S("a"), S("b"), S("c")}), "[\"a\",\"b\"]"},
+        {2, py_set_from_vec({I(3), I(1), I(2)}), "[3,1]"},  // insertion order
+        {3, py_list_from_vec({I(1), I(2), I(3)}), "[1,2,3]"},  // exactly as long: all of it
+        {5, py_list_from_vec({I(1)}), "[1]"},
+        {0, py_list_from_vec({I(1), I(2)}), "[]"},
+        {1, py_list_from_vec({inner, I(5)}), "[[7,8,9]]"},  // the kept item whole
+        {1, py_dict_from_vec({{S("xs"), py_list_from_vec({I(1), I(2)})}}), "{\"xs\":[1,2]}"},
+        {1, S("abc"), "\"abc\""},
+        {1, I(42), "42"},
+    };
+    for (const Row& r : rows) {
+        const size_t saved = row_list_entries();
+        row_list_entries() = r.most;
+        const std::string got = json::write(py_to_row_json(r.v));
+        row_list_entries() = saved;
+        EXPECT_EQ(got, r.want) << r.most << " " << py_repr(r.v);
+    }
+}
+
+// Unless lowered, a row keeps every item: the rows of a solve are py_to_json's.
+TEST(PyToRowJson, WholeByDefault) {
+    std::vector<PyValue> items;
+    for (int64_t i = 0; i < 100000; ++i) items.push_back(I(i));
+    const PyValue list = py_list_from_vec(std::move(items));
+    EXPECT_EQ(row_list_entries(), std::numeric_limits<size_t>::max());
+    EXPECT_EQ(json::write(py_to_row_json(list)), json::write(py_to_json(list)));
+    PyValue holds_itself = py_list_from_vec({I(1)});
+    holds_itself.as_list().items.push_back(holds_itself);
+    EXPECT_EQ(json::write(py_to_row_json(holds_itself)), "[1,null]");
+    holds_itself.as_list().items.clear();  // break the cycle
 }
 
 TEST(PyInputToPy, EveryVariant) {
