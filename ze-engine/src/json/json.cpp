@@ -460,7 +460,9 @@ bool reads_back_at(const Value& v, int depth) {
 
 }  // namespace
 
-bool reads_back_as_is(const Value& value) { return reads_back_at(value, 0); }
+bool reads_back_as_is(const Value& value, int enclosing) { return reads_back_at(value, enclosing); }
+
+bool string_reads_back_as_is(std::string_view text) { return reads_back_as_text(text); }
 
 size_t written_size(const Value& v) {
     switch (v.kind()) {

@@ -154,6 +154,24 @@ std::string outcome_json_text(const Outcome& o) {
     return text;
 }
 
+bool outcome_reads_back_as_is(const Outcome& o) {
+    const auto text = [](std::string_view t) { return json::string_reads_back_as_is(t); };
+    if (!text(o.outcome) || !text(o.message)) return false;
+    if (o.unit && !text(*o.unit)) return false;
+    if (o.solved_for && !text(*o.solved_for)) return false;
+    for (const auto& si : o.si)
+        if (!text(si.first)) return false;
+    // A row value sits inside the document, the "values" list and its row.
+    constexpr int row_value_depth = 3;
+    for (const OutputRow& r : o.values)
+        if (!text(r.symbol) || !text(r.unit) || !json::reads_back_as_is(r.value, row_value_depth)) return false;
+    if (o.target && !text(*o.target)) return false;
+    if (!text(o.phrase) || !text(o.name) || !text(o.equation)) return false;
+    for (const std::string& a : o.assumptions)
+        if (!text(a)) return false;
+    return true;
+}
+
 Outcome fail_outcome(std::string_view code, std::string message) {
     Outcome o;
     o.outcome = std::string(code);
@@ -266,11 +284,19 @@ Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double re
 }
 
 std::string request_key(const json::Value& request) {
-    auto part = [&](std::string_view key) {
-        const json::Value* v = request.find(key);
-        return v ? *v : json::Value();
-    };
-    return json::write(json::Value::array({part("key"), part("inputs"), part("target")}));
+    // Written part by part, as json::write writes the array of the three:
+    // the request's inputs are not copied into a document first.
+    std::string key = "[";
+    const char* separator = "";
+    for (const std::string_view name : {"key", "inputs", "target"}) {
+        key += separator;
+        separator = ",";
+        const json::Value* part = request.find(name);
+        if (part != nullptr) json::write_append(key, *part);
+        else key += "null";
+    }
+    key += ']';
+    return key;
 }
 
 std::optional<LastSolved>& last_solved_slot() {

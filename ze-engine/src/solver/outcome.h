@@ -61,6 +61,12 @@ void give_back_values(Outcome& o, json::Value& document);
 // rows are not copied into a document first (a list may hold millions).
 std::string outcome_json_text(const Outcome& o);
 
+// Whether the outcome's text (outcome_json_text) reads back as the outcome
+// itself: every text in it is well-formed UTF-8 and every row value reads
+// back as is (json::reads_back_as_is). A reader may then take the outcome
+// as it stands instead of writing and parsing its text.
+bool outcome_reads_back_as_is(const Outcome& o);
+
 // Empty outcome with a code and a message.
 Outcome fail_outcome(std::string_view code, std::string message);
 // "{name}: {message}." from a procedure's own refusal.
