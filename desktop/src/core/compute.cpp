@@ -126,14 +126,14 @@ ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& f
     const ze::Model& model = entry.model();
     const ModelData* data = model_data(entry.id);
     if (!read.error.empty())
-        return read_back_text(unrecognized_request_text(read.error), form, data, std::move(typed_inputs),
+        return read_back_text(unrecognized_request_text(read.error), form, data, typed_inputs,
                               milliseconds_since(start), std::move(request_text));
     SolvedRequest solved = solve_read_request(model, read.request);
 
     if (ze::outcome_reads_back_as_is(solved.outcome)) {
         ComputeResult result;
         try {
-            result = read_back_as_is(solved.outcome, form, data, std::move(typed_inputs), milliseconds_since(start),
+            result = read_back_as_is(solved.outcome, form, data, typed_inputs, milliseconds_since(start),
                                      std::move(request_text));
         } catch (...) {
             ze::last_solved_slot().reset();
@@ -150,11 +150,11 @@ ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& f
         // As a writer that fails: the empty text reads back as
         // INTERNAL_ERROR, and the outcome is not kept for the figures.
         ze::last_solved_slot().reset();
-        return read_back_text("", form, data, std::move(typed_inputs), milliseconds_since(start),
+        return read_back_text("", form, data, typed_inputs, milliseconds_since(start),
                               std::move(request_text));
     }
     keep_for_figures(solved, read.request);
-    return read_back_text(text, form, data, std::move(typed_inputs), milliseconds_since(start),
+    return read_back_text(text, form, data, typed_inputs, milliseconds_since(start),
                           std::move(request_text));
 }
 

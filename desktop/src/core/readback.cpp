@@ -1,6 +1,7 @@
 #include "core/readback.h"
 
 #include <cmath>
+#include <deque>
 #include <utility>
 
 #include "solver/explain.h"
@@ -170,50 +171,55 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
     return row;
 }
 
-// The triples' values lend themselves to the explanation's context and
-// come back to the triples afterwards (a list of millions is not copied).
-// A value whose symbol a later triple repeats is copied: the later one takes
-// its place in the context.
-std::optional<std::string> fill_explanation(const Explain& ex, std::vector<ValueTriple>& triples,
-                                            Value typed_inputs) {
-    std::vector<bool> lent(triples.size(), false);
-    Value outputs = Value::object();
-    outputs.as_object().reserve(triples.size());
-    for (size_t i = 0; i < triples.size(); ++i) {
-        ValueTriple& triple = triples[i];
-        bool repeated = false;
-        for (size_t j = i + 1; j < triples.size() && !repeated; ++j) repeated = triples[j].symbol == triple.symbol;
-        Value entry = Value::object();
-        entry.as_object().reserve(2);
-        if (repeated) {
-            entry.set("value", triple.value);
-        } else {
-            entry.set("value", std::move(triple.value));
-            lent[i] = true;
-        }
-        entry.set("unit", Value::string(std::string(triple.unit)));
-        outputs.set(triple.symbol, std::move(entry));
-    }
-    Value context = Value::object();
-    context.as_object().reserve(2);
-    context.set("inputs", std::move(typed_inputs));
-    context.set("outputs", std::move(outputs));
+// The entries an explanation reads: the typed inputs, and the rows as
+// outputs (a symbol that several rows share means the last of them).
+class RowSource final : public ze::ExplainSource {
+public:
+    RowSource(const std::vector<ValueTriple>& triples, const Value& typed_inputs)
+        : triples_(triples), inputs_(typed_inputs.is_object() ? &typed_inputs : nullptr) {}
 
-    std::optional<std::string> text;
+    std::optional<ze::ExplainEntry> input(std::string_view name) const override {
+        const Value* entry = inputs_ != nullptr ? inputs_->find(name) : nullptr;
+        if (entry == nullptr) return std::nullopt;
+        ze::ExplainEntry out;
+        if (!entry->is_object()) {
+            out.usable = false;
+            return out;
+        }
+        out.value = entry->find("value");
+        if (std::optional<std::string> unit = ze::explain_unit_text(entry->find("unit"))) {
+            units_.push_back(std::move(*unit));
+            out.unit = units_.back();
+        }
+        return out;
+    }
+
+    std::optional<ze::ExplainEntry> output(std::string_view name) const override {
+        for (auto triple = triples_.rbegin(); triple != triples_.rend(); ++triple) {
+            if (triple->symbol != name) continue;
+            ze::ExplainEntry out;
+            out.value = &triple->value;
+            if (!triple->unit.empty() && triple->unit != "1") out.unit = triple->unit;
+            return out;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const std::vector<ValueTriple>& triples_;
+    const Value* inputs_;
+    mutable std::deque<std::string> units_;  // stable places for the entries' unit views
+};
+
+std::optional<std::string> fill_explanation(const Explain& ex, const std::vector<ValueTriple>& triples,
+                                            const Value& typed_inputs) {
+    const RowSource source(triples, typed_inputs);
     for (const std::optional<std::string>* templ : {&ex.standard, &ex.short_text}) {
         if (!*templ || (*templ)->empty()) continue;
-        text = ze::explain(**templ, context);
-        if (text) break;
+        std::optional<std::string> text = ze::explain(**templ, source);
+        if (text) return text;
     }
-
-    Value* filled = context.find("outputs");
-    for (size_t i = 0; i < triples.size(); ++i) {
-        if (!lent[i]) continue;
-        Value* entry = filled->find(triples[i].symbol);
-        Value* value = entry != nullptr ? entry->find("value") : nullptr;
-        if (value != nullptr) triples[i].value = std::move(*value);
-    }
-    return text;
+    return std::nullopt;
 }
 
 // Puts the triples' values back where value_triples took them from.
@@ -238,7 +244,7 @@ void give_back_triples(ze::Outcome& outcome, std::vector<ValueTriple>& triples) 
 // The solved part of a read-back: rows, headline, assumptions and the
 // explanation, from the outcome's triples.
 void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::string_view name,
-                 std::string_view equation, const ReadBackForm& form, const ModelData* data, Value typed_inputs) {
+                 std::string_view equation, const ReadBackForm& form, const ModelData* data, const Value& typed_inputs) {
     const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
     result.rows.reserve(triples.size());
     for (const ValueTriple& triple : triples) result.rows.push_back(make_row(triple, form, cap));
@@ -253,11 +259,11 @@ void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::
     }
 
     const Explain* ex = data != nullptr ? data->find_explain(form.key) : nullptr;
-    if (ex != nullptr) result.explanation = fill_explanation(*ex, triples, std::move(typed_inputs));
+    if (ex != nullptr) result.explanation = fill_explanation(*ex, triples, typed_inputs);
 }
 
 // The read-back; with `give_back`, `outcome` holds its values again at the end.
-ComputeResult read_back(Value& outcome, const ReadBackForm& form, const ModelData* data, Value typed_inputs,
+ComputeResult read_back(Value& outcome, const ReadBackForm& form, const ModelData* data, const Value& typed_inputs,
                         double elapsed_ms, std::string request_text, bool give_back) {
     ComputeResult result;
     const Value* code = outcome.find("outcome");
@@ -274,7 +280,7 @@ ComputeResult read_back(Value& outcome, const ReadBackForm& form, const ModelDat
         for (const Value& item : assumptions->as_array())
             if (item.is_string()) result.assumptions.push_back(item.as_string());
     read_solved(result, triples, string_view_member(outcome, "name"), string_view_member(outcome, "equation"), form,
-                data, std::move(typed_inputs));
+                data, typed_inputs);
     if (give_back) give_back_triples(outcome, triples);
     return result;
 }
@@ -297,10 +303,10 @@ ComputeResult read_back_with_data(std::string_view outcome_text, const Capabilit
 }
 
 ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& form, const ModelData* data,
-                             Value typed_inputs, double elapsed_ms, std::string request_text) {
+                             const Value& typed_inputs, double elapsed_ms, std::string request_text) {
     ze::json::Result parsed = ze::json::parse(outcome_text);
     Value outcome = parsed.ok() ? std::move(parsed.value) : Value::null();
-    return read_back(outcome, form, data, std::move(typed_inputs), elapsed_ms, std::move(request_text), false);
+    return read_back(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text), false);
 }
 
 ComputeResult read_back_value(Value outcome, const CapabilityForm& form, const ModelData* data,
@@ -316,7 +322,7 @@ ComputeResult read_back_in_place(Value& outcome, const CapabilityForm& form, con
 }
 
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              Value typed_inputs, double elapsed_ms, std::string request_text) {
+                              const Value& typed_inputs, double elapsed_ms, std::string request_text) {
     ComputeResult result;
     result.code = outcome.outcome;
     result.solved = result.code == "SOLVED";
@@ -334,7 +340,7 @@ ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, co
         std::vector<ValueTriple>& triples;
         ~GiveBack() { give_back_triples(outcome, triples); }
     } give_back{outcome, triples};
-    read_solved(result, triples, outcome.name, outcome.equation, form, data, std::move(typed_inputs));
+    read_solved(result, triples, outcome.name, outcome.equation, form, data, typed_inputs);
     return result;
 }
 

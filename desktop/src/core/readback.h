@@ -81,7 +81,7 @@ ComputeResult read_back_in_place(ze::json::Value& outcome, const CapabilityForm&
 
 // read_back_with_data for a form given as a view.
 ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& form, const ModelData* data,
-                             ze::json::Value typed_inputs, double elapsed_ms, std::string request_text);
+                             const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
 
 // The same read straight from the solver's outcome, which must read back as
 // itself (ze::outcome_reads_back_as_is): the result is exactly what its text
@@ -89,6 +89,6 @@ ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& 
 // The rows' values are lent to the explanation and given back, so `outcome`
 // is as it was at the end, also when this throws.
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              ze::json::Value typed_inputs, double elapsed_ms, std::string request_text);
+                              const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
 
 }  // namespace velmora
