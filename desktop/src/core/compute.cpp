@@ -71,6 +71,9 @@ SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
         target_text != nullptr ? std::optional<std::string>(*target_text) : std::nullopt;
 
     const uint64_t steps_before = ze::work_budget().steps;
+    // Lists of machine integers stay runtime lists: their rows are read or
+    // written as text straight from them (see ze::OutputRow::list).
+    const ze::RuntimeListScope lists;
     ze::solve_request(solved.outcome, model, key != nullptr ? std::string_view(*key) : std::string_view(), inputs,
                       target);
     solved.steps = ze::work_budget().steps - steps_before;
@@ -418,6 +421,8 @@ std::optional<ze::FigureRequest> read_figure_request(const ze::Model& model, std
         } else {
             figures.outcome = slot->outcome;
         }
+        // The figures read every row's value as JSON.
+        ze::settle_runtime_lists(*figures.outcome);
     }
     if (const std::string* key = string_member(request, "key")) figures.key = *key;
     if (const std::string* target = string_member(request, "target")) figures.target = *target;

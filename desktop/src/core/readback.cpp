@@ -77,6 +77,8 @@ struct ValueTriple {
     std::string_view symbol;  // into the outcome, which outlives the triple
     Value value;
     std::string_view unit;
+    const ze::PyValue* list = nullptr;  // a row's runtime list (ze::OutputRow::list), instead of `value`
+    std::string_view shown = {};        // a list's text as its row shows it
 };
 
 std::string string_member(const Value& outcome, std::string_view name) {
@@ -126,7 +128,11 @@ std::vector<ValueTriple> value_triples(ze::Outcome& outcome, const ReadBackForm&
     std::vector<ValueTriple> triples;
     if (!outcome.values.empty()) {
         triples.reserve(outcome.values.size());
-        for (ze::OutputRow& row : outcome.values) triples.push_back({row.symbol, std::move(row.value), row.unit});
+        for (ze::OutputRow& row : outcome.values) {
+            ValueTriple triple{row.symbol, std::move(row.value), row.unit};
+            if (row.holds_list()) triple.list = &row.list;
+            triples.push_back(std::move(triple));
+        }
         return triples;
     }
     // The text writes a value that is not finite as null, which gives no row.
@@ -155,6 +161,13 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
     ResultRow row;
     row.symbol = std::string(triple.symbol);
     row.meaning = row_meaning(triple.symbol, form, cap);
+    if (triple.list != nullptr) {
+        // As the list's JSON value shows: "[1, 2]", and "[1,2]" to copy.
+        ze::append_int_list_text(row.value_text, *triple.list, ", ");
+        ze::append_int_list_text(row.raw_text, *triple.list, ",");
+        if (triple.unit != "1") row.unit = std::string(triple.unit);
+        return row;
+    }
     const Value& v = triple.value;
     if (v.is_null()) {
         row.value_text = "none";
@@ -199,6 +212,7 @@ public:
             if (triple->symbol != name) continue;
             ze::ExplainEntry out;
             out.value = &triple->value;
+            if (triple->list != nullptr) out.shown = triple->shown;
             if (!triple->unit.empty() && triple->unit != "1") out.unit = triple->unit;
             return out;
         }
@@ -247,7 +261,10 @@ void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::
                  std::string_view equation, const ReadBackForm& form, const ModelData* data, const Value& typed_inputs) {
     const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
     result.rows.reserve(triples.size());
-    for (const ValueTriple& triple : triples) result.rows.push_back(make_row(triple, form, cap));
+    for (ValueTriple& triple : triples) {
+        result.rows.push_back(make_row(triple, form, cap));
+        if (triple.list != nullptr) triple.shown = result.rows.back().value_text;
+    }
 
     if (!equation.empty() && equation != name) {
         result.headline.reserve(name.size() + 2 + equation.size());

@@ -249,7 +249,7 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
             case ProcedureResult::Kind::None: out = internal_error_outcome(); return;
             case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, r.message); return;
             case ProcedureResult::Kind::Rows:
-                out = finish_solved(p, output_rows(model, p, std::move(r.rows.rows)), r.rows.residual, si, number_names, numbers,
+                out = finish_solved(p, output_rows(model, p, std::move(r.rows.rows), std::move(r.rows.lists)), r.rows.residual, si, number_names, numbers,
                                     texts, model);
                 return;
         }
@@ -286,7 +286,7 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
             }
         }
         const double re = z.re + 0.0;  // -0.0 becomes 0.0
-        rows.push_back(OutputRow{o.symbol, json::Value::from_double(re), unit_of_kind(model, o.kind)});
+        rows.push_back(OutputRow{o.symbol, json::Value::from_double(re), unit_of_kind(model, o.kind), PyValue()});
         bound[o.symbol] = re;
     }
     double residual = 0.0;

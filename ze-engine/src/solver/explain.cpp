@@ -219,12 +219,17 @@ std::optional<std::string> explain(std::string_view template_text, const Explain
             else complete = false;
             continue;
         }
-        const std::optional<std::string> text = entry->value ? format_explain_value(*entry->value) : std::nullopt;
-        if (!text) {
-            complete = false;
-            continue;
+        if (entry->shown) {
+            out += *entry->shown;
+        } else {
+            const std::optional<std::string> text =
+                entry->value ? format_explain_value(*entry->value) : std::nullopt;
+            if (!text) {
+                complete = false;
+                continue;
+            }
+            out += *text;
         }
-        out += *text;
         if (entry->unit) {
             out += ' ';
             out += *entry->unit;

@@ -43,6 +43,9 @@ std::optional<std::string> explain(std::string_view template_text, const json::V
 // it fails (an {out:..} entry of the name still hides the input's).
 struct ExplainEntry {
     const json::Value* value = nullptr;
+    // The value's text when the entry gives it formatted already (as
+    // format_explain_value would show its value); then `value` is not read.
+    std::optional<std::string_view> shown;
     std::optional<std::string_view> unit;
     bool usable = true;
 };
