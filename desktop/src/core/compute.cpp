@@ -283,10 +283,8 @@ const CapabilityForm* kept_form(const ze::Model& model, const ModelData* data, s
     return at->second.get();
 }
 
-// The typed input map of a JSON request: each input text typed by its
-// field's input type (so "true" for a boolean field is true, "+007" is 7);
-// values that are not texts go in as they are. No units: a request text
-// carries its unit inside the value.
+}  // namespace
+
 Value typed_request_inputs(std::span<const FormField> fields, const Value& request) {
     Value map = Value::object();
     const Value* inputs = request.find("inputs");
@@ -342,8 +340,6 @@ Value typed_request_inputs(std::span<const FormField> fields, const Value& reque
     }
     return map;
 }
-
-}  // namespace
 
 // A JSON request reads back with the form of its key (when the model has
 // one), which lends meanings and input types, and with the request's own
