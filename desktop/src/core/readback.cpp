@@ -1,7 +1,7 @@
 #include "core/readback.h"
 
 #include <cmath>
-#include <deque>
+#include <forward_list>
 #include <utility>
 
 #include "solver/explain.h"
@@ -200,9 +200,14 @@ public:
             return out;
         }
         out.value = entry->find("value");
-        if (std::optional<std::string> unit = ze::explain_unit_text(entry->find("unit"))) {
-            units_.push_back(std::move(*unit));
-            out.unit = units_.back();
+        const Value* unit = entry->find("unit");
+        if (unit != nullptr && unit->is_string()) {
+            // The text itself, no copy: "" and "1" show no unit.
+            const std::string& text = unit->as_string();
+            if (!text.empty() && text != "1") out.unit = text;
+        } else if (std::optional<std::string> shown = ze::explain_unit_text(unit)) {
+            units_.push_front(std::move(*shown));
+            out.unit = units_.front();
         }
         return out;
     }
@@ -222,7 +227,7 @@ public:
 private:
     const std::vector<ValueTriple>& triples_;
     const Value* inputs_;
-    mutable std::deque<std::string> units_;  // stable places for the entries' unit views
+    mutable std::forward_list<std::string> units_;  // stable places for the entries' unit views
 };
 
 std::optional<std::string> fill_explanation(const Explain& ex, const std::vector<ValueTriple>& triples,

@@ -349,6 +349,9 @@ private:
             out = Value::object(std::move(members));
             return true;
         }
+        // The one object at the top (a request, an outcome) is given room
+        // for a few members at once instead of growing one by one.
+        if (depth == 1) members.reserve(4);
         while (true) {
             if (peek() != '"') return fail(pos_, "expected string key");
             std::string key;
@@ -540,8 +543,12 @@ private:
     void write_string(std::string_view s) {
         static constexpr char hex[] = "0123456789abcdef";
         out_ += '"';
-        for (char ch : s) {
-            const auto c = static_cast<unsigned char>(ch);
+        size_t run = 0;  // the start of the run of characters written as they are
+        for (size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') continue;
+            out_.append(s.substr(run, i - run));
+            run = i + 1;
             switch (c) {
                 case '"': out_ += "\\\""; break;
                 case '\\': out_ += "\\\\"; break;
@@ -551,15 +558,12 @@ private:
                 case '\r': out_ += "\\r"; break;
                 case '\t': out_ += "\\t"; break;
                 default:
-                    if (c < 0x20) {
-                        out_ += "\\u00";
-                        out_ += hex[c >> 4];
-                        out_ += hex[c & 0xF];
-                    } else {
-                        out_ += ch;
-                    }
+                    out_ += "\\u00";
+                    out_ += hex[c >> 4];
+                    out_ += hex[c & 0xF];
             }
         }
+        out_.append(s.substr(run));
         out_ += '"';
     }
 };

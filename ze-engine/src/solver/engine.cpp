@@ -112,10 +112,15 @@ bool condition_holds(const std::string& op, double v) {
 
 }  // namespace
 
+namespace {
+void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::string_view key,
+                     const RequestInputs& inputs);
+}  // namespace
+
 void solve_request(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
                    const std::optional<std::string>& target) {
-    if (model.find_procedure(key)) {
-        call_procedure(out, model, key, inputs, target);
+    if (const Procedure* p = model.find_procedure(key)) {
+        solve_procedure(out, model, *p, key, inputs);
         return;
     }
     if (const Relation* r = model.find_relation(key)) {
@@ -132,7 +137,14 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
         out = fail_outcome("INVALID_INPUT", unknown_capability(model, key));
         return;
     }
-    const Procedure& p = *proc;
+    solve_procedure(out, model, *proc, key, inputs);
+}
+
+namespace {
+
+// The procedure path for the procedure `p` of `key`, found already.
+void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::string_view key,
+                     const RequestInputs& inputs) {
     std::map<std::string, double> numbers;
     std::vector<std::string> number_names;
     std::map<std::string, std::string> texts;
@@ -303,6 +315,8 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
     }
     out = finish_solved(p, std::move(rows), residual, si, number_names, numbers, texts, model);
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Quantity names and numbers with units

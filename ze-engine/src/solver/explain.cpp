@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <deque>
+#include <forward_list>
 #include <system_error>
 
 #include "base/bulk.h"
@@ -119,7 +119,16 @@ std::optional<std::string> format_explain_value(const json::Value& value) {
     return std::nullopt;
 }
 
-std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_brace) {
+namespace {
+
+// explain_placeholder with the name as a view into the template.
+struct PlaceholderView {
+    ExplainKind kind;
+    std::string_view name;
+    size_t length;
+};
+
+std::optional<PlaceholderView> placeholder_view(std::string_view after_brace) {
     const size_t colon = after_brace.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     const std::optional<ExplainKind> kind = kind_of(after_brace.substr(0, colon));
@@ -128,7 +137,15 @@ std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_bra
     if (close == std::string_view::npos) return std::nullopt;
     const std::string_view name = after_brace.substr(colon + 1, close - colon - 1);
     if (!is_name(name)) return std::nullopt;
-    return ExplainPlaceholder{*kind, std::string(name), close + 1};
+    return PlaceholderView{*kind, name, close + 1};
+}
+
+}  // namespace
+
+std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_brace) {
+    const std::optional<PlaceholderView> ph = placeholder_view(after_brace);
+    if (!ph) return std::nullopt;
+    return ExplainPlaceholder{ph->kind, std::string(ph->name), ph->length};
 }
 
 std::optional<std::string> explain_unit_text(const json::Value* u) {
@@ -162,15 +179,15 @@ private:
         out.value = e->find("value");
         std::optional<std::string> unit = entry_unit(*e);
         if (unit) {
-            units_.push_back(std::move(*unit));
-            out.unit = units_.back();
+            units_.push_front(std::move(*unit));
+            out.unit = units_.front();
         }
         return out;
     }
 
     const json::Value* inputs_;
     const json::Value* outputs_;
-    mutable std::deque<std::string> units_;  // stable places for the entries' unit views
+    mutable std::forward_list<std::string> units_;  // stable places for the entries' unit views
 };
 
 }  // namespace
@@ -191,7 +208,7 @@ std::optional<std::string> explain(std::string_view template_text, const Explain
             break;
         }
         out.append(template_text.substr(pos, brace - pos));
-        const std::optional<ExplainPlaceholder> ph = explain_placeholder(template_text.substr(brace + 1));
+        const std::optional<PlaceholderView> ph = placeholder_view(template_text.substr(brace + 1));
         if (!ph) {
             out += '{';
             pos = brace + 1;
