@@ -86,7 +86,7 @@ SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
 void keep_for_figures(SolvedRequest& solved, const Value& request) {
     std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
     if (solved.outcome.outcome == "SOLVED")
-        slot = ze::LastSolved{std::move(solved.outcome), ze::request_key(request), solved.steps};
+        slot.emplace(std::move(solved.outcome), ze::request_key(request), solved.steps);
     else
         slot.reset();
 }

@@ -286,7 +286,7 @@ std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                 break;
             }
         }
-        out.push_back(OutputRow{symbol, std::move(value), std::move(unit), PyValue()});
+        out.push_back(OutputRow{std::move(symbol), std::move(value), std::move(unit), PyValue()});
     }
     for (auto& [index, list] : lists)
         if (index < out.size() && list.is_list()) out[index].list = std::move(list);
