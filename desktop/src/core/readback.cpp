@@ -1,9 +1,11 @@
 #include "core/readback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <forward_list>
 #include <utility>
 
+#include "base/bulk.h"
 #include "solver/explain.h"
 #include "base/numtext.h"
 
@@ -164,7 +166,12 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
     if (triple.list != nullptr) {
         // As the list's JSON value shows: "[1, 2]", and "[1,2]" to copy.
         ze::append_int_list_text(row.value_text, *triple.list, ", ");
-        ze::append_int_list_text(row.raw_text, *triple.list, ",");
+        // The same text without the blanks (the items have none): one pass
+        // over the text instead of writing millions of items again.
+        if (row.value_text.size() >= (size_t{1} << 16)) ze::reserve_bulk(row.raw_text, row.value_text.size());
+        row.raw_text.resize(row.value_text.size());
+        const auto end = std::remove_copy(row.value_text.begin(), row.value_text.end(), row.raw_text.begin(), ' ');
+        row.raw_text.erase(end, row.raw_text.end());
         if (triple.unit != "1") row.unit = std::string(triple.unit);
         return row;
     }
