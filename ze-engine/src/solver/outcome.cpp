@@ -348,7 +348,9 @@ Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double re
 std::string request_key(const json::Value& request) {
     // Written part by part, as json::write writes the array of the three:
     // the request's inputs are not copied into a document first.
-    std::string key = "[";
+    std::string key;
+    key.reserve(64);  // most requests' keys fit: one allocation instead of regrowing
+    key += '[';
     const char* separator = "";
     for (const std::string_view name : {"key", "inputs", "target"}) {
         key += separator;
