@@ -1,5 +1,6 @@
 #include "core/compute.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -196,6 +197,7 @@ ze::RequestInputs request_input_list(const Value& request, size_t limit) {
     ze::RequestInputs list;
     const Value* inputs = request.find("inputs");
     if (inputs == nullptr) return list;
+    list.reserve(std::min(inputs->size(), limit));
     if (inputs->is_object()) {
         for (const auto& [name, value] : inputs->as_object()) {
             if (list.size() >= limit) break;
@@ -265,11 +267,19 @@ const CapabilityForm* kept_form(const ze::Model& model, const ModelData* data, s
     using PlaceLess = FormPlaceLess;
     static std::mutex guard;
     static std::map<Place, std::unique_ptr<const CapabilityForm>, PlaceLess> forms;
+    // The form this thread asked for last, looked up without the lock.
+    thread_local Place last_place;
+    thread_local const CapabilityForm* last_form = nullptr;
     const FormPlaceView place{&model, data, key};
+    if (last_form != nullptr && FormPlaceLess::view(last_place) == place) return last_form;
     {
         const std::lock_guard lock(guard);
         const auto found = forms.find(place);
-        if (found != forms.end()) return found->second.get();
+        if (found != forms.end()) {
+            last_place = Place{&model, data, std::string(key)};
+            last_form = found->second.get();
+            return last_form;
+        }
     }
     std::optional<CapabilityForm> built = build_capability_form(model, data, key);
     if (!built) return nullptr;

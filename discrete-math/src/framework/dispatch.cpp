@@ -131,6 +131,7 @@ ze::ProcedureResult finish_checked(ze::PyResult run_result, const ze::CoercedInp
     // A list of machine integers goes over as it is when the caller keeps
     // runtime lists: the checks read their outputs and never change them.
     ze::ProcedureRows rows;
+    rows.rows.reserve(outputs.as_dict().items().size());
     const bool keep_lists = ze::runtime_lists_kept();
     for (const auto& [symbol, value] : outputs.as_dict().items()) {
         if (keep_lists && is_machine_int_list(value)) {
