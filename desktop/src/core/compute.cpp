@@ -1,8 +1,13 @@
 #include "core/compute.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <mutex>
+#include <span>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -36,29 +41,30 @@ std::string unrecognized_request_text(std::string detail) {
     return ze::json::write(outcome);
 }
 
-// A request text read and solved. `error` says what is wrong when the text
-// is no JSON object; nothing is solved then.
-struct SolvedRequest {
+// A request text read: the request object, or what is wrong with the text
+// when it is no JSON object.
+struct ReadRequest {
     std::string error;
     Value request;
+};
+
+ReadRequest read_request(std::string_view request_text) {
+    ReadRequest read;
+    ze::json::Result parsed = ze::json::parse(request_text);
+    if (!parsed.ok()) read.error = parse_error_text(request_text, *parsed.error);
+    else if (!parsed.value.is_object()) read.error = "expected an object";
+    else read.request = std::move(parsed.value);
+    return read;
+}
+
+// A request solved, with the work steps the solve took.
+struct SolvedRequest {
     ze::Outcome outcome;
     uint64_t steps = 0;
 };
 
-SolvedRequest read_and_solve(const ze::Model& model, std::string_view request_text) {
+SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
     SolvedRequest solved;
-    ze::json::Result read = ze::json::parse(request_text);
-    if (!read.ok()) {
-        solved.error = parse_error_text(request_text, *read.error);
-        return solved;
-    }
-    if (!read.value.is_object()) {
-        solved.error = "expected an object";
-        return solved;
-    }
-    solved.request = std::move(read.value);
-    const Value& request = solved.request;
-
     const ze::RequestInputs inputs = request_input_list(request);
     const std::string* key = string_member(request, "key");
     const std::string* target_text = string_member(request, "target");
@@ -66,6 +72,9 @@ SolvedRequest read_and_solve(const ze::Model& model, std::string_view request_te
         target_text != nullptr ? std::optional<std::string>(*target_text) : std::nullopt;
 
     const uint64_t steps_before = ze::work_budget().steps;
+    // Lists of machine integers stay runtime lists: their rows are read or
+    // written as text straight from them (see ze::OutputRow::list).
+    const ze::RuntimeListScope lists;
     ze::solve_request(solved.outcome, model, key != nullptr ? std::string_view(*key) : std::string_view(), inputs,
                       target);
     solved.steps = ze::work_budget().steps - steps_before;
@@ -73,12 +82,12 @@ SolvedRequest read_and_solve(const ze::Model& model, std::string_view request_te
 }
 
 // Keeps a solved outcome for the figures and empties the slot otherwise.
-// The outcome moves into the slot once written: a period of millions of
+// The outcome moves into the slot once read: a period of millions of
 // terms is not held twice.
-void keep_for_figures(SolvedRequest& solved) {
+void keep_for_figures(SolvedRequest& solved, const Value& request) {
     std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
     if (solved.outcome.outcome == "SOLVED")
-        slot = ze::LastSolved{std::move(solved.outcome), ze::request_key(solved.request), solved.steps};
+        slot.emplace(std::move(solved.outcome), ze::request_key(request), solved.steps);
     else
         slot.reset();
 }
@@ -86,8 +95,9 @@ void keep_for_figures(SolvedRequest& solved) {
 // Reading the request, solving it, keeping a solved outcome for the figures
 // and writing the outcome; the clock is the caller's.
 std::string solve_to_text(const ze::Model& model, std::string_view request_text) {
-    SolvedRequest solved = read_and_solve(model, request_text);
-    if (!solved.error.empty()) return unrecognized_request_text(std::move(solved.error));
+    ReadRequest read = read_request(request_text);
+    if (!read.error.empty()) return unrecognized_request_text(std::move(read.error));
+    SolvedRequest solved = solve_read_request(model, read.request);
 
     // A writer that fails leaves the empty text, which reads back as
     // INTERNAL_ERROR; it must not take the whole Compute down.
@@ -97,63 +107,59 @@ std::string solve_to_text(const ze::Model& model, std::string_view request_text)
     } catch (const std::exception&) {
         text.clear();
     }
-    keep_for_figures(solved);
+    keep_for_figures(solved, read.request);
     return text;
 }
 
-// Builds a result from a request text; shared by the form and JSON roads.
-// The solved outcome is read as it stands rather than written as text and
-// parsed again (a period of millions of terms costs that twice over): its
-// rows' values are lent to the read-back and then kept for the figures. An
-// outcome whose text would not read back as the very same value (see
-// json::reads_back_as_is) goes the way of the text, so every result reads
-// as that text does.
-ComputeResult solve_and_read_back(const ModelEntry& entry, const CapabilityForm& form, const Value& typed_inputs,
-                                  std::string request_text) {
+using Clock = std::chrono::steady_clock;
+
+double milliseconds_since(Clock::time_point start) {
+    const std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
+    return elapsed.count() > 0.0 ? elapsed.count() : 0.0;
+}
+
+// Builds a result from a request read from its text; shared by the form and
+// JSON roads. The solved outcome is read as it stands rather than written as
+// text and parsed again (a period of millions of terms costs that twice
+// over): its rows' values are lent to the read-back and then kept for the
+// figures. An outcome whose text would not read back as the very same
+// outcome (see ze::outcome_reads_back_as_is) goes the way of the text, so
+// every result reads as that text does.
+ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& form, Value typed_inputs,
+                                  const ReadRequest& read, std::string request_text, Clock::time_point start) {
     const ze::Model& model = entry.model();
     const ModelData* data = model_data(entry.id);
-    const auto start = std::chrono::steady_clock::now();
-    const auto elapsed_ms = [&] {
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        return elapsed.count() > 0.0 ? elapsed.count() : 0.0;
-    };
-    SolvedRequest solved = read_and_solve(model, request_text);
+    if (!read.error.empty())
+        return read_back_text(unrecognized_request_text(read.error), form, data, typed_inputs,
+                              milliseconds_since(start), std::move(request_text));
+    SolvedRequest solved = solve_read_request(model, read.request);
+
+    if (ze::outcome_reads_back_as_is(solved.outcome)) {
+        ComputeResult result;
+        try {
+            result = read_back_as_is(solved.outcome, form, data, typed_inputs, milliseconds_since(start),
+                                     std::move(request_text));
+        } catch (...) {
+            ze::last_solved_slot().reset();
+            throw;
+        }
+        keep_for_figures(solved, read.request);
+        return result;
+    }
 
     std::string text;
-    if (!solved.error.empty()) {
-        text = unrecognized_request_text(std::move(solved.error));
-    } else {
-        std::optional<Value> document;
-        try {
-            document = ze::take_outcome_json(solved.outcome);
-            if (!ze::json::reads_back_as_is(*document)) {
-                ze::give_back_values(solved.outcome, *document);
-                document.reset();
-                text = ze::outcome_json_text(solved.outcome);
-            }
-        } catch (const std::exception&) {
-            // As a writer that fails: the empty text reads back as
-            // INTERNAL_ERROR. Values taken half way are lost, so the
-            // outcome is not kept for the figures.
-            ze::last_solved_slot().reset();
-            return read_back_with_data("", form, data, typed_inputs, elapsed_ms(), std::move(request_text));
-        }
-        if (document) {
-            const double ms = elapsed_ms();
-            ComputeResult result;
-            try {
-                result = read_back_in_place(*document, form, data, typed_inputs, ms, std::move(request_text));
-            } catch (...) {
-                ze::last_solved_slot().reset();
-                throw;
-            }
-            ze::give_back_values(solved.outcome, *document);
-            keep_for_figures(solved);
-            return result;
-        }
-        keep_for_figures(solved);
+    try {
+        text = ze::outcome_json_text(solved.outcome);
+    } catch (const std::exception&) {
+        // As a writer that fails: the empty text reads back as
+        // INTERNAL_ERROR, and the outcome is not kept for the figures.
+        ze::last_solved_slot().reset();
+        return read_back_text("", form, data, typed_inputs, milliseconds_since(start),
+                              std::move(request_text));
     }
-    return read_back_with_data(text, form, data, typed_inputs, elapsed_ms(), std::move(request_text));
+    keep_for_figures(solved, read.request);
+    return read_back_text(text, form, data, typed_inputs, milliseconds_since(start),
+                          std::move(request_text));
 }
 
 }  // namespace
@@ -191,6 +197,7 @@ ze::RequestInputs request_input_list(const Value& request, size_t limit) {
     ze::RequestInputs list;
     const Value* inputs = request.find("inputs");
     if (inputs == nullptr) return list;
+    list.reserve(std::min(inputs->size(), limit));
     if (inputs->is_object()) {
         for (const auto& [name, value] : inputs->as_object()) {
             if (list.size() >= limit) break;
@@ -223,7 +230,10 @@ SolvedText solve_request_text(const ze::Model& model, std::string_view request_t
 
 ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
     FormRequest request = build_form_request(form);
-    return solve_and_read_back(entry, form, request.typed_inputs, std::move(request.text));
+    const Clock::time_point start = Clock::now();
+    const ReadRequest read = read_request(request.text);
+    return solve_and_read_back(entry, ReadBackForm::of(form), std::move(request.typed_inputs), read,
+                               std::move(request.text), start);
 }
 
 ComputeResult stopped_result() {
@@ -235,75 +245,129 @@ ComputeResult stopped_result() {
 
 namespace {
 
-// The form that lends a JSON request its meanings and input types: the
-// capability's own when the model has one, else a bare form with the key.
-// The fields hold the request's texts, so the read-back sees what was sent.
-CapabilityForm form_for_request(const ModelEntry& entry, const Value& request) {
-    const std::string* key = string_member(request, "key");
-    std::optional<CapabilityForm> found;
-    if (key != nullptr) found = build_capability_form(entry.model(), model_data(entry.id), *key);
-    CapabilityForm form = found ? std::move(*found) : CapabilityForm{};
-    if (key != nullptr) form.key = *key;
-    const std::string* target = string_member(request, "target");
-    form.target = target != nullptr ? std::optional<std::string>(*target) : std::nullopt;
-    for (FormField& field : form.fields) {
+// The form of a capability with its fields' texts cleared, built once per
+// model and key and kept for the run: it comes from the model's fixed data.
+// Keys that name no capability are not kept, so odd requests cannot grow
+// the store.
+using FormPlace = std::tuple<const ze::Model*, const ModelData*, std::string>;
+using FormPlaceView = std::tuple<const ze::Model*, const ModelData*, std::string_view>;
+
+struct FormPlaceLess {
+    using is_transparent = void;
+    static FormPlaceView view(const FormPlace& p) { return {std::get<0>(p), std::get<1>(p), std::get<2>(p)}; }
+    static const FormPlaceView& view(const FormPlaceView& v) { return v; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return view(a) < view(b);
+    }
+};
+
+const CapabilityForm* kept_form(const ze::Model& model, const ModelData* data, std::string_view key) {
+    using Place = FormPlace;
+    using PlaceLess = FormPlaceLess;
+    static std::mutex guard;
+    static std::map<Place, std::unique_ptr<const CapabilityForm>, PlaceLess> forms;
+    // The form this thread asked for last, looked up without the lock.
+    thread_local Place last_place;
+    thread_local const CapabilityForm* last_form = nullptr;
+    const FormPlaceView place{&model, data, key};
+    if (last_form != nullptr && FormPlaceLess::view(last_place) == place) return last_form;
+    {
+        const std::lock_guard lock(guard);
+        const auto found = forms.find(place);
+        if (found != forms.end()) {
+            last_place = Place{&model, data, std::string(key)};
+            last_form = found->second.get();
+            return last_form;
+        }
+    }
+    std::optional<CapabilityForm> built = build_capability_form(model, data, key);
+    if (!built) return nullptr;
+    for (FormField& field : built->fields) {
         field.value.clear();
         field.unit.clear();
     }
-    return form;
-}
-
-// The typed input map of a JSON request: each input text typed by its
-// field's input type (so "true" for a boolean field is true, "+007" is 7);
-// values that are not texts go in as they are. No units: a request text
-// carries its unit inside the value.
-Value typed_request_inputs(const CapabilityForm& form, const Value& request) {
-    std::vector<std::pair<std::string, Value>> named;
-    const Value* inputs = request.find("inputs");
-    if (inputs != nullptr && inputs->is_object()) {
-        for (const auto& [name, value] : inputs->as_object()) named.emplace_back(name, value);
-    } else if (inputs != nullptr && inputs->is_array()) {
-        for (const Value& item : inputs->as_array())
-            if (item.is_array() && item.size() >= 2 && item.as_array()[0].is_string())
-                named.emplace_back(item.as_array()[0].as_string(), item.as_array()[1]);
-    }
-    // A repeated name keeps its first place and takes the later value, as
-    // Value::set does; the index keeps that linear for requests with very
-    // many inputs (100,000 names would otherwise take seconds).
-    Value map = Value::object();
-    std::unordered_map<std::string_view, size_t> place;
-    place.reserve(named.size());
-    for (auto& [name, value] : named) {
-        std::string_view input_type;
-        for (const FormField& field : form.fields)
-            if (field.symbol == name) {
-                input_type = field.input_type;
-                break;
-            }
-        if (value.is_string()) {
-            const std::string_view trimmed = ze::strip_white_space(value.as_string());
-            if (trimmed.empty()) continue;
-            value = typed_input_value(trimmed, input_type);
-        }
-        Value entry = Value::object();
-        entry.set("value", std::move(value));
-        entry.set("unit", Value::string(std::string()));
-        ze::json::Object& members = map.as_object();
-        const auto [at, fresh] = place.try_emplace(name, members.size());
-        if (fresh) members.emplace_back(name, std::move(entry));
-        else members[at->second].second = std::move(entry);
-    }
-    return map;
+    const std::lock_guard lock(guard);
+    auto [at, fresh] = forms.try_emplace(Place{&model, data, std::string(key)}, nullptr);
+    if (fresh) at->second = std::make_unique<const CapabilityForm>(std::move(*built));
+    return at->second.get();
 }
 
 }  // namespace
 
+Value typed_request_inputs(std::span<const FormField> fields, const Value& request) {
+    Value map = Value::object();
+    const Value* inputs = request.find("inputs");
+    if (inputs == nullptr || !(inputs->is_object() || inputs->is_array())) return map;
+    ze::json::Object& members = map.as_object();
+    members.reserve(inputs->size());
+    // A repeated name keeps its first place and takes the later value, as
+    // Value::set does; the index keeps that linear for requests with very
+    // many inputs (100,000 names would otherwise take seconds). Small maps
+    // are searched in place.
+    constexpr size_t linear_limit = 16;
+    std::unordered_map<std::string_view, size_t> place;
+    if (inputs->size() > linear_limit) place.reserve(inputs->size());
+    const auto add = [&](const std::string& name, const Value& given) {
+        std::string_view input_type;
+        for (const FormField& field : fields)
+            if (field.symbol == name) {
+                input_type = field.input_type;
+                break;
+            }
+        Value value;
+        if (given.is_string()) {
+            const std::string_view trimmed = ze::strip_white_space(given.as_string());
+            if (trimmed.empty()) return;
+            value = typed_input_value(trimmed, input_type);
+        } else {
+            value = given;
+        }
+        Value entry = Value::object();
+        ze::json::Object& entry_members = entry.as_object();
+        entry_members.reserve(2);
+        entry_members.emplace_back("value", std::move(value));
+        entry_members.emplace_back("unit", Value::string(std::string()));
+        if (inputs->size() <= linear_limit) {
+            for (ze::json::Member& member : members)
+                if (member.first == name) {
+                    member.second = std::move(entry);
+                    return;
+                }
+            members.emplace_back(name, std::move(entry));
+            return;
+        }
+        const auto [at, fresh] = place.try_emplace(name, members.size());
+        if (fresh) members.emplace_back(name, std::move(entry));
+        else members[at->second].second = std::move(entry);
+    };
+    if (inputs->is_object()) {
+        for (const auto& [name, value] : inputs->as_object()) add(name, value);
+    } else {
+        for (const Value& item : inputs->as_array())
+            if (item.is_array() && item.size() >= 2 && item.as_array()[0].is_string())
+                add(item.as_array()[0].as_string(), item.as_array()[1]);
+    }
+    return map;
+}
+
+// A JSON request reads back with the form of its key (when the model has
+// one), which lends meanings and input types, and with the request's own
+// target; a request without a key has a bare form.
 ComputeResult run_json_request(const ModelEntry& entry, std::string_view request_text) {
     try {
-        ze::json::Result read = ze::json::parse(request_text);
-        const Value request = read.ok() ? std::move(read.value) : Value();
-        const CapabilityForm form = form_for_request(entry, request);
-        return solve_and_read_back(entry, form, typed_request_inputs(form, request), std::string(request_text));
+        const Clock::time_point start = Clock::now();
+        const ReadRequest read = read_request(request_text);
+        const Value& request = read.request;
+        const std::string* key = string_member(request, "key");
+        const CapabilityForm* form =
+            key != nullptr ? kept_form(entry.model(), model_data(entry.id), *key) : nullptr;
+        ReadBackForm frame;
+        if (key != nullptr) frame.key = *key;
+        if (form != nullptr) frame.fields = form->fields;
+        if (const std::string* target = string_member(request, "target")) frame.target = *target;
+        return solve_and_read_back(entry, frame, typed_request_inputs(frame.fields, request), read,
+                                   std::string(request_text), start);
     } catch (...) {
         return stopped_result();
     }
@@ -363,6 +427,8 @@ std::optional<ze::FigureRequest> read_figure_request(const ze::Model& model, std
         } else {
             figures.outcome = slot->outcome;
         }
+        // The figures read every row's value as JSON.
+        ze::settle_runtime_lists(*figures.outcome);
     }
     if (const std::string* key = string_member(request, "key")) figures.key = *key;
     if (const std::string* target = string_member(request, "target")) figures.target = *target;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,13 @@ SolvedText solve_request_text(const ze::Model& model, std::string_view request_t
 // back. Never fails: every problem is an outcome code in the result. An
 // exception out of the solver is not caught here (see compute_job).
 ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form);
+
+// The typed input map of a JSON request for its explanation: each input
+// text typed by its field's input type (so "true" for a boolean field is
+// true, "+007" is 7), blank texts left out, values that are not texts as
+// they are; a repeated name keeps its first place and takes the later value.
+// No units: a request text carries its unit inside the value.
+ze::json::Value typed_request_inputs(std::span<const FormField> fields, const ze::json::Value& request);
 
 // A request text as a tool or test writes it, e.g.
 //     {"key": "mobius", "inputs": {"n": "30"}}

@@ -1,8 +1,11 @@
 #include "core/readback.h"
 
+#include <algorithm>
 #include <cmath>
+#include <forward_list>
 #include <utility>
 
+#include "base/bulk.h"
 #include "solver/explain.h"
 #include "base/numtext.h"
 
@@ -73,9 +76,11 @@ Value typed_input_map(const CapabilityForm& form) {
 namespace {
 
 struct ValueTriple {
-    std::string symbol;
+    std::string_view symbol;  // into the outcome, which outlives the triple
     Value value;
-    std::string unit;
+    std::string_view unit;
+    const ze::PyValue* list = nullptr;  // a row's runtime list (ze::OutputRow::list), instead of `value`
+    std::string_view shown = {};        // a list's text as its row shows it
 };
 
 std::string string_member(const Value& outcome, std::string_view name) {
@@ -83,11 +88,17 @@ std::string string_member(const Value& outcome, std::string_view name) {
     return member != nullptr && member->is_string() ? member->as_string() : std::string();
 }
 
+std::string_view string_view_member(const Value& outcome, std::string_view name) {
+    const Value* member = outcome.find(name);
+    return member != nullptr && member->is_string() ? std::string_view(member->as_string()) : std::string_view();
+}
+
 // Takes the values out of the outcome (a long list is not copied again).
-std::vector<ValueTriple> value_triples(Value& outcome, const CapabilityForm& form) {
+std::vector<ValueTriple> value_triples(Value& outcome, const ReadBackForm& form) {
     std::vector<ValueTriple> triples;
     Value* values = outcome.find("values");
     if (values != nullptr && values->is_array() && values->size() > 0) {
+        triples.reserve(values->size());
         for (Value& element : values->as_array()) {
             ValueTriple triple;
             if (element.is_array()) {
@@ -108,13 +119,38 @@ std::vector<ValueTriple> value_triples(Value& outcome, const CapabilityForm& for
         else if (form.target) triple.symbol = *form.target;
         else triple.symbol = "value";
         triple.value = std::move(*value);
-        triple.unit = string_member(outcome, "unit");
+        triple.unit = string_view_member(outcome, "unit");
         triples.push_back(std::move(triple));
     }
     return triples;
 }
 
-std::string row_meaning(std::string_view symbol, const CapabilityForm& form, const CapData* cap) {
+// The same from an outcome as it stands: its rows, or its finite value.
+std::vector<ValueTriple> value_triples(ze::Outcome& outcome, const ReadBackForm& form) {
+    std::vector<ValueTriple> triples;
+    if (!outcome.values.empty()) {
+        triples.reserve(outcome.values.size());
+        for (ze::OutputRow& row : outcome.values) {
+            ValueTriple triple{row.symbol, std::move(row.value), row.unit};
+            if (row.holds_list()) triple.list = &row.list;
+            triples.push_back(std::move(triple));
+        }
+        return triples;
+    }
+    // The text writes a value that is not finite as null, which gives no row.
+    if (outcome.value && std::isfinite(*outcome.value)) {
+        ValueTriple triple;
+        if (outcome.target) triple.symbol = *outcome.target;
+        else if (form.target) triple.symbol = *form.target;
+        else triple.symbol = "value";
+        triple.value = Value::from_double(*outcome.value);
+        if (outcome.unit) triple.unit = *outcome.unit;
+        triples.push_back(std::move(triple));
+    }
+    return triples;
+}
+
+std::string row_meaning(std::string_view symbol, const ReadBackForm& form, const CapData* cap) {
     for (const FormField& field : form.fields)
         if (field.symbol == symbol) return field.meaning;
     if (cap != nullptr)
@@ -123,10 +159,22 @@ std::string row_meaning(std::string_view symbol, const CapabilityForm& form, con
     return {};
 }
 
-ResultRow make_row(const ValueTriple& triple, const CapabilityForm& form, const CapData* cap) {
+ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const CapData* cap) {
     ResultRow row;
-    row.symbol = triple.symbol;
+    row.symbol = std::string(triple.symbol);
     row.meaning = row_meaning(triple.symbol, form, cap);
+    if (triple.list != nullptr) {
+        // As the list's JSON value shows: "[1, 2]", and "[1,2]" to copy.
+        ze::append_int_list_text(row.value_text, *triple.list, ", ");
+        // The same text without the blanks (the items have none): one pass
+        // over the text instead of writing millions of items again.
+        if (row.value_text.size() >= (size_t{1} << 16)) ze::reserve_bulk(row.raw_text, row.value_text.size());
+        row.raw_text.resize(row.value_text.size());
+        const auto end = std::remove_copy(row.value_text.begin(), row.value_text.end(), row.raw_text.begin(), ' ');
+        row.raw_text.erase(end, row.raw_text.end());
+        if (triple.unit != "1") row.unit = std::string(triple.unit);
+        return row;
+    }
     const Value& v = triple.value;
     if (v.is_null()) {
         row.value_text = "none";
@@ -139,51 +187,65 @@ ResultRow make_row(const ValueTriple& triple, const CapabilityForm& form, const 
     if (v.is_number()) row.raw_text = v.number_text();
     else if (v.is_string()) row.raw_text = v.as_string();
     else row.raw_text = ze::json::write(v);
-    row.unit = triple.unit == "1" ? std::string() : triple.unit;
+    if (triple.unit != "1") row.unit = std::string(triple.unit);
     return row;
 }
 
-// The triples' values lend themselves to the explanation's context and
-// come back to the triples afterwards (a list of millions is not copied).
-// A value whose symbol a later triple repeats is copied: the later one takes
-// its place in the context.
-std::optional<std::string> fill_explanation(const Explain& ex, std::vector<ValueTriple>& triples,
-                                            const Value& typed_inputs) {
-    std::vector<bool> lent(triples.size(), false);
-    Value outputs = Value::object();
-    for (size_t i = 0; i < triples.size(); ++i) {
-        ValueTriple& triple = triples[i];
-        bool repeated = false;
-        for (size_t j = i + 1; j < triples.size() && !repeated; ++j) repeated = triples[j].symbol == triple.symbol;
-        Value entry = Value::object();
-        if (repeated) {
-            entry.set("value", triple.value);
-        } else {
-            entry.set("value", std::move(triple.value));
-            lent[i] = true;
-        }
-        entry.set("unit", Value::string(triple.unit));
-        outputs.set(triple.symbol, std::move(entry));
-    }
-    Value context = Value::object();
-    context.set("inputs", typed_inputs);
-    context.set("outputs", std::move(outputs));
+// The entries an explanation reads: the typed inputs, and the rows as
+// outputs (a symbol that several rows share means the last of them).
+class RowSource final : public ze::ExplainSource {
+public:
+    RowSource(const std::vector<ValueTriple>& triples, const Value& typed_inputs)
+        : triples_(triples), inputs_(typed_inputs.is_object() ? &typed_inputs : nullptr) {}
 
-    std::optional<std::string> text;
+    std::optional<ze::ExplainEntry> input(std::string_view name) const override {
+        const Value* entry = inputs_ != nullptr ? inputs_->find(name) : nullptr;
+        if (entry == nullptr) return std::nullopt;
+        ze::ExplainEntry out;
+        if (!entry->is_object()) {
+            out.usable = false;
+            return out;
+        }
+        out.value = entry->find("value");
+        const Value* unit = entry->find("unit");
+        if (unit != nullptr && unit->is_string()) {
+            // The text itself, no copy: "" and "1" show no unit.
+            const std::string& text = unit->as_string();
+            if (!text.empty() && text != "1") out.unit = text;
+        } else if (std::optional<std::string> shown = ze::explain_unit_text(unit)) {
+            units_.push_front(std::move(*shown));
+            out.unit = units_.front();
+        }
+        return out;
+    }
+
+    std::optional<ze::ExplainEntry> output(std::string_view name) const override {
+        for (auto triple = triples_.rbegin(); triple != triples_.rend(); ++triple) {
+            if (triple->symbol != name) continue;
+            ze::ExplainEntry out;
+            out.value = &triple->value;
+            if (triple->list != nullptr) out.shown = triple->shown;
+            if (!triple->unit.empty() && triple->unit != "1") out.unit = triple->unit;
+            return out;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const std::vector<ValueTriple>& triples_;
+    const Value* inputs_;
+    mutable std::forward_list<std::string> units_;  // stable places for the entries' unit views
+};
+
+std::optional<std::string> fill_explanation(const Explain& ex, const std::vector<ValueTriple>& triples,
+                                            const Value& typed_inputs) {
+    const RowSource source(triples, typed_inputs);
     for (const std::optional<std::string>* templ : {&ex.standard, &ex.short_text}) {
         if (!*templ || (*templ)->empty()) continue;
-        text = ze::explain(**templ, context);
-        if (text) break;
+        std::optional<std::string> text = ze::explain(**templ, source);
+        if (text) return text;
     }
-
-    Value* filled = context.find("outputs");
-    for (size_t i = 0; i < triples.size(); ++i) {
-        if (!lent[i]) continue;
-        Value* entry = filled->find(triples[i].symbol);
-        Value* value = entry != nullptr ? entry->find("value") : nullptr;
-        if (value != nullptr) triples[i].value = std::move(*value);
-    }
-    return text;
+    return std::nullopt;
 }
 
 // Puts the triples' values back where value_triples took them from.
@@ -200,8 +262,37 @@ void give_back_triples(Value& outcome, std::vector<ValueTriple>& triples) {
     if (value != nullptr && !value->is_null() && !triples.empty()) *value = std::move(triples[0].value);
 }
 
+void give_back_triples(ze::Outcome& outcome, std::vector<ValueTriple>& triples) {
+    for (size_t i = 0; i < outcome.values.size() && i < triples.size(); ++i)
+        outcome.values[i].value = std::move(triples[i].value);
+}
+
+// The solved part of a read-back: rows, headline, assumptions and the
+// explanation, from the outcome's triples.
+void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::string_view name,
+                 std::string_view equation, const ReadBackForm& form, const ModelData* data, const Value& typed_inputs) {
+    const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
+    result.rows.reserve(triples.size());
+    for (ValueTriple& triple : triples) {
+        result.rows.push_back(make_row(triple, form, cap));
+        if (triple.list != nullptr) triple.shown = result.rows.back().value_text;
+    }
+
+    if (!equation.empty() && equation != name) {
+        result.headline.reserve(name.size() + 2 + equation.size());
+        result.headline += name;
+        result.headline += ": ";
+        result.headline += equation;
+    } else {
+        result.headline = std::string(name);
+    }
+
+    const Explain* ex = data != nullptr ? data->find_explain(form.key) : nullptr;
+    if (ex != nullptr) result.explanation = fill_explanation(*ex, triples, typed_inputs);
+}
+
 // The read-back; with `give_back`, `outcome` holds its values again at the end.
-ComputeResult read_back(Value& outcome, const CapabilityForm& form, const ModelData* data, const Value& typed_inputs,
+ComputeResult read_back(Value& outcome, const ReadBackForm& form, const ModelData* data, const Value& typed_inputs,
                         double elapsed_ms, std::string request_text, bool give_back) {
     ComputeResult result;
     const Value* code = outcome.find("outcome");
@@ -212,26 +303,26 @@ ComputeResult read_back(Value& outcome, const CapabilityForm& form, const ModelD
     result.request_text = std::move(request_text);
     if (!result.solved) return result;
 
-    const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
     std::vector<ValueTriple> triples = value_triples(outcome, form);
-    for (const ValueTriple& triple : triples) result.rows.push_back(make_row(triple, form, cap));
-
-    const std::string name = string_member(outcome, "name");
-    const std::string equation = string_member(outcome, "equation");
-    result.headline = !equation.empty() && equation != name ? name + ": " + equation : name;
-
     const Value* assumptions = outcome.find("assumptions");
     if (assumptions != nullptr && assumptions->is_array())
         for (const Value& item : assumptions->as_array())
             if (item.is_string()) result.assumptions.push_back(item.as_string());
-
-    const Explain* ex = data != nullptr ? data->find_explain(form.key) : nullptr;
-    if (ex != nullptr) result.explanation = fill_explanation(*ex, triples, typed_inputs);
+    read_solved(result, triples, string_view_member(outcome, "name"), string_view_member(outcome, "equation"), form,
+                data, typed_inputs);
     if (give_back) give_back_triples(outcome, triples);
     return result;
 }
 
 }  // namespace
+
+ReadBackForm ReadBackForm::of(const CapabilityForm& form) {
+    ReadBackForm frame;
+    frame.key = form.key;
+    if (form.target) frame.target = *form.target;
+    frame.fields = form.fields;
+    return frame;
+}
 
 ComputeResult read_back_with_data(std::string_view outcome_text, const CapabilityForm& form, const ModelData* data,
                                   const Value& typed_inputs, double elapsed_ms, std::string request_text) {
@@ -240,14 +331,46 @@ ComputeResult read_back_with_data(std::string_view outcome_text, const Capabilit
                            elapsed_ms, std::move(request_text));
 }
 
+ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& form, const ModelData* data,
+                             const Value& typed_inputs, double elapsed_ms, std::string request_text) {
+    ze::json::Result parsed = ze::json::parse(outcome_text);
+    Value outcome = parsed.ok() ? std::move(parsed.value) : Value::null();
+    return read_back(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text), false);
+}
+
 ComputeResult read_back_value(Value outcome, const CapabilityForm& form, const ModelData* data,
                               const Value& typed_inputs, double elapsed_ms, std::string request_text) {
-    return read_back(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text), false);
+    return read_back(outcome, ReadBackForm::of(form), data, typed_inputs, elapsed_ms, std::move(request_text),
+                     false);
 }
 
 ComputeResult read_back_in_place(Value& outcome, const CapabilityForm& form, const ModelData* data,
                                  const Value& typed_inputs, double elapsed_ms, std::string request_text) {
-    return read_back(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text), true);
+    return read_back(outcome, ReadBackForm::of(form), data, typed_inputs, elapsed_ms, std::move(request_text),
+                     true);
+}
+
+ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
+                              const Value& typed_inputs, double elapsed_ms, std::string request_text) {
+    ComputeResult result;
+    result.code = outcome.outcome;
+    result.solved = result.code == "SOLVED";
+    result.message = outcome.message;
+    result.elapsed_ms = elapsed_ms;
+    result.request_text = std::move(request_text);
+    if (!result.solved) return result;
+
+    std::vector<ValueTriple> triples = value_triples(outcome, form);
+    result.assumptions = outcome.assumptions;
+    // The rows' values go back to the outcome even when a read-back step
+    // throws: the caller may still keep the outcome for the figures.
+    struct GiveBack {
+        ze::Outcome& outcome;
+        std::vector<ValueTriple>& triples;
+        ~GiveBack() { give_back_triples(outcome, triples); }
+    } give_back{outcome, triples};
+    read_solved(result, triples, outcome.name, outcome.equation, form, data, typed_inputs);
+    return result;
 }
 
 ComputeResult read_back_outcome(std::string_view outcome_text, const CapabilityForm& form,

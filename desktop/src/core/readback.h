@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/data.h"
 #include "core/form.h"
 #include "json/json.h"
+#include "solver/outcome.h"
 
 namespace velmora {
 
@@ -45,6 +47,17 @@ ze::json::Value typed_input_value(std::string_view trimmed, std::string_view inp
 // base unit is neither empty nor "1", else "".
 ze::json::Value typed_input_map(const CapabilityForm& form);
 
+// What a read-back takes from the form: the capability key (for its data),
+// the target (names the row of a single value) and the fields (lend the rows
+// their meanings). A view: the form it comes from must outlive it.
+struct ReadBackForm {
+    std::string_view key;
+    std::optional<std::string_view> target;
+    std::span<const FormField> fields;
+
+    static ReadBackForm of(const CapabilityForm& form);
+};
+
 // Reads an outcome text into a ComputeResult, taking output meanings and the
 // explanation templates from the capability data of `model_id`. Never fails:
 // a text that does not read is INTERNAL_ERROR with an empty message.
@@ -65,5 +78,17 @@ ComputeResult read_back_value(ze::json::Value outcome, const CapabilityForm& for
 // read-back, not copied).
 ComputeResult read_back_in_place(ze::json::Value& outcome, const CapabilityForm& form, const ModelData* data,
                                  const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
+
+// read_back_with_data for a form given as a view.
+ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& form, const ModelData* data,
+                             const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
+
+// The same read straight from the solver's outcome, which must read back as
+// itself (ze::outcome_reads_back_as_is): the result is exactly what its text
+// (ze::outcome_json_text) reads back as, without writing or parsing a text.
+// The rows' values are lent to the explanation and given back, so `outcome`
+// is as it was at the end, also when this throws.
+ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
+                              const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
 
 }  // namespace velmora

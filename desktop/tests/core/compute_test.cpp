@@ -14,6 +14,8 @@
 namespace velmora {
 namespace {
 
+using ze::json::Value;
+
 const ModelEntry& carried() { return model_table().front(); }
 
 FormField field(std::string symbol, std::string value, std::string unit = "", std::string base_unit = "1") {
@@ -219,6 +221,77 @@ TEST(ComputeBridge, ComputeReadsEveryOutcomeAsItsTextReadsBack) {
         const SolvedText text = solve_request_text(carried().model(), request.text);
         const ComputeResult read = read_back_outcome(text.outcome_text, form, carried().id, request.typed_inputs,
                                                      0.0, request.text);
+        EXPECT_EQ(direct.code, read.code);
+        EXPECT_EQ(direct.solved, read.solved);
+        EXPECT_EQ(direct.message, read.message);
+        EXPECT_EQ(direct.headline, read.headline);
+        EXPECT_EQ(direct.assumptions, read.assumptions);
+        EXPECT_EQ(direct.explanation, read.explanation);
+        EXPECT_EQ(direct.request_text, read.request_text);
+        ASSERT_EQ(direct.rows.size(), read.rows.size());
+        for (size_t i = 0; i < direct.rows.size(); ++i) {
+            EXPECT_EQ(direct.rows[i].symbol, read.rows[i].symbol);
+            EXPECT_EQ(direct.rows[i].meaning, read.rows[i].meaning);
+            EXPECT_EQ(direct.rows[i].value_text, read.rows[i].value_text);
+            EXPECT_EQ(direct.rows[i].raw_text, read.rows[i].raw_text);
+            EXPECT_EQ(direct.rows[i].unit, read.rows[i].unit);
+        }
+    }
+}
+
+// The same for requests as a tool writes them: each must read back exactly
+// as its outcome text does with the request's form and typed inputs.
+TEST(ComputeBridge, JsonRequestsReadEveryOutcomeAsItsTextReadsBack) {
+    std::vector<std::string> requests;
+    for (const IndexModel& model : catalogue_index())
+        for (const IndexTopic& topic : model.topics)
+            for (const IndexCap& cap : topic.caps)
+                if (std::optional<CapabilityForm> form = capability_form(cap.key))
+                    requests.push_back(build_form_request(*form).text);
+    ASSERT_GT(requests.size(), 90u);
+    const std::vector<std::string> special = {
+        // Huge integers, long lists of machine integers, nested lists.
+        R"({"key":"fibonacci","inputs":{"n":"1000"}})",
+        R"({"key":"cf_sqrt","inputs":{"d":"999999000001"}})",
+        R"({"key":"cf_sqrt","inputs":{"d":" 61 "}})",
+        R"({"key":"bridges","inputs":{"edges":"\u00c4-B, B-C\u00e9, C\u00e9-D"}})",
+        // Texts with quotes, escapes and non-ASCII letters.
+        R"({"key":"caesar_cipher","inputs":{"message":"Caf\u00e9 \"quoted\"\n\\ tab\t","shift":"3","mode":"encrypt"}})",
+        // Failed outcomes: a wrong input, a missing one, an unknown key.
+        R"({"key":"mobius","inputs":{"n":"-4"}})",
+        R"({"key":"mobius","inputs":{"n":"thirty \"x\""}})",
+        R"({"key":"mobius","inputs":{}})",
+        R"({"key":"Mobius","inputs":{"n":"30"}})",
+        R"({"inputs":{"n":"30"}})",
+        // Texts that are no request.
+        "not json", "[1, 2]", R"({"key":"mobius")", "",
+        // A repeated input name, inputs as [name, value] pairs, typed values.
+        R"({"key":"mobius","inputs":{"n":"6","n":"30"}})",
+        R"({"key":"mobius","inputs":[["n","30"]]})",
+        R"({"key":"mobius","inputs":[["n","30"],["n"," "],[5,"1"],"x"]})",
+        R"({"key":"mobius","inputs":{"n":30}})",
+        R"({"key":"mod_pow","inputs":{"base":"+003","exponent":200,"modulus":"13"},"target":"r"})",
+    };
+    requests.insert(requests.end(), special.begin(), special.end());
+
+    for (const std::string& request_text : requests) {
+        SCOPED_TRACE(request_text);
+        const ComputeResult direct = run_json_request(carried(), request_text);
+
+        const ze::json::Result parsed = ze::json::parse(request_text);
+        const Value request = parsed.ok() ? parsed.value : Value();
+        const Value* key = request.find("key");
+        const Value* target = request.find("target");
+        CapabilityForm form;
+        if (key != nullptr && key->is_string()) {
+            if (std::optional<CapabilityForm> found = capability_form(key->as_string())) form = std::move(*found);
+            form.key = key->as_string();
+        }
+        form.target = target != nullptr && target->is_string() ? std::optional(target->as_string()) : std::nullopt;
+        const SolvedText text = solve_request_text(carried().model(), request_text);
+        const ComputeResult read =
+            read_back_outcome(text.outcome_text, form, carried().id, typed_request_inputs(form.fields, request), 0.0,
+                              request_text);
         EXPECT_EQ(direct.code, read.code);
         EXPECT_EQ(direct.solved, read.solved);
         EXPECT_EQ(direct.message, read.message);

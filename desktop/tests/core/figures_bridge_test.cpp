@@ -175,6 +175,33 @@ TEST(FiguresBridge, FiguresTakeTheSlotsOutcome) {
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].svg, again[i].svg);
 }
 
+// A Compute keeps a list of machine integers as the runtime's list; the
+// figures read every value as JSON, so the outcome they are handed holds
+// the list as its JSON value, copied or taken from the slot alike.
+TEST(FiguresBridge, FiguresReadRuntimeListsAsJson) {
+    const ModelEntry& entry = model_table().front();
+    const std::string text = R"({"key":"cf_sqrt","inputs":{"d":"61"},"target":null})";
+    ASSERT_TRUE(run_json_request(entry, text).solved);
+    ASSERT_TRUE(ze::last_solved_slot().has_value());
+    const auto period_of = [](const ze::Outcome& outcome) -> const ze::OutputRow* {
+        for (const ze::OutputRow& row : outcome.values)
+            if (row.symbol == "period") return &row;
+        return nullptr;
+    };
+    const ze::OutputRow* kept = period_of(ze::last_solved_slot()->outcome);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->holds_list());
+
+    const std::optional<ze::FigureRequest> copied = figure_request(entry.model(), text);
+    ASSERT_TRUE(copied && copied->outcome);
+    const ze::OutputRow* period = period_of(*copied->outcome);
+    ASSERT_NE(period, nullptr);
+    EXPECT_FALSE(period->holds_list());
+    EXPECT_EQ(ze::json::write(period->value), "[1,4,3,1,2,2,1,3,4,1,14]");
+    // The slot itself still holds its list for the next reader.
+    EXPECT_TRUE(period_of(ze::last_solved_slot()->outcome)->holds_list());
+}
+
 // ---------------------------------------------------------------------------
 // Every capability of the carried model: its worked example's figures.
 

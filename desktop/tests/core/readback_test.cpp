@@ -1,9 +1,14 @@
 #include "core/readback.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "runtime/py.h"
 
 namespace velmora {
 namespace {
@@ -242,6 +247,165 @@ TEST(ReadBack, EmptyTemplatesAreSkippedAndUnitsShowAfterValues) {
     form.fields = {field("w", "", "kg", "number", "2", "kg")};
     const ComputeResult r = read(R"({"outcome":"SOLVED","values":[["v",1e21,"m"]]})", form, &data);
     EXPECT_EQ(r.explanation, "It is 1e+21 m and weighs 2 kg (kg).");
+}
+
+
+// ---------------------------------------------------------------------------
+// Reading the solver's outcome as it stands must give exactly what its text
+// gives when written and read back.
+
+void expect_same_result(const ComputeResult& direct, const ComputeResult& text) {
+    EXPECT_EQ(direct.code, text.code);
+    EXPECT_EQ(direct.solved, text.solved);
+    EXPECT_EQ(direct.message, text.message);
+    EXPECT_EQ(direct.headline, text.headline);
+    EXPECT_EQ(direct.assumptions, text.assumptions);
+    EXPECT_EQ(direct.explanation, text.explanation);
+    EXPECT_EQ(direct.request_text, text.request_text);
+    ASSERT_EQ(direct.rows.size(), text.rows.size());
+    for (size_t i = 0; i < direct.rows.size(); ++i) {
+        EXPECT_EQ(direct.rows[i].symbol, text.rows[i].symbol) << i;
+        EXPECT_EQ(direct.rows[i].meaning, text.rows[i].meaning) << i;
+        EXPECT_EQ(direct.rows[i].value_text, text.rows[i].value_text) << i;
+        EXPECT_EQ(direct.rows[i].raw_text, text.rows[i].raw_text) << i;
+        EXPECT_EQ(direct.rows[i].unit, text.rows[i].unit) << i;
+    }
+}
+
+ze::PyValue int_list(std::vector<int64_t> items) {
+    std::vector<ze::PyValue> values;
+    for (const int64_t i : items) values.push_back(ze::PyValue::small_int(i));
+    return ze::py_list_from_vec(std::move(values));
+}
+
+ze::OutputRow json_row(std::string symbol, std::string_view json, std::string unit = "1") {
+    return ze::OutputRow{std::move(symbol), ze::json::parse(json).value, std::move(unit)};
+}
+
+ze::OutputRow list_row(std::string symbol, std::vector<int64_t> items, std::string unit = "1") {
+    ze::OutputRow row{std::move(symbol), Value(), std::move(unit)};
+    row.list = int_list(std::move(items));
+    return row;
+}
+
+ze::Outcome solved_outcome(std::vector<ze::OutputRow> rows) {
+    ze::Outcome o;
+    o.outcome = "SOLVED";
+    o.values = std::move(rows);
+    o.name = "Sample";
+    o.equation = "y = f(x)";
+    o.assumptions = {"x >= 0", "caf\u00e9 \"quoted\""};
+    o.target = "y";
+    o.unit = "";
+    return o;
+}
+
+TEST(ReadBackAsIs, EveryOutcomeReadsAsItsText) {
+    ModelData data;
+    data.explain["k"] = {"{out:y} from {in:x} ({val:x}, {unit:w}); then {out:t} and {val:z}.",
+                         "Short {out:y} {val:missing_or_not}."};
+    data.caps["k"] = CapData{};
+    data.caps["k"].outputs = {{"t", "the text", ""}, {"y", "the answer", ""}};
+    CapabilityForm form;
+    form.key = "k";
+    form.fields = {field("x", "the input", "1", "integer", "7"), field("w", "a weight", "kg", "number", "2", "g")};
+
+    struct Case {
+        const char* what;
+        ze::Outcome outcome;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"plain numbers", solved_outcome({json_row("y", "42"), json_row("t", "-0"), json_row("z", "2.5")})});
+    cases.push_back({"huge integer and float texts",
+                     solved_outcome({json_row("y", "1234567890123456789012345678901234567890"),
+                                     json_row("t", "1e400"), json_row("z", "-1.5e-300", "m")})});
+    cases.push_back({"strings with escapes",
+                     solved_outcome({json_row("y", R"("a \"b\" \\ c\n\t\u0001 caf\u00e9 \u2603")"),
+                                     json_row("t", R"("")"), json_row("z", R"("{out:y}")")})});
+    cases.push_back({"nested lists, objects, nulls and booleans",
+                     solved_outcome({json_row("y", "[[1, 2], [3, [4, 5.5]], []]"),
+                                     json_row("t", R"({"re": 1.0, "im": -2.0})"),
+                                     json_row("z", R"([true, false, null, {"a": [1]}])")})});
+    cases.push_back({"runtime lists of machine integers",
+                     solved_outcome({list_row("y", {1, -2, 30, INT64_MIN, INT64_MAX, 0}), list_row("t", {7}),
+                                     json_row("z", "[1, 2]")})});
+    cases.push_back({"a symbol named twice: the later row explains",
+                     solved_outcome({json_row("y", "1"), list_row("y", {5, 6}), json_row("t", "true")})});
+    cases.push_back({"units shown and hidden", solved_outcome({json_row("y", "3", "kg"), json_row("t", "4", "")})});
+    ze::Outcome alone = solved_outcome({});
+    alone.value = 2.5;
+    alone.unit = "s";
+    cases.push_back({"a single value names its row by the target", alone});
+    alone.target.reset();
+    cases.push_back({"a single value without a target", alone});
+    ze::Outcome not_finite = alone;
+    not_finite.value = std::numeric_limits<double>::infinity();
+    cases.push_back({"a value that is not finite gives no row", not_finite});
+    not_finite.value = std::nan("");
+    cases.push_back({"NaN gives no row", not_finite});
+    ze::Outcome failed = solved_outcome({json_row("y", "1")});
+    failed.outcome = "INVALID_INPUT";
+    failed.message = "x: must be \"at least\" 0.";
+    cases.push_back({"a failed outcome", failed});
+    failed.outcome = "INTERNAL_ERROR";
+    failed.message = "";
+    cases.push_back({"an internal error", failed});
+
+    for (const CapabilityForm& f : {form, [&] {
+                                        CapabilityForm targeted = form;
+                                        targeted.target = "x";
+                                        return targeted;
+                                    }()}) {
+        for (Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_TRUE(ze::outcome_reads_back_as_is(c.outcome));
+            const std::string text = ze::outcome_json_text(c.outcome);
+            const Value typed = typed_input_map(f);
+            ze::Outcome kept = c.outcome;
+            const ComputeResult direct =
+                read_back_as_is(c.outcome, ReadBackForm::of(f), &data, typed, 1.5, "REQ");
+            expect_same_result(direct, read_back_with_data(text, f, &data, typed, 1.5, "REQ"));
+            // The outcome is as it was: its values went back to their rows.
+            EXPECT_EQ(ze::outcome_json_text(c.outcome), ze::outcome_json_text(kept));
+        }
+    }
+}
+
+// Outcomes whose text would not read back as the outcome itself: a reader
+// must write and read the text instead of taking the outcome as it stands.
+TEST(ReadBackAsIs, OutcomesThatDoNotReadBackAsThemselvesAreRefused) {
+    std::string deep = "1";
+    // 509 lists around a number read back on their own, but not 3 levels
+    // down inside the outcome text, past the reader's 512.
+    for (int i = 0; i < 510; ++i) deep = "[" + deep + "]";
+    ASSERT_TRUE(ze::json::reads_back_as_is(ze::json::parse(deep).value));
+
+    struct Case {
+        const char* what;
+        ze::Outcome outcome;
+    };
+    std::vector<Case> cases;
+    ze::Outcome o = solved_outcome({json_row("y", "1")});
+    o.message = "bad \xff byte";
+    cases.push_back({"message of invalid UTF-8", o});
+    o = solved_outcome({json_row("y", "1")});
+    o.values[0].symbol = "\xc3";
+    cases.push_back({"cut-off UTF-8 in a symbol", o});
+    o = solved_outcome({json_row("y", "1", "\xed\xa0\x80")});
+    cases.push_back({"a surrogate in a unit", o});
+    o = solved_outcome({ze::OutputRow{"y", Value::string("\x80"), "1"}});
+    cases.push_back({"a string value of invalid UTF-8", o});
+    o = solved_outcome({ze::OutputRow{"y", Value::object({{"a", Value()}, {"a", Value()}}), "1"}});
+    cases.push_back({"an object naming a member twice", o});
+    o = solved_outcome({json_row("y", deep)});
+    cases.push_back({"nesting past the reader's limit inside the outcome", o});
+    o = solved_outcome({json_row("y", "1")});
+    o.assumptions.push_back("\xfe");
+    cases.push_back({"an assumption of invalid UTF-8", o});
+    o = solved_outcome({json_row("y", "1")});
+    o.equation = "\xf8\x88\x80\x80\x80";
+    cases.push_back({"an equation of invalid UTF-8", o});
+    for (const Case& c : cases) EXPECT_FALSE(ze::outcome_reads_back_as_is(c.outcome)) << c.what;
 }
 
 }  // namespace

@@ -53,6 +53,16 @@ ze::PyValue absent_value(Absent a) {
     return ze::PyValue::none();
 }
 
+// A non-empty list whose items are all machine integers (no bools).
+bool is_machine_int_list(const ze::PyValue& v) {
+    if (!v.is_list()) return false;
+    const std::vector<ze::PyValue>& items = v.as_list().items;
+    if (items.empty()) return false;
+    for (const ze::PyValue& item : items)
+        if (!item.is_small_int()) return false;
+    return true;
+}
+
 ze::PyValue inputs_dict(const ze::CoercedInputs& inputs) {
     std::vector<std::pair<ze::PyValue, ze::PyValue>> pairs;
     pairs.reserve(inputs.size());
@@ -119,10 +129,20 @@ ze::ProcedureResult finish_checked(ze::PyResult run_result, const ze::CoercedInp
 
     // The rows are taken before the check runs, so no check can alter them;
     // the check always sees the whole outputs, however long a row's list is
-    // kept (row_list_entries).
+    // kept (row_list_entries). A list of machine integers goes over as it is
+    // when the caller keeps runtime lists: the checks read their outputs and
+    // never change them.
     ze::ProcedureRows rows;
-    for (const auto& [symbol, value] : outputs.as_dict().items())
-        rows.rows.emplace_back(ze::py_str(symbol), ze::py_to_row_json(value));
+    rows.rows.reserve(outputs.as_dict().items().size());
+    const bool keep_lists = ze::runtime_lists_kept();
+    for (const auto& [symbol, value] : outputs.as_dict().items()) {
+        if (keep_lists && is_machine_int_list(value)) {
+            rows.lists.emplace_back(rows.rows.size(), value);
+            rows.rows.emplace_back(ze::py_str(symbol), ze::json::Value());
+        } else {
+            rows.rows.emplace_back(ze::py_str(symbol), ze::py_to_row_json(value));
+        }
+    }
 
     const ze::PyResult checked = check_residual(check, inputs_dict(inputs), outputs);
     ze::PyResultOf<double> residual = checked.ok() ? ze::py_to_float(checked.value())

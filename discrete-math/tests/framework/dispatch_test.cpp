@@ -16,6 +16,8 @@
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyfmt.h"
+#include "runtime/pyops.h"
+#include "solver/outcome.h"
 #include "test_support.h"
 
 namespace dm {
@@ -131,6 +133,72 @@ TEST(FinishChecked, RowsKeepTheRunsOrderAndTheCheckRunsOnce) {
     check_calls = 0;
     finish_with(ze::value_error("no"), PyValue::boolean(true), false);
     EXPECT_EQ(check_calls, 0);
+}
+
+// Only while a RuntimeListScope lives does a non-empty list of machine
+// integers go over as the runtime's list; bools, big integers, floats, empty
+// lists and tuples are always JSON.
+TEST(FinishChecked, ListsOfMachineIntegersGoOverAsRuntimeListsInTheirScope) {
+    const auto list_of = [](std::vector<PyValue> items) { return ze::py_list_from_vec(std::move(items)); };
+    const PyValue big = ze::py_pow(PyValue::small_int(2), PyValue::small_int(70)).value();
+    const PyValue ints = list_of({PyValue::small_int(3), PyValue::small_int(-1)});
+    const PyValue out = dict_of({{"ints", ints},
+                                 {"bools", list_of({PyValue::boolean(true)})},
+                                 {"big", list_of({PyValue::small_int(1), big})},
+                                 {"floats", list_of({PyValue(1.5)})},
+                                 {"empty", list_of({})},
+                                 {"tuple", ze::py_tuple_from_vec({PyValue::small_int(1)})},
+                                 {"one", PyValue::small_int(4)}});
+    const std::string all_json =
+        "rows ints=[3,-1] bools=[true] big=[1,1180591620717411303424] floats=[1.5] empty=[] tuple=[1] one=4 "
+        "residual 0";
+    {
+        const Captured plain = finish_with(out, PyValue::boolean(true), false);
+        EXPECT_EQ(describe(plain.result), all_json);
+        EXPECT_TRUE(plain.result.rows.lists.empty());
+    }
+    const ze::RuntimeListScope scope;
+    const Captured kept = finish_with(out, PyValue::boolean(true), false);
+    ASSERT_EQ(kept.result.rows.lists.size(), 1u);
+    EXPECT_EQ(kept.result.rows.lists[0].first, 0u);
+    EXPECT_EQ(kept.result.rows.lists[0].second.payload(), ints.payload());
+    EXPECT_EQ(describe(kept.result), "rows ints=null" + all_json.substr(std::string("rows ints=[3,-1]").size()));
+}
+
+// A whole solve reads the same with runtime lists as without: answers, text
+// and work steps, also when a work limit stops it.
+TEST(FinishChecked, RuntimeListsSolveAsTheirJsonLists) {
+    struct Case {
+        const char* key;
+        const char* inputs;
+    };
+    const Case cases[] = {{"cf_sqrt", R"({"d": 61})"},
+                          {"cf_sqrt", R"({"d": 999999000001})"},
+                          {"connected_components", R"({"edges": "A-B, B-C, D-E"})"},
+                          {"mobius", R"({"n": 30})"},
+                          {"bfs_order", R"({"edges": "A-B, B-C", "source": "A"})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
+        const uint64_t before = ze::work_budget().steps;
+        const ze::Outcome plain = solve_json(c.key, c.inputs);
+        const uint64_t plain_steps = ze::work_budget().steps - before;
+        EXPECT_EQ(plain.outcome, "SOLVED");
+        const uint64_t limits[] = {plain_steps - 1, plain_steps / 2};
+        std::vector<LimitedSolve> limited;
+        for (const uint64_t limit : limits) limited.push_back(solve_json_with_work_limit(c.key, c.inputs, limit));
+
+        const ze::RuntimeListScope scope;
+        const uint64_t start = ze::work_budget().steps;
+        const ze::Outcome kept = solve_json(c.key, c.inputs);
+        EXPECT_EQ(ze::work_budget().steps - start, plain_steps);
+        EXPECT_EQ(ze::outcome_json_text(kept), ze::outcome_json_text(plain));
+        for (size_t i = 0; i < std::size(limits); ++i) {
+            const LimitedSolve limited_kept = solve_json_with_work_limit(c.key, c.inputs, limits[i]);
+            EXPECT_EQ(ze::outcome_json_text(limited_kept.outcome), ze::outcome_json_text(limited[i].outcome))
+                << limits[i];
+            EXPECT_EQ(limited_kept.stderr_text, limited[i].stderr_text) << limits[i];
+        }
+    }
 }
 
 // The check sees every coerced input under its symbol, converted.

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <unordered_map>
@@ -349,6 +350,9 @@ private:
             out = Value::object(std::move(members));
             return true;
         }
+        // The one object at the top (a request, an outcome) is given room
+        // for a few members at once instead of growing one by one.
+        if (depth == 1) members.reserve(4);
         while (true) {
             if (peek() != '"') return fail(pos_, "expected string key");
             std::string key;
@@ -406,6 +410,15 @@ namespace {
 
 bool reads_back_as_text(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
+        // Eight ASCII bytes at a time: most texts are plain ASCII.
+        if (s.size() - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
@@ -460,7 +473,9 @@ bool reads_back_at(const Value& v, int depth) {
 
 }  // namespace
 
-bool reads_back_as_is(const Value& value) { return reads_back_at(value, 0); }
+bool reads_back_as_is(const Value& value, int enclosing) { return reads_back_at(value, enclosing); }
+
+bool string_reads_back_as_is(std::string_view text) { return reads_back_as_text(text); }
 
 size_t written_size(const Value& v) {
     switch (v.kind()) {
@@ -538,8 +553,12 @@ private:
     void write_string(std::string_view s) {
         static constexpr char hex[] = "0123456789abcdef";
         out_ += '"';
-        for (char ch : s) {
-            const auto c = static_cast<unsigned char>(ch);
+        size_t run = 0;  // the start of the run of characters written as they are
+        for (size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') continue;
+            out_.append(s.substr(run, i - run));
+            run = i + 1;
             switch (c) {
                 case '"': out_ += "\\\""; break;
                 case '\\': out_ += "\\\\"; break;
@@ -549,15 +568,12 @@ private:
                 case '\r': out_ += "\\r"; break;
                 case '\t': out_ += "\\t"; break;
                 default:
-                    if (c < 0x20) {
-                        out_ += "\\u00";
-                        out_ += hex[c >> 4];
-                        out_ += hex[c & 0xF];
-                    } else {
-                        out_ += ch;
-                    }
+                    out_ += "\\u00";
+                    out_ += hex[c >> 4];
+                    out_ += hex[c & 0xF];
             }
         }
+        out_.append(s.substr(run));
         out_ += '"';
     }
 };

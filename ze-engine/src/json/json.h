@@ -160,7 +160,11 @@ size_t written_size(const Value& value);
 // no object names a member twice and no container is nested deeper than
 // max_nesting_depth. A caller that holds a value can then skip writing and
 // reading it again; for any other value the text is the only true answer.
-bool reads_back_as_is(const Value& value);
+// `enclosing` counts the containers the value is written inside of: a row
+// value inside {"values":[[...]]} has 3.
+bool reads_back_as_is(const Value& value, int enclosing = 0);
+// Whether a string (or member name) reads back as itself: well-formed UTF-8.
+bool string_reads_back_as_is(std::string_view text);
 // Two-space indent, ": " after keys; empty containers stay "[]" and "{}".
 std::string write_pretty(const Value& value);
 

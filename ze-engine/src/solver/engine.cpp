@@ -112,10 +112,15 @@ bool condition_holds(const std::string& op, double v) {
 
 }  // namespace
 
+namespace {
+void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::string_view key,
+                     const RequestInputs& inputs);
+}  // namespace
+
 void solve_request(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
                    const std::optional<std::string>& target) {
-    if (model.find_procedure(key)) {
-        call_procedure(out, model, key, inputs, target);
+    if (const Procedure* p = model.find_procedure(key)) {
+        solve_procedure(out, model, *p, key, inputs);
         return;
     }
     if (const Relation* r = model.find_relation(key)) {
@@ -132,7 +137,14 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
         out = fail_outcome("INVALID_INPUT", unknown_capability(model, key));
         return;
     }
-    const Procedure& p = *proc;
+    solve_procedure(out, model, *proc, key, inputs);
+}
+
+namespace {
+
+// The procedure path for the procedure `p` of `key`, found already.
+void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::string_view key,
+                     const RequestInputs& inputs) {
     std::map<std::string, double> numbers;
     std::vector<std::string> number_names;
     std::map<std::string, std::string> texts;
@@ -249,7 +261,7 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
             case ProcedureResult::Kind::None: out = internal_error_outcome(); return;
             case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, r.message); return;
             case ProcedureResult::Kind::Rows:
-                out = finish_solved(p, output_rows(model, p, std::move(r.rows.rows)), r.rows.residual, si, number_names, numbers,
+                out = finish_solved(p, output_rows(model, p, std::move(r.rows.rows), std::move(r.rows.lists)), r.rows.residual, si, number_names, numbers,
                                     texts, model);
                 return;
         }
@@ -286,7 +298,7 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
             }
         }
         const double re = z.re + 0.0;  // -0.0 becomes 0.0
-        rows.push_back(OutputRow{o.symbol, json::Value::from_double(re), unit_of_kind(model, o.kind)});
+        rows.push_back(OutputRow{o.symbol, json::Value::from_double(re), unit_of_kind(model, o.kind), PyValue()});
         bound[o.symbol] = re;
     }
     double residual = 0.0;
@@ -303,6 +315,8 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
     }
     out = finish_solved(p, std::move(rows), residual, si, number_names, numbers, texts, model);
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Quantity names and numbers with units

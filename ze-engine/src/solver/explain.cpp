@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <forward_list>
 #include <system_error>
 
 #include "base/bulk.h"
@@ -37,20 +38,10 @@ const json::Value* object_member(const json::Value& data, std::string_view key) 
     return v && v->is_object() ? v : nullptr;
 }
 
-const json::Value* lookup(const json::Value* table, const std::string& name) {
-    return table ? table->find(name) : nullptr;
-}
-
 // The unit to show after a value. "1" is the unit of a pure number and the
 // empty text is what the desktop sends for an input without a unit; neither
 // is shown, so "5" never becomes "5 1" or "5 " followed by a second blank.
-std::optional<std::string> entry_unit(const json::Value& entry) {
-    const json::Value* u = entry.find("unit");
-    if (!u || u->is_null()) return std::nullopt;
-    std::string text = u->is_string() ? u->as_string() : json::write(*u);
-    if (text.empty() || text == "1") return std::nullopt;
-    return text;
-}
+std::optional<std::string> entry_unit(const json::Value& entry) { return explain_unit_text(entry.find("unit")); }
 
 std::string general(double x) { return format_general(x, kDigits); }
 
@@ -128,7 +119,16 @@ std::optional<std::string> format_explain_value(const json::Value& value) {
     return std::nullopt;
 }
 
-std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_brace) {
+namespace {
+
+// explain_placeholder with the name as a view into the template.
+struct PlaceholderView {
+    ExplainKind kind;
+    std::string_view name;
+    size_t length;
+};
+
+std::optional<PlaceholderView> placeholder_view(std::string_view after_brace) {
     const size_t colon = after_brace.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     const std::optional<ExplainKind> kind = kind_of(after_brace.substr(0, colon));
@@ -137,13 +137,68 @@ std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_bra
     if (close == std::string_view::npos) return std::nullopt;
     const std::string_view name = after_brace.substr(colon + 1, close - colon - 1);
     if (!is_name(name)) return std::nullopt;
-    return ExplainPlaceholder{*kind, std::string(name), close + 1};
+    return PlaceholderView{*kind, name, close + 1};
 }
 
+}  // namespace
+
+std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_brace) {
+    const std::optional<PlaceholderView> ph = placeholder_view(after_brace);
+    if (!ph) return std::nullopt;
+    return ExplainPlaceholder{ph->kind, std::string(ph->name), ph->length};
+}
+
+std::optional<std::string> explain_unit_text(const json::Value* u) {
+    if (!u || u->is_null()) return std::nullopt;
+    std::string text = u->is_string() ? u->as_string() : json::write(*u);
+    if (text.empty() || text == "1") return std::nullopt;
+    return text;
+}
+
+namespace {
+
+// The entries of a data object {"inputs": {..}, "outputs": {..}}; the units
+// are read into `units`, which the entries' views point into.
+class DataSource final : public ExplainSource {
+public:
+    explicit DataSource(const json::Value& data)
+        : inputs_(object_member(data, "inputs")), outputs_(object_member(data, "outputs")) {}
+
+    std::optional<ExplainEntry> input(std::string_view name) const override { return entry(inputs_, name); }
+    std::optional<ExplainEntry> output(std::string_view name) const override { return entry(outputs_, name); }
+
+private:
+    std::optional<ExplainEntry> entry(const json::Value* table, std::string_view name) const {
+        const json::Value* e = table ? table->find(name) : nullptr;
+        if (!e) return std::nullopt;
+        ExplainEntry out;
+        if (!e->is_object()) {
+            out.usable = false;
+            return out;
+        }
+        out.value = e->find("value");
+        std::optional<std::string> unit = entry_unit(*e);
+        if (unit) {
+            units_.push_front(std::move(*unit));
+            out.unit = units_.front();
+        }
+        return out;
+    }
+
+    const json::Value* inputs_;
+    const json::Value* outputs_;
+    mutable std::forward_list<std::string> units_;  // stable places for the entries' unit views
+};
+
+}  // namespace
+
 std::optional<std::string> explain(std::string_view template_text, const json::Value& data) {
-    const json::Value* inputs = object_member(data, "inputs");
-    const json::Value* outputs = object_member(data, "outputs");
+    return explain(template_text, DataSource(data));
+}
+
+std::optional<std::string> explain(std::string_view template_text, const ExplainSource& source) {
     std::string out;
+    out.reserve(template_text.size() + 32);
     bool complete = true;
     size_t pos = 0;
     while (pos < template_text.size()) {
@@ -153,7 +208,7 @@ std::optional<std::string> explain(std::string_view template_text, const json::V
             break;
         }
         out.append(template_text.substr(pos, brace - pos));
-        const std::optional<ExplainPlaceholder> ph = explain_placeholder(template_text.substr(brace + 1));
+        const std::optional<PlaceholderView> ph = placeholder_view(template_text.substr(brace + 1));
         if (!ph) {
             out += '{';
             pos = brace + 1;
@@ -162,34 +217,40 @@ std::optional<std::string> explain(std::string_view template_text, const json::V
         pos = brace + 1 + ph->length;
         // Every placeholder is still read after a failure, so the scan stays
         // aligned; only the result is dropped at the end.
-        const json::Value* entry = nullptr;
+        std::optional<ExplainEntry> entry;
         switch (ph->kind) {
-            case ExplainKind::In: entry = lookup(inputs, ph->name); break;
-            case ExplainKind::Out: entry = lookup(outputs, ph->name); break;
+            case ExplainKind::In: entry = source.input(ph->name); break;
+            case ExplainKind::Out: entry = source.output(ph->name); break;
             case ExplainKind::Val:
             case ExplainKind::Unit:
-                entry = lookup(outputs, ph->name);
-                if (!entry) entry = lookup(inputs, ph->name);
+                entry = source.output(ph->name);
+                if (!entry) entry = source.input(ph->name);
                 break;
         }
-        if (!entry || !entry->is_object()) {
+        if (!entry || !entry->usable) {
             complete = false;
             continue;
         }
-        const std::optional<std::string> unit = entry_unit(*entry);
         if (ph->kind == ExplainKind::Unit) {
-            if (unit) out += *unit;
+            if (entry->unit) out += *entry->unit;
             else complete = false;
             continue;
         }
-        const json::Value* value = entry->find("value");
-        const std::optional<std::string> text = value ? format_explain_value(*value) : std::nullopt;
-        if (!text) {
-            complete = false;
-            continue;
+        if (entry->shown) {
+            out += *entry->shown;
+        } else {
+            const std::optional<std::string> text =
+                entry->value ? format_explain_value(*entry->value) : std::nullopt;
+            if (!text) {
+                complete = false;
+                continue;
+            }
+            out += *text;
         }
-        out += *text;
-        if (unit) out += ' ' + *unit;
+        if (entry->unit) {
+            out += ' ';
+            out += *entry->unit;
+        }
     }
     if (!complete) return std::nullopt;
     return out;

@@ -36,6 +36,40 @@ struct ExplainPlaceholder {
 // cannot be. A brace that opens no placeholder is copied as it is.
 std::optional<std::string> explain(std::string_view template_text, const json::Value& data);
 
+// One entry of the data as a template reads it: the value (none when the
+// entry has no "value") and the unit text to show after it, already read as
+// the data object's "unit" reads (none for null, "" or "1").
+// An entry that is not an object is not usable: a placeholder that finds
+// it fails (an {out:..} entry of the name still hides the input's).
+struct ExplainEntry {
+    const json::Value* value = nullptr;
+    // The value's text when the entry gives it formatted already (as
+    // format_explain_value would show its value); then `value` is not read.
+    std::optional<std::string_view> shown;
+    std::optional<std::string_view> unit;
+    bool usable = true;
+};
+
+// Where a template's entries come from when they are not held in one data
+// object: input(name) and output(name) give the entry of that name, none
+// when there is no such entry.
+class ExplainSource {
+public:
+    virtual std::optional<ExplainEntry> input(std::string_view name) const = 0;
+    virtual std::optional<ExplainEntry> output(std::string_view name) const = 0;
+
+protected:
+    ~ExplainSource() = default;
+};
+
+// explain() with the entries taken from `source`; the same text as explain()
+// on a data object that holds those entries.
+std::optional<std::string> explain(std::string_view template_text, const ExplainSource& source);
+
+// The unit an entry shows: the text of a "unit" that is a string, the JSON
+// text of any other non-null unit; none for a missing or null unit, "" and "1".
+std::optional<std::string> explain_unit_text(const json::Value* unit);
+
 // Reads "kind:name}" at the start of `after_brace` (the text right after a
 // "{"); none when it is not a placeholder. "in:n} more" gives (In, "n", 5).
 std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_brace);

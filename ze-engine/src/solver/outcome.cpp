@@ -1,6 +1,8 @@
 #include "solver/outcome.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/bulk.h"
 
@@ -101,12 +103,63 @@ json::Value outcome_document(const Outcome& o, ValueOf value_of) {
 
 }  // namespace
 
+void append_int_list_text(std::string& out, const PyValue& list, std::string_view separator) {
+    const std::vector<PyValue>& items = list.as_list().items;
+    // Written into room taken at once: a period of millions of terms is
+    // neither regrown nor faulted in 4 KB page by page.
+    constexpr size_t longest_item = 20;  // "-9223372036854775808"
+    const size_t start = out.size();
+    size_t room = start + 2;
+    for (const PyValue& item : items) {
+        const int64_t v = item.as_small_int();
+        room += separator.size() + (v >= 0 && v < 10 ? 1 : v >= 0 && v < 1000 ? 3 : longest_item);
+    }
+    if (items.size() >= 4096) reserve_bulk(out, room);
+    else out.reserve(room);
+    out.resize(room);
+    char* at = out.data() + start;
+    char* const end = out.data() + out.size();
+    *at++ = '[';
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            std::memcpy(at, separator.data(), separator.size());
+            at += separator.size();
+        }
+        at = std::to_chars(at, end, items[i].as_small_int()).ptr;
+    }
+    *at++ = ']';
+    out.resize(static_cast<size_t>(at - out.data()));
+}
+
+json::Value row_json_value(const OutputRow& row) {
+    if (!row.holds_list()) return row.value;
+    const std::vector<PyValue>& items = row.list.as_list().items;
+    json::Array out;
+    reserve_bulk(out, items.size());
+    for (const PyValue& item : items) out.push_back(json::Value::from_int(item.as_small_int()));
+    return json::Value::array(std::move(out));
+}
+
+void settle_runtime_lists(Outcome& o) {
+    for (OutputRow& row : o.values) {
+        if (!row.holds_list()) continue;
+        row.value = row_json_value(row);
+        row.list = PyValue();
+    }
+}
+
 json::Value outcome_to_json(const Outcome& o) {
-    return outcome_document(o, [&](size_t i) { return bulk_copy(o.values[i].value); });
+    return outcome_document(o, [&](size_t i) {
+        const OutputRow& row = o.values[i];
+        return row.holds_list() ? row_json_value(row) : bulk_copy(row.value);
+    });
 }
 
 json::Value take_outcome_json(Outcome& o) {
-    return outcome_document(o, [&](size_t i) { return std::move(o.values[i].value); });
+    return outcome_document(o, [&](size_t i) {
+        OutputRow& row = o.values[i];
+        return row.holds_list() ? row_json_value(row) : std::move(row.value);
+    });
 }
 
 void give_back_values(Outcome& o, json::Value& document) {
@@ -115,6 +168,8 @@ void give_back_values(Outcome& o, json::Value& document) {
     json::Array& items = rows->as_array();
     for (size_t i = 0; i < items.size() && i < o.values.size(); ++i) {
         json::Value& row = items[i];
+        // A row that holds a list keeps it; the document had a copy.
+        if (o.values[i].holds_list()) continue;
         if (row.is_array() && row.size() > 1) o.values[i].value = std::move(row.as_array()[1]);
     }
 }
@@ -127,7 +182,8 @@ std::string outcome_json_text(const Outcome& o) {
         text.pop_back();  // the closing brace
         size_t rows_size = 0;
         for (const OutputRow& r : o.values)
-            rows_size += 8 + 2 * (r.symbol.size() + r.unit.size()) + 10 + json::written_size(r.value);
+            rows_size += 8 + 2 * (r.symbol.size() + r.unit.size()) + 10 +
+                         (r.holds_list() ? 0 : json::written_size(r.value));
         reserve_bulk(text, text.size() + rows_size + 256);
         text += ",\"values\":[";
         for (size_t i = 0; i < o.values.size(); ++i) {
@@ -136,7 +192,8 @@ std::string outcome_json_text(const Outcome& o) {
             text += '[';
             json::write_append(text, json::Value::string(r.symbol));
             text += ',';
-            json::write_append(text, r.value);
+            if (r.holds_list()) append_int_list_text(text, r.list, ",");
+            else json::write_append(text, r.value);
             text += ',';
             json::write_append(text, json::Value::string(r.unit));
             text += ']';
@@ -152,6 +209,26 @@ std::string outcome_json_text(const Outcome& o) {
         text.append(rest, 1, std::string::npos);
     }
     return text;
+}
+
+bool outcome_reads_back_as_is(const Outcome& o) {
+    const auto text = [](std::string_view t) { return json::string_reads_back_as_is(t); };
+    if (!text(o.outcome) || !text(o.message)) return false;
+    if (o.unit && !text(*o.unit)) return false;
+    if (o.solved_for && !text(*o.solved_for)) return false;
+    for (const auto& si : o.si)
+        if (!text(si.first)) return false;
+    // A row value sits inside the document, the "values" list and its row.
+    constexpr int row_value_depth = 3;
+    for (const OutputRow& r : o.values)
+        if (!text(r.symbol) || !text(r.unit) ||
+            (!r.holds_list() && !json::reads_back_as_is(r.value, row_value_depth)))
+            return false;
+    if (o.target && !text(*o.target)) return false;
+    if (!text(o.phrase) || !text(o.name) || !text(o.equation)) return false;
+    for (const std::string& a : o.assumptions)
+        if (!text(a)) return false;
+    return true;
 }
 
 Outcome fail_outcome(std::string_view code, std::string message) {
@@ -196,7 +273,8 @@ std::string unit_of_kind(const Model& model, std::string_view kind) {
 }
 
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
-                                   std::vector<std::pair<std::string, json::Value>> rows) {
+                                   std::vector<std::pair<std::string, json::Value>> rows,
+                                   std::vector<std::pair<std::size_t, PyValue>> lists) {
     std::vector<OutputRow> out;
     out.reserve(rows.size());
     // The values move: a list output may hold millions of entries.
@@ -208,8 +286,10 @@ std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                 break;
             }
         }
-        out.push_back(OutputRow{symbol, std::move(value), std::move(unit)});
+        out.push_back(OutputRow{std::move(symbol), std::move(value), std::move(unit), PyValue()});
     }
+    for (auto& [index, list] : lists)
+        if (index < out.size() && list.is_list()) out[index].list = std::move(list);
     return out;
 }
 
@@ -266,11 +346,21 @@ Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double re
 }
 
 std::string request_key(const json::Value& request) {
-    auto part = [&](std::string_view key) {
-        const json::Value* v = request.find(key);
-        return v ? *v : json::Value();
-    };
-    return json::write(json::Value::array({part("key"), part("inputs"), part("target")}));
+    // Written part by part, as json::write writes the array of the three:
+    // the request's inputs are not copied into a document first.
+    std::string key;
+    key.reserve(64);  // most requests' keys fit: one allocation instead of regrowing
+    key += '[';
+    const char* separator = "";
+    for (const std::string_view name : {"key", "inputs", "target"}) {
+        key += separator;
+        separator = ",";
+        const json::Value* part = request.find(name);
+        if (part != nullptr) json::write_append(key, *part);
+        else key += "null";
+    }
+    key += ']';
+    return key;
 }
 
 std::optional<LastSolved>& last_solved_slot() {

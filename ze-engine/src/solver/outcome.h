@@ -17,15 +17,33 @@
 
 #include "solver/coerce.h"
 #include "json/json.h"
+#include "runtime/py.h"
 #include "solver/pack.h"
 
 namespace ze {
+
+struct Outcome;
 
 struct OutputRow {
     std::string symbol;
     json::Value value;  // exactly as the procedure produced it
     std::string unit;
+    // When not None: the row's value is this runtime list of machine
+    // integers (see RuntimeListScope) and `value` is null. It is written,
+    // read and shown exactly as its JSON list would be.
+    PyValue list = PyValue();
+
+    bool holds_list() const { return !list.is_none(); }
 };
+
+// The JSON text of a row's list of machine integers, appended to `out`
+// with `separator` between the items: "[1,2]" with ",", "[1, 2]" with ", ".
+void append_int_list_text(std::string& out, const PyValue& list, std::string_view separator);
+// The JSON value of a row, also of one that holds a list.
+json::Value row_json_value(const OutputRow& row);
+// Turns every row that holds a list into the row of its JSON value, for a
+// reader that needs the values as JSON (the figures).
+void settle_runtime_lists(Outcome& o);
 
 // One input as the solver read it (kept in memory, never written as JSON).
 struct GivenInput {
@@ -61,6 +79,12 @@ void give_back_values(Outcome& o, json::Value& document);
 // rows are not copied into a document first (a list may hold millions).
 std::string outcome_json_text(const Outcome& o);
 
+// Whether the outcome's text (outcome_json_text) reads back as the outcome
+// itself: every text in it is well-formed UTF-8 and every row value reads
+// back as is (json::reads_back_as_is). A reader may then take the outcome
+// as it stands instead of writing and parsing its text.
+bool outcome_reads_back_as_is(const Outcome& o);
+
 // Empty outcome with a code and a message.
 Outcome fail_outcome(std::string_view code, std::string message);
 // "{name}: {message}." from a procedure's own refusal.
@@ -75,7 +99,8 @@ Outcome internal_error_outcome();
 // The unit text of a kind: empty for "number" and for kinds the model lacks.
 std::string unit_of_kind(const Model& model, std::string_view kind);
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
-                                   std::vector<std::pair<std::string, json::Value>> rows);
+                                   std::vector<std::pair<std::string, json::Value>> rows,
+                                   std::vector<std::pair<std::size_t, PyValue>> lists = {});
 
 // A result passes its check when the residual is at most this (NaN fails).
 inline constexpr double kResidualThreshold = 1e-9;

@@ -22,6 +22,16 @@ const Relation* Model::find_relation(std::string_view key) const {
 
 namespace {
 
+thread_local bool runtime_lists = false;
+
+}  // namespace
+
+RuntimeListScope::RuntimeListScope() : before_(runtime_lists) { runtime_lists = true; }
+RuntimeListScope::~RuntimeListScope() { runtime_lists = before_; }
+bool runtime_lists_kept() { return runtime_lists; }
+
+namespace {
+
 // The loader's reading conventions: wrong types give defaults and never fail.
 const json::Value* member(const json::Value& obj, std::string_view key) { return obj.find(key); }
 

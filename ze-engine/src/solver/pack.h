@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/coerced.h"
+#include "runtime/py.h"
 #include "json/json.h"
 #include "solver/packexpr.h"
 #include "solver/units.h"
@@ -132,10 +133,31 @@ struct Relation {
 // missing input, an internal failure), a message of the procedure's own, or
 // the result rows (output symbol, JSON value) in the procedure's order with
 // the check's residual (NaN when the check itself failed).
+//
+// While a RuntimeListScope lives on the thread, a row whose value is a list
+// of machine integers may instead leave its JSON value null and hand over
+// the runtime's list itself in `lists` (row index, list): a period of
+// millions of terms is then not built as JSON that its reader would only
+// write out as text again.
 struct ProcedureRows {
     std::vector<std::pair<std::string, json::Value>> rows;
+    std::vector<std::pair<std::size_t, PyValue>> lists;
     double residual = 0.0;
 };
+
+// Lets the native procedures solved on this thread while it lives hand over
+// lists of machine integers as runtime lists (see ProcedureRows). Scopes nest.
+class RuntimeListScope {
+public:
+    RuntimeListScope();
+    ~RuntimeListScope();
+    RuntimeListScope(const RuntimeListScope&) = delete;
+    RuntimeListScope& operator=(const RuntimeListScope&) = delete;
+
+private:
+    bool before_;
+};
+bool runtime_lists_kept();
 struct ProcedureResult {
     enum class Kind : uint8_t { None, Error, Rows };
     Kind kind = Kind::None;

@@ -660,3 +660,31 @@ TEST(JsonReadsBackAsIs, TellsWhenTheTextGivesTheValueBack) {
         EXPECT_EQ(read.ok() && read.value == c.value, c.as_is);
     }
 }
+
+// A value written inside other containers reads back only while the
+// containers around it leave room under the reader's nesting limit; a
+// string reads back when it is well-formed UTF-8.
+TEST(JsonReadsBackAsIs, CountsTheContainersAroundTheValue) {
+    const int limit = ze::json::max_nesting_depth;
+    struct Case {
+        int depth;      // lists in the value
+        int enclosing;  // containers around it
+        bool as_is;
+    };
+    const Case cases[] = {{limit - 3, 3, true}, {limit - 2, 3, false}, {0, limit, true}, {1, limit, false},
+                          {limit, 0, true}};
+    for (const Case& c : cases) {
+        const Value value = nested_arrays(c.depth);
+        EXPECT_EQ(ze::json::reads_back_as_is(value, c.enclosing), c.as_is) << c.depth << " in " << c.enclosing;
+        Value document = value;
+        for (int i = 0; i < c.enclosing; ++i) document = Value::array({std::move(document)});
+        const ze::json::Result read = parse(write(document));
+        EXPECT_EQ(read.ok() && read.value == document, c.as_is) << c.depth << " in " << c.enclosing;
+    }
+    for (const auto& [text, as_is] : std::vector<std::pair<std::string, bool>>{
+             {"", true}, {"caf\xc3\xa9 \xf0\x9f\x98\x80", true}, {"\xff", false}, {"\xc3", false},
+             {"\xed\xa0\x80", false}, {"a\x01 b\x1f", true}}) {
+        const std::string bytes = text;
+        EXPECT_EQ(ze::json::string_reads_back_as_is(bytes), as_is) << bytes;
+    }
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace ze {
@@ -120,6 +123,68 @@ TEST(OutcomeRequestKey, IgnoresExtraMembers) {
     EXPECT_EQ(key(R"({"budget": 5, "key": "crt", "inputs": {"a": "1"}, "target": null, "ms": 2})"), base);
     EXPECT_EQ(key(R"({"key": "crt", "inputs": {"a": "1"}})"), base);
     EXPECT_NE(key(R"({"key": "crt", "inputs": {"a": "2"}})"), base);
+}
+
+PyValue int_list(const std::vector<int64_t>& items) {
+    std::vector<PyValue> values;
+    for (const int64_t i : items) values.push_back(PyValue::small_int(i));
+    return py_list_from_vec(std::move(values));
+}
+
+// A row that holds a runtime list of machine integers is written, converted
+// and settled exactly as the row of its JSON list.
+TEST(OutcomeRuntimeList, WritesAsItsJsonList) {
+    std::vector<int64_t> long_list;
+    for (int64_t i = 0; i < 5000; ++i) long_list.push_back(i % 7 == 0 ? -i * 1000003 : i % 1000);
+    const std::vector<std::vector<int64_t>> lists = {
+        {0}, {-1, 9, 10, 99, 100, 999, 1000}, {INT64_MIN, INT64_MAX, 0, -0}, long_list};
+    for (const std::vector<int64_t>& items : lists) {
+        SCOPED_TRACE(items.size());
+        json::Array json_items;
+        for (const int64_t i : items) json_items.push_back(json::Value::from_int(i));
+        const json::Value as_json = json::Value::array(json_items);
+
+        std::string plain = "x";
+        append_int_list_text(plain, int_list(items), ",");
+        EXPECT_EQ(plain, "x" + json::write(as_json));
+        std::string spaced;
+        append_int_list_text(spaced, int_list(items), ", ");
+        std::string expected = "[";
+        for (size_t i = 0; i < items.size(); ++i) expected += (i ? ", " : "") + std::to_string(items[i]);
+        EXPECT_EQ(spaced, expected + "]");
+
+        Outcome held;
+        held.outcome = "SOLVED";
+        held.values = {{"a", json::Value::number_text("1"), ""}, {"period", json::Value(), "1"}};
+        held.values[1].list = int_list(items);
+        held.name = "n";
+        Outcome plain_outcome = held;
+        plain_outcome.values[1] = {"period", as_json, "1"};
+        EXPECT_TRUE(outcome_reads_back_as_is(held));
+        EXPECT_EQ(outcome_json_text(held), outcome_json_text(plain_outcome));
+        EXPECT_EQ(outcome_to_json(held), outcome_to_json(plain_outcome));
+        EXPECT_EQ(row_json_value(held.values[1]), as_json);
+
+        settle_runtime_lists(held);
+        EXPECT_FALSE(held.values[1].holds_list());
+        EXPECT_EQ(held.values[1].value, as_json);
+        EXPECT_EQ(outcome_json_text(held), outcome_json_text(plain_outcome));
+    }
+}
+
+// The key is the compact text of [key, inputs, target], whatever else the
+// request holds and however it was spaced.
+TEST(OutcomeRequestKey, WrittenLikeTheArrayOfItsParts) {
+    for (const char* text : {R"({"key":"k","inputs":{"a":[1,2.50,{"b":"\u00e9\n"}]},"target":"t"})",
+                             R"({"inputs":[["n","1"]],"budget":5})", R"({})", R"({"key":null,"target":7})"}) {
+        const json::Value request = json::parse(text).value;
+        const auto part = [&](std::string_view name) {
+            const json::Value* v = request.find(name);
+            return v != nullptr ? *v : json::Value();
+        };
+        EXPECT_EQ(request_key(request), json::write(json::Value::array({part("key"), part("inputs"), part("target")})))
+            << text;
+    }
 }
 
 TEST(OutcomeLastSolved, PerThread) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "base/bulk.h"
 #include "exact/num.h"
 #include "framework/procedure.h"
 #include "helpers/validate.h"
@@ -75,7 +76,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     // period closes at the first 2·a0: a block of two periods is a palindrome
     // whose convergent also solves the equation, so it is refused here.
     std::vector<int64_t> terms;  // the period as machine integers, when all of it is
-    terms.reserve(period.size());
+    ze::reserve_bulk(terms, period.size());  // tens of megabytes for a long period
     for (const PyValue& t : period) {
         if (!t.is_small_int()) break;
         terms.push_back(t.as_small_int());
