@@ -35,7 +35,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue k = PY_TRY(require_integer(args[3], "k", small(0), small(kMaxPower)));
     if (PY_TRY(ze::py_compare(n, k)).as_bool()) return outputs_dict({{"coefficient", small(0)}});
     const PyValue coefficient =
-        PY_TRY(counting::product(PY_TRY(ze::math_comb(n, k)), PY_TRY(ze::py_pow(a, k)),
+        PY_TRY(counting::product(PY_TRY(counting::comb(n, k)), PY_TRY(ze::py_pow(a, k)),
                                  PY_TRY(ze::py_pow(b, PY_TRY(ze::py_sub(n, k))))));
     if (PY_TRY(counting::exceeds_ten_to_the_300(PY_TRY(ze::builtin_abs(coefficient)))))
         return ze::value_error("the coefficient exceeds 10^300");

@@ -21,11 +21,47 @@ PyResult product(const PyValue& a, const PyValue& b, const PyValue& c) {
     return ze::py_mul(PY_TRY(ze::py_mul(a, b)), c);
 }
 
-PyResult factorial(const PyValue& n) { return ze::math_factorial(n); }
+PyResult factorial(const PyValue& n) {
+    if (n.is_small_int() && n.as_small_int() >= 0 && n.as_small_int() <= 200000) {
+        ze::BigInt f;
+        mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(n.as_small_int()));
+        return ze::py_int_checked(std::move(f));
+    }
+    return ze::math_factorial(n);
+}
+
+PyResult comb(const PyValue& n, const PyValue& k) {
+    // C(n, k) < 2^n: 65536 bits at most, far below math.comb's limits.
+    constexpr int64_t kMaxFastN = 65536;
+    if (n.is_small_int() && k.is_small_int() && n.as_small_int() >= 0 && n.as_small_int() <= kMaxFastN &&
+        k.as_small_int() >= 0) {
+        const int64_t top = n.as_small_int(), choose = k.as_small_int();
+        if (choose > top) return small(0);
+        ze::BigInt c;
+        mpz_bin_uiui(c.get_mpz_t(), static_cast<unsigned long>(top), static_cast<unsigned long>(choose));
+        return ze::py_int_from_big(std::move(c));
+    }
+    return ze::math_comb(n, k);
+}
 
 PyResult ten_to_the_300() { return ze::py_pow(small(10), small(300)); }
 
 ze::PyResultOf<bool> exceeds_ten_to_the_300(const PyValue& value) {
+    // An integer is compared with GMP after the one step the runtime's <
+    // charges; any other value goes through the runtime's ordering.
+    if (value.is_small_int()) {
+        PY_TRY(ze::work_tick());
+        return false;
+    }
+    if (value.is_big_int()) {
+        static const ze::BigInt limit = [] {
+            ze::BigInt p;
+            mpz_ui_pow_ui(p.get_mpz_t(), 10, 300);
+            return p;
+        }();
+        PY_TRY(ze::work_tick());
+        return cmp(limit, value.as_big()) < 0;
+    }
     return PY_TRY(ze::py_compare(PY_TRY(ten_to_the_300()), value)).as_bool();
 }
 

@@ -23,8 +23,14 @@ ze::PyResult int_input(const ze::PyValue& inputs, std::string_view key);
 // a * b * c, left to right, by the runtime's *.
 ze::PyResult product(const ze::PyValue& a, const ze::PyValue& b, const ze::PyValue& c);
 
-// math.factorial(n).
+// math.factorial(n): GMP's factorial for an int 0..200000, and whatever
+// math.factorial answers (its refusals) for anything else.
 ze::PyResult factorial(const ze::PyValue& n);
+
+// math.comb(n, k): GMP's binomial for ints 0 <= k and 0 <= n <= 65536,
+// where math.comb's own size limits cannot refuse, and math.comb itself for
+// anything else.
+ze::PyResult comb(const ze::PyValue& n, const ze::PyValue& k);
 
 // 10 ** 300, formed anew by the runtime's exact power.
 ze::PyResult ten_to_the_300();

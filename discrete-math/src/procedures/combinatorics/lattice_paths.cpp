@@ -28,7 +28,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue steps = PY_TRY(ze::py_add(right, up));
     if (PY_TRY(ze::py_compare(small(kMaxSteps), steps)).as_bool())
         return ze::value_error("right + up must be at most 1000");
-    return outputs_dict({{"paths", PY_TRY(ze::math_comb(steps, right))}});
+    return outputs_dict({{"paths", PY_TRY(counting::comb(steps, right))}});
 }
 
 // paths · right! · up! = (right + up)!

@@ -7,10 +7,15 @@
 //     Σ_{j ≥ 0} (−1)^j C(k, j) C(rest − j·c + k − 1, k − 1)
 //     n = 12, k = 4, 0..5: 455 − 336 + 6 = 125
 // The lower bound left out counts as 0, the upper bound left out as none.
+#include <x86intrin.h>
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
@@ -36,6 +41,140 @@ PyResult optional_input(const PyValue& inputs, std::string_view key) {
     return ze::call_method(inputs, "get", args);
 }
 
+// Whole numbers modulo 2^(64·limbs), each a run of little-endian words in
+// one flat array: adding and subtracting wrap, and a value known to lie
+// below 2^(64·limbs) comes out exact.
+class WrappingTable {
+public:
+    WrappingTable(std::size_t entries, std::size_t limbs) : limbs_(limbs), words_(entries * limbs, 0) {}
+    uint64_t* at(std::size_t i) { return words_.data() + i * limbs_; }
+    const uint64_t* at(std::size_t i) const { return words_.data() + i * limbs_; }
+    void clear(std::size_t entries) { std::fill(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(entries * limbs_), 0); }
+
+private:
+    std::size_t limbs_;
+    std::vector<uint64_t> words_;
+};
+
+// out = a + b, or a − b, modulo 2^(64·limbs).
+inline void add_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::size_t limbs) {
+    unsigned char carry = 0;
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < limbs; ++l) {
+        unsigned long long s;
+        carry = _addcarry_u64(carry, a[l], b[l], &s);
+        out[l] = s;
+    }
+}
+inline void sub_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::size_t limbs) {
+    unsigned char borrow = 0;
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < limbs; ++l) {
+        unsigned long long d;
+        borrow = _subborrow_u64(borrow, a[l], b[l], &d);
+        out[l] = d;
+    }
+}
+
+// One pass of the check's table on the band of totals [first, last] that
+// ways holds, into the band [next_first, next_last] of next: next[t] is
+// ways[t − hi] + … + ways[t − lo], read off running sums. Words is the
+// number of low words that carry the values of this pass (the words above
+// are zero in ways and stay zero in next), 0 when only known at run time.
+template <std::size_t Words>
+void one_pass(const WrappingTable& ways, WrappingTable& next, WrappingTable& running, std::size_t words,
+              int64_t first, int64_t last, int64_t next_first, int64_t next_last, int64_t lo, int64_t hi) {
+    const std::size_t limbs = Words != 0 ? Words : words;
+    // running(i) = ways[first] + … + ways[first + i − 1]. The sum so far
+    // stays in local words, out of the table's store-to-load chain.
+    std::vector<uint64_t> sum_words(Words != 0 ? 0 : limbs);
+    uint64_t fixed_sum[Words != 0 ? Words : 1] = {};
+    uint64_t* const sum = Words != 0 ? fixed_sum : sum_words.data();
+    std::fill(running.at(0), running.at(0) + limbs, 0);
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint64_t* w = ways.at(i);
+        uint64_t* out = running.at(i + 1);
+        unsigned char carry = 0;
+#pragma GCC unroll 8
+        for (std::size_t l = 0; l < limbs; ++l) {
+            unsigned long long s;
+            carry = _addcarry_u64(carry, sum[l], w[l], &s);
+            sum[l] = s;
+            out[l] = s;
+        }
+    }
+    next.clear(static_cast<std::size_t>(next_last - next_first + 1));
+    for (int64_t t = next_first; t <= next_last; ++t) {
+        const int64_t from = std::max(t - hi, first), to = std::min(t - lo, last);
+        if (from > to) continue;
+        sub_words(next.at(static_cast<std::size_t>(t - next_first)), running.at(static_cast<std::size_t>(to - first + 1)),
+                  running.at(static_cast<std::size_t>(from - first)), limbs);
+    }
+}
+
+// ways[n] after k passes of the check's table, for 0 <= lo <= n, 0 <= k
+// and lo − 1 <= hi <= n. Only the entries that matter are kept: after pass
+// j an entry t is zero unless j·lo <= t <= j·hi, and it cannot reach n
+// unless the k − j passes left can add n − t, that is
+// n − (k − j)·hi <= t <= n − (k − j)·lo. Every window of pass j + 1 over
+// such a t reads only such entries of pass j. After pass j every entry
+// counts at most the ways of j unbounded variables to a total up to n,
+// C(n + j, j), so pass j works modulo the first power of 2^64 above that
+// bound and each value comes out exact. The steps are those of the whole
+// table: per pass n + 1 running sums and one difference per total from lo
+// to n.
+ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64_t hi) {
+    ze::BigInt bound;
+    mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(n + k), static_cast<unsigned long>(k));
+    const std::size_t all_words = ze::bit_length(bound) / 64 + 1;
+    const uint64_t pass_steps =
+        static_cast<uint64_t>(n + 1) + (lo <= hi && lo <= n ? static_cast<uint64_t>(n - lo + 1) : 0);
+    // The band of totals kept after pass j, empty when first > last.
+    const auto band = [&](int64_t j) {
+        const int64_t rest = k - j;
+        const int64_t first = std::max({j * lo, n - rest * hi, int64_t{0}});
+        const int64_t last = std::min({j * hi, n - rest * lo, n});
+        return std::pair{first, last};
+    };
+    const auto width = static_cast<std::size_t>(n + 1);
+    WrappingTable ways(width, all_words), next(width, all_words), running(width + 1, all_words);
+    auto [first, last] = band(0);
+    if (first <= last) ways.at(0)[0] = 1;  // the band of pass 0 is {0} or empty
+    double bound_bits = 0;  // log2 C(n + pass, pass), two bits spared for rounding below
+    for (int64_t pass = 1; pass <= k; ++pass) {
+        PY_TRY(charge_steps(pass_steps));
+        bound_bits += std::log2(static_cast<double>(n + pass)) - std::log2(static_cast<double>(pass));
+        const auto [next_first, next_last] = band(pass);
+        if (first > last || next_first > next_last || lo > hi) {
+            first = 1;
+            last = 0;  // nothing reaches n any more; the rest only charges
+            continue;
+        }
+        const std::size_t words =
+            std::min(all_words, static_cast<std::size_t>(std::max(bound_bits + 2, 0.0)) / 64 + 1);
+        const auto pass_with = [&]<std::size_t Words>() {
+            one_pass<Words>(ways, next, running, words, first, last, next_first, next_last, lo, hi);
+        };
+        switch (words) {
+            case 1: pass_with.template operator()<1>(); break;
+            case 2: pass_with.template operator()<2>(); break;
+            case 3: pass_with.template operator()<3>(); break;
+            case 4: pass_with.template operator()<4>(); break;
+            case 5: pass_with.template operator()<5>(); break;
+            case 6: pass_with.template operator()<6>(); break;
+            default: pass_with.template operator()<0>(); break;
+        }
+        std::swap(ways, next);
+        first = next_first;
+        last = next_last;
+    }
+    ze::BigInt value = 0;
+    if (first <= n && n <= last)
+        mpz_import(value.get_mpz_t(), all_words, -1, sizeof(uint64_t), 0, 0, ways.at(static_cast<std::size_t>(n - first)));
+    return value;
+}
+
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
@@ -53,15 +192,15 @@ PyResult run(std::span<const PyValue> args) {
     if (PY_TRY(ze::py_compare(rest, small(0))).as_bool()) return outputs_dict({{"solutions", small(0)}});
     const PyValue k_less_1 = PY_TRY(ze::py_sub(k, small(1)));
     if (!bounded)
-        return outputs_dict({{"solutions", PY_TRY(ze::math_comb(PY_TRY(ze::py_add(rest, k_less_1)), k_less_1))}});
+        return outputs_dict({{"solutions", PY_TRY(counting::comb(PY_TRY(ze::py_add(rest, k_less_1)), k_less_1))}});
     const PyValue c = PY_TRY(ze::py_add(PY_TRY(ze::py_sub(up, lo)), small(1)));
     PyValue sum = small(0);
     for (int64_t j = 0; j <= k.as_small_int(); ++j) {
         const PyValue r = PY_TRY(ze::py_sub(rest, PY_TRY(ze::py_mul(small(j), c))));
         if (PY_TRY(ze::py_compare(r, small(0))).as_bool()) break;
         const PyValue signed_choices =
-            PY_TRY(ze::py_mul(PY_TRY(ze::py_pow(small(-1), small(j))), PY_TRY(ze::math_comb(k, small(j)))));
-        const PyValue spread = PY_TRY(ze::math_comb(PY_TRY(ze::py_add(r, k_less_1)), k_less_1));
+            PY_TRY(ze::py_mul(PY_TRY(ze::py_pow(small(-1), small(j))), PY_TRY(counting::comb(k, small(j)))));
+        const PyValue spread = PY_TRY(counting::comb(PY_TRY(ze::py_add(r, k_less_1)), k_less_1));
         sum = PY_TRY(ze::py_add(sum, PY_TRY(ze::py_mul(signed_choices, spread))));
     }
     return outputs_dict({{"solutions", sum}});
@@ -85,6 +224,17 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const int64_t hi = upper.is_none() ? n : PY_TRY(ze::arg_int(PY_TRY(ze::builtin_int(upper))));
     // No accepted request reaches these; they have no solutions to count.
     if (n < 0 || lo < 0) return PyValue::boolean(false);
+    // The accepted sizes (and a little more) by the banded table; anything
+    // else by the plain one.
+    if (n <= kMaxTotal && k >= 0 && k <= kMaxVariables && lo <= n) {
+        // An upper bound past n reads the same windows as n, and one below
+        // the lower bound leaves no value for a variable, as lo − 1 does.
+        const int64_t top = std::max(std::min(hi, n), lo - 1);
+        const ze::BigInt count = PY_TRY(ways_to_total(n, k, lo, top));
+        const PyValue solutions = PY_TRY(item(outputs, "solutions"));
+        if (!is_plain_int(solutions)) return PyValue::boolean(false);
+        return PyValue::boolean(ze::py_deep_equal(solutions, ze::py_int_from_big(count)));
+    }
     const auto size = static_cast<std::size_t>(n) + 1;
     std::vector<PyValue> ways = counting::one_then_zeros(n);
     std::vector<PyValue> running(size + 1);  // running[s] = ways[0] + … + ways[s − 1]
