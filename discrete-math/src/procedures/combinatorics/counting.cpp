@@ -21,6 +21,12 @@ PyResult product(const PyValue& a, const PyValue& b, const PyValue& c) {
     return ze::py_mul(PY_TRY(ze::py_mul(a, b)), c);
 }
 
+ze::BigInt factorial_big(int64_t n) {
+    ze::BigInt f;
+    mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(n));
+    return f;
+}
+
 PyResult factorial(const PyValue& n) {
     if (n.is_small_int() && n.as_small_int() >= 0 && n.as_small_int() <= 200000) {
         ze::BigInt f;

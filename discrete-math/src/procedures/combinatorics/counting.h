@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exact/num.h"
 #include "runtime/py.h"
 
 namespace dm::counting {
@@ -26,6 +27,9 @@ ze::PyResult product(const ze::PyValue& a, const ze::PyValue& b, const ze::PyVal
 // math.factorial(n): GMP's factorial for an int 0..200000, and whatever
 // math.factorial answers (its refusals) for anything else.
 ze::PyResult factorial(const ze::PyValue& n);
+
+// n! for 0 <= n <= 200000, as a GMP integer.
+ze::BigInt factorial_big(int64_t n);
 
 // math.comb(n, k): GMP's binomial for ints 0 <= k and 0 <= n <= 65536,
 // where math.comb's own size limits cannot refuse, and math.comb itself for

@@ -36,12 +36,6 @@ double share_of_all(const ze::BigInt& count, const ze::BigInt& n_factorial) {
     return ze::fraction_to_float(q);
 }
 
-ze::BigInt factorial_of(int64_t n) {
-    ze::BigInt f;
-    mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(n));
-    return f;
-}
-
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
@@ -61,7 +55,7 @@ PyResult run(std::span<const PyValue> args) {
         }
         count = cur;
     }
-    const double share = share_of_all(count, factorial_of(top));
+    const double share = share_of_all(count, counting::factorial_big(top));
     return outputs_dict({{"derangements", ze::py_int_from_big(std::move(count))}, {"probability", PyValue(share)}});
 }
 
@@ -86,7 +80,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue d = PY_TRY(item(outputs, "derangements"));
     if (!is_plain_int(d)) return PyValue::boolean(false);
     if (!ze::py_deep_equal(d, ze::py_int_from_big(expected))) return PyValue::boolean(false);
-    const double share = share_of_all(expected, factorial_of(top));
+    const double share = share_of_all(expected, counting::factorial_big(top));
     return PyValue::boolean(ze::py_deep_equal(PY_TRY(item(outputs, "probability")), PyValue(share)));
 }
 

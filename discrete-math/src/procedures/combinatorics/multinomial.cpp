@@ -8,7 +8,9 @@
 // multinomial coefficient, so each division is exact.
 #include <vector>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
@@ -48,10 +50,14 @@ PyResult run(std::span<const PyValue> args) {
     }
     if (PY_TRY(ze::py_compare(PY_TRY(factorial_limit()), n)).as_bool())
         return ze::value_error("the counts may add up to at most " + PY_TRY(decimal(PY_TRY(factorial_limit()))));
-    PyValue coefficient = PY_TRY(counting::factorial(n));
-    for (const PyValue& k : sizes.as_list().items)
-        coefficient = PY_TRY(ze::py_floordiv(coefficient, PY_TRY(counting::factorial(k))));
-    return outputs_dict({{"coefficient", coefficient}, {"total", n}});
+    // n! divided by each k! in turn divides exactly at every stage, so one
+    // exact division by the product of the k! gives the same quotient; the
+    // divisions count no steps. 0 <= k <= n <= 170 here.
+    ze::BigInt denominator = 1, coefficient;
+    for (const PyValue& k : sizes.as_list().items) denominator *= counting::factorial_big(k.as_small_int());
+    mpz_fac_ui(coefficient.get_mpz_t(), static_cast<unsigned long>(n.as_small_int()));
+    mpz_divexact(coefficient.get_mpz_t(), coefficient.get_mpz_t(), denominator.get_mpz_t());
+    return outputs_dict({{"coefficient", ze::py_int_from_big(std::move(coefficient))}, {"total", n}});
 }
 
 // coefficient · (k1! ⋯ km!) = (k1 + ⋯ + km)!, from the sizes as the request
@@ -59,12 +65,21 @@ PyResult run(std::span<const PyValue> args) {
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue c = PY_TRY(item(outputs, "coefficient"));
     if (!is_plain_int(c)) return PyValue::boolean(false);
-    std::vector<PyValue> sizes, factorials;
+    // The product of the factorials is formed in GMP, charged one step per
+    // factor as math.prod would; a size factorial() refuses is refused in
+    // its place in the list.
+    std::vector<PyValue> sizes;
+    ze::BigInt product = 1;
     for (const PyValue& x : PY_TRY(ze::py_iter(PY_TRY(item(inputs, "counts"))))) {
         sizes.push_back(PY_TRY(ze::builtin_int(x)));
-        factorials.push_back(PY_TRY(counting::factorial(sizes.back())));
+        const PyValue& size = sizes.back();
+        if (size.is_small_int() && size.as_small_int() >= 0 && size.as_small_int() <= 200000)
+            product *= counting::factorial_big(size.as_small_int());
+        else
+            product *= *ze::py_to_bigint(PY_TRY(counting::factorial(size)));
     }
-    const PyValue p = PY_TRY(ze::math_prod(ze::py_list_from_vec(std::move(factorials))));
+    PY_TRY(charge_steps(sizes.size()));
+    const PyValue p = ze::py_int_from_big(std::move(product));
     const PyValue s = PY_TRY(ze::builtin_sum(ze::py_list_from_vec(std::move(sizes))));
     return PyValue::boolean(ze::py_deep_equal(PY_TRY(ze::py_mul(c, p)), PY_TRY(counting::factorial(s))));
 }
