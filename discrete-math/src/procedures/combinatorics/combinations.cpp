@@ -49,6 +49,11 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(c)) return PyValue::boolean(false);
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
+    if (n.is_small_int() && k.is_small_int() && k.as_small_int() <= n.as_small_int() &&
+        counting::factorials_accepted(k, PyValue::small_int(n.as_small_int() - k.as_small_int()))) {
+        PY_TRY(charge_steps(3));  // n − k and the two products
+        return PyValue::boolean(counting::factorial_relation(c, k.as_small_int(), n.as_small_int() - k.as_small_int()));
+    }
     const PyValue left = PY_TRY(counting::product(c, PY_TRY(counting::factorial(k)),
                                                   PY_TRY(counting::factorial(PY_TRY(ze::py_sub(n, k))))));
     return PyValue::boolean(ze::py_deep_equal(left, PY_TRY(counting::factorial(n))));

@@ -1,6 +1,7 @@
 #include "procedures/combinatorics/counting.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "exact/num.h"
 #include "framework/procedure.h"
@@ -25,6 +26,34 @@ ze::BigInt factorial_big(int64_t n) {
     ze::BigInt f;
     mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(n));
     return f;
+}
+
+ze::BigInt range_product(uint64_t first, uint64_t last) {
+    // Factors gather in a machine word until the next would overflow it.
+    ze::BigInt product = 1;
+    unsigned long word = 1;
+    for (uint64_t i = first; i <= last; ++i) {
+        const auto factor = static_cast<unsigned long>(i);
+        if (word > ULONG_MAX / factor) {
+            product *= word;
+            word = 1;
+        }
+        word *= factor;
+    }
+    product *= word;
+    return product;
+}
+
+bool factorial_relation(const PyValue& m, int64_t a, int64_t b) {
+    const auto hi = static_cast<uint64_t>(std::max(a, b)), lo = static_cast<uint64_t>(std::min(a, b));
+    ze::BigInt left = m.is_small_int() ? ze::bigint_from_i64(m.as_small_int()) : m.as_big();
+    left *= factorial_big(static_cast<int64_t>(lo));
+    return left == range_product(hi + 1, hi + lo);
+}
+
+bool factorials_accepted(const PyValue& a, const PyValue& b) {
+    return a.is_small_int() && b.is_small_int() && a.as_small_int() >= 0 && b.as_small_int() >= 0 &&
+           a.as_small_int() + b.as_small_int() <= 200000;
 }
 
 PyResult factorial(const PyValue& n) {

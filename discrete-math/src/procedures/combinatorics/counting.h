@@ -31,6 +31,20 @@ ze::PyResult factorial(const ze::PyValue& n);
 // n! for 0 <= n <= 200000, as a GMP integer.
 ze::BigInt factorial_big(int64_t n);
 
+// first · (first + 1) ⋯ last, 1 when last < first; 1 <= first.
+ze::BigInt range_product(uint64_t first, uint64_t last);
+
+// Whether m · a! · b! == (a + b)! for an int m and 0 <= a, b with
+// a + b <= 200000. The common factor max(a, b)! is cancelled from both
+// sides first, which keeps the truth of the equation:
+//     m · lo! == (hi + 1) (hi + 2) ⋯ (hi + lo)
+// C(1000, 500) is then held against 500! and 501 ⋯ 1000 instead of 1000!.
+bool factorial_relation(const ze::PyValue& m, int64_t a, int64_t b);
+
+// Whether the check's factorials of a and b and of their sum are all ones
+// factorial() accepts: 0 <= a, b and a + b <= 200000.
+bool factorials_accepted(const ze::PyValue& a, const ze::PyValue& b);
+
 // math.comb(n, k): GMP's binomial for ints 0 <= k and 0 <= n <= 65536,
 // where math.comb's own size limits cannot refuse, and math.comb itself for
 // anything else.

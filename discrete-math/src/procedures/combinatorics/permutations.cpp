@@ -4,8 +4,6 @@
 //     P(n, 0) = 1                        P(3, 5): k must not exceed n
 // Both inputs are bounded by FACTORIAL_LIMIT (170), so P(170, 170) = 170!
 // with its 307 digits is the largest answer.
-#include <climits>
-
 #include "exact/num.h"
 #include "framework/procedure.h"
 #include "helpers/work_steps.h"
@@ -32,18 +30,9 @@ PyResult run(std::span<const PyValue> args) {
     // k products, one step each; only the work limit can stop them, so the
     // steps are charged at once and the product is formed in place.
     PY_TRY(charge_steps(static_cast<uint64_t>(k.as_small_int())));
-    // Factors gather in a machine word until the next would overflow it.
-    ze::BigInt product = 1;
-    unsigned long word = 1;
-    for (int64_t i = n.as_small_int() - k.as_small_int() + 1; i <= n.as_small_int(); ++i) {
-        const auto factor = static_cast<unsigned long>(i);
-        if (word > ULONG_MAX / factor) {
-            product *= word;
-            word = 1;
-        }
-        word *= factor;
-    }
-    product *= word;
+    ze::BigInt product =
+        counting::range_product(static_cast<uint64_t>(n.as_small_int() - k.as_small_int() + 1),
+                                static_cast<uint64_t>(n.as_small_int()));
     return outputs_dict({{"permutations", ze::py_int_from_big(std::move(product))}});
 }
 
