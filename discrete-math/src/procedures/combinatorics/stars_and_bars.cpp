@@ -120,8 +120,9 @@ void one_pass(const WrappingTable& ways, WrappingTable& next, WrappingTable& run
 // n − (k − j)·hi <= t <= n − (k − j)·lo. Every window of pass j + 1 over
 // such a t reads only such entries of pass j. After pass j every entry
 // counts at most the ways of j unbounded variables to a total up to n,
-// C(n + j, j), so pass j works modulo the first power of 2^64 above that
-// bound and each value comes out exact. The steps are those of the whole
+// C(n + j, j), and at most the (hi − lo + 1)^j choices of the j values, so
+// pass j works modulo the first power of 2^64 above the smaller bound and
+// each value comes out exact. The steps are those of the whole
 // table: per pass n + 1 running sums and one difference per total from lo
 // to n.
 ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64_t hi) {
@@ -141,6 +142,9 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
     WrappingTable ways(width, all_words), next(width, all_words), running(width + 1, all_words);
     auto [first, last] = band(0);
     if (first <= last) ways.at(0)[0] = 1;  // the band of pass 0 is {0} or empty
+    // After pass j every entry is also at most the c^j choices of j values
+    // from lo..hi, c = hi − lo + 1.
+    const double choice_bits = lo <= hi ? std::log2(static_cast<double>(hi - lo + 1)) : 0.0;
     double bound_bits = 0;  // log2 C(n + pass, pass), two bits spared for rounding below
     for (int64_t pass = 1; pass <= k; ++pass) {
         PY_TRY(charge_steps(pass_steps));
@@ -152,7 +156,8 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
             continue;
         }
         const std::size_t words =
-            std::min(all_words, static_cast<std::size_t>(std::max(bound_bits + 2, 0.0)) / 64 + 1);
+            std::min(all_words,
+                     static_cast<std::size_t>(std::max(std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2, 0.0)) / 64 + 1);
         const auto pass_with = [&]<std::size_t Words>() {
             one_pass<Words>(ways, next, running, words, first, last, next_first, next_last, lo, hi);
         };
@@ -194,16 +199,25 @@ PyResult run(std::span<const PyValue> args) {
     if (!bounded)
         return outputs_dict({{"solutions", PY_TRY(counting::comb(PY_TRY(ze::py_add(rest, k_less_1)), k_less_1))}});
     const PyValue c = PY_TRY(ze::py_add(PY_TRY(ze::py_sub(up, lo)), small(1)));
-    PyValue sum = small(0);
-    for (int64_t j = 0; j <= k.as_small_int(); ++j) {
-        const PyValue r = PY_TRY(ze::py_sub(rest, PY_TRY(ze::py_mul(small(j), c))));
-        if (PY_TRY(ze::py_compare(r, small(0))).as_bool()) break;
-        const PyValue signed_choices =
-            PY_TRY(ze::py_mul(PY_TRY(ze::py_pow(small(-1), small(j))), PY_TRY(counting::comb(k, small(j)))));
-        const PyValue spread = PY_TRY(counting::comb(PY_TRY(ze::py_add(r, k_less_1)), k_less_1));
-        sum = PY_TRY(ze::py_add(sum, PY_TRY(ze::py_mul(signed_choices, spread))));
+    // All small from here: rest <= 2000, 1 <= c, 1 <= k <= 50. A term j
+    // takes 7 steps (j·c, rest − j·c, r < 0, the sign times C(k, j),
+    // r + k − 1, the product, the sum); the first j with r < 0 stops after
+    // its first 3. Nothing else can stop the loop, so the steps are charged
+    // at once and GMP forms the sum.
+    const int64_t free = rest.as_small_int(), width = c.as_small_int(), vars = k.as_small_int();
+    int64_t terms = 0;  // the j from 0 with rest − j·c >= 0, at most k + 1
+    while (terms <= vars && free - terms * width >= 0) ++terms;
+    PY_TRY(charge_steps(7 * static_cast<uint64_t>(terms) + (terms <= vars ? 3 : 0)));
+    ze::BigInt sum = 0, choices, spread;
+    for (int64_t j = 0; j < terms; ++j) {
+        mpz_bin_uiui(choices.get_mpz_t(), static_cast<unsigned long>(vars), static_cast<unsigned long>(j));
+        mpz_bin_uiui(spread.get_mpz_t(), static_cast<unsigned long>(free - j * width + vars - 1),
+                     static_cast<unsigned long>(vars - 1));
+        choices *= spread;
+        if (j % 2 == 0) sum += choices;
+        else sum -= choices;
     }
-    return outputs_dict({{"solutions", sum}});
+    return outputs_dict({{"solutions", ze::py_int_from_big(std::move(sum))}});
 }
 
 // Counts again without binomials: ways[s] is the number of ways for the
