@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "exact/num.h"
@@ -43,17 +44,19 @@ PyResult optional_input(const PyValue& inputs, std::string_view key) {
 
 // Whole numbers modulo 2^(64·limbs), each a run of little-endian words in
 // one flat array: adding and subtracting wrap, and a value known to lie
-// below 2^(64·limbs) comes out exact.
+// below 2^(64·limbs) comes out exact. The words start out unset: the
+// table's user clears or writes each entry before reading it.
 class WrappingTable {
 public:
-    WrappingTable(std::size_t entries, std::size_t limbs) : limbs_(limbs), words_(entries * limbs, 0) {}
-    uint64_t* at(std::size_t i) { return words_.data() + i * limbs_; }
-    const uint64_t* at(std::size_t i) const { return words_.data() + i * limbs_; }
-    void clear(std::size_t entries) { std::fill(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(entries * limbs_), 0); }
+    WrappingTable(std::size_t entries, std::size_t limbs)
+        : limbs_(limbs), words_(std::make_unique_for_overwrite<uint64_t[]>(entries * limbs)) {}
+    uint64_t* at(std::size_t i) { return words_.get() + i * limbs_; }
+    const uint64_t* at(std::size_t i) const { return words_.get() + i * limbs_; }
+    void clear(std::size_t entries) { std::fill(words_.get(), words_.get() + entries * limbs_, 0); }
 
 private:
     std::size_t limbs_;
-    std::vector<uint64_t> words_;
+    std::unique_ptr<uint64_t[]> words_;
 };
 
 // out = a + b, or a − b, modulo 2^(64·limbs).
@@ -141,6 +144,7 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
     const auto width = static_cast<std::size_t>(n + 1);
     WrappingTable ways(width, all_words), next(width, all_words), running(width + 1, all_words);
     auto [first, last] = band(0);
+    ways.clear(1);
     if (first <= last) ways.at(0)[0] = 1;  // the band of pass 0 is {0} or empty
     // After pass j every entry is also at most the c^j choices of j values
     // from lo..hi, c = hi − lo + 1.
