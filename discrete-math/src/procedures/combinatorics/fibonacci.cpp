@@ -40,8 +40,11 @@ PyResult iterate(const PyValue& n_input, int64_t start, std::string_view output)
     PY_TRY(charge_steps(static_cast<uint64_t>(n.as_small_int())));
     mp_limb_t* a = first.data();
     mp_limb_t* b = second.data();
+    // Only the limbs in use are added: a carry out of the top one opens the
+    // next (b, the larger, is the wider of the two).
+    std::size_t used = 1;
     for (int64_t step = 0; step < n.as_small_int(); ++step) {
-        mpn_add_n(a, a, b, kLimbs);  // a + b, which becomes the new b
+        if (mpn_add_n(a, a, b, used) != 0) a[used++] = 1;  // a + b, which becomes the new b
         std::swap(a, b);
     }
     ze::BigInt value;
