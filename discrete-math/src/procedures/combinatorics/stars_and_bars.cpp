@@ -53,6 +53,7 @@ public:
     uint64_t* at(std::size_t i) { return words_.get() + i * limbs_; }
     const uint64_t* at(std::size_t i) const { return words_.get() + i * limbs_; }
     void clear(std::size_t entries) { std::fill(words_.get(), words_.get() + entries * limbs_, 0); }
+    std::size_t stride() const { return limbs_; }
 
 private:
     std::size_t limbs_;
@@ -80,107 +81,183 @@ inline void sub_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::
 }
 
 // One pass of the check's table on the band of totals [first, last] that
-// ways holds, into the band [next_first, next_last] of next: next[t] is
-// ways[t − hi] + … + ways[t − lo], read off running sums. Words is the
-// number of low words that carry the values of this pass (the words above
-// are zero in ways and stay zero in next), 0 when only known at run time.
+// ways holds, into the band [next_first, next_last] of next:
+//     next[t] = ways[t − hi] + … + ways[t − lo]
+// the window kept clipped to the band (the entries outside it are zero or
+// never read), its sum carried from one t to the next: the entry that
+// enters the window is added and the one that leaves it subtracted. Words
+// is the number of low words that carry the values of this pass, 0 when
+// only known at run time; ways holds its entries in that many words, and
+// next gets that many.
 template <std::size_t Words>
-void one_pass(const WrappingTable& ways, WrappingTable& next, WrappingTable& running, std::size_t words,
-              int64_t first, int64_t last, int64_t next_first, int64_t next_last, int64_t lo, int64_t hi) {
+__attribute__((optimize("no-tree-vectorize"))) void one_pass(const WrappingTable& ways, WrappingTable& next, std::size_t words, int64_t first, int64_t last,
+              int64_t next_first, int64_t next_last, int64_t lo, int64_t hi) {
     const std::size_t limbs = Words != 0 ? Words : words;
-    // running(i) = ways[first] + … + ways[first + i − 1]. The sum so far
-    // stays in local words, out of the table's store-to-load chain.
+    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first)); };
+    // The window's sum stays in local words.
     std::vector<uint64_t> sum_words(Words != 0 ? 0 : limbs);
     uint64_t fixed_sum[Words != 0 ? Words : 1] = {};
     uint64_t* const sum = Words != 0 ? fixed_sum : sum_words.data();
-    std::fill(running.at(0), running.at(0) + limbs, 0);
-    const auto count = static_cast<std::size_t>(last - first + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint64_t* w = ways.at(i);
-        uint64_t* out = running.at(i + 1);
-        unsigned char carry = 0;
-#pragma GCC unroll 8
-        for (std::size_t l = 0; l < limbs; ++l) {
-            unsigned long long s;
-            carry = _addcarry_u64(carry, sum[l], w[l], &s);
-            sum[l] = s;
-            out[l] = s;
-        }
-    }
-    next.clear(static_cast<std::size_t>(next_last - next_first + 1));
+    std::fill(sum, sum + limbs, 0);
+    int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
+    for (int64_t s = from; s <= to; ++s) add_words(sum, sum, entry(s), limbs);
     for (int64_t t = next_first; t <= next_last; ++t) {
-        const int64_t from = std::max(t - hi, first), to = std::min(t - lo, last);
-        if (from > to) continue;
-        sub_words(next.at(static_cast<std::size_t>(t - next_first)), running.at(static_cast<std::size_t>(to - first + 1)),
-                  running.at(static_cast<std::size_t>(from - first)), limbs);
+        if (t > next_first) {
+            // The window moves by one: its top may take one more entry, its
+            // bottom may let one go (an empty window holds nothing to let go).
+            if (std::min(t - lo, last) > to) {
+                ++to;
+                if (to >= from) add_words(sum, sum, entry(to), limbs);
+            }
+            if (std::max(t - hi, first) > from) {
+                if (from <= to) sub_words(sum, sum, entry(from), limbs);
+                ++from;
+            }
+        }
+        // Word by word: a vector load of words just stored one at a time
+        // would wait for the stores to retire.
+        uint64_t* out = next.at(static_cast<std::size_t>(t - next_first));
+#pragma GCC unroll 8
+        for (std::size_t l = 0; l < limbs; ++l) out[l] = sum[l];
+    }
+}
+
+// sum += a · b modulo 2^(64·words), for a of a_words words and b of
+// b_words words.
+void add_low_product(uint64_t* sum, const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words,
+                     std::size_t words) {
+    for (std::size_t i = 0; i < std::min(a_words, words); ++i) {
+        if (a[i] == 0) continue;
+        uint64_t carry = 0;
+        std::size_t j = 0;
+        for (; j < b_words && i + j < words; ++j) {
+            const unsigned __int128 t = static_cast<unsigned __int128>(a[i]) * b[j] + sum[i + j] + carry;
+            sum[i + j] = static_cast<uint64_t>(t);
+            carry = static_cast<uint64_t>(t >> 64);
+        }
+        // The carry runs on through the words above.
+        for (; carry != 0 && i + j < words; ++j) {
+            const unsigned __int128 t = static_cast<unsigned __int128>(sum[i + j]) + carry;
+            sum[i + j] = static_cast<uint64_t>(t);
+            carry = static_cast<uint64_t>(t >> 64);
+        }
     }
 }
 
 // ways[n] after k passes of the check's table, for 0 <= lo <= n, 0 <= k
-// and lo − 1 <= hi <= n. Only the entries that matter are kept: after pass
-// j an entry t is zero unless j·lo <= t <= j·hi, and it cannot reach n
-// unless the k − j passes left can add n − t, that is
-// n − (k − j)·hi <= t <= n − (k − j)·lo. Every window of pass j + 1 over
-// such a t reads only such entries of pass j. After pass j every entry
-// counts at most the ways of j unbounded variables to a total up to n,
-// C(n + j, j), and at most the (hi − lo + 1)^j choices of the j values, so
-// pass j works modulo the first power of 2^64 above the smaller bound and
-// each value comes out exact. The steps are those of the whole
-// table: per pass n + 1 running sums and one difference per total from lo
-// to n.
+// and lo − 1 <= hi <= n. The k variables are split into a first group of
+// f = ⌈k/2⌉ and a second of h = ⌊k/2⌋: the second group's table is the
+// first's after h passes, so the table runs f passes and
+//     ways_k[n] = Σ_t ways_f[t] · ways_h[n − t]
+// Only the entries that matter are kept: after pass j an entry t is zero
+// unless j·lo <= t <= j·hi, and it is read only if the passes left before
+// f (or before h) can carry it into the totals the sum reads. After pass j
+// every entry counts at most the ways of j unbounded variables to a total
+// up to n, C(n + j, j), and at most the (hi − lo + 1)^j choices of the j
+// values, so pass j works modulo the first power of 2^64 above the smaller
+// bound, and the sum modulo one above C(n + k, k); each value comes out
+// exact. The steps are those of the whole table, all k passes: per pass
+// n + 1 running sums and one difference per total from lo to n.
 ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64_t hi) {
     ze::BigInt bound;
     mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(n + k), static_cast<unsigned long>(k));
     const std::size_t all_words = ze::bit_length(bound) / 64 + 1;
     const uint64_t pass_steps =
         static_cast<uint64_t>(n + 1) + (lo <= hi && lo <= n ? static_cast<uint64_t>(n - lo + 1) : 0);
-    // The band of totals kept after pass j, empty when first > last.
-    const auto band = [&](int64_t j) {
-        const int64_t rest = k - j;
-        const int64_t first = std::max({j * lo, n - rest * hi, int64_t{0}});
-        const int64_t last = std::min({j * hi, n - rest * lo, n});
-        return std::pair{first, last};
-    };
-    const auto width = static_cast<std::size_t>(n + 1);
-    WrappingTable ways(width, all_words), next(width, all_words), running(width + 1, all_words);
-    auto [first, last] = band(0);
+    const int64_t f = (k + 1) / 2, h = k / 2;
+    // The totals the sum reads: t of the first group, n − t of the second.
+    const int64_t sum_first = std::max(f * lo, n - h * hi), sum_last = std::min(f * hi, n - h * lo);
+    // Per pass j, the totals that can still matter: reachable from pass j
+    // to the sum's range at pass f, or, at j <= h, to its mirror at pass h.
+    std::vector<std::pair<int64_t, int64_t>> bands(static_cast<std::size_t>(f) + 1);
+    for (int64_t j = 0; j <= f; ++j) {
+        int64_t first = std::max({j * lo, sum_first - (f - j) * hi, int64_t{0}});
+        int64_t last = std::min({j * hi, sum_last - (f - j) * lo, n});
+        if (j <= h) {
+            first = std::min(first, std::max({j * lo, n - sum_last - (h - j) * hi, int64_t{0}}));
+            last = std::max(last, std::min({j * hi, n - sum_first - (h - j) * lo, n}));
+        }
+        bands[static_cast<std::size_t>(j)] = {first, last};
+    }
+    // Tables as wide as the widest band (small enough to come from the heap
+    // without fresh pages).
+    std::size_t width = 1;
+    for (const auto& [band_first, band_last] : bands)
+        if (band_first <= band_last) width = std::max(width, static_cast<std::size_t>(band_last - band_first + 1));
+    WrappingTable ways(width, all_words), next(width, all_words);
+    WrappingTable second(width, all_words);  // the table after h passes
+    int64_t second_first = 1, second_last = 0;
+    auto [first, last] = bands[0];
     ways.clear(1);
     if (first <= last) ways.at(0)[0] = 1;  // the band of pass 0 is {0} or empty
+    // How many low words of each entry of ways (and of second) hold its
+    // value; the words above are unset.
+    std::size_t valid = all_words, second_valid = all_words;
+    // Sets words from..to − 1 of the entries 0..count − 1 of a table to zero.
+    const auto widen = [](WrappingTable& table, int64_t count, std::size_t from, std::size_t to) {
+        for (int64_t e = 0; e < count && from < to; ++e)
+            std::fill(table.at(static_cast<std::size_t>(e)) + from, table.at(static_cast<std::size_t>(e)) + to, 0);
+    };
+    const auto keep_second = [&] {
+        second_first = first;
+        second_last = last;
+        second_valid = valid;
+        if (first <= last)
+            std::copy_n(ways.at(0), static_cast<std::size_t>(last - first + 1) * all_words, second.at(0));
+    };
+    if (h == 0) keep_second();
     // After pass j every entry is also at most the c^j choices of j values
     // from lo..hi, c = hi − lo + 1.
     const double choice_bits = lo <= hi ? std::log2(static_cast<double>(hi - lo + 1)) : 0.0;
     double bound_bits = 0;  // log2 C(n + pass, pass), two bits spared for rounding below
-    for (int64_t pass = 1; pass <= k; ++pass) {
+    for (int64_t pass = 1; pass <= f; ++pass) {
         PY_TRY(charge_steps(pass_steps));
         bound_bits += std::log2(static_cast<double>(n + pass)) - std::log2(static_cast<double>(pass));
-        const auto [next_first, next_last] = band(pass);
+        const auto [next_first, next_last] = bands[static_cast<std::size_t>(pass)];
         if (first > last || next_first > next_last || lo > hi) {
             first = 1;
-            last = 0;  // nothing reaches n any more; the rest only charges
-            continue;
+            last = 0;  // nothing reaches n any more
+        } else {
+            const std::size_t words = std::min(
+                all_words,
+                static_cast<std::size_t>(std::max(std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2, 0.0)) / 64 + 1);
+            widen(ways, last - first + 1, valid, words);
+            valid = words;
+            const auto pass_with = [&]<std::size_t Words>() {
+                one_pass<Words>(ways, next, words, first, last, next_first, next_last, lo, hi);
+            };
+            switch (words) {
+                case 1: pass_with.template operator()<1>(); break;
+                case 2: pass_with.template operator()<2>(); break;
+                case 3: pass_with.template operator()<3>(); break;
+                case 4: pass_with.template operator()<4>(); break;
+                case 5: pass_with.template operator()<5>(); break;
+                case 6: pass_with.template operator()<6>(); break;
+                default: pass_with.template operator()<0>(); break;
+            }
+            std::swap(ways, next);
+            first = next_first;
+            last = next_last;
         }
-        const std::size_t words =
-            std::min(all_words,
-                     static_cast<std::size_t>(std::max(std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2, 0.0)) / 64 + 1);
-        const auto pass_with = [&]<std::size_t Words>() {
-            one_pass<Words>(ways, next, running, words, first, last, next_first, next_last, lo, hi);
-        };
-        switch (words) {
-            case 1: pass_with.template operator()<1>(); break;
-            case 2: pass_with.template operator()<2>(); break;
-            case 3: pass_with.template operator()<3>(); break;
-            case 4: pass_with.template operator()<4>(); break;
-            case 5: pass_with.template operator()<5>(); break;
-            case 6: pass_with.template operator()<6>(); break;
-            default: pass_with.template operator()<0>(); break;
-        }
-        std::swap(ways, next);
-        first = next_first;
-        last = next_last;
+        if (pass == h) keep_second();
     }
-    ze::BigInt value = 0;
-    if (first <= n && n <= last)
-        mpz_import(value.get_mpz_t(), all_words, -1, sizeof(uint64_t), 0, 0, ways.at(static_cast<std::size_t>(n - first)));
+    // The passes of the second group, charged as the table runs them.
+    for (int64_t pass = f + 1; pass <= k; ++pass) PY_TRY(charge_steps(pass_steps));
+    // With two groups of the same size (k even) the pairs t, n − t and
+    // n − t, t give the same product: each is formed once and counted twice.
+    std::vector<uint64_t> sum(all_words, 0), twice(all_words, 0);  // twice: the pairs counted twice
+    const bool mirrored = f == h;
+    for (int64_t t = std::max(sum_first, first); t <= std::min(sum_last, last); ++t) {
+        const int64_t u = n - t;
+        if (u < second_first || u > second_last || (mirrored && u < t)) continue;
+        const uint64_t* a = ways.at(static_cast<std::size_t>(t - first));
+        const uint64_t* b = second.at(static_cast<std::size_t>(u - second_first));
+        add_low_product(mirrored && u != t ? twice.data() : sum.data(), a, valid, b, second_valid, all_words);
+    }
+    add_words(sum.data(), sum.data(), twice.data(), all_words);
+    add_words(sum.data(), sum.data(), twice.data(), all_words);
+    ze::BigInt value;
+    mpz_import(value.get_mpz_t(), all_words, -1, sizeof(uint64_t), 0, 0, sum.data());
     return value;
 }
 
