@@ -54,8 +54,10 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
     if (PY_TRY(ze::py_compare(n, k)).as_bool()) return PyValue::boolean(ze::py_deep_equal(c, small(0)));
+    // The powers too stay well inside the runtime's integer size.
     if (a.is_small_int() && b.is_small_int() && k.is_small_int() && n.is_small_int() &&
-        counting::factorials_accepted(k, PyValue::small_int(n.as_small_int() - k.as_small_int()))) {
+        counting::factorials_accepted(c, k, PyValue::small_int(n.as_small_int() - k.as_small_int())) &&
+        64 * n.as_small_int() <= 1000000) {
         PY_TRY(charge_steps(5));  // n − k and the four products
         // max(k, n − k)! cancelled from both sides, as in the factorial relation.
         const int64_t top = n.as_small_int(), chosen = k.as_small_int(), rest = top - chosen;

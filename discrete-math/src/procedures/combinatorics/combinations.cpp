@@ -50,7 +50,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
     if (n.is_small_int() && k.is_small_int() && k.as_small_int() <= n.as_small_int() &&
-        counting::factorials_accepted(k, PyValue::small_int(n.as_small_int() - k.as_small_int()))) {
+        counting::factorials_accepted(c, k, PyValue::small_int(n.as_small_int() - k.as_small_int()))) {
         PY_TRY(charge_steps(3));  // n − k and the two products
         return PyValue::boolean(counting::factorial_relation(c, k.as_small_int(), n.as_small_int() - k.as_small_int()));
     }

@@ -51,9 +51,9 @@ bool factorial_relation(const PyValue& m, int64_t a, int64_t b) {
     return left == range_product(hi + 1, hi + lo);
 }
 
-bool factorials_accepted(const PyValue& a, const PyValue& b) {
-    return a.is_small_int() && b.is_small_int() && a.as_small_int() >= 0 && b.as_small_int() >= 0 &&
-           a.as_small_int() + b.as_small_int() <= 200000;
+bool factorials_accepted(const PyValue& m, const PyValue& a, const PyValue& b) {
+    return (m.is_small_int() || ze::bit_length(m.as_big()) <= 1000000) && a.is_small_int() && b.is_small_int() &&
+           a.as_small_int() >= 0 && b.as_small_int() >= 0 && a.as_small_int() + b.as_small_int() <= 20000;
 }
 
 PyResult factorial(const PyValue& n) {

@@ -41,9 +41,11 @@ ze::BigInt range_product(uint64_t first, uint64_t last);
 // C(1000, 500) is then held against 500! and 501 ⋯ 1000 instead of 1000!.
 bool factorial_relation(const ze::PyValue& m, int64_t a, int64_t b);
 
-// Whether the check's factorials of a and b and of their sum are all ones
-// factorial() accepts: 0 <= a, b and a + b <= 200000.
-bool factorials_accepted(const ze::PyValue& a, const ze::PyValue& b);
+// Whether the check's factorials of a and b and of their sum are ones
+// factorial() accepts, 0 <= a, b, and small enough (a + b <= 20000) that
+// with a count m of up to a million bits every product stays well inside
+// the runtime's integer size.
+bool factorials_accepted(const ze::PyValue& m, const ze::PyValue& a, const ze::PyValue& b);
 
 // math.comb(n, k): GMP's binomial for ints 0 <= k and 0 <= n <= 65536,
 // where math.comb's own size limits cannot refuse, and math.comb itself for

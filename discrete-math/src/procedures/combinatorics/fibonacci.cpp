@@ -77,7 +77,10 @@ PyResult fibonacci_pair_by_words(int64_t k) {
 
 // The pair (F_k, F_(k+1)) by fast doubling from (F_(k>>1), F_((k>>1)+1)).
 PyResult fibonacci_check_helper(const PyValue& k, int depth = 0) {
-    if (depth == 0 && k.is_small_int() && k.as_small_int() >= 0) return fibonacci_pair_by_words(k.as_small_int());
+    // F_k has about 0.7·k bits: up to k = 10^6 every value stays well inside
+    // the runtime's integer size.
+    if (depth == 0 && k.is_small_int() && k.as_small_int() >= 0 && k.as_small_int() <= 1000000)
+        return fibonacci_pair_by_words(k.as_small_int());
     if (ze::py_deep_equal(k, small(0))) return ze::py_tuple_from_vec({small(0), small(1)});
     if (depth >= kMaxDepth) return ze::other_error("maximum recursion depth exceeded");
     const PyValue half = PY_TRY(fibonacci_check_helper(PY_TRY(ze::py_rshift(k, small(1))), depth + 1));

@@ -38,7 +38,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(paths)) return PyValue::boolean(false);
     const PyValue right = PY_TRY(counting::int_input(inputs, "right"));
     const PyValue up = PY_TRY(counting::int_input(inputs, "up"));
-    if (counting::factorials_accepted(right, up)) {
+    if (counting::factorials_accepted(paths, right, up)) {
         PY_TRY(charge_steps(3));  // the two products and right + up
         return PyValue::boolean(counting::factorial_relation(paths, right.as_small_int(), up.as_small_int()));
     }

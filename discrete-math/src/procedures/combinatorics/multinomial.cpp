@@ -65,21 +65,27 @@ PyResult run(std::span<const PyValue> args) {
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue c = PY_TRY(item(outputs, "coefficient"));
     if (!is_plain_int(c)) return PyValue::boolean(false);
-    // The product of the factorials is formed in GMP, charged one step per
-    // factor as math.prod would; a size factorial() refuses is refused in
-    // its place in the list.
-    std::vector<PyValue> sizes;
-    ze::BigInt product = 1;
+    std::vector<PyValue> sizes, factorials;
     for (const PyValue& x : PY_TRY(ze::py_iter(PY_TRY(item(inputs, "counts"))))) {
         sizes.push_back(PY_TRY(ze::builtin_int(x)));
-        const PyValue& size = sizes.back();
-        if (size.is_small_int() && size.as_small_int() >= 0 && size.as_small_int() <= 200000)
-            product *= counting::factorial_big(size.as_small_int());
-        else
-            product *= *ze::py_to_bigint(PY_TRY(counting::factorial(size)));
+        factorials.push_back(PY_TRY(counting::factorial(sizes.back())));
     }
-    PY_TRY(charge_steps(sizes.size()));
-    const PyValue p = ze::py_int_from_big(std::move(product));
+    // A product well inside the runtime's integer size is formed in GMP,
+    // charged one step per factor as math.prod charges it.
+    uint64_t bits = 0;
+    for (const PyValue& f : factorials) bits += f.is_small_int() ? 64 : ze::bit_length(f.as_big());
+    PyValue p;
+    if (bits <= ze::kMaxIntBits / 2) {
+        PY_TRY(charge_steps(factorials.size()));
+        ze::BigInt product = 1;
+        for (const PyValue& f : factorials) {
+            if (f.is_small_int()) product *= static_cast<long>(f.as_small_int());
+            else product *= f.as_big();
+        }
+        p = ze::py_int_from_big(std::move(product));
+    } else {
+        p = PY_TRY(ze::math_prod(ze::py_list_from_vec(std::move(factorials))));
+    }
     const PyValue s = PY_TRY(ze::builtin_sum(ze::py_list_from_vec(std::move(sizes))));
     return PyValue::boolean(ze::py_deep_equal(PY_TRY(ze::py_mul(c, p)), PY_TRY(counting::factorial(s))));
 }

@@ -39,9 +39,11 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(s)) return PyValue::boolean(false);
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
-    // Machine-size n and a count of factors up to 10^6: one step for the
-    // list [n] * k and one per product, then the same product by GMP's power.
-    if (n.is_small_int() && k.is_small_int() && k.as_small_int() >= 0 && k.as_small_int() <= 1000000) {
+    // Machine-size n and few enough factors that the product stays well
+    // inside the runtime's integer size: one step for the list [n] * k and
+    // one per product, then the same product by GMP's power.
+    if (n.is_small_int() && k.is_small_int() && k.as_small_int() >= 0 &&
+        static_cast<uint64_t>(k.as_small_int()) * 64 <= ze::kMaxIntBits / 2) {
         PY_TRY(charge_steps(1 + static_cast<uint64_t>(k.as_small_int())));
         ze::BigInt power = ze::bigint_from_i64(n.as_small_int());
         mpz_pow_ui(power.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(k.as_small_int()));

@@ -180,5 +180,14 @@ TEST(FibonacciAndLucas, ChecksHoldEveryIndexExactly) {
     }
 }
 
+// Beyond the indices the doubling on GMP takes, the runtime's doubling runs
+// into its integer size limit and the check ends in that error: the
+// residual is NaN, not a verdict, and it comes quickly.
+TEST(FibonacciAndLucas, ChecksOfHugeIndicesEndInTheSizeError) {
+    const PyValue in = outputs_dict({{"n", i(int64_t{1} << 40)}});
+    EXPECT_EQ(judged("fibonacci", in, outputs_dict({{"fibonacci", i(1)}})), -1.0);
+    EXPECT_EQ(judged("lucas", in, outputs_dict({{"lucas", i(1)}})), -1.0);
+}
+
 }  // namespace
 }  // namespace dm
