@@ -61,13 +61,16 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         PY_TRY(charge_steps(5));  // n − k and the four products
         // max(k, n − k)! cancelled from both sides, as in the factorial relation.
         const int64_t top = n.as_small_int(), chosen = k.as_small_int(), rest = top - chosen;
-        const auto hi = static_cast<uint64_t>(std::max(chosen, rest)), lo = static_cast<uint64_t>(std::min(chosen, rest));
+        const auto hi = static_cast<uint64_t>(std::max(chosen, rest));
+        const auto lo = static_cast<uint64_t>(std::min(chosen, rest));
         ze::BigInt left = c.is_small_int() ? ze::bigint_from_i64(c.as_small_int()) : c.as_big();
         left *= counting::factorial_big(static_cast<int64_t>(lo));
         ze::BigInt right = counting::range_product(hi + 1, static_cast<uint64_t>(top)), power;
-        mpz_pow_ui(power.get_mpz_t(), ze::bigint_from_i64(a.as_small_int()).get_mpz_t(), static_cast<unsigned long>(chosen));
+        mpz_pow_ui(power.get_mpz_t(), ze::bigint_from_i64(a.as_small_int()).get_mpz_t(),
+                   static_cast<unsigned long>(chosen));
         right *= power;
-        mpz_pow_ui(power.get_mpz_t(), ze::bigint_from_i64(b.as_small_int()).get_mpz_t(), static_cast<unsigned long>(rest));
+        mpz_pow_ui(power.get_mpz_t(), ze::bigint_from_i64(b.as_small_int()).get_mpz_t(),
+                   static_cast<unsigned long>(rest));
         right *= power;
         return PyValue::boolean(left == right);
     }

@@ -58,7 +58,8 @@ PyResult iterate(const PyValue& n_input, int64_t start, std::string_view output)
 // − a, a·(…), a·a, b·b, their sum, and one more sum for an odd k.
 PyResult fibonacci_pair_by_words(int64_t k) {
     const auto bits = static_cast<unsigned>(std::bit_width(static_cast<uint64_t>(k)));
-    PY_TRY(charge_steps(6 * static_cast<uint64_t>(bits) + static_cast<uint64_t>(std::popcount(static_cast<uint64_t>(k)))));
+    const auto odd_levels = static_cast<uint64_t>(std::popcount(static_cast<uint64_t>(k)));
+    PY_TRY(charge_steps(6 * static_cast<uint64_t>(bits) + odd_levels));
     ze::BigInt a = 0, b = 1, c, d;
     for (unsigned level = bits; level-- > 0;) {
         c = 2 * b - a;

@@ -39,7 +39,8 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(m)) return PyValue::boolean(false);
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
-    if (n.is_small_int() && n.as_small_int() >= 1 && counting::factorials_accepted(m, k, PyValue::small_int(n.as_small_int() - 1))) {
+    if (n.is_small_int() && n.as_small_int() >= 1 &&
+        counting::factorials_accepted(m, k, PyValue::small_int(n.as_small_int() - 1))) {
         PY_TRY(charge_steps(5));  // n − 1, the two products, n + k and − 1
         return PyValue::boolean(counting::factorial_relation(m, k.as_small_int(), n.as_small_int() - 1));
     }

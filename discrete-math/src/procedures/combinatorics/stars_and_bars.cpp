@@ -90,8 +90,10 @@ inline void sub_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::
 // only known at run time; ways holds its entries in that many words, and
 // next gets that many.
 template <std::size_t Words>
-__attribute__((optimize("no-tree-vectorize"))) void one_pass(const WrappingTable& ways, WrappingTable& next, std::size_t words, int64_t first, int64_t last,
-              int64_t next_first, int64_t next_last, int64_t lo, int64_t hi) {
+__attribute__((optimize("no-tree-vectorize"))) void one_pass(const WrappingTable& ways, WrappingTable& next,
+                                                             std::size_t words, int64_t first, int64_t last,
+                                                             int64_t next_first, int64_t next_last, int64_t lo,
+                                                             int64_t hi) {
     const std::size_t limbs = Words != 0 ? Words : words;
     const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first)); };
     // The window's sum stays in local words.
@@ -218,9 +220,8 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
             first = 1;
             last = 0;  // nothing reaches n any more
         } else {
-            const std::size_t words = std::min(
-                all_words,
-                static_cast<std::size_t>(std::max(std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2, 0.0)) / 64 + 1);
+            const double bits = std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2;
+            const std::size_t words = std::min(all_words, static_cast<std::size_t>(std::max(bits, 0.0)) / 64 + 1);
             widen(ways, last - first + 1, valid, words);
             valid = words;
             const auto pass_with = [&]<std::size_t Words>() {

@@ -113,7 +113,8 @@ PyResult run(std::span<const PyValue> args) {
         mpz_divexact_ui(l.get_mpz_t(), l.get_mpz_t(), common);
         l *= static_cast<unsigned long>(v);
     }
-    return outputs_dict({{"gcd", PyValue::small_int(static_cast<int64_t>(g))}, {"lcm", ze::py_int_from_big(std::move(l))}});
+    return outputs_dict(
+        {{"gcd", PyValue::small_int(static_cast<int64_t>(g))}, {"lcm", ze::py_int_from_big(std::move(l))}});
 }
 
 // g divides every number and the quotients have gcd 1 (so no larger common
@@ -129,9 +130,10 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         return PyValue::boolean(false);
     // Positive machine-size numbers and gcd: no remainder below can fail,
     // and no step is counted, so the same tests run on machine words.
-    if (g.is_small_int() && all_positive_machine_ints(nums))
-        return PyValue::boolean(divides_and_coprime(nums, static_cast<uint64_t>(g.as_small_int()),
-                                                    l.is_small_int() ? ze::bigint_from_i64(l.as_small_int()) : l.as_big()));
+    if (g.is_small_int() && all_positive_machine_ints(nums)) {
+        const ze::BigInt lcm = l.is_small_int() ? ze::bigint_from_i64(l.as_small_int()) : l.as_big();
+        return PyValue::boolean(divides_and_coprime(nums, static_cast<uint64_t>(g.as_small_int()), lcm));
+    }
     if (!PY_TRY(no_remainders(nums, g, true))) return PyValue::boolean(false);
     if (!ze::py_deep_equal(PY_TRY(gcd_of_all(PY_TRY(quotients(nums, g, true)))), small(1)))
         return PyValue::boolean(false);

@@ -118,7 +118,9 @@ TEST(Multinomial, CheckHoldsTheLargestCoefficientExactly) {
         mpz_divexact(coefficient.get_mpz_t(), coefficient.get_mpz_t(), f.get_mpz_t());
     }
     const PyValue in = outputs_dict({{"counts", ze::py_list_from_vec(sizes)}});
-    const auto with = [](const mpz_class& c) { return outputs_dict({{"coefficient", big(c.get_str())}, {"total", i(170)}}); };
+    const auto with = [](const mpz_class& c) {
+        return outputs_dict({{"coefficient", big(c.get_str())}, {"total", i(170)}});
+    };
     EXPECT_EQ(judged("multinomial", in, with(coefficient)), 0.0);
     EXPECT_EQ(judged("multinomial", in, with(coefficient + 1)), 1.0);
     EXPECT_EQ(judged("multinomial", in, with(coefficient * 6)), 1.0);

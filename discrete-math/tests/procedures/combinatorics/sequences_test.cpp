@@ -168,7 +168,8 @@ TEST(FibonacciAndLucas, ChecksHoldEveryIndexExactly) {
         const PyValue in = outputs_dict({{"n", i(n)}});
         const auto with = [](const char* key, const mpz_class& v) { return outputs_dict({{key, big(v.get_str())}}); };
         const auto u = static_cast<uint64_t>(n);
-        const uint64_t doubling = 6 * static_cast<uint64_t>(std::bit_width(u)) + static_cast<uint64_t>(std::popcount(u));
+        const uint64_t doubling =
+            6 * static_cast<uint64_t>(std::bit_width(u)) + static_cast<uint64_t>(std::popcount(u));
         uint64_t before = ze::work_budget().steps;
         EXPECT_EQ(judged("fibonacci", in, with("fibonacci", f)), 0.0) << n;
         EXPECT_EQ(ze::work_budget().steps - before, doubling) << n;

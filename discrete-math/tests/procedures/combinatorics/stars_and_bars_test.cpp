@@ -121,7 +121,8 @@ mpz_class ways_by_table(int n, int k, int lo, int hi) {
     for (int pass = 0; pass < k; ++pass) {
         std::vector<mpz_class> next(ways.size(), 0);
         for (int t = 0; t <= n; ++t)
-            for (int x = lo; x <= hi && x <= t; ++x) next[static_cast<std::size_t>(t)] += ways[static_cast<std::size_t>(t - x)];
+            for (int x = lo; x <= hi && x <= t; ++x)
+                next[static_cast<std::size_t>(t)] += ways[static_cast<std::size_t>(t - x)];
         ways = std::move(next);
     }
     return ways[static_cast<std::size_t>(n)];
