@@ -6,7 +6,9 @@
 // k > n has no such term: the coefficient is 0, not an error. 0^0 = 1, so
 // n = k = 0 gives 1 for every a and b. The whole coefficient is formed
 // before it is compared with 10^300 (at most about 10^6300, ~21,000 bits).
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
@@ -35,7 +37,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue k = PY_TRY(require_integer(args[3], "k", small(0), small(kMaxPower)));
     if (PY_TRY(ze::py_compare(n, k)).as_bool()) return outputs_dict({{"coefficient", small(0)}});
     const PyValue coefficient =
-        PY_TRY(counting::product(PY_TRY(ze::math_comb(n, k)), PY_TRY(ze::py_pow(a, k)),
+        PY_TRY(counting::product(PY_TRY(counting::comb(n, k)), PY_TRY(ze::py_pow(a, k)),
                                  PY_TRY(ze::py_pow(b, PY_TRY(ze::py_sub(n, k))))));
     if (PY_TRY(counting::exceeds_ten_to_the_300(PY_TRY(ze::builtin_abs(coefficient)))))
         return ze::value_error("the coefficient exceeds 10^300");
@@ -52,6 +54,26 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
     if (PY_TRY(ze::py_compare(n, k)).as_bool()) return PyValue::boolean(ze::py_deep_equal(c, small(0)));
+    // The powers too stay well inside the runtime's integer size.
+    if (a.is_small_int() && b.is_small_int() && k.is_small_int() && n.is_small_int() &&
+        counting::factorials_accepted(c, k, PyValue::small_int(n.as_small_int() - k.as_small_int())) &&
+        64 * n.as_small_int() <= 1000000) {
+        PY_TRY(charge_steps(5));  // n − k and the four products
+        // max(k, n − k)! cancelled from both sides, as in the factorial relation.
+        const int64_t top = n.as_small_int(), chosen = k.as_small_int(), rest = top - chosen;
+        const auto hi = static_cast<uint64_t>(std::max(chosen, rest));
+        const auto lo = static_cast<uint64_t>(std::min(chosen, rest));
+        ze::BigInt left = c.is_small_int() ? ze::bigint_from_i64(c.as_small_int()) : c.as_big();
+        left *= counting::factorial_big(static_cast<int64_t>(lo));
+        ze::BigInt right = counting::range_product(hi + 1, static_cast<uint64_t>(top)), power;
+        mpz_pow_ui(power.get_mpz_t(), ze::bigint_from_i64(a.as_small_int()).get_mpz_t(),
+                   static_cast<unsigned long>(chosen));
+        right *= power;
+        mpz_pow_ui(power.get_mpz_t(), ze::bigint_from_i64(b.as_small_int()).get_mpz_t(),
+                   static_cast<unsigned long>(rest));
+        right *= power;
+        return PyValue::boolean(left == right);
+    }
     const PyValue rest = PY_TRY(ze::py_sub(n, k));
     const PyValue left = PY_TRY(counting::product(c, PY_TRY(counting::factorial(k)), PY_TRY(counting::factorial(rest))));
     const PyValue right = PY_TRY(counting::product(PY_TRY(counting::factorial(n)), PY_TRY(ze::py_pow(a, k)),

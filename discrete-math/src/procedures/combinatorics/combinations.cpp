@@ -7,7 +7,9 @@
 // digits.
 #include <algorithm>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pycompare.h"
@@ -30,13 +32,15 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue k = PY_TRY(require_integer(args[1], "k", small(0), small(kMaxN)));
     if (PY_TRY(ze::py_compare(n, k)).as_bool()) return ze::value_error("k must not exceed n");
     const int64_t m = std::min(k.as_small_int(), n.as_small_int() - k.as_small_int());
-    const PyValue base = PY_TRY(ze::py_sub(n, small(m)));  // n − m
-    PyValue c = small(1);
-    for (int64_t i = 1; i <= m; ++i) {
-        const PyValue factor = PY_TRY(ze::py_add(base, small(i)));
-        c = PY_TRY(ze::py_floordiv(PY_TRY(ze::py_mul(c, factor)), small(i)));
-    }
-    return outputs_dict({{"combinations", c}});
+    PY_TRY(charge_steps(1));  // n − m
+    // Each step i is an addition and a product (the exact division is not
+    // a counted step); nothing but the work limit can stop the loop, so its
+    // steps are charged at once, and GMP's binomial gives the value the
+    // loop ends with.
+    PY_TRY(charge_steps(2 * static_cast<uint64_t>(m)));
+    ze::BigInt c;
+    mpz_bin_uiui(c.get_mpz_t(), static_cast<unsigned long>(n.as_small_int()), static_cast<unsigned long>(m));
+    return outputs_dict({{"combinations", ze::py_int_from_big(std::move(c))}});
 }
 
 // C(n, k) · k! · (n − k)! = n!
@@ -45,6 +49,11 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(c)) return PyValue::boolean(false);
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
+    if (n.is_small_int() && k.is_small_int() && k.as_small_int() <= n.as_small_int() &&
+        counting::factorials_accepted(c, k, PyValue::small_int(n.as_small_int() - k.as_small_int()))) {
+        PY_TRY(charge_steps(3));  // n − k and the two products
+        return PyValue::boolean(counting::factorial_relation(c, k.as_small_int(), n.as_small_int() - k.as_small_int()));
+    }
     const PyValue left = PY_TRY(counting::product(c, PY_TRY(counting::factorial(k)),
                                                   PY_TRY(counting::factorial(PY_TRY(ze::py_sub(n, k))))));
     return PyValue::boolean(ze::py_deep_equal(left, PY_TRY(counting::factorial(n))));

@@ -1,6 +1,7 @@
 #include "procedures/combinatorics/counting.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "exact/num.h"
 #include "framework/procedure.h"
@@ -21,11 +22,81 @@ PyResult product(const PyValue& a, const PyValue& b, const PyValue& c) {
     return ze::py_mul(PY_TRY(ze::py_mul(a, b)), c);
 }
 
-PyResult factorial(const PyValue& n) { return ze::math_factorial(n); }
+ze::BigInt factorial_big(int64_t n) {
+    ze::BigInt f;
+    mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(n));
+    return f;
+}
+
+ze::BigInt range_product(uint64_t first, uint64_t last) {
+    // Factors gather in a machine word until the next would overflow it.
+    ze::BigInt product = 1;
+    unsigned long word = 1;
+    for (uint64_t i = first; i <= last; ++i) {
+        const auto factor = static_cast<unsigned long>(i);
+        if (word > ULONG_MAX / factor) {
+            product *= word;
+            word = 1;
+        }
+        word *= factor;
+    }
+    product *= word;
+    return product;
+}
+
+bool factorial_relation(const PyValue& m, int64_t a, int64_t b) {
+    const auto hi = static_cast<uint64_t>(std::max(a, b)), lo = static_cast<uint64_t>(std::min(a, b));
+    ze::BigInt left = m.is_small_int() ? ze::bigint_from_i64(m.as_small_int()) : m.as_big();
+    left *= factorial_big(static_cast<int64_t>(lo));
+    return left == range_product(hi + 1, hi + lo);
+}
+
+bool factorials_accepted(const PyValue& m, const PyValue& a, const PyValue& b) {
+    return (m.is_small_int() || ze::bit_length(m.as_big()) <= 1000000) && a.is_small_int() && b.is_small_int() &&
+           a.as_small_int() >= 0 && b.as_small_int() >= 0 && a.as_small_int() + b.as_small_int() <= 20000;
+}
+
+PyResult factorial(const PyValue& n) {
+    if (n.is_small_int() && n.as_small_int() >= 0 && n.as_small_int() <= 200000) {
+        ze::BigInt f;
+        mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(n.as_small_int()));
+        return ze::py_int_checked(std::move(f));
+    }
+    return ze::math_factorial(n);
+}
+
+PyResult comb(const PyValue& n, const PyValue& k) {
+    // C(n, k) < 2^n: 65536 bits at most, far below math.comb's limits.
+    constexpr int64_t kMaxFastN = 65536;
+    if (n.is_small_int() && k.is_small_int() && n.as_small_int() >= 0 && n.as_small_int() <= kMaxFastN &&
+        k.as_small_int() >= 0) {
+        const int64_t top = n.as_small_int(), choose = k.as_small_int();
+        if (choose > top) return small(0);
+        ze::BigInt c;
+        mpz_bin_uiui(c.get_mpz_t(), static_cast<unsigned long>(top), static_cast<unsigned long>(choose));
+        return ze::py_int_from_big(std::move(c));
+    }
+    return ze::math_comb(n, k);
+}
 
 PyResult ten_to_the_300() { return ze::py_pow(small(10), small(300)); }
 
 ze::PyResultOf<bool> exceeds_ten_to_the_300(const PyValue& value) {
+    // An integer is compared with GMP after the one step the runtime's <
+    // charges; any other value goes through the runtime's ordering.
+    if (value.is_small_int()) {
+        PY_TRY(ze::work_tick());
+        return false;
+    }
+    if (value.is_big_int()) {
+        static const ze::BigInt limit = [] {
+            ze::BigInt p;
+            mpz_ui_pow_ui(p.get_mpz_t(), 10, 300);
+            return p;
+        }();
+        PY_TRY(ze::work_tick());
+        return cmp(limit, value.as_big()) < 0;
+    }
     return PY_TRY(ze::py_compare(PY_TRY(ten_to_the_300()), value)).as_bool();
 }
 

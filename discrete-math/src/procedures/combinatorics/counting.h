@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exact/num.h"
 #include "runtime/py.h"
 
 namespace dm::counting {
@@ -23,8 +24,33 @@ ze::PyResult int_input(const ze::PyValue& inputs, std::string_view key);
 // a * b * c, left to right, by the runtime's *.
 ze::PyResult product(const ze::PyValue& a, const ze::PyValue& b, const ze::PyValue& c);
 
-// math.factorial(n).
+// math.factorial(n): GMP's factorial for an int 0..200000, and whatever
+// math.factorial answers (its refusals) for anything else.
 ze::PyResult factorial(const ze::PyValue& n);
+
+// n! for 0 <= n <= 200000, as a GMP integer.
+ze::BigInt factorial_big(int64_t n);
+
+// first · (first + 1) ⋯ last, 1 when last < first; 1 <= first.
+ze::BigInt range_product(uint64_t first, uint64_t last);
+
+// Whether m · a! · b! == (a + b)! for an int m and 0 <= a, b with
+// a + b <= 200000. The common factor max(a, b)! is cancelled from both
+// sides first, which keeps the truth of the equation:
+//     m · lo! == (hi + 1) (hi + 2) ⋯ (hi + lo)
+// C(1000, 500) is then held against 500! and 501 ⋯ 1000 instead of 1000!.
+bool factorial_relation(const ze::PyValue& m, int64_t a, int64_t b);
+
+// Whether the check's factorials of a and b and of their sum are ones
+// factorial() accepts, 0 <= a, b, and small enough (a + b <= 20000) that
+// with a count m of up to a million bits every product stays well inside
+// the runtime's integer size.
+bool factorials_accepted(const ze::PyValue& m, const ze::PyValue& a, const ze::PyValue& b);
+
+// math.comb(n, k): GMP's binomial for ints 0 <= k and 0 <= n <= 65536,
+// where math.comb's own size limits cannot refuse, and math.comb itself for
+// anything else.
+ze::PyResult comb(const ze::PyValue& n, const ze::PyValue& k);
 
 // 10 ** 300, formed anew by the runtime's exact power.
 ze::PyResult ten_to_the_300();

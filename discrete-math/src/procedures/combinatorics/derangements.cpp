@@ -9,7 +9,9 @@
 // is ever formed.
 #include <vector>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
@@ -24,10 +26,14 @@ using counting::small;
 using ze::PyResult;
 using ze::PyValue;
 
-// float(Fraction(count, n!)).
-PyResult share_of_all(const PyValue& count, const PyValue& n) {
-    const PyValue parts[] = {count, PY_TRY(counting::factorial(n))};
-    return ze::builtin_float(PY_TRY(ze::make_fraction(parts)));
+// float(Fraction(count, n!)): the quotient rounded once to the nearest
+// double. The fraction is left unreduced, which changes neither its value
+// nor the rounding.
+double share_of_all(const ze::BigInt& count, const ze::BigInt& n_factorial) {
+    ze::Rational q;
+    mpz_set(mpq_numref(q.get_mpq_t()), count.get_mpz_t());
+    mpz_set(mpq_denref(q.get_mpq_t()), n_factorial.get_mpz_t());
+    return ze::fraction_to_float(q);
 }
 
 }  // namespace
@@ -35,40 +41,47 @@ PyResult share_of_all(const PyValue& count, const PyValue& n) {
 PyResult run(std::span<const PyValue> args) {
     const PyValue limit = PY_TRY(factorial_limit());
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(0), limit));
-    PyValue prev = small(1), cur = small(0);  // D(0), D(1)
-    PyValue count = small(1);
-    if (!ze::py_deep_equal(n, small(0))) {
-        for (int64_t i = 2; i <= n.as_small_int(); ++i) {
-            PyValue next = PY_TRY(ze::py_mul(small(i - 1), PY_TRY(ze::py_add(prev, cur))));
-            prev = std::move(cur);
-            cur = std::move(next);
+    const int64_t top = n.as_small_int();
+    // Each step of the recurrence is an addition and a product; only the
+    // work limit can stop them, so their steps are charged at once.
+    if (top >= 2) PY_TRY(charge_steps(2 * static_cast<uint64_t>(top - 1)));
+    ze::BigInt prev = 1, cur = 0;  // D(0), D(1)
+    ze::BigInt count = 1;
+    if (top != 0) {
+        for (int64_t i = 2; i <= top; ++i) {
+            prev += cur;
+            prev *= static_cast<unsigned long>(i - 1);
+            swap(prev, cur);
         }
         count = cur;
     }
-    return outputs_dict({{"derangements", count}, {"probability", PY_TRY(share_of_all(count, n))}});
+    const double share = share_of_all(count, counting::factorial_big(top));
+    return outputs_dict({{"derangements", ze::py_int_from_big(std::move(count))}, {"probability", PyValue(share)}});
 }
 
 // By inclusion-exclusion over the fixed points instead of the recurrence:
 //     !n = Σ_{k=0..n} (−1)^k n! / k!
 // and the share, recomputed from that sum, must be the same double exactly.
+// The quotients n!/k! are formed from k = n downwards, each from the one
+// before: (k + 1) ⋯ n.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
+    // factorial(n) refuses what is not an int from 0 to 200000.
     const PyValue n_factorial = PY_TRY(counting::factorial(n));
-    std::vector<PyValue> terms;
-    // range(n + 1); a negative n gives no terms, and then factorial(n) has
-    // already refused it.
-    const int64_t top = n.is_small_int() ? n.as_small_int() : -1;
-    for (int64_t k = 0; k <= top; ++k) {
-        const PyValue sign = PY_TRY(ze::py_pow(small(-1), small(k)));
-        const PyValue quotient = PY_TRY(ze::py_floordiv(n_factorial, PY_TRY(counting::factorial(small(k)))));
-        terms.push_back(PY_TRY(ze::py_mul(sign, quotient)));
+    const int64_t top = n.as_small_int();
+    // A product per term and an addition per term in the sum.
+    PY_TRY(charge_steps(2 * (static_cast<uint64_t>(top) + 1)));
+    ze::BigInt expected = 0, quotient = 1;
+    for (int64_t k = top; k >= 0; --k) {
+        if (k % 2 == 0) expected += quotient;
+        else expected -= quotient;
+        quotient *= static_cast<unsigned long>(k);
     }
-    const PyValue expected = PY_TRY(ze::builtin_sum(ze::py_list_from_vec(std::move(terms))));
     const PyValue d = PY_TRY(item(outputs, "derangements"));
     if (!is_plain_int(d)) return PyValue::boolean(false);
-    if (!ze::py_deep_equal(d, expected)) return PyValue::boolean(false);
-    const PyValue share = PY_TRY(share_of_all(expected, n));
-    return PyValue::boolean(ze::py_deep_equal(PY_TRY(item(outputs, "probability")), share));
+    if (!ze::py_deep_equal(d, ze::py_int_from_big(expected))) return PyValue::boolean(false);
+    const double share = share_of_all(expected, counting::factorial_big(top));
+    return PyValue::boolean(ze::py_deep_equal(PY_TRY(item(outputs, "probability")), PyValue(share)));
 }
 
 constexpr Param params[] = {{"n"}};

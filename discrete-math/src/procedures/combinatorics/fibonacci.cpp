@@ -6,6 +6,7 @@
 //     F_2m = F_m (2 F_(m+1) − F_m),   F_(2m+1) = F_m² + F_(m+1)²
 // and the Lucas check by L_n = 2 F_(n+1) − F_n.
 #include <array>
+#include <bit>
 #include <utility>
 
 #include "framework/procedure.h"
@@ -40,8 +41,11 @@ PyResult iterate(const PyValue& n_input, int64_t start, std::string_view output)
     PY_TRY(charge_steps(static_cast<uint64_t>(n.as_small_int())));
     mp_limb_t* a = first.data();
     mp_limb_t* b = second.data();
+    // Only the limbs in use are added: a carry out of the top one opens the
+    // next (b, the larger, is the wider of the two).
+    std::size_t used = 1;
     for (int64_t step = 0; step < n.as_small_int(); ++step) {
-        mpn_add_n(a, a, b, kLimbs);  // a + b, which becomes the new b
+        if (mpn_add_n(a, a, b, used) != 0) a[used++] = 1;  // a + b, which becomes the new b
         std::swap(a, b);
     }
     ze::BigInt value;
@@ -49,8 +53,35 @@ PyResult iterate(const PyValue& n_input, int64_t start, std::string_view output)
     return outputs_dict({{output, ze::py_int_from_big(std::move(value))}});
 }
 
+// The same doubling for a machine-size k >= 0 on GMP integers, from the top
+// bit of k down. Each level is charged as the runtime charges it: 2·b,
+// − a, a·(…), a·a, b·b, their sum, and one more sum for an odd k.
+PyResult fibonacci_pair_by_words(int64_t k) {
+    const auto bits = static_cast<unsigned>(std::bit_width(static_cast<uint64_t>(k)));
+    const auto odd_levels = static_cast<uint64_t>(std::popcount(static_cast<uint64_t>(k)));
+    PY_TRY(charge_steps(6 * static_cast<uint64_t>(bits) + odd_levels));
+    ze::BigInt a = 0, b = 1, c, d;
+    for (unsigned level = bits; level-- > 0;) {
+        c = 2 * b - a;
+        c *= a;
+        d = a * a + b * b;
+        if ((static_cast<uint64_t>(k) >> level) & 1) {
+            a = d;
+            b = c + d;
+        } else {
+            swap(a, c);
+            swap(b, d);
+        }
+    }
+    return ze::py_tuple_from_vec({ze::py_int_from_big(std::move(a)), ze::py_int_from_big(std::move(b))});
+}
+
 // The pair (F_k, F_(k+1)) by fast doubling from (F_(k>>1), F_((k>>1)+1)).
 PyResult fibonacci_check_helper(const PyValue& k, int depth = 0) {
+    // F_k has about 0.7·k bits: up to k = 10^6 every value stays well inside
+    // the runtime's integer size.
+    if (depth == 0 && k.is_small_int() && k.as_small_int() >= 0 && k.as_small_int() <= 1000000)
+        return fibonacci_pair_by_words(k.as_small_int());
     if (ze::py_deep_equal(k, small(0))) return ze::py_tuple_from_vec({small(0), small(1)});
     if (depth >= kMaxDepth) return ze::other_error("maximum recursion depth exceeded");
     const PyValue half = PY_TRY(fibonacci_check_helper(PY_TRY(ze::py_rshift(k, small(1))), depth + 1));

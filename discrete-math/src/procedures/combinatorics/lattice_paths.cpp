@@ -4,6 +4,7 @@
 // right + up is at most 1000, so the largest answer is C(1000, 500), about
 // 2.7 · 10^299.
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pycompare.h"
@@ -28,7 +29,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue steps = PY_TRY(ze::py_add(right, up));
     if (PY_TRY(ze::py_compare(small(kMaxSteps), steps)).as_bool())
         return ze::value_error("right + up must be at most 1000");
-    return outputs_dict({{"paths", PY_TRY(ze::math_comb(steps, right))}});
+    return outputs_dict({{"paths", PY_TRY(counting::comb(steps, right))}});
 }
 
 // paths · right! · up! = (right + up)!
@@ -37,6 +38,10 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(paths)) return PyValue::boolean(false);
     const PyValue right = PY_TRY(counting::int_input(inputs, "right"));
     const PyValue up = PY_TRY(counting::int_input(inputs, "up"));
+    if (counting::factorials_accepted(paths, right, up)) {
+        PY_TRY(charge_steps(3));  // the two products and right + up
+        return PyValue::boolean(counting::factorial_relation(paths, right.as_small_int(), up.as_small_int()));
+    }
     const PyValue left =
         PY_TRY(counting::product(paths, PY_TRY(counting::factorial(right)), PY_TRY(counting::factorial(up))));
     return PyValue::boolean(ze::py_deep_equal(left, PY_TRY(counting::factorial(PY_TRY(ze::py_add(right, up))))));

@@ -8,7 +8,9 @@
 // multinomial coefficient, so each division is exact.
 #include <vector>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
@@ -48,10 +50,14 @@ PyResult run(std::span<const PyValue> args) {
     }
     if (PY_TRY(ze::py_compare(PY_TRY(factorial_limit()), n)).as_bool())
         return ze::value_error("the counts may add up to at most " + PY_TRY(decimal(PY_TRY(factorial_limit()))));
-    PyValue coefficient = PY_TRY(counting::factorial(n));
-    for (const PyValue& k : sizes.as_list().items)
-        coefficient = PY_TRY(ze::py_floordiv(coefficient, PY_TRY(counting::factorial(k))));
-    return outputs_dict({{"coefficient", coefficient}, {"total", n}});
+    // n! divided by each k! in turn divides exactly at every stage, so one
+    // exact division by the product of the k! gives the same quotient; the
+    // divisions count no steps. 0 <= k <= n <= 170 here.
+    ze::BigInt denominator = 1, coefficient;
+    for (const PyValue& k : sizes.as_list().items) denominator *= counting::factorial_big(k.as_small_int());
+    mpz_fac_ui(coefficient.get_mpz_t(), static_cast<unsigned long>(n.as_small_int()));
+    mpz_divexact(coefficient.get_mpz_t(), coefficient.get_mpz_t(), denominator.get_mpz_t());
+    return outputs_dict({{"coefficient", ze::py_int_from_big(std::move(coefficient))}, {"total", n}});
 }
 
 // coefficient · (k1! ⋯ km!) = (k1 + ⋯ + km)!, from the sizes as the request
@@ -64,7 +70,22 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         sizes.push_back(PY_TRY(ze::builtin_int(x)));
         factorials.push_back(PY_TRY(counting::factorial(sizes.back())));
     }
-    const PyValue p = PY_TRY(ze::math_prod(ze::py_list_from_vec(std::move(factorials))));
+    // A product well inside the runtime's integer size is formed in GMP,
+    // charged one step per factor as math.prod charges it.
+    uint64_t bits = 0;
+    for (const PyValue& f : factorials) bits += f.is_small_int() ? 64 : ze::bit_length(f.as_big());
+    PyValue p;
+    if (bits <= ze::kMaxIntBits / 2) {
+        PY_TRY(charge_steps(factorials.size()));
+        ze::BigInt product = 1;
+        for (const PyValue& f : factorials) {
+            if (f.is_small_int()) product *= static_cast<long>(f.as_small_int());
+            else product *= f.as_big();
+        }
+        p = ze::py_int_from_big(std::move(product));
+    } else {
+        p = PY_TRY(ze::math_prod(ze::py_list_from_vec(std::move(factorials))));
+    }
     const PyValue s = PY_TRY(ze::builtin_sum(ze::py_list_from_vec(std::move(sizes))));
     return PyValue::boolean(ze::py_deep_equal(PY_TRY(ze::py_mul(c, p)), PY_TRY(counting::factorial(s))));
 }

@@ -4,7 +4,9 @@
 //     P(n, 0) = 1                        P(3, 5): k must not exceed n
 // Both inputs are bounded by FACTORIAL_LIMIT (170), so P(170, 170) = 170!
 // with its 307 digits is the largest answer.
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pycompare.h"
@@ -25,10 +27,13 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue k = PY_TRY(require_integer(args[1], "k", small(0), PY_TRY(factorial_limit())));
     if (PY_TRY(ze::py_compare(n, k)).as_bool()) return ze::value_error("k must not exceed n");
     // 0 <= k <= n <= 170 from here on.
-    PyValue product = small(1);
-    for (int64_t i = n.as_small_int() - k.as_small_int() + 1; i <= n.as_small_int(); ++i)
-        product = PY_TRY(ze::py_mul(product, small(i)));
-    return outputs_dict({{"permutations", product}});
+    // k products, one step each; only the work limit can stop them, so the
+    // steps are charged at once and the product is formed in place.
+    PY_TRY(charge_steps(static_cast<uint64_t>(k.as_small_int())));
+    ze::BigInt product =
+        counting::range_product(static_cast<uint64_t>(n.as_small_int() - k.as_small_int() + 1),
+                                static_cast<uint64_t>(n.as_small_int()));
+    return outputs_dict({{"permutations", ze::py_int_from_big(std::move(product))}});
 }
 
 // P(n, k) · (n − k)! = n!

@@ -5,7 +5,9 @@
 // estimate k · log10(n) > 300 in doubles. log10 is exact at powers of ten,
 // so 10^300 itself (n = 10, k = 300, or n = 10^6, k = 50) passes, while
 // 2^997 (k · log10 2 ≈ 300.13) does not.
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pyintfns.h"
@@ -37,6 +39,16 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(s)) return PyValue::boolean(false);
     const PyValue n = PY_TRY(counting::int_input(inputs, "n"));
     const PyValue k = PY_TRY(counting::int_input(inputs, "k"));
+    // Machine-size n and few enough factors that the product stays well
+    // inside the runtime's integer size: one step for the list [n] * k and
+    // one per product, then the same product by GMP's power.
+    if (n.is_small_int() && k.is_small_int() && k.as_small_int() >= 0 &&
+        static_cast<uint64_t>(k.as_small_int()) * 64 <= ze::kMaxIntBits / 2) {
+        PY_TRY(charge_steps(1 + static_cast<uint64_t>(k.as_small_int())));
+        ze::BigInt power = ze::bigint_from_i64(n.as_small_int());
+        mpz_pow_ui(power.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(k.as_small_int()));
+        return PyValue::boolean(ze::py_deep_equal(s, ze::py_int_from_big(std::move(power))));
+    }
     const PyValue factors = PY_TRY(ze::py_mul(ze::py_list_from_vec({n}), k));
     return PyValue::boolean(ze::py_deep_equal(s, PY_TRY(ze::math_prod(factors))));
 }

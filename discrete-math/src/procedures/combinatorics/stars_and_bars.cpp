@@ -7,10 +7,16 @@
 //     Σ_{j ≥ 0} (−1)^j C(k, j) C(rest − j·c + k − 1, k − 1)
 //     n = 12, k = 4, 0..5: 455 − 336 + 6 = 125
 // The lower bound left out counts as 0, the upper bound left out as none.
+#include <x86intrin.h>
+
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <vector>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
@@ -36,6 +42,226 @@ PyResult optional_input(const PyValue& inputs, std::string_view key) {
     return ze::call_method(inputs, "get", args);
 }
 
+// Whole numbers modulo 2^(64·limbs), each a run of little-endian words in
+// one flat array: adding and subtracting wrap, and a value known to lie
+// below 2^(64·limbs) comes out exact. The words start out unset: the
+// table's user clears or writes each entry before reading it.
+class WrappingTable {
+public:
+    WrappingTable(std::size_t entries, std::size_t limbs)
+        : limbs_(limbs), words_(std::make_unique_for_overwrite<uint64_t[]>(entries * limbs)) {}
+    uint64_t* at(std::size_t i) { return words_.get() + i * limbs_; }
+    const uint64_t* at(std::size_t i) const { return words_.get() + i * limbs_; }
+    void clear(std::size_t entries) { std::fill(words_.get(), words_.get() + entries * limbs_, 0); }
+    std::size_t stride() const { return limbs_; }
+
+private:
+    std::size_t limbs_;
+    std::unique_ptr<uint64_t[]> words_;
+};
+
+// out = a + b, or a − b, modulo 2^(64·limbs).
+inline void add_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::size_t limbs) {
+    unsigned char carry = 0;
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < limbs; ++l) {
+        unsigned long long s;
+        carry = _addcarry_u64(carry, a[l], b[l], &s);
+        out[l] = s;
+    }
+}
+inline void sub_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::size_t limbs) {
+    unsigned char borrow = 0;
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < limbs; ++l) {
+        unsigned long long d;
+        borrow = _subborrow_u64(borrow, a[l], b[l], &d);
+        out[l] = d;
+    }
+}
+
+// One pass of the check's table on the band of totals [first, last] that
+// ways holds, into the band [next_first, next_last] of next:
+//     next[t] = ways[t − hi] + … + ways[t − lo]
+// the window kept clipped to the band (the entries outside it are zero or
+// never read), its sum carried from one t to the next: the entry that
+// enters the window is added and the one that leaves it subtracted. Words
+// is the number of low words that carry the values of this pass, 0 when
+// only known at run time; ways holds its entries in that many words, and
+// next gets that many.
+template <std::size_t Words>
+__attribute__((optimize("no-tree-vectorize"))) void one_pass(const WrappingTable& ways, WrappingTable& next,
+                                                             std::size_t words, int64_t first, int64_t last,
+                                                             int64_t next_first, int64_t next_last, int64_t lo,
+                                                             int64_t hi) {
+    const std::size_t limbs = Words != 0 ? Words : words;
+    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first)); };
+    // The window's sum stays in local words.
+    std::vector<uint64_t> sum_words(Words != 0 ? 0 : limbs);
+    uint64_t fixed_sum[Words != 0 ? Words : 1] = {};
+    uint64_t* const sum = Words != 0 ? fixed_sum : sum_words.data();
+    std::fill(sum, sum + limbs, 0);
+    int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
+    for (int64_t s = from; s <= to; ++s) add_words(sum, sum, entry(s), limbs);
+    for (int64_t t = next_first; t <= next_last; ++t) {
+        if (t > next_first) {
+            // The window moves by one: its top may take one more entry, its
+            // bottom may let one go (an empty window holds nothing to let go).
+            if (std::min(t - lo, last) > to) {
+                ++to;
+                if (to >= from) add_words(sum, sum, entry(to), limbs);
+            }
+            if (std::max(t - hi, first) > from) {
+                if (from <= to) sub_words(sum, sum, entry(from), limbs);
+                ++from;
+            }
+        }
+        // Word by word: a vector load of words just stored one at a time
+        // would wait for the stores to retire.
+        uint64_t* out = next.at(static_cast<std::size_t>(t - next_first));
+#pragma GCC unroll 8
+        for (std::size_t l = 0; l < limbs; ++l) out[l] = sum[l];
+    }
+}
+
+// sum += a · b modulo 2^(64·words), for a of a_words words and b of
+// b_words words.
+void add_low_product(uint64_t* sum, const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words,
+                     std::size_t words) {
+    for (std::size_t i = 0; i < std::min(a_words, words); ++i) {
+        if (a[i] == 0) continue;
+        uint64_t carry = 0;
+        std::size_t j = 0;
+        for (; j < b_words && i + j < words; ++j) {
+            const unsigned __int128 t = static_cast<unsigned __int128>(a[i]) * b[j] + sum[i + j] + carry;
+            sum[i + j] = static_cast<uint64_t>(t);
+            carry = static_cast<uint64_t>(t >> 64);
+        }
+        // The carry runs on through the words above.
+        for (; carry != 0 && i + j < words; ++j) {
+            const unsigned __int128 t = static_cast<unsigned __int128>(sum[i + j]) + carry;
+            sum[i + j] = static_cast<uint64_t>(t);
+            carry = static_cast<uint64_t>(t >> 64);
+        }
+    }
+}
+
+// ways[n] after k passes of the check's table, for 0 <= lo <= n, 0 <= k
+// and lo − 1 <= hi <= n. The k variables are split into a first group of
+// f = ⌈k/2⌉ and a second of h = ⌊k/2⌋: the second group's table is the
+// first's after h passes, so the table runs f passes and
+//     ways_k[n] = Σ_t ways_f[t] · ways_h[n − t]
+// Only the entries that matter are kept: after pass j an entry t is zero
+// unless j·lo <= t <= j·hi, and it is read only if the passes left before
+// f (or before h) can carry it into the totals the sum reads. After pass j
+// every entry counts at most the ways of j unbounded variables to a total
+// up to n, C(n + j, j), and at most the (hi − lo + 1)^j choices of the j
+// values, so pass j works modulo the first power of 2^64 above the smaller
+// bound, and the sum modulo one above C(n + k, k); each value comes out
+// exact. The steps are those of the whole table, all k passes: per pass
+// n + 1 running sums and one difference per total from lo to n.
+ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64_t hi) {
+    ze::BigInt bound;
+    mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(n + k), static_cast<unsigned long>(k));
+    const std::size_t all_words = ze::bit_length(bound) / 64 + 1;
+    const uint64_t pass_steps =
+        static_cast<uint64_t>(n + 1) + (lo <= hi && lo <= n ? static_cast<uint64_t>(n - lo + 1) : 0);
+    const int64_t f = (k + 1) / 2, h = k / 2;
+    // The totals the sum reads: t of the first group, n − t of the second.
+    const int64_t sum_first = std::max(f * lo, n - h * hi), sum_last = std::min(f * hi, n - h * lo);
+    // Per pass j, the totals that can still matter: reachable from pass j
+    // to the sum's range at pass f, or, at j <= h, to its mirror at pass h.
+    std::vector<std::pair<int64_t, int64_t>> bands(static_cast<std::size_t>(f) + 1);
+    for (int64_t j = 0; j <= f; ++j) {
+        int64_t first = std::max({j * lo, sum_first - (f - j) * hi, int64_t{0}});
+        int64_t last = std::min({j * hi, sum_last - (f - j) * lo, n});
+        if (j <= h) {
+            first = std::min(first, std::max({j * lo, n - sum_last - (h - j) * hi, int64_t{0}}));
+            last = std::max(last, std::min({j * hi, n - sum_first - (h - j) * lo, n}));
+        }
+        bands[static_cast<std::size_t>(j)] = {first, last};
+    }
+    // Tables as wide as the widest band (small enough to come from the heap
+    // without fresh pages).
+    std::size_t width = 1;
+    for (const auto& [band_first, band_last] : bands)
+        if (band_first <= band_last) width = std::max(width, static_cast<std::size_t>(band_last - band_first + 1));
+    WrappingTable ways(width, all_words), next(width, all_words);
+    WrappingTable second(width, all_words);  // the table after h passes
+    int64_t second_first = 1, second_last = 0;
+    auto [first, last] = bands[0];
+    ways.clear(1);
+    if (first <= last) ways.at(0)[0] = 1;  // the band of pass 0 is {0} or empty
+    // How many low words of each entry of ways (and of second) hold its
+    // value; the words above are unset.
+    std::size_t valid = all_words, second_valid = all_words;
+    // Sets words from..to − 1 of the entries 0..count − 1 of a table to zero.
+    const auto widen = [](WrappingTable& table, int64_t count, std::size_t from, std::size_t to) {
+        for (int64_t e = 0; e < count && from < to; ++e)
+            std::fill(table.at(static_cast<std::size_t>(e)) + from, table.at(static_cast<std::size_t>(e)) + to, 0);
+    };
+    const auto keep_second = [&] {
+        second_first = first;
+        second_last = last;
+        second_valid = valid;
+        if (first <= last)
+            std::copy_n(ways.at(0), static_cast<std::size_t>(last - first + 1) * all_words, second.at(0));
+    };
+    if (h == 0) keep_second();
+    // After pass j every entry is also at most the c^j choices of j values
+    // from lo..hi, c = hi − lo + 1.
+    const double choice_bits = lo <= hi ? std::log2(static_cast<double>(hi - lo + 1)) : 0.0;
+    double bound_bits = 0;  // log2 C(n + pass, pass), two bits spared for rounding below
+    for (int64_t pass = 1; pass <= f; ++pass) {
+        PY_TRY(charge_steps(pass_steps));
+        bound_bits += std::log2(static_cast<double>(n + pass)) - std::log2(static_cast<double>(pass));
+        const auto [next_first, next_last] = bands[static_cast<std::size_t>(pass)];
+        if (first > last || next_first > next_last || lo > hi) {
+            first = 1;
+            last = 0;  // nothing reaches n any more
+        } else {
+            const double bits = std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2;
+            const std::size_t words = std::min(all_words, static_cast<std::size_t>(std::max(bits, 0.0)) / 64 + 1);
+            widen(ways, last - first + 1, valid, words);
+            valid = words;
+            const auto pass_with = [&]<std::size_t Words>() {
+                one_pass<Words>(ways, next, words, first, last, next_first, next_last, lo, hi);
+            };
+            switch (words) {
+                case 1: pass_with.template operator()<1>(); break;
+                case 2: pass_with.template operator()<2>(); break;
+                case 3: pass_with.template operator()<3>(); break;
+                case 4: pass_with.template operator()<4>(); break;
+                case 5: pass_with.template operator()<5>(); break;
+                case 6: pass_with.template operator()<6>(); break;
+                default: pass_with.template operator()<0>(); break;
+            }
+            std::swap(ways, next);
+            first = next_first;
+            last = next_last;
+        }
+        if (pass == h) keep_second();
+    }
+    // The passes of the second group, charged as the table runs them.
+    for (int64_t pass = f + 1; pass <= k; ++pass) PY_TRY(charge_steps(pass_steps));
+    // With two groups of the same size (k even) the pairs t, n − t and
+    // n − t, t give the same product: each is formed once and counted twice.
+    std::vector<uint64_t> sum(all_words, 0), twice(all_words, 0);  // twice: the pairs counted twice
+    const bool mirrored = f == h;
+    for (int64_t t = std::max(sum_first, first); t <= std::min(sum_last, last); ++t) {
+        const int64_t u = n - t;
+        if (u < second_first || u > second_last || (mirrored && u < t)) continue;
+        const uint64_t* a = ways.at(static_cast<std::size_t>(t - first));
+        const uint64_t* b = second.at(static_cast<std::size_t>(u - second_first));
+        add_low_product(mirrored && u != t ? twice.data() : sum.data(), a, valid, b, second_valid, all_words);
+    }
+    add_words(sum.data(), sum.data(), twice.data(), all_words);
+    add_words(sum.data(), sum.data(), twice.data(), all_words);
+    ze::BigInt value;
+    mpz_import(value.get_mpz_t(), all_words, -1, sizeof(uint64_t), 0, 0, sum.data());
+    return value;
+}
+
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
@@ -53,18 +279,27 @@ PyResult run(std::span<const PyValue> args) {
     if (PY_TRY(ze::py_compare(rest, small(0))).as_bool()) return outputs_dict({{"solutions", small(0)}});
     const PyValue k_less_1 = PY_TRY(ze::py_sub(k, small(1)));
     if (!bounded)
-        return outputs_dict({{"solutions", PY_TRY(ze::math_comb(PY_TRY(ze::py_add(rest, k_less_1)), k_less_1))}});
+        return outputs_dict({{"solutions", PY_TRY(counting::comb(PY_TRY(ze::py_add(rest, k_less_1)), k_less_1))}});
     const PyValue c = PY_TRY(ze::py_add(PY_TRY(ze::py_sub(up, lo)), small(1)));
-    PyValue sum = small(0);
-    for (int64_t j = 0; j <= k.as_small_int(); ++j) {
-        const PyValue r = PY_TRY(ze::py_sub(rest, PY_TRY(ze::py_mul(small(j), c))));
-        if (PY_TRY(ze::py_compare(r, small(0))).as_bool()) break;
-        const PyValue signed_choices =
-            PY_TRY(ze::py_mul(PY_TRY(ze::py_pow(small(-1), small(j))), PY_TRY(ze::math_comb(k, small(j)))));
-        const PyValue spread = PY_TRY(ze::math_comb(PY_TRY(ze::py_add(r, k_less_1)), k_less_1));
-        sum = PY_TRY(ze::py_add(sum, PY_TRY(ze::py_mul(signed_choices, spread))));
+    // All small from here: rest <= 2000, 1 <= c, 1 <= k <= 50. A term j
+    // takes 7 steps (j·c, rest − j·c, r < 0, the sign times C(k, j),
+    // r + k − 1, the product, the sum); the first j with r < 0 stops after
+    // its first 3. Nothing else can stop the loop, so the steps are charged
+    // at once and GMP forms the sum.
+    const int64_t free = rest.as_small_int(), width = c.as_small_int(), vars = k.as_small_int();
+    int64_t terms = 0;  // the j from 0 with rest − j·c >= 0, at most k + 1
+    while (terms <= vars && free - terms * width >= 0) ++terms;
+    PY_TRY(charge_steps(7 * static_cast<uint64_t>(terms) + (terms <= vars ? 3 : 0)));
+    ze::BigInt sum = 0, choices, spread;
+    for (int64_t j = 0; j < terms; ++j) {
+        mpz_bin_uiui(choices.get_mpz_t(), static_cast<unsigned long>(vars), static_cast<unsigned long>(j));
+        mpz_bin_uiui(spread.get_mpz_t(), static_cast<unsigned long>(free - j * width + vars - 1),
+                     static_cast<unsigned long>(vars - 1));
+        choices *= spread;
+        if (j % 2 == 0) sum += choices;
+        else sum -= choices;
     }
-    return outputs_dict({{"solutions", sum}});
+    return outputs_dict({{"solutions", ze::py_int_from_big(std::move(sum))}});
 }
 
 // Counts again without binomials: ways[s] is the number of ways for the
@@ -85,6 +320,17 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const int64_t hi = upper.is_none() ? n : PY_TRY(ze::arg_int(PY_TRY(ze::builtin_int(upper))));
     // No accepted request reaches these; they have no solutions to count.
     if (n < 0 || lo < 0) return PyValue::boolean(false);
+    // The accepted sizes (and a little more) by the banded table; anything
+    // else by the plain one.
+    if (n <= kMaxTotal && k >= 0 && k <= kMaxVariables && lo <= n) {
+        // An upper bound past n reads the same windows as n, and one below
+        // the lower bound leaves no value for a variable, as lo − 1 does.
+        const int64_t top = std::max(std::min(hi, n), lo - 1);
+        const ze::BigInt count = PY_TRY(ways_to_total(n, k, lo, top));
+        const PyValue solutions = PY_TRY(item(outputs, "solutions"));
+        if (!is_plain_int(solutions)) return PyValue::boolean(false);
+        return PyValue::boolean(ze::py_deep_equal(solutions, ze::py_int_from_big(count)));
+    }
     const auto size = static_cast<std::size_t>(n) + 1;
     std::vector<PyValue> ways = counting::one_then_zeros(n);
     std::vector<PyValue> running(size + 1);  // running[s] = ways[0] + … + ways[s − 1]

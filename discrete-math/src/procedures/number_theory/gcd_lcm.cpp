@@ -6,10 +6,13 @@
 //     [10^15, 10^15-1] 1      999999999999999000000000000000
 // The lcm divides before it multiplies (l // gcd(l, x) * x), so no value
 // exceeds the final lcm, at most 10^300.
+#include <numeric>
 #include <utility>
 #include <vector>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/number_theory/euclid.h"
 #include "runtime/pybuiltins.h"
@@ -63,18 +66,55 @@ ze::PyResultOf<std::vector<PyValue>> quotients(const std::vector<PyValue>& xs, c
     return out;
 }
 
+// Whether every value is an int from 1 to 2^63 − 1.
+bool all_positive_machine_ints(const std::vector<PyValue>& values) {
+    for (const PyValue& v : values)
+        if (!v.is_small_int() || v.as_small_int() < 1) return false;
+    return true;
+}
+
+// The check's tests on machine integers and GMP, for numbers, g and l that
+// are all positive machine-size ints apart from l, which may be of any size.
+bool divides_and_coprime(const std::vector<PyValue>& nums, uint64_t g, const ze::BigInt& l) {
+    uint64_t common = 0;  // gcd of the quotients x / g
+    for (const PyValue& x : nums) {
+        const auto v = static_cast<uint64_t>(x.as_small_int());
+        if (v % g != 0) return false;
+        common = std::gcd(common, v / g);
+    }
+    if (common != 1) return false;
+    ze::BigInt cofactor, cofactors_gcd = 0;  // gcd of the cofactors l / x
+    for (const PyValue& x : nums)
+        if (!mpz_divisible_ui_p(l.get_mpz_t(), static_cast<unsigned long>(x.as_small_int()))) return false;
+    for (const PyValue& x : nums) {
+        mpz_divexact_ui(cofactor.get_mpz_t(), l.get_mpz_t(), static_cast<unsigned long>(x.as_small_int()));
+        mpz_gcd(cofactors_gcd.get_mpz_t(), cofactors_gcd.get_mpz_t(), cofactor.get_mpz_t());
+        if (cofactors_gcd == 1) return true;  // a gcd of 1 stays 1
+    }
+    return cofactors_gcd == 1;
+}
+
 }  // namespace
 
+// The numbers are ints from 1 to 10^15 once accepted, so Euclid runs on
+// machine words for the gcd and GMP keeps the lcm; the one counted step per
+// number is the lcm's product.
 PyResult run(std::span<const PyValue> args) {
     const PyValue numbers = PY_TRY(
         require_integer_list(args[0], "numbers", small(1), PY_TRY(input_limit()), small(2), small(20)));
-    PyValue g = small(0), l = small(1);
-    for (const PyValue& x : numbers.as_list().items) {
-        g = PY_TRY(euclid_gcd(g, x));
-        const PyValue common = PY_TRY(euclid_gcd(l, x));
-        l = PY_TRY(ze::py_mul(PY_TRY(ze::py_floordiv(l, common)), x));
+    const std::vector<PyValue>& items = numbers.as_list().items;
+    PY_TRY(charge_steps(items.size()));
+    uint64_t g = 0;
+    ze::BigInt l = 1;
+    for (const PyValue& x : items) {
+        const auto v = static_cast<uint64_t>(x.as_small_int());
+        g = std::gcd(g, v);
+        const unsigned long common = mpz_gcd_ui(nullptr, l.get_mpz_t(), static_cast<unsigned long>(v));
+        mpz_divexact_ui(l.get_mpz_t(), l.get_mpz_t(), common);
+        l *= static_cast<unsigned long>(v);
     }
-    return outputs_dict({{"gcd", g}, {"lcm", l}});
+    return outputs_dict(
+        {{"gcd", PyValue::small_int(static_cast<int64_t>(g))}, {"lcm", ze::py_int_from_big(std::move(l))}});
 }
 
 // g divides every number and the quotients have gcd 1 (so no larger common
@@ -88,6 +128,12 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!is_plain_int(g) || !is_plain_int(l)) return PyValue::boolean(false);
     if (!PY_TRY(ze::py_le(small(1), g)).as_bool() || !PY_TRY(ze::py_le(small(1), l)).as_bool())
         return PyValue::boolean(false);
+    // Positive machine-size numbers and gcd: no remainder below can fail,
+    // and no step is counted, so the same tests run on machine words.
+    if (g.is_small_int() && all_positive_machine_ints(nums)) {
+        const ze::BigInt lcm = l.is_small_int() ? ze::bigint_from_i64(l.as_small_int()) : l.as_big();
+        return PyValue::boolean(divides_and_coprime(nums, static_cast<uint64_t>(g.as_small_int()), lcm));
+    }
     if (!PY_TRY(no_remainders(nums, g, true))) return PyValue::boolean(false);
     if (!ze::py_deep_equal(PY_TRY(gcd_of_all(PY_TRY(quotients(nums, g, true)))), small(1)))
         return PyValue::boolean(false);

@@ -4,6 +4,8 @@
 // checks judged on right and wrong outputs.
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
 #include <string>
 
 #include "combinatorics_support.h"
@@ -176,6 +178,48 @@ TEST(BasicCounting, ChecksJudgeOutputs) {
          outputs_dict({{"sequences", PyValue(10000.0)}}), 1.0},
     };
     for (const auto& row : rows) EXPECT_EQ(judged(row.key, row.inputs, row.outputs), row.residual) << row.what;
+}
+
+// The checks hold each count against its factorial relation with the larger
+// factorial cancelled from both sides; at the largest inputs and at the
+// edges (a zero side, a one-sided product) only the exact count passes:
+// not one more or one less, not twice it, not its negative.
+TEST(BasicCounting, ChecksAcceptOnlyTheExactCountAtEverySize) {
+    const auto binomial = [](unsigned long n, unsigned long k) {
+        mpz_class c;
+        mpz_bin_uiui(c.get_mpz_t(), n, k);
+        return c;
+    };
+    const auto in = [](const char* a, int64_t x, const char* b, int64_t y) {
+        return outputs_dict({{a, i(x)}, {b, i(y)}});
+    };
+    const struct {
+        const char* key;
+        const char* output;
+        PyValue inputs;
+        mpz_class count;
+    } rows[] = {
+        {"combinations", "combinations", in("n", 1000, "k", 500), binomial(1000, 500)},
+        {"combinations", "combinations", in("n", 1000, "k", 1), binomial(1000, 1)},
+        {"combinations", "combinations", in("n", 1000, "k", 999), binomial(1000, 999)},
+        {"combinations", "combinations", in("n", 1000, "k", 0), binomial(1000, 0)},
+        {"combinations", "combinations", in("n", 67, "k", 33), binomial(67, 33)},
+        {"lattice_paths", "paths", in("right", 500, "up", 500), binomial(1000, 500)},
+        {"lattice_paths", "paths", in("right", 0, "up", 7), binomial(7, 0)},
+        {"lattice_paths", "paths", in("right", 1, "up", 999), binomial(1000, 1)},
+        {"multisets", "multisets", in("n", 1000, "k", 250), binomial(1249, 250)},
+        {"multisets", "multisets", in("n", 1, "k", 1000), binomial(1000, 1000)},
+        {"multisets", "multisets", in("n", 1000, "k", 0), binomial(999, 0)},
+        {"multisets", "multisets", in("n", 2, "k", 1000), binomial(1001, 1000)},
+    };
+    for (const auto& row : rows) {
+        const auto with = [&](const mpz_class& v) { return outputs_dict({{row.output, big(v.get_str())}}); };
+        const std::string what = std::string(row.key) + " " + ze::py_repr(row.inputs);
+        EXPECT_EQ(judged(row.key, row.inputs, with(row.count)), 0.0) << what;
+        for (const mpz_class& wrong : {mpz_class(row.count + 1), mpz_class(row.count - 1), mpz_class(2 * row.count),
+                                       mpz_class(-row.count), mpz_class(0)})
+            EXPECT_EQ(judged(row.key, row.inputs, with(wrong)), 1.0) << what << " given " << wrong.get_str();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // check's factorial relation on right and wrong outputs.
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
 #include <string>
 
 #include "combinatorics_support.h"
@@ -89,6 +91,39 @@ TEST(BinomialTerm, CheckJudgesOutputs) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(judged("binomial_term", row.inputs, outputs_dict({{"coefficient", row.c}})), row.residual) << row.what;
+}
+
+// The check cancels the larger of k! and (n − k)! before it compares; the
+// coefficient's sign and size must still decide, at the largest powers too.
+TEST(BinomialTerm, CheckAcceptsOnlyTheExactSignedCoefficient) {
+    const auto term = [](long a, long b, unsigned long n, unsigned long k) {
+        mpz_class c, p;
+        mpz_bin_uiui(c.get_mpz_t(), n, k);
+        mpz_pow_ui(p.get_mpz_t(), mpz_class(a).get_mpz_t(), k);
+        c *= p;
+        mpz_pow_ui(p.get_mpz_t(), mpz_class(b).get_mpz_t(), n - k);
+        return mpz_class(c * p);
+    };
+    const struct {
+        long a, b;
+        int64_t n, k;
+    } rows[] = {
+        {1, -1, 1000, 500}, {3, -2, 40, 17}, {-1000000, 999999, 49, 24}, {10, 1, 300, 300},
+        {0, 5, 7, 2},       {-3, 0, 7, 7},   {2, 3, 5, 0},               {7, -7, 1, 1},
+    };
+    for (const auto& row : rows) {
+        const PyValue in = outputs_dict({{"a", i(row.a)}, {"b", i(row.b)}, {"n", i(row.n)}, {"k", i(row.k)}});
+        const mpz_class c = term(row.a, row.b, static_cast<unsigned long>(row.n), static_cast<unsigned long>(row.k));
+        const auto with = [](const mpz_class& v) { return outputs_dict({{"coefficient", big(v.get_str())}}); };
+        const std::string what = ze::py_repr(in);
+        EXPECT_EQ(judged("binomial_term", in, with(c)), 0.0) << what;
+        EXPECT_EQ(judged("binomial_term", in, with(c + 1)), 1.0) << what;
+        EXPECT_EQ(judged("binomial_term", in, with(2 * c + 1)), 1.0) << what;
+        if (c != 0) {
+            EXPECT_EQ(judged("binomial_term", in, with(-c)), 1.0) << what;
+            EXPECT_EQ(judged("binomial_term", in, with(0)), 1.0) << what;
+        }
+    }
 }
 
 }  // namespace

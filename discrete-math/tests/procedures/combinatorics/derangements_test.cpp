@@ -4,6 +4,9 @@
 // the alternating sum.
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
+#include <cmath>
 #include <string>
 
 #include "combinatorics_support.h"
@@ -66,6 +69,31 @@ TEST(Derangements, CheckJudgesOutputs) {
         EXPECT_EQ(judged("derangements", n5, outputs_dict({{"derangements", row.d}, {"probability", row.p}})),
                   row.residual)
             << row.what;
+}
+
+// The check sums n!/k! from k = n downwards on GMP: every n up to 170
+// passes with the count (held to the recurrence on GMP here) and the share
+// the run gives, and fails with the count one off or the share one double
+// away.
+TEST(Derangements, CheckHoldsEveryNExactly) {
+    mpz_class before_last = 1, last = 0;  // D(n − 2), D(n − 1) as n advances
+    for (int64_t n = 0; n <= 170; ++n) {
+        mpz_class count = n == 0 ? mpz_class(1) : n == 1 ? mpz_class(0) : mpz_class((n - 1) * (before_last + last));
+        if (n >= 2) {
+            before_last = last;
+            last = count;
+        }
+        const ze::ProcedureResult r = hook("derangements", n);
+        ASSERT_EQ(row_value(r, "derangements"), count.get_str()) << n;
+        const double share = std::stod(row_value(r, "probability"));
+        const PyValue in = outputs_dict({{"n", i(n)}});
+        const auto out = [](const mpz_class& c, double p) {
+            return outputs_dict({{"derangements", big(c.get_str())}, {"probability", PyValue(p)}});
+        };
+        EXPECT_EQ(judged("derangements", in, out(count, share)), 0.0) << n;
+        EXPECT_EQ(judged("derangements", in, out(count + 1, share)), 1.0) << n;
+        EXPECT_EQ(judged("derangements", in, out(count, std::nextafter(share, 2.0))), 1.0) << n;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // refusals, and the check on wrong outputs.
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +103,27 @@ TEST(Multinomial, CheckJudgesOutputs) {
     for (const auto& row : rows)
         EXPECT_EQ(judged("multinomial", in, outputs_dict({{"coefficient", row.c}, {"total", row.total}})), row.residual)
             << row.what;
+}
+
+// At the largest sizes the check forms the product of the factorials on
+// GMP: thirty groups adding up to 170 pass with the exact coefficient only.
+TEST(Multinomial, CheckHoldsTheLargestCoefficientExactly) {
+    std::vector<PyValue> sizes;
+    mpz_class coefficient, f;
+    mpz_fac_ui(coefficient.get_mpz_t(), 170);
+    for (int k = 0; k < 30; ++k) {
+        const unsigned long size = k < 25 ? 6 : 4;
+        sizes.push_back(i(static_cast<int64_t>(size)));
+        mpz_fac_ui(f.get_mpz_t(), size);
+        mpz_divexact(coefficient.get_mpz_t(), coefficient.get_mpz_t(), f.get_mpz_t());
+    }
+    const PyValue in = outputs_dict({{"counts", ze::py_list_from_vec(sizes)}});
+    const auto with = [](const mpz_class& c) {
+        return outputs_dict({{"coefficient", big(c.get_str())}, {"total", i(170)}});
+    };
+    EXPECT_EQ(judged("multinomial", in, with(coefficient)), 0.0);
+    EXPECT_EQ(judged("multinomial", in, with(coefficient + 1)), 1.0);
+    EXPECT_EQ(judged("multinomial", in, with(coefficient * 6)), 1.0);
 }
 
 }  // namespace

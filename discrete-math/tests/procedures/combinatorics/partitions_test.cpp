@@ -4,6 +4,7 @@
 // wrong outputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,31 @@ TEST(Partitions, TableMatchesPlainCoinChange) {
                                                                              << " stride " << stride;
             }
         }
+    }
+}
+
+// integer_partitions' check runs only the passes of the parts up to √n and
+// reads ways[n] off Durfee squares. Held to plain GMP coin change for every
+// n up to 2000: it accepts that count, at the full step charge of the
+// table, and nothing 1, 2^64 or 2^128 away from it (a word dropped from its
+// 192-bit sums would still agree at some of those).
+TEST(IntegerPartitions, CheckAgreesWithPlainCoinChange) {
+    constexpr int64_t top = 2000;
+    std::vector<ze::BigInt> plain(top + 1);
+    plain[0] = 1;
+    for (std::size_t part = 1; part <= top; ++part)
+        for (std::size_t t = part; t <= top; ++t) plain[t] += plain[t - part];
+    const auto with = [](const ze::BigInt& v) { return outputs_dict({{"partitions", big(v.get_str())}}); };
+    for (int64_t n = 1; n <= top; n = n < 200 ? n + 1 : n == top ? top + 1 : std::min(top, n + 13)) {
+        const PyValue in = outputs_dict({{"n", i(n)}});
+        const ze::BigInt& count = plain[static_cast<std::size_t>(n)];
+        const uint64_t before = ze::work_budget().steps;
+        EXPECT_EQ(judged("integer_partitions", in, with(count)), 0.0) << n;
+        EXPECT_EQ(ze::work_budget().steps - before, static_cast<uint64_t>(n * (n + 1) / 2)) << n;
+        EXPECT_EQ(judged("integer_partitions", in, with(count + 1)), 1.0) << n;
+        EXPECT_EQ(judged("integer_partitions", in, with(count - 1)), 1.0) << n;
+        EXPECT_EQ(judged("integer_partitions", in, with(count + (ze::BigInt(1) << 64))), 1.0) << n;
+        EXPECT_EQ(judged("integer_partitions", in, with(count + (ze::BigInt(1) << 128))), 1.0) << n;
     }
 }
 

@@ -4,6 +4,9 @@
 // wrong outputs, the Bernoulli value bit for bit.
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -151,6 +154,40 @@ TEST(Sequences, ChecksJudgeOutputs) {
         {"B_0 numerator True", "bernoulli", n0, b(PyValue::boolean(true), i(1), PyValue(1.0)), 1.0},
     };
     for (const auto& row : rows) EXPECT_EQ(judged(row.key, row.in, row.out), row.residual) << row.what;
+}
+
+// The checks double on GMP for a machine-size n: every n up to 1000 (and
+// the word boundaries F_93, L_91 among them) passes with its exact value
+// only, at the step charge of the doubling: 6 per bit of n and 1 per set
+// bit, and 2 more for the Lucas number's 2·F_(n+1) − F_n.
+TEST(FibonacciAndLucas, ChecksHoldEveryIndexExactly) {
+    for (int64_t n = 0; n <= 1000; ++n) {
+        mpz_class f, l;
+        mpz_fib_ui(f.get_mpz_t(), static_cast<unsigned long>(n));
+        mpz_lucnum_ui(l.get_mpz_t(), static_cast<unsigned long>(n));
+        const PyValue in = outputs_dict({{"n", i(n)}});
+        const auto with = [](const char* key, const mpz_class& v) { return outputs_dict({{key, big(v.get_str())}}); };
+        const auto u = static_cast<uint64_t>(n);
+        const uint64_t doubling =
+            6 * static_cast<uint64_t>(std::bit_width(u)) + static_cast<uint64_t>(std::popcount(u));
+        uint64_t before = ze::work_budget().steps;
+        EXPECT_EQ(judged("fibonacci", in, with("fibonacci", f)), 0.0) << n;
+        EXPECT_EQ(ze::work_budget().steps - before, doubling) << n;
+        before = ze::work_budget().steps;
+        EXPECT_EQ(judged("lucas", in, with("lucas", l)), 0.0) << n;
+        EXPECT_EQ(ze::work_budget().steps - before, doubling + 2) << n;
+        EXPECT_EQ(judged("fibonacci", in, with("fibonacci", f + 1)), 1.0) << n;
+        EXPECT_EQ(judged("lucas", in, with("lucas", l - 1)), 1.0) << n;
+    }
+}
+
+// Beyond the indices the doubling on GMP takes, the runtime's doubling runs
+// into its integer size limit and the check ends in that error: the
+// residual is NaN, not a verdict, and it comes quickly.
+TEST(FibonacciAndLucas, ChecksOfHugeIndicesEndInTheSizeError) {
+    const PyValue in = outputs_dict({{"n", i(int64_t{1} << 40)}});
+    EXPECT_EQ(judged("fibonacci", in, outputs_dict({{"fibonacci", i(1)}})), -1.0);
+    EXPECT_EQ(judged("lucas", in, outputs_dict({{"lucas", i(1)}})), -1.0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gmpxx.h>
 
 #include <string>
+#include <vector>
 
 #include "combinatorics_support.h"
 
@@ -109,6 +110,53 @@ TEST(StarsAndBars, CheckReadsOnlyTheGivenInputs) {
         {"one way as True", one, solutions(PyValue::boolean(true)), 1.0},
     };
     for (const auto& row : rows) EXPECT_EQ(judged("stars_and_bars", row.in, row.out), row.residual) << row.what;
+}
+
+// The ways by adding one variable at a time over GMP integers, every total
+// kept: the reference for the check's table, which keeps only the totals
+// that can still reach n and works in machine words.
+mpz_class ways_by_table(int n, int k, int lo, int hi) {
+    std::vector<mpz_class> ways(static_cast<std::size_t>(n) + 1, 0);
+    ways[0] = 1;
+    for (int pass = 0; pass < k; ++pass) {
+        std::vector<mpz_class> next(ways.size(), 0);
+        for (int t = 0; t <= n; ++t)
+            for (int x = lo; x <= hi && x <= t; ++x)
+                next[static_cast<std::size_t>(t)] += ways[static_cast<std::size_t>(t - x)];
+        ways = std::move(next);
+    }
+    return ways[static_cast<std::size_t>(n)];
+}
+
+TEST(StarsAndBars, CheckAcceptsTheCountAndNothingNextToIt) {
+    // Totals, variables and bounds where the bands of the table are narrow,
+    // wide, empty, and where the counts cross 64 and 128 bits.
+    const struct {
+        int total, variables, lower, upper;  // upper −1: none given
+    } rows[] = {
+        {0, 1, 0, -1},   {1, 1, 0, 0},     {5, 5, 1, 1},    {6, 5, 1, 1},    {60, 7, 2, 11},  {60, 7, 0, 9},
+        {100, 3, 0, 10}, {120, 12, 3, 13}, {150, 20, 0, -1}, {150, 20, 0, 7}, {300, 30, 1, 20}, {300, 30, 9, 11},
+        {299, 50, 0, 2000}, {300, 50, 6, 6}, {250, 40, 0, 12}, {97, 13, 7, 8},
+    };
+    for (const auto& row : rows) {
+        const int hi = row.upper < 0 ? row.total : row.upper;
+        const mpz_class expected = ways_by_table(row.total, row.variables, row.lower, hi);
+        const PyValue in = row.upper < 0 ? outputs_dict({{"total", i(row.total)}, {"variables", i(row.variables)},
+                                                        {"lower", i(row.lower)}})
+                                         : outputs_dict({{"total", i(row.total)}, {"variables", i(row.variables)},
+                                                        {"lower", i(row.lower)}, {"upper", i(row.upper)}});
+        const std::string what = std::to_string(row.total) + " " + std::to_string(row.variables) + " " +
+                                 std::to_string(row.lower) + ".." + std::to_string(row.upper);
+        const auto with = [](const mpz_class& v) { return outputs_dict({{"solutions", big(v.get_str())}}); };
+        EXPECT_EQ(judged("stars_and_bars", in, with(expected)), 0.0) << what;
+        EXPECT_EQ(judged("stars_and_bars", in, with(expected + 1)), 1.0) << what;
+        if (expected > 0) {
+            EXPECT_EQ(judged("stars_and_bars", in, with(expected - 1)), 1.0) << what;
+        }
+        // 2^64 and 2^128 apart: a table that dropped a word would still agree.
+        EXPECT_EQ(judged("stars_and_bars", in, with(expected + (mpz_class(1) << 64))), 1.0) << what;
+        EXPECT_EQ(judged("stars_and_bars", in, with(expected + (mpz_class(1) << 128))), 1.0) << what;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and 2,000 random lists against sympy (fixture).
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
 #include <string>
 #include <vector>
 
@@ -136,6 +138,34 @@ TEST(GcdLcm, AgreesWithSympyOnRandomLists) {
         ASSERT_EQ(rows_text(r), expected) << "case " << k;
         if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
     }
+}
+
+// The check on machine words and GMP for positive numbers: twenty numbers
+// near 10^15 with their 300-digit lcm pass, and so do a shared factor and
+// repeats; a multiple of the lcm, a proper divisor of it, a common divisor
+// below the gcd and one above it fail.
+TEST(GcdLcm, CheckJudgesLargeListsExactly) {
+    std::vector<PyValue> near, shared;
+    mpz_class l_near = 1, l_shared = 1;
+    for (int64_t k = 0; k < 20; ++k) {
+        const int64_t x = 999999999999999 - 7 * k, y = 6 * (999999999 - k % 5);
+        near.push_back(i(x));
+        shared.push_back(i(y));
+        mpz_lcm_ui(l_near.get_mpz_t(), l_near.get_mpz_t(), static_cast<unsigned long>(x));
+        mpz_lcm_ui(l_shared.get_mpz_t(), l_shared.get_mpz_t(), static_cast<unsigned long>(y));
+    }
+    const auto judge = [](const std::vector<PyValue>& xs, int64_t g, const mpz_class& l) {
+        return residual_of("gcd_lcm", outputs_dict({{"numbers", ze::py_list_from_vec(xs)}}),
+                           outputs_dict({{"gcd", i(g)}, {"lcm", big(l.get_str())}}));
+    };
+    EXPECT_EQ(judge(near, 1, l_near), 0.0);
+    EXPECT_EQ(judge(near, 1, 2 * l_near), 1.0);
+    EXPECT_EQ(judge(near, 1, l_near / 999999999999999), 1.0);
+    EXPECT_EQ(judge(shared, 6, l_shared), 0.0);
+    EXPECT_EQ(judge(shared, 3, l_shared), 1.0);
+    EXPECT_EQ(judge(shared, 12, l_shared), 1.0);
+    EXPECT_EQ(judge(shared, 6, l_shared * 7), 1.0);
+    EXPECT_EQ(judge(shared, 6, l_shared / 999999999), 1.0);
 }
 
 }  // namespace
