@@ -111,6 +111,22 @@ std::string solve_to_text(const ze::Model& model, std::string_view request_text)
     return text;
 }
 
+// The typed input map of a typed input list: each entry {"value", "unit": ""}.
+Value typed_input_map_of(const TypedInputList& list) {
+    Value map = Value::object();
+    ze::json::Object& members = map.as_object();
+    members.reserve(list.size());
+    for (const TypedInput& given : list) {
+        Value entry = Value::object();
+        ze::json::Object& entry_members = entry.as_object();
+        entry_members.reserve(2);
+        entry_members.emplace_back("value", given.value);
+        entry_members.emplace_back("unit", Value::string(std::string()));
+        members.emplace_back(std::string(given.symbol), std::move(entry));
+    }
+    return map;
+}
+
 using Clock = std::chrono::steady_clock;
 
 double milliseconds_since(Clock::time_point start) {
@@ -125,12 +141,23 @@ double milliseconds_since(Clock::time_point start) {
 // figures. An outcome whose text would not read back as the very same
 // outcome (see ze::outcome_reads_back_as_is) goes the way of the text, so
 // every result reads as that text does.
-ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& form, Value typed_inputs,
+//
+// The typed inputs come as the form's map or as a request's list (whose map
+// the text road builds when it needs one).
+const Value& typed_map(const Value& typed_inputs, std::optional<Value>&) { return typed_inputs; }
+const Value& typed_map(const TypedInputList& typed_inputs, std::optional<Value>& built) {
+    if (!built) built = typed_input_map_of(typed_inputs);
+    return *built;
+}
+
+template <class TypedInputs>
+ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& form, const TypedInputs& typed_inputs,
                                   const ReadRequest& read, std::string request_text, Clock::time_point start) {
+    std::optional<Value> built;
     const ze::Model& model = entry.model();
     const ModelData* data = model_data(entry.id);
     if (!read.error.empty())
-        return read_back_text(unrecognized_request_text(read.error), form, data, typed_inputs,
+        return read_back_text(unrecognized_request_text(read.error), form, data, typed_map(typed_inputs, built),
                               milliseconds_since(start), std::move(request_text));
     SolvedRequest solved = solve_read_request(model, read.request);
 
@@ -154,11 +181,11 @@ ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& f
         // As a writer that fails: the empty text reads back as
         // INTERNAL_ERROR, and the outcome is not kept for the figures.
         ze::last_solved_slot().reset();
-        return read_back_text("", form, data, typed_inputs, milliseconds_since(start),
+        return read_back_text("", form, data, typed_map(typed_inputs, built), milliseconds_since(start),
                               std::move(request_text));
     }
     keep_for_figures(solved, read.request);
-    return read_back_text(text, form, data, typed_inputs, milliseconds_since(start),
+    return read_back_text(text, form, data, typed_map(typed_inputs, built), milliseconds_since(start),
                           std::move(request_text));
 }
 
@@ -232,7 +259,7 @@ ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
     FormRequest request = build_form_request(form);
     const Clock::time_point start = Clock::now();
     const ReadRequest read = read_request(request.text);
-    return solve_and_read_back(entry, ReadBackForm::of(form), std::move(request.typed_inputs), read,
+    return solve_and_read_back(entry, ReadBackForm::of(form), request.typed_inputs, read,
                                std::move(request.text), start);
 }
 
@@ -295,15 +322,14 @@ const CapabilityForm* kept_form(const ze::Model& model, const ModelData* data, s
 
 }  // namespace
 
-Value typed_request_inputs(std::span<const FormField> fields, const Value& request) {
-    Value map = Value::object();
+TypedInputList typed_request_input_list(std::span<const FormField> fields, const Value& request) {
+    TypedInputList list;
     const Value* inputs = request.find("inputs");
-    if (inputs == nullptr || !(inputs->is_object() || inputs->is_array())) return map;
-    ze::json::Object& members = map.as_object();
-    members.reserve(inputs->size());
+    if (inputs == nullptr || !(inputs->is_object() || inputs->is_array())) return list;
+    list.reserve(inputs->size());
     // A repeated name keeps its first place and takes the later value, as
     // Value::set does; the index keeps that linear for requests with very
-    // many inputs (100,000 names would otherwise take seconds). Small maps
+    // many inputs (100,000 names would otherwise take seconds). Small lists
     // are searched in place.
     constexpr size_t linear_limit = 16;
     std::unordered_map<std::string_view, size_t> place;
@@ -323,23 +349,18 @@ Value typed_request_inputs(std::span<const FormField> fields, const Value& reque
         } else {
             value = given;
         }
-        Value entry = Value::object();
-        ze::json::Object& entry_members = entry.as_object();
-        entry_members.reserve(2);
-        entry_members.emplace_back("value", std::move(value));
-        entry_members.emplace_back("unit", Value::string(std::string()));
         if (inputs->size() <= linear_limit) {
-            for (ze::json::Member& member : members)
-                if (member.first == name) {
-                    member.second = std::move(entry);
+            for (TypedInput& entry : list)
+                if (entry.symbol == name) {
+                    entry.value = std::move(value);
                     return;
                 }
-            members.emplace_back(name, std::move(entry));
+            list.push_back(TypedInput{name, std::move(value)});
             return;
         }
-        const auto [at, fresh] = place.try_emplace(name, members.size());
-        if (fresh) members.emplace_back(name, std::move(entry));
-        else members[at->second].second = std::move(entry);
+        const auto [at, fresh] = place.try_emplace(name, list.size());
+        if (fresh) list.push_back(TypedInput{name, std::move(value)});
+        else list[at->second].value = std::move(value);
     };
     if (inputs->is_object()) {
         for (const auto& [name, value] : inputs->as_object()) add(name, value);
@@ -348,7 +369,11 @@ Value typed_request_inputs(std::span<const FormField> fields, const Value& reque
             if (item.is_array() && item.size() >= 2 && item.as_array()[0].is_string())
                 add(item.as_array()[0].as_string(), item.as_array()[1]);
     }
-    return map;
+    return list;
+}
+
+Value typed_request_inputs(std::span<const FormField> fields, const Value& request) {
+    return typed_input_map_of(typed_request_input_list(fields, request));
 }
 
 // A JSON request reads back with the form of its key (when the model has
@@ -366,7 +391,7 @@ ComputeResult run_json_request(const ModelEntry& entry, std::string_view request
         if (key != nullptr) frame.key = *key;
         if (form != nullptr) frame.fields = form->fields;
         if (const std::string* target = string_member(request, "target")) frame.target = *target;
-        return solve_and_read_back(entry, frame, typed_request_inputs(frame.fields, request), read,
+        return solve_and_read_back(entry, frame, typed_request_input_list(frame.fields, request), read,
                                    std::string(request_text), start);
     } catch (...) {
         return stopped_result();

@@ -80,6 +80,8 @@ ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form);
 // they are; a repeated name keeps its first place and takes the later value.
 // No units: a request text carries its unit inside the value.
 ze::json::Value typed_request_inputs(std::span<const FormField> fields, const ze::json::Value& request);
+// The same entries as a list, in the same order (see TypedInputList).
+TypedInputList typed_request_input_list(std::span<const FormField> fields, const ze::json::Value& request);
 
 // A request text as a tool or test writes it, e.g.
 //     {"key": "mobius", "inputs": {"n": "30"}}

@@ -197,8 +197,20 @@ class RowSource final : public ze::ExplainSource {
 public:
     RowSource(const std::vector<ValueTriple>& triples, const Value& typed_inputs)
         : triples_(triples), inputs_(typed_inputs.is_object() ? &typed_inputs : nullptr) {}
+    RowSource(const std::vector<ValueTriple>& triples, const TypedInputList& typed_inputs)
+        : triples_(triples), inputs_(nullptr), input_list_(&typed_inputs) {}
 
     std::optional<ze::ExplainEntry> input(std::string_view name) const override {
+        if (input_list_ != nullptr) {
+            // As the map's entry {"value": value, "unit": ""}: no unit.
+            for (const TypedInput& given : *input_list_)
+                if (given.symbol == name) {
+                    ze::ExplainEntry out;
+                    out.value = &given.value;
+                    return out;
+                }
+            return std::nullopt;
+        }
         const Value* entry = inputs_ != nullptr ? inputs_->find(name) : nullptr;
         if (entry == nullptr) return std::nullopt;
         ze::ExplainEntry out;
@@ -234,11 +246,13 @@ public:
 private:
     const std::vector<ValueTriple>& triples_;
     const Value* inputs_;
+    const TypedInputList* input_list_ = nullptr;
     mutable std::forward_list<std::string> units_;  // stable places for the entries' unit views
 };
 
+template <class TypedInputs>
 std::optional<std::string> fill_explanation(const Explain& ex, const std::vector<ValueTriple>& triples,
-                                            const Value& typed_inputs) {
+                                            const TypedInputs& typed_inputs) {
     const RowSource source(triples, typed_inputs);
     for (const std::optional<std::string>* templ : {&ex.standard, &ex.short_text}) {
         if (!*templ || (*templ)->empty()) continue;
@@ -269,8 +283,10 @@ void give_back_triples(ze::Outcome& outcome, std::vector<ValueTriple>& triples) 
 
 // The solved part of a read-back: rows, headline, assumptions and the
 // explanation, from the outcome's triples.
+template <class TypedInputs>
 void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::string_view name,
-                 std::string_view equation, const ReadBackForm& form, const ModelData* data, const Value& typed_inputs) {
+                 std::string_view equation, const ReadBackForm& form, const ModelData* data,
+                 const TypedInputs& typed_inputs) {
     const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
     result.rows.reserve(triples.size());
     for (ValueTriple& triple : triples) {
@@ -350,8 +366,12 @@ ComputeResult read_back_in_place(Value& outcome, const CapabilityForm& form, con
                      true);
 }
 
-ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              const Value& typed_inputs, double elapsed_ms, std::string request_text) {
+namespace {
+
+template <class TypedInputs>
+ComputeResult read_back_outcome_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
+                                      const TypedInputs& typed_inputs, double elapsed_ms,
+                                      std::string request_text) {
     ComputeResult result;
     result.code = outcome.outcome;
     result.solved = result.code == "SOLVED";
@@ -371,6 +391,18 @@ ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, co
     } give_back{outcome, triples};
     read_solved(result, triples, outcome.name, outcome.equation, form, data, typed_inputs);
     return result;
+}
+
+}  // namespace
+
+ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
+                              const Value& typed_inputs, double elapsed_ms, std::string request_text) {
+    return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
+}
+
+ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
+                              const TypedInputList& typed_inputs, double elapsed_ms, std::string request_text) {
+    return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
 }
 
 ComputeResult read_back_outcome(std::string_view outcome_text, const CapabilityForm& form,

@@ -162,6 +162,58 @@ TEST(ComputeBridge, JsonRequestsGiveRowsHeadlineAssumptionsAndExplanation) {
     }
 }
 
+// The typed input list is the typed input map without an object per entry:
+// the same names in the same places, the same values, a repeated name in its
+// first place with the later value, blank texts left out; beyond 16 names
+// the repeats are found through an index rather than in place.
+TEST(ComputeRequest, TypedInputListHoldsTheEntriesOfTheTypedInputMap) {
+    FormField flag = field("f", "");
+    flag.input_type = "boolean";
+    const std::vector<FormField> fields = {field("a", ""), flag};
+    // Pairs, so the repeats reach the list as they stand.
+    std::string many = R"({"inputs":[)";
+    for (int i = 0; i < 20; ++i) many += "[\"k" + std::to_string(i) + "\",\"" + std::to_string(i) + "\"],";
+    many += R"(["k3"," +007 "],["k19"," "],["f","TRUE"]]})";
+    const std::vector<std::string> requests = {
+        R"({"inputs":{"a":" +007 ","f":"true","b":"1e3","c":[1,"x"],"d":null}})",
+        R"({"inputs":{"a":"1","b":"2","a":"-000"}})",
+        R"({"inputs":[["a","3"],["a"," "],["f","False"],[5,"1"],"x",["b"]]})",
+        R"({"inputs":{"a":"   ","b":""}})",
+        R"({"inputs":"a=1"})",
+        R"({"key":"mobius"})",
+        many,
+    };
+    for (const std::string& text : requests) {
+        SCOPED_TRACE(text);
+        const ze::json::Result parsed = ze::json::parse(text);
+        ASSERT_TRUE(parsed.ok());
+        const Value map = typed_request_inputs(fields, parsed.value);
+        const TypedInputList list = typed_request_input_list(fields, parsed.value);
+        ASSERT_EQ(map.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const ze::json::Member& entry = map.as_object()[i];
+            EXPECT_EQ(entry.first, list[i].symbol);
+            EXPECT_EQ(ze::json::write(*entry.second.find("value")), ze::json::write(list[i].value));
+            EXPECT_EQ(*entry.second.find("unit"), Value::string(""));
+        }
+    }
+    // The values themselves, for the request with every kind of input.
+    const ze::json::Result parsed = ze::json::parse(requests[0]);
+    const TypedInputList list = typed_request_input_list(fields, parsed.value);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(ze::json::write(list[0].value), "7");
+    EXPECT_EQ(ze::json::write(list[1].value), "true");
+    EXPECT_EQ(ze::json::write(list[2].value), "1000.0");
+    EXPECT_EQ(ze::json::write(list[3].value), R"([1,"x"])");
+    EXPECT_EQ(ze::json::write(list[4].value), "null");
+    const TypedInputList repeated = typed_request_input_list(fields, ze::json::parse(many).value);
+    ASSERT_EQ(repeated.size(), 21u);
+    EXPECT_EQ(repeated[3].symbol, "k3");
+    EXPECT_EQ(ze::json::write(repeated[3].value), "7");
+    EXPECT_EQ(repeated[19].symbol, "k19");
+    EXPECT_EQ(ze::json::write(repeated[19].value), "19");
+}
+
 // A request may carry any number of inputs. Typing them for the explanation
 // once went through a linear lookup per name, so 100,000 distinct names took
 // over ten seconds before the solver even saw the request. The bound is a

@@ -350,9 +350,11 @@ private:
             out = Value::object(std::move(members));
             return true;
         }
-        // The one object at the top (a request, an outcome) is given room
-        // for a few members at once instead of growing one by one.
-        if (depth == 1) members.reserve(4);
+        // The object at the top (a request, an outcome) and those right
+        // inside it (a request's inputs) are given room for a few members at
+        // once instead of growing one by one; deeper objects, which may be
+        // many, grow as they fill.
+        if (depth <= 2) members.reserve(4);
         while (true) {
             if (peek() != '"') return fail(pos_, "expected string key");
             std::string key;
