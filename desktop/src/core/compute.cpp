@@ -111,6 +111,14 @@ std::string solve_to_text(const ze::Model& model, std::string_view request_text)
     return text;
 }
 
+// The text without its white space at both ends; a text that starts and
+// ends with a visible ASCII character (no white space) is taken as it is.
+std::string_view trimmed_text(std::string_view text) {
+    const auto visible = [](char c) { return c > ' ' && c < '\x7f'; };
+    if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
+    return ze::strip_white_space(text);
+}
+
 // The typed input map of a typed input list: each entry {"value", "unit": ""}.
 Value typed_input_map_of(const TypedInputList& list) {
     Value map = Value::object();
@@ -343,7 +351,7 @@ TypedInputList typed_request_input_list(std::span<const FormField> fields, const
             }
         Value value;
         if (given.is_string()) {
-            const std::string_view trimmed = ze::strip_white_space(given.as_string());
+            const std::string_view trimmed = trimmed_text(given.as_string());
             if (trimmed.empty()) return;
             value = typed_input_value(trimmed, input_type);
         } else {

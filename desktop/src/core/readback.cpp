@@ -27,8 +27,17 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool all_of_chars(std::string_view s, std::string_view allowed) {
-    return s.find_first_not_of(allowed) == std::string_view::npos;
+bool all_digits(std::string_view s) {
+    for (const char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Digits, signs, '.', 'e' and 'E' only.
+bool all_decimal_chars(std::string_view s) {
+    for (const char c : s)
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return false;
+    return true;
 }
 
 }  // namespace
@@ -40,14 +49,14 @@ Value typed_input_value(std::string_view t, std::string_view input_type) {
     }
     const bool signed_text = !t.empty() && (t[0] == '+' || t[0] == '-');
     const std::string_view rest = signed_text ? t.substr(1) : t;
-    if (!rest.empty() && all_of_chars(rest, "0123456789")) {
+    if (!rest.empty() && all_digits(rest)) {
         // "+007" -> 7, "-000" -> -0: the digits without leading zeros.
         const size_t first = rest.find_first_not_of('0');
         std::string digits = first == std::string_view::npos ? std::string("0") : std::string(rest.substr(first));
         if (t[0] == '-') digits.insert(digits.begin(), '-');
         return Value::number_text(std::move(digits));
     }
-    if (!rest.empty() && all_of_chars(rest, "0123456789+-.eE") &&
+    if (!rest.empty() && all_decimal_chars(rest) &&
         ((rest[0] >= '0' && rest[0] <= '9') || rest[0] == '.')) {
         const std::optional<double> x = ze::parse_float_text(t);
         if (x && std::isfinite(*x)) return Value::from_double(*x);

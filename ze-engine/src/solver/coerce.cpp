@@ -442,6 +442,21 @@ std::string whole_number_text(double x) {
     return n > 0 && static_cast<size_t>(n) < sizeof buf ? std::string(buf, static_cast<size_t>(n)) : float_repr(x);
 }
 
+// A text that is only an optional ASCII sign and at most 18 digits, read
+// into `n`: the common input, read as the general path below reads it
+// (nothing to trim, no separators, no overflow) without copying the text.
+bool plain_small_integer(std::string_view t, int64_t& n) {
+    const size_t first = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+    if (t.size() <= first || t.size() - first > 18) return false;
+    int64_t value = 0;
+    for (size_t k = first; k < t.size(); ++k) {
+        if (!ascii_digit(t[k])) return false;
+        value = value * 10 + (t[k] - '0');
+    }
+    n = t[0] == '-' ? -value : value;
+    return true;
+}
+
 CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
     int64_t n = 0;
     bool have = false;
@@ -449,6 +464,8 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
         return CoerceAnswer::refuse(who_prefix(spec) + "expected a whole number, got " + bool_text(v.as_bool()));
     if (v.kind() == InputValue::Kind::Int) {
         n = v.as_int();
+        have = true;
+    } else if (v.kind() == InputValue::Kind::Text && plain_small_integer(v.as_text(), n)) {
         have = true;
     } else if (v.kind() == InputValue::Kind::Text) {
         const std::string t = replace_minus_sign(trim_white_space(v.as_text()));

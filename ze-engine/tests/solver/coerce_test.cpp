@@ -109,6 +109,31 @@ TEST(CoerceInteger, ReadsWholeNumbersAndRefusesTheRest) {
 
 // The bound as the pack writes it, the value with every digit: a value just
 // past a bound of 10^15 must not read as 1e+15.
+// Plain digit texts, the common input, around the 18-digit edge past which
+// a text may not fit in 64 bits, and with the signs, zeros and blanks the
+// general reading handles.
+TEST(CoerceInteger, PlainDigitTextsReadExactlyUpToSixtyFourBits) {
+    const Row rows[] = {
+        {"integer", R"("0")", "0"},
+        {"integer", R"("-0")", "0"},
+        {"integer", R"("+007")", "7"},
+        {"integer", R"("-42")", "-42"},
+        {"integer", R"("999999999999999999")", "999999999999999999"},
+        {"integer", R"("-999999999999999999")", "-999999999999999999"},
+        {"integer", R"("1000000000000000000")", "1000000000000000000"},
+        {"integer", R"("000000000000000000000000000005")", "5"},
+        {"integer", R"("9223372036854775807")", "9223372036854775807"},
+        {"integer", R"("-9223372036854775809")", "!x: too small (at least -9223372036854775808)"},
+        {"integer", R"("99999999999999999999")", "!x: too large (at most 9223372036854775807)"},
+        {"integer", R"("+")", "!x: '+' is not a number"},
+        {"integer", R"("-")", "!x: '-' is not a number"},
+        {"integer", R"("+-5")", "!x: '+-5' is not a number"},
+        {"integer", R"("5 ")", "5"},
+        {"integer", R"("12a")", "!x: '12a' is not a number"},
+    };
+    run_rows(rows, std::size(rows), spec_of("integer"));
+}
+
 TEST(CoerceInteger, BoundsUseThePackTextAndTheExactValue) {
     InputSpec s = spec_of("integer", "n");
     s.min = Bound{-1000000000000000.0, "-1000000000000000"};
