@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,10 +74,14 @@ ze::PyValue inputs_dict(const ze::CoercedInputs& inputs) {
 }  // namespace
 
 const ProcedureSpec* find_procedure_spec(std::string_view key) {
-    for (const Entry& e : kProcedures) {
-        if (e.key == key) return e.spec;
-    }
-    return nullptr;
+    // Every request looks its procedure up: by hash, not along the list.
+    static const std::unordered_map<std::string_view, const ProcedureSpec*> index = [] {
+        std::unordered_map<std::string_view, const ProcedureSpec*> keys;
+        for (const Entry& e : kProcedures) keys.try_emplace(e.key, e.spec);
+        return keys;
+    }();
+    const auto found = index.find(key);
+    return found != index.end() ? found->second : nullptr;
 }
 
 std::span<const std::string_view> procedure_keys() { return kKeys; }
