@@ -135,6 +135,7 @@ private:
     std::vector<size_t>* offsets_ = nullptr;  // where value starts go, when asked for
     size_t pos_ = 0;
     size_t scan_left_ = in_.size();  // what reserve_rest may still read
+    bool top_is_object_ = false;     // the value at the top is an object
     std::optional<ParseError> error_;
 
     // Keeps the first error; callers return false straight after.
@@ -350,11 +351,12 @@ private:
             out = Value::object(std::move(members));
             return true;
         }
-        // The object at the top (a request, an outcome) and those right
-        // inside it (a request's inputs) are given room for a few members at
-        // once instead of growing one by one; deeper objects, which may be
-        // many, grow as they fill.
-        if (depth <= 2) members.reserve(4);
+        // The object at the top (a request, an outcome) and the objects that
+        // are its members (a request's inputs) are given room for a few
+        // members at once instead of growing one by one; other objects, which
+        // may be many (a list of millions), grow as they fill.
+        if (depth == 1) top_is_object_ = true;
+        if (depth == 1 || (depth == 2 && top_is_object_)) members.reserve(4);
         while (true) {
             if (peek() != '"') return fail(pos_, "expected string key");
             std::string key;
