@@ -81,13 +81,13 @@ bool key_less(const VertexKey& a, const VertexKey& b, Ties ties) {
 // ---- Reading ----------------------------------------------------------------
 
 uint32_t add_vertex(Graph& g, const PyValue& name) {
-    const auto [it, fresh] = g.index.emplace(std::string(name.str_view()), static_cast<uint32_t>(g.names.size()));
-    if (fresh) {
-        g.names.push_back(name);
-        g.neighbours.emplace_back();
-        g.weights.emplace_back();
-    }
-    return it->second;
+    if (const auto it = g.index.find(name.str_view()); it != g.index.end()) return it->second;
+    const auto id = static_cast<uint32_t>(g.names.size());
+    g.index.emplace(std::string(name.str_view()), id);
+    g.names.push_back(name);
+    g.neighbours.emplace_back();
+    g.weights.emplace_back();
+    return id;
 }
 
 uint64_t pair_id(uint32_t u, uint32_t v) { return (static_cast<uint64_t>(u) << 32) | v; }
@@ -97,7 +97,7 @@ PyValue str_value(std::string_view text) { return ze::py_str_from(text); }
 }  // namespace
 
 std::optional<uint32_t> Graph::find(std::string_view name) const {
-    const auto it = index.find(std::string(name));
+    const auto it = index.find(name);
     if (it == index.end()) return std::nullopt;
     return it->second;
 }
@@ -107,7 +107,96 @@ ze::PyResult trimmed_name(const PyValue& value) {
     return ze::str_strip(text, {});
 }
 
+namespace {
+
+// The edges already seen, as (u, v) pairs present in u's neighbour list: a
+// bit table for the vertices a graph may have, a hash set beyond them (a
+// list that is refused for its size once read).
+class PairSet {
+public:
+    bool contains(uint32_t u, uint32_t v) const {
+        if (u < kTable && v < kTable) return !bits_.empty() && (bits_[u * kWords + v / 64] >> (v % 64) & 1u) != 0;
+        return beyond_.count(pair_id(u, v)) != 0;
+    }
+    void insert(uint32_t u, uint32_t v) {
+        if (u < kTable && v < kTable) {
+            if (bits_.empty()) bits_.assign(kTable * kWords, 0);
+            bits_[u * kWords + v / 64] |= uint64_t{1} << (v % 64);
+        } else {
+            beyond_.insert(pair_id(u, v));
+        }
+    }
+
+private:
+    static constexpr uint32_t kTable = 512, kWords = kTable / 64;
+    std::vector<uint64_t> bits_;
+    std::unordered_set<uint64_t> beyond_;
+};
+
+// Whether a name needs no strip(): its first and last bytes are printable
+// ASCII other than the space, which no white space can be.
+bool is_stripped(std::string_view s) {
+    const auto plain = [](char c) { return c > ' ' && c < 0x7F; };
+    return !s.empty() && plain(s.front()) && plain(s.back());
+}
+
+// Whether every entry is a tuple of two or three items whose first two are
+// strs, as the request's edge lists are: these are read without the
+// runtime's generic item access, to the same graph.
+bool is_plain_edge_list(const PyValue& edges) {
+    if (!edges.is_list()) return false;
+    for (const PyValue& e : edges.as_list().items) {
+        if (!e.is_tuple()) return false;
+        const std::vector<PyValue>& items = e.as_tuple().items;
+        if (items.size() < 2 || items.size() > 3 || !items[0].is_str() || !items[1].is_str()) return false;
+    }
+    return true;
+}
+
+// The reader on such a list.
+ze::PyResultOf<Graph> read_plain_edges(const std::vector<PyValue>& entries, bool directed, bool weighted) {
+    if (!weighted) {
+        for (const PyValue& e : entries)
+            if (e.as_tuple().items.size() == 3) return ze::value_error(kWeightMessage);
+    }
+    Graph g;
+    g.directed = directed;
+    PairSet stored;
+    const auto name_of = [](const PyValue& v) -> ze::PyResult {
+        return is_stripped(v.str_view()) ? v : trimmed_name(v);
+    };
+    for (const PyValue& e : entries) {
+        const std::vector<PyValue>& items = e.as_tuple().items;
+        const PyValue u_name = PY_TRY(name_of(items[0]));
+        const PyValue v_name = PY_TRY(name_of(items[1]));
+        const std::string_view u_text = u_name.str_view(), v_text = v_name.str_view();
+        if (u_text == v_text) return ze::value_error("self-loop at " + std::string(u_text) + ": simple graphs only");
+        const uint32_t u = add_vertex(g, u_name);
+        const uint32_t v = add_vertex(g, v_name);
+        if (stored.contains(u, v) || (!directed && stored.contains(v, u))) {
+            return ze::value_error("the edge " + std::string(u_text) + "-" + std::string(v_text) + " is given twice");
+        }
+        double w = 1.0;
+        if (items.size() == 3) w = PY_TRY(ze::py_to_float(PY_TRY(ze::builtin_float(items[2]))));
+        g.neighbours[u].push_back(v);
+        g.weights[u].push_back(w);
+        stored.insert(u, v);
+        if (!directed) {
+            g.neighbours[v].push_back(u);
+            g.weights[v].push_back(w);
+            stored.insert(v, u);
+        }
+        ++g.edge_count;
+    }
+    if (g.size() == 0) return ze::value_error("the graph has no edges");
+    if (g.size() > kMaxVertices) return ze::value_error("at most 400 vertices");
+    return g;
+}
+
+}  // namespace
+
 ze::PyResultOf<Graph> read_edges(const PyValue& edges, bool directed, bool weighted) {
+    if (is_plain_edge_list(edges)) return read_plain_edges(edges.as_list().items, directed, weighted);
     const std::vector<PyValue> entries = PY_TRY(ze::py_iter(edges));
     if (!weighted) {
         // Every entry is measured before any is read, so a weight anywhere
@@ -398,17 +487,23 @@ ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(
 }
 
 uint32_t TextForest::add(std::string_view text) {
-    const auto [it, fresh] = ids_.emplace(std::string(text), static_cast<uint32_t>(texts_.size()));
-    if (fresh) {
-        texts_.emplace_back(text);
-        parent_.push_back(it->second);
-    }
-    return it->second;
+    if (const auto it = ids_.find(text); it != ids_.end()) return it->second;
+    const auto id = static_cast<uint32_t>(texts_.size());
+    ids_.emplace(std::string(text), id);
+    texts_.emplace_back(text);
+    parent_.push_back(id);
+    return id;
 }
 
 uint32_t TextForest::find_root(uint32_t x) const {
-    while (parent_[x] != x) x = parent_[x];
-    return x;
+    uint32_t root = x;
+    while (parent_[root] != root) root = parent_[root];
+    while (parent_[x] != root) {
+        const uint32_t up = parent_[x];
+        parent_[x] = root;
+        x = up;
+    }
+    return root;
 }
 
 uint32_t TextForest::find_root_halving(uint32_t x) {

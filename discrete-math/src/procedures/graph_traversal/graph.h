@@ -46,11 +46,18 @@ namespace dm::graph {
 // The reader's vertex limit.
 inline constexpr std::size_t kMaxVertices = 400;
 
+// A hash of texts that also takes string_views, so a lookup makes no copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using TextIndex = std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>>;
+
 struct Graph {
     std::vector<ze::PyValue> names;                   // strs, in order of first appearance
     std::vector<std::vector<uint32_t>> neighbours;    // in the order their edges were read
     std::vector<std::vector<double>> weights;         // parallel to neighbours
-    std::unordered_map<std::string, uint32_t> index;  // name text -> vertex
+    TextIndex index;                                  // name text -> vertex
     bool directed = false;
     std::size_t edge_count = 0;  // edges read (an undirected edge once); 0 when made from a dict
 
@@ -148,9 +155,11 @@ ze::PyResult bfs_from(const ze::PyValue& graph, const ze::PyValue& source);
 ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(const ze::PyValue& edges);
 
 // A union-find over texts, a text becoming its own root when first looked
-// up (the parent dict's setdefault). find_root follows every link up to the
-// root; find_root_halving links each visited text to its grandparent on the
-// way. Neither counts a work step: they only look up and compare.
+// up (the parent dict's setdefault). find_root finds the root and then links
+// every text on the way straight to it; find_root_halving links each visited
+// text to its grandparent on the way. Either way each set keeps its root, so
+// the roots, and all that is decided from them, are those of following
+// every link. Neither counts a work step: they only look up and compare.
 class TextForest {
 public:
     uint32_t add(std::string_view text);  // the text's id, added as its own root when new
@@ -162,8 +171,8 @@ public:
 
 private:
     std::vector<std::string> texts_;  // in order of first lookup
-    std::vector<uint32_t> parent_;
-    std::unordered_map<std::string, uint32_t> ids_;
+    mutable std::vector<uint32_t> parent_;  // find_root shortens paths; no root changes
+    TextIndex ids_;
 };
 
 // ---- Small shared pieces of the procedures ----------------------------------
