@@ -745,9 +745,10 @@ bool read_edge_piece(std::string_view p, EdgeWords& out) {
 }
 
 // The edges of a text of plain bytes, split at "," and ";" with the pieces
-// that hold only white space left out; none when some byte is not plain or
-// some piece is no edge, which the pattern module then reads (and words).
-std::optional<std::vector<EdgeWords>> read_plain_edge_text(std::string_view text) {
+// that hold only white space left out; none when some byte is not plain,
+// some piece is no edge or there are more than `most` pieces, which the
+// count and the pattern module then find (and word).
+std::optional<std::vector<EdgeWords>> read_plain_edge_text(std::string_view text, size_t most) {
     for (const char c : text)
         if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return std::nullopt;
     std::vector<EdgeWords> out;
@@ -762,7 +763,7 @@ std::optional<std::vector<EdgeWords>> read_plain_edge_text(std::string_view text
         piece = piece.substr(a, b - a);
         if (!piece.empty()) {
             EdgeWords e;
-            if (!read_edge_piece(piece, e)) return std::nullopt;
+            if (out.size() == most || !read_edge_piece(piece, e)) return std::nullopt;
             out.push_back(e);
         }
         start = end + 1;
@@ -780,13 +781,14 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
             return out;
         }
     }
-    if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
-        out.refusal = too_many_edges(spec, pieces);
-        return out;
-    }
-    if (std::optional<std::vector<EdgeWords>> words = read_plain_edge_text(text)) {
+    // A text that the byte reader reads whole has no more pieces than edges.
+    if (std::optional<std::vector<EdgeWords>> words = read_plain_edge_text(text, kMaxGraphEdges)) {
         out.words = std::move(*words);
         out.plain = true;
+        return out;
+    }
+    if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
+        out.refusal = too_many_edges(spec, pieces);
         return out;
     }
     const PyResult sep = re_compile("[;,]\\s*", 0);
