@@ -3,6 +3,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -752,6 +753,8 @@ std::optional<std::vector<EdgeWords>> read_plain_edge_text(std::string_view text
     for (const char c : text)
         if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return std::nullopt;
     std::vector<EdgeWords> out;
+    const auto separators = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == ',' || c == ';'; }));
+    out.reserve(std::min(separators + 1, most));
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = start;

@@ -153,6 +153,50 @@ bool is_plain_edge_list(const PyValue& edges) {
     return true;
 }
 
+// The vertex of each str already read, by the str's payload: a name that
+// recurs as one shared str is found without hashing its text again.
+class SeenStrs {
+public:
+    std::optional<uint32_t> find(const PyValue& s) const {
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t i = slot_of(s.payload());; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].key == nullptr) return std::nullopt;
+            if (slots_[i].key == s.payload()) return slots_[i].vertex;
+        }
+    }
+    void insert(const PyValue& s, uint32_t vertex) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        std::size_t i = slot_of(s.payload());
+        while (slots_[i].key != nullptr) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {s.payload(), vertex};
+        ++count_;
+        kept_.push_back(s);  // the payload stays alive, so its address is not reused
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        uint32_t vertex = 0;
+    };
+    std::size_t slot_of(const void* p) const {
+        const auto x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(x >> 32) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        for (const Slot& s : old) {
+            if (s.key == nullptr) continue;
+            std::size_t i = slot_of(s.key);
+            while (slots_[i].key != nullptr) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    std::vector<PyValue> kept_;
+};
+
 // The reader on such a list.
 ze::PyResultOf<Graph> read_plain_edges(const std::vector<PyValue>& entries, bool directed, bool weighted) {
     if (!weighted) {
@@ -162,17 +206,21 @@ ze::PyResultOf<Graph> read_plain_edges(const std::vector<PyValue>& entries, bool
     Graph g;
     g.directed = directed;
     PairSet stored;
-    const auto name_of = [](const PyValue& v) -> ze::PyResult {
-        return is_stripped(v.str_view()) ? v : trimmed_name(v);
+    SeenStrs seen;
+    // The vertex of an entry's item, with the item's text stripped.
+    const auto vertex_of = [&](const PyValue& item) -> ze::PyResultOf<uint32_t> {
+        if (const std::optional<uint32_t> known = seen.find(item)) return *known;
+        const PyValue name = is_stripped(item.str_view()) ? item : PY_TRY(trimmed_name(item));
+        const uint32_t v = add_vertex(g, name);
+        seen.insert(item, v);
+        return v;
     };
     for (const PyValue& e : entries) {
         const std::vector<PyValue>& items = e.as_tuple().items;
-        const PyValue u_name = PY_TRY(name_of(items[0]));
-        const PyValue v_name = PY_TRY(name_of(items[1]));
-        const std::string_view u_text = u_name.str_view(), v_text = v_name.str_view();
-        if (u_text == v_text) return ze::value_error("self-loop at " + std::string(u_text) + ": simple graphs only");
-        const uint32_t u = add_vertex(g, u_name);
-        const uint32_t v = add_vertex(g, v_name);
+        const uint32_t u = PY_TRY(vertex_of(items[0]));
+        const uint32_t v = PY_TRY(vertex_of(items[1]));
+        const std::string_view u_text = g.name(u), v_text = g.name(v);
+        if (u == v) return ze::value_error("self-loop at " + std::string(u_text) + ": simple graphs only");
         if (stored.contains(u, v) || (!directed && stored.contains(v, u))) {
             return ze::value_error("the edge " + std::string(u_text) + "-" + std::string(v_text) + " is given twice");
         }
