@@ -109,26 +109,40 @@ ze::PyResult trimmed_name(const PyValue& value) {
 
 namespace {
 
-// The edges already seen, as (u, v) pairs present in u's neighbour list: a
-// bit table for the vertices a graph may have, a hash set beyond them (a
-// list that is refused for its size once read).
+// The edges already seen: (u, v) is present exactly when v is in u's
+// neighbour list. Short lists are searched; once some list grows long, a bit
+// table is made from the lists for the vertices a graph may have, with a
+// hash set beyond them (a list that is refused for its size once read).
 class PairSet {
 public:
-    bool contains(uint32_t u, uint32_t v) const {
-        if (u < kTable && v < kTable) return !bits_.empty() && (bits_[u * kWords + v / 64] >> (v % 64) & 1u) != 0;
+    explicit PairSet(const Graph& g) : g_(g) {}
+    bool contains(uint32_t u, uint32_t v) {
+        if (bits_.empty()) {
+            const std::vector<uint32_t>& row = g_.neighbours[u];
+            if (row.size() < kSearched) return std::find(row.begin(), row.end(), v) != row.end();
+            build();
+        }
+        if (u < kTable && v < kTable) return (bits_[u * kWords + v / 64] >> (v % 64) & 1u) != 0;
         return beyond_.count(pair_id(u, v)) != 0;
     }
-    void insert(uint32_t u, uint32_t v) {
-        if (u < kTable && v < kTable) {
-            if (bits_.empty()) bits_.assign(kTable * kWords, 0);
-            bits_[u * kWords + v / 64] |= uint64_t{1} << (v % 64);
-        } else {
-            beyond_.insert(pair_id(u, v));
-        }
+    // Called once the pair is in u's list.
+    void inserted(uint32_t u, uint32_t v) {
+        if (!bits_.empty()) put(u, v);
     }
 
 private:
+    static constexpr std::size_t kSearched = 16;
     static constexpr uint32_t kTable = 512, kWords = kTable / 64;
+    void put(uint32_t u, uint32_t v) {
+        if (u < kTable && v < kTable) bits_[u * kWords + v / 64] |= uint64_t{1} << (v % 64);
+        else beyond_.insert(pair_id(u, v));
+    }
+    void build() {
+        bits_.assign(kTable * kWords, 0);
+        for (uint32_t u = 0; u < g_.size(); ++u)
+            for (const uint32_t v : g_.neighbours[u]) put(u, v);
+    }
+    const Graph& g_;
     std::vector<uint64_t> bits_;
     std::unordered_set<uint64_t> beyond_;
 };
@@ -205,7 +219,7 @@ ze::PyResultOf<Graph> read_plain_edges(const std::vector<PyValue>& entries, bool
     }
     Graph g;
     g.directed = directed;
-    PairSet stored;
+    PairSet stored(g);
     SeenStrs seen;
     // The vertex of an entry's item, with the item's text stripped.
     const auto vertex_of = [&](const PyValue& item) -> ze::PyResultOf<uint32_t> {
@@ -228,11 +242,11 @@ ze::PyResultOf<Graph> read_plain_edges(const std::vector<PyValue>& entries, bool
         if (items.size() == 3) w = PY_TRY(ze::py_to_float(PY_TRY(ze::builtin_float(items[2]))));
         g.neighbours[u].push_back(v);
         g.weights[u].push_back(w);
-        stored.insert(u, v);
+        stored.inserted(u, v);
         if (!directed) {
             g.neighbours[v].push_back(u);
             g.weights[v].push_back(w);
-            stored.insert(v, u);
+            stored.inserted(v, u);
         }
         ++g.edge_count;
     }
