@@ -81,13 +81,13 @@ bool key_less(const VertexKey& a, const VertexKey& b, Ties ties) {
 // ---- Reading ----------------------------------------------------------------
 
 uint32_t add_vertex(Graph& g, const PyValue& name) {
-    if (const auto it = g.index.find(name.str_view()); it != g.index.end()) return it->second;
-    const auto id = static_cast<uint32_t>(g.names.size());
-    g.index.emplace(std::string(name.str_view()), id);
-    g.names.push_back(name);
-    g.neighbours.emplace_back();
-    g.weights.emplace_back();
-    return id;
+    const auto [item, fresh] = g.index.emplace(name.str_view(), static_cast<uint32_t>(g.names.size()));
+    if (fresh) {
+        g.names.push_back(name);
+        g.neighbours.emplace_back();
+        g.weights.emplace_back();
+    }
+    return item->second;
 }
 
 uint64_t pair_id(uint32_t u, uint32_t v) { return (static_cast<uint64_t>(u) << 32) | v; }
@@ -96,10 +96,42 @@ PyValue str_value(std::string_view text) { return ze::py_str_from(text); }
 
 }  // namespace
 
+std::pair<const TextIndex::Item*, bool> TextIndex::emplace(std::string_view text, uint32_t value) {
+    if (2 * (items_.size() + 1) > slots_.size()) grow();
+    const std::size_t at = slot_of(text);
+    if (slots_[at] != 0) return {&items_[slots_[at] - 1], false};
+    items_.push_back({std::string(text), value});
+    slots_[at] = static_cast<uint32_t>(items_.size());
+    return {&items_.back(), true};
+}
+
+const uint32_t* TextIndex::find(std::string_view text) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t at = slot_of(text);
+    return slots_[at] != 0 ? &items_[slots_[at] - 1].second : nullptr;
+}
+
+std::size_t TextIndex::slot_of(std::string_view text) const {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a, then mixed so the low bits spread
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    const std::size_t mask = slots_.size() - 1;
+    for (auto i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == 0 || items_[slots_[i] - 1].first == text) return i;
+    }
+}
+
+void TextIndex::grow() {
+    slots_.assign(slots_.empty() ? 16 : 2 * slots_.size(), 0);
+    for (std::size_t k = 0; k < items_.size(); ++k) slots_[slot_of(items_[k].first)] = static_cast<uint32_t>(k + 1);
+}
+
 std::optional<uint32_t> Graph::find(std::string_view name) const {
-    const auto it = index.find(name);
-    if (it == index.end()) return std::nullopt;
-    return it->second;
+    const uint32_t* v = index.find(name);
+    if (v == nullptr) return std::nullopt;
+    return *v;
 }
 
 ze::PyResult trimmed_name(const PyValue& value) {
@@ -219,20 +251,45 @@ ze::PyResultOf<Graph> read_plain_edges(const std::vector<PyValue>& entries, bool
     }
     Graph g;
     g.directed = directed;
-    PairSet stored(g);
+    const std::size_t room = std::min<std::size_t>(2 * entries.size(), 2 * kMaxVertices);
+    g.names.reserve(room);
+    g.neighbours.reserve(room);
+    g.weights.reserve(room);
+    // First the vertex of every end, so each neighbour list is made at its
+    // size; numbering the vertices fails on nothing, so every refusal below
+    // still comes at its edge.
+    const bool long_list = entries.size() >= 32;
     SeenStrs seen;
-    // The vertex of an entry's item, with the item's text stripped.
     const auto vertex_of = [&](const PyValue& item) -> ze::PyResultOf<uint32_t> {
-        if (const std::optional<uint32_t> known = seen.find(item)) return *known;
+        if (long_list) {
+            if (const std::optional<uint32_t> known = seen.find(item)) return *known;
+        }
         const PyValue name = is_stripped(item.str_view()) ? item : PY_TRY(trimmed_name(item));
         const uint32_t v = add_vertex(g, name);
-        seen.insert(item, v);
+        if (long_list) seen.insert(item, v);
         return v;
     };
-    for (const PyValue& e : entries) {
-        const std::vector<PyValue>& items = e.as_tuple().items;
-        const uint32_t u = PY_TRY(vertex_of(items[0]));
-        const uint32_t v = PY_TRY(vertex_of(items[1]));
+    std::vector<uint32_t> ends(2 * entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::vector<PyValue>& items = entries[k].as_tuple().items;
+        ends[2 * k] = PY_TRY(vertex_of(items[0]));
+        ends[2 * k + 1] = PY_TRY(vertex_of(items[1]));
+    }
+    {
+        std::vector<uint32_t> degree(g.size(), 0);
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            ++degree[ends[2 * k]];
+            if (!directed) ++degree[ends[2 * k + 1]];
+        }
+        for (uint32_t v = 0; v < g.size(); ++v) {
+            g.neighbours[v].reserve(degree[v]);
+            g.weights[v].reserve(degree[v]);
+        }
+    }
+    PairSet stored(g);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::vector<PyValue>& items = entries[k].as_tuple().items;
+        const uint32_t u = ends[2 * k], v = ends[2 * k + 1];
         const std::string_view u_text = g.name(u), v_text = g.name(v);
         if (u == v) return ze::value_error("self-loop at " + std::string(u_text) + ": simple graphs only");
         if (stored.contains(u, v) || (!directed && stored.contains(v, u))) {
@@ -549,12 +606,12 @@ ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(
 }
 
 uint32_t TextForest::add(std::string_view text) {
-    if (const auto it = ids_.find(text); it != ids_.end()) return it->second;
-    const auto id = static_cast<uint32_t>(texts_.size());
-    ids_.emplace(std::string(text), id);
-    texts_.emplace_back(text);
-    parent_.push_back(id);
-    return id;
+    const auto [item, fresh] = ids_.emplace(text, static_cast<uint32_t>(texts_.size()));
+    if (fresh) {
+        texts_.emplace_back(text);
+        parent_.push_back(item->second);
+    }
+    return item->second;
 }
 
 uint32_t TextForest::find_root(uint32_t x) const {
