@@ -92,6 +92,23 @@ uint32_t add_vertex(Graph& g, const PyValue& name) {
 
 uint64_t pair_id(uint32_t u, uint32_t v) { return (static_cast<uint64_t>(u) << 32) | v; }
 
+// A stable sort by a strict weak order: insertion for a few items, which
+// needs no buffer, else std::stable_sort. A stable sort's result is the one
+// order that keeps equal items as they came, so both give the same.
+template <class Less>
+void stable_sort_small(std::vector<uint32_t>& items, Less less) {
+    if (items.size() > 24) {
+        std::stable_sort(items.begin(), items.end(), less);
+        return;
+    }
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const uint32_t x = items[i];
+        std::size_t j = i;
+        for (; j > 0 && less(x, items[j - 1]); --j) items[j] = items[j - 1];
+        items[j] = x;
+    }
+}
+
 PyValue str_value(std::string_view text) { return ze::py_str_from(text); }
 
 }  // namespace
@@ -412,8 +429,7 @@ std::vector<uint32_t> vertex_ranks(std::span<const std::string_view> texts, Ties
     std::vector<uint32_t> by_order(texts.size());
     std::iota(by_order.begin(), by_order.end(), 0u);
     // A strict weak order on machine keys, each computed once.
-    std::stable_sort(by_order.begin(), by_order.end(),
-                     [&](uint32_t a, uint32_t b) { return key_less(keys[a], keys[b], ties); });
+    stable_sort_small(by_order, [&](uint32_t a, uint32_t b) { return key_less(keys[a], keys[b], ties); });
     std::vector<uint32_t> rank(texts.size(), 0);
     uint32_t r = 0;
     for (std::size_t i = 0; i < by_order.size(); ++i) {
@@ -431,7 +447,7 @@ std::vector<uint32_t> vertex_ranks(const Graph& g, Ties ties) {
 }
 
 void sort_by_rank(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank) {
-    std::stable_sort(vertices.begin(), vertices.end(), [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
+    stable_sort_small(vertices, [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
 }
 
 ze::PyStatus sort_by_rank_charged(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank) {

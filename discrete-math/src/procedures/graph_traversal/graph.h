@@ -61,6 +61,8 @@ public:
     // The number of the text, or null when it is not in the map.
     const uint32_t* find(std::string_view text) const;
     std::size_t size() const { return items_.size(); }
+    // The items in order of insertion.
+    std::span<const Item> items() const { return items_; }
 
 private:
     std::size_t slot_of(std::string_view text) const;  // where the text is, or the free slot it would take
