@@ -621,6 +621,32 @@ ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(
     return out;
 }
 
+ze::PyResultOf<EdgeEndViews> edge_end_views(const PyValue& edges) {
+    EdgeEndViews out;
+    out.entries = is_plain_edge_list(edges) ? edges.as_list().items : PY_TRY(ze::py_iter(edges));
+    out.ends.reserve(out.entries.size());
+    const PyValue zero = PyValue::small_int(0), one = PyValue::small_int(1);
+    const auto text_of = [&](const PyValue& v) -> std::string_view {
+        if (v.is_str()) return v.str_view();
+        return out.texts.emplace_back(ze::py_str(v));
+    };
+    for (const PyValue& e : out.entries) {
+        if (e.is_tuple() && e.as_tuple().items.size() >= 2 && e.as_tuple().items[0].is_str() &&
+            e.as_tuple().items[1].is_str()) {
+            out.ends.emplace_back(e.as_tuple().items[0].str_view(), e.as_tuple().items[1].str_view());
+            continue;
+        }
+        // Items looked up as the runtime does; they are kept with the entry
+        // only when they are strs (a fresh item may not outlive this turn).
+        const PyValue a = PY_TRY(ze::py_getitem(e, zero));
+        const PyValue b = PY_TRY(ze::py_getitem(e, one));
+        const std::string_view ta = a.is_str() ? std::string_view(out.texts.emplace_back(a.str_view())) : text_of(a);
+        const std::string_view tb = b.is_str() ? std::string_view(out.texts.emplace_back(b.str_view())) : text_of(b);
+        out.ends.emplace_back(ta, tb);
+    }
+    return out;
+}
+
 uint32_t TextForest::add(std::string_view text) {
     const auto [item, fresh] = ids_.emplace(text, static_cast<uint32_t>(texts_.size()));
     if (fresh) {

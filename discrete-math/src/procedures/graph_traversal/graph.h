@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -171,6 +172,15 @@ ze::PyResult bfs_from(const ze::PyValue& graph, const ze::PyValue& source);
 // trimmed): the checks count and join vertices from these, not from the
 // reader's graph.
 ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(const ze::PyValue& edges);
+
+// The same texts as views: into the strs themselves where the entries hold
+// strs (kept alive here), else into the str() texts kept here.
+struct EdgeEndViews {
+    std::vector<std::pair<std::string_view, std::string_view>> ends;
+    std::vector<ze::PyValue> entries;  // keeps the strs the views look into
+    std::deque<std::string> texts;     // the str() of items that are no strs
+};
+ze::PyResultOf<EdgeEndViews> edge_end_views(const ze::PyValue& edges);
 
 // A union-find over texts, a text becoming its own root when first looked
 // up (the parent dict's setdefault). find_root finds the root and then links
