@@ -648,11 +648,8 @@ ze::PyResultOf<EdgeEndViews> edge_end_views(const PyValue& edges) {
 }
 
 uint32_t TextForest::add(std::string_view text) {
-    const auto [item, fresh] = ids_.emplace(text, static_cast<uint32_t>(texts_.size()));
-    if (fresh) {
-        texts_.emplace_back(text);
-        parent_.push_back(item->second);
-    }
+    const auto [item, fresh] = ids_.emplace(text, static_cast<uint32_t>(parent_.size()));
+    if (fresh) parent_.push_back(item->second);
     return item->second;
 }
 

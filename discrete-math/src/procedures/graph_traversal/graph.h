@@ -194,13 +194,12 @@ public:
     uint32_t find_root(uint32_t x) const;
     uint32_t find_root_halving(uint32_t x);
     void set_parent(uint32_t x, uint32_t parent) { parent_[x] = parent; }
-    std::size_t size() const { return texts_.size(); }
-    std::string_view text(uint32_t x) const { return texts_[x]; }
+    std::size_t size() const { return ids_.size(); }
+    std::string_view text(uint32_t x) const { return ids_.items()[x].first; }
 
 private:
-    std::vector<std::string> texts_;  // in order of first lookup
     mutable std::vector<uint32_t> parent_;  // find_root shortens paths; no root changes
-    TextIndex ids_;
+    TextIndex ids_;                         // the texts in order of first lookup
 };
 
 // ---- Small shared pieces of the procedures ----------------------------------
