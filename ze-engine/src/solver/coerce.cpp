@@ -658,7 +658,10 @@ struct EdgeWords {
 // module itself, which the caller treats as the wrong form.
 struct EdgeTextItems {
     std::vector<std::vector<InputValue>> items;
-    std::vector<EdgeWords> words;  // instead of items, for a text of plain bytes
+    // Instead of items, for a text of plain bytes: the edges without their
+    // weights, and the weight texts by edge (in the edges' order).
+    CoercedInput::Edges plain_edges;
+    std::vector<std::pair<size_t, std::string_view>> plain_weights;
     bool plain = false;
     std::string refusal;
     bool module_failed = false;
@@ -745,16 +748,15 @@ bool read_edge_piece(std::string_view p, EdgeWords& out) {
     return true;
 }
 
-// The edges of a text of plain bytes, split at "," and ";" with the pieces
-// that hold only white space left out; none when some byte is not plain,
-// some piece is no edge or there are more than `most` pieces, which the
-// count and the pattern module then find (and word).
-std::optional<std::vector<EdgeWords>> read_plain_edge_text(std::string_view text, size_t most) {
+// Reads the edges of a text of plain bytes into out, split at "," and ";"
+// with the pieces that hold only white space left out. False when some byte
+// is not plain, some piece is no edge or there are more than `most` pieces,
+// which the count and the pattern module then find (and word).
+bool read_plain_edge_text(std::string_view text, size_t most, EdgeTextItems& out) {
     for (const char c : text)
-        if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return std::nullopt;
-    std::vector<EdgeWords> out;
+        if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
     const auto separators = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == ',' || c == ';'; }));
-    out.reserve(std::min(separators + 1, most));
+    out.plain_edges.reserve(std::min(separators + 1, most));
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = start;
@@ -766,12 +768,13 @@ std::optional<std::vector<EdgeWords>> read_plain_edge_text(std::string_view text
         piece = piece.substr(a, b - a);
         if (!piece.empty()) {
             EdgeWords e;
-            if (out.size() == most || !read_edge_piece(piece, e)) return std::nullopt;
-            out.push_back(e);
+            if (out.plain_edges.size() == most || !read_edge_piece(piece, e)) return false;
+            if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
+            out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
         }
         start = end + 1;
     }
-    return out;
+    return true;
 }
 
 EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) {
@@ -785,11 +788,13 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         }
     }
     // A text that the byte reader reads whole has no more pieces than edges.
-    if (std::optional<std::vector<EdgeWords>> words = read_plain_edge_text(text, kMaxGraphEdges)) {
-        out.words = std::move(*words);
+    if (read_plain_edge_text(text, kMaxGraphEdges, out)) {
         out.plain = true;
         return out;
     }
+    out.plain_edges.clear();
+    out.plain_edges.shrink_to_fit();
+    out.plain_weights.clear();
     if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
         out.refusal = too_many_edges(spec, pieces);
         return out;
@@ -832,26 +837,17 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
     return out;
 }
 
-// The edges of words the byte reader found, refused or kept exactly as the
-// items of the pattern module are below (the names are already trimmed and
-// never empty).
-CoerceAnswer edges_of_words(const InputSpec& spec, const std::vector<EdgeWords>& words) {
-    CoercedInput::Edges edges;
-    edges.reserve(words.size());
-    size_t weighted = 0;
-    for (const EdgeWords& w : words) {
-        Edge e;
-        e.first = std::string(w.first);
-        e.second = std::string(w.second);
-        if (!w.weight.empty()) {
-            const TextResult<double> n = input_to_number(InputValue::text(std::string(w.weight)), spec.symbol);
-            if (!n.ok()) return CoerceAnswer::refuse(n.error());
-            e.weight = n.value();
-            ++weighted;
-        }
-        edges.push_back(std::move(e));
+// The edges the byte reader found, their weights read in the edges' order:
+// refused or kept exactly as the items of the pattern module are below (the
+// names are already trimmed and never empty).
+CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
+                            const std::vector<std::pair<size_t, std::string_view>>& weights) {
+    for (const auto& [at, text] : weights) {
+        const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), spec.symbol);
+        if (!n.ok()) return CoerceAnswer::refuse(n.error());
+        edges[at].weight = n.value();
     }
-    if (weighted != 0 && weighted != edges.size())
+    if (!weights.empty() && weights.size() != edges.size())
         return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
     const std::string m = count_message(spec, edges.size());
     if (!m.empty()) return CoerceAnswer::refuse(m);
@@ -864,7 +860,7 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
         EdgeTextItems read = edge_items_from_text(spec, v.as_text());
         if (read.module_failed) return CoerceAnswer::wrong_form();
         if (!read.refusal.empty()) return CoerceAnswer::refuse(read.refusal);
-        if (read.plain) return edges_of_words(spec, read.words);
+        if (read.plain) return edges_of_words(spec, std::move(read.plain_edges), read.plain_weights);
         items = std::move(read.items);
     } else {
         std::optional<std::vector<InputValue>> list = json_to_input_list(v);

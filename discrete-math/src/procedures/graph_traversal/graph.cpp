@@ -623,14 +623,15 @@ ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(
 
 ze::PyResultOf<EdgeEndViews> edge_end_views(const PyValue& edges) {
     EdgeEndViews out;
-    out.entries = is_plain_edge_list(edges) ? edges.as_list().items : PY_TRY(ze::py_iter(edges));
-    out.ends.reserve(out.entries.size());
+    out.list = is_plain_edge_list(edges) ? edges : ze::py_list_from_vec(PY_TRY(ze::py_iter(edges)));
+    const std::vector<PyValue>& entries = out.list.as_list().items;
+    out.ends.reserve(entries.size());
     const PyValue zero = PyValue::small_int(0), one = PyValue::small_int(1);
     const auto text_of = [&](const PyValue& v) -> std::string_view {
         if (v.is_str()) return v.str_view();
         return out.texts.emplace_back(ze::py_str(v));
     };
-    for (const PyValue& e : out.entries) {
+    for (const PyValue& e : entries) {
         if (e.is_tuple() && e.as_tuple().items.size() >= 2 && e.as_tuple().items[0].is_str() &&
             e.as_tuple().items[1].is_str()) {
             out.ends.emplace_back(e.as_tuple().items[0].str_view(), e.as_tuple().items[1].str_view());

@@ -177,7 +177,8 @@ ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(
 // strs (kept alive here), else into the str() texts kept here.
 struct EdgeEndViews {
     std::vector<std::pair<std::string_view, std::string_view>> ends;
-    std::vector<ze::PyValue> entries;  // keeps the strs the views look into
+    ze::PyValue list;                  // the edge list, or a list of its entries:
+                                       // keeps the strs the views look into
     std::deque<std::string> texts;     // the str() of items that are no strs
 };
 ze::PyResultOf<EdgeEndViews> edge_end_views(const ze::PyValue& edges);
