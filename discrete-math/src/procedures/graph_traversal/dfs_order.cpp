@@ -3,14 +3,15 @@
 // many vertices it reaches. Neighbours are tried in the vertex order:
 //     A-B, A-C, B-D, C-D, D-E from A     A, B, D, C, E   (from D: B seen, then C, E)
 //     1->2, 2->3, 1->3 from 3            3 alone (no edge leaves 3)
-// The run keeps its stack as data, as the hand-written search
-// discrete_math:_dfs does, and visits in the same order. The check searches again with a recursive
+// The run hands the graph to the hand-written search discrete_math:_dfs,
+// which keeps its stack as data. The check searches again with a recursive
 // inner function, one nested call per vertex (at most 400 deep). Both order
 // two spellings of one number (7 and 007) as they stand in the neighbour
 // map, as the hand-written search does.
 #include <memory>
 
 #include "framework/procedure.h"
+#include "handwritten/handwritten.h"
 #include "helpers/validate.h"
 #include "procedures/graph_traversal/graph.h"
 #include "runtime/pybuiltins.h"
@@ -33,50 +34,14 @@ struct Visit {
     std::vector<PyValue> order;
 };
 
-// The preorder of the hand-written search, on machine data: an explicit
-// stack of frames, each vertex's neighbours sorted stably by the natural
-// order of their names when the vertex is reached (ties, two spellings of
-// one number, in the order of the neighbour map), the start listed as given.
-// Like that search it charges no work step.
-PyValue preorder(const graph::Graph& g, uint32_t start, const PyValue& start_name) {
-    const std::vector<uint32_t> rank = graph::vertex_ranks(g, graph::Ties::Stable);
-    struct Frame {
-        std::vector<uint32_t> next;
-        std::size_t at = 0;
-    };
-    const auto frame_of = [&](uint32_t u) {
-        Frame f{g.neighbours[u], 0};
-        graph::sort_by_rank(f.next, rank);
-        return f;
-    };
-    std::vector<bool> seen(g.size(), false);
-    seen[start] = true;
-    std::vector<PyValue> order{start_name};
-    std::vector<Frame> stack;
-    stack.push_back(frame_of(start));
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        while (top.at < top.next.size() && seen[top.next[top.at]]) ++top.at;
-        if (top.at == top.next.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const uint32_t v = top.next[top.at++];
-        seen[v] = true;
-        order.push_back(g.names[v]);
-        stack.push_back(frame_of(v));  // `top` may dangle after the push
-    }
-    return ze::py_list_from_vec(std::move(order));
-}
-
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
     const graph::Graph g = PY_TRY(graph::read_edges(args[0], ze::py_truthy(args[2]), false));
     const PyValue name = PY_TRY(graph::trimmed_name(args[1]));
-    const std::optional<uint32_t> start = g.find(name.str_view());
-    if (!start) return ze::value_error(graph::not_a_vertex_message(name.str_view()));
-    const PyValue order = preorder(g, *start, name);
+    if (!g.find(name.str_view())) return ze::value_error(graph::not_a_vertex_message(name.str_view()));
+    const PyValue call[] = {graph::to_adjacency(g), name};
+    const PyValue order = PY_TRY(ze::call_handwritten("discrete_math:_dfs", call));
     const PyValue reached = PY_TRY(ze::builtin_len(order));
     return outputs_dict({{"order", order}, {"reached", reached}});
 }
