@@ -64,12 +64,32 @@ bool is_machine_int_list(const ze::PyValue& v) {
     return true;
 }
 
-ze::PyValue inputs_dict(const ze::CoercedInputs& inputs) {
+// The runtime values of the edge lists among the inputs, made once for the
+// run and the check: the check receives a list of its own over the same
+// tuples (which, like their strs, never change), taken before the run, so it
+// sees exactly what a second conversion would make.
+struct EdgeLists {
+    std::vector<std::pair<std::string_view, ze::PyValue>> for_check;  // symbol -> a list of its own
+
+    const ze::PyValue* find(std::string_view symbol) const {
+        for (const auto& [s, v] : for_check)
+            if (s == symbol) return &v;
+        return nullptr;
+    }
+};
+
+ze::PyValue inputs_dict(const ze::CoercedInputs& inputs, const EdgeLists& ready) {
     std::vector<std::pair<ze::PyValue, ze::PyValue>> pairs;
     pairs.reserve(inputs.size());
-    for (const auto& [symbol, input] : inputs) pairs.emplace_back(ze::py_str_from(symbol), ze::input_to_py(input));
+    for (const auto& [symbol, input] : inputs) {
+        const ze::PyValue* made = ready.find(symbol);
+        pairs.emplace_back(ze::py_str_from(symbol), made != nullptr ? *made : ze::input_to_py(input));
+    }
     return ze::py_dict_from_vec(std::move(pairs));
 }
+
+ze::ProcedureResult finish(ze::PyResult run_result, const ze::CoercedInputs& inputs, CheckFn check,
+                           const EdgeLists& ready);
 
 }  // namespace
 
@@ -94,17 +114,20 @@ ze::ProcedureResult run_procedure(std::string_view key, const ze::CoercedInputs&
 ze::ProcedureResult dispatch(const ProcedureSpec& spec, const ze::CoercedInputs& inputs) {
     std::vector<ze::PyValue> args;
     args.reserve(spec.params.size());
+    EdgeLists ready;
     for (const Param& p : spec.params) {
         const auto it = p.symbol.empty() ? inputs.end() : inputs.find(p.symbol);
         if (it != inputs.end()) {
             args.push_back(ze::input_to_py(it->second));
+            if (it->second.kind() == ze::CoercedKind::Edges && ready.find(it->first) == nullptr)
+                ready.for_check.emplace_back(it->first, ze::py_list_from_vec(args.back().as_list().items));
         } else if (p.absent == Absent::Required) {
             return ze::ProcedureResult::none();
         } else {
             args.push_back(absent_value(p.absent));
         }
     }
-    return finish_checked(spec.run(args), inputs, spec.check);
+    return finish(spec.run(args), inputs, spec.check, ready);
 }
 
 ze::PyResult check_residual(CheckFn tests, const ze::PyValue& inputs, const ze::PyValue& outputs) {
@@ -123,6 +146,13 @@ ze::PyResult check_residual(CheckFn tests, const ze::PyValue& inputs, const ze::
 }
 
 ze::ProcedureResult finish_checked(ze::PyResult run_result, const ze::CoercedInputs& inputs, CheckFn check) {
+    return finish(std::move(run_result), inputs, check, {});
+}
+
+namespace {
+
+ze::ProcedureResult finish(ze::PyResult run_result, const ze::CoercedInputs& inputs, CheckFn check,
+                           const EdgeLists& ready) {
     if (!run_result.ok()) {
         const ze::PyError& e = run_result.error();
         if (e.kind == ze::PyErrorKind::Value) return ze::ProcedureResult::error(e.message);
@@ -149,7 +179,7 @@ ze::ProcedureResult finish_checked(ze::PyResult run_result, const ze::CoercedInp
         }
     }
 
-    const ze::PyResult checked = check_residual(check, inputs_dict(inputs), outputs);
+    const ze::PyResult checked = check_residual(check, inputs_dict(inputs, ready), outputs);
     ze::PyResultOf<double> residual = checked.ok() ? ze::py_to_float(checked.value())
                                                    : ze::PyResultOf<double>(checked.error());
     if (residual.ok()) {
@@ -162,5 +192,7 @@ ze::ProcedureResult finish_checked(ze::PyResult run_result, const ze::CoercedInp
         write_diagnostic_line("check failed: residual " + plain_decimal(rows.residual));
     return ze::ProcedureResult::ok(std::move(rows));
 }
+
+}  // namespace
 
 }  // namespace dm

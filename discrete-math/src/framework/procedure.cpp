@@ -8,12 +8,13 @@
 namespace dm {
 
 ze::PyResult item(const ze::PyValue& dict, std::string_view key) {
-    // Only a str equals a str key, so the few named entries of an inputs or
-    // outputs dict are compared as text, without making the key a value;
-    // a missing key takes the runtime's lookup and its KeyError.
-    if (dict.is_dict())
-        for (const ze::PyPair& pair : dict.as_dict().items())
-            if (pair.first.is_str() && pair.first.str_view() == key) return pair.second;
+    // The inputs and outputs dicts are small and keyed by strs: a str key
+    // of that text is the one the lookup would find, so it is looked for
+    // first without making the key.
+    if (dict.is_dict() && dict.as_dict().size() <= 16) {
+        for (const auto& [k, v] : dict.as_dict().items())
+            if (k.is_str() && k.str_view() == key) return v;
+    }
     return ze::py_getitem(dict, ze::py_str_from(key));
 }
 

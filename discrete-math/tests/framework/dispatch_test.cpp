@@ -258,6 +258,33 @@ TEST(Dispatch, FillsAbsentOptionalInputsAndFixedArguments) {
     }
 }
 
+// A run that empties the list it received and puts other edges in it, and
+// a check that records the edges it receives.
+PyResult spoiling_run(std::span<const PyValue> args) {
+    std::vector<PyValue>& items = args[0].as_list().items;
+    items.assign(1, ze::py_tuple_from_vec({ze::py_str_from("x"), ze::py_str_from("y")}));
+    return dict_of({});
+}
+thread_local std::string checked_edges;
+PyResult edges_check(const PyValue& inputs, const PyValue&) {
+    checked_edges = ze::py_repr(item(inputs, "edges").value()) + " " + ze::py_repr(item(inputs, "more").value());
+    return PyValue::boolean(true);
+}
+
+// The edge lists are made once for the run and the check; what a run does
+// to its list does not reach the check, which sees the edges as given.
+TEST(Dispatch, TheCheckSeesTheEdgesAsGivenWhateverTheRunDid) {
+    constexpr Param params[] = {{"edges"}, {"more"}};
+    const ProcedureSpec spec{params, &spoiling_run, &edges_check};
+    const CoercedInputs in = {
+        {"edges", CoercedInput::from_edges({{"a", "b", std::nullopt}, {"b", "a", std::nullopt}})},
+        {"more", CoercedInput::from_edges({{"c", "d", 1.5}})},
+    };
+    checked_edges.clear();
+    EXPECT_EQ(describe(dispatch(spec, in)), "rows residual 0");
+    EXPECT_EQ(checked_edges, "[('a', 'b'), ('b', 'a')] [('c', 'd', 1.5)]");
+}
+
 TEST(RunProcedure, OnlyExactKeysReachAProcedure) {
     const CoercedInputs n30 = {{"n", CoercedInput::from_integer(30)}};
     EXPECT_EQ(describe(run_procedure("mobius", n30)), "rows mu=-1 squarefree=true residual 0");

@@ -64,6 +64,38 @@ void natural_sort(std::vector<PyValue>& v, std::optional<PyError>& error_slot) {
     // (answers false) on some pairs, where std::stable_sort's requirement of a
     // strict weak order would not hold.
     const std::size_t n = v.size();
+    // When every key can be made, each is made once and the same merges run
+    // on the positions: the same comparisons give the same order.
+    std::vector<NaturalKey> keys;
+    keys.reserve(n);
+    for (const PyValue& x : v) {
+        PyResultOf<NaturalKey> k = _nkey(x.is_str() ? std::string(x.str_view()) : py_str(x));
+        if (!k.ok()) break;
+        keys.push_back(std::move(k).value());
+    }
+    if (keys.size() == n) {
+        std::vector<std::size_t> at(n), spare(n);
+        for (std::size_t i = 0; i < n; ++i) at[i] = i;
+        for (std::size_t width = 1; width < n; width *= 2) {
+            for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+                const std::size_t mid = std::min(lo + width, n);
+                const std::size_t hi = std::min(lo + 2 * width, n);
+                std::size_t i = lo, j = mid, k = lo;
+                while (i < mid && j < hi) {
+                    if (compare_keys(keys[at[j]], keys[at[i]]) < 0) spare[k++] = at[j++];
+                    else spare[k++] = at[i++];
+                }
+                while (i < mid) spare[k++] = at[i++];
+                while (j < hi) spare[k++] = at[j++];
+            }
+            at.swap(spare);
+        }
+        std::vector<PyValue> sorted;
+        sorted.reserve(n);
+        for (const std::size_t i : at) sorted.push_back(std::move(v[i]));
+        v.swap(sorted);
+        return;
+    }
     std::vector<PyValue> buffer(n);
     for (std::size_t width = 1; width < n; width *= 2) {
         for (std::size_t lo = 0; lo < n; lo += 2 * width) {

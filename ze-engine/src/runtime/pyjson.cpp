@@ -19,12 +19,6 @@ namespace {
 
 PyValue floats_list(const std::vector<double>& xs) { return py_list_of_floats(xs); }
 
-PyValue edge_tuple(const Edge& e) {
-    std::vector<PyValue> items{py_str_from(e.first), py_str_from(e.second)};
-    if (e.weight) items.emplace_back(*e.weight);
-    return py_tuple_from_vec(std::move(items));
-}
-
 // The float rule: a finite double in its shortest round-trip text, with
 // -0.0 written as 0.0 (adding +0.0 turns -0.0 into +0.0 and changes nothing
 // else); NaN and the infinities have no JSON form.
@@ -142,9 +136,21 @@ PyValue input_to_py(const CoercedInput& input) {
             return py_list_from_vec(std::move(rows));
         }
         case CoercedKind::Edges: {
+            // A name that recurs becomes one shared str (strs never change),
+            // so a long list of edges over few vertices makes few strs.
+            std::unordered_map<std::string_view, PyValue> strs;
+            const auto str_of = [&](const std::string& name) {
+                const auto [it, fresh] = strs.try_emplace(name);
+                if (fresh) it->second = py_str_from(name);
+                return it->second;
+            };
             std::vector<PyValue> edges;
             edges.reserve(input.as_edges().size());
-            for (const Edge& e : input.as_edges()) edges.push_back(edge_tuple(e));
+            for (const Edge& e : input.as_edges()) {
+                std::vector<PyValue> items{str_of(e.first), str_of(e.second)};
+                if (e.weight) items.emplace_back(*e.weight);
+                edges.push_back(py_tuple_from_vec(std::move(items)));
+            }
             return py_list_from_vec(std::move(edges));
         }
     }

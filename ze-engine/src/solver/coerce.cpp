@@ -3,8 +3,10 @@
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "base/numtext.h"
 #include "base/utf8.h"
@@ -664,13 +666,133 @@ std::string too_many_edges(const InputSpec& spec, size_t count) {
            std::to_string(kMaxGraphEdges) + " edges; got " + std::to_string(count);
 }
 
+// The names and the weight text of one edge, as views into the edge text.
+struct EdgeWords {
+    std::string_view first, second, weight;  // weight empty when not given
+};
+
 // Edge items from an edge-list text; none for a failure of the pattern
 // module itself, which the caller treats as the wrong form.
 struct EdgeTextItems {
     std::vector<std::vector<InputValue>> items;
+    // Instead of items, for a text of plain bytes: the edges without their
+    // weights, and the weight texts by edge (in the edges' order).
+    CoercedInput::Edges plain_edges;
+    std::vector<std::pair<size_t, std::string_view>> plain_weights;
+    bool plain = false;
     std::string refusal;
     bool module_failed = false;
 };
+
+// The bytes on which the byte reader below reads the patterns exactly as the
+// pattern module does: printable ASCII and the ASCII white space \t..\r and
+// space, which every reading of \s takes alike (and nothing else there is
+// white space). Any other byte sends the text to the pattern module.
+bool is_plain_edge_byte(unsigned char c) { return (c >= 0x20 && c <= 0x7E) || (c >= '\t' && c <= '\r'); }
+bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A weight as the patterns take it: [-+]?[0-9.]+([eE][-+]?[0-9]+)?
+bool is_weight_word(std::string_view w) {
+    size_t i = 0;
+    if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
+    const size_t body = i;
+    while (i < w.size() && ((w[i] >= '0' && w[i] <= '9') || w[i] == '.')) ++i;
+    if (i == body) return false;
+    if (i == w.size()) return true;
+    if (w[i] != 'e' && w[i] != 'E') return false;
+    ++i;
+    if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
+    const size_t digits = i;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+    return i > digits && i == w.size();
+}
+
+// One piece, trimmed and not empty, read as the dash form "u-v w" or "u->v w"
+// matches it, else as the blank form "u v w"; false when neither does.
+// The patterns are anchored at both ends and every name is a longest run, so
+// one left-to-right pass finds what the pattern module finds.
+bool read_edge_piece(std::string_view p, EdgeWords& out) {
+    const auto space_at = [&](size_t i) { return is_ascii_space(static_cast<unsigned char>(p[i])); };
+    const auto skip_space = [&](size_t i) {
+        while (i < p.size() && space_at(i)) ++i;
+        return i;
+    };
+    // The weight after a name ending at i: none, or white space and one weight
+    // word that ends the piece.
+    const auto read_weight = [&](size_t i, std::string_view& weight) {
+        if (i == p.size()) return true;
+        if (!space_at(i)) return false;
+        const size_t start = skip_space(i);
+        size_t end = start;
+        while (end < p.size() && !space_at(end)) ++end;
+        if (skip_space(end) != p.size() || !is_weight_word(p.substr(start, end - start))) return false;
+        weight = p.substr(start, end - start);
+        return true;
+    };
+    // Dash form.
+    size_t i = 0;
+    while (i < p.size() && !space_at(i) && p[i] != '-') ++i;
+    if (i > 0) {
+        EdgeWords e;
+        e.first = p.substr(0, i);
+        size_t j = skip_space(i);
+        if (j < p.size() && p[j] == '-') {
+            j += (j + 1 < p.size() && p[j + 1] == '>') ? 2 : 1;
+            j = skip_space(j);
+            if (j < p.size() && p[j] != '-' && p[j] != '>') {
+                size_t k = j;
+                while (k < p.size() && !space_at(k) && p[k] != '-') ++k;
+                e.second = p.substr(j, k - j);
+                if (read_weight(k, e.weight)) {
+                    out = e;
+                    return true;
+                }
+            }
+        }
+    }
+    // Blank form: two or three words, the third a weight.
+    EdgeWords e;
+    size_t k = 0;
+    while (k < p.size() && !space_at(k)) ++k;
+    if (k == p.size()) return false;
+    e.first = p.substr(0, k);
+    const size_t j = skip_space(k);
+    k = j;
+    while (k < p.size() && !space_at(k)) ++k;
+    e.second = p.substr(j, k - j);
+    if (!read_weight(k, e.weight)) return false;
+    out = e;
+    return true;
+}
+
+// Reads the edges of a text of plain bytes into out, split at "," and ";"
+// with the pieces that hold only white space left out. False when some byte
+// is not plain, some piece is no edge or there are more than `most` pieces,
+// which the count and the pattern module then find (and word).
+bool read_plain_edge_text(std::string_view text, size_t most, EdgeTextItems& out) {
+    for (const char c : text)
+        if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
+    const auto separators = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == ',' || c == ';'; }));
+    out.plain_edges.reserve(std::min(separators + 1, most));
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && text[end] != ',' && text[end] != ';') ++end;
+        std::string_view piece = text.substr(start, end - start);
+        size_t a = 0, b = piece.size();
+        while (a < b && is_ascii_space(static_cast<unsigned char>(piece[a]))) ++a;
+        while (b > a && is_ascii_space(static_cast<unsigned char>(piece[b - 1]))) --b;
+        piece = piece.substr(a, b - a);
+        if (!piece.empty()) {
+            EdgeWords e;
+            if (out.plain_edges.size() == most || !read_edge_piece(piece, e)) return false;
+            if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
+            out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
+        }
+        start = end + 1;
+    }
+    return true;
+}
 
 EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) {
     EdgeTextItems out;
@@ -682,6 +804,14 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
             return out;
         }
     }
+    // A text that the byte reader reads whole has no more pieces than edges.
+    if (read_plain_edge_text(text, kMaxGraphEdges, out)) {
+        out.plain = true;
+        return out;
+    }
+    out.plain_edges.clear();
+    out.plain_edges.shrink_to_fit();
+    out.plain_weights.clear();
     if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
         out.refusal = too_many_edges(spec, pieces);
         return out;
@@ -724,12 +854,30 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
     return out;
 }
 
+// The edges the byte reader found, their weights read in the edges' order:
+// refused or kept exactly as the items of the pattern module are below (the
+// names are already trimmed and never empty).
+CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
+                            const std::vector<std::pair<size_t, std::string_view>>& weights) {
+    for (const auto& [at, text] : weights) {
+        const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), spec.symbol);
+        if (!n.ok()) return CoerceAnswer::refuse(n.error());
+        edges[at].weight = n.value();
+    }
+    if (!weights.empty() && weights.size() != edges.size())
+        return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
+    const std::string m = count_message(spec, edges.size());
+    if (!m.empty()) return CoerceAnswer::refuse(m);
+    return CoerceAnswer::of(CoercedInput::from_edges(std::move(edges)));
+}
+
 CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
     std::vector<std::vector<InputValue>> items;
     if (v.kind() == InputValue::Kind::Text) {
         EdgeTextItems read = edge_items_from_text(spec, v.as_text());
         if (read.module_failed) return CoerceAnswer::wrong_form();
         if (!read.refusal.empty()) return CoerceAnswer::refuse(read.refusal);
+        if (read.plain) return edges_of_words(spec, std::move(read.plain_edges), read.plain_weights);
         items = std::move(read.items);
     } else {
         std::optional<std::vector<InputValue>> list = json_to_input_list(v);

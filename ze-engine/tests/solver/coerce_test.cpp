@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace ze {
 namespace {
@@ -393,6 +394,61 @@ TEST(CoerceEdges, EveryGraphOfFourHundredVerticesReads) {
               "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601");
     EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(30000000, 'a')))),
               "!x: the edge list is too long: at most 21705600 characters, got 30000000");
+}
+
+// A text of printable ASCII and ASCII white space is read byte by byte; any
+// other text goes through the edge patterns. A leading ";\u00a0;" adds only
+// pieces of white space, which no reading keeps, and sends the text the
+// second way: both must give the same edges, or the same refusal.
+TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
+    const auto both_ways = [](const std::string& text) {
+        const std::string plain = describe(coerce_input(spec_of("edges"), InputValue::text(text)));
+        const std::string patterned =
+            describe(coerce_input(spec_of("edges"), InputValue::text(";\u00a0;" + text)));
+        EXPECT_EQ(plain, patterned) << "text '" << text << "'";
+        return plain;
+    };
+    const struct {
+        const char* text;
+        const char* expected;
+    } rows[] = {
+        {"A-B, B->C; C D, D E 2", "!x: give a weight for every edge or for none"},
+        {" A - B ,\tB->  C ; ;, C\vD\f", "A>B B>C C>D"},
+        {"A->B 2, B - C -1.5e3, C D +.5, D E 7E+2", "A>B:2.0 B>C:-1500.0 C>D:0.5 D>E:700.0"},
+        {"A>-B", "A>>B"},
+        {"A- >B", "A->>B"},
+        {"A -B, A- B, A>B C", "A>B A>B A>B>C"},
+        {"-A-B", "!x: cannot read the edge '-A-B'; write 'A-B 4' or 'A B 4'"},
+        {"A-B 4 5", "A-B>4:5.0"},  // the blank form, its first name A-B
+        {"A-B e5", "A-B>e5"},
+        {"A-B 1e", "A-B>1e"},
+        {"A-B 1e 2x", "!x: cannot read the edge 'A-B 1e 2x'; write 'A-B 4' or 'A B 4'"},
+        {"A-B .", "!x: '.' is not a number"},
+        {"A B C D", "!x: cannot read the edge 'A B C D'; write 'A-B 4' or 'A B 4'"},
+        {"A B -3", "A>B:-3.0"},
+        {"A-B, C", "!x: cannot read the edge 'C'; write 'A-B 4' or 'A B 4'"},
+        {"A-B\x01", "A>B\x01"},
+        {"->", "!x: cannot read the edge '->'; write 'A-B 4' or 'A B 4'"},
+        {"", ""},
+    };
+    // (A control byte other than white space is no plain byte: that text
+    // takes the patterns both ways.)
+    for (const auto& row : rows) EXPECT_EQ(both_ways(row.text), row.expected) << row.text;
+    // Random texts over the bytes that matter to the forms.
+    static const char* const kBits[] = {"A", "b7", "1", "-", ">", "->", " ", "\t", ".", "e", "E", "+", "2", ",", ";", "x"};
+    uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<size_t>(state >> 33);
+    };
+    size_t read = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (size_t n = 1 + next() % 12; n > 0; --n) text += kBits[next() % std::size(kBits)];
+        const std::string got = both_ways(text);
+        read += !got.empty() && got[0] != '!';
+    }
+    EXPECT_GT(read, 1000u);  // the draws reach the edges, not only the refusals
 }
 
 TEST(CoerceInput, UnknownTypeAndTexts) {

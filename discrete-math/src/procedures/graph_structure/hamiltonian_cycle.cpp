@@ -115,8 +115,9 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     std::vector<uint32_t> table(std::size_t{1} << n, 0);
     table[1] = 1;
     StepMeter meter;
-    for (std::size_t mask = 0; mask < table.size(); ++mask) {
-        if (table[mask] == 0 || (mask & 1) == 0) continue;
+    // Every path holds position 0, so only odd masks have ends.
+    for (std::size_t mask = 1; mask < table.size(); mask += 2) {
+        if (table[mask] == 0) continue;
         for (std::size_t j = 0; j < n; ++j) {
             if (((table[mask] >> j) & 1) == 0) continue;
             for (Bits left = rows[j] & ~static_cast<Bits>(mask); left != 0; left &= left - 1) {

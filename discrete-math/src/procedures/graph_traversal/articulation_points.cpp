@@ -30,9 +30,10 @@ PyResult run(std::span<const PyValue> args) {
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const graph::Graph g = PY_TRY(graph::read_edges(PY_TRY(item(inputs, "edges")), false, false));
     std::vector<uint32_t> expected;
+    graph::JoinSearch search(g);
     for (uint32_t v = 0; v < g.size(); ++v) {
         PY_TRY(ze::work_tick());  // the count with v deleted > the count without
-        if (!graph::neighbours_joined_without(g, v)) expected.push_back(v);
+        if (!search.neighbours_joined_without(v)) expected.push_back(v);
     }
     graph::sort_by_rank(expected, graph::vertex_ranks(g, graph::Ties::ByName));
     const PyValue count = PY_TRY(item(outputs, "count"));

@@ -53,9 +53,9 @@ PyResult run(std::span<const PyValue> args) {
 }
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    const auto ends = PY_TRY(graph::edge_end_texts(PY_TRY(item(inputs, "edges"))));
+    const auto ends = PY_TRY(graph::edge_end_views(PY_TRY(item(inputs, "edges"))));
     graph::TextForest forest;
-    for (const auto& [a, b] : ends) {
+    for (const auto& [a, b] : ends.ends) {
         const uint32_t ra = forest.find_root_halving(forest.add(a));
         const uint32_t rb = forest.find_root_halving(forest.add(b));
         forest.set_parent(ra, rb);  // also when ra == rb

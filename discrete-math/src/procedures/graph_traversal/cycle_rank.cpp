@@ -33,10 +33,10 @@ PyResult run(std::span<const PyValue> args) {
 }
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    const auto ends = PY_TRY(graph::edge_end_texts(PY_TRY(item(inputs, "edges"))));
+    const auto ends = PY_TRY(graph::edge_end_views(PY_TRY(item(inputs, "edges"))));
     graph::TextForest forest;
     int64_t closing = 0;
-    for (const auto& [a, b] : ends) {
+    for (const auto& [a, b] : ends.ends) {
         const uint32_t ra = forest.find_root(forest.add(a));
         const uint32_t rb = forest.find_root(forest.add(b));
         if (ra == rb) {

@@ -7,8 +7,6 @@
 //     two separate triangles          odd 0, not connected: neither
 // The check runs the procedure again and recounts the odd degrees from the
 // ends of the raw edges.
-#include <unordered_map>
-
 #include "framework/procedure.h"
 #include "helpers/validate.h"
 #include "procedures/graph_traversal/graph.h"
@@ -55,14 +53,18 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue odd = PY_TRY(item(outputs, "odd_vertices"));
     if (!is_plain_int(odd)) return PyValue::boolean(false);
 
-    const auto ends = PY_TRY(graph::edge_end_texts(edges));
-    std::unordered_map<std::string, int64_t> counter;  // Counter of the end texts
-    for (const auto& [a, b] : ends) {
-        ++counter[a];
-        ++counter[b];
+    const auto ends = PY_TRY(graph::edge_end_views(edges));
+    graph::TextIndex place;  // Counter of the end texts: each text's place in counts
+    std::vector<int64_t> counts;
+    for (const auto& [a, b] : ends.ends) {
+        for (const std::string_view text : {a, b}) {
+            const auto [it, fresh] = place.emplace(text, static_cast<uint32_t>(counts.size()));
+            if (fresh) counts.push_back(0);
+            ++counts[it->second];
+        }
     }
     int64_t odd_count = 0;
-    for (const auto& [text, n] : counter) odd_count += n % 2;
+    for (const int64_t n : counts) odd_count += n % 2;
     const int64_t recount = PY_TRY(sum_of_ones(odd_count));
     return PyValue::boolean(ze::py_deep_equal(odd, PyValue(recount)));
 }

@@ -81,25 +81,74 @@ bool key_less(const VertexKey& a, const VertexKey& b, Ties ties) {
 // ---- Reading ----------------------------------------------------------------
 
 uint32_t add_vertex(Graph& g, const PyValue& name) {
-    const auto [it, fresh] = g.index.emplace(std::string(name.str_view()), static_cast<uint32_t>(g.names.size()));
+    const auto [item, fresh] = g.index.emplace(name.str_view(), static_cast<uint32_t>(g.names.size()));
     if (fresh) {
         g.names.push_back(name);
         g.neighbours.emplace_back();
         g.weights.emplace_back();
     }
-    return it->second;
+    return item->second;
 }
 
 uint64_t pair_id(uint32_t u, uint32_t v) { return (static_cast<uint64_t>(u) << 32) | v; }
+
+// A stable sort by a strict weak order: insertion for a few items, which
+// needs no buffer, else std::stable_sort. A stable sort's result is the one
+// order that keeps equal items as they came, so both give the same.
+template <class Less>
+void stable_sort_small(std::vector<uint32_t>& items, Less less) {
+    if (items.size() > 24) {
+        std::stable_sort(items.begin(), items.end(), less);
+        return;
+    }
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const uint32_t x = items[i];
+        std::size_t j = i;
+        for (; j > 0 && less(x, items[j - 1]); --j) items[j] = items[j - 1];
+        items[j] = x;
+    }
+}
 
 PyValue str_value(std::string_view text) { return ze::py_str_from(text); }
 
 }  // namespace
 
+std::pair<const TextIndex::Item*, bool> TextIndex::emplace(std::string_view text, uint32_t value) {
+    if (2 * (items_.size() + 1) > slots_.size()) grow();
+    const std::size_t at = slot_of(text);
+    if (slots_[at] != 0) return {&items_[slots_[at] - 1], false};
+    items_.push_back({std::string(text), value});
+    slots_[at] = static_cast<uint32_t>(items_.size());
+    return {&items_.back(), true};
+}
+
+const uint32_t* TextIndex::find(std::string_view text) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t at = slot_of(text);
+    return slots_[at] != 0 ? &items_[slots_[at] - 1].second : nullptr;
+}
+
+std::size_t TextIndex::slot_of(std::string_view text) const {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a, then mixed so the low bits spread
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    const std::size_t mask = slots_.size() - 1;
+    for (auto i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == 0 || items_[slots_[i] - 1].first == text) return i;
+    }
+}
+
+void TextIndex::grow() {
+    slots_.assign(slots_.empty() ? 16 : 2 * slots_.size(), 0);
+    for (std::size_t k = 0; k < items_.size(); ++k) slots_[slot_of(items_[k].first)] = static_cast<uint32_t>(k + 1);
+}
+
 std::optional<uint32_t> Graph::find(std::string_view name) const {
-    const auto it = index.find(std::string(name));
-    if (it == index.end()) return std::nullopt;
-    return it->second;
+    const uint32_t* v = index.find(name);
+    if (v == nullptr) return std::nullopt;
+    return *v;
 }
 
 ze::PyResult trimmed_name(const PyValue& value) {
@@ -107,7 +156,183 @@ ze::PyResult trimmed_name(const PyValue& value) {
     return ze::str_strip(text, {});
 }
 
+namespace {
+
+// The edges already seen: (u, v) is present exactly when v is in u's
+// neighbour list. Short lists are searched; once some list grows long, a bit
+// table is made from the lists for the vertices a graph may have, with a
+// hash set beyond them (a list that is refused for its size once read).
+class PairSet {
+public:
+    explicit PairSet(const Graph& g) : g_(g) {}
+    bool contains(uint32_t u, uint32_t v) {
+        if (bits_.empty()) {
+            const std::vector<uint32_t>& row = g_.neighbours[u];
+            if (row.size() < kSearched) return std::find(row.begin(), row.end(), v) != row.end();
+            build();
+        }
+        if (u < kTable && v < kTable) return (bits_[u * kWords + v / 64] >> (v % 64) & 1u) != 0;
+        return beyond_.count(pair_id(u, v)) != 0;
+    }
+    // Called once the pair is in u's list.
+    void inserted(uint32_t u, uint32_t v) {
+        if (!bits_.empty()) put(u, v);
+    }
+
+private:
+    static constexpr std::size_t kSearched = 16;
+    static constexpr uint32_t kTable = 512, kWords = kTable / 64;
+    void put(uint32_t u, uint32_t v) {
+        if (u < kTable && v < kTable) bits_[u * kWords + v / 64] |= uint64_t{1} << (v % 64);
+        else beyond_.insert(pair_id(u, v));
+    }
+    void build() {
+        bits_.assign(kTable * kWords, 0);
+        for (uint32_t u = 0; u < g_.size(); ++u)
+            for (const uint32_t v : g_.neighbours[u]) put(u, v);
+    }
+    const Graph& g_;
+    std::vector<uint64_t> bits_;
+    std::unordered_set<uint64_t> beyond_;
+};
+
+// Whether a name needs no strip(): its first and last bytes are printable
+// ASCII other than the space, which no white space can be.
+bool is_stripped(std::string_view s) {
+    const auto plain = [](char c) { return c > ' ' && c < 0x7F; };
+    return !s.empty() && plain(s.front()) && plain(s.back());
+}
+
+// Whether every entry is a tuple of two or three items whose first two are
+// strs, as the request's edge lists are: these are read without the
+// runtime's generic item access, to the same graph.
+bool is_plain_edge_list(const PyValue& edges) {
+    if (!edges.is_list()) return false;
+    for (const PyValue& e : edges.as_list().items) {
+        if (!e.is_tuple()) return false;
+        const std::vector<PyValue>& items = e.as_tuple().items;
+        if (items.size() < 2 || items.size() > 3 || !items[0].is_str() || !items[1].is_str()) return false;
+    }
+    return true;
+}
+
+// The vertex of each str already read, by the str's payload: a name that
+// recurs as one shared str is found without hashing its text again.
+class SeenStrs {
+public:
+    std::optional<uint32_t> find(const PyValue& s) const {
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t i = slot_of(s.payload());; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].key == nullptr) return std::nullopt;
+            if (slots_[i].key == s.payload()) return slots_[i].vertex;
+        }
+    }
+    void insert(const PyValue& s, uint32_t vertex) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        std::size_t i = slot_of(s.payload());
+        while (slots_[i].key != nullptr) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {s.payload(), vertex};
+        ++count_;
+        kept_.push_back(s);  // the payload stays alive, so its address is not reused
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        uint32_t vertex = 0;
+    };
+    std::size_t slot_of(const void* p) const {
+        const auto x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(x >> 32) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        for (const Slot& s : old) {
+            if (s.key == nullptr) continue;
+            std::size_t i = slot_of(s.key);
+            while (slots_[i].key != nullptr) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    std::vector<PyValue> kept_;
+};
+
+// The reader on such a list.
+ze::PyResultOf<Graph> read_plain_edges(const std::vector<PyValue>& entries, bool directed, bool weighted) {
+    if (!weighted) {
+        for (const PyValue& e : entries)
+            if (e.as_tuple().items.size() == 3) return ze::value_error(kWeightMessage);
+    }
+    Graph g;
+    g.directed = directed;
+    const std::size_t room = std::min<std::size_t>(2 * entries.size(), 2 * kMaxVertices);
+    g.names.reserve(room);
+    g.neighbours.reserve(room);
+    g.weights.reserve(room);
+    // First the vertex of every end, so each neighbour list is made at its
+    // size; numbering the vertices fails on nothing, so every refusal below
+    // still comes at its edge.
+    const bool long_list = entries.size() >= 32;
+    SeenStrs seen;
+    const auto vertex_of = [&](const PyValue& item) -> ze::PyResultOf<uint32_t> {
+        if (long_list) {
+            if (const std::optional<uint32_t> known = seen.find(item)) return *known;
+        }
+        const PyValue name = is_stripped(item.str_view()) ? item : PY_TRY(trimmed_name(item));
+        const uint32_t v = add_vertex(g, name);
+        if (long_list) seen.insert(item, v);
+        return v;
+    };
+    std::vector<uint32_t> ends(2 * entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::vector<PyValue>& items = entries[k].as_tuple().items;
+        ends[2 * k] = PY_TRY(vertex_of(items[0]));
+        ends[2 * k + 1] = PY_TRY(vertex_of(items[1]));
+    }
+    {
+        std::vector<uint32_t> degree(g.size(), 0);
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            ++degree[ends[2 * k]];
+            if (!directed) ++degree[ends[2 * k + 1]];
+        }
+        for (uint32_t v = 0; v < g.size(); ++v) {
+            g.neighbours[v].reserve(degree[v]);
+            g.weights[v].reserve(degree[v]);
+        }
+    }
+    PairSet stored(g);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::vector<PyValue>& items = entries[k].as_tuple().items;
+        const uint32_t u = ends[2 * k], v = ends[2 * k + 1];
+        const std::string_view u_text = g.name(u), v_text = g.name(v);
+        if (u == v) return ze::value_error("self-loop at " + std::string(u_text) + ": simple graphs only");
+        if (stored.contains(u, v) || (!directed && stored.contains(v, u))) {
+            return ze::value_error("the edge " + std::string(u_text) + "-" + std::string(v_text) + " is given twice");
+        }
+        double w = 1.0;
+        if (items.size() == 3) w = PY_TRY(ze::py_to_float(PY_TRY(ze::builtin_float(items[2]))));
+        g.neighbours[u].push_back(v);
+        g.weights[u].push_back(w);
+        stored.inserted(u, v);
+        if (!directed) {
+            g.neighbours[v].push_back(u);
+            g.weights[v].push_back(w);
+            stored.inserted(v, u);
+        }
+        ++g.edge_count;
+    }
+    if (g.size() == 0) return ze::value_error("the graph has no edges");
+    if (g.size() > kMaxVertices) return ze::value_error("at most 400 vertices");
+    return g;
+}
+
+}  // namespace
+
 ze::PyResultOf<Graph> read_edges(const PyValue& edges, bool directed, bool weighted) {
+    if (is_plain_edge_list(edges)) return read_plain_edges(edges.as_list().items, directed, weighted);
     const std::vector<PyValue> entries = PY_TRY(ze::py_iter(edges));
     if (!weighted) {
         // Every entry is measured before any is read, so a weight anywhere
@@ -204,8 +429,7 @@ std::vector<uint32_t> vertex_ranks(std::span<const std::string_view> texts, Ties
     std::vector<uint32_t> by_order(texts.size());
     std::iota(by_order.begin(), by_order.end(), 0u);
     // A strict weak order on machine keys, each computed once.
-    std::stable_sort(by_order.begin(), by_order.end(),
-                     [&](uint32_t a, uint32_t b) { return key_less(keys[a], keys[b], ties); });
+    stable_sort_small(by_order, [&](uint32_t a, uint32_t b) { return key_less(keys[a], keys[b], ties); });
     std::vector<uint32_t> rank(texts.size(), 0);
     uint32_t r = 0;
     for (std::size_t i = 0; i < by_order.size(); ++i) {
@@ -223,7 +447,7 @@ std::vector<uint32_t> vertex_ranks(const Graph& g, Ties ties) {
 }
 
 void sort_by_rank(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank) {
-    std::stable_sort(vertices.begin(), vertices.end(), [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
+    stable_sort_small(vertices, [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
 }
 
 ze::PyStatus sort_by_rank_charged(std::vector<uint32_t>& vertices, const std::vector<uint32_t>& rank) {
@@ -397,18 +621,48 @@ ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(
     return out;
 }
 
-uint32_t TextForest::add(std::string_view text) {
-    const auto [it, fresh] = ids_.emplace(std::string(text), static_cast<uint32_t>(texts_.size()));
-    if (fresh) {
-        texts_.emplace_back(text);
-        parent_.push_back(it->second);
+ze::PyResultOf<EdgeEndViews> edge_end_views(const PyValue& edges) {
+    EdgeEndViews out;
+    out.list = is_plain_edge_list(edges) ? edges : ze::py_list_from_vec(PY_TRY(ze::py_iter(edges)));
+    const std::vector<PyValue>& entries = out.list.as_list().items;
+    out.ends.reserve(entries.size());
+    const PyValue zero = PyValue::small_int(0), one = PyValue::small_int(1);
+    const auto text_of = [&](const PyValue& v) -> std::string_view {
+        if (v.is_str()) return v.str_view();
+        return out.texts.emplace_back(ze::py_str(v));
+    };
+    for (const PyValue& e : entries) {
+        if (e.is_tuple() && e.as_tuple().items.size() >= 2 && e.as_tuple().items[0].is_str() &&
+            e.as_tuple().items[1].is_str()) {
+            out.ends.emplace_back(e.as_tuple().items[0].str_view(), e.as_tuple().items[1].str_view());
+            continue;
+        }
+        // Items looked up as the runtime does; they are kept with the entry
+        // only when they are strs (a fresh item may not outlive this turn).
+        const PyValue a = PY_TRY(ze::py_getitem(e, zero));
+        const PyValue b = PY_TRY(ze::py_getitem(e, one));
+        const std::string_view ta = a.is_str() ? std::string_view(out.texts.emplace_back(a.str_view())) : text_of(a);
+        const std::string_view tb = b.is_str() ? std::string_view(out.texts.emplace_back(b.str_view())) : text_of(b);
+        out.ends.emplace_back(ta, tb);
     }
-    return it->second;
+    return out;
+}
+
+uint32_t TextForest::add(std::string_view text) {
+    const auto [item, fresh] = ids_.emplace(text, static_cast<uint32_t>(parent_.size()));
+    if (fresh) parent_.push_back(item->second);
+    return item->second;
 }
 
 uint32_t TextForest::find_root(uint32_t x) const {
-    while (parent_[x] != x) x = parent_[x];
-    return x;
+    uint32_t root = x;
+    while (parent_[root] != root) root = parent_[root];
+    while (parent_[x] != root) {
+        const uint32_t up = parent_[x];
+        parent_[x] = root;
+        x = up;
+    }
+    return root;
 }
 
 uint32_t TextForest::find_root_halving(uint32_t x) {

@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,11 +47,36 @@ namespace dm::graph {
 // The reader's vertex limit.
 inline constexpr std::size_t kMaxVertices = 400;
 
+// A map from texts to numbers: the texts kept in order of insertion, found
+// through a table of open addressing that a lookup by string_view searches
+// without making a copy.
+class TextIndex {
+public:
+    struct Item {
+        std::string first;
+        uint32_t second = 0;
+    };
+    // The item of the text, added with `value` when new, and whether it is
+    // new. The pointer stays valid until the next emplace.
+    std::pair<const Item*, bool> emplace(std::string_view text, uint32_t value);
+    // The number of the text, or null when it is not in the map.
+    const uint32_t* find(std::string_view text) const;
+    std::size_t size() const { return items_.size(); }
+    // The items in order of insertion.
+    std::span<const Item> items() const { return items_; }
+
+private:
+    std::size_t slot_of(std::string_view text) const;  // where the text is, or the free slot it would take
+    void grow();
+    std::vector<Item> items_;
+    std::vector<uint32_t> slots_;  // 0 free, else the item's place + 1
+};
+
 struct Graph {
     std::vector<ze::PyValue> names;                   // strs, in order of first appearance
     std::vector<std::vector<uint32_t>> neighbours;    // in the order their edges were read
     std::vector<std::vector<double>> weights;         // parallel to neighbours
-    std::unordered_map<std::string, uint32_t> index;  // name text -> vertex
+    TextIndex index;                                  // name text -> vertex
     bool directed = false;
     std::size_t edge_count = 0;  // edges read (an undirected edge once); 0 when made from a dict
 
@@ -147,23 +173,34 @@ ze::PyResult bfs_from(const ze::PyValue& graph, const ze::PyValue& source);
 // reader's graph.
 ze::PyResultOf<std::vector<std::pair<std::string, std::string>>> edge_end_texts(const ze::PyValue& edges);
 
+// The same texts as views: into the strs themselves where the entries hold
+// strs (kept alive here), else into the str() texts kept here.
+struct EdgeEndViews {
+    std::vector<std::pair<std::string_view, std::string_view>> ends;
+    ze::PyValue list;                  // the edge list, or a list of its entries:
+                                       // keeps the strs the views look into
+    std::deque<std::string> texts;     // the str() of items that are no strs
+};
+ze::PyResultOf<EdgeEndViews> edge_end_views(const ze::PyValue& edges);
+
 // A union-find over texts, a text becoming its own root when first looked
-// up (the parent dict's setdefault). find_root follows every link up to the
-// root; find_root_halving links each visited text to its grandparent on the
-// way. Neither counts a work step: they only look up and compare.
+// up (the parent dict's setdefault). find_root finds the root and then links
+// every text on the way straight to it; find_root_halving links each visited
+// text to its grandparent on the way. Either way each set keeps its root, so
+// the roots, and all that is decided from them, are those of following
+// every link. Neither counts a work step: they only look up and compare.
 class TextForest {
 public:
     uint32_t add(std::string_view text);  // the text's id, added as its own root when new
     uint32_t find_root(uint32_t x) const;
     uint32_t find_root_halving(uint32_t x);
     void set_parent(uint32_t x, uint32_t parent) { parent_[x] = parent; }
-    std::size_t size() const { return texts_.size(); }
-    std::string_view text(uint32_t x) const { return texts_[x]; }
+    std::size_t size() const { return ids_.size(); }
+    std::string_view text(uint32_t x) const { return ids_.items()[x].first; }
 
 private:
-    std::vector<std::string> texts_;  // in order of first lookup
-    std::vector<uint32_t> parent_;
-    std::unordered_map<std::string, uint32_t> ids_;
+    mutable std::vector<uint32_t> parent_;  // find_root shortens paths; no root changes
+    TextIndex ids_;                         // the texts in order of first lookup
 };
 
 // ---- Small shared pieces of the procedures ----------------------------------

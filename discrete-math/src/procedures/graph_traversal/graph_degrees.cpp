@@ -6,7 +6,6 @@
 // ends of the raw edges again, without the graph reader.
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
@@ -63,24 +62,22 @@ PyResult run(std::span<const PyValue> args) {
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue edges = PY_TRY(item(inputs, "edges"));
-    const auto ends = PY_TRY(graph::edge_end_texts(edges));
+    const auto ends = PY_TRY(graph::edge_end_views(edges));
     // count[name] = count.get(name, 0) + 1 for both ends of every edge.
-    std::unordered_map<std::string, std::size_t> at;
-    std::vector<std::string> names;
+    graph::TextIndex at;  // name -> its place in counts, in order of first appearance
     std::vector<int64_t> counts;
-    for (const auto& [a, b] : ends) {
-        for (const std::string* name : {&a, &b}) {
+    for (const auto& [a, b] : ends.ends) {
+        for (const std::string_view name : {a, b}) {
             PY_TRY(ze::work_tick());
-            const auto [it, fresh] = at.emplace(*name, names.size());
-            if (fresh) {
-                names.push_back(*name);
-                counts.push_back(0);
-            }
+            const auto [it, fresh] = at.emplace(name, static_cast<uint32_t>(counts.size()));
+            if (fresh) counts.push_back(0);
             ++counts[it->second];
         }
     }
     std::vector<std::pair<PyValue, PyValue>> count;
-    for (std::size_t i = 0; i < names.size(); ++i) count.emplace_back(ze::py_str_from(names[i]), PyValue(counts[i]));
+    count.reserve(counts.size());
+    for (const auto& [name, place] : at.items()) count.emplace_back(ze::py_str_from(name), PyValue(counts[place]));
+    const std::size_t vertex_count = counts.size();
     const std::vector<int64_t> seq = descending(counts);
     if (seq.empty()) return PyValue::boolean(false);
 
@@ -93,8 +90,8 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
                     is_plain_int(max_degree) && ze::py_deep_equal(max_degree, PyValue(seq.front())) &&
                     is_plain_int(min_degree) && ze::py_deep_equal(min_degree, PyValue(seq.back())) &&
                     is_plain_int(edge_count) &&
-                    ze::py_deep_equal(edge_count, PyValue(static_cast<int64_t>(ends.size()))) &&
-                    is_plain_int(vertices) && ze::py_deep_equal(vertices, PyValue(static_cast<int64_t>(names.size())));
+                    ze::py_deep_equal(edge_count, PyValue(static_cast<int64_t>(ends.ends.size()))) &&
+                    is_plain_int(vertices) && ze::py_deep_equal(vertices, PyValue(static_cast<int64_t>(vertex_count)));
     return PyValue::boolean(ok);
 }
 

@@ -64,9 +64,9 @@ PyResult run(std::span<const PyValue> args) {
 }
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    const auto ends = PY_TRY(graph::edge_end_texts(PY_TRY(item(inputs, "edges"))));
+    const auto ends = PY_TRY(graph::edge_end_views(PY_TRY(item(inputs, "edges"))));
     graph::TextForest forest;
-    for (const auto& [a, b] : ends) {
+    for (const auto& [a, b] : ends.ends) {
         const uint32_t ra = forest.find_root(forest.add(a));
         const uint32_t rb = forest.find_root(forest.add(b));
         forest.set_parent(ra, rb);
@@ -80,7 +80,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
             ++roots;
         }
     }
-    return tree_outputs_consistent(outputs, roots, forest.size(), ends.size());
+    return tree_outputs_consistent(outputs, roots, forest.size(), ends.ends.size());
 }
 
 constexpr Param params[] = {{"edges"}};

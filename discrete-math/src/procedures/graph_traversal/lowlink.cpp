@@ -111,22 +111,31 @@ bool reachable_without_edge(const Graph& g, uint32_t from, uint32_t to) {
 }
 
 bool neighbours_joined_without(const Graph& g, uint32_t v) {
-    const std::vector<uint32_t>& around = g.neighbours[v];
+    JoinSearch search(g);
+    return search.neighbours_joined_without(v);
+}
+
+JoinSearch::JoinSearch(const Graph& g) : g_(g), seen_(g.size(), 0), wanted_(g.size(), 0) {}
+
+bool JoinSearch::neighbours_joined_without(uint32_t v) {
+    const std::vector<uint32_t>& around = g_.neighbours[v];
     if (around.size() < 2) return true;
-    std::vector<bool> seen(g.size(), false), wanted(g.size(), false);
-    for (const uint32_t w : around) wanted[w] = true;
+    // A fresh stamp marks this search's vertices; no clearing between
+    // searches (a stamp wraps only after 2^32 of them).
+    ++stamp_;
+    for (const uint32_t w : around) wanted_[w] = stamp_;
     std::size_t missing = around.size() - 1;
-    seen[v] = true;  // deleted
-    seen[around[0]] = true;
-    std::vector<uint32_t> stack{around[0]};
-    while (!stack.empty()) {
-        const uint32_t u = stack.back();
-        stack.pop_back();
-        for (const uint32_t w : g.neighbours[u]) {
-            if (seen[w]) continue;
-            seen[w] = true;
-            if (wanted[w] && --missing == 0) return true;
-            stack.push_back(w);
+    seen_[v] = stamp_;  // deleted
+    seen_[around[0]] = stamp_;
+    stack_.assign(1, around[0]);
+    while (!stack_.empty()) {
+        const uint32_t u = stack_.back();
+        stack_.pop_back();
+        for (const uint32_t w : g_.neighbours[u]) {
+            if (seen_[w] == stamp_) continue;
+            seen_[w] = stamp_;
+            if (wanted_[w] == stamp_ && --missing == 0) return true;
+            stack_.push_back(w);
         }
     }
     return false;

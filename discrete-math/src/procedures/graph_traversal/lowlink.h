@@ -41,4 +41,18 @@ bool reachable_without_edge(const Graph& g, uint32_t from, uint32_t to);
 // Whether the neighbours of v still share one component once v is deleted.
 bool neighbours_joined_without(const Graph& g, uint32_t v);
 
+// The same search for many vertices of one graph, its marks kept between
+// searches.
+class JoinSearch {
+public:
+    explicit JoinSearch(const Graph& g);
+    bool neighbours_joined_without(uint32_t v);
+
+private:
+    const Graph& g_;
+    std::vector<uint32_t> seen_, wanted_;  // the stamp of the search that marked them
+    std::vector<uint32_t> stack_;
+    uint32_t stamp_ = 0;
+};
+
 }  // namespace dm::graph

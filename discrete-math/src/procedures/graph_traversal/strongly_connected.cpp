@@ -8,6 +8,7 @@
 // itself through an FnCell (at most 400 deep). The check finds the set each
 // vertex reaches and groups the vertices that reach each other.
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <memory>
 
@@ -117,19 +118,31 @@ PyResult run(std::span<const PyValue> args) {
 PyResult check(const PyValue& inputs, const PyValue& out) {
     const graph::Graph g = PY_TRY(graph::read_edges(PY_TRY(item(inputs, "edges")), true, false));
     const std::size_t n = g.size();
-    // reach[v][x]: v reaches x (every vertex reaches itself).
-    std::vector<std::vector<bool>> reach(n, std::vector<bool>(n, false));
+    // Row v of reach, one bit per vertex: v reaches x (every vertex reaches
+    // itself).
+    const std::size_t words = (n + 63) / 64;
+    std::vector<uint64_t> reach(n * words, 0);
+    const auto reaches = [&](std::size_t v, std::size_t x) { return (reach[v * words + x / 64] >> (x % 64) & 1u) != 0; };
+    // Row u of arcs: the out-neighbours of u, one bit each. A search adds
+    // all the new out-neighbours of a vertex at once, a word at a time.
+    std::vector<uint64_t> arcs(n * words, 0);
+    for (uint32_t u = 0; u < n; ++u)
+        for (const uint32_t w : g.neighbours[u]) arcs[u * words + w / 64] |= uint64_t{1} << (w % 64);
+    std::vector<uint32_t> pending;
     for (uint32_t v = 0; v < n; ++v) {
         PY_TRY(ze::work_tick());  // one search
-        std::vector<uint32_t> pending{v};
-        reach[v][v] = true;
+        uint64_t* const row = &reach[v * words];
+        row[v / 64] |= uint64_t{1} << (v % 64);
+        pending.assign(1, v);
         while (!pending.empty()) {
             const uint32_t u = pending.back();
             pending.pop_back();
-            for (const uint32_t w : g.neighbours[u]) {
-                if (reach[v][w]) continue;
-                reach[v][w] = true;
-                pending.push_back(w);
+            const uint64_t* const next = &arcs[u * words];
+            for (std::size_t k = 0; k < words; ++k) {
+                uint64_t fresh = next[k] & ~row[k];
+                row[k] |= fresh;
+                for (; fresh != 0; fresh &= fresh - 1)
+                    pending.push_back(static_cast<uint32_t>(k * 64 + static_cast<std::size_t>(std::countr_zero(fresh))));
             }
         }
     }
@@ -140,7 +153,7 @@ PyResult check(const PyValue& inputs, const PyValue& out) {
         if (placed[v]) continue;
         std::vector<uint32_t> c;
         for (uint32_t x = 0; x < n; ++x) {
-            if (reach[v][x] && reach[x][v]) {
+            if (reaches(v, x) && reaches(x, v)) {
                 c.push_back(x);
                 placed[x] = true;
             }

@@ -118,6 +118,95 @@ TEST(GraphReader, CompleteGraphsTypedAsText) {
     EXPECT_EQ(o.message, "Breadth-first search order: at most 400 vertices.");
 }
 
+// The reader takes a list of tuples of strs (what the request's edges
+// become) directly and any other list through the runtime's item access; a
+// list of lists holding the same items must read to the same graph or the
+// same refusal, in every reading.
+TEST(GraphReader, TupleListsReadAsAnyOtherList) {
+    using Edges = ze::CoercedInput::Edges;
+    const auto complete = [](int n) {
+        Edges e;
+        for (int a = 1; a <= n; ++a)
+            for (int b = a + 1; b <= n; ++b) e.push_back({std::to_string(a), std::to_string(b), std::nullopt});
+        return e;
+    };
+    const auto with = [](Edges e, const Edges& more) {
+        e.insert(e.end(), more.begin(), more.end());
+        return e;
+    };
+    const auto path = [](int n) {
+        Edges e;
+        for (int a = 1; a < n; ++a) e.push_back({"v" + std::to_string(a), "v" + std::to_string(a + 1), std::nullopt});
+        return e;
+    };
+    const std::vector<Edges> rows = {
+        {{"A", "B", std::nullopt}, {"B", "C", std::nullopt}, {"C", "A", std::nullopt}},
+        {{" A", "B\t", std::nullopt}, {"\u00a0B\u00a0", "A", std::nullopt}},  // one edge given twice once trimmed
+        {{" A", "A ", std::nullopt}},                                           // a self-loop once trimmed
+        {{"A", "B", 2.5}, {"B", "C", -1.0}},
+        {{"A", "B", std::nullopt}, {"B", "A", std::nullopt}},
+        {{"7", "07", std::nullopt}, {"07", "007", std::nullopt}, {"007", "7", std::nullopt}},
+        {},
+        complete(40),                                                    // long neighbour lists
+        with(complete(40), {{"40", "1", std::nullopt}}),                 // given twice, reversed, at the end
+        with(complete(40), {{"3", "3", std::nullopt}, {"1", "2", std::nullopt}}),
+        path(401),                                                       // too many vertices
+        with(path(401), {{"v1", "v2", std::nullopt}}),                   // ... but first an edge given twice
+    };
+    for (const Edges& edges : rows) {
+        const PyValue tuples = ze::input_to_py(ze::CoercedInput::from_edges(edges));
+        std::vector<PyValue> lists;
+        for (const PyValue& t : tuples.as_list().items) lists.push_back(ze::py_list_from_vec(t.as_tuple().items));
+        const PyValue other = ze::py_list_from_vec(std::move(lists));
+        for (const bool directed : {false, true}) {
+            for (const bool weighted : {false, true}) {
+                const std::string got = outcome(
+                    graph::read_graph(tuples, PyValue::boolean(directed), PyValue::boolean(weighted)));
+                EXPECT_EQ(got,
+                          outcome(graph::read_graph(other, PyValue::boolean(directed), PyValue::boolean(weighted))))
+                    << edges.size() << " edges, directed " << directed << ", weighted " << weighted;
+            }
+        }
+    }
+    // The reader's refusals among these, so the rows reach every branch.
+    const auto refusal = [&](std::size_t row, bool directed) {
+        return outcome(graph::read_graph(ze::input_to_py(ze::CoercedInput::from_edges(rows[row])),
+                                         PyValue::boolean(directed), PyValue::boolean(false)));
+    };
+    EXPECT_EQ(refusal(1, false), "Value: the edge B-A is given twice");
+    EXPECT_EQ(refusal(1, true), "{'A': {'B': 1.0}, 'B': {'A': 1.0}}");
+    EXPECT_EQ(refusal(2, false), "Value: self-loop at A: simple graphs only");
+    EXPECT_EQ(refusal(3, false), "Value: this capability takes an unweighted graph: give edges without weights");
+    EXPECT_EQ(refusal(6, false), "Value: the graph has no edges");
+    EXPECT_EQ(refusal(8, false), "Value: the edge 40-1 is given twice");
+    EXPECT_EQ(refusal(9, false), "Value: self-loop at 3: simple graphs only");
+    EXPECT_EQ(refusal(10, false), "Value: at most 400 vertices");
+    EXPECT_EQ(refusal(11, false), "Value: the edge v1-v2 is given twice");
+}
+
+TEST(GraphReader, TheTextIndexFindsEveryText) {
+    graph::TextIndex index;
+    EXPECT_EQ(index.find("a"), nullptr);
+    std::vector<std::string> texts = {"", "a", "A", "a ", "\u00e9", std::string(100, 'x')};
+    for (int i = 0; i < 1000; ++i) texts.push_back(std::to_string(i));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto [item, fresh] = index.emplace(texts[i], static_cast<uint32_t>(i));
+        EXPECT_TRUE(fresh) << texts[i];
+        EXPECT_EQ(item->second, i);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto [item, fresh] = index.emplace(texts[i], 99999);  // present: keeps its number
+        EXPECT_FALSE(fresh);
+        EXPECT_EQ(item->second, i);
+        ASSERT_NE(index.find(texts[i]), nullptr) << texts[i];
+        EXPECT_EQ(*index.find(texts[i]), i);
+        EXPECT_EQ(index.items()[i].first, texts[i]);  // in order of insertion
+    }
+    EXPECT_EQ(index.size(), texts.size());
+    EXPECT_EQ(index.find("1000"), nullptr);
+    EXPECT_EQ(index.find("b"), nullptr);
+}
+
 std::string sorted_text(std::vector<std::string> names) {
     std::vector<PyValue> items;
     for (const std::string& n : names) items.push_back(ze::py_str_from(n));
@@ -224,6 +313,16 @@ TEST(GraphSearches, TheForestLinksTextsAsGiven) {
     EXPECT_EQ(f.text(c), "c");
     f.add(" a");  // not trimmed: another text
     EXPECT_EQ(f.size(), 4u);
+
+    // Shortening the paths keeps every set's root: a chain of 2000 texts
+    // linked one below the next has its last text as root from every link.
+    graph::TextForest chain;
+    for (int i = 0; i < 2000; ++i) chain.add("t" + std::to_string(i));
+    for (uint32_t i = 0; i + 1 < 2000; ++i) chain.set_parent(i, i + 1);
+    for (const uint32_t x : {0u, 1000u, 1u, 1999u, 500u, 0u}) EXPECT_EQ(chain.find_root(x), 1999u) << x;
+    const uint32_t top = chain.add("top");
+    chain.set_parent(1999, top);  // the two sets joined under the new text
+    for (const uint32_t x : {0u, 1998u, 1000u, 1999u, top}) EXPECT_EQ(chain.find_root(x), top) << x;
 }
 
 }  // namespace
