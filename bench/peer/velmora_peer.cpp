@@ -188,6 +188,7 @@ int overhead() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    velmora::keep_freed_memory();  // as the program does at start
     const std::string_view mode = argc > 1 ? argv[1] : "";
     if (mode == "examples") return examples();
     if (mode == "time" && argc == 3) return time_requests(argv[2]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -269,6 +270,11 @@ ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
     const ReadRequest read = read_request(request.text);
     return solve_and_read_back(entry, ReadBackForm::of(form), request.typed_inputs, read,
                                std::move(request.text), start);
+}
+
+void keep_freed_memory() {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
 }
 
 ComputeResult stopped_result() {

@@ -93,6 +93,14 @@ ComputeResult run_json_request(const ModelEntry& entry, std::string_view request
 // INTERNAL_ERROR with stopped_message, nothing else.
 ComputeResult stopped_result();
 
+// Lets the process keep the memory a request frees (up to 256 MB at the top
+// of the heap, grown 64 MB at a time) instead of handing it back to the
+// system after every request. A request on a large graph (80,000 edges)
+// makes and frees tens of megabytes of small values; taking fresh pages
+// from the system again for the next one cost more than the request's own
+// work. Called once at start, before any thread runs.
+void keep_freed_memory();
+
 // ---------------------------------------------------------------------------
 // Figures of a solved request: the engine's figure generator draws them as
 // SVG texts, which pass through a JSON array (as every bridge speaks JSON)

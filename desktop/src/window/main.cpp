@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/cli.h"
+#include "core/compute.h"
 #include "core/selftest.h"
 #include "window/selftest_services.h"
 #include "window/window.h"
@@ -14,6 +15,7 @@
 // so unlike on Windows there is no parent console to attach for --help.
 int main(int argc, char** argv) {
     using namespace velmora;
+    keep_freed_memory();
     const std::vector<std::string> args = command_arguments(argc, argv);
     const CliDecision decision = decide_action(args);
     switch (decision.action) {
