@@ -101,10 +101,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         c = PY_TRY(convergent_of(a0, period));
     }
     PY_TRY(charge_steps(4));  // x·x − d·y·y
-    // Two squarings (GMP squares faster than it multiplies) and a small product.
-    const BigInt p2 = c.p * c.p;
-    const BigInt q2 = c.q * c.q;
-    const BigInt lhs = p2 - *ze::py_to_bigint(d) * q2;
+    const BigInt lhs = pell_value(c, *ze::py_to_bigint(d));
     return verdict(lhs == (period.size() % 2 == 0 ? 1 : -1));
 }
 

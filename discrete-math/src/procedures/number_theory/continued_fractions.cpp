@@ -1,5 +1,9 @@
 #include "procedures/number_theory/continued_fractions.h"
 
+#include <future>
+#include <system_error>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/bulk.h"
@@ -64,22 +68,63 @@ std::vector<Matrix> leaf_products(std::span<const int64_t> terms) {
     return leaves;
 }
 
-// l · r, with the first column only when that is all the caller needs.
+// Runs f on a thread of its own when the system gives one, else on the
+// caller's thread when the result is asked for. Only for the GMP products of
+// long runs: they work on their own numbers and neither charge steps nor
+// touch runtime values, and the products are exact, so the result does not
+// depend on which thread made which part. An exception of f (an allocation
+// that failed) comes out of get().
+template <class F>
+std::future<std::invoke_result_t<F>> beside(F f) {
+    try {
+        return std::async(std::launch::async, std::move(f));
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(f));
+    }
+}
+
+// Runs of at least this many terms (and products of at least this many
+// limbs) take two threads; shorter ones cost less than starting a thread.
+constexpr std::size_t kTwoThreadTerms = std::size_t{1} << 16;
+constexpr std::size_t kTwoThreadLimbs = 4096;
+
+bool large(const Matrix& l, const Matrix& r) {
+    return mpz_size(l.a.get_mpz_t()) + mpz_size(r.a.get_mpz_t()) >= kTwoThreadLimbs;
+}
+
+// l · r, with the first column only when that is all the caller needs; the
+// two rows of a large product on two threads.
 Matrix multiply(const Matrix& l, const Matrix& r, bool first_column_only) {
     Matrix m;
-    m.a = l.a * r.a + l.b * r.c;
+    const auto top_row = [&l, &r, first_column_only, &m] {
+        m.a = l.a * r.a + l.b * r.c;
+        if (!first_column_only) m.b = l.a * r.b + l.b * r.d;
+    };
+    std::future<void> top;
+    if (large(l, r)) top = beside(top_row);
     m.c = l.c * r.a + l.d * r.c;
-    if (!first_column_only) {
-        m.b = l.a * r.b + l.b * r.d;
-        m.d = l.c * r.b + l.d * r.d;
-    }
+    if (!first_column_only) m.d = l.c * r.b + l.d * r.d;
+    if (top.valid()) top.get();
+    else top_row();
     return m;
 }
 
-// [[p, ·], [q, ·]] of the whole run (the whole matrix when asked): neighbours multiplied pairwise, level by
-// level, so each level's operands are of one size (GMP's fast products work
-// best on balanced factors).
-Matrix product(std::span<const int64_t> terms, bool first_column_only = true) {
+Matrix product_in_levels(std::span<const int64_t> terms, bool first_column_only);
+
+// [[p, ·], [q, ·]] of the whole run (the whole matrix when asked). A long
+// run's two halves are multiplied out on two threads (twice over for the
+// longest, so at most four), then joined.
+Matrix product(std::span<const int64_t> terms, bool first_column_only = true, int split = 2) {
+    if (split == 0 || terms.size() < kTwoThreadTerms) return product_in_levels(terms, first_column_only);
+    const std::size_t mid = terms.size() / 2;
+    std::future<Matrix> left = beside([terms, mid, split] { return product(terms.first(mid), false, split - 1); });
+    const Matrix right = product(terms.subspan(mid), false, split - 1);
+    return multiply(left.get(), right, first_column_only);
+}
+
+// Neighbours multiplied pairwise, level by level, so each level's operands
+// are of one size (GMP's fast products work best on balanced factors).
+Matrix product_in_levels(std::span<const int64_t> terms, bool first_column_only) {
     std::vector<Matrix> level = leaf_products(terms);
     while (level.size() > 1) {
         std::vector<Matrix> next;
@@ -185,8 +230,10 @@ ze::PyResultOf<Convergent> convergent_of_palindrome(int64_t t0, std::span<const 
         const BigInt c = static_cast<long>(w[half]);
         x = Matrix{a.a * c + a.b, a.a, a.c * c + a.d, a.c};
     }
-    const BigInt m00 = x.a * a.a + x.b * a.b;
+    std::future<BigInt> top;
+    if (large(x, a)) top = beside([&x, &a] { return BigInt(x.a * a.a + x.b * a.b); });
     const BigInt m10 = x.c * a.a + x.d * a.b;
+    const BigInt m00 = top.valid() ? top.get() : BigInt(x.a * a.a + x.b * a.b);
     // [[t0, 1], [1, 0]] times the first column (m00, m10).
     return Convergent{static_cast<long>(t0) * m00 + m10, m00};
 }
@@ -196,6 +243,16 @@ ze::PyResultOf<Convergent> convergent_split(std::span<const int64_t> terms) {
     PY_TRY(charge_steps(4 * (terms.size() - 1)));
     Matrix m = product(terms);
     return Convergent{std::move(m.a), std::move(m.c)};
+}
+
+ze::BigInt pell_value(const Convergent& c, const ze::BigInt& d) {
+    // Two squarings (GMP squares faster than it multiplies), on two threads
+    // when the convergent is long, and a small product.
+    std::future<BigInt> p2;
+    if (mpz_size(c.p.get_mpz_t()) >= kTwoThreadLimbs) p2 = beside([&c] { return BigInt(c.p * c.p); });
+    const BigInt q2 = c.q * c.q;
+    const BigInt p_squared = p2.valid() ? p2.get() : BigInt(c.p * c.p);
+    return p_squared - d * q2;
 }
 
 }  // namespace dm

@@ -47,4 +47,7 @@ ze::PyResultOf<Convergent> convergent_split(std::span<const int64_t> terms);
 // multiplied out. Charges what convergent_split charges for [t0] + w.
 ze::PyResultOf<Convergent> convergent_of_palindrome(int64_t t0, std::span<const int64_t> w);
 
+// p² − d·q², the left side of Pell's equation, of a convergent p/q.
+ze::BigInt pell_value(const Convergent& c, const ze::BigInt& d);
+
 }  // namespace dm

@@ -221,6 +221,43 @@ TEST(CfSqrt, PalindromeConvergentIsTheWholeProduct) {
     }
 }
 
+// Runs long enough to be multiplied out on several threads give the
+// convergent of the plain recurrence h = c·h + h_prev; so do palindromes
+// around them, and p² − d·q² is the value formed directly.
+TEST(CfSqrt, LongRunsOnSeveralThreadsMatchTheRecurrence) {
+    // Small terms keep the recurrence, quadratic in the length, quick.
+    std::mt19937_64 rng(4747);
+    for (const std::size_t len : {std::size_t{65535}, std::size_t{65536}, std::size_t{131073}}) {
+        std::vector<int64_t> terms(len);
+        for (int64_t& t : terms) t = 1 + static_cast<int64_t>(rng() % 3);
+        ze::BigInt h_prev = 1, h = terms[0], k_prev = 0, k = 1;
+        for (std::size_t i = 1; i < len; ++i) {
+            ze::BigInt next = terms[i] * h + h_prev;
+            h_prev = std::move(h);
+            h = std::move(next);
+            next = terms[i] * k + k_prev;
+            k_prev = std::move(k);
+            k = std::move(next);
+        }
+        const Convergent split = convergent_split(terms).value();
+        EXPECT_EQ(split.p, h) << len;
+        EXPECT_EQ(split.q, k) << len;
+
+        // [t0] + w with w = the run after t0 and its mirror image.
+        std::vector<int64_t> w(terms.begin() + 1, terms.end());
+        w.insert(w.end(), terms.rbegin(), terms.rend() - 1);
+        std::vector<int64_t> whole{terms[0]};
+        whole.insert(whole.end(), w.begin(), w.end());
+        const Convergent half = convergent_of_palindrome(terms[0], w).value();
+        const Convergent plain = convergent_split(whole).value();
+        EXPECT_EQ(half.p, plain.p) << len;
+        EXPECT_EQ(half.q, plain.q) << len;
+
+        const ze::BigInt d = 999999989179;
+        EXPECT_EQ(pell_value(half, d), ze::BigInt(half.p * half.p - d * half.q * half.q)) << len;
+    }
+}
+
 TEST(CfSqrt, CheckJudgesOutputs) {
     const auto residual = [](int64_t d, PyValue a0, PyValue period, PyValue length) {
         return residual_of("cf_sqrt", outputs_dict({{"d", i(d)}}),
