@@ -80,47 +80,189 @@ inline void sub_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::
     }
 }
 
+// s += e and s −= e modulo 2^(64·Words), the Words words of s held in
+// registers: one add-with-carry chain each. The compiler's own carry
+// intrinsics and 128-bit sums both send the words through the stack.
+template <std::size_t Words>
+inline void add_fixed(uint64_t (&s)[Words], const uint64_t* e);
+template <std::size_t Words>
+inline void sub_fixed(uint64_t (&s)[Words], const uint64_t* e);
+template <>
+inline void add_fixed<1>(uint64_t (&s)[1], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        : [s0] "+r"(s[0])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[1]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<1>(uint64_t (&s)[1], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        : [s0] "+r"(s[0])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[1]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<2>(uint64_t (&s)[2], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[2]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<2>(uint64_t (&s)[2], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[2]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<3>(uint64_t (&s)[3], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        "adcq 16(%[e]), %[s2]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[3]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<3>(uint64_t (&s)[3], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        "sbbq 16(%[e]), %[s2]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[3]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<4>(uint64_t (&s)[4], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        "adcq 16(%[e]), %[s2]\n\t"
+        "adcq 24(%[e]), %[s3]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[4]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<4>(uint64_t (&s)[4], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        "sbbq 16(%[e]), %[s2]\n\t"
+        "sbbq 24(%[e]), %[s3]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[4]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<5>(uint64_t (&s)[5], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        "adcq 16(%[e]), %[s2]\n\t"
+        "adcq 24(%[e]), %[s3]\n\t"
+        "adcq 32(%[e]), %[s4]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[5]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<5>(uint64_t (&s)[5], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        "sbbq 16(%[e]), %[s2]\n\t"
+        "sbbq 24(%[e]), %[s3]\n\t"
+        "sbbq 32(%[e]), %[s4]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[5]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<6>(uint64_t (&s)[6], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        "adcq 16(%[e]), %[s2]\n\t"
+        "adcq 24(%[e]), %[s3]\n\t"
+        "adcq 32(%[e]), %[s4]\n\t"
+        "adcq 40(%[e]), %[s5]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4]), [s5] "+r"(s[5])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[6]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<6>(uint64_t (&s)[6], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        "sbbq 16(%[e]), %[s2]\n\t"
+        "sbbq 24(%[e]), %[s3]\n\t"
+        "sbbq 32(%[e]), %[s4]\n\t"
+        "sbbq 40(%[e]), %[s5]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4]), [s5] "+r"(s[5])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[6]>(e))
+        : "cc");
+}
+
 // One pass of the check's table on the band of totals [first, last] that
 // ways holds, into the band [next_first, next_last] of next:
 //     next[t] = ways[t − hi] + … + ways[t − lo]
 // the window kept clipped to the band (the entries outside it are zero or
 // never read), its sum carried from one t to the next: the entry that
 // enters the window is added and the one that leaves it subtracted. Words
-// is the number of low words that carry the values of this pass, 0 when
-// only known at run time; ways holds its entries in that many words, and
-// next gets that many.
+// is the number of low words that carry the values of this pass; ways
+// holds its entries in that many low words, and next gets that many. The
+// window's sum lives in a local array that is only ever indexed by
+// constants once the word loops are unrolled, so it stays in registers
+// instead of going through memory twice per entry.
 template <std::size_t Words>
-__attribute__((optimize("no-tree-vectorize"))) void one_pass(const WrappingTable& ways, WrappingTable& next,
-                                                             std::size_t words, int64_t first, int64_t last,
-                                                             int64_t next_first, int64_t next_last, int64_t lo,
-                                                             int64_t hi) {
-    const std::size_t limbs = Words != 0 ? Words : words;
-    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first)); };
-    // The window's sum stays in local words.
-    std::vector<uint64_t> sum_words(Words != 0 ? 0 : limbs);
-    uint64_t fixed_sum[Words != 0 ? Words : 1] = {};
-    uint64_t* const sum = Words != 0 ? fixed_sum : sum_words.data();
-    std::fill(sum, sum + limbs, 0);
+__attribute__((optimize("no-tree-vectorize"))) void one_pass_fixed(const WrappingTable& ways, WrappingTable& next,
+                                                                   int64_t first, int64_t last, int64_t next_first,
+                                                                   int64_t next_last, int64_t lo, int64_t hi) {
+    const uint64_t* const base = ways.at(0);
+    const std::size_t stride = ways.stride();  // both tables' entries are this many words apart
+    const auto entry = [&](int64_t t) { return base + static_cast<std::size_t>(t - first) * stride; };
+    uint64_t sum[Words] = {};
+    const auto add = [&](const uint64_t* e) { add_fixed<Words>(sum, e); };
+    const auto sub = [&](const uint64_t* e) { sub_fixed<Words>(sum, e); };
     int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
-    for (int64_t s = from; s <= to; ++s) add_words(sum, sum, entry(s), limbs);
-    for (int64_t t = next_first; t <= next_last; ++t) {
+    for (int64_t s = from; s <= to; ++s) add(entry(s));
+    uint64_t* out = next.at(0);
+    for (int64_t t = next_first; t <= next_last; ++t, out += stride) {
         if (t > next_first) {
             // The window moves by one: its top may take one more entry, its
             // bottom may let one go (an empty window holds nothing to let go).
             if (std::min(t - lo, last) > to) {
                 ++to;
-                if (to >= from) add_words(sum, sum, entry(to), limbs);
+                if (to >= from) add(entry(to));
             }
             if (std::max(t - hi, first) > from) {
-                if (from <= to) sub_words(sum, sum, entry(from), limbs);
+                if (from <= to) sub(entry(from));
                 ++from;
             }
         }
-        // Word by word: a vector load of words just stored one at a time
-        // would wait for the stores to retire.
-        uint64_t* out = next.at(static_cast<std::size_t>(t - next_first));
 #pragma GCC unroll 8
-        for (std::size_t l = 0; l < limbs; ++l) out[l] = sum[l];
+        for (std::size_t l = 0; l < Words; ++l) out[l] = sum[l];
+    }
+}
+
+// The same pass for a number of words known only at run time.
+void one_pass(const WrappingTable& ways, WrappingTable& next, std::size_t limbs, int64_t first, int64_t last,
+              int64_t next_first, int64_t next_last, int64_t lo, int64_t hi) {
+    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first)); };
+    std::vector<uint64_t> sum(limbs, 0);
+    int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
+    for (int64_t s = from; s <= to; ++s) add_words(sum.data(), sum.data(), entry(s), limbs);
+    for (int64_t t = next_first; t <= next_last; ++t) {
+        if (t > next_first) {
+            if (std::min(t - lo, last) > to) {
+                ++to;
+                if (to >= from) add_words(sum.data(), sum.data(), entry(to), limbs);
+            }
+            if (std::max(t - hi, first) > from) {
+                if (from <= to) sub_words(sum.data(), sum.data(), entry(from), limbs);
+                ++from;
+            }
+        }
+        std::copy_n(sum.data(), limbs, next.at(static_cast<std::size_t>(t - next_first)));
     }
 }
 
@@ -225,7 +367,7 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
             widen(ways, last - first + 1, valid, words);
             valid = words;
             const auto pass_with = [&]<std::size_t Words>() {
-                one_pass<Words>(ways, next, words, first, last, next_first, next_last, lo, hi);
+                one_pass_fixed<Words>(ways, next, first, last, next_first, next_last, lo, hi);
             };
             switch (words) {
                 case 1: pass_with.template operator()<1>(); break;
@@ -234,7 +376,7 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
                 case 4: pass_with.template operator()<4>(); break;
                 case 5: pass_with.template operator()<5>(); break;
                 case 6: pass_with.template operator()<6>(); break;
-                default: pass_with.template operator()<0>(); break;
+                default: one_pass(ways, next, words, first, last, next_first, next_last, lo, hi); break;
             }
             std::swap(ways, next);
             first = next_first;
