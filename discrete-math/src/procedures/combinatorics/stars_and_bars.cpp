@@ -42,21 +42,36 @@ PyResult optional_input(const PyValue& inputs, std::string_view key) {
     return ze::call_method(inputs, "get", args);
 }
 
-// Whole numbers modulo 2^(64·limbs), each a run of little-endian words in
-// one flat array: adding and subtracting wrap, and a value known to lie
-// below 2^(64·limbs) comes out exact. The words start out unset: the
+// Whole numbers modulo 2^(64·stride), each a run of stride little-endian
+// words in one flat array with room for entries · limbs words: adding and
+// subtracting wrap, and a value known to lie below 2^(64·stride) comes out
+// exact. The stride is the words a pass needs, at most limbs, so the
+// entries of a pass lie packed together. The words start out unset: the
 // table's user clears or writes each entry before reading it.
 class WrappingTable {
 public:
     WrappingTable(std::size_t entries, std::size_t limbs)
-        : limbs_(limbs), words_(std::make_unique_for_overwrite<uint64_t[]>(entries * limbs)) {}
-    uint64_t* at(std::size_t i) { return words_.get() + i * limbs_; }
-    const uint64_t* at(std::size_t i) const { return words_.get() + i * limbs_; }
-    void clear(std::size_t entries) { std::fill(words_.get(), words_.get() + entries * limbs_, 0); }
-    std::size_t stride() const { return limbs_; }
+        : words_(std::make_unique_for_overwrite<uint64_t[]>(entries * limbs)) {}
+    uint64_t* at(std::size_t i, std::size_t stride) { return words_.get() + i * stride; }
+    const uint64_t* at(std::size_t i, std::size_t stride) const { return words_.get() + i * stride; }
+
+    // Lays the first count entries out anew from old_stride words each to
+    // new_stride words: the low words kept, the words added set to zero.
+    void restride(std::size_t count, std::size_t old_stride, std::size_t new_stride) {
+        uint64_t* const w = words_.get();
+        if (new_stride < old_stride) {
+            for (std::size_t e = 1; e < count; ++e)  // each entry moves down, below where it was
+                std::copy_n(w + e * old_stride, new_stride, w + e * new_stride);
+        } else if (new_stride > old_stride) {
+            for (std::size_t e = count; e-- > 0;) {  // each entry moves up, above where it was
+                std::copy_backward(w + e * old_stride, w + e * old_stride + old_stride,
+                                   w + e * new_stride + old_stride);
+                std::fill(w + e * new_stride + old_stride, w + e * new_stride + new_stride, 0);
+            }
+        }
+    }
 
 private:
-    std::size_t limbs_;
     std::unique_ptr<uint64_t[]> words_;
 };
 
@@ -217,16 +232,15 @@ template <std::size_t Words>
 __attribute__((optimize("no-tree-vectorize"))) void one_pass_fixed(const WrappingTable& ways, WrappingTable& next,
                                                                    int64_t first, int64_t last, int64_t next_first,
                                                                    int64_t next_last, int64_t lo, int64_t hi) {
-    const uint64_t* const base = ways.at(0);
-    const std::size_t stride = ways.stride();  // both tables' entries are this many words apart
-    const auto entry = [&](int64_t t) { return base + static_cast<std::size_t>(t - first) * stride; };
+    const uint64_t* const base = ways.at(0, Words);
+    const auto entry = [&](int64_t t) { return base + static_cast<std::size_t>(t - first) * Words; };
     uint64_t sum[Words] = {};
     const auto add = [&](const uint64_t* e) { add_fixed<Words>(sum, e); };
     const auto sub = [&](const uint64_t* e) { sub_fixed<Words>(sum, e); };
     int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
     for (int64_t s = from; s <= to; ++s) add(entry(s));
-    uint64_t* out = next.at(0);
-    for (int64_t t = next_first; t <= next_last; ++t, out += stride) {
+    uint64_t* out = next.at(0, Words);
+    for (int64_t t = next_first; t <= next_last; ++t, out += Words) {
         if (t > next_first) {
             // The window moves by one: its top may take one more entry, its
             // bottom may let one go (an empty window holds nothing to let go).
@@ -247,7 +261,7 @@ __attribute__((optimize("no-tree-vectorize"))) void one_pass_fixed(const Wrappin
 // The same pass for a number of words known only at run time.
 void one_pass(const WrappingTable& ways, WrappingTable& next, std::size_t limbs, int64_t first, int64_t last,
               int64_t next_first, int64_t next_last, int64_t lo, int64_t hi) {
-    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first)); };
+    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first), limbs); };
     std::vector<uint64_t> sum(limbs, 0);
     int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
     for (int64_t s = from; s <= to; ++s) add_words(sum.data(), sum.data(), entry(s), limbs);
@@ -262,7 +276,7 @@ void one_pass(const WrappingTable& ways, WrappingTable& next, std::size_t limbs,
                 ++from;
             }
         }
-        std::copy_n(sum.data(), limbs, next.at(static_cast<std::size_t>(t - next_first)));
+        std::copy_n(sum.data(), limbs, next.at(static_cast<std::size_t>(t - next_first), limbs));
     }
 }
 
@@ -332,22 +346,17 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
     WrappingTable second(width, all_words);  // the table after h passes
     int64_t second_first = 1, second_last = 0;
     auto [first, last] = bands[0];
-    ways.clear(1);
-    if (first <= last) ways.at(0)[0] = 1;  // the band of pass 0 is {0} or empty
-    // How many low words of each entry of ways (and of second) hold its
-    // value; the words above are unset.
+    std::fill_n(ways.at(0, all_words), all_words, 0);
+    if (first <= last) ways.at(0, all_words)[0] = 1;  // the band of pass 0 is {0} or empty
+    // How many words each entry of ways (and of second) takes up, all of
+    // them holding its value.
     std::size_t valid = all_words, second_valid = all_words;
-    // Sets words from..to − 1 of the entries 0..count − 1 of a table to zero.
-    const auto widen = [](WrappingTable& table, int64_t count, std::size_t from, std::size_t to) {
-        for (int64_t e = 0; e < count && from < to; ++e)
-            std::fill(table.at(static_cast<std::size_t>(e)) + from, table.at(static_cast<std::size_t>(e)) + to, 0);
-    };
     const auto keep_second = [&] {
         second_first = first;
         second_last = last;
         second_valid = valid;
         if (first <= last)
-            std::copy_n(ways.at(0), static_cast<std::size_t>(last - first + 1) * all_words, second.at(0));
+            std::copy_n(ways.at(0, valid), static_cast<std::size_t>(last - first + 1) * valid, second.at(0, valid));
     };
     if (h == 0) keep_second();
     // After pass j every entry is also at most the c^j choices of j values
@@ -364,7 +373,7 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
         } else {
             const double bits = std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2;
             const std::size_t words = std::min(all_words, static_cast<std::size_t>(std::max(bits, 0.0)) / 64 + 1);
-            widen(ways, last - first + 1, valid, words);
+            ways.restride(static_cast<std::size_t>(last - first + 1), valid, words);
             valid = words;
             const auto pass_with = [&]<std::size_t Words>() {
                 one_pass_fixed<Words>(ways, next, first, last, next_first, next_last, lo, hi);
@@ -393,8 +402,8 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
     for (int64_t t = std::max(sum_first, first); t <= std::min(sum_last, last); ++t) {
         const int64_t u = n - t;
         if (u < second_first || u > second_last || (mirrored && u < t)) continue;
-        const uint64_t* a = ways.at(static_cast<std::size_t>(t - first));
-        const uint64_t* b = second.at(static_cast<std::size_t>(u - second_first));
+        const uint64_t* a = ways.at(static_cast<std::size_t>(t - first), valid);
+        const uint64_t* b = second.at(static_cast<std::size_t>(u - second_first), second_valid);
         add_low_product(mirrored && u != t ? twice.data() : sum.data(), a, valid, b, second_valid, all_words);
     }
     add_words(sum.data(), sum.data(), twice.data(), all_words);
