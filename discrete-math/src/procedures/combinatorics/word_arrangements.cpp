@@ -13,6 +13,7 @@
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -58,11 +59,24 @@ PyResult run(std::span<const PyValue> args) {
     }
 
     // counts[ch] = counts.get(ch, 0) + 1, keys in order of first appearance.
-    const PyValue counts = ze::py_new_dict();
-    for (const PyValue& ch : PY_TRY(ze::py_iter(word))) {
-        const PyValue* seen = counts.as_dict().find(ch);
-        counts.as_dict().set(ch, PY_TRY(ze::py_add(seen != nullptr ? *seen : small(0), small(1))));
+    // The word is letters A-Z only here, so the letters are tallied in
+    // machine integers; the one addition per letter is charged as the
+    // runtime's + charges it, stopping where it would stop.
+    const std::string_view letters = word.str_view();
+    PY_TRY(charge_steps_stopping_at_limit(letters.size()));
+    int64_t tally[26] = {};
+    char order[26];
+    std::size_t kinds = 0;
+    for (const char ch : letters) {
+        // The tests above let only A-Z through (isascii, isalpha, upper-cased).
+        if (ch < 'A' || ch > 'Z') return ze::value_error("the word must consist of letters A-Z only");
+        const auto slot = static_cast<std::size_t>(ch - 'A');
+        if (tally[slot]++ == 0) order[kinds++] = ch;
     }
+    const PyValue counts = ze::py_new_dict();
+    for (std::size_t i = 0; i < kinds; ++i)
+        counts.as_dict().set(ze::py_str_from(std::string_view(&order[i], 1)),
+                             small(tally[static_cast<std::size_t>(order[i] - 'A')]));
 
     PyValue arrangements = small(1);
     PyValue placed = small(0);
