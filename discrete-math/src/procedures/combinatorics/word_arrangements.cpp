@@ -41,6 +41,12 @@ PyResult cleaned_word(const PyValue& word) {
     return ze::call_str_method("upper", stripped, {});
 }
 
+bool is_ascii(std::string_view text) {
+    for (const char ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
+}
+
 bool str_test(std::string_view method, const PyValue& word) {
     const PyResult r = ze::call_str_method(method, word, {});
     return r.ok() && ze::py_truthy(r.value());
@@ -97,13 +103,27 @@ PyResult run(std::span<const PyValue> args) {
 //     arrangements · (c1! c2! ⋯) = n!
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue w = PY_TRY(cleaned_word(PY_TRY(item(inputs, "word"))));
-    const PyValue letters = PY_TRY(ze::builtin_sorted(PY_TRY(ze::builtin_set(w)), false));
     std::vector<std::pair<PyValue, PyValue>> expected_pairs;
     std::vector<PyValue> factorials;
-    for (const PyValue& letter : letters.as_list().items) {
-        const PyValue count = PY_TRY(ze::call_str_method("count", w, std::span<const PyValue>(&letter, 1)));
-        factorials.push_back(PY_TRY(counting::factorial(count)));
-        expected_pairs.emplace_back(letter, count);
+    if (const std::string_view text = w.str_view(); is_ascii(text)) {
+        // One byte per character: sorted(set(w)) is the bytes present in
+        // byte order, and w.count(c) how often each occurs.
+        int64_t tally[128] = {};
+        for (const char ch : text) ++tally[static_cast<unsigned char>(ch)];
+        for (std::size_t c = 0; c < 128; ++c) {
+            if (tally[c] == 0) continue;
+            const char ch = static_cast<char>(c);
+            const PyValue count = small(tally[c]);
+            factorials.push_back(PY_TRY(counting::factorial(count)));
+            expected_pairs.emplace_back(ze::py_str_from(std::string_view(&ch, 1)), count);
+        }
+    } else {
+        const PyValue letters = PY_TRY(ze::builtin_sorted(PY_TRY(ze::builtin_set(w)), false));
+        for (const PyValue& letter : letters.as_list().items) {
+            const PyValue count = PY_TRY(ze::call_str_method("count", w, std::span<const PyValue>(&letter, 1)));
+            factorials.push_back(PY_TRY(counting::factorial(count)));
+            expected_pairs.emplace_back(letter, count);
+        }
     }
     const PyValue expected = ze::py_dict_from_vec(std::move(expected_pairs));
 
