@@ -280,27 +280,55 @@ void one_pass(const WrappingTable& ways, WrappingTable& next, std::size_t limbs,
     }
 }
 
-// sum += a · b modulo 2^(64·words), for a of a_words words and b of
-// b_words words.
-void add_low_product(uint64_t* sum, const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words,
-                     std::size_t words) {
-    for (std::size_t i = 0; i < std::min(a_words, words); ++i) {
-        if (a[i] == 0) continue;
-        uint64_t carry = 0;
-        std::size_t j = 0;
-        for (; j < b_words && i + j < words; ++j) {
-            const unsigned __int128 t = static_cast<unsigned __int128>(a[i]) * b[j] + sum[i + j] + carry;
-            sum[i + j] = static_cast<uint64_t>(t);
-            carry = static_cast<uint64_t>(t >> 64);
-        }
-        // The carry runs on through the words above.
-        for (; carry != 0 && i + j < words; ++j) {
-            const unsigned __int128 t = static_cast<unsigned __int128>(sum[i + j]) + carry;
-            sum[i + j] = static_cast<uint64_t>(t);
-            carry = static_cast<uint64_t>(t >> 64);
+// A sum of products of multi-word numbers modulo 2^(64·words), gathered by
+// column: the product of word i of one factor and word j of the other goes
+// to column i + j as a three-word number, with no carry run through the
+// words above until the end. A column holds fewer than 2^142 with up to
+// six words a factor and a few thousand products.
+class ColumnSums {
+public:
+    explicit ColumnSums(std::size_t words) : words_(words), lo_(words, 0), hi_(words, 0), top_(words, 0) {}
+
+    // sum += a · b, for a of a_words words and b of b_words words.
+    void add_product(const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words) {
+        for (std::size_t i = 0; i < std::min(a_words, words_); ++i) {
+            if (a[i] == 0) continue;
+            for (std::size_t j = 0; j < b_words && i + j < words_; ++j) {
+                const unsigned __int128 p = static_cast<unsigned __int128>(a[i]) * b[j];
+                const auto p_lo = static_cast<uint64_t>(p), p_hi = static_cast<uint64_t>(p >> 64);
+                const std::size_t c = i + j;
+                asm("addq %[pl], %[l]\n\t"
+                    "adcq %[ph], %[h]\n\t"
+                    "adcq $0, %[t]"
+                    : [l] "+r"(lo_[c]), [h] "+r"(hi_[c]), [t] "+r"(top_[c])
+                    : [pl] "r"(p_lo), [ph] "r"(p_hi)
+                    : "cc");
+            }
         }
     }
-}
+
+    // The sum modulo 2^(64·words), in words little-endian words.
+    std::vector<uint64_t> value() const {
+        std::vector<uint64_t> out(words_, 0);
+        const auto add_at = [&](std::size_t at, uint64_t v) {
+            uint64_t carry = v;
+            for (std::size_t w = at; w < words_ && carry != 0; ++w) {
+                out[w] += carry;
+                carry = out[w] < carry ? 1 : 0;
+            }
+        };
+        for (std::size_t c = 0; c < words_; ++c) {
+            add_at(c, lo_[c]);
+            add_at(c + 1, hi_[c]);
+            add_at(c + 2, top_[c]);
+        }
+        return out;
+    }
+
+private:
+    std::size_t words_;
+    std::vector<uint64_t> lo_, hi_, top_;
+};
 
 // ways[n] after k passes of the check's table, for 0 <= lo <= n, 0 <= k
 // and lo − 1 <= hi <= n. The k variables are split into a first group of
@@ -397,17 +425,19 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
     for (int64_t pass = f + 1; pass <= k; ++pass) PY_TRY(charge_steps(pass_steps));
     // With two groups of the same size (k even) the pairs t, n − t and
     // n − t, t give the same product: each is formed once and counted twice.
-    std::vector<uint64_t> sum(all_words, 0), twice(all_words, 0);  // twice: the pairs counted twice
+    ColumnSums once(all_words), twice(all_words);  // twice: the pairs counted twice
     const bool mirrored = f == h;
     for (int64_t t = std::max(sum_first, first); t <= std::min(sum_last, last); ++t) {
         const int64_t u = n - t;
         if (u < second_first || u > second_last || (mirrored && u < t)) continue;
         const uint64_t* a = ways.at(static_cast<std::size_t>(t - first), valid);
         const uint64_t* b = second.at(static_cast<std::size_t>(u - second_first), second_valid);
-        add_low_product(mirrored && u != t ? twice.data() : sum.data(), a, valid, b, second_valid, all_words);
+        (mirrored && u != t ? twice : once).add_product(a, valid, b, second_valid);
     }
-    add_words(sum.data(), sum.data(), twice.data(), all_words);
-    add_words(sum.data(), sum.data(), twice.data(), all_words);
+    std::vector<uint64_t> sum = once.value();
+    const std::vector<uint64_t> doubled = twice.value();
+    add_words(sum.data(), sum.data(), doubled.data(), all_words);
+    add_words(sum.data(), sum.data(), doubled.data(), all_words);
     ze::BigInt value;
     mpz_import(value.get_mpz_t(), all_words, -1, sizeof(uint64_t), 0, 0, sum.data());
     return value;
