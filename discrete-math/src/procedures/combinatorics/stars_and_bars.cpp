@@ -64,8 +64,9 @@ public:
                 std::copy_n(w + e * old_stride, new_stride, w + e * new_stride);
         } else if (new_stride > old_stride) {
             for (std::size_t e = count; e-- > 0;) {  // each entry moves up, above where it was
-                std::copy_backward(w + e * old_stride, w + e * old_stride + old_stride,
-                                   w + e * new_stride + old_stride);
+                if (e > 0)  // the first stays where it is
+                    std::copy_backward(w + e * old_stride, w + e * old_stride + old_stride,
+                                       w + e * new_stride + old_stride);
                 std::fill(w + e * new_stride + old_stride, w + e * new_stride + new_stride, 0);
             }
         }
