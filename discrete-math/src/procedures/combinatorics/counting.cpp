@@ -57,6 +57,12 @@ bool factorials_accepted(const PyValue& m, const PyValue& a, const PyValue& b) {
 }
 
 PyResult factorial(const PyValue& n) {
+    // Up to 20! the value is a machine integer, formed without GMP.
+    if (n.is_small_int() && n.as_small_int() >= 0 && n.as_small_int() <= 20) {
+        int64_t f = 1;
+        for (int64_t i = 2; i <= n.as_small_int(); ++i) f *= i;
+        return small(f);
+    }
     if (n.is_small_int() && n.as_small_int() >= 0 && n.as_small_int() <= 200000) {
         ze::BigInt f;
         mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(n.as_small_int()));

@@ -42,21 +42,37 @@ PyResult optional_input(const PyValue& inputs, std::string_view key) {
     return ze::call_method(inputs, "get", args);
 }
 
-// Whole numbers modulo 2^(64·limbs), each a run of little-endian words in
-// one flat array: adding and subtracting wrap, and a value known to lie
-// below 2^(64·limbs) comes out exact. The words start out unset: the
+// Whole numbers modulo 2^(64·stride), each a run of stride little-endian
+// words in one flat array with room for entries · limbs words: adding and
+// subtracting wrap, and a value known to lie below 2^(64·stride) comes out
+// exact. The stride is the words a pass needs, at most limbs, so the
+// entries of a pass lie packed together. The words start out unset: the
 // table's user clears or writes each entry before reading it.
 class WrappingTable {
 public:
     WrappingTable(std::size_t entries, std::size_t limbs)
-        : limbs_(limbs), words_(std::make_unique_for_overwrite<uint64_t[]>(entries * limbs)) {}
-    uint64_t* at(std::size_t i) { return words_.get() + i * limbs_; }
-    const uint64_t* at(std::size_t i) const { return words_.get() + i * limbs_; }
-    void clear(std::size_t entries) { std::fill(words_.get(), words_.get() + entries * limbs_, 0); }
-    std::size_t stride() const { return limbs_; }
+        : words_(std::make_unique_for_overwrite<uint64_t[]>(entries * limbs)) {}
+    uint64_t* at(std::size_t i, std::size_t stride) { return words_.get() + i * stride; }
+    const uint64_t* at(std::size_t i, std::size_t stride) const { return words_.get() + i * stride; }
+
+    // Lays the first count entries out anew from old_stride words each to
+    // new_stride words: the low words kept, the words added set to zero.
+    void restride(std::size_t count, std::size_t old_stride, std::size_t new_stride) {
+        uint64_t* const w = words_.get();
+        if (new_stride < old_stride) {
+            for (std::size_t e = 1; e < count; ++e)  // each entry moves down, below where it was
+                std::copy_n(w + e * old_stride, new_stride, w + e * new_stride);
+        } else if (new_stride > old_stride) {
+            for (std::size_t e = count; e-- > 0;) {  // each entry moves up, above where it was
+                if (e > 0)  // the first stays where it is
+                    std::copy_backward(w + e * old_stride, w + e * old_stride + old_stride,
+                                       w + e * new_stride + old_stride);
+                std::fill(w + e * new_stride + old_stride, w + e * new_stride + new_stride, 0);
+            }
+        }
+    }
 
 private:
-    std::size_t limbs_;
     std::unique_ptr<uint64_t[]> words_;
 };
 
@@ -80,71 +96,240 @@ inline void sub_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::
     }
 }
 
+// s += e and s −= e modulo 2^(64·Words), the Words words of s held in
+// registers: one add-with-carry chain each. The compiler's own carry
+// intrinsics and 128-bit sums both send the words through the stack.
+template <std::size_t Words>
+inline void add_fixed(uint64_t (&s)[Words], const uint64_t* e);
+template <std::size_t Words>
+inline void sub_fixed(uint64_t (&s)[Words], const uint64_t* e);
+template <>
+inline void add_fixed<1>(uint64_t (&s)[1], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        : [s0] "+r"(s[0])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[1]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<1>(uint64_t (&s)[1], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        : [s0] "+r"(s[0])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[1]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<2>(uint64_t (&s)[2], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[2]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<2>(uint64_t (&s)[2], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[2]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<3>(uint64_t (&s)[3], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        "adcq 16(%[e]), %[s2]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[3]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<3>(uint64_t (&s)[3], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        "sbbq 16(%[e]), %[s2]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[3]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<4>(uint64_t (&s)[4], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        "adcq 16(%[e]), %[s2]\n\t"
+        "adcq 24(%[e]), %[s3]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[4]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<4>(uint64_t (&s)[4], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        "sbbq 16(%[e]), %[s2]\n\t"
+        "sbbq 24(%[e]), %[s3]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[4]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<5>(uint64_t (&s)[5], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        "adcq 16(%[e]), %[s2]\n\t"
+        "adcq 24(%[e]), %[s3]\n\t"
+        "adcq 32(%[e]), %[s4]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[5]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<5>(uint64_t (&s)[5], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        "sbbq 16(%[e]), %[s2]\n\t"
+        "sbbq 24(%[e]), %[s3]\n\t"
+        "sbbq 32(%[e]), %[s4]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[5]>(e))
+        : "cc");
+}
+template <>
+inline void add_fixed<6>(uint64_t (&s)[6], const uint64_t* e) {
+    asm("addq 0(%[e]), %[s0]\n\t"
+        "adcq 8(%[e]), %[s1]\n\t"
+        "adcq 16(%[e]), %[s2]\n\t"
+        "adcq 24(%[e]), %[s3]\n\t"
+        "adcq 32(%[e]), %[s4]\n\t"
+        "adcq 40(%[e]), %[s5]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4]), [s5] "+r"(s[5])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[6]>(e))
+        : "cc");
+}
+template <>
+inline void sub_fixed<6>(uint64_t (&s)[6], const uint64_t* e) {
+    asm("subq 0(%[e]), %[s0]\n\t"
+        "sbbq 8(%[e]), %[s1]\n\t"
+        "sbbq 16(%[e]), %[s2]\n\t"
+        "sbbq 24(%[e]), %[s3]\n\t"
+        "sbbq 32(%[e]), %[s4]\n\t"
+        "sbbq 40(%[e]), %[s5]\n\t"
+        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4]), [s5] "+r"(s[5])
+        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[6]>(e))
+        : "cc");
+}
+
 // One pass of the check's table on the band of totals [first, last] that
 // ways holds, into the band [next_first, next_last] of next:
 //     next[t] = ways[t − hi] + … + ways[t − lo]
 // the window kept clipped to the band (the entries outside it are zero or
 // never read), its sum carried from one t to the next: the entry that
 // enters the window is added and the one that leaves it subtracted. Words
-// is the number of low words that carry the values of this pass, 0 when
-// only known at run time; ways holds its entries in that many words, and
-// next gets that many.
+// is the number of low words that carry the values of this pass; ways
+// holds its entries in that many low words, and next gets that many. The
+// window's sum lives in a local array that is only ever indexed by
+// constants once the word loops are unrolled, so it stays in registers
+// instead of going through memory twice per entry.
 template <std::size_t Words>
-__attribute__((optimize("no-tree-vectorize"))) void one_pass(const WrappingTable& ways, WrappingTable& next,
-                                                             std::size_t words, int64_t first, int64_t last,
-                                                             int64_t next_first, int64_t next_last, int64_t lo,
-                                                             int64_t hi) {
-    const std::size_t limbs = Words != 0 ? Words : words;
-    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first)); };
-    // The window's sum stays in local words.
-    std::vector<uint64_t> sum_words(Words != 0 ? 0 : limbs);
-    uint64_t fixed_sum[Words != 0 ? Words : 1] = {};
-    uint64_t* const sum = Words != 0 ? fixed_sum : sum_words.data();
-    std::fill(sum, sum + limbs, 0);
+__attribute__((optimize("no-tree-vectorize"))) void one_pass_fixed(const WrappingTable& ways, WrappingTable& next,
+                                                                   int64_t first, int64_t last, int64_t next_first,
+                                                                   int64_t next_last, int64_t lo, int64_t hi) {
+    const uint64_t* const base = ways.at(0, Words);
+    const auto entry = [&](int64_t t) { return base + static_cast<std::size_t>(t - first) * Words; };
+    uint64_t sum[Words] = {};
+    const auto add = [&](const uint64_t* e) { add_fixed<Words>(sum, e); };
+    const auto sub = [&](const uint64_t* e) { sub_fixed<Words>(sum, e); };
     int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
-    for (int64_t s = from; s <= to; ++s) add_words(sum, sum, entry(s), limbs);
-    for (int64_t t = next_first; t <= next_last; ++t) {
+    for (int64_t s = from; s <= to; ++s) add(entry(s));
+    uint64_t* out = next.at(0, Words);
+    for (int64_t t = next_first; t <= next_last; ++t, out += Words) {
         if (t > next_first) {
             // The window moves by one: its top may take one more entry, its
             // bottom may let one go (an empty window holds nothing to let go).
             if (std::min(t - lo, last) > to) {
                 ++to;
-                if (to >= from) add_words(sum, sum, entry(to), limbs);
+                if (to >= from) add(entry(to));
             }
             if (std::max(t - hi, first) > from) {
-                if (from <= to) sub_words(sum, sum, entry(from), limbs);
+                if (from <= to) sub(entry(from));
                 ++from;
             }
         }
-        // Word by word: a vector load of words just stored one at a time
-        // would wait for the stores to retire.
-        uint64_t* out = next.at(static_cast<std::size_t>(t - next_first));
 #pragma GCC unroll 8
-        for (std::size_t l = 0; l < limbs; ++l) out[l] = sum[l];
+        for (std::size_t l = 0; l < Words; ++l) out[l] = sum[l];
     }
 }
 
-// sum += a · b modulo 2^(64·words), for a of a_words words and b of
-// b_words words.
-void add_low_product(uint64_t* sum, const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words,
-                     std::size_t words) {
-    for (std::size_t i = 0; i < std::min(a_words, words); ++i) {
-        if (a[i] == 0) continue;
-        uint64_t carry = 0;
-        std::size_t j = 0;
-        for (; j < b_words && i + j < words; ++j) {
-            const unsigned __int128 t = static_cast<unsigned __int128>(a[i]) * b[j] + sum[i + j] + carry;
-            sum[i + j] = static_cast<uint64_t>(t);
-            carry = static_cast<uint64_t>(t >> 64);
+// The same pass for a number of words known only at run time.
+void one_pass(const WrappingTable& ways, WrappingTable& next, std::size_t limbs, int64_t first, int64_t last,
+              int64_t next_first, int64_t next_last, int64_t lo, int64_t hi) {
+    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first), limbs); };
+    std::vector<uint64_t> sum(limbs, 0);
+    int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
+    for (int64_t s = from; s <= to; ++s) add_words(sum.data(), sum.data(), entry(s), limbs);
+    for (int64_t t = next_first; t <= next_last; ++t) {
+        if (t > next_first) {
+            if (std::min(t - lo, last) > to) {
+                ++to;
+                if (to >= from) add_words(sum.data(), sum.data(), entry(to), limbs);
+            }
+            if (std::max(t - hi, first) > from) {
+                if (from <= to) sub_words(sum.data(), sum.data(), entry(from), limbs);
+                ++from;
+            }
         }
-        // The carry runs on through the words above.
-        for (; carry != 0 && i + j < words; ++j) {
-            const unsigned __int128 t = static_cast<unsigned __int128>(sum[i + j]) + carry;
-            sum[i + j] = static_cast<uint64_t>(t);
-            carry = static_cast<uint64_t>(t >> 64);
-        }
+        std::copy_n(sum.data(), limbs, next.at(static_cast<std::size_t>(t - next_first), limbs));
     }
 }
+
+// A sum of products of multi-word numbers modulo 2^(64·words), gathered by
+// column: the product of word i of one factor and word j of the other goes
+// to column i + j as a three-word number, with no carry run through the
+// words above until the end. A column holds fewer than 2^142 with up to
+// six words a factor and a few thousand products.
+class ColumnSums {
+public:
+    explicit ColumnSums(std::size_t words) : words_(words), lo_(words, 0), hi_(words, 0), top_(words, 0) {}
+
+    // sum += a · b, for a of a_words words and b of b_words words.
+    void add_product(const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words) {
+        for (std::size_t i = 0; i < std::min(a_words, words_); ++i) {
+            if (a[i] == 0) continue;
+            for (std::size_t j = 0; j < b_words && i + j < words_; ++j) {
+                const unsigned __int128 p = static_cast<unsigned __int128>(a[i]) * b[j];
+                const auto p_lo = static_cast<uint64_t>(p), p_hi = static_cast<uint64_t>(p >> 64);
+                const std::size_t c = i + j;
+                asm("addq %[pl], %[l]\n\t"
+                    "adcq %[ph], %[h]\n\t"
+                    "adcq $0, %[t]"
+                    : [l] "+r"(lo_[c]), [h] "+r"(hi_[c]), [t] "+r"(top_[c])
+                    : [pl] "r"(p_lo), [ph] "r"(p_hi)
+                    : "cc");
+            }
+        }
+    }
+
+    // The sum modulo 2^(64·words), in words little-endian words.
+    std::vector<uint64_t> value() const {
+        std::vector<uint64_t> out(words_, 0);
+        const auto add_at = [&](std::size_t at, uint64_t v) {
+            uint64_t carry = v;
+            for (std::size_t w = at; w < words_ && carry != 0; ++w) {
+                out[w] += carry;
+                carry = out[w] < carry ? 1 : 0;
+            }
+        };
+        for (std::size_t c = 0; c < words_; ++c) {
+            add_at(c, lo_[c]);
+            add_at(c + 1, hi_[c]);
+            add_at(c + 2, top_[c]);
+        }
+        return out;
+    }
+
+private:
+    std::size_t words_;
+    std::vector<uint64_t> lo_, hi_, top_;
+};
 
 // ways[n] after k passes of the check's table, for 0 <= lo <= n, 0 <= k
 // and lo − 1 <= hi <= n. The k variables are split into a first group of
@@ -190,22 +375,17 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
     WrappingTable second(width, all_words);  // the table after h passes
     int64_t second_first = 1, second_last = 0;
     auto [first, last] = bands[0];
-    ways.clear(1);
-    if (first <= last) ways.at(0)[0] = 1;  // the band of pass 0 is {0} or empty
-    // How many low words of each entry of ways (and of second) hold its
-    // value; the words above are unset.
+    std::fill_n(ways.at(0, all_words), all_words, 0);
+    if (first <= last) ways.at(0, all_words)[0] = 1;  // the band of pass 0 is {0} or empty
+    // How many words each entry of ways (and of second) takes up, all of
+    // them holding its value.
     std::size_t valid = all_words, second_valid = all_words;
-    // Sets words from..to − 1 of the entries 0..count − 1 of a table to zero.
-    const auto widen = [](WrappingTable& table, int64_t count, std::size_t from, std::size_t to) {
-        for (int64_t e = 0; e < count && from < to; ++e)
-            std::fill(table.at(static_cast<std::size_t>(e)) + from, table.at(static_cast<std::size_t>(e)) + to, 0);
-    };
     const auto keep_second = [&] {
         second_first = first;
         second_last = last;
         second_valid = valid;
         if (first <= last)
-            std::copy_n(ways.at(0), static_cast<std::size_t>(last - first + 1) * all_words, second.at(0));
+            std::copy_n(ways.at(0, valid), static_cast<std::size_t>(last - first + 1) * valid, second.at(0, valid));
     };
     if (h == 0) keep_second();
     // After pass j every entry is also at most the c^j choices of j values
@@ -222,10 +402,10 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
         } else {
             const double bits = std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2;
             const std::size_t words = std::min(all_words, static_cast<std::size_t>(std::max(bits, 0.0)) / 64 + 1);
-            widen(ways, last - first + 1, valid, words);
+            ways.restride(static_cast<std::size_t>(last - first + 1), valid, words);
             valid = words;
             const auto pass_with = [&]<std::size_t Words>() {
-                one_pass<Words>(ways, next, words, first, last, next_first, next_last, lo, hi);
+                one_pass_fixed<Words>(ways, next, first, last, next_first, next_last, lo, hi);
             };
             switch (words) {
                 case 1: pass_with.template operator()<1>(); break;
@@ -234,7 +414,7 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
                 case 4: pass_with.template operator()<4>(); break;
                 case 5: pass_with.template operator()<5>(); break;
                 case 6: pass_with.template operator()<6>(); break;
-                default: pass_with.template operator()<0>(); break;
+                default: one_pass(ways, next, words, first, last, next_first, next_last, lo, hi); break;
             }
             std::swap(ways, next);
             first = next_first;
@@ -246,17 +426,19 @@ ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64
     for (int64_t pass = f + 1; pass <= k; ++pass) PY_TRY(charge_steps(pass_steps));
     // With two groups of the same size (k even) the pairs t, n − t and
     // n − t, t give the same product: each is formed once and counted twice.
-    std::vector<uint64_t> sum(all_words, 0), twice(all_words, 0);  // twice: the pairs counted twice
+    ColumnSums once(all_words), twice(all_words);  // twice: the pairs counted twice
     const bool mirrored = f == h;
     for (int64_t t = std::max(sum_first, first); t <= std::min(sum_last, last); ++t) {
         const int64_t u = n - t;
         if (u < second_first || u > second_last || (mirrored && u < t)) continue;
-        const uint64_t* a = ways.at(static_cast<std::size_t>(t - first));
-        const uint64_t* b = second.at(static_cast<std::size_t>(u - second_first));
-        add_low_product(mirrored && u != t ? twice.data() : sum.data(), a, valid, b, second_valid, all_words);
+        const uint64_t* a = ways.at(static_cast<std::size_t>(t - first), valid);
+        const uint64_t* b = second.at(static_cast<std::size_t>(u - second_first), second_valid);
+        (mirrored && u != t ? twice : once).add_product(a, valid, b, second_valid);
     }
-    add_words(sum.data(), sum.data(), twice.data(), all_words);
-    add_words(sum.data(), sum.data(), twice.data(), all_words);
+    std::vector<uint64_t> sum = once.value();
+    const std::vector<uint64_t> doubled = twice.value();
+    add_words(sum.data(), sum.data(), doubled.data(), all_words);
+    add_words(sum.data(), sum.data(), doubled.data(), all_words);
     ze::BigInt value;
     mpz_import(value.get_mpz_t(), all_words, -1, sizeof(uint64_t), 0, 0, sum.data());
     return value;

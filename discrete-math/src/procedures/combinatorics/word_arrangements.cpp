@@ -13,6 +13,7 @@
 
 #include "framework/procedure.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -40,6 +41,12 @@ PyResult cleaned_word(const PyValue& word) {
     return ze::call_str_method("upper", stripped, {});
 }
 
+bool is_ascii(std::string_view text) {
+    for (const char ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
+}
+
 bool str_test(std::string_view method, const PyValue& word) {
     const PyResult r = ze::call_str_method(method, word, {});
     return r.ok() && ze::py_truthy(r.value());
@@ -58,11 +65,24 @@ PyResult run(std::span<const PyValue> args) {
     }
 
     // counts[ch] = counts.get(ch, 0) + 1, keys in order of first appearance.
-    const PyValue counts = ze::py_new_dict();
-    for (const PyValue& ch : PY_TRY(ze::py_iter(word))) {
-        const PyValue* seen = counts.as_dict().find(ch);
-        counts.as_dict().set(ch, PY_TRY(ze::py_add(seen != nullptr ? *seen : small(0), small(1))));
+    // The word is letters A-Z only here, so the letters are tallied in
+    // machine integers; the one addition per letter is charged as the
+    // runtime's + charges it, stopping where it would stop.
+    const std::string_view letters = word.str_view();
+    PY_TRY(charge_steps_stopping_at_limit(letters.size()));
+    int64_t tally[26] = {};
+    char order[26];
+    std::size_t kinds = 0;
+    for (const char ch : letters) {
+        // The tests above let only A-Z through (isascii, isalpha, upper-cased).
+        if (ch < 'A' || ch > 'Z') return ze::value_error("the word must consist of letters A-Z only");
+        const auto slot = static_cast<std::size_t>(ch - 'A');
+        if (tally[slot]++ == 0) order[kinds++] = ch;
     }
+    const PyValue counts = ze::py_new_dict();
+    for (std::size_t i = 0; i < kinds; ++i)
+        counts.as_dict().set(ze::py_str_from(std::string_view(&order[i], 1)),
+                             small(tally[static_cast<std::size_t>(order[i] - 'A')]));
 
     PyValue arrangements = small(1);
     PyValue placed = small(0);
@@ -83,13 +103,27 @@ PyResult run(std::span<const PyValue> args) {
 //     arrangements · (c1! c2! ⋯) = n!
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue w = PY_TRY(cleaned_word(PY_TRY(item(inputs, "word"))));
-    const PyValue letters = PY_TRY(ze::builtin_sorted(PY_TRY(ze::builtin_set(w)), false));
     std::vector<std::pair<PyValue, PyValue>> expected_pairs;
     std::vector<PyValue> factorials;
-    for (const PyValue& letter : letters.as_list().items) {
-        const PyValue count = PY_TRY(ze::call_str_method("count", w, std::span<const PyValue>(&letter, 1)));
-        factorials.push_back(PY_TRY(counting::factorial(count)));
-        expected_pairs.emplace_back(letter, count);
+    if (const std::string_view text = w.str_view(); is_ascii(text)) {
+        // One byte per character: sorted(set(w)) is the bytes present in
+        // byte order, and w.count(c) how often each occurs.
+        int64_t tally[128] = {};
+        for (const char ch : text) ++tally[static_cast<unsigned char>(ch)];
+        for (std::size_t c = 0; c < 128; ++c) {
+            if (tally[c] == 0) continue;
+            const char ch = static_cast<char>(c);
+            const PyValue count = small(tally[c]);
+            factorials.push_back(PY_TRY(counting::factorial(count)));
+            expected_pairs.emplace_back(ze::py_str_from(std::string_view(&ch, 1)), count);
+        }
+    } else {
+        const PyValue letters = PY_TRY(ze::builtin_sorted(PY_TRY(ze::builtin_set(w)), false));
+        for (const PyValue& letter : letters.as_list().items) {
+            const PyValue count = PY_TRY(ze::call_str_method("count", w, std::span<const PyValue>(&letter, 1)));
+            factorials.push_back(PY_TRY(counting::factorial(count)));
+            expected_pairs.emplace_back(letter, count);
+        }
     }
     const PyValue expected = ze::py_dict_from_vec(std::move(expected_pairs));
 

@@ -83,15 +83,19 @@ bool divides_and_coprime(const std::vector<PyValue>& nums, uint64_t g, const ze:
         common = std::gcd(common, v / g);
     }
     if (common != 1) return false;
-    ze::BigInt cofactor, cofactors_gcd = 0;  // gcd of the cofactors l / x
     for (const PyValue& x : nums)
         if (!mpz_divisible_ui_p(l.get_mpz_t(), static_cast<unsigned long>(x.as_small_int()))) return false;
+    // Every x divides l, so the gcd of the cofactors l / x is l / m for the
+    // least common multiple m of the numbers: it is 1 exactly when l == m.
+    // m is built from machine-word gcds against each x, which costs far
+    // less than gcds of the cofactors, each nearly as long as l.
+    ze::BigInt multiple = 1;
     for (const PyValue& x : nums) {
-        mpz_divexact_ui(cofactor.get_mpz_t(), l.get_mpz_t(), static_cast<unsigned long>(x.as_small_int()));
-        mpz_gcd(cofactors_gcd.get_mpz_t(), cofactors_gcd.get_mpz_t(), cofactor.get_mpz_t());
-        if (cofactors_gcd == 1) return true;  // a gcd of 1 stays 1
+        const auto v = static_cast<unsigned long>(x.as_small_int());
+        mpz_divexact_ui(multiple.get_mpz_t(), multiple.get_mpz_t(), mpz_gcd_ui(nullptr, multiple.get_mpz_t(), v));
+        mpz_mul_ui(multiple.get_mpz_t(), multiple.get_mpz_t(), v);
     }
-    return cofactors_gcd == 1;
+    return multiple == l;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "combinatorics_support.h"
+#include "procedures/combinatorics/counting.h"
 
 namespace dm {
 namespace {
@@ -220,6 +221,20 @@ TEST(BasicCounting, ChecksAcceptOnlyTheExactCountAtEverySize) {
                                        mpz_class(-row.count), mpz_class(0)})
             EXPECT_EQ(judged(row.key, row.inputs, with(wrong)), 1.0) << what << " given " << wrong.get_str();
     }
+}
+
+// The factorials the checks use: machine integers up to 20!, exact GMP
+// values beyond, on both sides of the 64-bit edge.
+TEST(BasicCounting, FactorialsAreExactOnBothSidesOfSixtyFourBits) {
+    for (const int64_t n : {0, 1, 2, 3, 12, 19, 20, 21, 22, 25, 170, 1000}) {
+        mpz_class expected;
+        mpz_fac_ui(expected.get_mpz_t(), static_cast<unsigned long>(n));
+        const ze::PyResult f = counting::factorial(ze::PyValue::small_int(n));
+        ASSERT_TRUE(f.ok()) << n;
+        EXPECT_EQ(ze::py_repr(f.value()), expected.get_str()) << n;
+        EXPECT_EQ(f.value().is_small_int(), n <= 20) << n;
+    }
+    EXPECT_FALSE(counting::factorial(ze::PyValue::small_int(-1)).ok());
 }
 
 }  // namespace

@@ -174,6 +174,18 @@ std::vector<std::pair<std::string, std::string>> requests() {
         {"gcd_lcm", R"({"numbers": "0, 5"})"},
         {"gcd_lcm", R"({"numbers": "5"})"},
         {"gcd_lcm", R"({"numbers": "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21"})"},
+        // word_arrangements
+        {"word_arrangements", R"({"word": "MISSISSIPPI"})"},
+        {"word_arrangements", R"({"word": "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"})"},
+        {"word_arrangements", R"({"word": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})"},
+        {"word_arrangements", R"({"word": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})"},
+        {"word_arrangements", R"({"word": "ZYXWVUTSRQPONMLKJIHGFEDCBAZZYYXX"})"},
+        {"word_arrangements", R"({"word": "  banana "})"},
+        {"word_arrangements", R"({"word": "straße"})"},
+        {"word_arrangements", R"({"word": "Q"})"},
+        {"word_arrangements", R"({"word": "AB1"})"},
+        {"word_arrangements", R"({"word": "ÀB"})"},
+        {"word_arrangements", R"({"word": "   "})"},
     };
     std::vector<std::pair<std::string, std::string>> out;
     for (const Request& r : table) out.emplace_back(r.key, r.inputs);

@@ -137,6 +137,9 @@ TEST(StarsAndBars, CheckAcceptsTheCountAndNothingNextToIt) {
         {0, 1, 0, -1},   {1, 1, 0, 0},     {5, 5, 1, 1},    {6, 5, 1, 1},    {60, 7, 2, 11},  {60, 7, 0, 9},
         {100, 3, 0, 10}, {120, 12, 3, 13}, {150, 20, 0, -1}, {150, 20, 0, 7}, {300, 30, 1, 20}, {300, 30, 9, 11},
         {299, 50, 0, 2000}, {300, 50, 6, 6}, {250, 40, 0, 12}, {97, 13, 7, 8},
+        // The largest sizes, where the passes widen from one word to four
+        // and the packed entries are laid out anew at each widening.
+        {2000, 50, 3, 60}, {2000, 49, 10, 70}, {1200, 50, 0, 150}, {1201, 1, 0, 1201},
     };
     for (const auto& row : rows) {
         const int hi = row.upper < 0 ? row.total : row.upper;

@@ -104,5 +104,41 @@ TEST(WordArrangements, CheckJudgesOutputs) {
             << row.what;
 }
 
+// The check counts every character of the cleaned word, letters or not,
+// and the ASCII and non-ASCII words take different routes to the tally.
+TEST(WordArrangements, CheckCountsEveryCharacterOfTheCleanedWord) {
+    const auto s = [](const char* text) { return ze::py_str_from(text); };
+    const auto outputs = [](PyValue arrangements, int64_t length, PyValue counts) {
+        return outputs_dict({{"arrangements", std::move(arrangements)},
+                             {"length", i(length)},
+                             {"letter_counts", std::move(counts)}});
+    };
+    // "b a-b!" cleans to "B A-B!": 6 characters, B twice, 6!/2! = 360.
+    const PyValue ascii = outputs_dict({{" ", i(1)}, {"!", i(1)}, {"-", i(1)}, {"A", i(1)}, {"B", i(2)}});
+    // "éaé" cleans to "ÉAÉ": 3!/2! = 3.
+    const PyValue accented = outputs_dict({{"A", i(1)}, {"É", i(2)}});
+    const struct {
+        const char* what;
+        const char* word;
+        PyValue out;
+        double residual;
+    } rows[] = {
+        {"punctuation and a space counted", "b a-b!", outputs(i(360), 6, ascii), 0.0},
+        {"the space left out", "b a-b!", outputs(i(360), 6, outputs_dict({{"!", i(1)}, {"-", i(1)}, {"A", i(1)},
+                                                                          {"B", i(2)}})), 1.0},
+        {"a count off", "b a-b!", outputs(i(720), 6, outputs_dict({{" ", i(1)}, {"!", i(1)}, {"-", i(1)},
+                                                                  {"A", i(1)}, {"B", i(1)}})), 1.0},
+        {"arrangements off", "b a-b!", outputs(i(361), 6, ascii), 1.0},
+        {"outer spaces stripped", "  ab  ", outputs(i(2), 2, outputs_dict({{"A", i(1)}, {"B", i(1)}})), 0.0},
+        {"the same letter in both cases", "aAa", outputs(i(1), 3, outputs_dict({{"A", i(3)}})), 0.0},
+        {"non-ASCII letters", "éaé", outputs(i(3), 3, accented), 0.0},
+        {"non-ASCII, a count off", "éaé", outputs(i(3), 3, outputs_dict({{"A", i(2)}, {"É", i(1)}})), 1.0},
+        {"non-ASCII, arrangements off", "éaé", outputs(i(6), 3, accented), 1.0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(judged("word_arrangements", outputs_dict({{"word", s(row.word)}}), row.out), row.residual)
+            << row.what;
+}
+
 }  // namespace
 }  // namespace dm

@@ -102,6 +102,48 @@ TEST(GcdLcm, CheckJudgesOutputs) {
     EXPECT_EQ(residual_of("gcd_lcm", in, outputs_dict({{"gcd", i(2)}})), 1.0);  // lcm missing
 }
 
+// Twenty numbers near 10^15 with an lcm of about 1000 bits: the check
+// accepts only the least common multiple, not a multiple of it (by a
+// prime, by 2, or by a factor one number already has), nor a value one
+// number does not divide.
+TEST(GcdLcm, CheckJudgesLargeLcms) {
+    std::vector<PyValue> numbers;
+    mpz_class lcm = 1;
+    for (int64_t k = 0; k < 20; ++k) {
+        const int64_t x = 999999999999999 - 7 * k;
+        numbers.push_back(i(x));
+        mpz_lcm(lcm.get_mpz_t(), lcm.get_mpz_t(), mpz_class(std::to_string(x)).get_mpz_t());
+    }
+    const PyValue in = outputs_dict({{"numbers", ze::py_list_from_vec(numbers)}});
+    const auto lcm_of = [](const mpz_class& v) { return big(v.get_str()); };
+    const struct {
+        const char* what;
+        mpz_class lcm;
+        int64_t gcd;
+        double residual;
+    } rows[] = {
+        {"the lcm", lcm, 1, 0.0},
+        {"twice the lcm", lcm * 2, 1, 1.0},
+        {"the lcm times a prime", lcm * 1000000007, 1, 1.0},
+        {"the lcm times the first number", lcm * 999999999999999, 1, 1.0},
+        {"the lcm over 3", lcm / 3, 1, 1.0},
+        {"the lcm plus one", lcm + 1, 1, 1.0},
+        {"the lcm with a gcd of 7", lcm, 7, 1.0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(residual_of("gcd_lcm", in, outputs_dict({{"gcd", i(row.gcd)}, {"lcm", lcm_of(row.lcm)}})),
+                  row.residual)
+            << row.what;
+    // Two equal numbers and one dividing another: the lcm is the largest.
+    const PyValue nested = outputs_dict({{"numbers", ze::py_list_from_vec({i(999999999999990), i(999999999999990),
+                                                                             i(333333333333330)})}});
+    EXPECT_EQ(residual_of("gcd_lcm", nested, outputs_dict({{"gcd", i(333333333333330)}, {"lcm", i(999999999999990)}})),
+              0.0);
+    EXPECT_EQ(residual_of("gcd_lcm", nested,
+                          outputs_dict({{"gcd", i(333333333333330)}, {"lcm", lcm_of(mpz_class("1999999999999980"))}})),
+              1.0);
+}
+
 // The solver coerces the vector first, with its own wording for the count;
 // the entries have no declared bounds, so the run's messages decide them.
 TEST(GcdLcm, ThroughTheSolver) {
