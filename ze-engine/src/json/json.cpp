@@ -668,7 +668,12 @@ const std::string& Value::number_text() const {
 }
 
 bool Value::is_integer_text() const {
-    return is_number() && number_text().find_first_of(".eE") == std::string::npos;
+    // One pass over the digits (find_first_of looks each one up in ".eE"
+    // with a call of its own, which shows on numbers of hundreds of digits).
+    if (!is_number()) return false;
+    for (const char c : number_text())
+        if (c == '.' || c == 'e' || c == 'E') return false;
+    return true;
 }
 
 std::optional<int64_t> Value::as_int64() const {
