@@ -82,11 +82,41 @@ bool mr_round_u64(const Montgomery64& mg, uint64_t x, int s, StepMeter& meter) {
     return false;
 }
 
+// Divisibility by a fixed odd p without a division: n is a multiple of p
+// exactly when n·p^-1 mod 2^64 is at most (2^64 - 1) / p, since
+// multiplication by p^-1 maps the multiples 0, p, 2p, ... onto 0, 1, 2, ...
+struct OddDivisor {
+    uint64_t inverse;  // p^-1 mod 2^64
+    uint64_t limit;    // (2^64 - 1) / p
+};
+
+constexpr OddDivisor odd_divisor(uint64_t p) {
+    uint64_t inv = p;
+    for (int i = 0; i < 5; ++i) inv *= 2 - p * inv;
+    return {inv, ~uint64_t{0} / p};
+}
+
+// The odd trial primes 3 .. 47; the first eleven are the odd small primes.
+constexpr auto kOddTrialDivisors = [] {
+    std::array<OddDivisor, kTrialPrimes.size() - 1> out{};
+    for (std::size_t i = 1; i < kTrialPrimes.size(); ++i) out[i - 1] = odd_divisor(kTrialPrimes[i]);
+    return out;
+}();
+static_assert(kTrialPrimes[0] == 2 && kSmallPrimes[0] == 2);
+static_assert([] {
+    for (std::size_t i = 0; i < kSmallPrimes.size(); ++i)
+        if (kSmallPrimes[i] != kTrialPrimes[i]) return false;
+    return true;
+}());
+
+constexpr bool divides(const OddDivisor& d, uint64_t n) { return n * d.inverse <= d.limit; }
+
 bool mr_u64(uint64_t n, StepMeter& meter) {
     meter.add(1);
     if (n < 2) return false;
-    for (uint64_t p : kSmallPrimes)
-        if (n % p == 0) return n == p;
+    if (n % 2 == 0) return n == 2;
+    for (std::size_t i = 0; i + 1 < kSmallPrimes.size(); ++i)
+        if (divides(kOddTrialDivisors[i], n)) return n == kSmallPrimes[i + 1];
     // n is odd and above 37 here.
     const int s = std::countr_zero(n - 1);
     const uint64_t d = (n - 1) >> s;
@@ -279,8 +309,9 @@ void count_prime(Factorization& f, const BigInt& p, uint64_t times) {
 
 PyResultOf<Factorization64> factor_u64_with(uint64_t n, StepMeter& meter) {
     Factorization64 f;
-    for (uint64_t p : kTrialPrimes) {
-        if (n % p != 0) continue;
+    for (std::size_t i = 0; i < kTrialPrimes.size(); ++i) {
+        const uint64_t p = kTrialPrimes[i];
+        if (i == 0 ? n % 2 != 0 : !divides(kOddTrialDivisors[i - 1], n)) continue;
         uint64_t e = 0;
         do {
             n /= p;
