@@ -10,9 +10,10 @@
 //     velmora_peer window KEY S=V..  the window's wait after Enter: compute_job (the solve, its
 //                                    figures drawn and rasterised) on the form filled with S=V, median
 //                                    seconds of 5 runs, then the same for the solve alone
-//     velmora_peer overhead          per one-line capability: the median whole request through
-//                                    run_json_request, through solve_request, and the procedure's own
-//                                    run and check called directly, in microseconds
+//     velmora_peer overhead [KEY..]  per one-line capability (or per capability KEY given): the median
+//                                    whole request through run_json_request, through solve_request,
+//                                    and the procedure's own run and check called directly, in
+//                                    microseconds, on the worked example
 //
 // Medians of single calls; the first call of each request is a warm-up.
 #include <algorithm>
@@ -136,13 +137,18 @@ int window(int argc, char** argv) {
 // The one-line capabilities on their worked examples: the whole request
 // through the bridge, the engine's solve_request on the same inputs, and the
 // procedure's own run and check.
-int overhead() {
-    const char* keys[] = {"mod_reduce",     "mod_pow",           "mod_inverse",    "integer_sqrt",
-                          "pigeonhole_max", "pigeonhole_needed", "twos_complement"};
+int overhead(int argc, char** argv) {
+    std::vector<std::string> keys = {"mod_reduce",     "mod_pow",           "mod_inverse",    "integer_sqrt",
+                                     "pigeonhole_max", "pigeonhole_needed", "twos_complement"};
+    if (argc > 2) keys.assign(argv + 2, argv + argc);
     (void)velmora::run_json_request(entry(), R"({"key":"mobius","inputs":{"n":"30"}})");
     const ze::Model& model = entry().model();
-    for (const char* key : keys) {
+    for (const std::string& key : keys) {
         const std::optional<velmora::CapabilityForm> form = velmora::capability_form(key);
+        if (!form) {
+            fmt::print(stderr, "velmora_peer: no capability {}\n", key);
+            return 1;
+        }
         const std::string request = velmora::build_form_request(*form).text;
         const ze::json::Result read = ze::json::parse(request);
         const ze::RequestInputs inputs = velmora::request_input_list(read.value);
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
     if (mode == "examples") return examples();
     if (mode == "time" && argc == 3) return time_requests(argv[2]);
     if (mode == "window" && argc >= 3) return window(argc, argv);
-    if (mode == "overhead") return overhead();
-    fmt::print(stderr, "usage: velmora_peer examples | time FILE | window KEY SYMBOL=VALUE... | overhead\n");
+    if (mode == "overhead") return overhead(argc, argv);
+    fmt::print(stderr, "usage: velmora_peer examples | time FILE | window KEY SYMBOL=VALUE... | overhead [KEY...]\n");
     return 2;
 }

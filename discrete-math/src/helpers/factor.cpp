@@ -65,37 +65,84 @@ PyValue int_value(const BigInt& v) { return ze::py_int_from_big(v); }
 // ---------------------------------------------------------------------------
 // Miller–Rabin
 
+// Whether a^d leads to -1 within s - 1 squarings, given x = a^d in
+// Montgomery form: one base's rounds of the test, with its steps.
+bool mr_round_u64(const Montgomery64& mg, uint64_t x, int s, StepMeter& meter) {
+    const uint64_t one = mg.one();
+    const uint64_t minus_one = mg.modulus() - one;
+    if (x == one) return true;
+    meter.add(1);
+    if (x == minus_one) return true;
+    meter.add(1);
+    for (int i = 1; i < s; ++i) {
+        x = mg.mul(x, x);
+        meter.add(2);
+        if (x == minus_one) return true;
+    }
+    return false;
+}
+
+// Divisibility by a fixed odd p without a division: n is a multiple of p
+// exactly when n·p^-1 mod 2^64 is at most (2^64 - 1) / p, since
+// multiplication by p^-1 maps the multiples 0, p, 2p, ... onto 0, 1, 2, ...
+struct OddDivisor {
+    uint64_t inverse;  // p^-1 mod 2^64
+    uint64_t limit;    // (2^64 - 1) / p
+};
+
+constexpr OddDivisor odd_divisor(uint64_t p) {
+    uint64_t inv = p;
+    for (int i = 0; i < 5; ++i) inv *= 2 - p * inv;
+    return {inv, ~uint64_t{0} / p};
+}
+
+// The odd trial primes 3 .. 47; the first eleven are the odd small primes.
+constexpr auto kOddTrialDivisors = [] {
+    std::array<OddDivisor, kTrialPrimes.size() - 1> out{};
+    for (std::size_t i = 1; i < kTrialPrimes.size(); ++i) out[i - 1] = odd_divisor(kTrialPrimes[i]);
+    return out;
+}();
+static_assert(kTrialPrimes[0] == 2 && kSmallPrimes[0] == 2);
+static_assert([] {
+    for (std::size_t i = 0; i < kSmallPrimes.size(); ++i)
+        if (kSmallPrimes[i] != kTrialPrimes[i]) return false;
+    return true;
+}());
+
+constexpr bool divides(const OddDivisor& d, uint64_t n) { return n * d.inverse <= d.limit; }
+
 bool mr_u64(uint64_t n, StepMeter& meter) {
     meter.add(1);
     if (n < 2) return false;
-    for (uint64_t p : kSmallPrimes)
-        if (n % p == 0) return n == p;
+    if (n % 2 == 0) return n == 2;
+    for (std::size_t i = 0; i + 1 < kSmallPrimes.size(); ++i)
+        if (divides(kOddTrialDivisors[i], n)) return n == kSmallPrimes[i + 1];
     // n is odd and above 37 here.
     const int s = std::countr_zero(n - 1);
     const uint64_t d = (n - 1) >> s;
     meter.add(1 + static_cast<uint64_t>(s));
     const Montgomery64 mg(n);
-    const uint64_t one = mg.one();
-    const uint64_t minus_one = n - one;
-    for (uint64_t base : kMillerRabinBases) {
-        const uint64_t a = base % n;
-        if (a == 0) continue;
-        uint64_t x = mg.pow(mg.to_form(a), d);
-        if (x == one) continue;
-        meter.add(1);
-        if (x == minus_one) continue;
-        meter.add(1);
-        bool reached = false;
-        for (int i = 1; i < s; ++i) {
-            x = mg.mul(x, x);
-            meter.add(2);
-            if (x == minus_one) {
-                reached = true;
-                break;
-            }
-        }
-        if (!reached) return false;
+    // The first base alone, which stops almost every composite; the others'
+    // powers side by side, their chains of multiplications interleaved so
+    // the processor overlaps them. Each power is the one mg.pow gives.
+    constexpr std::size_t kBases = kMillerRabinBases.size();
+    uint64_t x[kBases];
+    bool skip[kBases];
+    for (std::size_t k = 0; k < kBases; ++k) {
+        const uint64_t a = kMillerRabinBases[k] % n;
+        skip[k] = a == 0;
+        x[k] = mg.to_form(a);
     }
+    if (!skip[0] && !mr_round_u64(mg, mg.pow(x[0], d), s, meter)) return false;
+    uint64_t power[kBases];
+    for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.one();
+    for (uint64_t e = d; e != 0; e >>= 1) {
+        if (e & 1)
+            for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
+        for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
+    }
+    for (std::size_t k = 1; k < kBases; ++k)
+        if (!skip[k] && !mr_round_u64(mg, power[k], s, meter)) return false;
     return true;
 }
 
@@ -149,45 +196,60 @@ PyResultOf<bool> mr_big(const BigInt& n, StepMeter& meter) {
 // gcd(|x - y|, n) because R = 2^64 is prime to the odd n. So the divisors
 // met are exactly those of the plain iteration.
 //
-// The gcds are batched: the differences of kRhoBlock iterations are
-// multiplied together mod n and one gcd taken. Only when it is not 1 is the
-// block replayed with a gcd per iteration, to stop at the very iteration
-// where the plain method stops (also when the product has become 0 mod n).
+// The gcds are batched: the differences of a block of iterations are
+// multiplied together mod n and one gcd taken. A prime of n divides the
+// product exactly when it divides one of the differences, so the running
+// products of the block, kept as they are formed, share a factor with n from
+// the first iteration whose difference does on: a binary search over them
+// finds the very iteration where the plain method stops (also when the
+// product has become 0 mod n), and its difference gives the same divisor.
+// A run's blocks grow 8, 8, 16, 32 and then stay at kRhoBlock, so a small
+// divisor is met without a long block; the iteration limit and the work
+// meter are looked at where the plain blocks of kRhoBlock end and where the
+// divisor is met, as before.
 constexpr uint64_t kRhoBlock = 64;
+constexpr uint64_t kRhoFirstBlock = 8;
 
 PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
     if (n % 2 == 0) return uint64_t{2};
     if (n == 1) return no_divisor_found();
     const Montgomery64 mg(n);
     uint64_t iterations = 0;
+    uint64_t diffs[kRhoBlock];
+    uint64_t products[kRhoBlock];
     for (uint64_t c = 1;; ++c) {
         const uint64_t cm = mg.to_form(c);
         const auto f = [&](uint64_t v) { return mg.add(mg.mul(v, v), cm); };
         uint64_t x = mg.to_form(2), y = x, d = 1;
+        uint64_t run = 0;  // iterations with this c
         while (d == 1) {
-            const uint64_t block_x = x, block_y = y;
+            const uint64_t len = std::min(std::max(run, kRhoFirstBlock), kRhoBlock);
             uint64_t product = mg.one();
-            for (uint64_t i = 0; i < kRhoBlock; ++i) {
+            for (uint64_t i = 0; i < len; ++i) {
                 x = f(x);
                 y = f(f(y));
-                product = mg.mul(product, x > y ? x - y : y - x);
+                diffs[i] = x > y ? x - y : y - x;
+                product = mg.mul(product, diffs[i]);
+                products[i] = product;
             }
-            if (gcd_u64(product, n) == 1) {
-                iterations += kRhoBlock;
-                meter.add(7 * kRhoBlock);
-            } else {
-                x = block_x;
-                y = block_y;
-                do {
-                    x = f(x);
-                    y = f(f(y));
-                    d = gcd_u64(x > y ? x - y : y - x, n);
-                    ++iterations;
-                    meter.add(7);
-                } while (d == 1);
+            uint64_t done = len;
+            if (gcd_u64(product, n) != 1) {
+                uint64_t lo = 0, hi = len - 1;
+                while (lo < hi) {
+                    const uint64_t mid = lo + (hi - lo) / 2;
+                    if (gcd_u64(products[mid], n) != 1) hi = mid;
+                    else lo = mid + 1;
+                }
+                d = gcd_u64(diffs[lo], n);
+                done = lo + 1;
             }
-            if (iterations > kRhoMaxIterations64) return no_divisor_found();
-            PY_TRY(meter.poll());
+            run += done;
+            iterations += done;
+            meter.add(7 * done);
+            if (d != 1 || run % kRhoBlock == 0) {
+                if (iterations > kRhoMaxIterations64) return no_divisor_found();
+                PY_TRY(meter.poll());
+            }
         }
         if (d != n) return d;
         meter.add(1);
@@ -247,8 +309,9 @@ void count_prime(Factorization& f, const BigInt& p, uint64_t times) {
 
 PyResultOf<Factorization64> factor_u64_with(uint64_t n, StepMeter& meter) {
     Factorization64 f;
-    for (uint64_t p : kTrialPrimes) {
-        if (n % p != 0) continue;
+    for (std::size_t i = 0; i < kTrialPrimes.size(); ++i) {
+        const uint64_t p = kTrialPrimes[i];
+        if (i == 0 ? n % 2 != 0 : !divides(kOddTrialDivisors[i - 1], n)) continue;
         uint64_t e = 0;
         do {
             n /= p;

@@ -320,6 +320,50 @@ TEST(Factorize, StopsAtTheWorkLimit) {
     EXPECT_TRUE(exhausted);
 }
 
+// Where a work limit stops rho and factorisation: the steps counted when
+// the limit runs out (rho charges its rounds in batches and looks at the
+// limit where its blocks of 64 rounds end and where it meets a divisor).
+// Recorded from the search with one gcd per block of 64 and a gcd per round
+// on the block that met the divisor.
+TEST(Rho, WorkLimitStopsOnTheRecordedStep) {
+    struct Row {
+        uint64_t n, limit;
+        bool rho_ok;
+        uint64_t rho_steps;
+        bool factor_ok;
+        uint64_t factor_steps;
+    };
+    const uint64_t semiprime = 31622743ull * 31622837ull;
+    const uint64_t three = 1000003ull * 1000033ull * 1000037ull;
+    const Row rows[] = {
+        {semiprime, 100, false, 4480, false, 4487},     {semiprime, 4096, false, 4480, false, 4487},
+        {semiprime, 4100, false, 4480, false, 4487},    {semiprime, 8192, false, 8960, false, 8967},
+        {semiprime, 9000, false, 13440, false, 13447},  {semiprime, 30477, false, 30478, false, 30511},
+        {semiprime, 30510, true, 30478, false, 30511},  {semiprime, 30511, true, 30478, true, 30511},
+        {three, 3345, false, 3346, false, 4255},        {three, 4097, true, 3346, false, 4255},
+        {three, 8192, true, 3346, false, 8399},         {three, 8494, true, 3346, false, 8495},
+        {999999999999997, 188, false, 189, false, 1253}, {999999999999997, 1252, true, 189, false, 1253},
+        {999999999999997, 1253, true, 189, true, 1253},
+    };
+    ze::WorkBudget& budget = ze::work_budget();
+    const ze::WorkBudget saved = budget;
+    for (const Row& row : rows) {
+        budget.steps = 0;
+        budget.limit = row.limit;
+        const bool rho_ok = rho_divisor_u64(row.n).ok();
+        const uint64_t rho_steps = budget.steps;
+        budget.steps = 0;
+        const bool factor_ok = factor_u64(row.n).ok();
+        const uint64_t factor_steps = budget.steps;
+        (void)ze::work_take_exhausted();
+        EXPECT_EQ(rho_ok, row.rho_ok) << "n = " << row.n << ", limit " << row.limit;
+        EXPECT_EQ(rho_steps, row.rho_steps) << "n = " << row.n << ", limit " << row.limit;
+        EXPECT_EQ(factor_ok, row.factor_ok) << "n = " << row.n << ", limit " << row.limit;
+        EXPECT_EQ(factor_steps, row.factor_steps) << "n = " << row.n << ", limit " << row.limit;
+    }
+    budget = saved;
+}
+
 TEST(ModuleConstants, SmallPrimesAndBases) {
     EXPECT_EQ(outcome(small_primes()), "(2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37)");
     EXPECT_EQ(outcome(mr_bases()), "(2, 325, 9375, 28178, 450775, 9780504, 1795265022)");

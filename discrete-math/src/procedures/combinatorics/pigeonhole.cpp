@@ -10,7 +10,10 @@
 // and a placement exists in which none holds more:
 //     25 pigeons, 7 holes   4        28 pigeons, 7 holes   4 (not rounded up)
 // The ceiling is −((−n) // k), with no floating point.
+#include <optional>
+
 #include "framework/procedure.h"
+#include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
 #include "runtime/pycompare.h"
@@ -27,6 +30,32 @@ using ze::PyValue;
 // ⌈x / k⌉ for k >= 1.
 PyResult ceiling_quotient(const PyValue& x, const PyValue& k) {
     return ze::py_neg(PY_TRY(ze::py_floordiv(PY_TRY(ze::py_neg(x)), k)));
+}
+
+// The checks redo their few products and quotients on 128-bit integers when
+// the values are ints of at most 120 bits (inputs up to 10^15 give products
+// below 2^100), charging each comparison, sum and product as the runtime
+// counts it, one step at a time in the same order.
+using i128 = __int128;
+
+std::optional<i128> int128_of(const PyValue& v) {
+    if (v.is_small_int()) return v.as_small_int();
+    if (!v.is_big_int()) return std::nullopt;
+    mpz_srcptr z = v.as_big().get_mpz_t();
+    if (mpz_sizeinbase(z, 2) > 120) return std::nullopt;
+    uint64_t words[2] = {0, 0};
+    std::size_t count = 0;
+    mpz_export(words, &count, -1, sizeof(uint64_t), 0, 0, z);
+    const i128 magnitude = static_cast<i128>((static_cast<unsigned __int128>(words[1]) << 64) | words[0]);
+    return mpz_sgn(z) < 0 ? -magnitude : magnitude;
+}
+
+// ⌈x / k⌉ for k >= 1, as -((-x) // k).
+i128 ceiling_quotient(i128 x, i128 k) {
+    const i128 y = -x;
+    i128 q = y / k;
+    if (y % k != 0 && y < 0) q -= 1;
+    return -q;
 }
 
 }  // namespace
@@ -47,6 +76,16 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue boxes = PY_TRY(counting::int_input(inputs, "boxes"));
     const PyValue at_least = PY_TRY(counting::int_input(inputs, "at_least"));
     if (!is_plain_int(needed)) return PyValue::boolean(false);
+    if (boxes.is_small_int() && boxes.as_small_int() >= 1 && at_least.is_small_int()) {
+        if (const std::optional<i128> n = int128_of(needed)) {
+            const i128 k = boxes.as_small_int(), r = at_least.as_small_int();
+            PY_TRY(charge_steps(1));  // at_least <= ⌈needed / boxes⌉
+            if (!(r <= ceiling_quotient(*n, k))) return PyValue::boolean(false);
+            PY_TRY(charge_steps(1));  // needed - 1
+            PY_TRY(charge_steps(1));  // ⌈(needed - 1) / boxes⌉ < at_least
+            return PyValue::boolean(ceiling_quotient(*n - 1, k) < r);
+        }
+    }
     if (!PY_TRY(ze::py_le(at_least, PY_TRY(ceiling_quotient(needed, boxes)))).as_bool())
         return PyValue::boolean(false);
     const PyValue one_fewer = PY_TRY(ceiling_quotient(PY_TRY(ze::py_sub(needed, small(1))), boxes));
@@ -73,6 +112,18 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue items = PY_TRY(counting::int_input(inputs, "items"));
     const PyValue boxes = PY_TRY(counting::int_input(inputs, "boxes"));
     if (!is_plain_int(guaranteed)) return PyValue::boolean(false);
+    if (items.is_small_int() && boxes.is_small_int()) {
+        if (const std::optional<i128> g = int128_of(guaranteed); g && *g > -(i128{1} << 60) && *g < (i128{1} << 60)) {
+            const i128 n = items.as_small_int(), k = boxes.as_small_int();
+            PY_TRY(charge_steps(1));  // guaranteed - 1
+            PY_TRY(charge_steps(1));  // (guaranteed - 1) * boxes
+            PY_TRY(charge_steps(1));  // short_of < items
+            if (!((*g - 1) * k < n)) return PyValue::boolean(false);
+            PY_TRY(charge_steps(1));  // guaranteed * boxes
+            PY_TRY(charge_steps(1));  // items <= guaranteed * boxes
+            return PyValue::boolean(n <= *g * k);
+        }
+    }
     const PyValue short_of = PY_TRY(ze::py_mul(PY_TRY(ze::py_sub(guaranteed, small(1))), boxes));
     if (!PY_TRY(ze::py_compare(short_of, items)).as_bool()) return PyValue::boolean(false);
     return ze::py_le(items, PY_TRY(ze::py_mul(guaranteed, boxes)));

@@ -22,7 +22,8 @@ namespace dm::procedures::affine_cipher {
 using ze::PyResult;
 using ze::PyValue;
 
-PyResult run(std::span<const PyValue> args) {
+// The run's result text.
+ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
     const PyValue bound = PY_TRY(crypto::million());
     const PyValue a = PY_TRY(require_integer(args[1], "a", PyValue::none(), bound));
     const PyValue b = PY_TRY(require_integer(args[2], "b", PyValue::none(), bound));
@@ -45,13 +46,17 @@ PyResult run(std::span<const PyValue> args) {
         const int64_t y = encrypt ? factor * x + shift : factor * (x - shift);
         letters += static_cast<char>('A' + (y % 26 + 26) % 26);
     }
-    return outputs_dict({{"result", ze::py_str_take(std::move(letters))}});
+    return letters;
+}
+
+PyResult run(std::span<const PyValue> args) {
+    return outputs_dict({{"result", ze::py_str_take(PY_TRY(encipher(args)))}});
 }
 
 constexpr std::string_view kParameters[] = {"a", "b"};
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    return crypto::cipher_round_trip(&run, kParameters, inputs, outputs);
+    return crypto::cipher_text_round_trip(&encipher, kParameters, inputs, outputs);
 }
 
 constexpr Param params[] = {{"message"}, {"a"}, {"b"}, {"mode"}};

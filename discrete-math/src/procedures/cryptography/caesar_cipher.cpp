@@ -19,7 +19,8 @@ namespace dm::procedures::caesar_cipher {
 using ze::PyResult;
 using ze::PyValue;
 
-PyResult run(std::span<const PyValue> args) {
+// The run's result text.
+ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
     const PyValue k = PY_TRY(require_integer(args[1], "shift", PyValue::none(), PY_TRY(crypto::million())));
     const PyValue sign = crypto::small(crypto::encrypting(args[2]) ? 1 : -1);
     const std::vector<int64_t> codes = PY_TRY(crypto::letter_code_values(args[0]));
@@ -31,13 +32,17 @@ PyResult run(std::span<const PyValue> args) {
     std::string letters;
     letters.reserve(codes.size());
     for (const int64_t x : codes) letters += static_cast<char>('A' + ((x + moved_by) % 26 + 26) % 26);
-    return outputs_dict({{"result", ze::py_str_take(std::move(letters))}});
+    return letters;
+}
+
+PyResult run(std::span<const PyValue> args) {
+    return outputs_dict({{"result", ze::py_str_take(PY_TRY(encipher(args)))}});
 }
 
 constexpr std::string_view kParameters[] = {"shift"};
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    return crypto::cipher_round_trip(&run, kParameters, inputs, outputs);
+    return crypto::cipher_text_round_trip(&encipher, kParameters, inputs, outputs);
 }
 
 constexpr Param params[] = {{"message"}, {"shift"}, {"mode"}};

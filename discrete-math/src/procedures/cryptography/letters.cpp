@@ -113,4 +113,22 @@ PyResult cipher_round_trip(CipherRun run, std::span<const std::string_view> para
     return PyValue::boolean(ze::py_deep_equal(back, letters));
 }
 
+PyResult cipher_text_round_trip(CipherText text, std::span<const std::string_view> params, const PyValue& inputs,
+                                const PyValue& outputs) {
+    const PyValue result = PY_TRY(item(outputs, "result"));
+    std::vector<PyValue> args{PY_TRY(item(inputs, "message"))};
+    for (std::string_view p : params) args.push_back(PY_TRY(item(inputs, p)));
+    const PyValue mode = PY_TRY(item(inputs, "mode"));
+    args.push_back(mode);
+    const std::string again = PY_TRY(text(args));
+    if (!result.is_str() || result.str_view() != again) return PyValue::boolean(false);
+
+    // Back in the other mode from the result itself.
+    args.front() = PY_TRY(item(outputs, "result"));
+    args.back() = ze::py_str_from(encrypting(PY_TRY(item(inputs, "mode"))) ? "decrypt" : "encrypt");
+    const std::string back = PY_TRY(text(args));
+    const std::string letters = PY_TRY(capitals_of(PY_TRY(item(inputs, "message"))));
+    return PyValue::boolean(back == letters);
+}
+
 }  // namespace dm::crypto

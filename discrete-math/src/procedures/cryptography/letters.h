@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,5 +52,14 @@ using CipherRun = ze::PyResult (*)(std::span<const ze::PyValue> args);
 // False at the first that fails; errors pass to the finish's wrapping.
 ze::PyResult cipher_round_trip(CipherRun run, std::span<const std::string_view> params, const ze::PyValue& inputs,
                                const ze::PyValue& outputs);
+
+// A cipher's run giving its result as the text alone: (message,
+// parameters..., mode) -> the letters of outputs["result"].
+using CipherText = ze::PyResultOf<std::string> (*)(std::span<const ze::PyValue> args);
+
+// cipher_round_trip on the texts: the same lookups, runs, steps, errors and
+// verdict, without the outputs dicts of the two runs.
+ze::PyResult cipher_text_round_trip(CipherText text, std::span<const std::string_view> params,
+                                    const ze::PyValue& inputs, const ze::PyValue& outputs);
 
 }  // namespace dm::crypto

@@ -69,7 +69,8 @@ ze::PyError bad_key() { return ze::value_error("the key must be letters A-Z only
 
 }  // namespace
 
-PyResult run(std::span<const PyValue> args) {
+// The run's result text.
+ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
     const std::vector<int64_t> key = PY_TRY(crypto::letter_code_values(args[1]));
     if (key.empty()) return bad_key();
     const PyValue stripped = PY_TRY(ze::call_method(ze::py_str_from(ze::py_str(args[1])), "strip", {}));
@@ -90,13 +91,17 @@ PyResult run(std::span<const PyValue> args) {
         ++i;
         letters += static_cast<char>('A' + (moved % 26 + 26) % 26);
     }
-    return outputs_dict({{"result", ze::py_str_take(std::move(letters))}});
+    return letters;
+}
+
+PyResult run(std::span<const PyValue> args) {
+    return outputs_dict({{"result", ze::py_str_take(PY_TRY(encipher(args)))}});
 }
 
 constexpr std::string_view kParameters[] = {"key"};
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    return crypto::cipher_round_trip(&run, kParameters, inputs, outputs);
+    return crypto::cipher_text_round_trip(&encipher, kParameters, inputs, outputs);
 }
 
 constexpr Param params[] = {{"message"}, {"key"}, {"mode"}};

@@ -103,14 +103,35 @@ PyResult positional_value(std::string_view text, const PyValue& base) {
     const std::vector<std::string_view> chars = characters(text);
     const std::optional<ze::BigInt> b = ze::py_to_bigint(base);
     if (!b) return ze::type_error("an int is required");
+    // The sum and the power in machine words while they fit (a base of 2 to
+    // 36 keeps most texts there), in GMP integers from the first that would
+    // not.
+    const bool small_base = base.is_small_int() && base.as_small_int() >= 2;
+    const uint64_t b_word = small_base ? static_cast<uint64_t>(base.as_small_int()) : 0;
+    uint64_t sum_word = 0, power_word = 1;
+    bool wide = !small_base;
     ze::BigInt sum = 0, power = 1;
     for (std::size_t k = chars.size(); k-- > 0;) {
         const int64_t d = digit_value(digits.str_view(), chars[k]);
         if (d < 0) return ze::value_error("substring not found");
         PY_TRY(charge_steps(3));
+        if (!wide) {
+            uint64_t term = 0, next_sum = 0, next_power = 0;
+            if (!__builtin_mul_overflow(power_word, static_cast<uint64_t>(d), &term) &&
+                !__builtin_add_overflow(sum_word, term, &next_sum) &&
+                !__builtin_mul_overflow(power_word, b_word, &next_power)) {
+                sum_word = next_sum;
+                power_word = next_power;
+                continue;
+            }
+            sum = ze::bigint_from_u64(sum_word);
+            power = ze::bigint_from_u64(power_word);
+            wide = true;
+        }
         mpz_addmul_ui(sum.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(d));
         power *= *b;
     }
+    if (!wide) return PyValue(sum_word);
     return ze::py_int_from_big(std::move(sum));
 }
 
@@ -145,16 +166,29 @@ PyResult run(std::span<const PyValue> args) {
     const int64_t base = from_base.as_small_int();
     // Horner's rule in a GMP integer, charged as the runtime's product and
     // sum for each digit.
+    // It runs in a machine word until the value would pass 2^64.
+    uint64_t word = 0;
+    bool wide = false;
     ze::BigInt magnitude = 0;
     for (std::string_view c : chars) {
         const int64_t d = digit_value(digits.str_view(), c);
         if (d < 0 || d >= base)
             return ze::value_error("'" + std::string(c) + "' is not a digit in base " + std::to_string(base));
         PY_TRY(charge_steps(2));
+        if (!wide) {
+            uint64_t next = 0;
+            if (!__builtin_mul_overflow(word, static_cast<uint64_t>(base), &next) &&
+                !__builtin_add_overflow(next, static_cast<uint64_t>(d), &next)) {
+                word = next;
+                continue;
+            }
+            magnitude = ze::bigint_from_u64(word);
+            wide = true;
+        }
         magnitude *= static_cast<unsigned long>(base);
         magnitude += static_cast<unsigned long>(d);
     }
-    PyValue value = ze::py_int_from_big(std::move(magnitude));
+    PyValue value = wide ? ze::py_int_from_big(std::move(magnitude)) : PyValue(word);
     if (negative) value = PY_TRY(ze::py_neg(value));
     if (value.is_small_int()) {
         PY_TRY(charge_steps(1));  // 10 ** 300 < abs(value): never for a 64-bit value

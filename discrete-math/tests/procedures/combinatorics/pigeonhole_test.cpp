@@ -62,6 +62,9 @@ TEST(Pigeonhole, RefusesTheFirstInvalidInput) {
 TEST(Pigeonhole, ChecksJudgeOutputs) {
     const PyValue socks = outputs_dict({{"boxes", i(4)}, {"at_least", i(3)}});
     const PyValue pigeons = outputs_dict({{"items", i(25)}, {"boxes", i(7)}});
+    const PyValue limits = outputs_dict({{"boxes", i(1000000000000000)}, {"at_least", i(1000000000000000)}});
+    const PyValue spread = outputs_dict({{"items", i(1000000000000000)}, {"boxes", i(999999999999999)}});
+    const auto big = [](const char* digits) { return ze::py_int_from_big(ze::BigInt(digits)); };
     const struct {
         const char* what;
         const char* key;
@@ -81,6 +84,16 @@ TEST(Pigeonhole, ChecksJudgeOutputs) {
         {"guaranteed one too many", "pigeonhole_max", pigeons, outputs_dict({{"guaranteed", i(5)}}), 1.0},
         {"guaranteed as a float", "pigeonhole_max", pigeons, outputs_dict({{"guaranteed", PyValue(4.0)}}), 1.0},
         {"guaranteed flipped sign", "pigeonhole_max", pigeons, outputs_dict({{"guaranteed", i(-4)}}), 1.0},
+        // Products past 2^64, and outputs too large for 128 bits.
+        {"needed at the input limit", "pigeonhole_needed", limits, outputs_dict({{"needed", big("999999999999999000000000000001")}}), 0.0},
+        {"needed at the limit, one short", "pigeonhole_needed", limits, outputs_dict({{"needed", big("999999999999999000000000000000")}}), 1.0},
+        {"needed at the limit, one more", "pigeonhole_needed", limits, outputs_dict({{"needed", big("999999999999999000000000000002")}}), 1.0},
+        {"needed negative", "pigeonhole_needed", limits, outputs_dict({{"needed", big("-999999999999999000000000000001")}}), 1.0},
+        {"needed past 2^128", "pigeonhole_needed", limits, outputs_dict({{"needed", big("1000000000000000000000000000000000000000")}}), 1.0},
+        {"guaranteed at the limit", "pigeonhole_max", spread, outputs_dict({{"guaranteed", i(2)}}), 0.0},
+        {"guaranteed at the limit, one less", "pigeonhole_max", spread, outputs_dict({{"guaranteed", i(1)}}), 1.0},
+        {"guaranteed past 2^64", "pigeonhole_max", spread, outputs_dict({{"guaranteed", big("100000000000000000000")}}), 1.0},
+        {"guaranteed past 2^128", "pigeonhole_max", spread, outputs_dict({{"guaranteed", big("-1000000000000000000000000000000000000000")}}), 1.0},
     };
     for (const auto& row : rows) EXPECT_EQ(judged(row.key, row.inputs, row.outputs), row.residual) << row.what;
 }

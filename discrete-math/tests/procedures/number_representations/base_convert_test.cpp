@@ -147,6 +147,41 @@ TEST(BaseConvert, CheckJudgesOutputs) {
     EXPECT_EQ(residual_of("base_convert", zero, answer(ze::py_str_from("00"), i(0))), 1.0);
 }
 
+// Values either side of 2^63 and 2^64, where the reading leaves machine
+// words for exact integers, and texts whose leading zeros carry the place
+// value past 2^64 while the sum stays small.
+TEST(BaseConvert, ValuesAroundTheMachineWord) {
+    const struct {
+        const char* digits;
+        int64_t from_base, to_base;
+        const char* rows;
+    } rows[] = {
+        {"9223372036854775807", 10, 16, R"(result="7FFFFFFFFFFFFFFF" decimal=9223372036854775807)"},
+        {"9223372036854775808", 10, 16, R"(result="8000000000000000" decimal=9223372036854775808)"},
+        {"-9223372036854775808", 10, 16, R"(result="-8000000000000000" decimal=-9223372036854775808)"},
+        {"-9223372036854775809", 10, 36, R"(result="-1Y2P0IJ32E8E9" decimal=-9223372036854775809)"},
+        {"FFFFFFFFFFFFFFFF", 16, 10, R"(result="18446744073709551615" decimal=18446744073709551615)"},
+        {"10000000000000000", 16, 10, R"(result="18446744073709551616" decimal=18446744073709551616)"},
+        {"10000000000000001", 16, 36, R"(result="3W5E11264SGSH" decimal=18446744073709551617)"},
+        {"3W5E11264SGSF", 36, 2,
+         R"(result="1111111111111111111111111111111111111111111111111111111111111111" decimal=18446744073709551615)"},
+        {"00000000000000000000000000000000000000000001", 36, 2, R"(result="1" decimal=1)"},
+        {"000000000000000000000000000000000000000000000000000000000000000000000011", 2, 36, R"(result="3" decimal=3)"},
+    };
+    for (const auto& row : rows) {
+        const ze::ProcedureResult r = convert(row.digits, row.from_base, row.to_base);
+        EXPECT_EQ(rows_text(r), row.rows) << row.digits;
+        EXPECT_EQ(r.rows.residual, 0.0) << row.digits;
+    }
+    // The check reads a wrong result in the same range as wrong.
+    const PyValue in =
+        outputs_dict({{"digits", ze::py_str_from("10000000000000000")}, {"from_base", i(16)}, {"to_base", i(10)}});
+    const PyValue two_to_64 = ze::py_int_from_big(ze::BigInt("18446744073709551616"));
+    EXPECT_EQ(residual_of("base_convert", in, answer(ze::py_str_from("18446744073709551616"), two_to_64)), 0.0);
+    EXPECT_EQ(residual_of("base_convert", in, answer(ze::py_str_from("18446744073709551615"), two_to_64)), 1.0);
+    EXPECT_EQ(residual_of("base_convert", in, answer(ze::py_str_from("18446744073709551616"), PyValue(~uint64_t{0}))), 1.0);
+}
+
 TEST(BaseConvert, UnderAWorkLimit) {
     const LimitedSolve s =
         solve_json_with_work_limit("base_convert", R"({"digits": "1234", "from_base": 10, "to_base": 7})", 5);

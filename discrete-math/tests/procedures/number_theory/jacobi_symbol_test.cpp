@@ -82,6 +82,10 @@ TEST(JacobiSymbol, CheckJudgesOutputs) {
         {2, 9, symbol_outputs(i(1)), 0.0},       // (2/3)^2
         {5, 1, symbol_outputs(i(1)), 0.0},
         {-kE15, 999999999999999, symbol_outputs(i(-1)), 0.0},
+        {-999999999999999, 999999999999997, symbol_outputs(i(-1)), 0.0},  // four primes from rho
+        {-999999999999999, 999999999999997, symbol_outputs(i(1)), 1.0},
+        {7, 3486784401, symbol_outputs(i(1)), 0.0},  // 3^20: an even power
+        {3, 4, symbol_outputs(i(1)), 0.0},           // an even n, outside the run's contract, as pow reads it
         {2, 15, outputs_dict({}), 1.0},           // the output missing
     };
     for (const auto& row : rows) {
