@@ -31,6 +31,7 @@
 #include "framework/dispatch.h"
 #include "solver/engine.h"
 #include "json/json.h"
+#include "solver/outcome.h"
 #include "framework/lib.h"
 #include "runtime/py.h"
 #include "runtime/pyfmt.h"
@@ -101,6 +102,29 @@ inline LimitedSolve solve_json_with_work_limit(std::string_view key, std::string
     solved.overshoot = budget.steps - budget.limit;
     budget = saved;
     return solved;
+}
+
+// Replays one recorded solve, a JSON object {"key", "inputs", "steps",
+// "outcome", "limited": [{"limit", "outcome", "stderr"}, ...]}: the step
+// total, the whole outcome and each solve under its work limit must be as
+// recorded. Returns the key.
+inline std::string expect_recorded_solve(const ze::json::Value& rec) {
+    const std::string key = rec.find("key")->as_string();
+    const std::string inputs = ze::json::write(*rec.find("inputs"));
+    const std::string label = key + " " + inputs.substr(0, 80);
+
+    const uint64_t before = ze::work_budget().steps;
+    const ze::Outcome o = solve_json(key, inputs);
+    EXPECT_EQ(ze::work_budget().steps - before, static_cast<uint64_t>(*rec.find("steps")->as_int64())) << label;
+    EXPECT_EQ(ze::outcome_json_text(o), ze::json::write(*rec.find("outcome"))) << label;
+
+    for (const ze::json::Value& l : rec.find("limited")->as_array()) {
+        const auto limit = static_cast<uint64_t>(*l.find("limit")->as_int64());
+        const LimitedSolve s = solve_json_with_work_limit(key, inputs, limit);
+        EXPECT_EQ(ze::outcome_json_text(s.outcome), ze::json::write(*l.find("outcome"))) << label << " limit " << limit;
+        EXPECT_EQ(s.stderr_text, l.find("stderr")->as_string()) << label << " limit " << limit;
+    }
+    return key;
 }
 
 // ---- Calling the dispatcher's hook -----------------------------------------

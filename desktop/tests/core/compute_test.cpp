@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "runtime/py.h"
+#include "same_result.h"
 
 namespace velmora {
 namespace {
@@ -273,21 +274,7 @@ TEST(ComputeBridge, ComputeReadsEveryOutcomeAsItsTextReadsBack) {
         const SolvedText text = solve_request_text(carried().model(), request.text);
         const ComputeResult read = read_back_outcome(text.outcome_text, form, carried().id, request.typed_inputs,
                                                      0.0, request.text);
-        EXPECT_EQ(direct.code, read.code);
-        EXPECT_EQ(direct.solved, read.solved);
-        EXPECT_EQ(direct.message, read.message);
-        EXPECT_EQ(direct.headline, read.headline);
-        EXPECT_EQ(direct.assumptions, read.assumptions);
-        EXPECT_EQ(direct.explanation, read.explanation);
-        EXPECT_EQ(direct.request_text, read.request_text);
-        ASSERT_EQ(direct.rows.size(), read.rows.size());
-        for (size_t i = 0; i < direct.rows.size(); ++i) {
-            EXPECT_EQ(direct.rows[i].symbol, read.rows[i].symbol);
-            EXPECT_EQ(direct.rows[i].meaning, read.rows[i].meaning);
-            EXPECT_EQ(direct.rows[i].value_text, read.rows[i].value_text);
-            EXPECT_EQ(direct.rows[i].raw_text, read.rows[i].raw_text);
-            EXPECT_EQ(direct.rows[i].unit, read.rows[i].unit);
-        }
+        expect_same_result(direct, read);
     }
 }
 
@@ -344,21 +331,7 @@ TEST(ComputeBridge, JsonRequestsReadEveryOutcomeAsItsTextReadsBack) {
         const ComputeResult read =
             read_back_outcome(text.outcome_text, form, carried().id, typed_request_inputs(form.fields, request), 0.0,
                               request_text);
-        EXPECT_EQ(direct.code, read.code);
-        EXPECT_EQ(direct.solved, read.solved);
-        EXPECT_EQ(direct.message, read.message);
-        EXPECT_EQ(direct.headline, read.headline);
-        EXPECT_EQ(direct.assumptions, read.assumptions);
-        EXPECT_EQ(direct.explanation, read.explanation);
-        EXPECT_EQ(direct.request_text, read.request_text);
-        ASSERT_EQ(direct.rows.size(), read.rows.size());
-        for (size_t i = 0; i < direct.rows.size(); ++i) {
-            EXPECT_EQ(direct.rows[i].symbol, read.rows[i].symbol);
-            EXPECT_EQ(direct.rows[i].meaning, read.rows[i].meaning);
-            EXPECT_EQ(direct.rows[i].value_text, read.rows[i].value_text);
-            EXPECT_EQ(direct.rows[i].raw_text, read.rows[i].raw_text);
-            EXPECT_EQ(direct.rows[i].unit, read.rows[i].unit);
-        }
+        expect_same_result(direct, read);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/py.h"
+#include "same_result.h"
 
 namespace velmora {
 namespace {
@@ -253,24 +254,6 @@ TEST(ReadBack, EmptyTemplatesAreSkippedAndUnitsShowAfterValues) {
 // ---------------------------------------------------------------------------
 // Reading the solver's outcome as it stands must give exactly what its text
 // gives when written and read back.
-
-void expect_same_result(const ComputeResult& direct, const ComputeResult& text) {
-    EXPECT_EQ(direct.code, text.code);
-    EXPECT_EQ(direct.solved, text.solved);
-    EXPECT_EQ(direct.message, text.message);
-    EXPECT_EQ(direct.headline, text.headline);
-    EXPECT_EQ(direct.assumptions, text.assumptions);
-    EXPECT_EQ(direct.explanation, text.explanation);
-    EXPECT_EQ(direct.request_text, text.request_text);
-    ASSERT_EQ(direct.rows.size(), text.rows.size());
-    for (size_t i = 0; i < direct.rows.size(); ++i) {
-        EXPECT_EQ(direct.rows[i].symbol, text.rows[i].symbol) << i;
-        EXPECT_EQ(direct.rows[i].meaning, text.rows[i].meaning) << i;
-        EXPECT_EQ(direct.rows[i].value_text, text.rows[i].value_text) << i;
-        EXPECT_EQ(direct.rows[i].raw_text, text.rows[i].raw_text) << i;
-        EXPECT_EQ(direct.rows[i].unit, text.rows[i].unit) << i;
-    }
-}
 
 ze::PyValue int_list(std::vector<int64_t> items) {
     std::vector<ze::PyValue> values;

@@ -68,41 +68,6 @@ uint64_t inverse_u64(uint64_t a, uint64_t n) {
     return t0 < 0 ? static_cast<uint64_t>(t0 + static_cast<int64_t>(n)) : static_cast<uint64_t>(t0);
 }
 
-// Residues below 2^40 mapped to an index below 2^24, packed in one word per
-// slot; linear probing in a power-of-two table at most half full.
-class IndexTable {
-public:
-    explicit IndexTable(uint64_t count) {
-        uint64_t capacity = 16;
-        while (capacity < 2 * count) capacity *= 2;
-        shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
-        mask_ = capacity - 1;
-        slots_.assign(capacity, kEmpty);
-    }
-    // Keeps the first index stored for r.
-    void add_first(uint64_t r, uint64_t j) {
-        uint64_t at = slot(r);
-        for (; slots_[at] != kEmpty; at = (at + 1) & mask_)
-            if (slots_[at] >> kIndexBits == r) return;
-        slots_[at] = r << kIndexBits | j;
-    }
-    // Asks the cache for r's first slot ahead of add_first or find.
-    void prefetch(uint64_t r) const { __builtin_prefetch(&slots_[slot(r)]); }
-    std::optional<uint64_t> find(uint64_t r) const {
-        for (uint64_t at = slot(r); slots_[at] != kEmpty; at = (at + 1) & mask_)
-            if (slots_[at] >> kIndexBits == r) return slots_[at] & ((uint64_t{1} << kIndexBits) - 1);
-        return std::nullopt;
-    }
-
-private:
-    static constexpr unsigned kIndexBits = 24;
-    static constexpr uint64_t kEmpty = ~uint64_t{0};
-    uint64_t slot(uint64_t r) const { return (r * 0x9E3779B97F4A7C15ull) >> shift_; }
-    unsigned shift_ = 0;
-    uint64_t mask_ = 0;
-    std::vector<uint64_t> slots_;
-};
-
 // Logarithms to a base gamma of prime order q: the d in [0, q) with
 // gamma^d ≡ t, or none when t is no power of gamma. Small q scan the powers;
 // larger q keep ⌈√q⌉ baby steps for every digit asked of the same base.

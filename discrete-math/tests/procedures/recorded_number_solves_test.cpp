@@ -96,24 +96,7 @@ TEST(RecordedNumberSolves, AnswersAndStepTotalsAreUnchanged) {
         GTEST_SKIP() << "recorded " << records.size() << " solves";
     }
     std::set<std::string> keys;
-    for (const Value& rec : records) {
-        const std::string key = rec.find("key")->as_string();
-        const std::string inputs = ze::json::write(*rec.find("inputs"));
-        const std::string label = key + " " + inputs.substr(0, 80);
-        keys.insert(key);
-
-        const uint64_t before = ze::work_budget().steps;
-        const ze::Outcome o = solve_json(key, inputs);
-        EXPECT_EQ(ze::work_budget().steps - before, static_cast<uint64_t>(*rec.find("steps")->as_int64())) << label;
-        EXPECT_EQ(outcome_text(o), ze::json::write(*rec.find("outcome"))) << label;
-
-        for (const Value& l : rec.find("limited")->as_array()) {
-            const uint64_t limit = static_cast<uint64_t>(*l.find("limit")->as_int64());
-            const LimitedSolve s = solve_json_with_work_limit(key, inputs, limit);
-            EXPECT_EQ(outcome_text(s.outcome), ze::json::write(*l.find("outcome"))) << label << " limit " << limit;
-            EXPECT_EQ(s.stderr_text, l.find("stderr")->as_string()) << label << " limit " << limit;
-        }
-    }
+    for (const Value& rec : records) keys.insert(expect_recorded_solve(rec));
     EXPECT_GE(keys.size(), 30u);
 }
 

@@ -14,15 +14,10 @@
 #include <string>
 
 #include "json/json.h"
-#include "solver/outcome.h"
 #include "test_support.h"
 
 namespace dm {
 namespace {
-
-using ze::json::Value;
-
-std::string outcome_text(const ze::Outcome& o) { return ze::outcome_json_text(o); }
 
 TEST(RecordedSolves, AnswersAndStepTotalsAreUnchanged) {
     std::ifstream in(fixture_path("recorded_solves.jsonl"));
@@ -33,24 +28,8 @@ TEST(RecordedSolves, AnswersAndStepTotalsAreUnchanged) {
     while (std::getline(in, line)) {
         const ze::json::Result r = ze::json::parse(line);
         ASSERT_TRUE(r.ok()) << line.substr(0, 80);
-        const Value& rec = r.value;
-        const std::string key = rec.find("key")->as_string();
-        const std::string inputs = ze::json::write(*rec.find("inputs"));
-        const std::string label = key + " " + inputs.substr(0, 80);
-        keys.insert(key);
+        keys.insert(expect_recorded_solve(r.value));
         ++cases;
-
-        const uint64_t before = ze::work_budget().steps;
-        const ze::Outcome o = solve_json(key, inputs);
-        EXPECT_EQ(ze::work_budget().steps - before, static_cast<uint64_t>(*rec.find("steps")->as_int64())) << label;
-        EXPECT_EQ(outcome_text(o), ze::json::write(*rec.find("outcome"))) << label;
-
-        for (const Value& l : rec.find("limited")->as_array()) {
-            const uint64_t limit = static_cast<uint64_t>(*l.find("limit")->as_int64());
-            const LimitedSolve s = solve_json_with_work_limit(key, inputs, limit);
-            EXPECT_EQ(outcome_text(s.outcome), ze::json::write(*l.find("outcome"))) << label << " limit " << limit;
-            EXPECT_EQ(s.stderr_text, l.find("stderr")->as_string()) << label << " limit " << limit;
-        }
     }
     EXPECT_EQ(cases, 161u);
     EXPECT_EQ(keys.size(), 12u);  // the eleven capabilities and lucas, which shares fibonacci's run

@@ -95,24 +95,6 @@ ze::PyError no_letters() { return ze::value_error("the message has no letters");
 
 PyResult million() { return ze::py_pow(small(10), small(6)); }
 
-PyResult cipher_round_trip(CipherRun run, std::span<const std::string_view> params, const PyValue& inputs,
-                           const PyValue& outputs) {
-    const PyValue result = PY_TRY(item(outputs, "result"));
-    std::vector<PyValue> args{PY_TRY(item(inputs, "message"))};
-    for (std::string_view p : params) args.push_back(PY_TRY(item(inputs, p)));
-    const PyValue mode = PY_TRY(item(inputs, "mode"));
-    args.push_back(mode);
-    const PyValue again = PY_TRY(item(PY_TRY(run(args)), "result"));
-    if (!ze::py_deep_equal(again, result)) return PyValue::boolean(false);
-
-    // Back in the other mode from the result itself.
-    args.front() = PY_TRY(item(outputs, "result"));
-    args.back() = ze::py_str_from(encrypting(PY_TRY(item(inputs, "mode"))) ? "decrypt" : "encrypt");
-    const PyValue back = PY_TRY(item(PY_TRY(run(args)), "result"));
-    const PyValue letters = PY_TRY(message_letters(PY_TRY(item(inputs, "message"))));
-    return PyValue::boolean(ze::py_deep_equal(back, letters));
-}
-
 PyResult cipher_text_round_trip(CipherText text, std::span<const std::string_view> params, const PyValue& inputs,
                                 const PyValue& outputs) {
     const PyValue result = PY_TRY(item(outputs, "result"));

@@ -43,22 +43,15 @@ ze::PyError no_letters();
 // The 10 ** 6 bound of shifts and affine coefficients.
 ze::PyResult million();
 
-// One run of a cipher: (message, parameters..., mode) -> {"result": text}.
-using CipherRun = ze::PyResult (*)(std::span<const ze::PyValue> args);
-
-// The check of a cipher whose parameters are `params` (in run order):
-//   1. the run again on the inputs gives outputs["result"];
-//   2. the run in the other mode on that result gives the message's letters.
-// False at the first that fails; errors pass to the finish's wrapping.
-ze::PyResult cipher_round_trip(CipherRun run, std::span<const std::string_view> params, const ze::PyValue& inputs,
-                               const ze::PyValue& outputs);
-
 // A cipher's run giving its result as the text alone: (message,
 // parameters..., mode) -> the letters of outputs["result"].
 using CipherText = ze::PyResultOf<std::string> (*)(std::span<const ze::PyValue> args);
 
-// cipher_round_trip on the texts: the same lookups, runs, steps, errors and
-// verdict, without the outputs dicts of the two runs.
+// The check of a cipher whose parameters are `params` (in run order):
+//   1. the run again on the inputs gives outputs["result"];
+//   2. the run in the other mode on that result gives the message's letters.
+// False at the first that fails; errors pass to the finish's wrapping. The
+// runs give their texts alone, so no outputs dicts are made.
 ze::PyResult cipher_text_round_trip(CipherText text, std::span<const std::string_view> params,
                                     const ze::PyValue& inputs, const ze::PyValue& outputs);
 

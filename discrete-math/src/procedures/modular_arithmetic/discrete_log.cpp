@@ -22,6 +22,7 @@
 // j), and the products on machine integers charging the steps the runtime's
 // operators would.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,45 +48,6 @@ using ze::PyValue;
 namespace {
 
 PyValue small(int64_t v) { return PyValue::small_int(v); }
-
-// Residues below 2^63 mapped to the first j stored for them: linear probing
-// in a power-of-two table at most half full, so a lookup touches about two
-// slots.
-class ResidueTable {
-public:
-    explicit ResidueTable(uint64_t count) {
-        uint64_t capacity = 16;
-        while (capacity < 2 * count) capacity *= 2;
-        shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
-        mask_ = capacity - 1;
-        keys_.assign(capacity, kEmpty);
-        values_.resize(capacity);
-    }
-    // Stores j for r unless r already has its first j.
-    void add_first(uint64_t r, uint64_t j) {
-        uint64_t at = slot(r);
-        while (keys_[at] != kEmpty) {
-            if (keys_[at] == r) return;
-            at = (at + 1) & mask_;
-        }
-        keys_[at] = r;
-        values_[at] = static_cast<uint32_t>(j);
-    }
-    const uint32_t* find(uint64_t r) const {
-        for (uint64_t at = slot(r);; at = (at + 1) & mask_) {
-            if (keys_[at] == r) return &values_[at];
-            if (keys_[at] == kEmpty) return nullptr;
-        }
-    }
-
-private:
-    static constexpr uint64_t kEmpty = ~uint64_t{0};
-    uint64_t slot(uint64_t r) const { return (r * 0x9E3779B97F4A7C15ull) >> shift_; }
-    unsigned shift_ = 0;
-    uint64_t mask_ = 0;
-    std::vector<uint64_t> keys_;
-    std::vector<uint32_t> values_;  // j < n <= 10^6 + 1
-};
 
 PyResult no_exponent(std::span<const PyValue> args) {
     return ze::value_error("no exponent x satisfies " + ze::py_str(args[0]) + "^x ≡ " + ze::py_str(args[1]) + " (mod " +
@@ -134,7 +96,7 @@ PyResult run(std::span<const PyValue> args) {
             return outputs_dict({{"x", small(static_cast<int64_t>(found.x))}});
         }
     }
-    ResidueTable table(n);
+    IndexTable table(n);  // residues below m <= 10^12 < 2^40, j < n <= 10^6 + 1 < 2^24
     StepMeter meter;
     uint64_t cur = 1;
     for (uint64_t j = 0; j < n; ++j) {
@@ -148,7 +110,7 @@ PyResult run(std::span<const PyValue> args) {
     const auto factor = static_cast<uint64_t>(factor_value.as_small_int());
     auto gamma = static_cast<uint64_t>(h.as_small_int());
     for (uint64_t i = 0; i <= n; ++i) {
-        if (const uint32_t* j = table.find(gamma)) {
+        if (const std::optional<uint64_t> j = table.find(gamma)) {
             PY_TRY(meter.flush());
             PY_TRY(charge_steps(2));  // i·n + j
             return outputs_dict({{"x", small(static_cast<int64_t>(i * n + *j))}});
