@@ -11,13 +11,17 @@ largest or slowest input it accepts, below) are timed in the same run:
     each, sympy's caches and the tables it grows with use (recurrence memos,
     bernoulli's table, the prime sieve) are put back as a fresh process has
     them, so no call reads an earlier call's results.
-The ratio is the peer's time over ours: above 1.0 we are faster.
+The ratio is the peer's time over ours: above 1.0 we are faster. Both sides
+run on the same processor, the fastest one found at start (--cpu N picks
+one): on a virtual machine one processor may take most interrupts and run
+a small request half again as slow as the others, which would skew a ratio
+whose two sides happened to land on different ones.
 
 Then the four slow requests below, the window's wait for cf_sqrt
 (compute_job: the solve, its figures drawn and rasterised) and the
 per-request overhead of the one-line capabilities.
 
-    peer_bench.py BUILD_DIR [--only key,key] [--timeout SECONDS]
+    peer_bench.py BUILD_DIR [--only key,key] [--timeout SECONDS] [--cpu N]
 
 A peer that does not finish within the timeout (60 s per input, warm-up and
 repeats included) shows as "timeout" and its ratio as ">timeout/ours".
@@ -525,11 +529,13 @@ def main():
     build = sys.argv[1] if len(sys.argv) > 1 else 'build'
     only = None
     timeout = 60.0
+    cpu = None
     args = sys.argv[2:]
     while args:
         a = args.pop(0)
         if a == '--only': only = set(args.pop(0).split(','))
         elif a == '--timeout': timeout = float(args.pop(0))
+        elif a == '--cpu': cpu = int(args.pop(0))
     tool = os.path.join(build, 'bench', 'velmora_peer')
     examples = {}
     for line in subprocess.run([tool, 'examples'], capture_output=True, text=True, check=True).stdout.splitlines():
@@ -541,8 +547,17 @@ def main():
         print('no peer or worst input for: ' + ', '.join(missing))
         keys = [k for k in keys if k not in missing]
 
+    # Every process started from here on (ours and the peers) runs on this
+    # one processor; the slow requests below get them all back.
+    all_cpus = os.sched_getaffinity(0)
+    if cpu is None:
+        cpu = fastest_cpu(all_cpus)
+    os.sched_setaffinity(0, {cpu})
+
     load = open('/proc/loadavg').read().split()[:3]
-    print('Peer comparison (load %s): median single requests through run_json_request against the same' % ' '.join(load))
+    print('Peer comparison (load %s, both sides on processor %d): median single requests through run_json_request' % (
+        ' '.join(load), cpu))
+    print('against the same', end=' ')
     print('computation in python3 %s with sympy %s / networkx %s, a fresh process per capability.' % (
         sys.version.split()[0], module_version('sympy'), module_version('networkx')))
     print('ratio = peer time / our time (above 1.00: we are faster).\n')
@@ -573,7 +588,9 @@ def main():
         sys.stdout.flush()
     print('\nbelow 1.00: ' + (', '.join(below) if below else 'none'))
 
-    # The four slow requests and the window's wait for cf_sqrt.
+    # The four slow requests and the window's wait for cf_sqrt, with every
+    # processor (cf_sqrt's check uses up to four threads).
+    os.sched_setaffinity(0, all_cpus)
     print('\nSlow requests (median through run_json_request; load %s):' % ' '.join(open('/proc/loadavg').read().split()[:3]))
     slow = [
         ('walks_count K400 as text, length 200', 'walks_count', WORST['walks_count'], 0.3),
@@ -592,13 +609,39 @@ def main():
         print('  %-48s %10s  target < 1.000 s  (%s, the solve alone %s)' % (
             'cf_sqrt window wait (solve + figures)', fmt_time(float(w[1])), w[4].strip(), fmt_time(float(w[2]))))
 
-    print('\nPer-request overhead of the one-line capabilities (worked examples, median, microseconds):')
+    os.sched_setaffinity(0, {cpu})
+    print('\nPer-request overhead of the one-line capabilities (worked examples, median, microseconds, processor %d):'
+          % cpu)
     print('  %-20s %10s %10s %10s %12s %12s' % ('capability', 'bridge', 'solve', 'own work', 'solve-own', 'bridge-own'))
     out = subprocess.run([tool, 'overhead'], capture_output=True, text=True).stdout
     for line in out.splitlines():
         key, bridge, solve, own = line.split('\t')
         b, s, o = float(bridge), float(solve), float(own)
         print('  %-20s %10.2f %10.2f %10.2f %12.2f %12.2f' % (key, b, s, o, s - o, b - o))
+
+
+def loop_seconds():
+    """The median time of a fixed small loop on the processor we run on."""
+    import time, statistics
+    times = []
+    for _ in range(15):
+        t0 = time.perf_counter()
+        total = 0
+        for i in range(20000):
+            total += i * i % 7
+        times.append(time.perf_counter() - t0)
+    return statistics.median(times)
+
+
+def fastest_cpu(cpus):
+    """The processor of `cpus` that runs a small loop fastest."""
+    best, best_time = None, None
+    for cpu in sorted(cpus):
+        os.sched_setaffinity(0, {cpu})
+        t = loop_seconds()
+        if best_time is None or t < best_time:
+            best, best_time = cpu, t
+    return best
 
 
 def module_version(name):

@@ -85,10 +85,10 @@ SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
 // Keeps a solved outcome for the figures and empties the slot otherwise.
 // The outcome moves into the slot once read: a period of millions of
 // terms is not held twice.
-void keep_for_figures(SolvedRequest& solved, const Value& request) {
+void keep_for_figures(SolvedRequest& solved, std::string_view request_text) {
     std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
     if (solved.outcome.outcome == "SOLVED")
-        slot.emplace(std::move(solved.outcome), ze::request_key(request), solved.steps);
+        slot.emplace(std::move(solved.outcome), std::string(request_text), solved.steps);
     else
         slot.reset();
 }
@@ -108,7 +108,7 @@ std::string solve_to_text(const ze::Model& model, std::string_view request_text)
     } catch (const std::exception&) {
         text.clear();
     }
-    keep_for_figures(solved, read.request);
+    keep_for_figures(solved, request_text);
     return text;
 }
 
@@ -151,11 +151,13 @@ double milliseconds_since(Clock::time_point start) {
 // outcome (see ze::outcome_reads_back_as_is) goes the way of the text, so
 // every result reads as that text does.
 //
-// The typed inputs come as the form's map or as a request's list (whose map
-// the text road builds when it needs one).
+// The typed inputs come as the form's map or as a request's inputs typed as
+// the explanation reads them (whose map the text road builds when it needs
+// one).
 const Value& typed_map(const Value& typed_inputs, std::optional<Value>&) { return typed_inputs; }
-const Value& typed_map(const TypedInputList& typed_inputs, std::optional<Value>& built) {
-    if (!built) built = typed_input_map_of(typed_inputs);
+
+const Value& typed_map(const RequestTypedInputs& typed_inputs, std::optional<Value>& built) {
+    if (!built) built = typed_request_inputs(typed_inputs.fields, *typed_inputs.request);
     return *built;
 }
 
@@ -179,7 +181,7 @@ ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& f
             ze::last_solved_slot().reset();
             throw;
         }
-        keep_for_figures(solved, read.request);
+        keep_for_figures(solved, result.request_text);
         return result;
     }
 
@@ -193,7 +195,7 @@ ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& f
         return read_back_text("", form, data, typed_map(typed_inputs, built), milliseconds_since(start),
                               std::move(request_text));
     }
-    keep_for_figures(solved, read.request);
+    keep_for_figures(solved, request_text);
     return read_back_text(text, form, data, typed_map(typed_inputs, built), milliseconds_since(start),
                           std::move(request_text));
 }
@@ -405,7 +407,7 @@ ComputeResult run_json_request(const ModelEntry& entry, std::string_view request
         if (key != nullptr) frame.key = *key;
         if (form != nullptr) frame.fields = form->fields;
         if (const std::string* target = string_member(request, "target")) frame.target = *target;
-        return solve_and_read_back(entry, frame, typed_request_input_list(frame.fields, request), read,
+        return solve_and_read_back(entry, frame, RequestTypedInputs{frame.fields, &request}, read,
                                    std::string(request_text), start);
     } catch (...) {
         return stopped_result();
@@ -458,7 +460,7 @@ std::optional<ze::FigureRequest> read_figure_request(const ze::Model& model, std
     // The outcome run_request just left on this thread, when it is of this
     // very request: the figures then need not solve it again.
     std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
-    if (slot && slot->key == ze::request_key(request)) {
+    if (slot && slot->is_request(request_text, request)) {
         figures.outcome_steps = slot->steps;
         if (take_slot) {
             figures.outcome = std::move(slot->outcome);

@@ -64,6 +64,62 @@ Value typed_input_value(std::string_view t, std::string_view input_type) {
     return Value::string(std::string(t));
 }
 
+namespace {
+
+// A request's input as given: the value of the last entry of the name whose
+// value is no blank text (a later entry of a name replaces an earlier one
+// and a blank one is left out), and its trimmed text when it is a text.
+struct RequestEntry {
+    const Value* value = nullptr;
+    std::string_view text;
+};
+
+RequestEntry request_entry(const RequestTypedInputs& typed, std::string_view name) {
+    RequestEntry entry;
+    const Value* inputs = typed.request != nullptr ? typed.request->find("inputs") : nullptr;
+    if (inputs == nullptr) return entry;
+    const auto consider = [&](const std::string& symbol, const Value& value) {
+        if (symbol != name) return;
+        if (value.is_string()) {
+            const std::string_view trimmed = ze::strip_white_space(value.as_string());
+            if (trimmed.empty()) return;
+            entry.text = trimmed;
+        }
+        entry.value = &value;
+    };
+    if (inputs->is_object()) {
+        for (const auto& [symbol, value] : inputs->as_object()) consider(symbol, value);
+    } else if (inputs->is_array()) {
+        for (const Value& item : inputs->as_array())
+            if (item.is_array() && item.size() >= 2 && item.as_array()[0].is_string())
+                consider(item.as_array()[0].as_string(), item.as_array()[1]);
+    }
+    return entry;
+}
+
+std::string_view input_type_of(std::span<const FormField> fields, std::string_view name) {
+    for (const FormField& field : fields)
+        if (field.symbol == name) return field.input_type;
+    return {};
+}
+
+// "0", "7", "-12": a text that typed_input_value reads as a whole number
+// which format_explain_value shows as that very text.
+bool shows_as_whole_number(std::string_view text) {
+    const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (digits.empty() || !all_digits(digits)) return false;
+    return digits.size() == 1 ? !(digits[0] == '0' && text.size() > 1) : digits[0] != '0';
+}
+
+}  // namespace
+
+std::optional<Value> typed_request_input(const RequestTypedInputs& typed, std::string_view name) {
+    const RequestEntry entry = request_entry(typed, name);
+    if (entry.value == nullptr) return std::nullopt;
+    if (!entry.value->is_string()) return *entry.value;
+    return typed_input_value(entry.text, input_type_of(typed.fields, name));
+}
+
 Value typed_input_map(const CapabilityForm& form) {
     Value map = Value::object();
     for (const FormField& field : form.fields) {
@@ -208,8 +264,34 @@ public:
         : triples_(triples), inputs_(typed_inputs.is_object() ? &typed_inputs : nullptr) {}
     RowSource(const std::vector<ValueTriple>& triples, const TypedInputList& typed_inputs)
         : triples_(triples), inputs_(nullptr), input_list_(&typed_inputs) {}
+    RowSource(const std::vector<ValueTriple>& triples, const RequestTypedInputs& typed_inputs)
+        : triples_(triples), inputs_(nullptr), request_inputs_(&typed_inputs) {}
 
     std::optional<ze::ExplainEntry> input(std::string_view name) const override {
+        if (request_inputs_ != nullptr) {
+            // Typed when first read, then kept: an explanation may read a
+            // name more than once.
+            for (const auto& [symbol, value] : typed_)
+                if (symbol == name) {
+                    ze::ExplainEntry out;
+                    out.value = &value;
+                    return out;
+                }
+            const RequestEntry entry = request_entry(*request_inputs_, name);
+            if (entry.value == nullptr) return std::nullopt;
+            if (entry.value->is_string() && shows_as_whole_number(entry.text)) {
+                // Shown as the request gives it: nothing to type or keep.
+                ze::ExplainEntry out;
+                out.shown = entry.text;
+                return out;
+            }
+            typed_.emplace_front(name, entry.value->is_string()
+                                           ? typed_input_value(entry.text, input_type_of(request_inputs_->fields, name))
+                                           : *entry.value);
+            ze::ExplainEntry out;
+            out.value = &typed_.front().second;
+            return out;
+        }
         if (input_list_ != nullptr) {
             // As the map's entry {"value": value, "unit": ""}: no unit.
             for (const TypedInput& given : *input_list_)
@@ -256,6 +338,8 @@ private:
     const std::vector<ValueTriple>& triples_;
     const Value* inputs_;
     const TypedInputList* input_list_ = nullptr;
+    const RequestTypedInputs* request_inputs_ = nullptr;
+    mutable std::forward_list<std::pair<std::string, Value>> typed_;  // the request's inputs typed so far
     mutable std::forward_list<std::string> units_;  // stable places for the entries' unit views
 };
 
@@ -411,6 +495,11 @@ ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, co
 
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
                               const TypedInputList& typed_inputs, double elapsed_ms, std::string request_text) {
+    return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
+}
+
+ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
+                              const RequestTypedInputs& typed_inputs, double elapsed_ms, std::string request_text) {
     return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
 }
 

@@ -58,6 +58,17 @@ struct TypedInput {
 };
 using TypedInputList = std::vector<TypedInput>;
 
+// The typed inputs of a request object, typed one at a time as an
+// explanation asks for them: for a name, the entry typed_request_input_list
+// (core/compute.h) would hold, and none when it holds none. A view: the
+// fields and the request must outlive it. Most explanations read a few
+// inputs; typing all of them up front cost more than a small solve.
+struct RequestTypedInputs {
+    std::span<const FormField> fields;
+    const ze::json::Value* request = nullptr;
+};
+std::optional<ze::json::Value> typed_request_input(const RequestTypedInputs& inputs, std::string_view name);
+
 // What a read-back takes from the form: the capability key (for its data),
 // the target (names the row of a single value) and the fields (lend the rows
 // their meanings). A view: the form it comes from must outlive it.
@@ -105,5 +116,8 @@ ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, co
 // typed input map with the same entries and empty units.
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
                               const TypedInputList& typed_inputs, double elapsed_ms, std::string request_text);
+// The same with the typed inputs of a request, typed as they are read.
+ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
+                              const RequestTypedInputs& typed_inputs, double elapsed_ms, std::string request_text);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>
@@ -197,6 +198,21 @@ TEST(ComputeRequest, TypedInputListHoldsTheEntriesOfTheTypedInputMap) {
             EXPECT_EQ(ze::json::write(*entry.second.find("value")), ze::json::write(list[i].value));
             EXPECT_EQ(*entry.second.find("unit"), Value::string(""));
         }
+        // Typed one name at a time, the same entries; none for a name the
+        // list leaves out.
+        const RequestTypedInputs one_by_one{fields, &parsed.value};
+        for (const TypedInput& given : list) {
+            const std::optional<Value> typed = typed_request_input(one_by_one, given.symbol);
+            ASSERT_TRUE(typed.has_value()) << given.symbol;
+            EXPECT_EQ(ze::json::write(*typed), ze::json::write(given.value)) << given.symbol;
+        }
+        for (const std::string_view absent : {"a", "b", "f", "zz"}) {
+            const bool listed = std::any_of(list.begin(), list.end(),
+                                            [&](const TypedInput& given) { return given.symbol == absent; });
+            if (!listed) {
+                EXPECT_FALSE(typed_request_input(one_by_one, absent).has_value()) << absent;
+            }
+        }
     }
     // The values themselves, for the request with every kind of input.
     const ze::json::Result parsed = ze::json::parse(requests[0]);
@@ -310,6 +326,10 @@ TEST(ComputeBridge, JsonRequestsReadEveryOutcomeAsItsTextReadsBack) {
         R"({"key":"mobius","inputs":[["n","30"],["n"," "],[5,"1"],"x"]})",
         R"({"key":"mobius","inputs":{"n":30}})",
         R"({"key":"mod_pow","inputs":{"base":"+003","exponent":200,"modulus":"13"},"target":"r"})",
+        // Whole numbers an explanation shows as given, and ones it shows otherwise.
+        R"({"key":"mod_reduce","inputs":{"a":"-17","m":" 05 "}})",
+        R"({"key":"mod_reduce","inputs":{"a":"-0","m":"0"}})",
+        R"({"key":"mod_reduce","inputs":{"a":"0","m":"7","a":" "}})",
     };
     requests.insert(requests.end(), special.begin(), special.end());
 
@@ -343,7 +363,7 @@ TEST(ComputeBridge, LastSolvedSlotFollowsEachRequestOnItsThread) {
     run_json_request(carried(), R"({"key":"mobius","inputs":{"n":"30"}})");
     const uint64_t after = ze::work_budget().steps;
     ASSERT_TRUE(slot.has_value());
-    EXPECT_EQ(slot->key, R"(["mobius",{"n":"30"},null])");
+    EXPECT_EQ(slot->key(), R"(["mobius",{"n":"30"},null])");
     EXPECT_EQ(slot->outcome.outcome, "SOLVED");
     EXPECT_GT(slot->steps, 0u);
     EXPECT_LE(slot->steps, after - before);
@@ -356,7 +376,7 @@ TEST(ComputeBridge, LastSolvedSlotFollowsEachRequestOnItsThread) {
 
     // Another thread's solve stays on that thread.
     std::thread([] { run_json_request(carried(), R"({"key":"mobius","inputs":{"n":"12"}})"); }).join();
-    EXPECT_EQ(slot->key, R"(["mobius",{"n":"30"},null])");
+    EXPECT_EQ(slot->key(), R"(["mobius",{"n":"30"},null])");
 
     run_json_request(carried(), R"({"key":"mobius","inputs":{"n":"-4"}})");
     EXPECT_FALSE(slot.has_value());

@@ -80,6 +80,25 @@ PyResult require_integer(const PyValue& value, const PyValue& name, const PyValu
 }
 
 PyResult require_integer(const PyValue& value, std::string_view name, const PyValue& lower, const PyValue& upper) {
+    // A machine integer against machine bounds: the same comparisons, steps
+    // and messages as below, without making a runtime text of the name.
+    const auto bound = [](const PyValue& b) { return b.is_none() || b.is_small_int(); };
+    if (value.is_small_int() && bound(lower) && bound(upper)) {
+        const int64_t n = value.as_small_int();
+        if (!lower.is_none()) {
+            PY_TRY(ze::work_tick());
+            if (n < lower.as_small_int())
+                return ze::value_error(std::string(name) + " must be at least " + std::to_string(lower.as_small_int()));
+        }
+        if (!upper.is_none()) {
+            PY_TRY(ze::work_tick());
+            const int64_t most = upper.as_small_int();
+            const uint64_t magnitude = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+            if (most < 0 || static_cast<uint64_t>(most) < magnitude)
+                return ze::value_error(std::string(name) + " must be at most " + std::to_string(most) + " in size");
+        }
+        return value;
+    }
     return require_integer(value, ze::py_str_from(name), lower, upper);
 }
 

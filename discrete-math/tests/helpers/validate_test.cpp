@@ -76,9 +76,19 @@ TEST(RequireInteger, ConvertsAndBoundsInputs) {
         {big("100000000000000000000000"), none(), none(), "int 100000000000000000000000"},
         {big("100000000000000000000000"), none(), big("99999999999999999999999"),
          "Value: n must be at most 99999999999999999999999 in size"},
+        // Machine integers at the ends of their range, and negative bounds.
+        {PyValue(INT64_MIN), none(), limit, "Value: n must be at most 1000000000000000 in size"},
+        {PyValue(INT64_MIN), PyValue(INT64_MIN), none(), "int -9223372036854775808"},
+        {PyValue(INT64_MAX), none(), PyValue(INT64_MAX), "int 9223372036854775807"},
+        {PyValue(7), none(), PyValue(-1), "Value: n must be at most -1 in size"},
+        {PyValue(-3), PyValue(-5), PyValue(3), "int -3"},
+        {PyValue(-6), PyValue(-5), PyValue(3), "Value: n must be at least -5"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(typed_outcome(require_integer(row.value, "n", row.lower, row.upper)), row.expected)
+            << "value " << ze::py_repr(row.value);
+        // The name as a runtime text reads the same.
+        EXPECT_EQ(typed_outcome(require_integer(row.value, text("n"), row.lower, row.upper)), row.expected)
             << "value " << ze::py_repr(row.value);
     }
 }

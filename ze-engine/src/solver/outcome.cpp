@@ -363,6 +363,19 @@ std::string request_key(const json::Value& request) {
     return key;
 }
 
+const std::string& LastSolved::key() const {
+    if (!key_) {
+        const json::Result read = json::parse(request_text);
+        key_ = request_key(read.ok() ? read.value : json::Value::object());
+    }
+    return *key_;
+}
+
+bool LastSolved::is_request(std::string_view text, const json::Value& request) const {
+    // The very text is the very request; another text may still say the same.
+    return text == request_text || key() == request_key(request);
+}
+
 std::optional<LastSolved>& last_solved_slot() {
     thread_local std::optional<LastSolved> slot;
     return slot;

@@ -114,11 +114,24 @@ Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double re
 // so a figures request ("budget", "ms" added) matches its compute request.
 std::string request_key(const json::Value& request);
 
-// This thread's last solved request.
+// This thread's last solved request. Its key is worked out from the
+// request's text only when a figures request asks for it: most solves are
+// never drawn, and writing the key cost as much as a small solve.
 struct LastSolved {
     Outcome outcome;
-    std::string key;
+    std::string request_text;  // the compute request, a JSON object, as it came
     uint64_t steps = 0;
+
+    LastSolved(Outcome solved, std::string text, uint64_t solve_steps)
+        : outcome(std::move(solved)), request_text(std::move(text)), steps(solve_steps) {}
+
+    // request_key of the request.
+    const std::string& key() const;
+    // Whether `request` (its text and what it reads as) is the same request.
+    bool is_request(std::string_view text, const json::Value& request) const;
+
+private:
+    mutable std::optional<std::string> key_;
 };
 std::optional<LastSolved>& last_solved_slot();
 
