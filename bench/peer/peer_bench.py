@@ -11,7 +11,9 @@ largest or slowest input it accepts, below) are timed in the same run:
     each, sympy's caches and the tables it grows with use (recurrence memos,
     bernoulli's table, the prime sieve) are put back as a fresh process has
     them, so no call reads an earlier call's results.
-The ratio is the peer's time over ours: above 1.0 we are faster. Both sides
+The ratio is the peer's time over ours: above 1.0 we are faster. Quick
+inputs are timed in three rounds of ours then the peer, and the ratio is the
+median round's, as the machine's speed drifts over seconds. Both sides
 run on the same processor, the fastest one found at start (--cpu N picks
 one): on a virtual machine one processor may take most interrupts and run
 a small request half again as slow as the others, which would skew a ratio
@@ -28,6 +30,7 @@ repeats included) shows as "timeout" and its ratio as ">timeout/ours".
 """
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -491,6 +494,10 @@ def run_peer(key, cases, timeout):
     return json.loads(p.stdout)
 
 
+ROUNDS = 3     # rounds of ours-then-peer per quick input
+QUICK = 0.01   # seconds: inputs slower than this on either side get one round
+
+
 def time_ours(tool, requests):
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
         for label, request in requests:
@@ -560,7 +567,7 @@ def main():
     print('against the same', end=' ')
     print('computation in python3 %s with sympy %s / networkx %s, a fresh process per capability.' % (
         sys.version.split()[0], module_version('sympy'), module_version('networkx')))
-    print('ratio = peer time / our time (above 1.00: we are faster).\n')
+    print('ratio = peer time / our time (above 1.00: we are faster); quick inputs: the median of three rounds.\n')
     header = '%-27s %11s %11s %7s  %11s %11s %7s  %s' % ('capability', 'example', 'peer', 'ratio', 'worst', 'peer',
                                                          'ratio', 'worst outcome')
     print(header)
@@ -570,17 +577,37 @@ def main():
         request = examples[key]
         worst = {'key': key, 'inputs': WORST[key], 'target': None}
         texts = {'example': json.dumps(request, ensure_ascii=False), 'worst': json.dumps(worst, ensure_ascii=False)}
-        ours = time_ours(tool, list(texts.items()))
-        peer = {}
-        for label, text in texts.items():
-            peer.update(run_peer(key, {label: text}, timeout))
+        # Rounds of ours then the peer, back to back: the machine's speed
+        # drifts over seconds, so each round's ratio compares times taken
+        # close together; the ratio shown is the median round's. Inputs that
+        # take either side over QUICK seconds get one round.
+        times = {label: ([], []) for label in texts}  # label -> (ours, peer) per round
+        ours = {}
+        for round_number in range(ROUNDS):
+            labels = [label for label in texts
+                      if round_number == 0 or all(not isinstance(t, str) and t < QUICK for t in
+                                                  (times[label][0][0], times[label][1][0]))]
+            if not labels:
+                break
+            ours_round = time_ours(tool, [(label, texts[label]) for label in labels])
+            for label in labels:
+                ours.setdefault(label, ours_round[label])
+                times[label][0].append(ours_round[label][0])
+                times[label][1].append(run_peer(key, {label: texts[label]}, timeout)[label])
         cells = []
         for label in ('example', 'worst'):
-            t, code, _ = ours[label]
-            p = peer[label]
-            r = ratio_text(p, t, timeout)
-            if not isinstance(p, str) and p / t < 1.0:
-                below.append('%s (%s)' % (key, label))
+            code = ours[label][1]
+            mine, theirs = times[label]
+            t = statistics.median(mine)
+            if any(isinstance(x, str) for x in theirs):
+                p = next(x for x in theirs if isinstance(x, str))
+                r = ratio_text(p, t, timeout)
+            else:
+                p = statistics.median(theirs)
+                ratio = statistics.median(b / a for a, b in zip(mine, theirs))
+                r = '%.2f' % ratio
+                if ratio < 1.0:
+                    below.append('%s (%s)' % (key, label))
             cells += [fmt_time(t), fmt_time(p), r]
         worst_code, worst_answer = ours['worst'][1], ours['worst'][2]
         note = worst_code if worst_code == 'SOLVED' else '%s: %s' % (worst_code, worst_answer)

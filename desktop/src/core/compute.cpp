@@ -66,6 +66,12 @@ struct SolvedRequest {
 
 SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
     SolvedRequest solved;
+    // The outcome this thread kept last lends its storage to this solve,
+    // which replaces every part of it; the slot is emptied meanwhile.
+    if (std::optional<ze::LastSolved>& slot = ze::last_solved_slot()) {
+        solved.outcome = std::move(slot->outcome);
+        slot.reset();
+    }
     const ze::RequestInputs inputs = request_input_list(request);
     const std::string* key = string_member(request, "key");
     const std::string* target_text = string_member(request, "target");

@@ -83,7 +83,7 @@ ze::PyValue inputs_dict(const ze::CoercedInputs& inputs, const EdgeLists& ready)
     pairs.reserve(inputs.size());
     for (const auto& [symbol, input] : inputs) {
         const ze::PyValue* made = ready.find(symbol);
-        pairs.emplace_back(ze::py_str_from(symbol), made != nullptr ? *made : ze::input_to_py(input));
+        pairs.emplace_back(name_text(symbol), made != nullptr ? *made : ze::input_to_py(input));
     }
     return ze::py_dict_from_vec(std::move(pairs));
 }

@@ -60,6 +60,11 @@ struct ProcedureSpec {
 // subscript, which inside a check makes the residual 1.
 ze::PyResult item(const ze::PyValue& dict, std::string_view key);
 
+// The runtime text of an input or output name. Names come from the model's
+// fixed lists, so each is made once per thread and shared after (a text is
+// never changed): a small request then makes no text for its dicts' keys.
+ze::PyValue name_text(std::string_view name);
+
 // The outputs dict {symbol: value}, its pairs in the order given.
 ze::PyValue outputs_dict(std::initializer_list<std::pair<std::string_view, ze::PyValue>> pairs);
 

@@ -124,6 +124,7 @@ void solve_request(Outcome& out, const Model& model, std::string_view key, const
         return;
     }
     if (const Relation* r = model.find_relation(key)) {
+        out = Outcome();  // the relation path fills a fresh outcome
         solve_relation_request(out, model, *r, inputs, target);
         return;
     }
@@ -261,8 +262,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
             case ProcedureResult::Kind::None: out = internal_error_outcome(); return;
             case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, r.message); return;
             case ProcedureResult::Kind::Rows:
-                out = finish_solved(p, output_rows(model, p, std::move(r.rows.rows), std::move(r.rows.lists)), r.rows.residual, si, number_names, numbers,
-                                    texts, model);
+                finish_solved_into(out, p, output_rows(model, p, std::move(r.rows.rows), std::move(r.rows.lists)),
+                                   r.rows.residual, si, number_names, numbers, texts, model);
                 return;
         }
         return;
@@ -313,7 +314,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
         }
         if (!std::isnan(term)) residual = std::fmax(residual, term);
     }
-    out = finish_solved(p, std::move(rows), residual, si, number_names, numbers, texts, model);
+    finish_solved_into(out, p, std::move(rows), residual, si, number_names, numbers, texts, model);
 }
 
 }  // namespace

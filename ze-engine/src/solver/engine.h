@@ -24,6 +24,8 @@ namespace ze {
 
 using RequestInputs = std::vector<std::pair<std::string, InputValue>>;
 
+// `out` may hold an earlier outcome: every member of it is replaced, and a
+// solved procedure reuses the storage of its texts.
 void solve_request(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
                    const std::optional<std::string>& target);
 // The procedure path; solve_request hands over to it when the key names a

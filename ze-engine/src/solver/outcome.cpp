@@ -293,14 +293,14 @@ std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
     return out;
 }
 
-Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double residual,
-                      const std::vector<std::pair<std::string, double>>& si,
-                      const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
-                      const std::map<std::string, std::string>& texts, const Model& model) {
-    std::string primary_kind;
-    for (const OutputSpec& o : p.outputs) {
-        if (o.symbol == p.primary) {
-            primary_kind = o.kind;
+void finish_solved_into(Outcome& o, const Procedure& p, std::vector<OutputRow> rows, double residual,
+                        const std::vector<std::pair<std::string, double>>& si,
+                        const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
+                        const std::map<std::string, std::string>& texts, const Model& model) {
+    std::string_view primary_kind;
+    for (const OutputSpec& out : p.outputs) {
+        if (out.symbol == p.primary) {
+            primary_kind = out.kind;
             break;
         }
     }
@@ -313,9 +313,13 @@ Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double re
         }
         break;
     }
-    Outcome o;
+    // Every member is assigned: `o` may be an earlier outcome whose texts'
+    // storage this one takes over.
+    o.value.reset();
+    o.values.clear();
     if (residual <= kResidualThreshold) {
         o.outcome = "SOLVED";
+        o.message.clear();
         o.value = candidate;
         o.values = std::move(rows);
     } else {
@@ -326,10 +330,12 @@ Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double re
     o.solved_for = p.primary;
     o.target = p.primary;
     o.si = si;
-    o.phrase = p.outputs.empty() ? std::string() : p.outputs.front().meaning;
+    if (p.outputs.empty()) o.phrase.clear();
+    else o.phrase = p.outputs.front().meaning;
     o.name = p.name;
     o.equation = p.method;
     o.assumptions = p.assumptions;
+    o.given.clear();
     for (const std::string& symbol : number_names) {
         std::string unit;
         for (const InputSpec& in : p.inputs) {
@@ -342,6 +348,14 @@ Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double re
         o.given.push_back(GivenInput{symbol, std::move(unit), it == numbers.end() ? NAN : it->second, {}});
     }
     for (const auto& [symbol, text] : texts) o.given.push_back(GivenInput{symbol, {}, NAN, text});
+}
+
+Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double residual,
+                      const std::vector<std::pair<std::string, double>>& si,
+                      const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
+                      const std::map<std::string, std::string>& texts, const Model& model) {
+    Outcome o;
+    finish_solved_into(o, p, std::move(rows), residual, si, number_names, numbers, texts, model);
     return o;
 }
 

@@ -109,6 +109,13 @@ Outcome finish_solved(const Procedure& p, std::vector<OutputRow> rows, double re
                       const std::vector<std::pair<std::string, double>>& si,
                       const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
                       const std::map<std::string, std::string>& texts, const Model& model);
+// The same written into `o`, every member of it: an earlier outcome passed
+// as `o` lends its texts' storage (a solve then copies the procedure's name,
+// method and assumptions without allocating them again).
+void finish_solved_into(Outcome& o, const Procedure& p, std::vector<OutputRow> rows, double residual,
+                        const std::vector<std::pair<std::string, double>>& si,
+                        const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
+                        const std::map<std::string, std::string>& texts, const Model& model);
 
 // The identity of a compute request: ["key", inputs, target] as compact JSON,
 // so a figures request ("budget", "ms" added) matches its compute request.
