@@ -355,6 +355,43 @@ TEST(ComputeBridge, JsonRequestsReadEveryOutcomeAsItsTextReadsBack) {
     }
 }
 
+// A solve into an outcome that holds an earlier one (the bridge passes the
+// outcome its thread kept last) must leave nothing of the earlier one: each
+// request, after every other kind of outcome, reads as it does fresh.
+TEST(ComputeBridge, SolveIntoAnEarlierOutcomeLeavesNothingOfIt) {
+    std::vector<std::string> requests;
+    for (const IndexModel& model : catalogue_index())
+        for (const IndexTopic& topic : model.topics)
+            for (const IndexCap& cap : topic.caps)
+                if (std::optional<CapabilityForm> form = capability_form(cap.key))
+                    requests.push_back(build_form_request(*form).text);
+    // A refusal, a missing input, an unknown key and a long list among them.
+    for (const char* odd : {R"({"key":"mobius","inputs":{"n":"-4"}})", R"({"key":"mod_pow","inputs":{}})",
+                            R"({"key":"nope","inputs":{}})", R"({"key":"cf_sqrt","inputs":{"d":"999999000001"}})"})
+        requests.insert(requests.begin() + static_cast<std::ptrdiff_t>(requests.size() / 2), odd);
+    const ze::Model& model = carried().model();
+    const auto solve = [&](ze::Outcome& out, const std::string& text) {
+        const Value request = ze::json::parse(text).value;
+        const std::string* key = request.find("key") != nullptr ? &request.find("key")->as_string() : nullptr;
+        ze::solve_request(out, model, key != nullptr ? *key : "", request_input_list(request), std::nullopt);
+    };
+    const auto shown = [](const ze::Outcome& o) {
+        std::string text = ze::outcome_json_text(o);
+        for (const ze::GivenInput& given : o.given) text += "|" + given.symbol + "=" + given.text;
+        return text;
+    };
+    ze::Outcome reused;
+    for (size_t i = 0; i < 2 * requests.size(); ++i) {
+        // Forwards, then backwards: each request follows two different ones.
+        const std::string& text = i < requests.size() ? requests[i] : requests[2 * requests.size() - 1 - i];
+        SCOPED_TRACE(text);
+        ze::Outcome fresh;
+        solve(fresh, text);
+        solve(reused, text);
+        EXPECT_EQ(shown(reused), shown(fresh));
+    }
+}
+
 // The slot lets the figures reuse a solve; it must hold exactly the last
 // request of this thread, and only when that request was solved.
 TEST(ComputeBridge, LastSolvedSlotFollowsEachRequestOnItsThread) {
