@@ -150,6 +150,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     std::vector<std::string> number_names;
     std::map<std::string, std::string> texts;
     CoercedInputs coerced;
+    coerced.reserve(p.inputs.size());
 
     for (const auto& [name, value] : inputs) {
         const InputSpec* spec = nullptr;

@@ -4,10 +4,13 @@
 // into a Model that stays unchanged and is shared read-only by every thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -169,8 +172,63 @@ struct ProcedureResult {
     static ProcedureResult ok(ProcedureRows r) { return {Kind::Rows, {}, std::move(r)}; }
 };
 
-// Coerced inputs by symbol, as the native hook receives them.
-using CoercedInputs = std::map<std::string, CoercedInput, std::less<>>;
+// Coerced inputs by symbol, in symbol order, as the native hook receives
+// them. A request has a handful of inputs (the solver takes only the
+// procedure's own): a sorted vector finds them as fast as a tree would, in
+// one allocation instead of one per input.
+class CoercedInputs {
+public:
+    using value_type = std::pair<std::string, CoercedInput>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    CoercedInputs() = default;
+    // As std::map's: a repeated symbol keeps its first input.
+    CoercedInputs(std::initializer_list<value_type> items) {
+        for (const value_type& item : items)
+            if (!contains(item.first)) insert_or_assign(item.first, item.second);
+    }
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void reserve(size_t n) { items_.reserve(n); }
+
+    iterator find(std::string_view symbol) { return items_.begin() + (place(symbol) - items_.cbegin()); }
+    const_iterator find(std::string_view symbol) const { return place(symbol); }
+    bool contains(std::string_view symbol) const { return find(symbol) != end(); }
+    size_t count(std::string_view symbol) const { return contains(symbol) ? 1 : 0; }
+    // The symbol's input; std::out_of_range when there is none.
+    const CoercedInput& at(std::string_view symbol) const {
+        const const_iterator found = find(symbol);
+        if (found == end()) throw std::out_of_range("no input " + std::string(symbol));
+        return found->second;
+    }
+
+    // The symbol's input, replacing one it had; as std::map's.
+    template <class Input>
+    std::pair<iterator, bool> insert_or_assign(std::string_view symbol, Input&& input) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), symbol,
+                                         [](const value_type& item, std::string_view s) { return item.first < s; });
+        if (at != items_.end() && at->first == symbol) {
+            at->second = std::forward<Input>(input);
+            return {at, false};
+        }
+        return {items_.emplace(at, std::string(symbol), std::forward<Input>(input)), true};
+    }
+
+private:
+    const_iterator place(std::string_view symbol) const {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), symbol,
+                                         [](const value_type& item, std::string_view s) { return item.first < s; });
+        return at != items_.end() && at->first == symbol ? at : items_.end();
+    }
+
+    std::vector<value_type> items_;
+};
 using NativeHook = std::function<ProcedureResult(std::string_view key, const CoercedInputs& inputs)>;
 
 struct Model {
