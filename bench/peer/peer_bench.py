@@ -661,14 +661,16 @@ def loop_seconds():
 
 
 def fastest_cpu(cpus):
-    """The processor of `cpus` that runs a small loop fastest."""
-    best, best_time = None, None
-    for cpu in sorted(cpus):
-        os.sched_setaffinity(0, {cpu})
-        t = loop_seconds()
-        if best_time is None or t < best_time:
-            best, best_time = cpu, t
-    return best
+    """The processor of `cpus` that runs a small loop fastest: the median of
+    five rounds that visit every processor in turn, so a burst of interrupts
+    on one of them does not decide."""
+    import statistics
+    times = {cpu: [] for cpu in cpus}
+    for _ in range(5):
+        for cpu in sorted(cpus):
+            os.sched_setaffinity(0, {cpu})
+            times[cpu].append(loop_seconds())
+    return min(sorted(cpus), key=lambda cpu: statistics.median(times[cpu]))
 
 
 def module_version(name):
