@@ -20,6 +20,17 @@ using ze::json::Value;
 
 const ModelEntry& carried() { return model_table().front(); }
 
+// The request of every capability's worked example, as its form sends it.
+std::vector<std::string> worked_example_requests() {
+    std::vector<std::string> requests;
+    for (const IndexModel& model : catalogue_index())
+        for (const IndexTopic& topic : model.topics)
+            for (const IndexCap& cap : topic.caps)
+                if (std::optional<CapabilityForm> form = capability_form(cap.key))
+                    requests.push_back(build_form_request(*form).text);
+    return requests;
+}
+
 FormField field(std::string symbol, std::string value, std::string unit = "", std::string base_unit = "1") {
     FormField f;
     f.symbol = std::move(symbol);
@@ -297,12 +308,7 @@ TEST(ComputeBridge, ComputeReadsEveryOutcomeAsItsTextReadsBack) {
 // The same for requests as a tool writes them: each must read back exactly
 // as its outcome text does with the request's form and typed inputs.
 TEST(ComputeBridge, JsonRequestsReadEveryOutcomeAsItsTextReadsBack) {
-    std::vector<std::string> requests;
-    for (const IndexModel& model : catalogue_index())
-        for (const IndexTopic& topic : model.topics)
-            for (const IndexCap& cap : topic.caps)
-                if (std::optional<CapabilityForm> form = capability_form(cap.key))
-                    requests.push_back(build_form_request(*form).text);
+    std::vector<std::string> requests = worked_example_requests();
     ASSERT_GT(requests.size(), 90u);
     const std::vector<std::string> special = {
         // Huge integers, long lists of machine integers, nested lists.
@@ -359,12 +365,7 @@ TEST(ComputeBridge, JsonRequestsReadEveryOutcomeAsItsTextReadsBack) {
 // outcome its thread kept last) must leave nothing of the earlier one: each
 // request, after every other kind of outcome, reads as it does fresh.
 TEST(ComputeBridge, SolveIntoAnEarlierOutcomeLeavesNothingOfIt) {
-    std::vector<std::string> requests;
-    for (const IndexModel& model : catalogue_index())
-        for (const IndexTopic& topic : model.topics)
-            for (const IndexCap& cap : topic.caps)
-                if (std::optional<CapabilityForm> form = capability_form(cap.key))
-                    requests.push_back(build_form_request(*form).text);
+    std::vector<std::string> requests = worked_example_requests();
     // A refusal, a missing input, an unknown key and a long list among them.
     for (const char* odd : {R"({"key":"mobius","inputs":{"n":"-4"}})", R"({"key":"mod_pow","inputs":{}})",
                             R"({"key":"nope","inputs":{}})", R"({"key":"cf_sqrt","inputs":{"d":"999999000001"}})"})
