@@ -98,15 +98,21 @@ std::string_view without_leading_minuses(std::string_view text) {
     return text;
 }
 
+// The value of `text`, whose characters are all digits below `base`, read
+// by GMP.
+ze::BigInt read_by_gmp(std::string_view text, int64_t base) {
+    ze::BigInt value;
+    mpz_set_str(value.get_mpz_t(), std::string(text).c_str(), static_cast<int>(base));
+    return value;
+}
+
 // Σ DIGITS.index(c) · base^i over the characters c of `text` taken from the
 // right (i = 0 for the last): the value by positional sums, not by Horner's
-// rule. A character outside the alphabet is the Value error of index(). The
-// sum is formed in GMP integers and charged as the runtime counts each
-// character's product, sum and next power.
+// rule. A character outside the alphabet is the Value error of index(). Each
+// character is charged as the runtime counts its product, sum and next
+// power. The sum runs in machine words while it fits; past them a text of
+// digits below its base is read by GMP, which gives the same sum.
 PyResult positional_value(std::string_view text, const PyValue& base) {
-    // The sum and the power in machine words while they fit (a base of 2 to
-    // 36 keeps most texts there), in GMP integers from the first that would
-    // not.
     const bool small_base = base.is_small_int() && base.as_small_int() >= 2;
     std::optional<ze::BigInt> b;
     if (!small_base) {
@@ -116,7 +122,7 @@ PyResult positional_value(std::string_view text, const PyValue& base) {
     const uint64_t b_word = small_base ? static_cast<uint64_t>(base.as_small_int()) : 0;
     uint64_t sum_word = 0, power_word = 1;
     bool wide = !small_base;
-    ze::BigInt sum = 0, power = 1;
+    bool below_base = small_base;
     for (std::size_t end = text.size(); end > 0;) {
         std::size_t start = end - 1;
         while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
@@ -124,24 +130,30 @@ PyResult positional_value(std::string_view text, const PyValue& base) {
         end = start;
         if (d < 0) return ze::value_error("substring not found");
         PY_TRY(charge_steps(3));
-        if (!wide) {
-            uint64_t term = 0, next_sum = 0, next_power = 0;
-            if (!__builtin_mul_overflow(power_word, static_cast<uint64_t>(d), &term) &&
-                !__builtin_add_overflow(sum_word, term, &next_sum) &&
-                !__builtin_mul_overflow(power_word, b_word, &next_power)) {
-                sum_word = next_sum;
-                power_word = next_power;
-                continue;
-            }
-            sum = ze::bigint_from_u64(sum_word);
-            power = ze::bigint_from_u64(power_word);
-            if (!b) b = ze::bigint_from_u64(b_word);
+        if (static_cast<uint64_t>(d) >= b_word) below_base = false;
+        if (wide) continue;
+        uint64_t term = 0, next_sum = 0, next_power = 0;
+        if (!__builtin_mul_overflow(power_word, static_cast<uint64_t>(d), &term) &&
+            !__builtin_add_overflow(sum_word, term, &next_sum) &&
+            !__builtin_mul_overflow(power_word, b_word, &next_power)) {
+            sum_word = next_sum;
+            power_word = next_power;
+        } else {
             wide = true;
         }
+    }
+    if (!wide) return PyValue(sum_word);
+    if (below_base && b_word <= kDigits.size()) return ze::py_int_from_big(read_by_gmp(text, base.as_small_int()));
+    // Digits at or above the base (a text the check is given, not one the
+    // run wrote): the sums themselves.
+    if (!b) b = ze::bigint_from_u64(b_word);
+    ze::BigInt sum = 0, power = 1;
+    for (std::size_t end = text.size(); end > 0;) {
+        const int64_t d = digit_value(text.substr(end - 1, 1));
+        --end;
         mpz_addmul_ui(sum.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(d));
         power *= *b;
     }
-    if (!wide) return PyValue(sum_word);
     return ze::py_int_from_big(std::move(sum));
 }
 
@@ -200,12 +212,11 @@ PyResult run(std::span<const PyValue> args) {
     if (count == 0 || count > kMaxDigits) return ze::value_error("give the number's digits (at most 200)");
 
     const int64_t base = from_base.as_small_int();
-    // Horner's rule in a GMP integer, charged as the runtime's product and
-    // sum for each digit.
-    // It runs in a machine word until the value would pass 2^64.
+    // Horner's rule, charged as the runtime's product and sum for each digit.
+    // It runs in a machine word until the value would pass 2^64; a longer
+    // number's digits, all checked and charged, are then read by GMP.
     uint64_t word = 0;
     bool wide = false;
-    ze::BigInt magnitude = 0;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t j = character_end(text, i);
         const std::string_view c = text.substr(i, j - i);
@@ -214,19 +225,15 @@ PyResult run(std::span<const PyValue> args) {
         if (d < 0 || d >= base)
             return ze::value_error("'" + std::string(c) + "' is not a digit in base " + std::to_string(base));
         PY_TRY(charge_steps(2));
-        if (!wide) {
-            uint64_t next = 0;
-            if (!__builtin_mul_overflow(word, static_cast<uint64_t>(base), &next) &&
-                !__builtin_add_overflow(next, static_cast<uint64_t>(d), &next)) {
-                word = next;
-                continue;
-            }
-            magnitude = ze::bigint_from_u64(word);
+        if (wide) continue;
+        uint64_t next = 0;
+        if (!__builtin_mul_overflow(word, static_cast<uint64_t>(base), &next) &&
+            !__builtin_add_overflow(next, static_cast<uint64_t>(d), &next))
+            word = next;
+        else
             wide = true;
-        }
-        magnitude *= static_cast<unsigned long>(base);
-        magnitude += static_cast<unsigned long>(d);
     }
+    ze::BigInt magnitude = wide ? read_by_gmp(text, base) : ze::BigInt(0);
     // 10 ** 300 < abs(value), one step: never for a value below 2^64.
     PY_TRY(charge_steps(1));
     if (wide && magnitude > largest_magnitude()) return ze::value_error("the number is too large");
