@@ -8,6 +8,7 @@
 // A negative n is written as |n| in binary with every bit inverted, plus 1.
 #include <string>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
 #include "helpers/validate.h"
 #include "helpers/work_steps.h"
@@ -87,7 +88,11 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
             if (c != '0' && c != '1') return PyValue::boolean(false);
             u = (u << 1) | static_cast<uint64_t>(c - '0');
         }
-        if (!ze::py_deep_equal(PyValue(u), unsigned_value)) return PyValue::boolean(false);
+        const bool same_unsigned = unsigned_value.is_small_int()
+                                       ? unsigned_value.as_small_int() >= 0 &&
+                                             static_cast<uint64_t>(unsigned_value.as_small_int()) == u
+                                       : mpz_cmp_ui(unsigned_value.as_big().get_mpz_t(), u) == 0;
+        if (!same_unsigned) return PyValue::boolean(false);
         if (text[0] == '0') return PyValue::boolean(u == static_cast<uint64_t>(n.as_small_int()) && n.as_small_int() >= 0);
         PY_TRY(charge_steps(1));
         const __int128 signed_value = static_cast<__int128>(u) - (static_cast<__int128>(1) << width);
