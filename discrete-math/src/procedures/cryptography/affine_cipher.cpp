@@ -40,11 +40,12 @@ ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
     const int64_t factor = encrypt ? a.as_small_int() : PY_TRY(inverse_mod_i64(a.as_small_int(), 26));
     const int64_t shift = b.as_small_int();
     PY_TRY(charge_steps(3 * letters.size()));
-    for (char& c : letters) {
-        const int64_t x = c - 'A';
+    char image[26];
+    for (int64_t x = 0; x < 26; ++x) {
         const int64_t y = encrypt ? factor * x + shift : factor * (x - shift);
-        c = static_cast<char>('A' + (y % 26 + 26) % 26);
+        image[x] = static_cast<char>('A' + (y % 26 + 26) % 26);
     }
+    for (char& c : letters) c = image[c - 'A'];
     return letters;
 }
 

@@ -29,7 +29,9 @@ ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
     // runtime counts the product, the sum and 65 + the remainder.
     PY_TRY(charge_steps(3 * letters.size()));
     const int64_t moved_by = (sign * k.as_small_int() % 26 + 26) % 26;
-    for (char& c : letters) c = static_cast<char>('A' + (c - 'A' + moved_by) % 26);
+    char shifted[26];
+    for (int64_t x = 0; x < 26; ++x) shifted[x] = static_cast<char>('A' + (x + moved_by) % 26);
+    for (char& c : letters) c = shifted[c - 'A'];
     return letters;
 }
 

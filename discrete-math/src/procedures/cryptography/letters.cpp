@@ -1,5 +1,6 @@
 #include "procedures/cryptography/letters.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -30,24 +31,21 @@ ze::PyResultOf<std::string> capitals_of(const PyValue& value) {
         // An ASCII text upper-cases letter by letter, a to z only; every
         // character is one byte and compared as above.
         const std::string_view view = value.str_view();
-        std::string out;
-        out.reserve(view.size());
-        uint64_t comparisons = 0;
-        bool ascii = true;
-        for (const char byte : view) {
-            const auto c = static_cast<unsigned char>(byte);
-            if (c >= 0x80) {
-                ascii = false;
-                break;
+        if (std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            std::string out;
+            uint64_t comparisons = 0;
+            // Without branches: every byte is written and the end moves past
+            // it only when it is a capital.
+            out.resize(view.size());
+            char* end = out.data();
+            for (const char byte : view) {
+                const auto c = static_cast<unsigned char>(byte);
+                const auto upper = static_cast<unsigned char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+                comparisons += 1 + (upper >= 'A');  // "A" <= ch, then ch <= "Z"
+                *end = static_cast<char>(upper);
+                end += static_cast<unsigned char>(upper - 'A') < 26;
             }
-            const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-            ++comparisons;  // "A" <= ch
-            if (upper < 'A') continue;
-            ++comparisons;  // ch <= "Z"
-            if (upper > 'Z') continue;
-            out += static_cast<char>(upper);
-        }
-        if (ascii) {
+            out.resize(static_cast<std::size_t>(end - out.data()));
             PY_TRY(charge_steps(comparisons));
             return out;
         }

@@ -101,11 +101,14 @@ ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
     // counts the product, the sum and 65 + the remainder.
     const int64_t sign = crypto::encrypting(args[2]) ? 1 : -1;
     PY_TRY(charge_steps(3 * letters.size()));
+    // Each key letter as its shift 0 to 25 in this mode.
+    std::string shifts(key.size(), 0);
+    for (std::size_t j = 0; j < key.size(); ++j) shifts[j] = static_cast<char>(((key[j] - 'A') * sign + 26) % 26);
     std::size_t i = 0;
     for (char& c : letters) {
-        const int64_t moved = (c - 'A') + sign * (key[i] - 'A');
-        if (++i == key.size()) i = 0;
-        c = static_cast<char>('A' + (moved % 26 + 26) % 26);
+        const int moved = (c - 'A') + shifts[i];
+        if (++i == shifts.size()) i = 0;
+        c = static_cast<char>('A' + (moved >= 26 ? moved - 26 : moved));
     }
     return letters;
 }
