@@ -40,10 +40,15 @@ ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
     const int64_t factor = encrypt ? a.as_small_int() : PY_TRY(inverse_mod_i64(a.as_small_int(), 26));
     const int64_t shift = b.as_small_int();
     PY_TRY(charge_steps(3 * letters.size()));
+    // Both are factor · x + offset: the images of 0, 1, ..., 25 step by the
+    // factor modulo 26.
+    const int64_t step = (factor % 26 + 26) % 26;
+    int64_t y = ((encrypt ? shift : -factor * shift) % 26 + 26) % 26;
     char image[26];
-    for (int64_t x = 0; x < 26; ++x) {
-        const int64_t y = encrypt ? factor * x + shift : factor * (x - shift);
-        image[x] = static_cast<char>('A' + (y % 26 + 26) % 26);
+    for (char& letter : image) {
+        letter = static_cast<char>('A' + y);
+        y += step;
+        if (y >= 26) y -= 26;
     }
     for (char& c : letters) c = image[c - 'A'];
     return letters;
