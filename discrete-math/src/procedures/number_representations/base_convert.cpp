@@ -11,6 +11,7 @@
 #include "procedures/number_representations/base_convert.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,12 +53,30 @@ std::size_t character_count(std::string_view text) {
     return n;
 }
 
+// Each byte's position in the digit alphabet, -1 for a byte that is none
+// of its characters.
+constexpr std::array<int8_t, 256> kDigitOfByte = [] {
+    std::array<int8_t, 256> table{};
+    table.fill(-1);
+    for (std::size_t i = 0; i < kDigits.size(); ++i) table[static_cast<unsigned char>(kDigits[i])] = static_cast<int8_t>(i);
+    return table;
+}();
+
 // The position of one character in the digit alphabet, -1 when it is not
 // one of its characters.
 int64_t digit_value(std::string_view c) {
     if (c.size() != 1) return -1;
-    const std::size_t at = kDigits.find(c[0]);
-    return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+    return kDigitOfByte[static_cast<unsigned char>(c[0])];
+}
+
+// As `rounds` calls of charge_steps(per_round): the same steps when the
+// budget holds them, and otherwise the refusal of the first call that passes
+// the limit, with the counter where that call leaves it.
+ze::PyStatus charge_rounds(uint64_t rounds, uint64_t per_round) {
+    ze::WorkBudget& b = ze::work_budget();
+    if (b.steps <= b.limit && rounds <= (b.limit - b.steps) / per_round) return charge_steps(rounds * per_round);
+    const uint64_t failing_round = b.steps > b.limit ? 1 : (b.limit - b.steps) / per_round + 1;
+    return charge_steps(failing_round * per_round);
 }
 
 PyResult str_method(std::string_view name, const PyValue& self, std::initializer_list<PyValue> args = {}) {
@@ -108,10 +127,12 @@ ze::BigInt read_by_gmp(std::string_view text, int64_t base) {
 
 // Σ DIGITS.index(c) · base^i over the characters c of `text` taken from the
 // right (i = 0 for the last): the value by positional sums, not by Horner's
-// rule. A character outside the alphabet is the Value error of index(). Each
-// character is charged as the runtime counts its product, sum and next
-// power. The sum runs in machine words while it fits; past them a text of
-// digits below its base is read by GMP, which gives the same sum.
+// rule. A character outside the alphabet is the Value error of index(),
+// raised once the characters to its right are charged. Each character is
+// charged as the runtime counts its product, sum and next power. The sum is
+// the polynomial Horner's rule evaluates too: it is formed in a machine word
+// while it fits, past it read by GMP from a text of digits below its base,
+// and summed place by place only for digits at or above it.
 PyResult positional_value(std::string_view text, const PyValue& base) {
     const bool small_base = base.is_small_int() && base.as_small_int() >= 2;
     std::optional<ze::BigInt> b;
@@ -120,38 +141,38 @@ PyResult positional_value(std::string_view text, const PyValue& base) {
         if (!b) return ze::type_error("an int is required");
     }
     const uint64_t b_word = small_base ? static_cast<uint64_t>(base.as_small_int()) : 0;
-    uint64_t sum_word = 0, power_word = 1;
-    bool wide = !small_base;
+    // The digits from the right up to the first character that is none.
+    std::size_t first = text.size();
     bool below_base = small_base;
-    for (std::size_t end = text.size(); end > 0;) {
-        std::size_t start = end - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        const int64_t d = digit_value(text.substr(start, end - start));
-        end = start;
-        if (d < 0) return ze::value_error("substring not found");
-        PY_TRY(charge_steps(3));
+    while (first > 0) {
+        const auto byte = static_cast<unsigned char>(text[first - 1]);
+        const int d = byte < 0x80 ? kDigitOfByte[byte] : -1;
+        if (d < 0) break;
         if (static_cast<uint64_t>(d) >= b_word) below_base = false;
-        if (wide) continue;
-        uint64_t term = 0, next_sum = 0, next_power = 0;
-        if (!__builtin_mul_overflow(power_word, static_cast<uint64_t>(d), &term) &&
-            !__builtin_add_overflow(sum_word, term, &next_sum) &&
-            !__builtin_mul_overflow(power_word, b_word, &next_power)) {
-            sum_word = next_sum;
-            power_word = next_power;
-        } else {
-            wide = true;
-        }
+        --first;
     }
-    if (!wide) return PyValue(sum_word);
+    PY_TRY(charge_rounds(text.size() - first, 3));
+    if (first != 0) return ze::value_error("substring not found");
+
+    if (small_base) {
+        uint64_t word = 0;
+        bool fits = true;
+        for (const char c : text) {
+            const auto d = static_cast<uint64_t>(kDigitOfByte[static_cast<unsigned char>(c)]);
+            if (__builtin_mul_overflow(word, b_word, &word) || __builtin_add_overflow(word, d, &word)) {
+                fits = false;
+                break;
+            }
+        }
+        if (fits) return PyValue(word);
+    }
     if (below_base && b_word <= kDigits.size()) return ze::py_int_from_big(read_by_gmp(text, base.as_small_int()));
     // Digits at or above the base (a text the check is given, not one the
     // run wrote): the sums themselves.
     if (!b) b = ze::bigint_from_u64(b_word);
     ze::BigInt sum = 0, power = 1;
-    for (std::size_t end = text.size(); end > 0;) {
-        const int64_t d = digit_value(text.substr(end - 1, 1));
-        --end;
-        mpz_addmul_ui(sum.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(d));
+    for (std::size_t end = text.size(); end > 0; --end) {
+        mpz_addmul_ui(sum.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(kDigitOfByte[static_cast<unsigned char>(text[end - 1])]));
         power *= *b;
     }
     return ze::py_int_from_big(std::move(sum));
@@ -212,26 +233,30 @@ PyResult run(std::span<const PyValue> args) {
     if (count == 0 || count > kMaxDigits) return ze::value_error("give the number's digits (at most 200)");
 
     const int64_t base = from_base.as_small_int();
-    // Horner's rule, charged as the runtime's product and sum for each digit.
-    // It runs in a machine word until the value would pass 2^64; a longer
-    // number's digits, all checked and charged, are then read by GMP.
+    // Horner's rule, charged as the runtime's product and sum for each digit
+    // up to the first character that is no digit in the base. It runs in a
+    // machine word until the value would pass 2^64; a longer number is read
+    // by GMP.
+    std::size_t valid = 0;
+    while (valid < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[valid]);
+        const int d = byte < 0x80 ? kDigitOfByte[byte] : -1;
+        if (d < 0 || d >= base) break;
+        ++valid;
+    }
+    PY_TRY(charge_rounds(valid, 2));
+    if (valid != text.size()) {
+        const std::string_view c = text.substr(valid, character_end(text, valid) - valid);
+        return ze::value_error("'" + std::string(c) + "' is not a digit in base " + std::to_string(base));
+    }
     uint64_t word = 0;
     bool wide = false;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t j = character_end(text, i);
-        const std::string_view c = text.substr(i, j - i);
-        i = j;
-        const int64_t d = digit_value(c);
-        if (d < 0 || d >= base)
-            return ze::value_error("'" + std::string(c) + "' is not a digit in base " + std::to_string(base));
-        PY_TRY(charge_steps(2));
-        if (wide) continue;
-        uint64_t next = 0;
-        if (!__builtin_mul_overflow(word, static_cast<uint64_t>(base), &next) &&
-            !__builtin_add_overflow(next, static_cast<uint64_t>(d), &next))
-            word = next;
-        else
+    for (const char c : text) {
+        const auto d = static_cast<uint64_t>(kDigitOfByte[static_cast<unsigned char>(c)]);
+        if (__builtin_mul_overflow(word, static_cast<uint64_t>(base), &word) || __builtin_add_overflow(word, d, &word)) {
             wide = true;
+            break;
+        }
     }
     ze::BigInt magnitude = wide ? read_by_gmp(text, base) : ze::BigInt(0);
     // 10 ** 300 < abs(value), one step: never for a value below 2^64.
