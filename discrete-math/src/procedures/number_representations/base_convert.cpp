@@ -62,13 +62,6 @@ constexpr std::array<int8_t, 256> kDigitOfByte = [] {
     return table;
 }();
 
-// The position of one character in the digit alphabet, -1 when it is not
-// one of its characters.
-int64_t digit_value(std::string_view c) {
-    if (c.size() != 1) return -1;
-    return kDigitOfByte[static_cast<unsigned char>(c[0])];
-}
-
 // As `rounds` calls of charge_steps(per_round): the same steps when the
 // budget holds them, and otherwise the refusal of the first call that passes
 // the limit, with the counter where that call leaves it.
@@ -288,24 +281,23 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue decimal = PY_TRY(item(outputs, "decimal"));
     if (!is_plain_int(decimal) || !ze::py_deep_equal(decimal, v) || !ze::py_deep_equal(w, v) || !canonical)
         return PyValue::boolean(false);
+    // The result was read above, so its characters are all digits, one byte
+    // each.
     if (tb.is_small_int()) {
-        // d < to_base for each character, one step each, up to the first
-        // that fails.
-        for (std::size_t i = 0; i < unsigned_r.size();) {
-            const std::size_t j = character_end(unsigned_r, i);
-            const int64_t d = digit_value(unsigned_r.substr(i, j - i));
-            i = j;
-            PY_TRY(charge_steps(1));
-            if (d >= tb.as_small_int()) return PyValue::boolean(false);
+        // d < to_base for each digit, one step each, up to the first that
+        // fails.
+        std::size_t compared = 0;
+        bool below = true;
+        while (compared < unsigned_r.size() && below) {
+            below = kDigitOfByte[static_cast<unsigned char>(unsigned_r[compared])] < tb.as_small_int();
+            ++compared;
         }
-        return PyValue::boolean(true);
+        PY_TRY(charge_rounds(compared, 1));
+        return PyValue::boolean(below);
     }
-    for (std::size_t i = 0; i < unsigned_r.size();) {
-        const std::size_t j = character_end(unsigned_r, i);
-        const int64_t d = digit_value(unsigned_r.substr(i, j - i));
-        i = j;
-        if (!PY_TRY(ze::py_compare(small(d), tb)).as_bool()) return PyValue::boolean(false);
-    }
+    for (const char c : unsigned_r)
+        if (!PY_TRY(ze::py_compare(small(kDigitOfByte[static_cast<unsigned char>(c)]), tb)).as_bool())
+            return PyValue::boolean(false);
     return PyValue::boolean(true);
 }
 
