@@ -251,11 +251,16 @@ PyResult run(std::span<const PyValue> args) {
             break;
         }
     }
-    ze::BigInt magnitude = wide ? read_by_gmp(text, base) : ze::BigInt(0);
     // 10 ** 300 < abs(value), one step: never for a value below 2^64.
     PY_TRY(charge_steps(1));
-    if (wide && magnitude > largest_magnitude()) return ze::value_error("the number is too large");
-    PyValue value = wide ? ze::py_int_from_big(std::move(magnitude)) : PyValue(word);
+    PyValue value;
+    if (wide) {
+        ze::BigInt magnitude = read_by_gmp(text, base);
+        if (magnitude > largest_magnitude()) return ze::value_error("the number is too large");
+        value = ze::py_int_from_big(std::move(magnitude));
+    } else {
+        value = PyValue(word);
+    }
     if (negative) value = PY_TRY(ze::py_neg(value));
     return outputs_dict({{"result", PY_TRY(int_to_base(value, to_base))}, {"decimal", value}});
 }
