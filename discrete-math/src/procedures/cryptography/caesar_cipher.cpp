@@ -30,7 +30,10 @@ ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
     PY_TRY(charge_steps(3 * letters.size()));
     const int64_t moved_by = (sign * k.as_small_int() % 26 + 26) % 26;
     char shifted[26];
-    for (int64_t x = 0; x < 26; ++x) shifted[x] = static_cast<char>('A' + (x + moved_by < 26 ? x + moved_by : x + moved_by - 26));
+    for (int64_t x = 0; x < 26; ++x) {
+        const int64_t y = x + moved_by;
+        shifted[x] = static_cast<char>('A' + (y < 26 ? y : y - 26));
+    }
     for (char& c : letters) c = shifted[c - 'A'];
     return letters;
 }

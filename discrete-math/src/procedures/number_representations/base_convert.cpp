@@ -119,13 +119,13 @@ ze::BigInt read_by_gmp(std::string_view text, int64_t base) {
 }
 
 // Σ DIGITS.index(c) · base^i over the characters c of `text` taken from the
-// right (i = 0 for the last): the value by positional sums, not by Horner's
-// rule. A character outside the alphabet is the Value error of index(),
-// raised once the characters to its right are charged. Each character is
-// charged as the runtime counts its product, sum and next power. The sum is
-// the polynomial Horner's rule evaluates too: it is formed in a machine word
-// while it fits, past it read by GMP from a text of digits below its base,
-// and summed place by place only for digits at or above it.
+// right (i = 0 for the last): the value of the digits by place, a digit at
+// or above the base counted as it is. A character outside the alphabet is
+// the Value error of index(), raised once the characters to its right are
+// charged; each character is charged as the runtime counts its product, sum
+// and next power. The same sum is formed by Horner's rule in a machine word
+// while it fits, past it read by GMP when every digit is below the base, and
+// only otherwise added up place by place.
 PyResult positional_value(std::string_view text, const PyValue& base) {
     const bool small_base = base.is_small_int() && base.as_small_int() >= 2;
     std::optional<ze::BigInt> b;
@@ -165,7 +165,8 @@ PyResult positional_value(std::string_view text, const PyValue& base) {
     if (!b) b = ze::bigint_from_u64(b_word);
     ze::BigInt sum = 0, power = 1;
     for (std::size_t end = text.size(); end > 0; --end) {
-        mpz_addmul_ui(sum.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(kDigitOfByte[static_cast<unsigned char>(text[end - 1])]));
+        const auto d = static_cast<unsigned long>(kDigitOfByte[static_cast<unsigned char>(text[end - 1])]);
+        mpz_addmul_ui(sum.get_mpz_t(), power.get_mpz_t(), d);
         power *= *b;
     }
     return ze::py_int_from_big(std::move(sum));
