@@ -5,8 +5,8 @@
 //     "abc"             -3   0    decrypt   ARI        (-3 has the inverse 17)
 // a must be coprime to 26: 0, even numbers and multiples of 13 are refused,
 // and before the message is read, so a = 13 is refused even without letters.
+#include <numeric>
 #include <string>
-#include <vector>
 
 #include "framework/procedure.h"
 #include "helpers/modinv.h"
@@ -24,28 +24,33 @@ using ze::PyValue;
 
 // The run's result text.
 ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
-    const PyValue bound = PY_TRY(crypto::million());
+    const PyValue bound = crypto::million();
     const PyValue a = PY_TRY(require_integer(args[1], "a", PyValue::none(), bound));
     const PyValue b = PY_TRY(require_integer(args[2], "b", PyValue::none(), bound));
-    const PyValue modulus = crypto::small(26);
-    if (!ze::py_deep_equal(PY_TRY(ze::math_gcd2(a, modulus)), crypto::small(1)))
-        return ze::value_error("a must be coprime to 26");
-    const std::vector<int64_t> codes = PY_TRY(crypto::letter_code_values(args[0]));
-    if (codes.empty()) return crypto::no_letters();
+    // gcd(a, 26) on machine integers (|a| <= 10^6): the runtime charges no
+    // steps for it.
+    if (std::gcd(a.as_small_int(), int64_t{26}) != 1) return ze::value_error("a must be coprime to 26");
+    std::string letters = PY_TRY(crypto::letter_capitals(args[0]));
+    if (letters.empty()) return crypto::no_letters();
 
     // a x + b or a^(-1) (y - b), reduced modulo 26, on machine integers
     // (|a|, |b| <= 10^6), charged as the runtime counts the product, the sum
     // or difference and 65 + the remainder.
     const bool encrypt = crypto::encrypting(args[3]);
-    const int64_t factor = encrypt ? a.as_small_int() : PY_TRY(inverse_mod(a, modulus)).as_small_int();
+    const int64_t factor = encrypt ? a.as_small_int() : PY_TRY(inverse_mod_i64(a.as_small_int(), 26));
     const int64_t shift = b.as_small_int();
-    PY_TRY(charge_steps(3 * codes.size()));
-    std::string letters;
-    letters.reserve(codes.size());
-    for (const int64_t x : codes) {
-        const int64_t y = encrypt ? factor * x + shift : factor * (x - shift);
-        letters += static_cast<char>('A' + (y % 26 + 26) % 26);
+    PY_TRY(charge_steps(3 * letters.size()));
+    // Both are factor · x + offset: the images of 0, 1, ..., 25 step by the
+    // factor modulo 26.
+    const int64_t step = (factor % 26 + 26) % 26;
+    int64_t y = ((encrypt ? shift : -factor * shift) % 26 + 26) % 26;
+    char image[26];
+    for (char& letter : image) {
+        letter = static_cast<char>('A' + y);
+        y += step;
+        if (y >= 26) y -= 26;
     }
+    for (char& c : letters) c = image[c - 'A'];
     return letters;
 }
 

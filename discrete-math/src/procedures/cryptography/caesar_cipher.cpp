@@ -21,17 +21,20 @@ using ze::PyValue;
 
 // The run's result text.
 ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
-    const PyValue k = PY_TRY(require_integer(args[1], "shift", PyValue::none(), PY_TRY(crypto::million())));
-    const PyValue sign = crypto::small(crypto::encrypting(args[2]) ? 1 : -1);
-    const std::vector<int64_t> codes = PY_TRY(crypto::letter_code_values(args[0]));
-    if (codes.empty()) return crypto::no_letters();
+    const PyValue k = PY_TRY(require_integer(args[1], "shift", PyValue::none(), crypto::million()));
+    const int64_t sign = crypto::encrypting(args[2]) ? 1 : -1;
+    std::string letters = PY_TRY(crypto::letter_capitals(args[0]));
+    if (letters.empty()) return crypto::no_letters();
     // (x + sign · k) mod 26 on machine integers (|k| <= 10^6), charged as the
     // runtime counts the product, the sum and 65 + the remainder.
-    PY_TRY(charge_steps(3 * codes.size()));
-    const int64_t moved_by = sign.as_small_int() * k.as_small_int();
-    std::string letters;
-    letters.reserve(codes.size());
-    for (const int64_t x : codes) letters += static_cast<char>('A' + ((x + moved_by) % 26 + 26) % 26);
+    PY_TRY(charge_steps(3 * letters.size()));
+    const int64_t moved_by = (sign * k.as_small_int() % 26 + 26) % 26;
+    char shifted[26];
+    for (int64_t x = 0; x < 26; ++x) {
+        const int64_t y = x + moved_by;
+        shifted[x] = static_cast<char>('A' + (y < 26 ? y : y - 26));
+    }
+    for (char& c : letters) c = shifted[c - 'A'];
     return letters;
 }
 

@@ -1,5 +1,7 @@
 #include "procedures/cryptography/letters.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -29,23 +31,21 @@ ze::PyResultOf<std::string> capitals_of(const PyValue& value) {
         // An ASCII text upper-cases letter by letter, a to z only; every
         // character is one byte and compared as above.
         const std::string_view view = value.str_view();
-        std::string out;
-        uint64_t comparisons = 0;
-        bool ascii = true;
-        for (const char byte : view) {
-            const auto c = static_cast<unsigned char>(byte);
-            if (c >= 0x80) {
-                ascii = false;
-                break;
+        if (std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            std::string out;
+            uint64_t comparisons = 0;
+            // Without branches: every byte is written and the end moves past
+            // it only when it is a capital.
+            out.resize(view.size());
+            char* end = out.data();
+            for (const char byte : view) {
+                const auto c = static_cast<unsigned char>(byte);
+                const auto upper = static_cast<unsigned char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+                comparisons += 1 + (upper >= 'A');  // "A" <= ch, then ch <= "Z"
+                *end = static_cast<char>(upper);
+                end += static_cast<unsigned char>(upper - 'A') < 26;
             }
-            const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-            ++comparisons;  // "A" <= ch
-            if (upper < 'A') continue;
-            ++comparisons;  // ch <= "Z"
-            if (upper > 'Z') continue;
-            out += static_cast<char>(upper);
-        }
-        if (ascii) {
+            out.resize(static_cast<std::size_t>(end - out.data()));
             PY_TRY(charge_steps(comparisons));
             return out;
         }
@@ -78,6 +78,12 @@ ze::PyResultOf<std::vector<int64_t>> letter_code_values(const PyValue& message) 
     return codes;
 }
 
+ze::PyResultOf<std::string> letter_capitals(const PyValue& message) {
+    std::string capitals = PY_TRY(capitals_of(message));
+    PY_TRY(charge_steps(capitals.size()));  // ord(ch) - 65 for each
+    return capitals;
+}
+
 PyResult letter_codes(const PyValue& message) {
     std::vector<PyValue> codes;
     for (const int64_t code : PY_TRY(letter_code_values(message))) codes.push_back(small(code));
@@ -93,23 +99,27 @@ bool encrypting(const PyValue& mode) {
 
 ze::PyError no_letters() { return ze::value_error("the message has no letters"); }
 
-PyResult million() { return ze::py_pow(small(10), small(6)); }
-
 PyResult cipher_text_round_trip(CipherText text, std::span<const std::string_view> params, const PyValue& inputs,
                                 const PyValue& outputs) {
     const PyValue result = PY_TRY(item(outputs, "result"));
-    std::vector<PyValue> args{PY_TRY(item(inputs, "message"))};
-    for (std::string_view p : params) args.push_back(PY_TRY(item(inputs, p)));
+    const PyValue message = PY_TRY(item(inputs, "message"));
+    // message, the parameters, mode: at most two parameters.
+    std::array<PyValue, 4> args;
+    if (params.size() + 2 > args.size()) return ze::other_error("a cipher takes at most two parameters");
+    std::size_t count = 0;
+    args[count++] = message;
+    for (std::string_view p : params) args[count++] = PY_TRY(item(inputs, p));
     const PyValue mode = PY_TRY(item(inputs, "mode"));
-    args.push_back(mode);
-    const std::string again = PY_TRY(text(args));
+    args[count++] = mode;
+    const std::span<const PyValue> call(args.data(), count);
+    const std::string again = PY_TRY(text(call));
     if (!result.is_str() || result.str_view() != again) return PyValue::boolean(false);
 
     // Back in the other mode from the result itself.
-    args.front() = PY_TRY(item(outputs, "result"));
-    args.back() = ze::py_str_from(encrypting(PY_TRY(item(inputs, "mode"))) ? "decrypt" : "encrypt");
-    const std::string back = PY_TRY(text(args));
-    const std::string letters = PY_TRY(capitals_of(PY_TRY(item(inputs, "message"))));
+    args.front() = result;
+    args[count - 1] = ze::py_str_from(encrypting(mode) ? "decrypt" : "encrypt");
+    const std::string back = PY_TRY(text(call));
+    const std::string letters = PY_TRY(capitals_of(message));
     return PyValue::boolean(back == letters);
 }
 

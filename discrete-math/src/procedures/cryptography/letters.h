@@ -30,6 +30,10 @@ ze::PyResult letter_codes(const ze::PyValue& message);
 // The same codes as machine integers, with the same work steps.
 ze::PyResultOf<std::vector<int64_t>> letter_code_values(const ze::PyValue& message);
 
+// The same letters as one text of capitals, with the same work steps as
+// letter_codes (a letter's code is its byte less "A").
+ze::PyResultOf<std::string> letter_capitals(const ze::PyValue& message);
+
 // The same selection keeping the characters: the letters of the message as
 // one str of capitals.
 ze::PyResult message_letters(const ze::PyValue& message);
@@ -41,7 +45,7 @@ bool encrypting(const ze::PyValue& mode);
 ze::PyError no_letters();
 
 // The 10 ** 6 bound of shifts and affine coefficients.
-ze::PyResult million();
+inline ze::PyValue million() { return small(1000000); }
 
 // A cipher's run giving its result as the text alone: (message,
 // parameters..., mode) -> the letters of outputs["result"].

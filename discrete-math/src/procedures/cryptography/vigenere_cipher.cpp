@@ -12,7 +12,7 @@
 // are accepted.
 #include <algorithm>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "framework/procedure.h"
 #include "helpers/work_steps.h"
@@ -31,30 +31,36 @@ using ze::PyValue;
 
 namespace {
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether every character of an ASCII text upper-cases to one letter A to
+// Z: each character upper-cases to one character; "A" <= it is charged, and
+// it <= "Z" when the first holds, as the runtime counts.
+ze::PyResultOf<bool> ascii_letters_only(std::string_view text) {
+    uint64_t comparisons = 0;
+    bool letters = true;
+    for (const char c : text) {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        ++comparisons;
+        if (upper < 'A') {
+            letters = false;
+            break;
+        }
+        ++comparisons;
+        if (upper > 'Z') {
+            letters = false;
+            break;
+        }
+    }
+    PY_TRY(charge_steps(comparisons));
+    return letters;
+}
+
 // Whether every character of `text` upper-cases to one letter A to Z.
 ze::PyResultOf<bool> single_letters_only(const PyValue& text) {
-    const std::string_view view = text.str_view();
-    if (std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        // ASCII: each character upper-cases to one character; "A" <= it is
-        // charged, and it <= "Z" when the first holds, as the runtime counts.
-        uint64_t comparisons = 0;
-        bool letters = true;
-        for (const char c : view) {
-            const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-            ++comparisons;
-            if (upper < 'A') {
-                letters = false;
-                break;
-            }
-            ++comparisons;
-            if (upper > 'Z') {
-                letters = false;
-                break;
-            }
-        }
-        PY_TRY(charge_steps(comparisons));
-        return letters;
-    }
+    if (is_ascii(text.str_view())) return ascii_letters_only(text.str_view());
     const PyValue a = ze::py_str_from("A");
     const PyValue z = ze::py_str_from("Z");
     for (const PyValue& ch : PY_TRY(ze::py_iter(text))) {
@@ -71,25 +77,38 @@ ze::PyError bad_key() { return ze::value_error("the key must be letters A-Z only
 
 // The run's result text.
 ze::PyResultOf<std::string> encipher(std::span<const PyValue> args) {
-    const std::vector<int64_t> key = PY_TRY(crypto::letter_code_values(args[1]));
+    const std::string key = PY_TRY(crypto::letter_capitals(args[1]));
     if (key.empty()) return bad_key();
-    const PyValue stripped = PY_TRY(ze::call_method(ze::py_str_from(ze::py_str(args[1])), "strip", {}));
-    if (!ze::py_deep_equal(crypto::small(static_cast<int64_t>(key.size())), PY_TRY(ze::builtin_len(stripped)))) return bad_key();
-    if (!PY_TRY(single_letters_only(stripped))) return bad_key();
+    if (args[1].is_str() && is_ascii(args[1].str_view())) {
+        // str(key).strip() of an ASCII text: the blanks strip removes (space,
+        // tab to carriage return) off both ends; its length is its bytes.
+        std::string_view stripped = args[1].str_view();
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!stripped.empty() && blank(stripped.front())) stripped.remove_prefix(1);
+        while (!stripped.empty() && blank(stripped.back())) stripped.remove_suffix(1);
+        if (key.size() != stripped.size()) return bad_key();
+        if (!PY_TRY(ascii_letters_only(stripped))) return bad_key();
+    } else {
+        const PyValue stripped = PY_TRY(ze::call_method(ze::py_str_from(ze::py_str(args[1])), "strip", {}));
+        if (!ze::py_deep_equal(crypto::small(static_cast<int64_t>(key.size())), PY_TRY(ze::builtin_len(stripped))))
+            return bad_key();
+        if (!PY_TRY(single_letters_only(stripped))) return bad_key();
+    }
 
-    const std::vector<int64_t> codes = PY_TRY(crypto::letter_code_values(args[0]));
-    if (codes.empty()) return crypto::no_letters();
+    std::string letters = PY_TRY(crypto::letter_capitals(args[0]));
+    if (letters.empty()) return crypto::no_letters();
     // m + sign · k modulo 26 on machine integers, charged as the runtime
     // counts the product, the sum and 65 + the remainder.
     const int64_t sign = crypto::encrypting(args[2]) ? 1 : -1;
-    PY_TRY(charge_steps(3 * codes.size()));
-    std::string letters;
-    letters.reserve(codes.size());
+    PY_TRY(charge_steps(3 * letters.size()));
+    // Each key letter as its shift 0 to 25 in this mode.
+    std::string shifts(key.size(), 0);
+    for (std::size_t j = 0; j < key.size(); ++j) shifts[j] = static_cast<char>(((key[j] - 'A') * sign + 26) % 26);
     std::size_t i = 0;
-    for (const int64_t m : codes) {
-        const int64_t moved = m + sign * key[i % key.size()];
-        ++i;
-        letters += static_cast<char>('A' + (moved % 26 + 26) % 26);
+    for (char& c : letters) {
+        const int moved = (c - 'A') + shifts[i];
+        if (++i == shifts.size()) i = 0;
+        c = static_cast<char>('A' + (moved >= 26 ? moved - 26 : moved));
     }
     return letters;
 }

@@ -8,6 +8,7 @@
 // A negative n is written as |n| in binary with every bit inverted, plus 1.
 #include <string>
 
+#include "exact/num.h"
 #include "framework/procedure.h"
 #include "helpers/validate.h"
 #include "helpers/work_steps.h"
@@ -33,22 +34,33 @@ PyValue small(int64_t v) { return PyValue::small_int(v); }
 PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", PyValue::none(), PY_TRY(input_limit())));
     const PyValue bits = PY_TRY(require_integer(args[1], "bits", small(2), small(64)));
-    const PyValue half = PY_TRY(ze::py_lshift(PY_TRY(ze::py_sub(bits, small(1)))));
-    const PyValue lowest = PY_TRY(ze::py_neg(half));
-    if (!PY_TRY(ze::py_le(lowest, n)).as_bool() || !PY_TRY(ze::py_compare(n, half)).as_bool()) {
-        const PyValue highest = PY_TRY(ze::py_sub(half, small(1)));
-        return ze::value_error(ze::py_str(n) + " does not fit in " + ze::py_str(bits) +
-                               "-bit two's complement (range " + ze::py_str(lowest) + " to " + ze::py_str(highest) +
-                               ")");
+    if (!n.is_small_int()) return ze::type_error("an int is required");  // |n| <= 10^15 after the bound
+    // -2^(bits-1) <= n < 2^(bits-1) on machine integers, charged as the
+    // runtime counts bits - 1, the first comparison, the second when the
+    // first holds and, for a refusal, the highest value's - 1.
+    const int width = static_cast<int>(bits.as_small_int());
+    const int64_t value = n.as_small_int();
+    const uint64_t half = uint64_t{1} << (width - 1);
+    const int64_t lowest = static_cast<int64_t>(uint64_t{0} - half);  // -2^63 for 64 bits
+    PY_TRY(charge_steps(1));
+    PY_TRY(charge_steps(1));
+    bool fits = lowest <= value;
+    if (fits) {
+        PY_TRY(charge_steps(1));
+        fits = value < 0 || static_cast<uint64_t>(value) < half;
+    }
+    if (!fits) {
+        PY_TRY(charge_steps(1));
+        return ze::value_error(std::to_string(value) + " does not fit in " + std::to_string(width) +
+                               "-bit two's complement (range " + std::to_string(lowest) + " to " +
+                               std::to_string(half - 1) + ")");
     }
     // The pattern on machine integers: n mod 2^bits in binary, padded to
     // `bits` digits, is |n| inverted plus 1 for a negative n. Charged as the
     // runtime counts 0 <= n and, for a negative n, the + 1.
-    const bool negative = n.as_small_int() < 0;
-    PY_TRY(charge_steps(negative ? 2 : 1));
-    const int width = static_cast<int>(bits.as_small_int());
+    PY_TRY(charge_steps(value < 0 ? 2 : 1));
     const uint64_t mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
-    const uint64_t pattern = static_cast<uint64_t>(n.as_small_int()) & mask;
+    const uint64_t pattern = static_cast<uint64_t>(value) & mask;
     std::string text(static_cast<std::size_t>(width), '0');
     for (int i = 0; i < width; ++i)
         if ((pattern >> i) & 1) text[static_cast<std::size_t>(width - 1 - i)] = '1';
@@ -76,7 +88,11 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
             if (c != '0' && c != '1') return PyValue::boolean(false);
             u = (u << 1) | static_cast<uint64_t>(c - '0');
         }
-        if (!ze::py_deep_equal(PyValue(u), unsigned_value)) return PyValue::boolean(false);
+        const bool same_unsigned = unsigned_value.is_small_int()
+                                       ? unsigned_value.as_small_int() >= 0 &&
+                                             static_cast<uint64_t>(unsigned_value.as_small_int()) == u
+                                       : mpz_cmp_ui(unsigned_value.as_big().get_mpz_t(), u) == 0;
+        if (!same_unsigned) return PyValue::boolean(false);
         if (text[0] == '0') return PyValue::boolean(u == static_cast<uint64_t>(n.as_small_int()) && n.as_small_int() >= 0);
         PY_TRY(charge_steps(1));
         const __int128 signed_value = static_cast<__int128>(u) - (static_cast<__int128>(1) << width);

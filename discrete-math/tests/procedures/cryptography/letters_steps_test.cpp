@@ -25,6 +25,7 @@ struct Reading {
     std::string codes;
     std::string letters;
     uint64_t steps = 0;
+    uint64_t code_steps = 0;  // of the codes alone
 };
 
 // [ord(ch) - 65 for ch in str(message).upper() if "A" <= ch <= "Z"], each
@@ -43,8 +44,9 @@ Reading by_the_runtime(const PyValue& message) {
         codes.push_back(ze::py_sub(crypto::small(static_cast<unsigned char>(ch.str_view()[0])), crypto::small(65)).value());
     }
     // message_letters makes the same comparisons again, without the subtractions.
-    const uint64_t steps = 2 * (ze::work_budget().steps - before) - codes.size();
-    return {ze::py_repr(ze::py_list_from_vec(std::move(codes))), letters, steps};
+    const uint64_t code_steps = ze::work_budget().steps - before;
+    const uint64_t steps = 2 * code_steps - codes.size();
+    return {ze::py_repr(ze::py_list_from_vec(std::move(codes))), letters, steps, code_steps};
 }
 
 Reading by_the_helpers(const PyValue& message) {
@@ -52,6 +54,20 @@ Reading by_the_helpers(const PyValue& message) {
     const PyValue codes = crypto::letter_codes(message).value();
     const PyValue letters = crypto::message_letters(message).value();
     return {ze::py_repr(codes), std::string(letters.str_view()), ze::work_budget().steps - before};
+}
+
+// The capitals the ciphers read, with the steps of the codes.
+Reading by_letter_capitals(const PyValue& message) {
+    const uint64_t before = ze::work_budget().steps;
+    const std::string capitals = crypto::letter_capitals(message).value();
+    return {"", capitals, 0, ze::work_budget().steps - before};
+}
+
+// Every ASCII character from 1 to 127, each once.
+std::string all_ascii() {
+    std::string s;
+    for (int c = 1; c < 128; ++c) s += static_cast<char>(c);
+    return s;
 }
 
 TEST(LetterSteps, TheHelpersReadAndChargeAsTheRuntimeDoes) {
@@ -63,13 +79,19 @@ TEST(LetterSteps, TheHelpersReadAndChargeAsTheRuntimeDoes) {
         "é è ñ Ω ж 中文 ☃ 😀 𝔸 ABC xyz",  // two, three and four bytes
         "ZzAa\u007f\u0080\u00ff",
     };
-    for (const char* t : texts) {
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    all.push_back(all_ascii());
+    all.push_back(all_ascii() + "\u00e9");
+    for (const std::string& t : all) {
         const PyValue message = ze::py_str_from(t);
         const Reading expected = by_the_runtime(message);
         const Reading got = by_the_helpers(message);
         EXPECT_EQ(got.codes, expected.codes) << t;
         EXPECT_EQ(got.letters, expected.letters) << t;
         EXPECT_EQ(got.steps, expected.steps) << t;
+        const Reading capitals = by_letter_capitals(message);
+        EXPECT_EQ(capitals.letters, expected.letters) << t;
+        EXPECT_EQ(capitals.code_steps, expected.code_steps) << t;
     }
     // A message that is no str is read through str() first.
     const Reading expected = by_the_runtime(ze::PyValue::small_int(42));

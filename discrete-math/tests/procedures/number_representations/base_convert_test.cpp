@@ -145,6 +145,22 @@ TEST(BaseConvert, CheckJudgesOutputs) {
     EXPECT_EQ(residual_of("base_convert", zero, answer(ze::py_str_from("0"), i(0))), 0.0);
     EXPECT_EQ(residual_of("base_convert", zero, answer(ze::py_str_from("-0"), i(0))), 1.0);
     EXPECT_EQ(residual_of("base_convert", zero, answer(ze::py_str_from("00"), i(0))), 1.0);
+
+    // Input digits at or above their base still count by place value, past
+    // 2^64 too: "2" then 64 zeros in base 2 is 2^65.
+    const PyValue over =
+        outputs_dict({{"digits", ze::py_str_from("2" + std::string(64, '0'))}, {"from_base", i(2)}, {"to_base", i(16)}});
+    const PyValue two_to_65 = ze::py_pow(i(2), i(65)).value();
+    const PyValue two_to_64 = ze::py_pow(i(2), i(64)).value();
+    EXPECT_EQ(residual_of("base_convert", over, answer(ze::py_str_from("20000000000000000"), two_to_65)), 0.0);
+    EXPECT_EQ(residual_of("base_convert", over, answer(ze::py_str_from("10000000000000000"), two_to_64)), 1.0);
+
+    // A result whose place values give the right number but whose digits are
+    // not all below the target base: "1A" read in base 2 is 1·2 + 10 = 12.
+    const PyValue twelve = outputs_dict({{"digits", ze::py_str_from("12")}, {"from_base", i(10)}, {"to_base", i(2)}});
+    EXPECT_EQ(residual_of("base_convert", twelve, answer(ze::py_str_from("1100"), i(12))), 0.0);
+    EXPECT_EQ(residual_of("base_convert", twelve, answer(ze::py_str_from("1A"), i(12))), 1.0);
+    EXPECT_EQ(residual_of("base_convert", twelve, answer(ze::py_str_from("C"), i(12))), 1.0);
 }
 
 // Values either side of 2^63 and 2^64, where the reading leaves machine

@@ -88,6 +88,7 @@ TEST(TwosComplement, CheckJudgesSixtyFourBitOutputs) {
         {-1, ze::py_str_from(std::string(64, '1')), big("18446744073709551615"), 0.0},
         {-1, ze::py_str_from(std::string(64, '1')), big("18446744073709551614"), 1.0},
         {-2, ze::py_str_from(std::string(64, '1')), big("18446744073709551615"), 1.0},
+        {-1, ze::py_str_from(std::string(64, '1')), i(-1), 1.0},  // the signed reading is not the unsigned one
         {1, ze::py_str_from(std::string(63, '0') + "1"), i(1), 0.0},
         {1, ze::py_str_from(std::string(62, '0') + "1"), i(1), 1.0},
     };
