@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 
@@ -60,8 +61,18 @@ std::string lower_text(std::string_view text) {
 }
 
 size_t char_count(std::string_view text) {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size();) {
+    // Plain ASCII, most texts, counts one character a byte: eight bytes are
+    // looked at in one go.
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    if (at == text.size()) return text.size();
+    size_t n = at;
+    for (size_t i = at; i < text.size();) {
         next_utf8_char(text, i);
         ++n;
     }
@@ -540,10 +551,24 @@ CoerceAnswer coerce_text(const InputSpec& spec, const InputValue& v) {
     return CoerceAnswer::of(CoercedInput::from_text(v.as_text()));
 }
 
+// lower_text(choice) == lowered, without making the lowered choice when the
+// choice is plain ASCII (as the model's choices are).
+bool choice_matches(std::string_view choice, std::string_view lowered) {
+    bool ascii = true;
+    for (const char c : choice) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) return lower_text(choice) == lowered;
+    if (choice.size() != lowered.size()) return false;
+    for (size_t i = 0; i < choice.size(); ++i) {
+        const char c = choice[i] >= 'A' && choice[i] <= 'Z' ? static_cast<char>(choice[i] + 32) : choice[i];
+        if (c != lowered[i]) return false;
+    }
+    return true;
+}
+
 CoerceAnswer coerce_choice(const InputSpec& spec, const InputValue& v) {
     const std::string s = lower_text(trim_white_space(input_value_str(v)));
     for (const std::string& c : spec.choices)
-        if (lower_text(c) == s) return CoerceAnswer::of(CoercedInput::from_text(c));
+        if (choice_matches(c, s)) return CoerceAnswer::of(CoercedInput::from_text(c));
     std::string joined;
     for (size_t i = 0; i < spec.choices.size(); ++i) joined += (i ? ", " : "") + spec.choices[i];
     return CoerceAnswer::refuse(who_prefix(spec) + "one of " + joined + "; got " + input_value_repr(v));

@@ -284,6 +284,14 @@ TEST(CoerceText, CountsCharactersNotBytes) {
     s.min_length = 2;
     EXPECT_EQ(describe(coerce_input(s, json_input(R"("a")"))), "!message: needs at least 2 characters, got 1");
     EXPECT_EQ(describe(coerce_input(s, json_input("5"))), "!message: expected text, got 5");
+    // Characters, not bytes, also after a run of plain ASCII longer than a word.
+    s.min_length.reset();
+    s.max_length = 10;
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"("abcdefghié")"))), "text:abcdefghié");
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"("abcdefghijé")"))),
+              "!message: allows at most 10 characters, got 11");
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"("abcdefghijk")"))),
+              "!message: allows at most 10 characters, got 11");
 }
 
 TEST(CoerceChoiceAndBoolean, MatchCaseInsensitively) {
@@ -291,6 +299,11 @@ TEST(CoerceChoiceAndBoolean, MatchCaseInsensitively) {
     s.choices = {"encrypt", "decrypt"};
     EXPECT_EQ(describe(coerce_input(s, json_input(R"("  Encrypt ")"))), "text:encrypt");
     EXPECT_EQ(describe(coerce_input(s, json_input(R"("x")"))), "!mode: one of encrypt, decrypt; got 'x'");
+    // Choices written with capitals or beyond ASCII match in any case too.
+    s.choices = {"Encrypt", "\u00c4rger"};
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"("ENCRYPT")"))), "text:Encrypt");
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"(" \u00e4RGER")"))), "text:\u00c4rger");
+    EXPECT_EQ(describe(coerce_input(s, json_input(R"("encryp")"))), "!mode: one of Encrypt, \u00c4rger; got 'encryp'");
     const Row rows[] = {
         {"boolean", R"("YES")", "true"},   {"boolean", "true", "true"},  {"boolean", "1", "true"},
         {"boolean", R"("no")", "false"},   {"boolean", R"("0")", "false"}, {"boolean", "0", "false"},
