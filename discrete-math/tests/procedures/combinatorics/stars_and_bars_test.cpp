@@ -137,6 +137,10 @@ TEST(StarsAndBars, CheckAcceptsTheCountAndNothingNextToIt) {
         {0, 1, 0, -1},   {1, 1, 0, 0},     {5, 5, 1, 1},    {6, 5, 1, 1},    {60, 7, 2, 11},  {60, 7, 0, 9},
         {100, 3, 0, 10}, {120, 12, 3, 13}, {150, 20, 0, -1}, {150, 20, 0, 7}, {300, 30, 1, 20}, {300, 30, 9, 11},
         {299, 50, 0, 2000}, {300, 50, 6, 6}, {250, 40, 0, 12}, {97, 13, 7, 8},
+        // Totals before, at and past the middle of the symmetric counts,
+        // read at their mirror; the largest total the bounds allow.
+        {400, 20, 0, 40}, {401, 20, 0, 40}, {600, 20, 0, 40}, {790, 20, 0, 40}, {800, 20, 0, 40},
+        {801, 20, 0, 40}, {40, 20, 1, 2}, {39, 20, 1, 2}, {140, 20, 5, 9}, {157, 19, 3, 14},
         // The largest sizes, where the passes widen from one word to four
         // and the packed entries are laid out anew at each widening.
         {2000, 50, 3, 60}, {2000, 49, 10, 70}, {1200, 50, 0, 150}, {1201, 1, 0, 1201},
