@@ -14,6 +14,7 @@
 #include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
+#include "procedures/combinatorics/factorial_product.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyformat.h"
@@ -50,31 +51,6 @@ PyResult sum_of(const PyValue& sizes) {
     return small(total);
 }
 
-// k1! · k2! ⋯ for sizes 0..kMaxWordFactorial and beyond: the factorials
-// that fit a machine word are gathered in one until the next would
-// overflow it, so a list of small sizes costs a few GMP products.
-constexpr int64_t kMaxWordFactorial = 20;
-ze::BigInt factorial_product(std::span<const int64_t> sizes) {
-    ze::BigInt product = 1;
-    uint64_t word = 1;
-    for (const int64_t k : sizes) {
-        if (k > kMaxWordFactorial) {
-            product *= counting::factorial_big(k);
-            continue;
-        }
-        uint64_t f = 1;
-        for (int64_t i = 2; i <= k; ++i) f *= static_cast<uint64_t>(i);
-        if (uint64_t next; __builtin_mul_overflow(word, f, &next)) {
-            product *= static_cast<unsigned long>(word);
-            word = f;
-        } else {
-            word = next;
-        }
-    }
-    product *= static_cast<unsigned long>(word);
-    return product;
-}
-
 // int(x) for an entry of the counts as a check reads it: ints as they
 // are, whole floats below 2^53 by truncation as int() does, anything else
 // by int() itself.
@@ -108,7 +84,7 @@ PyResult run(std::span<const PyValue> args) {
     std::vector<int64_t> ks;
     ks.reserve(sizes.as_list().items.size());
     for (const PyValue& k : sizes.as_list().items) ks.push_back(k.as_small_int());
-    const ze::BigInt denominator = factorial_product(ks);
+    const ze::BigInt denominator = counting::factorial_product(ks);
     ze::BigInt coefficient;
     mpz_fac_ui(coefficient.get_mpz_t(), static_cast<unsigned long>(n.as_small_int()));
     mpz_divexact(coefficient.get_mpz_t(), coefficient.get_mpz_t(), denominator.get_mpz_t());
@@ -139,7 +115,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         PY_TRY(charge_steps(ks.size()));
         PY_TRY(charge_steps_stopping_at_limit(ks.size()));
         PY_TRY(ze::work_tick());
-        ze::BigInt left = factorial_product(ks);
+        ze::BigInt left = counting::factorial_product(ks);
         if (c.is_small_int()) left *= static_cast<long>(c.as_small_int());
         else left *= c.as_big();
         return PyValue::boolean(left == counting::factorial_big(n));

@@ -17,6 +17,7 @@
 #include "helpers/validate.h"
 #include "helpers/work_steps.h"
 #include "procedures/combinatorics/counting.h"
+#include "procedures/combinatorics/factorial_product.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pydict.h"
@@ -176,8 +177,10 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         PY_TRY(charge_steps_stopping_at_limit(kinds + 1));
         ze::BigInt left = arrangements.is_small_int() ? ze::bigint_from_i64(arrangements.as_small_int())
                                                       : arrangements.as_big();
+        std::vector<int64_t> counts_seen;
         for (const int64_t t : tally)
-            if (t > 1) left *= counting::factorial_big(t);
+            if (t > 1) counts_seen.push_back(t);
+        left *= counting::factorial_product(counts_seen);
         return PyValue::boolean(left == counting::factorial_big(static_cast<int64_t>(text.size())));
     }
     if (ascii) w = ze::py_str_from(*ascii);
