@@ -94,7 +94,10 @@ struct SubsetWalk {
 
 // How many x in 1..n (n <= 300000) have x % d == 0 for some d: the
 // multiples of each d are marked in one bit table, so each x divisible by
-// some d is counted once. The sum of the list of ones that counts them is
+// some d is counted once. A d below 64 marks a whole word at a time: its
+// multiples in the word from x = 64w on are the pattern of bits 0, d, 2d, …
+// moved up to the first of them, (−64w) mod d; a larger d marks its
+// multiples one by one. The sum of the list of ones that counts them is
 // charged to the work budget as its additions would be.
 PyResult count_directly(int64_t n, std::span<const int64_t> ds) {
     for (const int64_t d : ds)
@@ -104,9 +107,24 @@ PyResult count_directly(int64_t n, std::span<const int64_t> ds) {
     for (const int64_t d : ds) {
         if (d == INT64_MIN) continue;         // divides no x <= 300000
         const int64_t step = d < 0 ? -d : d;  // x % d == 0 alike for d and −d
-        for (int64_t x = step; x <= n; x += step)
-            divisible[static_cast<std::size_t>(x) / 64] |= uint64_t{1} << (static_cast<std::size_t>(x) % 64);
+        if (step < 64) {
+            uint64_t pattern = 0;
+            for (int64_t b = 0; b < 64; b += step) pattern |= uint64_t{1} << b;
+            const int64_t shift = 64 % step;
+            int64_t first = 0;  // (−64w) mod step
+            for (uint64_t& word : divisible) {
+                word |= pattern << first;
+                first -= shift;
+                if (first < 0) first += step;
+            }
+        } else {
+            for (int64_t x = step; x <= n; x += step)
+                divisible[static_cast<std::size_t>(x) / 64] |= uint64_t{1} << (static_cast<std::size_t>(x) % 64);
+        }
     }
+    // Bit 0 (x = 0) and the bits past n are not among 1..n.
+    divisible[0] &= ~uint64_t{1};
+    if (size % 64 != 0) divisible.back() &= (uint64_t{1} << (size % 64)) - 1;
     int64_t count = 0;
     for (const uint64_t word : divisible) count += std::popcount(word);
     PY_TRY(charge_steps(static_cast<uint64_t>(count)));
