@@ -18,6 +18,7 @@
 #include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
+#include "procedures/combinatorics/int_compare.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyintfns.h"
@@ -315,7 +316,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         const ze::BigInt count = PY_TRY(ways_to_total(n, k, lo, top));
         const PyValue solutions = PY_TRY(item(outputs, "solutions"));
         if (!is_plain_int(solutions)) return PyValue::boolean(false);
-        return PyValue::boolean(ze::py_deep_equal(solutions, ze::py_int_from_big(count)));
+        return PyValue::boolean(counting::same_int(solutions, count));
     }
     const auto size = static_cast<std::size_t>(n) + 1;
     std::vector<PyValue> ways = counting::one_then_zeros(n);
