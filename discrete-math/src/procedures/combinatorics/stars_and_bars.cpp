@@ -21,6 +21,7 @@
 #include "procedures/combinatorics/int_compare.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
+#include "runtime/pydict.h"
 #include "runtime/pyintfns.h"
 #include "runtime/pymethods.h"
 #include "runtime/pyops.h"
@@ -36,8 +37,15 @@ using ze::PyValue;
 constexpr int64_t kMaxTotal = 2000;
 constexpr int64_t kMaxVariables = 50;
 
-// inputs.get(key): None when the request left the input out.
+// inputs.get(key): None when the request left the input out. In a dict
+// only a str key can equal the str key, so its entries are read as they
+// are.
 PyResult optional_input(const PyValue& inputs, std::string_view key) {
+    if (inputs.is_dict()) {
+        for (const auto& [k, v] : inputs.as_dict().items())
+            if (k.is_str() && k.str_view() == key) return v;
+        return PyValue::none();
+    }
     const PyValue args[] = {ze::py_str_from(key)};
     return ze::call_method(inputs, "get", args);
 }
