@@ -7,6 +7,8 @@
 //     Σ_{j ≥ 0} (−1)^j C(k, j) C(rest − j·c + k − 1, k − 1)
 //     n = 12, k = 4, 0..5: 455 − 336 + 6 = 125
 // The lower bound left out counts as 0, the upper bound left out as none.
+#include <x86intrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -173,70 +175,176 @@ ze::BigInt unbounded_ways(int64_t r, int64_t k) {
     return from_words(q.data(), all);
 }
 
-// q_r, the coefficient of x^r in P^k for P = 1 + x + … + x^(c−1): the ways
-// of k >= 1 variables from 0..c−1 to total r, for 1 <= c <= r. Since
-// (1 − x) P = 1 − x^c, Q = P^k satisfies
+// The coefficients q_0 … q_last of Q = P^k for P = 1 + x + … + x^(c−1):
+// q_t is the number of ways of k >= 1 variables from 0..c−1 (c >= 2) to
+// total t. Since (1 − x) P = 1 − x^c, Q satisfies
 //     (1 − x)(1 − x^c) Q' = k (1 − c x^(c−1) + (c − 1) x^c) Q
 // and its coefficients, q_0 = 1 and q_j = 0 below 0, the recurrence
 //     (t + 1) q_(t+1) = (t + k) q_t + (t + 1 − c(k + 1)) q_(t−c+1)
 //                       + ((k + 1) c − k − t) q_(t−c)
 //     k = 2, c = 3:  q = 1, 2, 3, 2, 1      3 q_3 = 4 · 3 − 6 · q_0 + 4 · q_(−1) = 6
-// one division per total instead of a table of k passes. Q is symmetric
-// (each xi may be replaced by c − 1 − xi), so r past the middle k(c − 1)/2
-// is read at its mirror k(c − 1) − r.
+// one division per total. Q is symmetric (each xi may be replaced by
+// c − 1 − xi), so a total past the middle k(c − 1)/2 is read at its mirror
+// k(c − 1) − t, and last need not pass the middle.
+class Counts {
+public:
+    Counts(int64_t k, int64_t c, int64_t last) : c_(c), top_(k * (c - 1)), last_(last) {
+        // Each q_t is at most the count without the upper bound, C(t + k −
+        // 1, k − 1), so every sum (t + 1) q_(t+1) fits these words.
+        ze::BigInt bound;
+        mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(last + k - 1), static_cast<unsigned long>(k - 1));
+        bound *= static_cast<unsigned long>(last + 1);
+        all_ = words_above(bound);
+        // All zeros to start with, and c entries of them in front stand for
+        // the q_j with j < 0. Each entry is written once, its words above
+        // those it needs left zero, so a later, wider step reads it whole.
+        const auto entries = static_cast<std::size_t>(last) + 1, pad = static_cast<std::size_t>(c);
+        table_.assign((pad + entries) * all_, 0);
+        widths_.assign(pad + entries, 1);
+        uint64_t* const q = table_.data() + pad * all_;
+        uint8_t* const width = widths_.data() + pad;
+        q[0] = 1;
+        for (int64_t t = 0; t < last; ++t) {
+            const int64_t a = t + k, b = t + 1 - c * (k + 1), e = (k + 1) * c - k - t;
+            const uint64_t* const x = q + static_cast<std::ptrdiff_t>(t) * static_cast<std::ptrdiff_t>(all_);
+            const uint64_t* const y = x - static_cast<std::ptrdiff_t>(c - 1) * static_cast<std::ptrdiff_t>(all_);
+            const uint64_t* const z = y - all_;
+            // The sum is at most that of its terms with a positive
+            // multiplier: below s · (most + 1) · 2^(64·(m − 1)) for the sum s
+            // of those multipliers, m the most words among their entries and
+            // most the largest of their words m − 1. m words hold it when
+            // s · (most + 1) <= 2^64, else m + 1.
+            auto s = static_cast<uint64_t>(a);
+            std::size_t m = width[t];
+            if (b > 0) {
+                s += static_cast<uint64_t>(b);
+                m = std::max<std::size_t>(m, width[t - c + 1]);
+            }
+            if (e > 0) {
+                s += static_cast<uint64_t>(e);
+                m = std::max<std::size_t>(m, width[t - c]);
+            }
+            uint64_t most = x[m - 1];
+            if (b > 0) most = std::max(most, y[m - 1]);
+            if (e > 0) most = std::max(most, z[m - 1]);
+            const unsigned __int128 scale =
+                static_cast<unsigned __int128>(s) * (static_cast<unsigned __int128>(most) + 1);
+            const std::size_t words = std::min(all_, scale <= static_cast<unsigned __int128>(1) << 64 ? m : m + 1);
+            uint64_t* const next = q + static_cast<std::ptrdiff_t>(t + 1) * static_cast<std::ptrdiff_t>(all_);
+            with_width(words, [&](auto w) {
+                combine(next, a, x, b, y, e, z, w);
+                divide_exactly(next, static_cast<uint64_t>(t + 1), w);
+            });
+            width[t + 1] = static_cast<uint8_t>(words > 1 && next[words - 1] == 0 ? words - 1 : words);
+        }
+    }
+
+    // q_t for any t, zero outside 0..k(c − 1); min(t, k(c − 1) − t) must be
+    // at most last.
+    const uint64_t* at(int64_t t) const { return table_.data() + slot(t) * all_; }
+    // At least the words of q_t up to its highest nonzero one.
+    std::size_t width(int64_t t) const { return widths_[slot(t)]; }
+    std::size_t words() const { return all_; }
+
+private:
+    std::size_t slot(int64_t t) const {
+        if (t < 0 || t > top_) return 0;  // one of the zeros in front
+        return static_cast<std::size_t>(c_ + std::min(t, top_ - t));
+    }
+
+    int64_t c_, top_, last_;
+    std::size_t all_ = 1;
+    std::vector<uint64_t> table_;
+    std::vector<uint8_t> widths_;
+};
+
+// A sum of products of multi-word numbers modulo 2^(64·words), gathered by
+// column: the product of word i of one factor and word j of the other goes
+// to column i + j as a three-word number, with no carry run through the
+// words above until the end. A column holds fewer than 2^142 with up to
+// six words a factor and a few thousand products.
+class ColumnSums {
+public:
+    explicit ColumnSums(std::size_t words) : words_(words), lo_(words, 0), hi_(words, 0), top_(words, 0) {}
+
+    // sum += a · b, for a of a_words words and b of b_words words.
+    void add_product(const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words) {
+        for (std::size_t i = 0; i < std::min(a_words, words_); ++i) {
+            if (a[i] == 0) continue;
+            for (std::size_t j = 0; j < b_words && i + j < words_; ++j) {
+                const unsigned __int128 p = static_cast<unsigned __int128>(a[i]) * b[j];
+                const auto p_lo = static_cast<uint64_t>(p), p_hi = static_cast<uint64_t>(p >> 64);
+                const std::size_t c = i + j;
+                asm("addq %[pl], %[l]\n\t"
+                    "adcq %[ph], %[h]\n\t"
+                    "adcq $0, %[t]"
+                    : [l] "+r"(lo_[c]), [h] "+r"(hi_[c]), [t] "+r"(top_[c])
+                    : [pl] "r"(p_lo), [ph] "r"(p_hi)
+                    : "cc");
+            }
+        }
+    }
+
+    // The sum modulo 2^(64·words), in words little-endian words.
+    std::vector<uint64_t> value() const {
+        std::vector<uint64_t> out(words_, 0);
+        const auto add_at = [&](std::size_t at, uint64_t v) {
+            uint64_t carry = v;
+            for (std::size_t w = at; w < words_ && carry != 0; ++w) {
+                out[w] += carry;
+                carry = out[w] < carry ? 1 : 0;
+            }
+        };
+        for (std::size_t c = 0; c < words_; ++c) {
+            add_at(c, lo_[c]);
+            add_at(c + 1, hi_[c]);
+            add_at(c + 2, top_[c]);
+        }
+        return out;
+    }
+
+private:
+    std::size_t words_;
+    std::vector<uint64_t> lo_, hi_, top_;
+};
+
+// q_r for k >= 1 variables from 0..c−1, 2 <= c <= r. With k even the
+// variables are split into two groups of h = k/2, and
+//     q_r = Σ_t h_t · h_(r−t)
+// over the counts of one group: the recurrence runs for h variables only,
+// to about half the total and in about half the words, and the pairs t,
+// r − t and r − t, t give the same product, formed once and counted twice.
+// With k odd the groups would differ and need a recurrence each, no less
+// work than one for all k variables.
 ze::BigInt bounded_ways(int64_t r, int64_t k, int64_t c) {
     const int64_t top = k * (c - 1);
     if (r > top) return 0;
     r = std::min(r, top - r);
-    // Each q_t is at most the count without the upper bound, C(t + k − 1,
-    // k − 1), so every sum (t + 1) q_(t+1) fits these words.
+    if (k % 2 == 1) {
+        const Counts all(k, c, r);
+        return from_words(all.at(r), all.words());
+    }
+    const int64_t h = k / 2;
+    const Counts half(h, c, std::min(r, h * (c - 1) / 2));
+    // q_r <= C(r + k − 1, k − 1): the words the sums are kept in.
     ze::BigInt bound;
     mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(r + k - 1), static_cast<unsigned long>(k - 1));
-    bound *= static_cast<unsigned long>(r + 1);
     const std::size_t all = words_above(bound);
-    // All zeros to start with, and c entries of them in front stand for
-    // the q_j with j < 0. Each entry is written once, its words above those
-    // it needs left zero, so a later, wider step reads it whole.
-    const auto entries = static_cast<std::size_t>(r) + 1, pad = static_cast<std::size_t>(c);
-    std::vector<uint64_t> table((pad + entries) * all, 0);
-    uint64_t* const q = table.data() + pad * all;
-    q[0] = 1;
-    // At least the words up to each entry's highest nonzero one, at least 1.
-    std::vector<uint8_t> widths(pad + entries, 1);
-    uint8_t* const width = widths.data() + pad;
-    for (int64_t t = 0; t < r; ++t) {
-        const int64_t a = t + k, b = t + 1 - c * (k + 1), e = (k + 1) * c - k - t;
-        const uint64_t* const x = q + static_cast<std::ptrdiff_t>(t) * static_cast<std::ptrdiff_t>(all);
-        const uint64_t* const y = x - static_cast<std::ptrdiff_t>(c - 1) * static_cast<std::ptrdiff_t>(all);
-        const uint64_t* const z = y - all;
-        // The sum is at most that of its terms with a positive multiplier:
-        // below s · (most + 1) · 2^(64·(m − 1)) for the sum s of those
-        // multipliers, m the most words among their entries and most the
-        // largest of their words m − 1. m words hold it when
-        // s · (most + 1) <= 2^64, else m + 1.
-        auto s = static_cast<uint64_t>(a);
-        std::size_t m = width[t];
-        if (b > 0) {
-            s += static_cast<uint64_t>(b);
-            m = std::max<std::size_t>(m, width[t - c + 1]);
+    ColumnSums once(all), twice(all);
+    // The t with both counts nonzero, up to the middle of the pairs.
+    for (int64_t t = std::max<int64_t>(0, r - h * (c - 1)); t <= r - t; ++t)
+        (t == r - t ? once : twice).add_product(half.at(t), half.width(t), half.at(r - t), half.width(r - t));
+    std::vector<uint64_t> total = once.value();
+    const std::vector<uint64_t> doubled = twice.value();
+    for (int pass = 0; pass < 2; ++pass) {
+        unsigned char carry = 0;
+        for (std::size_t l = 0; l < all; ++l) {
+            unsigned long long out;
+            carry = _addcarry_u64(carry, total[l], doubled[l], &out);
+            total[l] = out;
         }
-        if (e > 0) {
-            s += static_cast<uint64_t>(e);
-            m = std::max<std::size_t>(m, width[t - c]);
-        }
-        uint64_t most = x[m - 1];
-        if (b > 0) most = std::max(most, y[m - 1]);
-        if (e > 0) most = std::max(most, z[m - 1]);
-        const unsigned __int128 scale = static_cast<unsigned __int128>(s) * (static_cast<unsigned __int128>(most) + 1);
-        const std::size_t words = std::min(all, scale <= static_cast<unsigned __int128>(1) << 64 ? m : m + 1);
-        uint64_t* const next = q + static_cast<std::ptrdiff_t>(t + 1) * static_cast<std::ptrdiff_t>(all);
-        with_width(words, [&](auto w) {
-            combine(next, a, x, b, y, e, z, w);
-            divide_exactly(next, static_cast<uint64_t>(t + 1), w);
-        });
-        width[t + 1] = static_cast<uint8_t>(words > 1 && next[words - 1] == 0 ? words - 1 : words);
     }
-    return from_words(q + static_cast<std::ptrdiff_t>(r) * static_cast<std::ptrdiff_t>(all), all);
+    return from_words(total.data(), all);
 }
 
 // ways[n] after k passes of the check's table, for 0 <= lo <= n, 0 <= k
