@@ -188,7 +188,7 @@ ze::BigInt unbounded_ways(int64_t r, int64_t k) {
 // k(c − 1) − t, and last need not pass the middle.
 class Counts {
 public:
-    Counts(int64_t k, int64_t c, int64_t last) : c_(c), top_(k * (c - 1)), last_(last) {
+    Counts(int64_t k, int64_t c, int64_t last) : c_(c), top_(k * (c - 1)) {
         // Each q_t is at most the count without the upper bound, C(t + k −
         // 1, k − 1), so every sum (t + 1) q_(t+1) fits these words.
         ze::BigInt bound;
@@ -252,7 +252,7 @@ private:
         return static_cast<std::size_t>(c_ + std::min(t, top_ - t));
     }
 
-    int64_t c_, top_, last_;
+    int64_t c_, top_;
     std::size_t all_ = 1;
     std::vector<uint64_t> table_;
     std::vector<uint8_t> widths_;
