@@ -13,6 +13,8 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "exact/num.h"
@@ -258,55 +260,40 @@ private:
     std::vector<uint8_t> widths_;
 };
 
-// A sum of products of multi-word numbers modulo 2^(64·words), gathered by
-// column: the product of word i of one factor and word j of the other goes
-// to column i + j as a three-word number, with no carry run through the
-// words above until the end. A column holds fewer than 2^142 with up to
-// six words a factor and a few thousand products.
-class ColumnSums {
-public:
-    explicit ColumnSums(std::size_t words) : words_(words), lo_(words, 0), hi_(words, 0), top_(words, 0) {}
+// The two factors of one product, each `stride` words (zeros above their
+// own).
+using Factors = std::pair<const uint64_t*, const uint64_t*>;
 
-    // sum += a · b, for a of a_words words and b of b_words words.
-    void add_product(const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words) {
-        for (std::size_t i = 0; i < std::min(a_words, words_); ++i) {
-            if (a[i] == 0) continue;
-            for (std::size_t j = 0; j < b_words && i + j < words_; ++j) {
+// out += Σ a · b over the pairs, modulo 2^(64·words), out of `words` words.
+// For each two word positions i and j the products of word i of a and
+// word j of b are summed over all pairs in three registers (fewer than 2^142
+// for a few thousand pairs) and added at word i + j once, so no carry runs
+// through the words above in the loop over the pairs.
+void add_products(std::vector<uint64_t>& out, std::span<const Factors> pairs, std::size_t stride) {
+    const std::size_t words = out.size();
+    const auto add_at = [&](std::size_t at, uint64_t v) {
+        for (std::size_t w = at; w < words && v != 0; ++w) {
+            out[w] += v;
+            v = out[w] < v ? 1 : 0;
+        }
+    };
+    for (std::size_t i = 0; i < std::min(stride, words); ++i)
+        for (std::size_t j = 0; j < stride && i + j < words; ++j) {
+            uint64_t lo = 0, hi = 0, top = 0;
+            for (const auto& [a, b] : pairs) {
                 const unsigned __int128 p = static_cast<unsigned __int128>(a[i]) * b[j];
-                const auto p_lo = static_cast<uint64_t>(p), p_hi = static_cast<uint64_t>(p >> 64);
-                const std::size_t c = i + j;
                 asm("addq %[pl], %[l]\n\t"
                     "adcq %[ph], %[h]\n\t"
                     "adcq $0, %[t]"
-                    : [l] "+r"(lo_[c]), [h] "+r"(hi_[c]), [t] "+r"(top_[c])
-                    : [pl] "r"(p_lo), [ph] "r"(p_hi)
+                    : [l] "+r"(lo), [h] "+r"(hi), [t] "+r"(top)
+                    : [pl] "r"(static_cast<uint64_t>(p)), [ph] "r"(static_cast<uint64_t>(p >> 64))
                     : "cc");
             }
+            add_at(i + j, lo);
+            add_at(i + j + 1, hi);
+            add_at(i + j + 2, top);
         }
-    }
-
-    // The sum modulo 2^(64·words), in words little-endian words.
-    std::vector<uint64_t> value() const {
-        std::vector<uint64_t> out(words_, 0);
-        const auto add_at = [&](std::size_t at, uint64_t v) {
-            uint64_t carry = v;
-            for (std::size_t w = at; w < words_ && carry != 0; ++w) {
-                out[w] += carry;
-                carry = out[w] < carry ? 1 : 0;
-            }
-        };
-        for (std::size_t c = 0; c < words_; ++c) {
-            add_at(c, lo_[c]);
-            add_at(c + 1, hi_[c]);
-            add_at(c + 2, top_[c]);
-        }
-        return out;
-    }
-
-private:
-    std::size_t words_;
-    std::vector<uint64_t> lo_, hi_, top_;
-};
+}
 
 // q_r for k >= 1 variables from 0..c−1, 2 <= c <= r. With k even the
 // variables are split into two groups of h = k/2, and
@@ -330,12 +317,13 @@ ze::BigInt bounded_ways(int64_t r, int64_t k, int64_t c) {
     ze::BigInt bound;
     mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(r + k - 1), static_cast<unsigned long>(k - 1));
     const std::size_t all = words_above(bound);
-    ColumnSums once(all), twice(all);
+    std::vector<Factors> once, twice;
     // The t with both counts nonzero, up to the middle of the pairs.
     for (int64_t t = std::max<int64_t>(0, r - h * (c - 1)); t <= r - t; ++t)
-        (t == r - t ? once : twice).add_product(half.at(t), half.width(t), half.at(r - t), half.width(r - t));
-    std::vector<uint64_t> total = once.value();
-    const std::vector<uint64_t> doubled = twice.value();
+        (t == r - t ? once : twice).emplace_back(half.at(t), half.at(r - t));
+    std::vector<uint64_t> total(all, 0), doubled(all, 0);
+    add_products(total, once, half.words());
+    add_products(doubled, twice, half.words());
     for (int pass = 0; pass < 2; ++pass) {
         unsigned char carry = 0;
         for (std::size_t l = 0; l < all; ++l) {
