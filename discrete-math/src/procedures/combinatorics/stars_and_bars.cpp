@@ -379,14 +379,15 @@ PyResult run(std::span<const PyValue> args) {
     int64_t terms = 0;  // the j from 0 with rest − j·c >= 0, at most k + 1
     while (terms <= vars && free - terms * width >= 0) ++terms;
     PY_TRY(charge_steps(7 * static_cast<uint64_t>(terms) + (terms <= vars ? 3 : 0)));
-    ze::BigInt sum = 0, choices, spread;
+    // C(k, j) <= C(50, 25) < 2^47 is a machine word, the next from the last.
+    ze::BigInt sum = 0, spread;
+    uint64_t choices = 1;
     for (int64_t j = 0; j < terms; ++j) {
-        mpz_bin_uiui(choices.get_mpz_t(), static_cast<unsigned long>(vars), static_cast<unsigned long>(j));
+        if (j > 0) choices = choices * static_cast<uint64_t>(vars - j + 1) / static_cast<uint64_t>(j);
         mpz_bin_uiui(spread.get_mpz_t(), static_cast<unsigned long>(free - j * width + vars - 1),
                      static_cast<unsigned long>(vars - 1));
-        choices *= spread;
-        if (j % 2 == 0) sum += choices;
-        else sum -= choices;
+        if (j % 2 == 0) mpz_addmul_ui(sum.get_mpz_t(), spread.get_mpz_t(), static_cast<unsigned long>(choices));
+        else mpz_submul_ui(sum.get_mpz_t(), spread.get_mpz_t(), static_cast<unsigned long>(choices));
     }
     return outputs_dict({{"solutions", ze::py_int_from_big(std::move(sum))}});
 }
