@@ -6,6 +6,7 @@
 // 2, 3 and 5"), and the sum may be at most FACTORIAL_LIMIT (170). n! is
 // divided by each k! in turn; every partial quotient is itself a
 // multinomial coefficient, so each division is exact.
+#include <span>
 #include <vector>
 
 #include "exact/num.h"
@@ -13,6 +14,7 @@
 #include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
+#include "procedures/combinatorics/factorial_product.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyformat.h"
@@ -35,12 +37,38 @@ ze::PyResultOf<std::string> decimal(const PyValue& v) {
     return std::string(text.str_view());
 }
 
+// sum(sizes) for a list of ints, each py_add charged, stopping where the
+// runtime's + would; on machine integers when they all are and the sum
+// cannot overflow, else by the runtime's sum.
+PyResult sum_of(const PyValue& sizes) {
+    const std::vector<PyValue>& items = sizes.as_list().items;
+    int64_t total = 0;
+    for (const PyValue& k : items) {
+        if (!k.is_small_int() || __builtin_add_overflow(total, k.as_small_int(), &total))
+            return ze::builtin_sum(sizes);
+    }
+    PY_TRY(charge_steps_stopping_at_limit(items.size()));
+    return small(total);
+}
+
+// int(x) for an entry of the counts as a check reads it: ints as they
+// are, whole floats below 2^53 by truncation as int() does, anything else
+// by int() itself.
+PyResult whole(const PyValue& x) {
+    if (x.is_small_int()) return x;
+    if (x.is_float()) {
+        const double d = x.as_float();
+        if (d > -9007199254740992.0 && d < 9007199254740992.0) return small(static_cast<int64_t>(d));
+    }
+    return ze::builtin_int(x);
+}
+
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
     const PyValue sizes = PY_TRY(require_integer_list(args[0], "counts", small(0), PY_TRY(input_limit()), small(1),
                                                       small(kMaxGroups)));
-    const PyValue n = PY_TRY(ze::builtin_sum(sizes));
+    const PyValue n = PY_TRY(sum_of(sizes));
     const PyValue& total = args[1];
     if (!total.is_none()) {
         const PyValue t = PY_TRY(require_integer(total, "total", small(0), PY_TRY(input_limit())));
@@ -53,8 +81,11 @@ PyResult run(std::span<const PyValue> args) {
     // n! divided by each k! in turn divides exactly at every stage, so one
     // exact division by the product of the k! gives the same quotient; the
     // divisions count no steps. 0 <= k <= n <= 170 here.
-    ze::BigInt denominator = 1, coefficient;
-    for (const PyValue& k : sizes.as_list().items) denominator *= counting::factorial_big(k.as_small_int());
+    std::vector<int64_t> ks;
+    ks.reserve(sizes.as_list().items.size());
+    for (const PyValue& k : sizes.as_list().items) ks.push_back(k.as_small_int());
+    const ze::BigInt denominator = counting::factorial_product(ks);
+    ze::BigInt coefficient;
     mpz_fac_ui(coefficient.get_mpz_t(), static_cast<unsigned long>(n.as_small_int()));
     mpz_divexact(coefficient.get_mpz_t(), coefficient.get_mpz_t(), denominator.get_mpz_t());
     return outputs_dict({{"coefficient", ze::py_int_from_big(std::move(coefficient))}, {"total", n}});
@@ -65,11 +96,32 @@ PyResult run(std::span<const PyValue> args) {
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue c = PY_TRY(item(outputs, "coefficient"));
     if (!is_plain_int(c)) return PyValue::boolean(false);
-    std::vector<PyValue> sizes, factorials;
-    for (const PyValue& x : PY_TRY(ze::py_iter(PY_TRY(item(inputs, "counts"))))) {
-        sizes.push_back(PY_TRY(ze::builtin_int(x)));
-        factorials.push_back(PY_TRY(counting::factorial(sizes.back())));
+    std::vector<PyValue> sizes;
+    for (const PyValue& x : PY_TRY(ze::py_iter(PY_TRY(item(inputs, "counts"))))) sizes.push_back(PY_TRY(whole(x)));
+    // Sizes from 0 adding up to at most 20000, and a coefficient of up to a
+    // million bits: the factorials and products stay well inside the
+    // runtime's integer size and are formed in GMP, charged as the runtime
+    // charges math.prod over the factorials (a step per factor), their sum
+    // (a step per size) and the product with the coefficient.
+    std::vector<int64_t> ks;
+    int64_t n = 0;
+    for (const PyValue& k : sizes) {
+        if (!k.is_small_int() || k.as_small_int() < 0 || k.as_small_int() > 20000) break;
+        n += k.as_small_int();
+        if (n > 20000) break;
+        ks.push_back(k.as_small_int());
     }
+    if (ks.size() == sizes.size() && (c.is_small_int() || ze::bit_length(c.as_big()) <= 1000000)) {
+        PY_TRY(charge_steps(ks.size()));
+        PY_TRY(charge_steps_stopping_at_limit(ks.size()));
+        PY_TRY(ze::work_tick());
+        ze::BigInt left = counting::factorial_product(ks);
+        if (c.is_small_int()) left *= static_cast<long>(c.as_small_int());
+        else left *= c.as_big();
+        return PyValue::boolean(left == counting::factorial_big(n));
+    }
+    std::vector<PyValue> factorials;
+    for (const PyValue& k : sizes) factorials.push_back(PY_TRY(counting::factorial(k)));
     // A product well inside the runtime's integer size is formed in GMP,
     // charged one step per factor as math.prod charges it.
     uint64_t bits = 0;

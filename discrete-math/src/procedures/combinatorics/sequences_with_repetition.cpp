@@ -10,6 +10,7 @@
 #include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
+#include "procedures/combinatorics/int_compare.h"
 #include "runtime/pyintfns.h"
 #include "runtime/pycompare.h"
 #include "runtime/pymath.h"
@@ -47,7 +48,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         PY_TRY(charge_steps(1 + static_cast<uint64_t>(k.as_small_int())));
         ze::BigInt power = ze::bigint_from_i64(n.as_small_int());
         mpz_pow_ui(power.get_mpz_t(), power.get_mpz_t(), static_cast<unsigned long>(k.as_small_int()));
-        return PyValue::boolean(ze::py_deep_equal(s, ze::py_int_from_big(std::move(power))));
+        return PyValue::boolean(counting::same_int(s, power));
     }
     const PyValue factors = PY_TRY(ze::py_mul(ze::py_list_from_vec({n}), k));
     return PyValue::boolean(ze::py_deep_equal(s, PY_TRY(ze::math_prod(factors))));

@@ -10,8 +10,11 @@
 #include <x86intrin.h>
 
 #include <algorithm>
-#include <cmath>
-#include <memory>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "exact/num.h"
@@ -19,8 +22,10 @@
 #include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/combinatorics/counting.h"
+#include "procedures/combinatorics/int_compare.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
+#include "runtime/pydict.h"
 #include "runtime/pyintfns.h"
 #include "runtime/pymethods.h"
 #include "runtime/pyops.h"
@@ -36,412 +41,314 @@ using ze::PyValue;
 constexpr int64_t kMaxTotal = 2000;
 constexpr int64_t kMaxVariables = 50;
 
-// inputs.get(key): None when the request left the input out.
+// inputs.get(key): None when the request left the input out. In a dict
+// only a str key can equal the str key, so its entries are read as they
+// are.
 PyResult optional_input(const PyValue& inputs, std::string_view key) {
+    if (inputs.is_dict()) {
+        for (const auto& [k, v] : inputs.as_dict().items())
+            if (k.is_str() && k.str_view() == key) return v;
+        return PyValue::none();
+    }
     const PyValue args[] = {ze::py_str_from(key)};
     return ze::call_method(inputs, "get", args);
 }
 
-// Whole numbers modulo 2^(64·stride), each a run of stride little-endian
-// words in one flat array with room for entries · limbs words: adding and
-// subtracting wrap, and a value known to lie below 2^(64·stride) comes out
-// exact. The stride is the words a pass needs, at most limbs, so the
-// entries of a pass lie packed together. The words start out unset: the
-// table's user clears or writes each entry before reading it.
-class WrappingTable {
-public:
-    WrappingTable(std::size_t entries, std::size_t limbs)
-        : words_(std::make_unique_for_overwrite<uint64_t[]>(entries * limbs)) {}
-    uint64_t* at(std::size_t i, std::size_t stride) { return words_.get() + i * stride; }
-    const uint64_t* at(std::size_t i, std::size_t stride) const { return words_.get() + i * stride; }
-
-    // Lays the first count entries out anew from old_stride words each to
-    // new_stride words: the low words kept, the words added set to zero.
-    void restride(std::size_t count, std::size_t old_stride, std::size_t new_stride) {
-        uint64_t* const w = words_.get();
-        if (new_stride < old_stride) {
-            for (std::size_t e = 1; e < count; ++e)  // each entry moves down, below where it was
-                std::copy_n(w + e * old_stride, new_stride, w + e * new_stride);
-        } else if (new_stride > old_stride) {
-            for (std::size_t e = count; e-- > 0;) {  // each entry moves up, above where it was
-                if (e > 0)  // the first stays where it is
-                    std::copy_backward(w + e * old_stride, w + e * old_stride + old_stride,
-                                       w + e * new_stride + old_stride);
-                std::fill(w + e * new_stride + old_stride, w + e * new_stride + new_stride, 0);
-            }
-        }
-    }
-
-private:
-    std::unique_ptr<uint64_t[]> words_;
+// Whole numbers modulo 2^(64·W), each W little-endian words, W fixed at
+// compile time (Words<W>) or at run time (AnyWords): sums and products
+// wrap, and a value known to lie in 0 .. 2^(64·W) − 1 comes out exact.
+template <std::size_t W>
+struct Words {
+    static constexpr std::size_t count() { return W; }
+};
+struct AnyWords {
+    std::size_t n;
+    std::size_t count() const { return n; }
 };
 
-// out = a + b, or a − b, modulo 2^(64·limbs).
-inline void add_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::size_t limbs) {
-    unsigned char carry = 0;
-#pragma GCC unroll 8
-    for (std::size_t l = 0; l < limbs; ++l) {
-        unsigned long long s;
-        carry = _addcarry_u64(carry, a[l], b[l], &s);
-        out[l] = s;
-    }
-}
-inline void sub_words(uint64_t* out, const uint64_t* a, const uint64_t* b, std::size_t limbs) {
-    unsigned char borrow = 0;
-#pragma GCC unroll 8
-    for (std::size_t l = 0; l < limbs; ++l) {
-        unsigned long long d;
-        borrow = _subborrow_u64(borrow, a[l], b[l], &d);
-        out[l] = d;
+// out = a·x + b·y + e·z for multipliers of at most 2^40 in size, of either
+// sign: per word one signed 128-bit sum, whose carry (negative when the sum
+// so far is) goes to the word above.
+template <class Width>
+inline void combine(uint64_t* __restrict out, int64_t a, const uint64_t* x, int64_t b, const uint64_t* y, int64_t e,
+                    const uint64_t* z, Width w) {
+    __int128 carry = 0;
+    for (std::size_t l = 0; l < w.count(); ++l) {
+        const __int128 s = carry + static_cast<__int128>(a) * x[l] + static_cast<__int128>(b) * y[l] +
+                           static_cast<__int128>(e) * z[l];
+        out[l] = static_cast<uint64_t>(s);
+        carry = s >> 64;
     }
 }
 
-// s += e and s −= e modulo 2^(64·Words), the Words words of s held in
-// registers: one add-with-carry chain each. The compiler's own carry
-// intrinsics and 128-bit sums both send the words through the stack.
-template <std::size_t Words>
-inline void add_fixed(uint64_t (&s)[Words], const uint64_t* e);
-template <std::size_t Words>
-inline void sub_fixed(uint64_t (&s)[Words], const uint64_t* e);
-template <>
-inline void add_fixed<1>(uint64_t (&s)[1], const uint64_t* e) {
-    asm("addq 0(%[e]), %[s0]\n\t"
-        : [s0] "+r"(s[0])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[1]>(e))
-        : "cc");
-}
-template <>
-inline void sub_fixed<1>(uint64_t (&s)[1], const uint64_t* e) {
-    asm("subq 0(%[e]), %[s0]\n\t"
-        : [s0] "+r"(s[0])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[1]>(e))
-        : "cc");
-}
-template <>
-inline void add_fixed<2>(uint64_t (&s)[2], const uint64_t* e) {
-    asm("addq 0(%[e]), %[s0]\n\t"
-        "adcq 8(%[e]), %[s1]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[2]>(e))
-        : "cc");
-}
-template <>
-inline void sub_fixed<2>(uint64_t (&s)[2], const uint64_t* e) {
-    asm("subq 0(%[e]), %[s0]\n\t"
-        "sbbq 8(%[e]), %[s1]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[2]>(e))
-        : "cc");
-}
-template <>
-inline void add_fixed<3>(uint64_t (&s)[3], const uint64_t* e) {
-    asm("addq 0(%[e]), %[s0]\n\t"
-        "adcq 8(%[e]), %[s1]\n\t"
-        "adcq 16(%[e]), %[s2]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[3]>(e))
-        : "cc");
-}
-template <>
-inline void sub_fixed<3>(uint64_t (&s)[3], const uint64_t* e) {
-    asm("subq 0(%[e]), %[s0]\n\t"
-        "sbbq 8(%[e]), %[s1]\n\t"
-        "sbbq 16(%[e]), %[s2]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[3]>(e))
-        : "cc");
-}
-template <>
-inline void add_fixed<4>(uint64_t (&s)[4], const uint64_t* e) {
-    asm("addq 0(%[e]), %[s0]\n\t"
-        "adcq 8(%[e]), %[s1]\n\t"
-        "adcq 16(%[e]), %[s2]\n\t"
-        "adcq 24(%[e]), %[s3]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[4]>(e))
-        : "cc");
-}
-template <>
-inline void sub_fixed<4>(uint64_t (&s)[4], const uint64_t* e) {
-    asm("subq 0(%[e]), %[s0]\n\t"
-        "sbbq 8(%[e]), %[s1]\n\t"
-        "sbbq 16(%[e]), %[s2]\n\t"
-        "sbbq 24(%[e]), %[s3]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[4]>(e))
-        : "cc");
-}
-template <>
-inline void add_fixed<5>(uint64_t (&s)[5], const uint64_t* e) {
-    asm("addq 0(%[e]), %[s0]\n\t"
-        "adcq 8(%[e]), %[s1]\n\t"
-        "adcq 16(%[e]), %[s2]\n\t"
-        "adcq 24(%[e]), %[s3]\n\t"
-        "adcq 32(%[e]), %[s4]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[5]>(e))
-        : "cc");
-}
-template <>
-inline void sub_fixed<5>(uint64_t (&s)[5], const uint64_t* e) {
-    asm("subq 0(%[e]), %[s0]\n\t"
-        "sbbq 8(%[e]), %[s1]\n\t"
-        "sbbq 16(%[e]), %[s2]\n\t"
-        "sbbq 24(%[e]), %[s3]\n\t"
-        "sbbq 32(%[e]), %[s4]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[5]>(e))
-        : "cc");
-}
-template <>
-inline void add_fixed<6>(uint64_t (&s)[6], const uint64_t* e) {
-    asm("addq 0(%[e]), %[s0]\n\t"
-        "adcq 8(%[e]), %[s1]\n\t"
-        "adcq 16(%[e]), %[s2]\n\t"
-        "adcq 24(%[e]), %[s3]\n\t"
-        "adcq 32(%[e]), %[s4]\n\t"
-        "adcq 40(%[e]), %[s5]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4]), [s5] "+r"(s[5])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[6]>(e))
-        : "cc");
-}
-template <>
-inline void sub_fixed<6>(uint64_t (&s)[6], const uint64_t* e) {
-    asm("subq 0(%[e]), %[s0]\n\t"
-        "sbbq 8(%[e]), %[s1]\n\t"
-        "sbbq 16(%[e]), %[s2]\n\t"
-        "sbbq 24(%[e]), %[s3]\n\t"
-        "sbbq 32(%[e]), %[s4]\n\t"
-        "sbbq 40(%[e]), %[s5]\n\t"
-        : [s0] "+r"(s[0]), [s1] "+r"(s[1]), [s2] "+r"(s[2]), [s3] "+r"(s[3]), [s4] "+r"(s[4]), [s5] "+r"(s[5])
-        : [e] "r"(e), "m"(*reinterpret_cast<const uint64_t(*)[6]>(e))
-        : "cc");
+// x = x · m, m >= 0 below 2^64.
+template <class Width>
+inline void multiply(uint64_t* x, uint64_t m, Width w) {
+    uint64_t carry = 0;
+    for (std::size_t l = 0; l < w.count(); ++l) {
+        const unsigned __int128 p = static_cast<unsigned __int128>(x[l]) * m + carry;
+        x[l] = static_cast<uint64_t>(p);
+        carry = static_cast<uint64_t>(p >> 64);
+    }
 }
 
-// One pass of the check's table on the band of totals [first, last] that
-// ways holds, into the band [next_first, next_last] of next:
-//     next[t] = ways[t − hi] + … + ways[t − lo]
-// the window kept clipped to the band (the entries outside it are zero or
-// never read), its sum carried from one t to the next: the entry that
-// enters the window is added and the one that leaves it subtracted. Words
-// is the number of low words that carry the values of this pass; ways
-// holds its entries in that many low words, and next gets that many. The
-// window's sum lives in a local array that is only ever indexed by
-// constants once the word loops are unrolled, so it stays in registers
-// instead of going through memory twice per entry.
-template <std::size_t Words>
-__attribute__((optimize("no-tree-vectorize"))) void one_pass_fixed(const WrappingTable& ways, WrappingTable& next,
-                                                                   int64_t first, int64_t last, int64_t next_first,
-                                                                   int64_t next_last, int64_t lo, int64_t hi) {
-    const uint64_t* const base = ways.at(0, Words);
-    const auto entry = [&](int64_t t) { return base + static_cast<std::size_t>(t - first) * Words; };
-    uint64_t sum[Words] = {};
-    const auto add = [&](const uint64_t* e) { add_fixed<Words>(sum, e); };
-    const auto sub = [&](const uint64_t* e) { sub_fixed<Words>(sum, e); };
-    int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
-    for (int64_t s = from; s <= to; ++s) add(entry(s));
-    uint64_t* out = next.at(0, Words);
-    for (int64_t t = next_first; t <= next_last; ++t, out += Words) {
-        if (t > next_first) {
-            // The window moves by one: its top may take one more entry, its
-            // bottom may let one go (an empty window holds nothing to let go).
-            if (std::min(t - lo, last) > to) {
-                ++to;
-                if (to >= from) add(entry(to));
-            }
-            if (std::max(t - hi, first) > from) {
-                if (from <= to) sub(entry(from));
-                ++from;
-            }
+// The inverse of an odd o modulo 2^64: o itself is right in the low 3 bits,
+// and each Newton round doubles the bits that are right.
+constexpr uint64_t inverse_mod_2_64(uint64_t o) {
+    uint64_t inverse = o;
+    for (int round = 0; round < 5; ++round) inverse *= 2 - o * inverse;
+    return inverse;
+}
+
+// The inverses of the odd numbers below 4096, which hold every divisor of
+// the accepted sizes, looked up instead of five dependent rounds a step.
+constexpr std::size_t kInverses = 2048;
+constexpr std::array<uint64_t, kInverses> kOddInverses = [] {
+    std::array<uint64_t, kInverses> table{};
+    for (std::size_t i = 0; i < kInverses; ++i) table[i] = inverse_mod_2_64(2 * i + 1);
+    return table;
+}();
+
+// x = x / d for a d >= 1 that divides x: the factor 2^s of d is shifted
+// out, then the odd rest o divides by Hensel's method, from the low word
+// up: each quotient word is the word less the borrow times the inverse of o
+// modulo 2^64, and its product with o leaves its high word as the next
+// borrow.
+template <class Width>
+inline void divide_exactly(uint64_t* x, uint64_t d, Width w) {
+    const int s = std::countr_zero(d);
+    if (s > 0) {
+        for (std::size_t l = 0; l + 1 < w.count(); ++l) x[l] = (x[l] >> s) | (x[l + 1] << (64 - s));
+        x[w.count() - 1] >>= s;
+    }
+    const uint64_t o = d >> s;
+    if (o == 1) return;
+    const uint64_t inverse = o / 2 < kInverses ? kOddInverses[o / 2] : inverse_mod_2_64(o);
+    uint64_t borrow = 0;
+    for (std::size_t l = 0; l < w.count(); ++l) {
+        const uint64_t v = x[l];
+        const uint64_t q = (v - borrow) * inverse;
+        const uint64_t under = v < borrow ? 1 : 0;
+        x[l] = q;
+        borrow = static_cast<uint64_t>((static_cast<unsigned __int128>(q) * o) >> 64) + under;
+    }
+}
+
+// Runs `body` with the width of `words` words as a compile-time constant
+// where there are few enough of them.
+template <class Body>
+inline void with_width(std::size_t words, Body&& body) {
+    switch (words) {
+        case 1: body(Words<1>{}); break;
+        case 2: body(Words<2>{}); break;
+        case 3: body(Words<3>{}); break;
+        case 4: body(Words<4>{}); break;
+        case 5: body(Words<5>{}); break;
+        case 6: body(Words<6>{}); break;
+        default: body(AnyWords{words}); break;
+    }
+}
+
+ze::BigInt from_words(const uint64_t* words, std::size_t count) {
+    ze::BigInt value;
+    mpz_import(value.get_mpz_t(), count, -1, sizeof(uint64_t), 0, 0, words);
+    return value;
+}
+
+// The words that hold every whole number up to `bound`, with one bit spare.
+std::size_t words_above(const ze::BigInt& bound) { return (ze::bit_length(bound) + 1) / 64 + 1; }
+
+// C(r + k − 1, k − 1), the ways of k >= 1 unbounded variables to total r,
+// as the product (r + 1)/1 · (r + 2)/2 ⋯ (r + k − 1)/(k − 1), whose partial
+// products C(r + j, j) are whole, so every division is exact.
+ze::BigInt unbounded_ways(int64_t r, int64_t k) {
+    ze::BigInt bound;
+    mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(r + k - 1), static_cast<unsigned long>(k - 1));
+    bound *= static_cast<unsigned long>(r + k);
+    const std::size_t all = words_above(bound);
+    std::vector<uint64_t> q(all, 0);
+    q[0] = 1;
+    with_width(all, [&](auto w) {
+        for (int64_t j = 1; j < k; ++j) {
+            multiply(q.data(), static_cast<uint64_t>(r + j), w);
+            divide_exactly(q.data(), static_cast<uint64_t>(j), w);
         }
-#pragma GCC unroll 8
-        for (std::size_t l = 0; l < Words; ++l) out[l] = sum[l];
-    }
+    });
+    return from_words(q.data(), all);
 }
 
-// The same pass for a number of words known only at run time.
-void one_pass(const WrappingTable& ways, WrappingTable& next, std::size_t limbs, int64_t first, int64_t last,
-              int64_t next_first, int64_t next_last, int64_t lo, int64_t hi) {
-    const auto entry = [&](int64_t t) { return ways.at(static_cast<std::size_t>(t - first), limbs); };
-    std::vector<uint64_t> sum(limbs, 0);
-    int64_t from = std::max(next_first - hi, first), to = std::min(next_first - lo, last);
-    for (int64_t s = from; s <= to; ++s) add_words(sum.data(), sum.data(), entry(s), limbs);
-    for (int64_t t = next_first; t <= next_last; ++t) {
-        if (t > next_first) {
-            if (std::min(t - lo, last) > to) {
-                ++to;
-                if (to >= from) add_words(sum.data(), sum.data(), entry(to), limbs);
-            }
-            if (std::max(t - hi, first) > from) {
-                if (from <= to) sub_words(sum.data(), sum.data(), entry(from), limbs);
-                ++from;
-            }
-        }
-        std::copy_n(sum.data(), limbs, next.at(static_cast<std::size_t>(t - next_first), limbs));
-    }
-}
-
-// A sum of products of multi-word numbers modulo 2^(64·words), gathered by
-// column: the product of word i of one factor and word j of the other goes
-// to column i + j as a three-word number, with no carry run through the
-// words above until the end. A column holds fewer than 2^142 with up to
-// six words a factor and a few thousand products.
-class ColumnSums {
+// The coefficients q_0 … q_last of Q = P^k for P = 1 + x + … + x^(c−1):
+// q_t is the number of ways of k >= 1 variables from 0..c−1 (c >= 2) to
+// total t. Since (1 − x) P = 1 − x^c, Q satisfies
+//     (1 − x)(1 − x^c) Q' = k (1 − c x^(c−1) + (c − 1) x^c) Q
+// and its coefficients, q_0 = 1 and q_j = 0 below 0, the recurrence
+//     (t + 1) q_(t+1) = (t + k) q_t + (t + 1 − c(k + 1)) q_(t−c+1)
+//                       + ((k + 1) c − k − t) q_(t−c)
+//     k = 2, c = 3:  q = 1, 2, 3, 2, 1      3 q_3 = 4 · 3 − 6 · q_0 + 4 · q_(−1) = 6
+// one division per total. Q is symmetric (each xi may be replaced by
+// c − 1 − xi), so a total past the middle k(c − 1)/2 is read at its mirror
+// k(c − 1) − t, and last need not pass the middle.
+class Counts {
 public:
-    explicit ColumnSums(std::size_t words) : words_(words), lo_(words, 0), hi_(words, 0), top_(words, 0) {}
+    Counts(int64_t k, int64_t c, int64_t last) : c_(c), top_(k * (c - 1)) {
+        // Each q_t is at most the count without the upper bound, C(t + k −
+        // 1, k − 1), so every sum (t + 1) q_(t+1) fits these words.
+        ze::BigInt bound;
+        mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(last + k - 1), static_cast<unsigned long>(k - 1));
+        bound *= static_cast<unsigned long>(last + 1);
+        all_ = words_above(bound);
+        // All zeros to start with, and c entries of them in front stand for
+        // the q_j with j < 0. Each entry is written once, its words above
+        // those it needs left zero, so a later, wider step reads it whole.
+        const auto entries = static_cast<std::size_t>(last) + 1, pad = static_cast<std::size_t>(c);
+        table_.assign((pad + entries) * all_, 0);
+        widths_.assign(pad + entries, 1);
+        uint64_t* const q = table_.data() + pad * all_;
+        uint8_t* const width = widths_.data() + pad;
+        q[0] = 1;
+        for (int64_t t = 0; t < last; ++t) {
+            const int64_t a = t + k, b = t + 1 - c * (k + 1), e = (k + 1) * c - k - t;
+            const uint64_t* const x = q + static_cast<std::ptrdiff_t>(t) * static_cast<std::ptrdiff_t>(all_);
+            const uint64_t* const y = x - static_cast<std::ptrdiff_t>(c - 1) * static_cast<std::ptrdiff_t>(all_);
+            const uint64_t* const z = y - all_;
+            // The sum is at most that of its terms with a positive
+            // multiplier: below s · (most + 1) · 2^(64·(m − 1)) for the sum s
+            // of those multipliers, m the most words among their entries and
+            // most the largest of their words m − 1. m words hold it when
+            // s · (most + 1) <= 2^64, else m + 1.
+            auto s = static_cast<uint64_t>(a);
+            std::size_t m = width[t];
+            if (b > 0) {
+                s += static_cast<uint64_t>(b);
+                m = std::max<std::size_t>(m, width[t - c + 1]);
+            }
+            if (e > 0) {
+                s += static_cast<uint64_t>(e);
+                m = std::max<std::size_t>(m, width[t - c]);
+            }
+            uint64_t most = x[m - 1];
+            if (b > 0) most = std::max(most, y[m - 1]);
+            if (e > 0) most = std::max(most, z[m - 1]);
+            const unsigned __int128 scale =
+                static_cast<unsigned __int128>(s) * (static_cast<unsigned __int128>(most) + 1);
+            const std::size_t words = std::min(all_, scale <= static_cast<unsigned __int128>(1) << 64 ? m : m + 1);
+            uint64_t* const next = q + static_cast<std::ptrdiff_t>(t + 1) * static_cast<std::ptrdiff_t>(all_);
+            with_width(words, [&](auto w) {
+                combine(next, a, x, b, y, e, z, w);
+                divide_exactly(next, static_cast<uint64_t>(t + 1), w);
+            });
+            width[t + 1] = static_cast<uint8_t>(words > 1 && next[words - 1] == 0 ? words - 1 : words);
+        }
+    }
 
-    // sum += a · b, for a of a_words words and b of b_words words.
-    void add_product(const uint64_t* a, std::size_t a_words, const uint64_t* b, std::size_t b_words) {
-        for (std::size_t i = 0; i < std::min(a_words, words_); ++i) {
-            if (a[i] == 0) continue;
-            for (std::size_t j = 0; j < b_words && i + j < words_; ++j) {
+    // q_t for any t, zero outside 0..k(c − 1); min(t, k(c − 1) − t) must be
+    // at most last.
+    const uint64_t* at(int64_t t) const { return table_.data() + slot(t) * all_; }
+    // At least the words of q_t up to its highest nonzero one.
+    std::size_t width(int64_t t) const { return widths_[slot(t)]; }
+    std::size_t words() const { return all_; }
+
+private:
+    std::size_t slot(int64_t t) const {
+        if (t < 0 || t > top_) return 0;  // one of the zeros in front
+        return static_cast<std::size_t>(c_ + std::min(t, top_ - t));
+    }
+
+    int64_t c_, top_;
+    std::size_t all_ = 1;
+    std::vector<uint64_t> table_;
+    std::vector<uint8_t> widths_;
+};
+
+// The two factors of one product, each `stride` words (zeros above their
+// own).
+using Factors = std::pair<const uint64_t*, const uint64_t*>;
+
+// out += Σ a · b over the pairs, modulo 2^(64·words), out of `words` words.
+// For each two word positions i and j the products of word i of a and
+// word j of b are summed over all pairs in three registers (fewer than 2^142
+// for a few thousand pairs) and added at word i + j once, so no carry runs
+// through the words above in the loop over the pairs.
+void add_products(std::vector<uint64_t>& out, std::span<const Factors> pairs, std::size_t stride) {
+    const std::size_t words = out.size();
+    const auto add_at = [&](std::size_t at, uint64_t v) {
+        for (std::size_t w = at; w < words && v != 0; ++w) {
+            out[w] += v;
+            v = out[w] < v ? 1 : 0;
+        }
+    };
+    for (std::size_t i = 0; i < std::min(stride, words); ++i)
+        for (std::size_t j = 0; j < stride && i + j < words; ++j) {
+            uint64_t lo = 0, hi = 0, top = 0;
+            for (const auto& [a, b] : pairs) {
                 const unsigned __int128 p = static_cast<unsigned __int128>(a[i]) * b[j];
-                const auto p_lo = static_cast<uint64_t>(p), p_hi = static_cast<uint64_t>(p >> 64);
-                const std::size_t c = i + j;
                 asm("addq %[pl], %[l]\n\t"
                     "adcq %[ph], %[h]\n\t"
                     "adcq $0, %[t]"
-                    : [l] "+r"(lo_[c]), [h] "+r"(hi_[c]), [t] "+r"(top_[c])
-                    : [pl] "r"(p_lo), [ph] "r"(p_hi)
+                    : [l] "+r"(lo), [h] "+r"(hi), [t] "+r"(top)
+                    : [pl] "r"(static_cast<uint64_t>(p)), [ph] "r"(static_cast<uint64_t>(p >> 64))
                     : "cc");
             }
+            add_at(i + j, lo);
+            add_at(i + j + 1, hi);
+            add_at(i + j + 2, top);
+        }
+}
+
+// q_r for k >= 1 variables from 0..c−1, 2 <= c <= r. With k even the
+// variables are split into two groups of h = k/2, and
+//     q_r = Σ_t h_t · h_(r−t)
+// over the counts of one group: the recurrence runs for h variables only,
+// to about half the total and in about half the words, and the pairs t,
+// r − t and r − t, t give the same product, formed once and counted twice.
+// With k odd the groups would differ and need a recurrence each, no less
+// work than one for all k variables.
+ze::BigInt bounded_ways(int64_t r, int64_t k, int64_t c) {
+    const int64_t top = k * (c - 1);
+    if (r > top) return 0;
+    r = std::min(r, top - r);
+    if (k % 2 == 1) {
+        const Counts all(k, c, r);
+        return from_words(all.at(r), all.words());
+    }
+    const int64_t h = k / 2;
+    const Counts half(h, c, std::min(r, h * (c - 1) / 2));
+    // q_r <= C(r + k − 1, k − 1): the words the sums are kept in.
+    ze::BigInt bound;
+    mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(r + k - 1), static_cast<unsigned long>(k - 1));
+    const std::size_t all = words_above(bound);
+    std::vector<Factors> once, twice;
+    // The t with both counts nonzero, up to the middle of the pairs.
+    for (int64_t t = std::max<int64_t>(0, r - h * (c - 1)); t <= r - t; ++t)
+        (t == r - t ? once : twice).emplace_back(half.at(t), half.at(r - t));
+    std::vector<uint64_t> total(all, 0), doubled(all, 0);
+    add_products(total, once, half.words());
+    add_products(doubled, twice, half.words());
+    for (int pass = 0; pass < 2; ++pass) {
+        unsigned char carry = 0;
+        for (std::size_t l = 0; l < all; ++l) {
+            unsigned long long out;
+            carry = _addcarry_u64(carry, total[l], doubled[l], &out);
+            total[l] = out;
         }
     }
-
-    // The sum modulo 2^(64·words), in words little-endian words.
-    std::vector<uint64_t> value() const {
-        std::vector<uint64_t> out(words_, 0);
-        const auto add_at = [&](std::size_t at, uint64_t v) {
-            uint64_t carry = v;
-            for (std::size_t w = at; w < words_ && carry != 0; ++w) {
-                out[w] += carry;
-                carry = out[w] < carry ? 1 : 0;
-            }
-        };
-        for (std::size_t c = 0; c < words_; ++c) {
-            add_at(c, lo_[c]);
-            add_at(c + 1, hi_[c]);
-            add_at(c + 2, top_[c]);
-        }
-        return out;
-    }
-
-private:
-    std::size_t words_;
-    std::vector<uint64_t> lo_, hi_, top_;
-};
+    return from_words(total.data(), all);
+}
 
 // ways[n] after k passes of the check's table, for 0 <= lo <= n, 0 <= k
-// and lo − 1 <= hi <= n. The k variables are split into a first group of
-// f = ⌈k/2⌉ and a second of h = ⌊k/2⌋: the second group's table is the
-// first's after h passes, so the table runs f passes and
-//     ways_k[n] = Σ_t ways_f[t] · ways_h[n − t]
-// Only the entries that matter are kept: after pass j an entry t is zero
-// unless j·lo <= t <= j·hi, and it is read only if the passes left before
-// f (or before h) can carry it into the totals the sum reads. After pass j
-// every entry counts at most the ways of j unbounded variables to a total
-// up to n, C(n + j, j), and at most the (hi − lo + 1)^j choices of the j
-// values, so pass j works modulo the first power of 2^64 above the smaller
-// bound, and the sum modulo one above C(n + k, k); each value comes out
-// exact. The steps are those of the whole table, all k passes: per pass
-// n + 1 running sums and one difference per total from lo to n.
+// and lo − 1 <= hi <= n: the number of ways for k variables from lo..hi to
+// total n, found by the recurrence above rather than by the table. The
+// steps are those of the table, all k passes: per pass n + 1 running sums
+// and one difference per total from lo to n.
 ze::PyResultOf<ze::BigInt> ways_to_total(int64_t n, int64_t k, int64_t lo, int64_t hi) {
-    ze::BigInt bound;
-    mpz_bin_uiui(bound.get_mpz_t(), static_cast<unsigned long>(n + k), static_cast<unsigned long>(k));
-    const std::size_t all_words = ze::bit_length(bound) / 64 + 1;
     const uint64_t pass_steps =
         static_cast<uint64_t>(n + 1) + (lo <= hi && lo <= n ? static_cast<uint64_t>(n - lo + 1) : 0);
-    const int64_t f = (k + 1) / 2, h = k / 2;
-    // The totals the sum reads: t of the first group, n − t of the second.
-    const int64_t sum_first = std::max(f * lo, n - h * hi), sum_last = std::min(f * hi, n - h * lo);
-    // Per pass j, the totals that can still matter: reachable from pass j
-    // to the sum's range at pass f, or, at j <= h, to its mirror at pass h.
-    std::vector<std::pair<int64_t, int64_t>> bands(static_cast<std::size_t>(f) + 1);
-    for (int64_t j = 0; j <= f; ++j) {
-        int64_t first = std::max({j * lo, sum_first - (f - j) * hi, int64_t{0}});
-        int64_t last = std::min({j * hi, sum_last - (f - j) * lo, n});
-        if (j <= h) {
-            first = std::min(first, std::max({j * lo, n - sum_last - (h - j) * hi, int64_t{0}}));
-            last = std::max(last, std::min({j * hi, n - sum_first - (h - j) * lo, n}));
-        }
-        bands[static_cast<std::size_t>(j)] = {first, last};
-    }
-    // Tables as wide as the widest band (small enough to come from the heap
-    // without fresh pages).
-    std::size_t width = 1;
-    for (const auto& [band_first, band_last] : bands)
-        if (band_first <= band_last) width = std::max(width, static_cast<std::size_t>(band_last - band_first + 1));
-    WrappingTable ways(width, all_words), next(width, all_words);
-    WrappingTable second(width, all_words);  // the table after h passes
-    int64_t second_first = 1, second_last = 0;
-    auto [first, last] = bands[0];
-    std::fill_n(ways.at(0, all_words), all_words, 0);
-    if (first <= last) ways.at(0, all_words)[0] = 1;  // the band of pass 0 is {0} or empty
-    // How many words each entry of ways (and of second) takes up, all of
-    // them holding its value.
-    std::size_t valid = all_words, second_valid = all_words;
-    const auto keep_second = [&] {
-        second_first = first;
-        second_last = last;
-        second_valid = valid;
-        if (first <= last)
-            std::copy_n(ways.at(0, valid), static_cast<std::size_t>(last - first + 1) * valid, second.at(0, valid));
-    };
-    if (h == 0) keep_second();
-    // After pass j every entry is also at most the c^j choices of j values
-    // from lo..hi, c = hi − lo + 1.
-    const double choice_bits = lo <= hi ? std::log2(static_cast<double>(hi - lo + 1)) : 0.0;
-    double bound_bits = 0;  // log2 C(n + pass, pass), two bits spared for rounding below
-    for (int64_t pass = 1; pass <= f; ++pass) {
-        PY_TRY(charge_steps(pass_steps));
-        bound_bits += std::log2(static_cast<double>(n + pass)) - std::log2(static_cast<double>(pass));
-        const auto [next_first, next_last] = bands[static_cast<std::size_t>(pass)];
-        if (first > last || next_first > next_last || lo > hi) {
-            first = 1;
-            last = 0;  // nothing reaches n any more
-        } else {
-            const double bits = std::min(bound_bits, choice_bits * static_cast<double>(pass)) + 2;
-            const std::size_t words = std::min(all_words, static_cast<std::size_t>(std::max(bits, 0.0)) / 64 + 1);
-            ways.restride(static_cast<std::size_t>(last - first + 1), valid, words);
-            valid = words;
-            const auto pass_with = [&]<std::size_t Words>() {
-                one_pass_fixed<Words>(ways, next, first, last, next_first, next_last, lo, hi);
-            };
-            switch (words) {
-                case 1: pass_with.template operator()<1>(); break;
-                case 2: pass_with.template operator()<2>(); break;
-                case 3: pass_with.template operator()<3>(); break;
-                case 4: pass_with.template operator()<4>(); break;
-                case 5: pass_with.template operator()<5>(); break;
-                case 6: pass_with.template operator()<6>(); break;
-                default: one_pass(ways, next, words, first, last, next_first, next_last, lo, hi); break;
-            }
-            std::swap(ways, next);
-            first = next_first;
-            last = next_last;
-        }
-        if (pass == h) keep_second();
-    }
-    // The passes of the second group, charged as the table runs them.
-    for (int64_t pass = f + 1; pass <= k; ++pass) PY_TRY(charge_steps(pass_steps));
-    // With two groups of the same size (k even) the pairs t, n − t and
-    // n − t, t give the same product: each is formed once and counted twice.
-    ColumnSums once(all_words), twice(all_words);  // twice: the pairs counted twice
-    const bool mirrored = f == h;
-    for (int64_t t = std::max(sum_first, first); t <= std::min(sum_last, last); ++t) {
-        const int64_t u = n - t;
-        if (u < second_first || u > second_last || (mirrored && u < t)) continue;
-        const uint64_t* a = ways.at(static_cast<std::size_t>(t - first), valid);
-        const uint64_t* b = second.at(static_cast<std::size_t>(u - second_first), second_valid);
-        (mirrored && u != t ? twice : once).add_product(a, valid, b, second_valid);
-    }
-    std::vector<uint64_t> sum = once.value();
-    const std::vector<uint64_t> doubled = twice.value();
-    add_words(sum.data(), sum.data(), doubled.data(), all_words);
-    add_words(sum.data(), sum.data(), doubled.data(), all_words);
-    ze::BigInt value;
-    mpz_import(value.get_mpz_t(), all_words, -1, sizeof(uint64_t), 0, 0, sum.data());
-    return value;
+    for (int64_t pass = 1; pass <= k; ++pass) PY_TRY(charge_steps(pass_steps));
+    if (k == 0) return ze::BigInt(n == 0 ? 1 : 0);
+    // Each variable less lo: k variables from 0..c−1 to total r.
+    const int64_t r = n - k * lo, c = hi - lo + 1;
+    if (r < 0 || c < 1) return ze::BigInt(0);
+    return c > r ? unbounded_ways(r, k) : bounded_ways(r, k, c);
 }
 
 }  // namespace
@@ -472,26 +379,29 @@ PyResult run(std::span<const PyValue> args) {
     int64_t terms = 0;  // the j from 0 with rest − j·c >= 0, at most k + 1
     while (terms <= vars && free - terms * width >= 0) ++terms;
     PY_TRY(charge_steps(7 * static_cast<uint64_t>(terms) + (terms <= vars ? 3 : 0)));
-    ze::BigInt sum = 0, choices, spread;
+    // C(k, j) <= C(50, 25) < 2^47 is a machine word, the next from the last.
+    ze::BigInt sum = 0, spread;
+    uint64_t choices = 1;
     for (int64_t j = 0; j < terms; ++j) {
-        mpz_bin_uiui(choices.get_mpz_t(), static_cast<unsigned long>(vars), static_cast<unsigned long>(j));
+        if (j > 0) choices = choices * static_cast<uint64_t>(vars - j + 1) / static_cast<uint64_t>(j);
         mpz_bin_uiui(spread.get_mpz_t(), static_cast<unsigned long>(free - j * width + vars - 1),
                      static_cast<unsigned long>(vars - 1));
-        choices *= spread;
-        if (j % 2 == 0) sum += choices;
-        else sum -= choices;
+        if (j % 2 == 0) mpz_addmul_ui(sum.get_mpz_t(), spread.get_mpz_t(), static_cast<unsigned long>(choices));
+        else mpz_submul_ui(sum.get_mpz_t(), spread.get_mpz_t(), static_cast<unsigned long>(choices));
     }
     return outputs_dict({{"solutions", ze::py_int_from_big(std::move(sum))}});
 }
 
-// Counts again without binomials: ways[s] is the number of ways for the
-// variables placed so far to add up to s, and placing one more variable
-// with a value x in lo..hi makes
+// Counts again without the run's inclusion-exclusion. The work is charged
+// as a table that places one variable at a time counts it: ways[s] is the
+// number of ways for the variables placed so far to add up to s, and
+// placing one more variable with a value x in lo..hi makes
 //     new[t] = Σ_{x = lo..hi, x <= t} ways[t − x]
 // a sum over the window ways[max(0, t − hi) .. t − lo], read off running
 // sums in two operations per entry: k·(n + 1) additions and as many
-// subtractions, where adding each x in turn would take up to k·n² (10^8 at
-// n = 2000, k = 50).
+// subtractions. The accepted sizes get the same count from the recurrence
+// of ways_to_total, a few hundred multi-word steps instead of k tables;
+// anything else is counted by the table itself.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue total = PY_TRY(counting::int_input(inputs, "total"));
     const int64_t n = PY_TRY(ze::arg_int(total));
@@ -511,7 +421,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         const ze::BigInt count = PY_TRY(ways_to_total(n, k, lo, top));
         const PyValue solutions = PY_TRY(item(outputs, "solutions"));
         if (!is_plain_int(solutions)) return PyValue::boolean(false);
-        return PyValue::boolean(ze::py_deep_equal(solutions, ze::py_int_from_big(count)));
+        return PyValue::boolean(counting::same_int(solutions, count));
     }
     const auto size = static_cast<std::size_t>(n) + 1;
     std::vector<PyValue> ways = counting::one_then_zeros(n);

@@ -98,5 +98,39 @@ TEST(InclusionExclusion, CheckJudgesOutputs) {
               1.0);
 }
 
+// The check's direct count up to 300000 against counting x by x: divisors
+// below 64 (marked a word at a time), at 64 and above (one by one),
+// negative, repeated and 1, for n at, around and between the table's words.
+TEST(InclusionExclusion, CheckCountsDirectlyAsOneByOne) {
+    const struct {
+        int64_t n;
+        std::vector<int64_t> divisors;
+    } rows[] = {
+        {1, {1}},        {1, {2}},           {63, {2, 3}},         {64, {2, 3}},           {65, {64}},
+        {127, {63, 65}}, {128, {7, -7, 7}},  {129, {-5, 64, 100}}, {1000, {3, 5, 7}},      {999, {1, 62}},
+        {4097, {31, 33, 37, 41, 43, 47, 53, 59, 61, 63, 64, 128}}, {300000, {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37}},
+    };
+    for (const auto& row : rows) {
+        int64_t count = 0;
+        for (int64_t x = 1; x <= row.n; ++x) {
+            bool hit = false;
+            for (const int64_t d : row.divisors) hit = hit || x % d == 0;
+            count += hit ? 1 : 0;
+        }
+        std::vector<PyValue> ds;
+        for (const int64_t d : row.divisors) ds.push_back(i(d));
+        const PyValue in = outputs_dict({{"n", i(row.n)}, {"divisors", ze::py_list_from_vec(std::move(ds))}});
+        const auto out = [&](int64_t any) {
+            return outputs_dict({{"divisible_by_any", i(any)}, {"divisible_by_none", i(row.n - any)}});
+        };
+        const std::string what = "n = " + std::to_string(row.n) + ", " + std::to_string(row.divisors.size()) + " divisors";
+        EXPECT_EQ(judged("inclusion_exclusion", in, out(count)), 0.0) << what;
+        EXPECT_EQ(judged("inclusion_exclusion", in, out(count + 1)), 1.0) << what;
+        if (count > 0) {
+            EXPECT_EQ(judged("inclusion_exclusion", in, out(count - 1)), 1.0) << what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dm

@@ -113,8 +113,9 @@ TEST(StarsAndBars, CheckReadsOnlyTheGivenInputs) {
 }
 
 // The ways by adding one variable at a time over GMP integers, every total
-// kept: the reference for the check's table, which keeps only the totals
-// that can still reach n and works in machine words.
+// kept: the reference for the check's count, which comes from a recurrence
+// over the totals in machine words, for half the variables when there is
+// an even number of them.
 mpz_class ways_by_table(int n, int k, int lo, int hi) {
     std::vector<mpz_class> ways(static_cast<std::size_t>(n) + 1, 0);
     ways[0] = 1;
@@ -129,16 +130,21 @@ mpz_class ways_by_table(int n, int k, int lo, int hi) {
 }
 
 TEST(StarsAndBars, CheckAcceptsTheCountAndNothingNextToIt) {
-    // Totals, variables and bounds where the bands of the table are narrow,
-    // wide, empty, and where the counts cross 64 and 128 bits.
+    // Totals, variables and bounds with one, two and many values per
+    // variable, even and odd numbers of variables, no upper bound, and
+    // counts that cross 64 and 128 bits.
     const struct {
         int total, variables, lower, upper;  // upper −1: none given
     } rows[] = {
         {0, 1, 0, -1},   {1, 1, 0, 0},     {5, 5, 1, 1},    {6, 5, 1, 1},    {60, 7, 2, 11},  {60, 7, 0, 9},
         {100, 3, 0, 10}, {120, 12, 3, 13}, {150, 20, 0, -1}, {150, 20, 0, 7}, {300, 30, 1, 20}, {300, 30, 9, 11},
         {299, 50, 0, 2000}, {300, 50, 6, 6}, {250, 40, 0, 12}, {97, 13, 7, 8},
-        // The largest sizes, where the passes widen from one word to four
-        // and the packed entries are laid out anew at each widening.
+        // Totals before, at and past the middle of the symmetric counts,
+        // read at their mirror; the largest total the bounds allow.
+        {400, 20, 0, 40}, {401, 20, 0, 40}, {600, 20, 0, 40}, {790, 20, 0, 40}, {800, 20, 0, 40},
+        {801, 20, 0, 40}, {40, 20, 1, 2}, {39, 20, 1, 2}, {140, 20, 5, 9}, {157, 19, 3, 14},
+        // The largest sizes, where the counts widen from one word to five
+        // on the way to the total.
         {2000, 50, 3, 60}, {2000, 49, 10, 70}, {1200, 50, 0, 150}, {1201, 1, 0, 1201},
     };
     for (const auto& row : rows) {

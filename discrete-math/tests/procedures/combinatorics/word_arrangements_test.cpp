@@ -3,9 +3,13 @@
 // counts in alphabetical order, and the check on wrong outputs.
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
+#include <map>
 #include <string>
 
 #include "combinatorics_support.h"
+#include "runtime/pystrmethods.h"
 
 namespace dm {
 namespace {
@@ -138,6 +142,45 @@ TEST(WordArrangements, CheckCountsEveryCharacterOfTheCleanedWord) {
     for (const auto& row : rows)
         EXPECT_EQ(judged("word_arrangements", outputs_dict({{"word", s(row.word)}}), row.out), row.residual)
             << row.what;
+}
+
+// Words of ASCII characters are cleaned without the runtime's string
+// methods; each of the 128 characters around and inside a word must come
+// out as strip() and upper() make it, in the run and in the check.
+TEST(WordArrangements, CleansEveryAsciiCharacterAsStripAndUpperDo) {
+    for (int code = 0; code < 128; ++code) {
+        const char ch = static_cast<char>(code);
+        const std::string word = std::string(1, ch) + "ab" + ch + "c" + ch;
+        const PyValue stripped = ze::call_str_method("strip", ze::py_str_from(word), {}).value();
+        const std::string cleaned(ze::call_str_method("upper", stripped, {}).value().str_view());
+        bool letters = !cleaned.empty();
+        std::map<char, int64_t> counts;
+        for (const char c : cleaned) {
+            letters = letters && c >= 'A' && c <= 'Z';
+            ++counts[c];
+        }
+        mpz_class arrangements;
+        mpz_fac_ui(arrangements.get_mpz_t(), cleaned.size());
+        for (const auto& [c, count] : counts) {
+            mpz_class f;
+            mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(count));
+            arrangements /= f;
+        }
+        const ze::ProcedureResult r = arrange(word);
+        if (letters) {
+            EXPECT_EQ(row_value(r, "arrangements"), arrangements.get_str()) << "code " << code;
+            EXPECT_EQ(row_value(r, "length"), std::to_string(cleaned.size())) << "code " << code;
+        } else {
+            EXPECT_EQ(rows_text(r), "error: the word must consist of letters A-Z only") << "code " << code;
+        }
+        std::vector<std::pair<PyValue, PyValue>> pairs;
+        for (const auto& [c, count] : counts) pairs.emplace_back(ze::py_str_from(std::string(1, c)), i(count));
+        const PyValue out = outputs_dict({{"arrangements", big(arrangements.get_str())},
+                                          {"length", i(static_cast<int64_t>(cleaned.size()))},
+                                          {"letter_counts", ze::py_dict_from_vec(std::move(pairs))}});
+        EXPECT_EQ(judged("word_arrangements", outputs_dict({{"word", ze::py_str_from(word)}}), out), 0.0)
+            << "code " << code;
+    }
 }
 
 }  // namespace

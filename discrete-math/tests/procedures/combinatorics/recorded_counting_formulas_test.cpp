@@ -1,0 +1,182 @@
+// Whole solves of the counting formulas (stars_and_bars, multinomial,
+// word_arrangements, inclusion_exclusion, binomial_term, permutations and
+// sequences_with_repetition) compared with what the code answered and
+// charged before their runs and checks were made cheaper. Each request below
+// has a line in fixtures/recorded_counting_formulas.jsonl, recorded from the
+// earlier code: its work-step total, its whole outcome and, for work limits
+// just below the total and at three, two and one quarters of it and at 3
+// steps, the refused outcome, the diagnostics (which name whether the run or
+// the check ran out) and how far past the limit the counter went. The cases
+// reach where the checks' tables are symmetric, empty or one entry wide, the
+// letters that upper-case to more than one letter, and the refusals.
+//
+// With RECORD_COUNTING_FORMULAS=<file> set, the test writes the lines it got
+// to that file instead of comparing (to record the fixture anew).
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "json/json.h"
+#include "solver/outcome.h"
+#include "test_support.h"
+
+namespace dm {
+namespace {
+
+using ze::json::Value;
+
+struct Request {
+    const char* key;
+    const char* inputs;
+};
+
+std::string repeated(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> requests() {
+    static const Request table[] = {
+        // stars_and_bars: the shifted total against its mirror k·(c − 1) − r,
+        // one variable, two values per variable, the largest counts
+        {"stars_and_bars", R"({"total": 1000, "variables": 50, "upper": 40})"},
+        {"stars_and_bars", R"({"total": 1500, "variables": 50, "upper": 40})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 41, "upper": 49})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 40, "upper": 50})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 40, "upper": 49})"},
+        {"stars_and_bars", R"({"total": 1777, "variables": 33, "lower": 5, "upper": 95})"},
+        {"stars_and_bars", R"({"total": 500, "variables": 1, "lower": 2, "upper": 600})"},
+        {"stars_and_bars", R"({"total": 500, "variables": 1, "lower": 2, "upper": 300})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 2, "upper": 1000})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 50, "lower": 1, "upper": 2})"},
+        {"stars_and_bars", R"({"total": 75, "variables": 50, "lower": 1, "upper": 2})"},
+        {"stars_and_bars", R"({"total": 1999, "variables": 50, "upper": 1999})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 50, "upper": 1999})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 49, "upper": 1})"},
+        {"stars_and_bars", R"({"total": 49, "variables": 49, "upper": 1})"},
+        {"stars_and_bars", R"({"total": 1234, "variables": 17, "lower": 20, "upper": 100})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 50, "lower": 0, "upper": 80})"},
+        {"stars_and_bars", R"({"total": 2000, "variables": 50, "lower": 30, "upper": 2000})"},
+        {"stars_and_bars", R"({"total": 30, "variables": 7, "lower": 4, "upper": 4})"},
+        {"stars_and_bars", R"({"total": 28, "variables": 7, "lower": 4, "upper": 4})"},
+        {"stars_and_bars", R"({"total": "17", "variables": "5", "lower": "2", "upper": "6"})"},
+        // multinomial
+        {"multinomial", R"({"counts": "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1"})"},
+        {"multinomial", R"({"counts": "0"})"},
+        {"multinomial", R"({"counts": "5"})"},
+        {"multinomial", R"({"counts": "85, 85"})"},
+        {"multinomial", R"({"counts": "169, 1", "total": 170})"},
+        {"multinomial", R"({"counts": "20, 0, 21, 0, 22", "total": "63"})"},
+        {"multinomial", R"({"counts": "1, 2, 3", "total": 7})"},
+        {"multinomial", R"({"counts": "100, 70, 1"})"},
+        {"multinomial", R"({"counts": "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1"})"},
+        {"multinomial", R"({"counts": ""})"},
+        // word_arrangements
+        {"word_arrangements", R"({"word": "aAbB"})"},
+        {"word_arrangements", R"({"word": "Hello World"})"},
+        {"word_arrangements", R"({"word": "ﬃ"})"},
+        {"word_arrangements", R"({"word": "ǅ"})"},
+        {"word_arrangements", R"({"word": "ıſ"})"},
+        {"word_arrangements", R"({"word": "\tzebra\n"})"},
+        {"word_arrangements", R"({"word": "A"})"},
+        {"word_arrangements", R"({"word": "ABCDEFGHIJKLMNOPQRSTUVWXYZ"})"},
+        // inclusion_exclusion
+        {"inclusion_exclusion", R"({"n": 300000, "divisors": "2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37"})"},
+        {"inclusion_exclusion", R"({"n": 300001, "divisors": "2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37"})"},
+        {"inclusion_exclusion", R"({"n": 1, "divisors": "1"})"},
+        {"inclusion_exclusion", R"({"n": 100, "divisors": "4, 6, 4, 10, 6"})"},
+        {"inclusion_exclusion", R"({"n": 1000000000000000, "divisors": "1000000000, 999999999, 999999998"})"},
+        {"inclusion_exclusion", R"({"n": 50, "divisors": "60, 70"})"},
+        {"inclusion_exclusion", R"({"n": 1000, "divisors": "0, 3"})"},
+        // binomial_term
+        {"binomial_term", R"({"a": -1, "b": -1, "n": 1000, "k": 1})"},
+        {"binomial_term", R"({"a": 1000000, "b": -1000000, "n": 50, "k": 25})"},
+        {"binomial_term", R"({"a": -7, "b": 0, "n": 0, "k": 0})"},
+        {"binomial_term", R"({"a": 3, "b": 4, "n": 1000, "k": 1000})"},
+        // permutations
+        {"permutations", R"({"n": 170, "k": 1})"},
+        {"permutations", R"({"n": 170, "k": 169})"},
+        {"permutations", R"({"n": 100, "k": 50})"},
+        // sequences_with_repetition
+        {"sequences_with_repetition", R"({"n": 999999, "k": 50})"},
+        {"sequences_with_repetition", R"({"n": 2, "k": 996})"},
+        {"sequences_with_repetition", R"({"n": 2, "k": 997})"},
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Request& r : table) out.emplace_back(r.key, r.inputs);
+    // The longest words: 170 letters, and 172 after ß becomes SS.
+    out.emplace_back("word_arrangements", R"({"word": ")" + repeated("ß", 85) + "\"}");
+    out.emplace_back("word_arrangements", R"({"word": ")" + repeated("ß", 86) + "\"}");
+    out.emplace_back("word_arrangements", R"({"word": ")" + repeated("Z", 170) + "\"}");
+    out.emplace_back("word_arrangements", R"({"word": ")" + repeated("QRSTUVWXYZ", 17) + "\"}");
+    return out;
+}
+
+// The work limits each request is replayed under: just below its total,
+// at three, two and one quarters of it, and 3 steps, those below the total.
+std::vector<uint64_t> limits_for(uint64_t steps) {
+    std::vector<uint64_t> limits;
+    for (const uint64_t limit : {steps - 1, steps * 3 / 4, steps / 2, steps / 4, uint64_t{3}})
+        if (steps > 0 && limit < steps && (limits.empty() || limit < limits.back())) limits.push_back(limit);
+    return limits;
+}
+
+Value outcome_value(const ze::Outcome& o) {
+    const ze::json::Result r = ze::json::parse(ze::outcome_json_text(o));
+    EXPECT_TRUE(r.ok());
+    return r.value;
+}
+
+// The fixture line of one request as the code answers it now.
+Value record(const std::string& key, const std::string& inputs) {
+    const uint64_t before = ze::work_budget().steps;
+    const ze::Outcome o = solve_json(key, inputs);
+    const uint64_t steps = ze::work_budget().steps - before;
+    Value limited = Value::array();
+    for (const uint64_t limit : limits_for(steps)) {
+        const LimitedSolve s = solve_json_with_work_limit(key, inputs, limit);
+        limited.push_back(Value::object({{"limit", Value::from_uint(limit)},
+                                         {"outcome", outcome_value(s.outcome)},
+                                         {"stderr", Value::string(s.stderr_text)},
+                                         {"overshoot", Value::from_uint(s.overshoot)}}));
+    }
+    return Value::object({{"key", Value::string(key)},
+                          {"inputs", ze::json::parse(inputs).value},
+                          {"steps", Value::from_uint(steps)},
+                          {"outcome", outcome_value(o)},
+                          {"limited", std::move(limited)}});
+}
+
+TEST(RecordedSolves, CountingFormulasAnswerAndChargeAsRecorded) {
+    const auto cases = requests();
+    if (const char* path = std::getenv("RECORD_COUNTING_FORMULAS")) {
+        std::ofstream out(path);
+        for (const auto& [key, inputs] : cases) out << ze::json::write(record(key, inputs)) << "\n";
+        return;
+    }
+    std::ifstream in(fixture_path("recorded_counting_formulas.jsonl"));
+    ASSERT_TRUE(in) << "recorded_counting_formulas.jsonl";
+    std::size_t row = 0;
+    for (std::string line; std::getline(in, line); ++row) {
+        ASSERT_LT(row, cases.size()) << "more recorded lines than requests";
+        const auto& [key, inputs] = cases[row];
+        const ze::json::Result recorded = ze::json::parse(line);
+        ASSERT_TRUE(recorded.ok()) << line.substr(0, 80);
+        ASSERT_EQ(recorded.value.find("key")->as_string(), key) << "line " << row + 1;
+        // Field by field, so a failure names what changed.
+        const Value now = record(key, inputs);
+        const std::string label = key + " " + inputs.substr(0, 80);
+        EXPECT_EQ(ze::json::write(*now.find("steps")), ze::json::write(*recorded.value.find("steps"))) << label;
+        EXPECT_EQ(ze::json::write(*now.find("outcome")), ze::json::write(*recorded.value.find("outcome"))) << label;
+        EXPECT_EQ(ze::json::write(*now.find("limited")), ze::json::write(*recorded.value.find("limited"))) << label;
+    }
+    EXPECT_EQ(row, cases.size());
+}
+
+}  // namespace
+}  // namespace dm
