@@ -1,6 +1,7 @@
 #include "helpers/validate.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,18 +119,55 @@ PyResultOf<std::vector<PyValue>> entries_of_text(const PyValue& text) {
     return entries;
 }
 
+// The entries of a hand-written list of plain machine integers ("2, 3; 1",
+// "[-4 +5]"), as entries_of_text splits it and int() reads each entry; none
+// for any other text, which the general reading takes (and words its
+// refusals). Only digits, signs, ',', ';', blanks and the brackets around
+// the list are taken, so the separators are exactly the splitter's.
+std::optional<std::vector<int64_t>> plain_integer_entries(std::string_view text) {
+    const auto bracket_or_blank = [](char c) { return c == '[' || c == ']' || c == ' '; };
+    while (!text.empty() && bracket_or_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && bracket_or_blank(text.back())) text.remove_suffix(1);
+    std::vector<int64_t> entries;
+    size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == ',' || c == ';' || c == ' ') {
+            ++at;
+            continue;
+        }
+        const size_t start = at;
+        if (c == '+' || c == '-') ++at;
+        const size_t digits = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        // 18 digits always fit a machine word.
+        if (at == digits || at - digits > 18) return std::nullopt;
+        if (at < text.size() && text[at] != ',' && text[at] != ';' && text[at] != ' ') return std::nullopt;
+        int64_t n = 0;
+        for (size_t i = digits; i < at; ++i) n = n * 10 + (text[i] - '0');
+        entries.push_back(text[start] == '-' ? -n : n);
+    }
+    return entries;
+}
+
 }  // namespace
 
 PyResult require_integer_list(const PyValue& value, const PyValue& name, const PyValue& lower,
                               const PyValue& upper, const PyValue& min_count, const PyValue& max_count) {
-    std::vector<PyValue> entries;
-    if (value.is_str()) entries = PY_TRY(entries_of_text(value));
-    else if (value.is_list()) entries = value.as_list().items;
-    else entries = PY_TRY(ze::py_iter(value));
-
     std::vector<PyValue> integers;
-    integers.reserve(entries.size());
-    for (const PyValue& entry : entries) integers.push_back(PY_TRY(require_integer(entry, name, lower, upper)));
+    std::optional<std::vector<int64_t>> plain;
+    if (value.is_str()) plain = plain_integer_entries(value.str_view());
+    if (plain) {
+        integers.reserve(plain->size());
+        for (const int64_t n : *plain) integers.push_back(PY_TRY(require_integer(PyValue(n), name, lower, upper)));
+    } else {
+        std::vector<PyValue> entries;
+        if (value.is_str()) entries = PY_TRY(entries_of_text(value));
+        else if (value.is_list()) entries = value.as_list().items;
+        else entries = PY_TRY(ze::py_iter(value));
+        integers.reserve(entries.size());
+        for (const PyValue& entry : entries) integers.push_back(PY_TRY(require_integer(entry, name, lower, upper)));
+    }
 
     // "minterms: allows at most 64 entries, got 65", worded as the input
     // coercion words its own count limits.

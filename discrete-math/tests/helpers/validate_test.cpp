@@ -177,6 +177,17 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
         {text("[1]]2"), 0, none(), "Value: numbers must be a whole number"},
         {text("\u00e9, 1"), 0, none(), "Value: numbers must be a whole number"},
         {text("1,\u00a02"), 0, none(), "list [1, 2]"},
+        // Signs, leading zeros, brackets at the ends, and entries int() reads
+        // beyond plain digits.
+        {text(" [+5, -0 ;007] "), 0, none(), "Value: numbers must be at least 1"},
+        {text("[+5, 01 ;007]]"), 0, none(), "list [5, 1, 7]"},
+        {text("1_000, 2"), 0, none(), "list [1000, 2]"},
+        {text("--1"), 0, none(), "Value: numbers must be a whole number"},
+        {text("1-2"), 0, none(), "Value: numbers must be a whole number"},
+        {text("+"), 0, none(), "Value: numbers must be a whole number"},
+        {text("999999999999999999"), 0, none(), "Value: numbers must be at most 1000000000000000 in size"},
+        {text("1000000000000000000000"), 0, none(), "Value: numbers must be at most 1000000000000000 in size"},
+        {text("1000000000000000, 1"), 0, none(), "list [1000000000000000, 1]"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(typed_outcome(require_integer_list(row.value, "numbers", PyValue(1), limit, PyValue(row.min_count),
@@ -184,6 +195,21 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
                   row.expected)
             << "value " << ze::py_repr(row.value);
     }
+}
+
+// A text of plain integers is read without the runtime's splitter; its
+// steps are those of the same entries given as a list.
+TEST(RequireIntegerList, ChargesATextAsTheSameList) {
+    const PyValue limit = PyValue(kInputLimit);
+    const auto steps_of = [&](const PyValue& value) {
+        const uint64_t before = ze::work_budget().steps;
+        (void)require_integer_list(value, "xs", PyValue(1), limit, PyValue(2), PyValue(5));
+        return ze::work_budget().steps - before;
+    };
+    EXPECT_EQ(steps_of(text("3, 4; 5")), steps_of(ze::py_list_from_vec({PyValue(3), PyValue(4), PyValue(5)})));
+    EXPECT_EQ(steps_of(text("3, 0, 5")), steps_of(ze::py_list_from_vec({PyValue(3), PyValue(0), PyValue(5)})));
+    EXPECT_EQ(steps_of(text("1 2 3 4 5 6")), steps_of(ze::py_list_from_vec({PyValue(1), PyValue(2), PyValue(3),
+                                                                             PyValue(4), PyValue(5), PyValue(6)})));
 }
 
 TEST(RequireIntegerList, LeavesTheInputList) {
