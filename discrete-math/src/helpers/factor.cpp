@@ -233,14 +233,18 @@ PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
                 products[i] = product;
             }
             uint64_t done = len;
-            if (gcd_u64(product, n) != 1) {
+            const uint64_t met = gcd_u64(product, n);
+            if (met != 1) {
+                // Every prime power of n that divides a difference of the
+                // block divides the product, so `met` holds it: gcds with
+                // met decide as gcds with n do, and cost less.
                 uint64_t lo = 0, hi = len - 1;
                 while (lo < hi) {
                     const uint64_t mid = lo + (hi - lo) / 2;
-                    if (gcd_u64(products[mid], n) != 1) hi = mid;
+                    if (gcd_u64(products[mid] % met, met) != 1) hi = mid;
                     else lo = mid + 1;
                 }
-                d = gcd_u64(diffs[lo], n);
+                d = gcd_u64(diffs[lo] % met, met);
                 done = lo + 1;
             }
             run += done;

@@ -36,16 +36,18 @@ inline uint64_t powmod_u64(uint64_t b, uint64_t e, uint64_t n) {
     return result;
 }
 
-// gcd(a, b) by the binary method; gcd(0, b) = b.
+// gcd(a, b) by the binary method; gcd(0, b) = b. Both kept odd, the
+// smaller and the odd part of the difference replace them each round.
 inline uint64_t gcd_u64(uint64_t a, uint64_t b) {
     if (a == 0) return b;
     if (b == 0) return a;
     const int shift = std::countr_zero(a | b);
     a >>= std::countr_zero(a);
-    while (b != 0) {
-        b >>= std::countr_zero(b);
-        if (a > b) std::swap(a, b);
-        b -= a;
+    b >>= std::countr_zero(b);
+    while (a != b) {
+        const uint64_t difference = a > b ? a - b : b - a;
+        a = a < b ? a : b;
+        b = difference >> std::countr_zero(difference);
     }
     return a << shift;
 }
