@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 
 #include "test_support.h"
 
@@ -41,6 +42,22 @@ TEST(PowmodOddFast, AgreesWithPlainSquareAndMultiply) {
             if (m == 0) continue;
             ASSERT_EQ(powmod_odd_fast_u64(b, e, m), powmod_u64(b, e, m)) << b << "^" << e << " mod " << m;
         }
+    }
+}
+
+// The binary gcd against std::gcd: zeros, powers of two, equal and
+// coprime operands, and a stream of operands of every size.
+TEST(GcdU64, AgreesWithStdGcd) {
+    const uint64_t rows[][2] = {{0, 0}, {0, 7}, {7, 0}, {1, 1}, {12, 18}, {1ull << 63, 1ull << 40},
+                                {18446744073709551615ull, 18446744073709551557ull}, {999999999999989, 999999999999989},
+                                {3ull << 60, 9ull << 50}};
+    for (const auto& row : rows) EXPECT_EQ(gcd_u64(row[0], row[1]), std::gcd(row[0], row[1])) << row[0] << " " << row[1];
+    SplitMix64 rng{64};
+    for (int k = 0; k < 100000; ++k) {
+        const uint64_t c = rng.next() >> (rng.next() % 64);
+        const uint64_t a = (rng.next() >> (rng.next() % 64)) * (k % 3 == 0 ? c : 1);
+        const uint64_t b = (rng.next() >> (rng.next() % 64)) * (k % 3 == 0 ? c : 1);
+        ASSERT_EQ(gcd_u64(a, b), std::gcd(a, b)) << a << " " << b;
     }
 }
 
