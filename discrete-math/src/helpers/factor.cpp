@@ -678,7 +678,10 @@ PyResult require_prime(const PyValue& value, const PyValue& name) {
 }
 
 PyResult require_prime(const PyValue& value, std::string_view name) {
-    return require_prime(value, ze::py_str_from(name));
+    // The name's text is the name itself: no runtime str unless refused.
+    const PyValue prime = PY_TRY(miller_rabin(value));
+    if (!prime.as_bool()) return ze::value_error(std::string(name) + " must be prime");
+    return PyValue::none();
 }
 
 PyResult factorize(const PyValue& n) {
