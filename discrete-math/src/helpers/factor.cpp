@@ -210,16 +210,22 @@ PyResultOf<bool> mr_big(const BigInt& n, StepMeter& meter) {
 constexpr uint64_t kRhoBlock = 64;
 constexpr uint64_t kRhoFirstBlock = 8;
 
-PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
-    if (n % 2 == 0) return uint64_t{2};
-    if (n == 1) return no_divisor_found();
-    const Montgomery64 mg(n);
+// Below 2^60 the iteration keeps its values below 3n instead of below n
+// (Montgomery64::mul_lazy, the constant added without reduction): a value
+// and its reduction differ by a multiple of n, so the differences have the
+// same gcds with n, and the products the same common primes with it.
+constexpr uint64_t kRhoLazyLimit = uint64_t{1} << 60;
+
+template <bool Lazy>
+PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
+    const uint64_t n = mg.modulus();
     uint64_t iterations = 0;
     uint64_t diffs[kRhoBlock];
     uint64_t products[kRhoBlock];
     for (uint64_t c = 1;; ++c) {
         const uint64_t cm = mg.to_form(c);
-        const auto f = [&](uint64_t v) { return mg.add(mg.mul(v, v), cm); };
+        const auto f = [&](uint64_t v) { return Lazy ? mg.mul_lazy(v, v) + cm : mg.add(mg.mul(v, v), cm); };
+        const auto mul = [&](uint64_t a, uint64_t b) { return Lazy ? mg.mul_lazy(a, b) : mg.mul(a, b); };
         uint64_t x = mg.to_form(2), y = x, d = 1;
         uint64_t run = 0;  // iterations with this c
         while (d == 1) {
@@ -229,7 +235,7 @@ PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
                 x = f(x);
                 y = f(f(y));
                 diffs[i] = x > y ? x - y : y - x;
-                product = mg.mul(product, diffs[i]);
+                product = mul(product, diffs[i]);
                 products[i] = product;
             }
             uint64_t done = len;
@@ -258,6 +264,13 @@ PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
         if (d != n) return d;
         meter.add(1);
     }
+}
+
+PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
+    if (n % 2 == 0) return uint64_t{2};
+    if (n == 1) return no_divisor_found();
+    const Montgomery64 mg(n);
+    return n < kRhoLazyLimit ? rho_u64_with<true>(mg, meter) : rho_u64_with<false>(mg, meter);
 }
 
 PyResultOf<BigInt> rho_big(const BigInt& n, StepMeter& meter) {

@@ -78,6 +78,15 @@ public:
     uint64_t to_form(uint64_t a) const { return mul(a % n_, r2_); }
     uint64_t from_form(uint64_t a) const { return reduce(a); }
     uint64_t mul(uint64_t a, uint64_t b) const { return reduce(static_cast<uint128>(a) * b); }
+    // mul without its last correction: a·b·2^-64 mod n or that plus n, so
+    // below 2n, for a·b < n·2^64 (say a, b < 3n with n < 2^60). A chain of
+    // squarings can run on such residues one comparison shorter a step.
+    uint64_t mul_lazy(uint64_t a, uint64_t b) const {
+        const uint128 t = static_cast<uint128>(a) * b;
+        const uint64_t m = static_cast<uint64_t>(t) * inv_;
+        const uint64_t mn_high = static_cast<uint64_t>((static_cast<uint128>(m) * n_) >> 64);
+        return static_cast<uint64_t>(t >> 64) + (n_ - mn_high);
+    }
     // a + b mod n for residues a, b below n (either form).
     uint64_t add(uint64_t a, uint64_t b) const {
         const uint64_t s = a + b;
