@@ -133,13 +133,25 @@ bool mr_u64(uint64_t n, StepMeter& meter) {
         skip[k] = a == 0;
         x[k] = mg.to_form(a);
     }
-    if (!skip[0] && !mr_round_u64(mg, mg.pow(x[0], d), s, meter)) return false;
+    // Below 2^62 the powers run on residues below 2n (mul_lazy), reduced
+    // once at the end.
+    const bool lazy = n < (uint64_t{1} << 62);
+    if (!skip[0] && !mr_round_u64(mg, lazy ? mg.pow_lazy(x[0], d) : mg.pow(x[0], d), s, meter)) return false;
     uint64_t power[kBases];
     for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.one();
-    for (uint64_t e = d; e != 0; e >>= 1) {
-        if (e & 1)
-            for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
-        for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
+    if (lazy) {
+        for (uint64_t e = d; e != 0; e >>= 1) {
+            if (e & 1)
+                for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul_lazy(power[k], x[k]);
+            for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul_lazy(x[k], x[k]);
+        }
+        for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.reduced(power[k]);
+    } else {
+        for (uint64_t e = d; e != 0; e >>= 1) {
+            if (e & 1)
+                for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
+            for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
+        }
     }
     for (std::size_t k = 1; k < kBases; ++k)
         if (!skip[k] && !mr_round_u64(mg, power[k], s, meter)) return false;

@@ -92,6 +92,8 @@ public:
         const uint64_t s = a + b;
         return (s < a || s >= n_) ? s - n_ : s;
     }
+    // r reduced below n, for r < 2n (as mul_lazy leaves it).
+    uint64_t reduced(uint64_t r) const { return r >= n_ ? r - n_ : r; }
     // base^e for base in Montgomery form; the result is in Montgomery form.
     uint64_t pow(uint64_t base, uint64_t e) const {
         uint64_t result = one_;
@@ -101,6 +103,18 @@ public:
             e >>= 1;
         }
         return result;
+    }
+
+    // pow on mul_lazy, the result reduced below n: for n < 2^62, where the
+    // products of residues below 2n stay below n·2^64.
+    uint64_t pow_lazy(uint64_t base, uint64_t e) const {
+        uint64_t result = one_;
+        while (e != 0) {
+            if (e & 1) result = mul_lazy(result, base);
+            base = mul_lazy(base, base);
+            e >>= 1;
+        }
+        return reduced(result);
     }
 
 private:

@@ -61,5 +61,26 @@ TEST(GcdU64, AgreesWithStdGcd) {
     }
 }
 
+// The uncorrected product stays below 2n and agrees with mul modulo n, for
+// factors below 3n when n < 2^60 (as Pollard's rho keeps them); pow_lazy
+// gives pow's power below 2^62.
+TEST(MontgomeryLazy, AgreesWithTheCorrectedProduct) {
+    SplitMix64 rng{60};
+    for (int k = 0; k < 20000; ++k) {
+        const uint64_t n = ((rng.next() >> (5 + rng.next() % 57)) | 1) + 2;
+        const Montgomery64 mg(n);
+        const uint64_t m = mg.modulus();
+        const uint64_t a = rng.next() % (3 * m), b = rng.next() % (3 * m);
+        const uint64_t lazy = mg.mul_lazy(a, b);
+        ASSERT_LT(lazy, 2 * m) << a << " " << b << " " << m;
+        ASSERT_EQ(mg.reduced(lazy), mg.mul(a % m, b % m)) << a << " " << b << " " << m;
+        const uint64_t e = rng.next() >> (rng.next() % 64);
+        ASSERT_EQ(mg.pow_lazy(a % m, e), mg.pow(a % m, e)) << a << "^" << e << " mod " << m;
+    }
+    const Montgomery64 top((uint64_t{1} << 62) - 57);
+    for (const uint64_t e : {uint64_t{0}, uint64_t{1}, uint64_t{12345678901234567}})
+        EXPECT_EQ(top.pow_lazy(top.to_form(3), e), top.pow(top.to_form(3), e)) << e;
+}
+
 }  // namespace
 }  // namespace dm
