@@ -138,7 +138,8 @@ private:
 inline uint64_t powmod_odd_fast_u64(uint64_t b, uint64_t e, uint64_t n) {
     if (n % 2 == 0 || n == 1) return powmod_u64(b, e, n);
     const Montgomery64 m(n);
-    return m.from_form(m.pow(m.to_form(b % n), e));
+    const uint64_t base = m.to_form(b % n);
+    return m.from_form(n < (uint64_t{1} << 62) ? m.pow_lazy(base, e) : m.pow(base, e));
 }
 
 }  // namespace dm
