@@ -133,13 +133,25 @@ bool mr_u64(uint64_t n, StepMeter& meter) {
         skip[k] = a == 0;
         x[k] = mg.to_form(a);
     }
-    if (!skip[0] && !mr_round_u64(mg, mg.pow(x[0], d), s, meter)) return false;
+    // Below 2^62 the powers run on residues below 2n (mul_lazy), reduced
+    // once at the end.
+    const bool lazy = n < (uint64_t{1} << 62);
+    if (!skip[0] && !mr_round_u64(mg, lazy ? mg.pow_lazy(x[0], d) : mg.pow(x[0], d), s, meter)) return false;
     uint64_t power[kBases];
     for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.one();
-    for (uint64_t e = d; e != 0; e >>= 1) {
-        if (e & 1)
-            for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
-        for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
+    if (lazy) {
+        for (uint64_t e = d; e != 0; e >>= 1) {
+            if (e & 1)
+                for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul_lazy(power[k], x[k]);
+            for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul_lazy(x[k], x[k]);
+        }
+        for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.reduced(power[k]);
+    } else {
+        for (uint64_t e = d; e != 0; e >>= 1) {
+            if (e & 1)
+                for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
+            for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
+        }
     }
     for (std::size_t k = 1; k < kBases; ++k)
         if (!skip[k] && !mr_round_u64(mg, power[k], s, meter)) return false;
@@ -210,16 +222,22 @@ PyResultOf<bool> mr_big(const BigInt& n, StepMeter& meter) {
 constexpr uint64_t kRhoBlock = 64;
 constexpr uint64_t kRhoFirstBlock = 8;
 
-PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
-    if (n % 2 == 0) return uint64_t{2};
-    if (n == 1) return no_divisor_found();
-    const Montgomery64 mg(n);
+// Below 2^60 the iteration keeps its values below 3n instead of below n
+// (Montgomery64::mul_lazy, the constant added without reduction): a value
+// and its reduction differ by a multiple of n, so the differences have the
+// same gcds with n, and the products the same common primes with it.
+constexpr uint64_t kRhoLazyLimit = uint64_t{1} << 60;
+
+template <bool Lazy>
+PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
+    const uint64_t n = mg.modulus();
     uint64_t iterations = 0;
     uint64_t diffs[kRhoBlock];
     uint64_t products[kRhoBlock];
     for (uint64_t c = 1;; ++c) {
         const uint64_t cm = mg.to_form(c);
-        const auto f = [&](uint64_t v) { return mg.add(mg.mul(v, v), cm); };
+        const auto f = [&](uint64_t v) { return Lazy ? mg.mul_lazy(v, v) + cm : mg.add(mg.mul(v, v), cm); };
+        const auto mul = [&](uint64_t a, uint64_t b) { return Lazy ? mg.mul_lazy(a, b) : mg.mul(a, b); };
         uint64_t x = mg.to_form(2), y = x, d = 1;
         uint64_t run = 0;  // iterations with this c
         while (d == 1) {
@@ -229,18 +247,22 @@ PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
                 x = f(x);
                 y = f(f(y));
                 diffs[i] = x > y ? x - y : y - x;
-                product = mg.mul(product, diffs[i]);
+                product = mul(product, diffs[i]);
                 products[i] = product;
             }
             uint64_t done = len;
-            if (gcd_u64(product, n) != 1) {
+            const uint64_t met = gcd_u64(product, n);
+            if (met != 1) {
+                // Every prime power of n that divides a difference of the
+                // block divides the product, so `met` holds it: gcds with
+                // met decide as gcds with n do, and cost less.
                 uint64_t lo = 0, hi = len - 1;
                 while (lo < hi) {
                     const uint64_t mid = lo + (hi - lo) / 2;
-                    if (gcd_u64(products[mid], n) != 1) hi = mid;
+                    if (gcd_u64(products[mid] % met, met) != 1) hi = mid;
                     else lo = mid + 1;
                 }
-                d = gcd_u64(diffs[lo], n);
+                d = gcd_u64(diffs[lo] % met, met);
                 done = lo + 1;
             }
             run += done;
@@ -254,6 +276,13 @@ PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
         if (d != n) return d;
         meter.add(1);
     }
+}
+
+PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
+    if (n % 2 == 0) return uint64_t{2};
+    if (n == 1) return no_divisor_found();
+    const Montgomery64 mg(n);
+    return n < kRhoLazyLimit ? rho_u64_with<true>(mg, meter) : rho_u64_with<false>(mg, meter);
 }
 
 PyResultOf<BigInt> rho_big(const BigInt& n, StepMeter& meter) {
@@ -674,7 +703,10 @@ PyResult require_prime(const PyValue& value, const PyValue& name) {
 }
 
 PyResult require_prime(const PyValue& value, std::string_view name) {
-    return require_prime(value, ze::py_str_from(name));
+    // The name's text is the name itself: no runtime str unless refused.
+    const PyValue prime = PY_TRY(miller_rabin(value));
+    if (!prime.as_bool()) return ze::value_error(std::string(name) + " must be prime");
+    return PyValue::none();
 }
 
 PyResult factorize(const PyValue& n) {

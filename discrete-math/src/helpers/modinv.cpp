@@ -18,12 +18,6 @@ namespace {
 
 using int128 = __int128;
 
-int128 floor_div(int128 x, int128 y) {
-    int128 q = x / y;
-    if (x % y != 0 && ((x < 0) != (y < 0))) --q;
-    return q;
-}
-
 int64_t floor_mod(int64_t x, int64_t m) {
     const int64_t r = x % m;
     return (r != 0 && ((r < 0) != (m < 0))) ? r + m : r;
@@ -57,24 +51,27 @@ PyResult next_term(const PyValue& old, const PyValue& q, const PyValue& cur) {
 
 PyResultOf<Egcd64> egcd_i64(int64_t a, int64_t b) {
     // The remainders shrink and the coefficients stay below max(|a|, |b|)
-    // in magnitude, so 128-bit intermediates cannot overflow.
-    int128 old_r = a, r = b, old_s = 1, s = 0, old_t = 0, t = 1;
+    // <= 2^62 in magnitude, so the quotients divide machine words; only
+    // the products q·r, q·s and q·t are formed in 128 bits, where a
+    // coefficient's product can reach 2^63.
+    int64_t old_r = a, r = b, old_s = 1, s = 0, old_t = 0, t = 1;
     uint64_t rounds = 0;
     while (r != 0) {
-        const int128 q = floor_div(old_r, r);
-        int128 next = old_r - q * r;
+        int64_t q = old_r / r;
+        if (old_r % r != 0 && ((old_r < 0) != (r < 0))) --q;
+        int64_t next = static_cast<int64_t>(old_r - static_cast<int128>(q) * r);
         old_r = r;
         r = next;
-        next = old_s - q * s;
+        next = static_cast<int64_t>(old_s - static_cast<int128>(q) * s);
         old_s = s;
         s = next;
-        next = old_t - q * t;
+        next = static_cast<int64_t>(old_t - static_cast<int128>(q) * t);
         old_t = t;
         t = next;
         ++rounds;
     }
     PY_TRY(charge_steps(6 * rounds));
-    return Egcd64{static_cast<int64_t>(old_r), static_cast<int64_t>(old_s), static_cast<int64_t>(old_t)};
+    return Egcd64{old_r, old_s, old_t};
 }
 
 PyResultOf<int64_t> inverse_mod_i64(int64_t a, int64_t m) {

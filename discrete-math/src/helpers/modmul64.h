@@ -36,16 +36,18 @@ inline uint64_t powmod_u64(uint64_t b, uint64_t e, uint64_t n) {
     return result;
 }
 
-// gcd(a, b) by the binary method; gcd(0, b) = b.
+// gcd(a, b) by the binary method; gcd(0, b) = b. Both kept odd, the
+// smaller and the odd part of the difference replace them each round.
 inline uint64_t gcd_u64(uint64_t a, uint64_t b) {
     if (a == 0) return b;
     if (b == 0) return a;
     const int shift = std::countr_zero(a | b);
     a >>= std::countr_zero(a);
-    while (b != 0) {
-        b >>= std::countr_zero(b);
-        if (a > b) std::swap(a, b);
-        b -= a;
+    b >>= std::countr_zero(b);
+    while (a != b) {
+        const uint64_t difference = a > b ? a - b : b - a;
+        a = a < b ? a : b;
+        b = difference >> std::countr_zero(difference);
     }
     return a << shift;
 }
@@ -76,11 +78,22 @@ public:
     uint64_t to_form(uint64_t a) const { return mul(a % n_, r2_); }
     uint64_t from_form(uint64_t a) const { return reduce(a); }
     uint64_t mul(uint64_t a, uint64_t b) const { return reduce(static_cast<uint128>(a) * b); }
+    // mul without its last correction: a·b·2^-64 mod n or that plus n, so
+    // below 2n, for a·b < n·2^64 (say a, b < 3n with n < 2^60). A chain of
+    // squarings can run on such residues one comparison shorter a step.
+    uint64_t mul_lazy(uint64_t a, uint64_t b) const {
+        const uint128 t = static_cast<uint128>(a) * b;
+        const uint64_t m = static_cast<uint64_t>(t) * inv_;
+        const uint64_t mn_high = static_cast<uint64_t>((static_cast<uint128>(m) * n_) >> 64);
+        return static_cast<uint64_t>(t >> 64) + (n_ - mn_high);
+    }
     // a + b mod n for residues a, b below n (either form).
     uint64_t add(uint64_t a, uint64_t b) const {
         const uint64_t s = a + b;
         return (s < a || s >= n_) ? s - n_ : s;
     }
+    // r reduced below n, for r < 2n (as mul_lazy leaves it).
+    uint64_t reduced(uint64_t r) const { return r >= n_ ? r - n_ : r; }
     // base^e for base in Montgomery form; the result is in Montgomery form.
     uint64_t pow(uint64_t base, uint64_t e) const {
         uint64_t result = one_;
@@ -90,6 +103,18 @@ public:
             e >>= 1;
         }
         return result;
+    }
+
+    // pow on mul_lazy, the result reduced below n: for n < 2^62, where the
+    // products of residues below 2n stay below n·2^64.
+    uint64_t pow_lazy(uint64_t base, uint64_t e) const {
+        uint64_t result = one_;
+        while (e != 0) {
+            if (e & 1) result = mul_lazy(result, base);
+            base = mul_lazy(base, base);
+            e >>= 1;
+        }
+        return reduced(result);
     }
 
 private:
@@ -113,7 +138,8 @@ private:
 inline uint64_t powmod_odd_fast_u64(uint64_t b, uint64_t e, uint64_t n) {
     if (n % 2 == 0 || n == 1) return powmod_u64(b, e, n);
     const Montgomery64 m(n);
-    return m.from_form(m.pow(m.to_form(b % n), e));
+    const uint64_t base = m.to_form(b % n);
+    return m.from_form(n < (uint64_t{1} << 62) ? m.pow_lazy(base, e) : m.pow(base, e));
 }
 
 }  // namespace dm

@@ -21,6 +21,31 @@ constexpr std::array<uint64_t, 12> kCheckBases{2, 3, 5, 7, 11, 13, 17, 19, 23, 2
 // After trial division every n left is at least 53, above every base, so
 // the bases need no reduction modulo n.
 
+// a·b mod n for a, b < n: the remainder of the product by a hardware
+// division (one of 64 bits below 2^32, else the 128-by-64-bit one, whose
+// quotient fits a word because a < n).
+inline uint64_t product_mod(uint64_t a, uint64_t b, uint64_t n) {
+    if (n <= 0xffffffffu) return a * b % n;
+    uint64_t low, high, quotient, rest;
+    asm("mulq %[b]" : "=a"(low), "=d"(high) : "a"(a), [b] "r"(b) : "cc");
+    asm("divq %[n]" : "=a"(quotient), "=d"(rest) : "a"(low), "d"(high), [n] "r"(n) : "cc");
+    (void)quotient;
+    return rest;
+}
+
+// One base's rounds from x = a^d mod n: whether n passes, with the steps.
+bool passes_base(uint64_t x, uint64_t n, int s, StepMeter& meter) {
+    meter.add(1);
+    if (x == 1 || x == n - 1) return true;
+    meter.add(1);
+    for (int i = 1; i < s; ++i) {
+        x = product_mod(x, x, n);
+        meter.add(1);
+        if (x == n - 1) return true;
+    }
+    return false;
+}
+
 bool check_u64(uint64_t n, StepMeter& meter) {
     meter.add(1);
     if (n < 2) return false;
@@ -29,22 +54,27 @@ bool check_u64(uint64_t n, StepMeter& meter) {
     const int s = std::countr_zero(n - 1);
     const uint64_t d = (n - 1) >> s;
     meter.add(1 + static_cast<uint64_t>(s));
-    for (uint64_t a : kCheckBases) {
-        uint64_t x = powmod_u64(a, d, n);
-        meter.add(1);
-        if (x == 1 || x == n - 1) continue;
-        meter.add(1);
-        bool reached = false;
-        for (int i = 1; i < s; ++i) {
-            x = mulmod_u64(x, x, n);
-            meter.add(1);
-            if (x == n - 1) {
-                reached = true;
-                break;
-            }
-        }
-        if (!reached) return false;
+    // The first base alone, which stops almost every composite; then the
+    // other bases' powers a^d side by side, their chains of products
+    // interleaved so the divisions overlap, and their rounds in order.
+    constexpr std::size_t kBases = kCheckBases.size();
+    uint64_t x[kBases], power[kBases];
+    for (std::size_t k = 0; k < kBases; ++k) {
+        x[k] = kCheckBases[k];
+        power[k] = 1;
     }
+    for (uint64_t e = d; e != 0; e >>= 1) {
+        if (e & 1) power[0] = product_mod(power[0], x[0], n);
+        x[0] = product_mod(x[0], x[0], n);
+    }
+    if (!passes_base(power[0], n, s, meter)) return false;
+    for (uint64_t e = d; e != 0; e >>= 1) {
+        if (e & 1)
+            for (std::size_t k = 1; k < kBases; ++k) power[k] = product_mod(power[k], x[k], n);
+        for (std::size_t k = 1; k < kBases; ++k) x[k] = product_mod(x[k], x[k], n);
+    }
+    for (std::size_t k = 1; k < kBases; ++k)
+        if (!passes_base(power[k], n, s, meter)) return false;
     return true;
 }
 
@@ -80,6 +110,12 @@ ze::PyResultOf<bool> check_big(const ze::BigInt& n, StepMeter& meter) {
 }
 
 }  // namespace
+
+PrimeCheck64 prime_check_u64_uncharged(uint64_t n) {
+    StepMeter meter;
+    const bool prime = check_u64(n, meter);
+    return {prime, meter.pending()};
+}
 
 ze::PyResultOf<bool> prime_check_u64(uint64_t n) {
     StepMeter meter;

@@ -32,4 +32,12 @@ ze::PyResult prime_check_helper(const ze::PyValue& n);
 ze::PyResultOf<bool> prime_check_u64(uint64_t n);
 ze::PyResultOf<bool> prime_check_big(const ze::BigInt& n);
 
+// prime_check_u64's verdict and the steps it charges, left uncharged: for a
+// caller that tests the same n twice, charging both, and runs it once.
+struct PrimeCheck64 {
+    bool prime = false;
+    uint64_t steps = 0;
+};
+PrimeCheck64 prime_check_u64_uncharged(uint64_t n);
+
 }  // namespace dm

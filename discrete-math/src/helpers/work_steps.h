@@ -42,6 +42,8 @@ inline ze::PyStatus charge_steps_stopping_at_limit(uint64_t k) {
 class StepMeter {
 public:
     void add(uint64_t k) { pending_ += k; }
+    // The steps gathered and not yet charged.
+    uint64_t pending() const { return pending_; }
     // Charges the pending steps once a batch has gathered; long loops call it
     // every round so a work limit ends them promptly.
     ze::PyStatus poll() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 
 #include "test_support.h"
 
@@ -42,6 +43,43 @@ TEST(PowmodOddFast, AgreesWithPlainSquareAndMultiply) {
             ASSERT_EQ(powmod_odd_fast_u64(b, e, m), powmod_u64(b, e, m)) << b << "^" << e << " mod " << m;
         }
     }
+}
+
+// The binary gcd against std::gcd: zeros, powers of two, equal and
+// coprime operands, and a stream of operands of every size.
+TEST(GcdU64, AgreesWithStdGcd) {
+    const uint64_t rows[][2] = {{0, 0}, {0, 7}, {7, 0}, {1, 1}, {12, 18}, {1ull << 63, 1ull << 40},
+                                {18446744073709551615ull, 18446744073709551557ull}, {999999999999989, 999999999999989},
+                                {3ull << 60, 9ull << 50}};
+    for (const auto& row : rows) EXPECT_EQ(gcd_u64(row[0], row[1]), std::gcd(row[0], row[1])) << row[0] << " " << row[1];
+    SplitMix64 rng{64};
+    for (int k = 0; k < 100000; ++k) {
+        const uint64_t c = rng.next() >> (rng.next() % 64);
+        const uint64_t a = (rng.next() >> (rng.next() % 64)) * (k % 3 == 0 ? c : 1);
+        const uint64_t b = (rng.next() >> (rng.next() % 64)) * (k % 3 == 0 ? c : 1);
+        ASSERT_EQ(gcd_u64(a, b), std::gcd(a, b)) << a << " " << b;
+    }
+}
+
+// The uncorrected product stays below 2n and agrees with mul modulo n, for
+// factors below 3n when n < 2^60 (as Pollard's rho keeps them); pow_lazy
+// gives pow's power below 2^62.
+TEST(MontgomeryLazy, AgreesWithTheCorrectedProduct) {
+    SplitMix64 rng{60};
+    for (int k = 0; k < 20000; ++k) {
+        const uint64_t n = ((rng.next() >> (5 + rng.next() % 57)) | 1) + 2;
+        const Montgomery64 mg(n);
+        const uint64_t m = mg.modulus();
+        const uint64_t a = rng.next() % (3 * m), b = rng.next() % (3 * m);
+        const uint64_t lazy = mg.mul_lazy(a, b);
+        ASSERT_LT(lazy, 2 * m) << a << " " << b << " " << m;
+        ASSERT_EQ(mg.reduced(lazy), mg.mul(a % m, b % m)) << a << " " << b << " " << m;
+        const uint64_t e = rng.next() >> (rng.next() % 64);
+        ASSERT_EQ(mg.pow_lazy(a % m, e), mg.pow(a % m, e)) << a << "^" << e << " mod " << m;
+    }
+    const Montgomery64 top((uint64_t{1} << 62) - 57);
+    for (const uint64_t e : {uint64_t{0}, uint64_t{1}, uint64_t{12345678901234567}})
+        EXPECT_EQ(top.pow_lazy(top.to_form(3), e), top.pow(top.to_form(3), e)) << e;
 }
 
 }  // namespace

@@ -104,12 +104,26 @@ PyResult run(std::span<const PyValue> args) {
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue n = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "n"))));
     const PyValue ip = PY_TRY(item(outputs, "is_prime"));
-    if (!ip.is_bool() || ip.as_bool() != PY_TRY(prime_check_helper(n)).as_bool()) return PyValue::boolean(false);
+    if (!ip.is_bool()) return PyValue::boolean(false);
+    // A prime n is tested twice, as n and as its own smallest factor: the
+    // second test gives the first one's verdict and charges its steps again.
+    std::optional<PrimeCheck64> n_test;
+    if (n.is_small_int() && n.as_small_int() >= 2) {
+        n_test = prime_check_u64_uncharged(static_cast<uint64_t>(n.as_small_int()));
+        PY_TRY(charge_steps(n_test->steps));
+    }
+    const bool n_prime = n_test ? n_test->prime : PY_TRY(prime_check_helper(n)).as_bool();
+    if (ip.as_bool() != n_prime) return PyValue::boolean(false);
     const PyValue spf = PY_TRY(item(outputs, "smallest_prime_factor"));
     if (PY_TRY(ze::py_compare(n, PyValue::small_int(2))).as_bool()) return PyValue::boolean(spf.is_none());
     if (!is_plain_int(spf)) return PyValue::boolean(false);
     if (ze::py_truthy(PY_TRY(ze::py_mod(n, spf)))) return PyValue::boolean(false);  // spf = 0 raises
-    if (!PY_TRY(prime_check_helper(spf)).as_bool()) return PyValue::boolean(false);
+    if (n_test && ze::py_deep_equal(spf, n)) {
+        PY_TRY(charge_steps(n_test->steps));
+        if (!n_test->prime) return PyValue::boolean(false);
+    } else if (!PY_TRY(prime_check_helper(spf)).as_bool()) {
+        return PyValue::boolean(false);
+    }
     return PyValue::boolean(ze::py_deep_equal(spf, n) == ip.as_bool());
 }
 

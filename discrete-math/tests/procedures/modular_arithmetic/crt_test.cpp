@@ -101,6 +101,33 @@ TEST(Crt, CheckJudgesOutputs) {
     for (const auto& row : rows) EXPECT_EQ(residual_of("crt", in, row.out), row.residual) << ze::py_repr(row.out);
 }
 
+// The inputs come as whole floats; ints, and entries beyond machine size
+// (3 + 12·2^64 ≡ 3 modulo 4 and 6), take other routes to the same verdicts
+// and steps.
+TEST(Crt, CheckGivesTheSameVerdictsForEveryFormOfTheInputs) {
+    const auto inputs = [](PyValue r1, PyValue m0, PyValue m1) {
+        return outputs_dict({{"residues", ze::py_list_from_vec({PyValue(1.0), r1})},
+                             {"moduli", ze::py_list_from_vec({m0, m1})}});
+    };
+    const PyValue forms[] = {
+        inputs(PyValue(3.0), PyValue(4.0), PyValue(6.0)),
+        inputs(i(3), i(4), i(6)),
+        inputs(big("221360928884514619395"), i(4), i(6)),
+    };
+    const PyValue outs[] = {answer(i(9), i(12)), answer(i(21), i(12)), answer(i(9), i(24)), answer(i(-3), i(12)),
+                            answer(i(3), i(12)), answer(big("36893488147419103232"), i(12))};
+    for (const PyValue& out : outs) {
+        std::vector<std::pair<double, uint64_t>> seen;
+        for (const PyValue& in : forms) {
+            const uint64_t before = ze::work_budget().steps;
+            const double residual = residual_of("crt", in, out);
+            seen.emplace_back(residual, ze::work_budget().steps - before);
+        }
+        EXPECT_EQ(seen[1], seen[0]) << ze::py_repr(out);
+        EXPECT_EQ(seen[2], seen[0]) << ze::py_repr(out);
+    }
+}
+
 TEST(Crt, ThroughTheSolver) {
     const ze::Outcome o = solve_json("crt", R"({"residues": "2, 3, 2", "moduli": "3, 5, 7"})");
     EXPECT_EQ(o.outcome, "SOLVED");

@@ -142,6 +142,27 @@ TEST(PrimeCheck, DecidesPrimalityByItsOwnTest) {
     EXPECT_FALSE(prime_check_helper(PyValue(7.0)).ok());
 }
 
+// The uncharged test gives the charged one's verdict and the very steps it
+// charges, for the numbers trial division decides, the first past it,
+// pseudoprimes and primes near 2^32, 10^15 and 2^64.
+TEST(PrimeCheck, UnchargedTestGivesTheVerdictAndStepsOfTheChargedOne) {
+    std::vector<uint64_t> ns;
+    for (uint64_t n = 0; n < 3000; ++n) ns.push_back(n);
+    for (const uint64_t n : {3215031751ull, 4294967291ull, 4294967311ull, 999999999999989ull, 999999999999997ull,
+                             3825123056546413051ull, 18446744073709551557ull, 18446744073709551615ull})
+        ns.push_back(n);
+    for (const uint64_t n : ns) {
+        const uint64_t before = ze::work_budget().steps;
+        const ze::PyResultOf<bool> charged = prime_check_u64(n);
+        const uint64_t steps = ze::work_budget().steps - before;
+        ASSERT_TRUE(charged.ok()) << n;
+        const PrimeCheck64 uncharged = prime_check_u64_uncharged(n);
+        EXPECT_EQ(ze::work_budget().steps - before, steps) << n;
+        EXPECT_EQ(uncharged.prime, charged.value()) << n;
+        EXPECT_EQ(uncharged.steps, steps) << n;
+    }
+}
+
 // The shared fixture of pseudoprimes, Carmichael numbers and numbers around
 // 10^15, 2^32, 2^62, 2^63, 2^64, 10^20 and 2^89; the test is exact below the
 // least strong pseudoprime to the bases 2 to 37.
