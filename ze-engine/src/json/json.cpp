@@ -608,23 +608,45 @@ Value Value::object(Object members) {
     return v;
 }
 
+namespace {
+
+[[maybe_unused]] bool is_number_syntax(std::string_view text) {
+    const NumberScan scan = scan_number(text, 0);
+    return scan.error == nullptr && scan.end == text.size();
+}
+
+}  // namespace
+
 Value Value::number_text(std::string text) {
-    assert(!scan_number(text, 0).error && scan_number(text, 0).end == text.size());
+    assert(is_number_syntax(text));
+    // Whether the number is whole is read here once rather than on every
+    // question (a 300-digit value is shown, explained and checked).
+    bool integer = true;
+    for (const char c : text)
+        if (c == '.' || c == 'e' || c == 'E') {
+            integer = false;
+            break;
+        }
     Value v;
-    v.data_ = NumberText{std::move(text)};
+    v.data_ = NumberText{std::move(text), integer};
     return v;
 }
 
+// A machine integer's digits are number syntax as they stand.
 Value Value::from_int(int64_t n) {
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    return number_text(std::string(buf, end));
+    Value v;
+    v.data_ = NumberText{std::string(buf, end), true};
+    return v;
 }
 
 Value Value::from_uint(uint64_t n) {
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    return number_text(std::string(buf, end));
+    Value v;
+    v.data_ = NumberText{std::string(buf, end), true};
+    return v;
 }
 
 Value Value::from_double(double d) {
@@ -668,12 +690,8 @@ const std::string& Value::number_text() const {
 }
 
 bool Value::is_integer_text() const {
-    // One pass over the digits (find_first_of looks each one up in ".eE"
-    // with a call of its own, which shows on numbers of hundreds of digits).
-    if (!is_number()) return false;
-    for (const char c : number_text())
-        if (c == '.' || c == 'e' || c == 'E') return false;
-    return true;
+    const NumberText* number = std::get_if<NumberText>(&data_);
+    return number != nullptr && number->integer;
 }
 
 std::optional<int64_t> Value::as_int64() const {

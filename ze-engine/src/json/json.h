@@ -96,6 +96,7 @@ private:
     // A distinct type so a number's text never gets confused with a string.
     struct NumberText {
         std::string text;
+        bool integer = false;  // no '.', 'e' or 'E' in the text
         friend bool operator==(const NumberText&, const NumberText&) = default;
     };
     // Alternative order matches Kind.
