@@ -166,7 +166,16 @@ PyResult require_integer_list(const PyValue& value, const PyValue& name, const P
         else if (value.is_list()) entries = value.as_list().items;
         else entries = PY_TRY(ze::py_iter(value));
         integers.reserve(entries.size());
-        for (const PyValue& entry : entries) integers.push_back(PY_TRY(require_integer(entry, name, lower, upper)));
+        for (const PyValue& entry : entries) {
+            // A whole float below 2^63 is the machine integer int() makes of it.
+            if (entry.is_float() && std::isfinite(entry.as_float()) && entry.as_float() == std::trunc(entry.as_float()) &&
+                std::fabs(entry.as_float()) < 0x1p63) {
+                const PyValue whole(static_cast<int64_t>(entry.as_float()));
+                integers.push_back(PY_TRY(require_integer(whole, name, lower, upper)));
+                continue;
+            }
+            integers.push_back(PY_TRY(require_integer(entry, name, lower, upper)));
+        }
     }
 
     // "minterms: allows at most 64 entries, got 65", worded as the input

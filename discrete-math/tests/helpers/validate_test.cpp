@@ -188,6 +188,14 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
         {text("999999999999999999"), 0, none(), "Value: numbers must be at most 1000000000000000 in size"},
         {text("1000000000000000000000"), 0, none(), "Value: numbers must be at most 1000000000000000 in size"},
         {text("1000000000000000, 1"), 0, none(), "list [1000000000000000, 1]"},
+        // Lists of floats: whole ones are their integers, others refused.
+        {ze::py_list_from_vec({PyValue(3.0), PyValue(1e15)}), 0, none(), "list [3, 1000000000000000]"},
+        {ze::py_list_from_vec({PyValue(3.0), PyValue(-0.0)}), 0, none(), "Value: numbers must be at least 1"},
+        {ze::py_list_from_vec({PyValue(2.5)}), 0, none(), "Value: numbers must be a whole number"},
+        {ze::py_list_from_vec({PyValue(std::nan(""))}), 0, none(), "Value: numbers must be a whole number"},
+        {ze::py_list_from_vec({PyValue(HUGE_VAL)}), 0, none(), "Value: numbers must be a whole number"},
+        {ze::py_list_from_vec({PyValue(0x1p63)}), 0, none(), "Value: numbers must be at most 1000000000000000 in size"},
+        {ze::py_list_from_vec({PyValue(1e300)}), 0, none(), "Value: numbers must be at most 1000000000000000 in size"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(typed_outcome(require_integer_list(row.value, "numbers", PyValue(1), limit, PyValue(row.min_count),
@@ -208,6 +216,8 @@ TEST(RequireIntegerList, ChargesATextAsTheSameList) {
     };
     EXPECT_EQ(steps_of(text("3, 4; 5")), steps_of(ze::py_list_from_vec({PyValue(3), PyValue(4), PyValue(5)})));
     EXPECT_EQ(steps_of(text("3, 0, 5")), steps_of(ze::py_list_from_vec({PyValue(3), PyValue(0), PyValue(5)})));
+    EXPECT_EQ(steps_of(ze::py_list_from_vec({PyValue(3.0), PyValue(4.0), PyValue(5.0)})),
+              steps_of(ze::py_list_from_vec({PyValue(3), PyValue(4), PyValue(5)})));
     EXPECT_EQ(steps_of(text("1 2 3 4 5 6")), steps_of(ze::py_list_from_vec({PyValue(1), PyValue(2), PyValue(3),
                                                                              PyValue(4), PyValue(5), PyValue(6)})));
 }
