@@ -25,6 +25,23 @@ struct NumberScan {
     size_t error_at = 0;
 };
 
+// One past the run of digits from `pos`, eight bytes at a time: a value of
+// hundreds of digits is scanned each time it is read or checked.
+size_t digits_end(std::string_view s, size_t pos) {
+    constexpr uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0u;
+    constexpr uint64_t threes = 0x3030303030303030u;
+    constexpr uint64_t sixes = 0x0606060606060606u;
+    while (pos + 8 <= s.size()) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + pos, 8);
+        // Every byte is 0x30..0x39: its high nibble is 3, also after adding 6.
+        if ((word & high_nibbles) != threes || ((word + sixes) & high_nibbles) != threes) break;
+        pos += 8;
+    }
+    while (pos < s.size() && is_digit(s[pos])) ++pos;
+    return pos;
+}
+
 // Scans -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)? from `pos`.
 // Shared by the reader and by the debug check on trusted number text.
 NumberScan scan_number(std::string_view s, size_t pos) {
@@ -35,11 +52,11 @@ NumberScan scan_number(std::string_view s, size_t pos) {
     if (s[pos] == '0') {
         if (digit_at(++pos)) return fail(pos - 1, "leading zero in number");
     } else {
-        while (digit_at(pos)) ++pos;
+        pos = digits_end(s, pos);
     }
     if (pos < s.size() && s[pos] == '.') {
         if (!digit_at(++pos)) return fail(pos, "expected digit after '.'");
-        while (digit_at(pos)) ++pos;
+        pos = digits_end(s, pos);
     }
     if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
         ++pos;

@@ -252,6 +252,8 @@ TEST(JsonNumbers, Accessors) {
         {"-1e-400", false, std::nullopt, -0.0},
         {"0.000001e999999999999999999999", false, std::nullopt, inf},
         {"0e999999999999999999", false, std::nullopt, 0.0},
+        {"-12345678901234567890.123456789", false, std::nullopt, -0x1.56a95319d63e1p+63},
+        {"12345678901234567890e-20", false, std::nullopt, 0x1.f9add3746f65fp-4},
     };
     for (const Case& c : cases) {
         const Value v = must_parse(c.text);
@@ -306,6 +308,13 @@ TEST(JsonParse, Rejections) {
         {"1e", 2, "expected digit in exponent"},
         {"1e+", 3, "expected digit in exponent"},
         {"0x10", 1, "trailing text after value"},
+        // Long digit runs are read eight bytes at a time: a stray byte in
+        // the middle, just past 0x39 or just before 0x30, and at the end.
+        {"123456789012:456", 12, "trailing text after value"},
+        {"1234567890123/56", 13, "trailing text after value"},
+        {"[12345678901234567890?]", 21, "expected ',' or ']'"},
+        {"1234567890.12345678x", 19, "trailing text after value"},
+        {"12345678901234567.e5", 18, "expected digit after '.'"},
         {"NaN", 0, "expected value"},
         {"Infinity", 0, "expected value"},
         {"-Infinity", 1, "expected digit"},
