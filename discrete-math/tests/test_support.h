@@ -127,6 +127,71 @@ inline std::string expect_recorded_solve(const ze::json::Value& rec) {
     return key;
 }
 
+// The JSON value of an outcome, as its text reads.
+inline ze::json::Value outcome_value(const ze::Outcome& o) {
+    const ze::json::Result r = ze::json::parse(ze::outcome_json_text(o));
+    EXPECT_TRUE(r.ok());
+    return r.value;
+}
+
+// The fixture line of one request as the code answers it now: {"key",
+// "inputs", "steps", "outcome", "limited": [{"limit", "outcome", "stderr"},
+// ...]} for each work limit `limits(steps)` gives, each with "overshoot"
+// (how far past the limit the counter went) when asked for.
+template <class Limits>
+ze::json::Value recorded_line(const std::string& key, const std::string& inputs, const Limits& limits,
+                              bool with_overshoot) {
+    using ze::json::Value;
+    const uint64_t before = ze::work_budget().steps;
+    const ze::Outcome o = solve_json(key, inputs);
+    const uint64_t steps = ze::work_budget().steps - before;
+    Value limited = Value::array();
+    for (const uint64_t limit : limits(steps)) {
+        const LimitedSolve s = solve_json_with_work_limit(key, inputs, limit);
+        Value entry = Value::object({{"limit", Value::from_uint(limit)},
+                                     {"outcome", outcome_value(s.outcome)},
+                                     {"stderr", Value::string(s.stderr_text)}});
+        if (with_overshoot) entry.set("overshoot", Value::from_uint(s.overshoot));
+        limited.push_back(std::move(entry));
+    }
+    return Value::object({{"key", Value::string(key)},
+                          {"inputs", ze::json::parse(inputs).value},
+                          {"steps", Value::from_uint(steps)},
+                          {"outcome", outcome_value(o)},
+                          {"limited", std::move(limited)}});
+}
+
+// Compares the line each request gets now, `record(key, inputs)`, with its
+// line in the fixture `fixture` (one JSON object per request, in order),
+// field by field for "steps", "outcome" and "limited", so a failure names
+// what changed. With the environment variable `record_variable` set to a
+// path, writes the lines there instead (to record the fixture anew).
+template <class Record>
+void expect_recorded_lines(const std::vector<std::pair<std::string, std::string>>& cases, const char* fixture,
+                           const char* record_variable, const Record& record) {
+    if (const char* path = std::getenv(record_variable)) {
+        std::ofstream out(path);
+        for (const auto& [key, inputs] : cases) out << ze::json::write(record(key, inputs)) << "\n";
+        return;
+    }
+    std::ifstream in(fixture_path(fixture));
+    ASSERT_TRUE(in) << fixture;
+    std::size_t row = 0;
+    for (std::string line; std::getline(in, line); ++row) {
+        ASSERT_LT(row, cases.size()) << "more recorded lines than requests";
+        const auto& [key, inputs] = cases[row];
+        const ze::json::Result recorded = ze::json::parse(line);
+        ASSERT_TRUE(recorded.ok()) << line.substr(0, 80);
+        ASSERT_EQ(recorded.value.find("key")->as_string(), key) << "line " << row + 1;
+        const ze::json::Value now = record(key, inputs);
+        const std::string label = key + " " + inputs.substr(0, 80);
+        for (const char* field : {"steps", "outcome", "limited"})
+            EXPECT_EQ(ze::json::write(*now.find(field)), ze::json::write(*recorded.value.find(field)))
+                << label << " (" << field << ")";
+    }
+    EXPECT_EQ(row, cases.size());
+}
+
 // ---- Calling the dispatcher's hook -----------------------------------------
 
 inline ze::ProcedureResult hook(std::string_view key, ze::CoercedInput n) { return run_procedure(key, {{"n", n}}); }

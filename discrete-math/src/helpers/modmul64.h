@@ -96,28 +96,27 @@ public:
     uint64_t reduced(uint64_t r) const { return r >= n_ ? r - n_ : r; }
     // base^e for base in Montgomery form; the result is in Montgomery form.
     uint64_t pow(uint64_t base, uint64_t e) const {
-        uint64_t result = one_;
-        while (e != 0) {
-            if (e & 1) result = mul(result, base);
-            base = mul(base, base);
-            e >>= 1;
-        }
-        return result;
+        return square_and_multiply(base, e, [this](uint64_t a, uint64_t b) { return mul(a, b); });
     }
 
     // pow on mul_lazy, the result reduced below n: for n < 2^62, where the
     // products of residues below 2n stay below n·2^64.
     uint64_t pow_lazy(uint64_t base, uint64_t e) const {
-        uint64_t result = one_;
-        while (e != 0) {
-            if (e & 1) result = mul_lazy(result, base);
-            base = mul_lazy(base, base);
-            e >>= 1;
-        }
-        return reduced(result);
+        return reduced(square_and_multiply(base, e, [this](uint64_t a, uint64_t b) { return mul_lazy(a, b); }));
     }
 
 private:
+    template <class Multiply>
+    uint64_t square_and_multiply(uint64_t base, uint64_t e, const Multiply& multiply) const {
+        uint64_t result = one_;
+        while (e != 0) {
+            if (e & 1) result = multiply(result, base);
+            base = multiply(base, base);
+            e >>= 1;
+        }
+        return result;
+    }
+
     // t·2^-64 mod n for t < n·2^64. t - m·n is a multiple of 2^64 when
     // m = t·n^-1 mod 2^64, so the high words alone give the quotient.
     uint64_t reduce(uint128 t) const {

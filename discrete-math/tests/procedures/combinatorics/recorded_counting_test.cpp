@@ -202,55 +202,11 @@ std::vector<uint64_t> limits_for(uint64_t steps) {
     return limits;
 }
 
-Value outcome_value(const ze::Outcome& o) {
-    const ze::json::Result r = ze::json::parse(ze::outcome_json_text(o));
-    EXPECT_TRUE(r.ok());
-    return r.value;
-}
-
 // The fixture line of one request as the code answers it now.
-Value record(const std::string& key, const std::string& inputs) {
-    const uint64_t before = ze::work_budget().steps;
-    const ze::Outcome o = solve_json(key, inputs);
-    const uint64_t steps = ze::work_budget().steps - before;
-    Value limited = Value::array();
-    for (const uint64_t limit : limits_for(steps)) {
-        const LimitedSolve s = solve_json_with_work_limit(key, inputs, limit);
-        limited.push_back(Value::object({{"limit", Value::from_uint(limit)},
-                                         {"outcome", outcome_value(s.outcome)},
-                                         {"stderr", Value::string(s.stderr_text)}}));
-    }
-    return Value::object({{"key", Value::string(key)},
-                          {"inputs", ze::json::parse(inputs).value},
-                          {"steps", Value::from_uint(steps)},
-                          {"outcome", outcome_value(o)},
-                          {"limited", std::move(limited)}});
-}
+Value record(const std::string& key, const std::string& inputs) { return recorded_line(key, inputs, limits_for, false); }
 
 TEST(RecordedSolves, CountingAnswersStepTotalsAndLimitsAreUnchanged) {
-    const auto cases = requests();
-    if (const char* path = std::getenv("RECORD_COUNTING_SOLVES")) {
-        std::ofstream out(path);
-        for (const auto& [key, inputs] : cases) out << ze::json::write(record(key, inputs)) << "\n";
-        return;
-    }
-    std::ifstream in(fixture_path("recorded_counting_solves.jsonl"));
-    ASSERT_TRUE(in) << "recorded_counting_solves.jsonl";
-    std::size_t row = 0;
-    for (std::string line; std::getline(in, line); ++row) {
-        ASSERT_LT(row, cases.size()) << "more recorded lines than requests";
-        const auto& [key, inputs] = cases[row];
-        const ze::json::Result recorded = ze::json::parse(line);
-        ASSERT_TRUE(recorded.ok()) << line.substr(0, 80);
-        ASSERT_EQ(recorded.value.find("key")->as_string(), key) << "line " << row + 1;
-        // Field by field, so a failure names what changed.
-        const Value now = record(key, inputs);
-        const std::string label = key + " " + inputs.substr(0, 80);
-        EXPECT_EQ(ze::json::write(*now.find("steps")), ze::json::write(*recorded.value.find("steps"))) << label;
-        EXPECT_EQ(ze::json::write(*now.find("outcome")), ze::json::write(*recorded.value.find("outcome"))) << label;
-        EXPECT_EQ(ze::json::write(*now.find("limited")), ze::json::write(*recorded.value.find("limited"))) << label;
-    }
-    EXPECT_EQ(row, cases.size());
+    expect_recorded_lines(requests(), "recorded_counting_solves.jsonl", "RECORD_COUNTING_SOLVES", record);
 }
 
 }  // namespace
