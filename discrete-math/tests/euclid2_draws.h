@@ -19,15 +19,6 @@
 
 namespace dm {
 
-inline uint64_t fnv1a(std::string_view text) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (const char c : text) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001B3ull;
-    }
-    return h;
-}
-
 inline std::pair<int64_t, int64_t> draw_multiplicative_order(RandomCases& rng) {
     int64_t n = rng.sized(12);
     int64_t a = rng.signed_sized(15);

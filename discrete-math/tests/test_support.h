@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "fixture_cases.h"
@@ -191,6 +192,18 @@ void expect_recorded_lines(const std::vector<std::pair<std::string, std::string>
     }
     EXPECT_EQ(row, cases.size());
 }
+
+// The 64-bit FNV-1a hash of a text, and the short stand-in for a long text
+// in a fixture made of it: "#" and the hash in sixteen hex digits.
+inline uint64_t fnv1a(std::string_view text) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+inline std::string fnv1a_digest(std::string_view text) { return fmt::format("#{:016x}", fnv1a(text)); }
 
 // ---- Calling the dispatcher's hook -----------------------------------------
 

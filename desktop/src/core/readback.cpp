@@ -262,8 +262,6 @@ class RowSource final : public ze::ExplainSource {
 public:
     RowSource(const std::vector<ValueTriple>& triples, const Value& typed_inputs)
         : triples_(triples), inputs_(typed_inputs.is_object() ? &typed_inputs : nullptr) {}
-    RowSource(const std::vector<ValueTriple>& triples, const TypedInputList& typed_inputs)
-        : triples_(triples), inputs_(nullptr), input_list_(&typed_inputs) {}
     RowSource(const std::vector<ValueTriple>& triples, const RequestTypedInputs& typed_inputs)
         : triples_(triples), inputs_(nullptr), request_inputs_(&typed_inputs) {}
 
@@ -291,16 +289,6 @@ public:
             ze::ExplainEntry out;
             out.value = &typed_.front().second;
             return out;
-        }
-        if (input_list_ != nullptr) {
-            // As the map's entry {"value": value, "unit": ""}: no unit.
-            for (const TypedInput& given : *input_list_)
-                if (given.symbol == name) {
-                    ze::ExplainEntry out;
-                    out.value = &given.value;
-                    return out;
-                }
-            return std::nullopt;
         }
         const Value* entry = inputs_ != nullptr ? inputs_->find(name) : nullptr;
         if (entry == nullptr) return std::nullopt;
@@ -337,7 +325,6 @@ public:
 private:
     const std::vector<ValueTriple>& triples_;
     const Value* inputs_;
-    const TypedInputList* input_list_ = nullptr;
     const RequestTypedInputs* request_inputs_ = nullptr;
     mutable std::forward_list<std::pair<std::string, Value>> typed_;  // the request's inputs typed so far
     mutable std::forward_list<std::string> units_;  // stable places for the entries' unit views
@@ -490,11 +477,6 @@ ComputeResult read_back_outcome_as_is(ze::Outcome& outcome, const ReadBackForm& 
 
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
                               const Value& typed_inputs, double elapsed_ms, std::string request_text) {
-    return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
-}
-
-ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              const TypedInputList& typed_inputs, double elapsed_ms, std::string request_text) {
     return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
 }
 

@@ -47,11 +47,10 @@ ze::json::Value typed_input_value(std::string_view trimmed, std::string_view inp
 // base unit is neither empty nor "1", else "".
 ze::json::Value typed_input_map(const CapabilityForm& form);
 
-// The typed inputs of a request text as a list, for a read-back that only
-// looks them up: each name (a view into the request, which must outlive the
-// list) once, with its typed value. The same entries as the typed input map
-// (typed_request_inputs), whose units are all empty, without an object per
-// entry.
+// The typed inputs of a request text as a list: each name (a view into the
+// request, which must outlive the list) once, with its typed value. The
+// entries of the typed input map (typed_request_inputs), whose units are all
+// empty.
 struct TypedInput {
     std::string_view symbol;
     ze::json::Value value;
@@ -112,11 +111,9 @@ ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& 
 // is as it was at the end, also when this throws.
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
                               const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
-// The same with the typed inputs as a list; the result is the one of the
-// typed input map with the same entries and empty units.
-ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              const TypedInputList& typed_inputs, double elapsed_ms, std::string request_text);
-// The same with the typed inputs of a request, typed as they are read.
+// The same with the typed inputs of a request, typed as they are read; the
+// result is the one of the typed input map of the same request
+// (typed_request_inputs, whose units are all empty).
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
                               const RequestTypedInputs& typed_inputs, double elapsed_ms, std::string request_text);
 

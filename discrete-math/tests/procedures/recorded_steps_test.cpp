@@ -16,20 +16,11 @@
 namespace dm {
 namespace {
 
-std::string fnv1a(const std::string& s) {
-    uint64_t h = 14695981039346656037ull;
-    for (const unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return fmt::format("#{:016x}", h);
-}
-
 // The values text, or its hash when longer than 120 bytes.
 std::string answer_text(const ze::Outcome& o) {
     if (o.outcome != "SOLVED") return o.outcome + ": " + o.message;
     const std::string v = values_text(o);
-    return v.size() > 120 ? fnv1a(v) : v;
+    return v.size() > 120 ? fnv1a_digest(v) : v;
 }
 
 // The edges of K_n over the names 1..n, as the text a user types.

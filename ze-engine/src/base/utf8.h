@@ -3,10 +3,24 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace ze {
+
+// The length of the run of ASCII bytes at the start of `s`, looked at eight
+// bytes at a time: most texts are plain ASCII throughout.
+inline std::size_t ascii_prefix_length(std::string_view s) {
+    std::size_t at = 0;
+    for (; at + 8 <= s.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + at, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+    }
+    while (at < s.size() && static_cast<unsigned char>(s[at]) < 0x80) ++at;
+    return at;
+}
 
 // Appends the UTF-8 encoding of a Unicode scalar value.
 inline void append_utf8(std::string& out, uint32_t cp) {

@@ -431,19 +431,8 @@ namespace {
 
 bool reads_back_as_text(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
-        // Eight ASCII bytes at a time: most texts are plain ASCII.
-        if (s.size() - i >= 8) {
-            uint64_t word;
-            std::memcpy(&word, s.data() + i, 8);
-            if ((word & 0x8080808080808080u) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+        i += ascii_prefix_length(s.substr(i));
+        if (i == s.size()) break;
         const size_t len = utf8_sequence_length(s.substr(i));
         if (len == 0) return false;
         i += len;

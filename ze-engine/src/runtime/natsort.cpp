@@ -59,10 +59,35 @@ bool natural_less(const PyValue& a, const PyValue& b, std::optional<PyError>& er
     return compare_keys(ka.value(), kb.value()) < 0;
 }
 
+namespace {
+
+// Bottom-up merge sort of `items`: stable, and safe with a comparison that
+// fails (answers false) on some pairs, where std::stable_sort's requirement
+// of a strict weak order would not hold. A merge takes from the right run
+// only when it is strictly before: ties keep the left (earlier) item first.
+template <class T, class Less>
+void merge_sort(std::vector<T>& items, const Less& less) {
+    const std::size_t n = items.size();
+    std::vector<T> buffer(n);
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+            const std::size_t mid = std::min(lo + width, n);
+            const std::size_t hi = std::min(lo + 2 * width, n);
+            std::size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) {
+                if (less(items[j], items[i])) buffer[k++] = std::move(items[j++]);
+                else buffer[k++] = std::move(items[i++]);
+            }
+            while (i < mid) buffer[k++] = std::move(items[i++]);
+            while (j < hi) buffer[k++] = std::move(items[j++]);
+        }
+        items.swap(buffer);
+    }
+}
+
+}  // namespace
+
 void natural_sort(std::vector<PyValue>& v, std::optional<PyError>& error_slot) {
-    // Bottom-up merge sort: stable, and safe with a comparison that fails
-    // (answers false) on some pairs, where std::stable_sort's requirement of a
-    // strict weak order would not hold.
     const std::size_t n = v.size();
     // When every key can be made, each is made once and the same merges run
     // on the positions: the same comparisons give the same order.
@@ -74,45 +99,16 @@ void natural_sort(std::vector<PyValue>& v, std::optional<PyError>& error_slot) {
         keys.push_back(std::move(k).value());
     }
     if (keys.size() == n) {
-        std::vector<std::size_t> at(n), spare(n);
+        std::vector<std::size_t> at(n);
         for (std::size_t i = 0; i < n; ++i) at[i] = i;
-        for (std::size_t width = 1; width < n; width *= 2) {
-            for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-                const std::size_t mid = std::min(lo + width, n);
-                const std::size_t hi = std::min(lo + 2 * width, n);
-                std::size_t i = lo, j = mid, k = lo;
-                while (i < mid && j < hi) {
-                    if (compare_keys(keys[at[j]], keys[at[i]]) < 0) spare[k++] = at[j++];
-                    else spare[k++] = at[i++];
-                }
-                while (i < mid) spare[k++] = at[i++];
-                while (j < hi) spare[k++] = at[j++];
-            }
-            at.swap(spare);
-        }
+        merge_sort(at, [&](std::size_t a, std::size_t b) { return compare_keys(keys[a], keys[b]) < 0; });
         std::vector<PyValue> sorted;
         sorted.reserve(n);
         for (const std::size_t i : at) sorted.push_back(std::move(v[i]));
         v.swap(sorted);
         return;
     }
-    std::vector<PyValue> buffer(n);
-    for (std::size_t width = 1; width < n; width *= 2) {
-        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-            const std::size_t mid = std::min(lo + width, n);
-            const std::size_t hi = std::min(lo + 2 * width, n);
-            std::size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) {
-                // Take from the right run only when strictly before: ties keep
-                // the left (earlier) value first.
-                if (natural_less(v[j], v[i], error_slot)) buffer[k++] = std::move(v[j++]);
-                else buffer[k++] = std::move(v[i++]);
-            }
-            while (i < mid) buffer[k++] = std::move(v[i++]);
-            while (j < hi) buffer[k++] = std::move(v[j++]);
-        }
-        v.swap(buffer);
-    }
+    merge_sort(v, [&](const PyValue& a, const PyValue& b) { return natural_less(a, b, error_slot); });
 }
 
 }  // namespace ze

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <optional>
 
@@ -61,15 +60,8 @@ std::string lower_text(std::string_view text) {
 }
 
 size_t char_count(std::string_view text) {
-    // Plain ASCII, most texts, counts one character a byte: eight bytes are
-    // looked at in one go.
-    size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        if ((word & 0x8080808080808080u) != 0) break;
-    }
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    // Plain ASCII, most texts, counts one character a byte.
+    const size_t at = ascii_prefix_length(text);
     if (at == text.size()) return text.size();
     size_t n = at;
     for (size_t i = at; i < text.size();) {

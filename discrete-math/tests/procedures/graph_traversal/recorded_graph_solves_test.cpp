@@ -29,17 +29,8 @@ namespace {
 
 using ze::json::Value;
 
-std::string fnv1a(const std::string& s) {
-    uint64_t h = 14695981039346656037ull;
-    for (const unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return fmt::format("#{:016x}", h);
-}
-
 // The outcome's JSON text, or its hash when longer than 4000 bytes.
-std::string kept(const std::string& text) { return text.size() > 4000 ? "\"" + fnv1a(text) + "\"" : text; }
+std::string kept(const std::string& text) { return text.size() > 4000 ? "\"" + fnv1a_digest(text) + "\"" : text; }
 
 // ---- Graphs as the text a user types ----------------------------------------
 
@@ -195,7 +186,7 @@ std::string record_line(const Case& c) {
                                kept(ze::outcome_json_text(s.outcome)), quoted(s.stderr_text));
     }
     return fmt::format("{{\"key\":{},\"inputs\":{},\"steps\":{},\"outcome\":{},\"limited\":[{}]}}", quoted(c.key),
-                       quoted(c.inputs.size() > 200 ? fnv1a(c.inputs) : c.inputs), steps,
+                       quoted(c.inputs.size() > 200 ? fnv1a_digest(c.inputs) : c.inputs), steps,
                        kept(ze::outcome_json_text(o)), limited);
 }
 
