@@ -23,6 +23,7 @@ struct NumberScan {
     size_t end = 0;               // one past the number
     const char* error = nullptr;  // set when the text is not a number
     size_t error_at = 0;
+    bool integer = true;          // no fraction and no exponent
 };
 
 // One past the run of digits from `pos`, eight bytes at a time: a value of
@@ -46,7 +47,8 @@ size_t digits_end(std::string_view s, size_t pos) {
 // Shared by the reader and by the debug check on trusted number text.
 NumberScan scan_number(std::string_view s, size_t pos) {
     auto digit_at = [&](size_t i) { return i < s.size() && is_digit(s[i]); };
-    auto fail = [](size_t at, const char* message) { return NumberScan{0, message, at}; };
+    auto fail = [](size_t at, const char* message) { return NumberScan{0, message, at, false}; };
+    bool integer = true;
     if (pos < s.size() && s[pos] == '-') ++pos;
     if (!digit_at(pos)) return fail(pos, "expected digit");
     if (s[pos] == '0') {
@@ -55,16 +57,18 @@ NumberScan scan_number(std::string_view s, size_t pos) {
         pos = digits_end(s, pos);
     }
     if (pos < s.size() && s[pos] == '.') {
+        integer = false;
         if (!digit_at(++pos)) return fail(pos, "expected digit after '.'");
         pos = digits_end(s, pos);
     }
     if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
+        integer = false;
         ++pos;
         if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) ++pos;
         if (!digit_at(pos)) return fail(pos, "expected digit in exponent");
         while (digit_at(pos)) ++pos;
     }
-    return NumberScan{pos, nullptr, 0};
+    return NumberScan{pos, nullptr, 0, integer};
 }
 
 
@@ -124,6 +128,36 @@ size_t utf8_sequence_length(std::string_view s) {
 }
 
 
+// True when none of the eight bytes of `word` ends a plain run of a string:
+// no '"', no '\\', no control character and no byte of a multi-byte
+// character. A zero byte of x shows in (x - 0x01..) & ~x & 0x80..; a byte
+// below 0x20 in (x - 0x20..) & ~x & 0x80.. (exact as a whole-word test).
+bool plain_string_word(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t highs = 0x8080808080808080u;
+    const auto has_zero = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    const uint64_t quote = has_zero(word ^ (ones * '"'));
+    const uint64_t backslash = has_zero(word ^ (ones * '\\'));
+    const uint64_t control = (word - ones * 0x20) & ~word & highs;
+    return (quote | backslash | control | (word & highs)) == 0;
+}
+
+}  // namespace
+
+// The reader's way into a value: it fills each value where it will stay,
+// instead of building it aside and moving it in.
+struct ValueBuilder {
+    static std::string& string(Value& v) { return v.data_.emplace<std::string>(); }
+    static Array& array(Value& v) { return v.data_.emplace<Array>(); }
+    static Object& object(Value& v) { return v.data_.emplace<Object>(); }
+    static void boolean(Value& v, bool b) { v.data_.emplace<bool>(b); }
+    static void number(Value& v, std::string_view text, bool integer) {
+        v.data_.emplace<Value::NumberText>(Value::NumberText{std::string(text), integer});
+    }
+};
+
+namespace {
+
 class Parser {
 public:
     Parser(std::string_view in, const ParseOptions& options) : in_(in), options_(options) {}
@@ -169,29 +203,32 @@ private:
             ++pos_;
     }
 
-    bool parse_literal(std::string_view word, Value value, Value& out) {
-        if (in_.substr(pos_, word.size()) != word) return fail(pos_, "expected value");
+    bool expect_word(std::string_view word) {
+        if (in_.size() - pos_ < word.size()) return fail(pos_, "expected value");
+        for (size_t i = 0; i < word.size(); ++i)
+            if (in_[pos_ + i] != word[i]) return fail(pos_, "expected value");
         pos_ += word.size();
-        out = std::move(value);
         return true;
     }
 
-    // `depth` counts the containers enclosing this value.
+    // `depth` counts the containers enclosing this value; `out` is null and
+    // receives the value in place.
     bool parse_value(Value& out, int depth) {
         if (offsets_ && peek() != -1) offsets_->push_back(pos_);
         switch (peek()) {
             case -1: return fail(pos_, "unexpected end of input");
             case '{': return parse_object(out, depth + 1);
             case '[': return parse_array(out, depth + 1);
-            case '"': {
-                std::string s;
-                if (!parse_string(s)) return false;
-                out = Value::string(std::move(s));
+            case '"': return parse_string(ValueBuilder::string(out));
+            case 't':
+                if (!expect_word("true")) return false;
+                ValueBuilder::boolean(out, true);
                 return true;
-            }
-            case 't': return parse_literal("true", Value::boolean(true), out);
-            case 'f': return parse_literal("false", Value::boolean(false), out);
-            case 'n': return parse_literal("null", Value(), out);
+            case 'f':
+                if (!expect_word("false")) return false;
+                ValueBuilder::boolean(out, false);
+                return true;
+            case 'n': return expect_word("null");
             default:
                 if (peek() == '-' || is_digit(peek())) return parse_number(out);
                 return fail(pos_, "expected value");
@@ -201,7 +238,7 @@ private:
     bool parse_number(Value& out) {
         const NumberScan scan = scan_number(in_, pos_);
         if (scan.error) return fail(scan.error_at, scan.error);
-        out = Value::number_text(std::string(in_.substr(pos_, scan.end - pos_)));
+        ValueBuilder::number(out, in_.substr(pos_, scan.end - pos_), scan.integer);
         pos_ = scan.end;
         return true;
     }
@@ -254,17 +291,31 @@ private:
         return true;
     }
 
+    // The end of the run of plain ASCII from pos_: eight bytes at a time,
+    // then byte by byte.
+    size_t plain_run_end() const {
+        size_t at = pos_;
+        while (at + 8 <= in_.size()) {
+            uint64_t word;
+            std::memcpy(&word, in_.data() + at, 8);
+            if (!plain_string_word(word)) break;
+            at += 8;
+        }
+        while (at < in_.size()) {
+            const auto c = static_cast<unsigned char>(in_[at]);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+            ++at;
+        }
+        return at;
+    }
+
     bool parse_string(std::string& out) {
         const size_t start = pos_++;  // the opening quote
         while (true) {
             // Copy a run of plain ASCII in one go.
             const size_t run = pos_;
-            while (pos_ < in_.size()) {
-                const auto c = static_cast<unsigned char>(in_[pos_]);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-                ++pos_;
-            }
-            out.append(in_.substr(run, pos_ - run));
+            pos_ = plain_run_end();
+            out.append(in_.data() + run, pos_ - run);
 
             const int c = peek();
             if (c == -1) return fail(start, "unterminated string");
@@ -289,11 +340,10 @@ private:
     bool parse_array(Value& out, int depth) {
         if (depth > max_nesting_depth) return fail(pos_, "nesting too deep");
         ++pos_;  // '['
-        Array items;
+        Array& items = ValueBuilder::array(out);
         skip_whitespace();
         if (peek() == ']') {
             ++pos_;
-            out = Value::array(std::move(items));
             return true;
         }
         while (true) {
@@ -311,7 +361,6 @@ private:
             skip_whitespace();
             if (peek() == ']') return fail(comma, "trailing comma");
         }
-        out = Value::array(std::move(items));
         return true;
     }
 
@@ -347,25 +396,30 @@ private:
     bool parse_object(Value& out, int depth) {
         if (depth > max_nesting_depth) return fail(pos_, "nesting too deep");
         ++pos_;  // '{'
-        Object members;
+        Object& members = ValueBuilder::object(out);
         // Repeated keys are found by a linear scan while the object is small;
         // past that a hash index keeps input with many keys from going quadratic.
         constexpr size_t linear_limit = 16;
-        std::unordered_map<std::string, size_t> index;
-        auto position_of = [&](const std::string& key) -> std::optional<size_t> {
-            if (members.size() <= linear_limit) {
-                for (size_t i = 0; i < members.size(); ++i)
-                    if (members[i].first == key) return i;
+        std::optional<std::unordered_map<std::string, size_t>> index;
+        // The earlier member named as the last one, if any.
+        auto repeat_of_last = [&]() -> std::optional<size_t> {
+            const std::string& key = members.back().first;
+            const size_t earlier = members.size() - 1;
+            if (!index) {
+                // Names of one length mostly differ in their first byte.
+                for (size_t i = 0; i < earlier; ++i) {
+                    const std::string& name = members[i].first;
+                    if (name.size() == key.size() && (key.empty() || name[0] == key[0]) && name == key) return i;
+                }
                 return std::nullopt;
             }
-            const auto it = index.find(key);
-            return it == index.end() ? std::nullopt : std::optional<size_t>(it->second);
+            const auto it = index->find(key);
+            return it == index->end() ? std::nullopt : std::optional<size_t>(it->second);
         };
 
         skip_whitespace();
         if (peek() == '}') {
             ++pos_;
-            out = Value::object(std::move(members));
             return true;
         }
         // The object at the top (a request, an outcome) and the objects that
@@ -376,25 +430,30 @@ private:
         if (depth == 1 || (depth == 2 && top_is_object_)) members.reserve(4);
         while (true) {
             if (peek() != '"') return fail(pos_, "expected string key");
-            std::string key;
-            if (!parse_string(key)) return false;
+            // The member is read where it stays; a repeated name gives its
+            // value to the earlier member and is dropped.
+            members.emplace_back();
+            if (!parse_string(members.back().first)) return false;
             skip_whitespace();
             if (peek() != ':') return fail(pos_, "expected ':'");
             ++pos_;
             skip_whitespace();
-            Value value;
-            if (!parse_value(value, depth)) return false;
-
-            if (options_.keep_repeated_members) {
-                members.emplace_back(std::move(key), std::move(value));
-            } else if (const auto at = position_of(key)) {
-                members[*at].second = std::move(value);
+            const std::optional<size_t> earlier =
+                options_.keep_repeated_members ? std::nullopt : repeat_of_last();
+            if (earlier) {
+                Value value;
+                if (!parse_value(value, depth)) return false;
+                members.pop_back();
+                members[*earlier].second = std::move(value);
             } else {
-                members.emplace_back(std::move(key), std::move(value));
-                if (members.size() == linear_limit + 1) {
-                    for (size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
-                } else if (members.size() > linear_limit + 1) {
-                    index.emplace(members.back().first, members.size() - 1);
+                if (!parse_value(members.back().second, depth)) return false;
+                if (!options_.keep_repeated_members) {
+                    if (members.size() == linear_limit + 1) {
+                        index.emplace();
+                        for (size_t i = 0; i < members.size(); ++i) index->emplace(members[i].first, i);
+                    } else if (index) {
+                        index->emplace(members.back().first, members.size() - 1);
+                    }
                 }
             }
 
@@ -408,7 +467,6 @@ private:
             skip_whitespace();
             if (peek() == '}') return fail(comma, "trailing comma");
         }
-        out = Value::object(std::move(members));
         return true;
     }
 };

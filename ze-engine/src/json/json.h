@@ -101,6 +101,8 @@ private:
     };
     // Alternative order matches Kind.
     std::variant<std::monostate, bool, NumberText, std::string, Array, Object> data_;
+
+    friend struct ValueBuilder;  // the reader, which fills values in place
 };
 
 struct ParseError {

@@ -414,6 +414,51 @@ TEST(JsonParse, Utf8BoundariesAccepted) {
     }
 }
 
+// A string's plain ASCII is read eight bytes at a time: whatever ends or
+// breaks a run (the closing quote, an escape, a control character, a byte of
+// a multi-byte character, a stray continuation byte) is met at every place
+// in a word and after whole words of plain text.
+TEST(JsonParse, StringRunsEndAtEveryPlace) {
+    struct Case {
+        std::string_view inner;  // after the plain text, before the closing quote
+        std::string_view read;   // the string read, or empty for a rejection
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"\\n", "\n", ""},
+        {"\\u00e9", "\xC3\xA9", ""},
+        {"\xC3\xA9", "\xC3\xA9", ""},
+        {"\x7F", "\x7F", ""},
+        {" ~!", " ~!", ""},
+        {"\x01", "", "control character in string"},
+        {"\x1F", "", "control character in string"},
+        {"\x80", "", "invalid UTF-8 in string"},
+        {"\xFF", "", "invalid UTF-8 in string"},
+        {"\\x", "", "invalid escape"},
+    };
+    for (size_t plain = 0; plain <= 17; ++plain) {
+        const std::string before(plain, 'a');
+        for (const Case& c : cases) {
+            const std::string input = "\"" + before + std::string(c.inner) + "\"";
+            const ze::json::Result r = parse(input);
+            if (c.message.empty()) {
+                ASSERT_TRUE(r.ok()) << plain << " then " << c.inner;
+                EXPECT_EQ(r.value.as_string(), before + std::string(c.read)) << plain << " then " << c.inner;
+            } else {
+                ASSERT_FALSE(r.ok()) << plain << " then " << c.inner;
+                EXPECT_EQ(r.error->message, c.message) << plain << " then " << c.inner;
+                EXPECT_EQ(r.error->offset, 1 + plain) << plain << " then " << c.inner;
+            }
+        }
+        // Unterminated after the plain text.
+        const ze::json::Result open = parse("\"" + before);
+        ASSERT_FALSE(open.ok());
+        EXPECT_EQ(open.error->message, "unterminated string");
+        EXPECT_EQ(open.error->offset, 0u);
+    }
+}
+
 // Expected text from CPython: json.dumps(s, ensure_ascii=False).
 TEST(JsonWrite, EscapesOnlyWhatItMust) {
     std::string s;
