@@ -64,12 +64,20 @@ struct SolvedRequest {
     uint64_t steps = 0;
 };
 
+// The request text the slot held last, kept for its storage: the next
+// solved request's text is copied into it rather than into a fresh one.
+std::string& spare_request_text() {
+    thread_local std::string spare;
+    return spare;
+}
+
 SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
     SolvedRequest solved;
     // The outcome this thread kept last lends its storage to this solve,
     // which replaces every part of it; the slot is emptied meanwhile.
     if (std::optional<ze::LastSolved>& slot = ze::last_solved_slot()) {
         solved.outcome = std::move(slot->outcome);
+        spare_request_text() = std::move(slot->request_text);
         slot.reset();
     }
     const ze::RequestInputs inputs = request_input_list(request);
@@ -93,10 +101,13 @@ SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
 // terms is not held twice.
 void keep_for_figures(SolvedRequest& solved, std::string_view request_text) {
     std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
-    if (solved.outcome.outcome == "SOLVED")
-        slot.emplace(std::move(solved.outcome), std::string(request_text), solved.steps);
-    else
+    if (solved.outcome.outcome == "SOLVED") {
+        std::string& text = spare_request_text();
+        text.assign(request_text);
+        slot.emplace(std::move(solved.outcome), std::move(text), solved.steps);
+    } else {
         slot.reset();
+    }
 }
 
 // Reading the request, solving it, keeping a solved outcome for the figures
@@ -116,14 +127,6 @@ std::string solve_to_text(const ze::Model& model, std::string_view request_text)
     }
     keep_for_figures(solved, request_text);
     return text;
-}
-
-// The text without its white space at both ends; a text that starts and
-// ends with a visible ASCII character (no white space) is taken as it is.
-std::string_view trimmed_text(std::string_view text) {
-    const auto visible = [](char c) { return c > ' ' && c < '\x7f'; };
-    if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
-    return ze::strip_white_space(text);
 }
 
 // The typed input map of a typed input list: each entry {"value", "unit": ""}.
@@ -365,7 +368,7 @@ TypedInputList typed_request_input_list(std::span<const FormField> fields, const
             }
         Value value;
         if (given.is_string()) {
-            const std::string_view trimmed = trimmed_text(given.as_string());
+            const std::string_view trimmed = ze::strip_white_space(given.as_string());
             if (trimmed.empty()) return;
             value = typed_input_value(trimmed, input_type);
         } else {

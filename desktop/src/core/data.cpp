@@ -268,8 +268,8 @@ bool read_value(TypedReader& r, const Value& v, std::vector<T>& out) {
 }
 
 // A repeated key keeps the later value.
-template <class T>
-bool read_value(TypedReader& r, const Value& v, std::unordered_map<std::string, T>& out) {
+template <class T, class Hash, class Equal>
+bool read_value(TypedReader& r, const Value& v, std::unordered_map<std::string, T, Hash, Equal>& out) {
     if (!v.is_object()) return wrong_kind(r, v, "a map");
     out.clear();
     out.reserve(v.size());
@@ -446,12 +446,12 @@ DocumentRead<std::vector<IndexModel>> read_catalogue(std::string_view text) {
 }
 
 const CapData* ModelData::find_cap(std::string_view key) const {
-    const auto it = caps.find(std::string(key));
+    const auto it = caps.find(key);
     return it == caps.end() ? nullptr : &it->second;
 }
 
 const Explain* ModelData::find_explain(std::string_view key) const {
-    const auto it = explain.find(std::string(key));
+    const auto it = explain.find(key);
     return it == explain.end() ? nullptr : &it->second;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,15 @@ struct Explain {
     std::optional<std::string> short_text;
 };
 
+// Hashes a text however it is held, so a map keyed by std::string can be
+// searched with a string_view without making a string of it first.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <class T>
+using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
 // One capability data document. Fields in declaration order: id, dist,
 // display, version, caps, explain; id, display and caps are required.
 struct ModelData {
@@ -81,8 +91,8 @@ struct ModelData {
     std::string dist;
     std::string display;
     std::string version;
-    std::unordered_map<std::string, CapData> caps;
-    std::unordered_map<std::string, Explain> explain;
+    TextMap<CapData> caps;
+    TextMap<Explain> explain;
 
     const CapData* find_cap(std::string_view key) const;
     const Explain* find_explain(std::string_view key) const;

@@ -95,6 +95,10 @@ std::string to_chars_text(double x, std::chars_format form, uint64_t decimals) {
 }  // namespace
 
 std::string_view strip_white_space(std::string_view s) {
+    // Most texts start and end with a visible ASCII character, which is no
+    // white space: nothing to decode.
+    const auto visible = [](char c) { return c > ' ' && c < '\x7f'; };
+    if (!s.empty() && visible(s.front()) && visible(s.back())) return s;
     // Front: decode forwards.
     std::size_t start = 0;
     while (start < s.size()) {

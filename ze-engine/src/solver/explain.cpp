@@ -1,6 +1,8 @@
 #include "solver/explain.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <forward_list>
 #include <system_error>
@@ -196,42 +198,98 @@ std::optional<std::string> explain(std::string_view template_text, const json::V
     return explain(template_text, DataSource(data));
 }
 
-std::optional<std::string> explain(std::string_view template_text, const ExplainSource& source) {
-    std::string out;
-    out.reserve(template_text.size() + 32);
-    bool complete = true;
+namespace {
+
+// A template cut into its literal runs and placeholders once: the same few
+// templates are filled on every solve. Offsets point into `text`.
+struct CutTemplate {
+    struct Piece {
+        size_t literal_begin = 0;
+        size_t literal_length = 0;
+        bool placeholder = false;  // a placeholder follows the literal run
+        ExplainKind kind = ExplainKind::In;
+        size_t name_begin = 0;
+        size_t name_length = 0;
+    };
+    std::string text;
+    const char* source = nullptr;  // where the text was read from last
+    std::vector<Piece> pieces;
+};
+
+void cut_template(CutTemplate& cut, std::string_view template_text) {
+    cut.text.assign(template_text);
+    cut.source = template_text.data();
+    cut.pieces.clear();
+    const std::string_view text = cut.text;
+    CutTemplate::Piece piece;
     size_t pos = 0;
-    while (pos < template_text.size()) {
-        const size_t brace = template_text.find('{', pos);
+    while (pos < text.size()) {
+        const size_t brace = text.find('{', pos);
         if (brace == std::string_view::npos) {
-            out.append(template_text.substr(pos));
+            piece.literal_length += text.size() - pos;
             break;
         }
-        out.append(template_text.substr(pos, brace - pos));
-        const std::optional<PlaceholderView> ph = placeholder_view(template_text.substr(brace + 1));
+        piece.literal_length += brace - pos;
+        const std::optional<PlaceholderView> ph = placeholder_view(text.substr(brace + 1));
         if (!ph) {
-            out += '{';
+            // A brace that opens no placeholder is part of the literal run.
+            piece.literal_length += 1;
             pos = brace + 1;
             continue;
         }
+        piece.placeholder = true;
+        piece.kind = ph->kind;
+        piece.name_begin = static_cast<size_t>(ph->name.data() - text.data());
+        piece.name_length = ph->name.size();
+        cut.pieces.push_back(piece);
         pos = brace + 1 + ph->length;
-        // Every placeholder is still read after a failure, so the scan stays
-        // aligned; only the result is dropped at the end.
+        piece = CutTemplate::Piece{};
+        piece.literal_begin = pos;
+    }
+    if (piece.literal_length > 0) cut.pieces.push_back(piece);
+}
+
+// This thread's cut templates, a few places chosen by where the template
+// lies; a place is cut again when its text differs.
+const CutTemplate& cut_of(std::string_view template_text) {
+    constexpr size_t kPlaces = 16;
+    thread_local std::array<CutTemplate, kPlaces> places;
+    const auto where = reinterpret_cast<uintptr_t>(template_text.data());
+    CutTemplate& cut = places[(where >> 4) % kPlaces];
+    if (cut.source != template_text.data() || std::string_view(cut.text) != template_text)
+        cut_template(cut, template_text);
+    return cut;
+}
+
+}  // namespace
+
+std::optional<std::string> explain(std::string_view template_text, const ExplainSource& source) {
+    const CutTemplate& cut = cut_of(template_text);
+    const std::string_view text = cut.text;
+    std::string out;
+    out.reserve(text.size() + 32);
+    bool complete = true;
+    for (const CutTemplate::Piece& piece : cut.pieces) {
+        out.append(text.substr(piece.literal_begin, piece.literal_length));
+        if (!piece.placeholder) continue;
+        const std::string_view name = text.substr(piece.name_begin, piece.name_length);
+        // Every placeholder is still read after a failure; only the result
+        // is dropped at the end.
         std::optional<ExplainEntry> entry;
-        switch (ph->kind) {
-            case ExplainKind::In: entry = source.input(ph->name); break;
-            case ExplainKind::Out: entry = source.output(ph->name); break;
+        switch (piece.kind) {
+            case ExplainKind::In: entry = source.input(name); break;
+            case ExplainKind::Out: entry = source.output(name); break;
             case ExplainKind::Val:
             case ExplainKind::Unit:
-                entry = source.output(ph->name);
-                if (!entry) entry = source.input(ph->name);
+                entry = source.output(name);
+                if (!entry) entry = source.input(name);
                 break;
         }
         if (!entry || !entry->usable) {
             complete = false;
             continue;
         }
-        if (ph->kind == ExplainKind::Unit) {
+        if (piece.kind == ExplainKind::Unit) {
             if (entry->unit) out += *entry->unit;
             else complete = false;
             continue;
@@ -239,13 +297,13 @@ std::optional<std::string> explain(std::string_view template_text, const Explain
         if (entry->shown) {
             out += *entry->shown;
         } else {
-            const std::optional<std::string> text =
+            const std::optional<std::string> value_text =
                 entry->value ? format_explain_value(*entry->value) : std::nullopt;
-            if (!text) {
+            if (!value_text) {
                 complete = false;
                 continue;
             }
-            out += *text;
+            out += *value_text;
         }
         if (entry->unit) {
             out += ' ';

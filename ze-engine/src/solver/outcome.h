@@ -129,7 +129,7 @@ struct LastSolved {
     std::string request_text;  // the compute request, a JSON object, as it came
     uint64_t steps = 0;
 
-    LastSolved(Outcome solved, std::string text, uint64_t solve_steps)
+    LastSolved(Outcome&& solved, std::string&& text, uint64_t solve_steps)
         : outcome(std::move(solved)), request_text(std::move(text)), steps(solve_steps) {}
 
     // request_key of the request.

@@ -67,6 +67,26 @@ TEST(Explain, FillsTemplates) {
     for (const Row& r : rows) EXPECT_EQ(shown(explain(r.tmpl, doc(r.data))), r.expected) << r.tmpl << " | " << r.data;
 }
 
+// Templates are cut into pieces once per thread and place; a template
+// whose text changes where it lies, or another template at the same place,
+// is read as it now stands.
+TEST(Explain, TemplateRewrittenInPlaceReadsAsItNowStands) {
+    const json::Value data = doc(R"({"inputs": {"n": {"value": 5}, "m": {"value": 7}}})");
+    std::string tmpl = "n is {in:n}, m is {in:m}.";
+    tmpl.reserve(64);
+    EXPECT_EQ(shown(explain(tmpl, data)), "n is 5, m is 7.");
+    const char* place = tmpl.data();
+    tmpl.replace(tmpl.find("{in:m}"), 6, "{in:n}");
+    ASSERT_EQ(tmpl.data(), place);
+    EXPECT_EQ(shown(explain(tmpl, data)), "n is 5, m is 5.");
+    tmpl = "{n} and {in:m}";  // same length class, same storage
+    ASSERT_EQ(tmpl.data(), place);
+    EXPECT_EQ(shown(explain(tmpl, data)), "{n} and 7");
+    tmpl = "n is {in:n}, m is {in:m}.";
+    EXPECT_EQ(shown(explain(tmpl, data)), "n is 5, m is 7.");
+    EXPECT_EQ(shown(explain(std::string_view(tmpl).substr(0, 11), data)), "n is 5");
+}
+
 TEST(Explain, Placeholder) {
     struct Row {
         const char* after_brace;
