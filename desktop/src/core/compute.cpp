@@ -64,6 +64,31 @@ struct SolvedRequest {
     uint64_t steps = 0;
 };
 
+// Appends the input list of a request object (see request_input_list).
+void append_request_inputs(ze::RequestInputs& list, const Value& request, size_t limit) {
+    const Value* inputs = request.find("inputs");
+    if (inputs == nullptr) return;
+    list.reserve(std::min(inputs->size(), limit));
+    if (inputs->is_object()) {
+        for (const auto& [name, value] : inputs->as_object()) {
+            if (list.size() >= limit) break;
+            list.emplace_back(name, ze::input_value_from_json(value));
+        }
+    } else if (inputs->is_array()) {
+        for (const Value& item : inputs->as_array()) {
+            if (list.size() >= limit) break;
+            std::string name;
+            Value value;
+            if (item.is_array()) {
+                const ze::json::Array& pair = item.as_array();
+                if (!pair.empty() && pair[0].is_string()) name = pair[0].as_string();
+                if (pair.size() >= 2) value = pair[1];
+            }
+            list.emplace_back(std::move(name), ze::input_value_from_json(value));
+        }
+    }
+}
+
 // The request text the slot held last, kept for its storage: the next
 // solved request's text is copied into it rather than into a fresh one.
 std::string& spare_request_text() {
@@ -80,7 +105,18 @@ SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
         spare_request_text() = std::move(slot->request_text);
         slot.reset();
     }
-    const ze::RequestInputs inputs = request_input_list(request);
+    // The input list of this thread's last request lends its storage; a long
+    // one is not kept past its solve.
+    thread_local ze::RequestInputs inputs;
+    inputs.clear();
+    append_request_inputs(inputs, request, std::numeric_limits<size_t>::max());
+    struct Release {
+        ze::RequestInputs& list;
+        ~Release() {
+            list.clear();
+            if (list.capacity() > 64) ze::RequestInputs().swap(list);
+        }
+    } release{inputs};
     const std::string* key = string_member(request, "key");
     const std::string* target_text = string_member(request, "target");
     const std::optional<std::string> target =
@@ -242,27 +278,7 @@ FormRequest build_form_request(const CapabilityForm& form) {
 
 ze::RequestInputs request_input_list(const Value& request, size_t limit) {
     ze::RequestInputs list;
-    const Value* inputs = request.find("inputs");
-    if (inputs == nullptr) return list;
-    list.reserve(std::min(inputs->size(), limit));
-    if (inputs->is_object()) {
-        for (const auto& [name, value] : inputs->as_object()) {
-            if (list.size() >= limit) break;
-            list.emplace_back(name, ze::input_value_from_json(value));
-        }
-    } else if (inputs->is_array()) {
-        for (const Value& item : inputs->as_array()) {
-            if (list.size() >= limit) break;
-            std::string name;
-            Value value;
-            if (item.is_array()) {
-                const ze::json::Array& pair = item.as_array();
-                if (!pair.empty() && pair[0].is_string()) name = pair[0].as_string();
-                if (pair.size() >= 2) value = pair[1];
-            }
-            list.emplace_back(std::move(name), ze::input_value_from_json(value));
-        }
-    }
+    append_request_inputs(list, request, limit);
     return list;
 }
 

@@ -190,9 +190,9 @@ std::vector<ValueTriple> value_triples(Value& outcome, const ReadBackForm& form)
     return triples;
 }
 
-// The same from an outcome as it stands: its rows, or its finite value.
-std::vector<ValueTriple> value_triples(ze::Outcome& outcome, const ReadBackForm& form) {
-    std::vector<ValueTriple> triples;
+// The same from an outcome as it stands: its rows, or its finite value,
+// into `triples`, which is empty.
+void value_triples_into(std::vector<ValueTriple>& triples, ze::Outcome& outcome, const ReadBackForm& form) {
     if (!outcome.values.empty()) {
         triples.reserve(outcome.values.size());
         for (ze::OutputRow& row : outcome.values) {
@@ -200,7 +200,7 @@ std::vector<ValueTriple> value_triples(ze::Outcome& outcome, const ReadBackForm&
             if (row.holds_list()) triple.list = &row.list;
             triples.push_back(std::move(triple));
         }
-        return triples;
+        return;
     }
     // The text writes a value that is not finite as null, which gives no row.
     if (outcome.value && std::isfinite(*outcome.value)) {
@@ -212,7 +212,6 @@ std::vector<ValueTriple> value_triples(ze::Outcome& outcome, const ReadBackForm&
         if (outcome.unit) triple.unit = *outcome.unit;
         triples.push_back(std::move(triple));
     }
-    return triples;
 }
 
 std::string row_meaning(std::string_view symbol, const ReadBackForm& form, const CapData* cap) {
@@ -460,14 +459,22 @@ ComputeResult read_back_outcome_as_is(ze::Outcome& outcome, const ReadBackForm& 
     result.request_text = std::move(request_text);
     if (!result.solved) return result;
 
-    std::vector<ValueTriple> triples = value_triples(outcome, form);
+    // The triples of this thread's last read-back lend their storage; many
+    // rows are not kept past the read-back.
+    thread_local std::vector<ValueTriple> triples;
+    triples.clear();
+    value_triples_into(triples, outcome, form);
     result.assumptions = outcome.assumptions;
     // The rows' values go back to the outcome even when a read-back step
     // throws: the caller may still keep the outcome for the figures.
     struct GiveBack {
         ze::Outcome& outcome;
         std::vector<ValueTriple>& triples;
-        ~GiveBack() { give_back_triples(outcome, triples); }
+        ~GiveBack() {
+            give_back_triples(outcome, triples);
+            triples.clear();
+            if (triples.capacity() > 64) std::vector<ValueTriple>().swap(triples);
+        }
     } give_back{outcome, triples};
     read_solved(result, triples, outcome.name, outcome.equation, form, data, typed_inputs);
     return result;
