@@ -145,7 +145,10 @@ struct ValueTriple {
     Value value;
     std::string_view unit;
     const ze::PyValue* list = nullptr;  // a row's runtime list (ze::OutputRow::list), instead of `value`
-    std::string_view shown = {};        // a list's text as its row shows it
+    // The value's text as an explanation shows it, when its row shows that
+    // very text (a list, a number, a text): the explanation need not format
+    // the value again.
+    std::optional<std::string_view> shown = std::nullopt;
 };
 
 std::string string_member(const Value& outcome, std::string_view name) {
@@ -223,8 +226,11 @@ std::string row_meaning(std::string_view symbol, const ReadBackForm& form, const
     return {};
 }
 
-ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const CapData* cap) {
+// `explained` tells whether the row's value text is the value as an
+// explanation shows it.
+ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const CapData* cap, bool& explained) {
     ResultRow row;
+    explained = false;
     row.symbol = std::string(triple.symbol);
     row.meaning = row_meaning(triple.symbol, form, cap);
     if (triple.list != nullptr) {
@@ -237,6 +243,7 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
         const auto end = std::remove_copy(row.value_text.begin(), row.value_text.end(), row.raw_text.begin(), ' ');
         row.raw_text.erase(end, row.raw_text.end());
         if (triple.unit != "1") row.unit = std::string(triple.unit);
+        explained = true;
         return row;
     }
     const Value& v = triple.value;
@@ -244,9 +251,10 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
         row.value_text = "none";
     } else if (v.is_bool()) {
         row.value_text = v.as_bool() ? "true" : "false";
+    } else if (ze::append_explain_value(row.value_text, v)) {
+        explained = true;
     } else {
-        std::optional<std::string> shown = ze::format_explain_value(v);
-        row.value_text = shown ? std::move(*shown) : ze::json::write(v);
+        row.value_text = ze::json::write(v);
     }
     if (v.is_number()) row.raw_text = v.number_text();
     else if (v.is_string()) row.raw_text = v.as_string();
@@ -314,7 +322,7 @@ public:
             if (triple->symbol != name) continue;
             ze::ExplainEntry out;
             out.value = &triple->value;
-            if (triple->list != nullptr) out.shown = triple->shown;
+            out.shown = triple->shown;
             if (!triple->unit.empty() && triple->unit != "1") out.unit = triple->unit;
             return out;
         }
@@ -369,8 +377,9 @@ void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::
     const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
     result.rows.reserve(triples.size());
     for (ValueTriple& triple : triples) {
-        result.rows.push_back(make_row(triple, form, cap));
-        if (triple.list != nullptr) triple.shown = result.rows.back().value_text;
+        bool explained = false;
+        result.rows.push_back(make_row(triple, form, cap, explained));
+        if (explained) triple.shown = result.rows.back().value_text;
     }
 
     if (!equation.empty() && equation != name) {

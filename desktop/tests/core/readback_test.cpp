@@ -187,6 +187,36 @@ TEST(ReadBack, RowsShowEachOutput) {
     }
 }
 
+// An explanation shows each output as the explanation formats values, which
+// a row's own text may differ from (a truth value, a list holding null).
+TEST(ReadBack, ExplanationShowsEachOutputAsAnExplanationDoes) {
+    ModelData data = sample_data();
+    data.explain["bell"] = {"B = {out:bell}, again {val:bell}.", std::nullopt};
+    struct ExplainedCase {
+        const char* value;
+        const char* explanation;  // nullptr: none
+    };
+    const ExplainedCase cases[] = {
+        {"52", "B = 52, again 52."},
+        {"-0", "B = 0, again 0."},
+        {"0.6666666666666666", "B = 0.666667, again 0.666667."},
+        {"true", "B = yes, again yes."},
+        {"false", "B = no, again no."},
+        {"null", nullptr},
+        {R"("a b")", "B = a b, again a b."},
+        {R"([1,2.5,"x"])", "B = [1, 2.5, x], again [1, 2.5, x]."},
+        {"[1,null]", nullptr},
+        {"[[2,3],[5,true]]", "B = [[2, 3], [5, yes]], again [[2, 3], [5, yes]]."},
+        {R"({"re":1,"im":-2})", "B = 1 - 2i, again 1 - 2i."},
+    };
+    for (const ExplainedCase& c : cases) {
+        const std::string outcome = std::string(R"({"outcome":"SOLVED","values":[["bell",)") + c.value + R"(,""]]})";
+        const ComputeResult r = read(outcome, bell_form(), &data);
+        if (c.explanation == nullptr) EXPECT_FALSE(r.explanation.has_value()) << c.value;
+        else EXPECT_EQ(r.explanation.value_or("<none>"), c.explanation) << c.value;
+    }
+}
+
 TEST(ReadBack, ANullValueGivesNoRowAndTheFormTargetNamesALoneValue) {
     EXPECT_TRUE(read(R"({"outcome":"SOLVED","message":"","value":null})", bell_form()).rows.empty());
     CapabilityForm form = bell_form();

@@ -62,36 +62,38 @@ std::optional<double> json_number_value(const json::Value& value) {
     return d;
 }
 
-std::optional<std::string> format_explain_value(const json::Value& value) {
+namespace {
+
+// append_explain_value without putting `out` back on failure.
+bool append_value(std::string& out, const json::Value& value) {
     switch (value.kind()) {
-        case json::Kind::Null: return std::nullopt;
-        case json::Kind::Bool: return std::string(value.as_bool() ? "yes" : "no");
+        case json::Kind::Null: return false;
+        case json::Kind::Bool: out += value.as_bool() ? "yes" : "no"; return true;
         case json::Kind::Number: {
             const std::string& text = value.number_text();
             // Whole numbers keep every digit: 2^70 is not rounded to 1.18059e+21.
-            if (value.is_integer_text()) return text == "-0" ? std::string("0") : text;
-            return general(json_number_value(value).value_or(NAN));
+            if (value.is_integer_text()) out += text == "-0" ? std::string_view("0") : std::string_view(text);
+            else out += general(json_number_value(value).value_or(NAN));
+            return true;
         }
-        case json::Kind::String: return value.as_string();
+        case json::Kind::String: out += value.as_string(); return true;
         case json::Kind::Array: {
             // A list of millions of numbers is allocated once, near its size.
             const json::Array& items = value.as_array();
-            std::string out = "[";
             if (items.size() >= 1024) {
                 size_t estimate = 2;
                 for (const json::Value& item : items) estimate += (item.is_number() ? item.number_text().size() : 16) + 2;
-                reserve_bulk(out, estimate);
+                reserve_bulk(out, out.size() + estimate);
             }
+            out += '[';
             bool first = true;
             for (const json::Value& item : items) {
-                const std::optional<std::string> t = format_explain_value(item);
-                if (!t) return std::nullopt;
                 if (!first) out += ", ";
-                out += *t;
+                if (!append_value(out, item)) return false;
                 first = false;
             }
             out += ']';
-            return out;
+            return true;
         }
         case json::Kind::Object: {
             const json::Value* re = value.find("re");
@@ -99,26 +101,45 @@ std::optional<std::string> format_explain_value(const json::Value& value) {
             if (value.size() == 2 && re && im) {
                 const std::optional<double> a = json_number_value(*re);
                 const std::optional<double> b = json_number_value(*im);
-                if (!a || !b) return std::nullopt;
+                if (!a || !b) return false;
                 // 1 - 2i, 1 + 0i, 1 - 0i for a negative zero imaginary part;
                 // a NaN shows "+" whatever its sign bit.
                 const char* sign = !std::isnan(*b) && std::signbit(*b) ? " - " : " + ";
-                return general(*a) + sign + general(std::fabs(*b)) + "i";
+                out += general(*a);
+                out += sign;
+                out += general(std::fabs(*b));
+                out += 'i';
+                return true;
             }
-            std::string out = "{";
+            out += '{';
             bool first = true;
             for (const json::Member& m : value.as_object()) {
-                const std::optional<std::string> t = format_explain_value(m.second);
-                if (!t) return std::nullopt;
                 if (!first) out += ", ";
-                out += m.first + ": " + *t;
+                out += m.first;
+                out += ": ";
+                if (!append_value(out, m.second)) return false;
                 first = false;
             }
             out += '}';
-            return out;
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
+}
+
+}  // namespace
+
+bool append_explain_value(std::string& out, const json::Value& value) {
+    const size_t before = out.size();
+    if (append_value(out, value)) return true;
+    out.resize(before);
+    return false;
+}
+
+std::optional<std::string> format_explain_value(const json::Value& value) {
+    std::string out;
+    if (!append_value(out, value)) return std::nullopt;
+    return out;
 }
 
 namespace {
@@ -296,14 +317,9 @@ std::optional<std::string> explain(std::string_view template_text, const Explain
         }
         if (entry->shown) {
             out += *entry->shown;
-        } else {
-            const std::optional<std::string> value_text =
-                entry->value ? format_explain_value(*entry->value) : std::nullopt;
-            if (!value_text) {
-                complete = false;
-                continue;
-            }
-            out += *value_text;
+        } else if (entry->value == nullptr || !append_explain_value(out, *entry->value)) {
+            complete = false;
+            continue;
         }
         if (entry->unit) {
             out += ' ';

@@ -78,6 +78,9 @@ std::optional<ExplainPlaceholder> explain_placeholder(std::string_view after_bra
 // numbers with 6 significant digits, true/false as yes/no, {"re", "im"} as
 // "1 - 2i", lists as "[1, 2.5]"; none when a null occurs anywhere inside.
 std::optional<std::string> format_explain_value(const json::Value& value);
+// The same text appended to `out`; false, with `out` as it was, when there
+// is none.
+bool append_explain_value(std::string& out, const json::Value& value);
 
 // A JSON number as a double (out-of-range text gives an infinity or 0);
 // none for any other value.
