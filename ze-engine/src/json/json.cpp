@@ -672,27 +672,14 @@ Value Value::object(Object members) {
     return v;
 }
 
-namespace {
-
-[[maybe_unused]] bool is_number_syntax(std::string_view text) {
-    const NumberScan scan = scan_number(text, 0);
-    return scan.error == nullptr && scan.end == text.size();
-}
-
-}  // namespace
-
 Value Value::number_text(std::string text) {
-    assert(is_number_syntax(text));
-    // Whether the number is whole is read here once rather than on every
-    // question (a 300-digit value is shown, explained and checked).
-    bool integer = true;
-    for (const char c : text)
-        if (c == '.' || c == 'e' || c == 'E') {
-            integer = false;
-            break;
-        }
+    // One scan checks the syntax and tells whether the number is whole, which
+    // is kept rather than asked again (a 300-digit value is shown, explained
+    // and checked).
+    const NumberScan scan = scan_number(text, 0);
+    assert(scan.error == nullptr && scan.end == text.size());
     Value v;
-    v.data_ = NumberText{std::move(text), integer};
+    v.data_ = NumberText{std::move(text), scan.integer};
     return v;
 }
 
