@@ -6,6 +6,8 @@
 // k > n has no such term: the coefficient is 0, not an error. 0^0 = 1, so
 // n = k = 0 gives 1 for every a and b. The whole coefficient is formed
 // before it is compared with 10^300 (at most about 10^6300, ~21,000 bits).
+#include <optional>
+
 #include "exact/num.h"
 #include "framework/procedure.h"
 #include "helpers/work_steps.h"
@@ -25,6 +27,25 @@ using ze::PyResult;
 using ze::PyValue;
 
 constexpr int64_t kMaxPower = 1000;
+
+// Both sides of the factorial relation, hi! cancelled, in 128-bit words when
+// the answer is a machine integer and n is at most 64 (each loop at most 64
+// rounds); none when a product would overflow, and GMP decides.
+std::optional<bool> sides_equal_in_words(const PyValue& c, int64_t a, int64_t b, int64_t top, int64_t chosen,
+                                         uint64_t lo, uint64_t hi) {
+    if (!c.is_small_int() || top > 64) return std::nullopt;
+    __int128 left = c.as_small_int();
+    __int128 right = 1;
+    for (uint64_t f = 2; f <= lo; ++f)
+        if (__builtin_mul_overflow(left, static_cast<__int128>(f), &left)) return std::nullopt;
+    for (uint64_t f = hi + 1; f <= static_cast<uint64_t>(top); ++f)
+        if (__builtin_mul_overflow(right, static_cast<__int128>(f), &right)) return std::nullopt;
+    for (int64_t i = 0; i < chosen; ++i)
+        if (__builtin_mul_overflow(right, static_cast<__int128>(a), &right)) return std::nullopt;
+    for (int64_t i = chosen; i < top; ++i)
+        if (__builtin_mul_overflow(right, static_cast<__int128>(b), &right)) return std::nullopt;
+    return left == right;
+}
 
 }  // namespace
 
@@ -63,6 +84,8 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         const int64_t top = n.as_small_int(), chosen = k.as_small_int(), rest = top - chosen;
         const auto hi = static_cast<uint64_t>(std::max(chosen, rest));
         const auto lo = static_cast<uint64_t>(std::min(chosen, rest));
+        if (std::optional<bool> equal = sides_equal_in_words(c, a.as_small_int(), b.as_small_int(), top, chosen, lo, hi))
+            return PyValue::boolean(*equal);
         ze::BigInt left = c.is_small_int() ? ze::bigint_from_i64(c.as_small_int()) : c.as_big();
         left *= counting::factorial_big(static_cast<int64_t>(lo));
         ze::BigInt right = counting::range_product(hi + 1, static_cast<uint64_t>(top)), power;

@@ -110,6 +110,11 @@ TEST(BinomialTerm, CheckAcceptsOnlyTheExactSignedCoefficient) {
     } rows[] = {
         {1, -1, 1000, 500}, {3, -2, 40, 17}, {-1000000, 999999, 49, 24}, {10, 1, 300, 300},
         {0, 5, 7, 2},       {-3, 0, 7, 7},   {2, 3, 5, 0},               {7, -7, 1, 1},
+        // Around the machine words: sides that fit 128 bits, answers that
+        // fit 64 bits with sides that do not, and answers past 64 bits.
+        {1, 1, 40, 20},     {-1, 1, 64, 31}, {1, 1, 64, 32},             {2, 1, 62, 62},
+        {2, 1, 63, 63},     {-2, 1, 63, 63}, {-2, 1, 64, 64},            {1000000, -3, 3, 3},
+        {-1000000, 1000000, 64, 1}, {5, 7, 21, 10},
     };
     for (const auto& row : rows) {
         const PyValue in = outputs_dict({{"a", i(row.a)}, {"b", i(row.b)}, {"n", i(row.n)}, {"k", i(row.k)}});
