@@ -6,6 +6,7 @@
 // 2, 3 and 5"), and the sum may be at most FACTORIAL_LIMIT (170). n! is
 // divided by each k! in turn; every partial quotient is itself a
 // multinomial coefficient, so each division is exact.
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -63,6 +64,20 @@ PyResult whole(const PyValue& x) {
     return ze::builtin_int(x);
 }
 
+// coefficient · (k1! ⋯ km!) against n! in 128-bit words, when the answer is
+// a machine integer and n! fits (n <= 33); none when the left side would
+// overflow, and GMP decides.
+std::optional<bool> sides_equal_in_words(const PyValue& c, std::span<const int64_t> ks, int64_t n) {
+    if (!c.is_small_int() || n > 33) return std::nullopt;
+    __int128 left = c.as_small_int();
+    __int128 n_factorial = 1;
+    for (int64_t f = 2; f <= n; ++f) n_factorial *= f;  // 33! < 2^127
+    for (const int64_t k : ks)
+        for (int64_t f = 2; f <= k; ++f)
+            if (__builtin_mul_overflow(left, static_cast<__int128>(f), &left)) return std::nullopt;
+    return left == n_factorial;
+}
+
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
@@ -96,14 +111,17 @@ PyResult run(std::span<const PyValue> args) {
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue c = PY_TRY(item(outputs, "coefficient"));
     if (!is_plain_int(c)) return PyValue::boolean(false);
+    const PyValue counts = PY_TRY(item(inputs, "counts"));
     std::vector<PyValue> sizes;
-    for (const PyValue& x : PY_TRY(ze::py_iter(PY_TRY(item(inputs, "counts"))))) sizes.push_back(PY_TRY(whole(x)));
+    if (counts.is_list()) sizes.reserve(counts.as_list().items.size());
+    for (const PyValue& x : PY_TRY(ze::py_iter(counts))) sizes.push_back(PY_TRY(whole(x)));
     // Sizes from 0 adding up to at most 20000, and a coefficient of up to a
     // million bits: the factorials and products stay well inside the
     // runtime's integer size and are formed in GMP, charged as the runtime
     // charges math.prod over the factorials (a step per factor), their sum
     // (a step per size) and the product with the coefficient.
     std::vector<int64_t> ks;
+    ks.reserve(sizes.size());
     int64_t n = 0;
     for (const PyValue& k : sizes) {
         if (!k.is_small_int() || k.as_small_int() < 0 || k.as_small_int() > 20000) break;
@@ -115,6 +133,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         PY_TRY(charge_steps(ks.size()));
         PY_TRY(charge_steps_stopping_at_limit(ks.size()));
         PY_TRY(ze::work_tick());
+        if (std::optional<bool> equal = sides_equal_in_words(c, ks, n)) return PyValue::boolean(*equal);
         ze::BigInt left = counting::factorial_product(ks);
         if (c.is_small_int()) left *= static_cast<long>(c.as_small_int());
         else left *= c.as_big();

@@ -105,6 +105,37 @@ TEST(Multinomial, CheckJudgesOutputs) {
             << row.what;
 }
 
+// Around the machine words the check multiplies in: totals up to 33 with
+// coefficients that fit 64 bits or not, each judged right and off by one
+// (and negated) against the coefficient worked out on GMP.
+TEST(Multinomial, CheckJudgesAroundTheMachineWords) {
+    const std::vector<std::vector<int64_t>> cases = {
+        {33}, {0, 33}, {1, 32}, {16, 17}, {11, 11, 11}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {20, 14}, {17, 17}, {10, 10, 14}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+    };
+    for (const std::vector<int64_t>& ks : cases) {
+        std::vector<PyValue> sizes;
+        mpz_class coefficient, f;
+        unsigned long n = 0;
+        for (const int64_t k : ks) n += static_cast<unsigned long>(k);
+        mpz_fac_ui(coefficient.get_mpz_t(), n);
+        for (const int64_t k : ks) {
+            sizes.push_back(i(k));
+            mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(k));
+            mpz_divexact(coefficient.get_mpz_t(), coefficient.get_mpz_t(), f.get_mpz_t());
+        }
+        const PyValue in = outputs_dict({{"counts", ze::py_list_from_vec(sizes)}});
+        const auto with = [n](const mpz_class& c) {
+            return outputs_dict({{"coefficient", big(c.get_str())}, {"total", i(static_cast<int64_t>(n))}});
+        };
+        const std::string what = ze::py_repr(in);
+        EXPECT_EQ(judged("multinomial", in, with(coefficient)), 0.0) << what;
+        EXPECT_EQ(judged("multinomial", in, with(coefficient + 1)), 1.0) << what;
+        EXPECT_EQ(judged("multinomial", in, with(coefficient - 1)), 1.0) << what;
+        EXPECT_EQ(judged("multinomial", in, with(-coefficient)), 1.0) << what;
+    }
+}
+
 // At the largest sizes the check forms the product of the factorials on
 // GMP: thirty groups adding up to 170 pass with the exact coefficient only.
 TEST(Multinomial, CheckHoldsTheLargestCoefficientExactly) {
