@@ -58,12 +58,6 @@ ReadRequest read_request(std::string_view request_text) {
     return read;
 }
 
-// A request solved, with the work steps the solve took.
-struct SolvedRequest {
-    ze::Outcome outcome;
-    uint64_t steps = 0;
-};
-
 // Appends the input list of a request object (see request_input_list).
 void append_request_inputs(ze::RequestInputs& list, const Value& request, size_t limit) {
     const Value* inputs = request.find("inputs");
@@ -89,61 +83,57 @@ void append_request_inputs(ze::RequestInputs& list, const Value& request, size_t
     }
 }
 
-// The request text the slot held last, kept for its storage: the next
-// solved request's text is copied into it rather than into a fresh one.
-std::string& spare_request_text() {
-    thread_local std::string spare;
-    return spare;
-}
-
-SolvedRequest solve_read_request(const ze::Model& model, const Value& request) {
-    SolvedRequest solved;
-    // The outcome this thread kept last lends its storage to this solve,
-    // which replaces every part of it; the slot is emptied meanwhile.
-    if (std::optional<ze::LastSolved>& slot = ze::last_solved_slot()) {
-        solved.outcome = std::move(slot->outcome);
-        spare_request_text() = std::move(slot->request_text);
-        slot.reset();
-    }
-    // The input list of this thread's last request lends its storage; a long
-    // one is not kept past its solve.
-    thread_local ze::RequestInputs inputs;
-    inputs.clear();
-    append_request_inputs(inputs, request, std::numeric_limits<size_t>::max());
-    struct Release {
-        ze::RequestInputs& list;
-        ~Release() {
-            list.clear();
-            if (list.capacity() > 64) ze::RequestInputs().swap(list);
-        }
-    } release{inputs};
-    const std::string* key = string_member(request, "key");
-    const std::string* target_text = string_member(request, "target");
-    const std::optional<std::string> target =
-        target_text != nullptr ? std::optional<std::string>(*target_text) : std::nullopt;
-
-    const uint64_t steps_before = ze::work_budget().steps;
-    // Lists of machine integers stay runtime lists: their rows are read or
-    // written as text straight from them (see ze::OutputRow::list).
-    const ze::RuntimeListScope lists;
-    ze::solve_request(solved.outcome, model, key != nullptr ? std::string_view(*key) : std::string_view(), inputs,
-                      target);
-    solved.steps = ze::work_budget().steps - steps_before;
-    return solved;
-}
-
-// Keeps a solved outcome for the figures and empties the slot otherwise.
-// The outcome moves into the slot once read: a period of millions of
-// terms is not held twice.
-void keep_for_figures(SolvedRequest& solved, std::string_view request_text) {
+// Solves a request into the outcome this thread's last-solved slot holds,
+// whose texts and rows lend their storage (solve_request replaces every
+// part of it), and gives the work steps the solve took. The slot's request
+// text is cleared first, so the outcome in the making matches no figures
+// request; keep_for_figures then names its request or empties the slot, as
+// does an exception out of the solve.
+uint64_t solve_read_request(const ze::Model& model, const Value& request) {
     std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
-    if (solved.outcome.outcome == "SOLVED") {
-        std::string& text = spare_request_text();
-        text.assign(request_text);
-        slot.emplace(std::move(solved.outcome), std::move(text), solved.steps);
-    } else {
+    if (slot) slot->keep({}, 0);
+    else slot.emplace(ze::Outcome{}, std::string{}, 0);
+    try {
+        // The input list of this thread's last request lends its storage; a
+        // long one is not kept past its solve.
+        thread_local ze::RequestInputs inputs;
+        inputs.clear();
+        append_request_inputs(inputs, request, std::numeric_limits<size_t>::max());
+        struct Release {
+            ze::RequestInputs& list;
+            ~Release() {
+                list.clear();
+                if (list.capacity() > 64) ze::RequestInputs().swap(list);
+            }
+        } release{inputs};
+        const std::string* key = string_member(request, "key");
+        const std::string* target_text = string_member(request, "target");
+        const std::optional<std::string> target =
+            target_text != nullptr ? std::optional<std::string>(*target_text) : std::nullopt;
+
+        const uint64_t steps_before = ze::work_budget().steps;
+        // Lists of machine integers stay runtime lists: their rows are read or
+        // written as text straight from them (see ze::OutputRow::list).
+        const ze::RuntimeListScope lists;
+        ze::solve_request(slot->outcome, model, key != nullptr ? std::string_view(*key) : std::string_view(), inputs,
+                          target);
+        return ze::work_budget().steps - steps_before;
+    } catch (...) {
         slot.reset();
+        throw;
     }
+}
+
+// The outcome solve_read_request left in the slot.
+ze::Outcome& solved_outcome() { return ze::last_solved_slot()->outcome; }
+
+// Keeps a solved outcome for the figures, named by its request, and empties
+// the slot otherwise. The outcome stays where it was solved: a period of
+// millions of terms is not held twice.
+void keep_for_figures(uint64_t steps, std::string_view request_text) {
+    std::optional<ze::LastSolved>& slot = ze::last_solved_slot();
+    if (slot && slot->outcome.outcome == "SOLVED") slot->keep(request_text, steps);
+    else slot.reset();
 }
 
 // Reading the request, solving it, keeping a solved outcome for the figures
@@ -151,17 +141,17 @@ void keep_for_figures(SolvedRequest& solved, std::string_view request_text) {
 std::string solve_to_text(const ze::Model& model, std::string_view request_text) {
     ReadRequest read = read_request(request_text);
     if (!read.error.empty()) return unrecognized_request_text(std::move(read.error));
-    SolvedRequest solved = solve_read_request(model, read.request);
+    const uint64_t steps = solve_read_request(model, read.request);
 
     // A writer that fails leaves the empty text, which reads back as
     // INTERNAL_ERROR; it must not take the whole Compute down.
     std::string text;
     try {
-        text = ze::outcome_json_text(solved.outcome);
+        text = ze::outcome_json_text(solved_outcome());
     } catch (const std::exception&) {
         text.clear();
     }
-    keep_for_figures(solved, request_text);
+    keep_for_figures(steps, request_text);
     return text;
 }
 
@@ -215,24 +205,25 @@ ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& f
     if (!read.error.empty())
         return read_back_text(unrecognized_request_text(read.error), form, data, typed_map(typed_inputs, built),
                               milliseconds_since(start), std::move(request_text));
-    SolvedRequest solved = solve_read_request(model, read.request);
+    const uint64_t steps = solve_read_request(model, read.request);
+    ze::Outcome& outcome = solved_outcome();
 
-    if (ze::outcome_reads_back_as_is(solved.outcome)) {
+    if (ze::outcome_reads_back_as_is(outcome)) {
         ComputeResult result;
         try {
-            result = read_back_as_is(solved.outcome, form, data, typed_inputs, milliseconds_since(start),
+            result = read_back_as_is(outcome, form, data, typed_inputs, milliseconds_since(start),
                                      std::move(request_text));
         } catch (...) {
             ze::last_solved_slot().reset();
             throw;
         }
-        keep_for_figures(solved, result.request_text);
+        keep_for_figures(steps, result.request_text);
         return result;
     }
 
     std::string text;
     try {
-        text = ze::outcome_json_text(solved.outcome);
+        text = ze::outcome_json_text(outcome);
     } catch (const std::exception&) {
         // As a writer that fails: the empty text reads back as
         // INTERNAL_ERROR, and the outcome is not kept for the figures.
@@ -240,7 +231,7 @@ ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& f
         return read_back_text("", form, data, typed_map(typed_inputs, built), milliseconds_since(start),
                               std::move(request_text));
     }
-    keep_for_figures(solved, request_text);
+    keep_for_figures(steps, request_text);
     return read_back_text(text, form, data, typed_map(typed_inputs, built), milliseconds_since(start),
                           std::move(request_text));
 }

@@ -132,6 +132,14 @@ struct LastSolved {
     LastSolved(Outcome&& solved, std::string&& text, uint64_t solve_steps)
         : outcome(std::move(solved)), request_text(std::move(text)), steps(solve_steps) {}
 
+    // Names the request the outcome in place was solved for: its text (the
+    // storage of the text before is reused) and its steps.
+    void keep(std::string_view text, uint64_t solve_steps) {
+        request_text.assign(text);
+        steps = solve_steps;
+        key_.reset();
+    }
+
     // request_key of the request.
     const std::string& key() const;
     // Whether `request` (its text and what it reads as) is the same request.
