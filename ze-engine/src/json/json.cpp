@@ -5,6 +5,7 @@
 #include "base/utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -128,18 +129,21 @@ size_t utf8_sequence_length(std::string_view s) {
 }
 
 
-// True when none of the eight bytes of `word` ends a plain run of a string:
-// no '"', no '\\', no control character and no byte of a multi-byte
-// character. A zero byte of x shows in (x - 0x01..) & ~x & 0x80..; a byte
-// below 0x20 in (x - 0x20..) & ~x & 0x80.. (exact as a whole-word test).
-bool plain_string_word(uint64_t word) {
+// The bytes of `word` (read little-endian) that end a plain run of a
+// string, each marked by its high bit: '"', '\\', a control character or a
+// byte of a multi-byte character. A zero byte of x shows in
+// (x - 0x01..) & ~x & 0x80.., a byte below 0x20 in (x - 0x20..) & ~x & 0x80..;
+// either may also mark bytes above the first true one, never below it, so
+// the lowest mark is exact. Zero when the eight bytes are all plain.
+uint64_t string_stops(uint64_t word) {
+    static_assert(std::endian::native == std::endian::little, "the first byte read is the lowest");
     constexpr uint64_t ones = 0x0101010101010101u;
     constexpr uint64_t highs = 0x8080808080808080u;
     const auto has_zero = [](uint64_t x) { return (x - ones) & ~x & highs; };
     const uint64_t quote = has_zero(word ^ (ones * '"'));
     const uint64_t backslash = has_zero(word ^ (ones * '\\'));
     const uint64_t control = (word - ones * 0x20) & ~word & highs;
-    return (quote | backslash | control | (word & highs)) == 0;
+    return quote | backslash | control | (word & highs);
 }
 
 }  // namespace
@@ -291,14 +295,15 @@ private:
         return true;
     }
 
-    // The end of the run of plain ASCII from pos_: eight bytes at a time,
+    // The end of the run of plain ASCII from pos_: eight bytes at a time
+    // while eight remain, the first stop in a word found from its marks,
     // then byte by byte.
     size_t plain_run_end() const {
         size_t at = pos_;
         while (at + 8 <= in_.size()) {
             uint64_t word;
             std::memcpy(&word, in_.data() + at, 8);
-            if (!plain_string_word(word)) break;
+            if (const uint64_t stops = string_stops(word)) return at + static_cast<size_t>(std::countr_zero(stops)) / 8;
             at += 8;
         }
         while (at < in_.size()) {
