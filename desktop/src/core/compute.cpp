@@ -197,11 +197,11 @@ const Value& typed_map(const RequestTypedInputs& typed_inputs, std::optional<Val
 }
 
 template <class TypedInputs>
-ComputeResult solve_and_read_back(const ModelEntry& entry, const ReadBackForm& form, const TypedInputs& typed_inputs,
-                                  const ReadRequest& read, std::string request_text, Clock::time_point start) {
+ComputeResult solve_and_read_back(const ModelEntry& entry, const ModelData* data, const ReadBackForm& form,
+                                  const TypedInputs& typed_inputs, const ReadRequest& read, std::string request_text,
+                                  Clock::time_point start) {
     std::optional<Value> built;
     const ze::Model& model = entry.model();
-    const ModelData* data = model_data(entry.id);
     if (!read.error.empty())
         return read_back_text(unrecognized_request_text(read.error), form, data, typed_map(typed_inputs, built),
                               milliseconds_since(start), std::move(request_text));
@@ -286,7 +286,7 @@ ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
     FormRequest request = build_form_request(form);
     const Clock::time_point start = Clock::now();
     const ReadRequest read = read_request(request.text);
-    return solve_and_read_back(entry, ReadBackForm::of(form), request.typed_inputs, read,
+    return solve_and_read_back(entry, model_data(entry.id), ReadBackForm::of(form), request.typed_inputs, read,
                                std::move(request.text), start);
 }
 
@@ -417,13 +417,13 @@ ComputeResult run_json_request(const ModelEntry& entry, std::string_view request
         const ReadRequest read = read_request(request_text);
         const Value& request = read.request;
         const std::string* key = string_member(request, "key");
-        const CapabilityForm* form =
-            key != nullptr ? kept_form(entry.model(), model_data(entry.id), *key) : nullptr;
+        const ModelData* data = model_data(entry.id);
+        const CapabilityForm* form = key != nullptr ? kept_form(entry.model(), data, *key) : nullptr;
         ReadBackForm frame;
         if (key != nullptr) frame.key = *key;
         if (form != nullptr) frame.fields = form->fields;
         if (const std::string* target = string_member(request, "target")) frame.target = *target;
-        return solve_and_read_back(entry, frame, RequestTypedInputs{frame.fields, &request}, read,
+        return solve_and_read_back(entry, data, frame, RequestTypedInputs{frame.fields, &request}, read,
                                    std::string(request_text), start);
     } catch (...) {
         return stopped_result();
