@@ -58,6 +58,18 @@ i128 ceiling_quotient(i128 x, i128 k) {
     return -q;
 }
 
+// A 128-bit integer as a runtime int: a machine integer when it fits one.
+PyValue int_of(i128 v) {
+    if (v >= INT64_MIN && v <= INT64_MAX) return PyValue::small_int(static_cast<int64_t>(v));
+    const bool negative = v < 0;
+    const auto magnitude = static_cast<unsigned __int128>(negative ? -v : v);
+    const uint64_t words[2] = {static_cast<uint64_t>(magnitude), static_cast<uint64_t>(magnitude >> 64)};
+    ze::BigInt big;
+    mpz_import(big.get_mpz_t(), 2, -1, sizeof(uint64_t), 0, 0, words);
+    if (negative) big = -big;
+    return ze::py_int_from_big(std::move(big));
+}
+
 }  // namespace
 
 namespace pigeonhole_needed {
@@ -65,6 +77,18 @@ namespace pigeonhole_needed {
 PyResult run(std::span<const PyValue> args) {
     const PyValue boxes = PY_TRY(require_integer(args[0], "boxes", small(1), PY_TRY(input_limit())));
     const PyValue at_least = PY_TRY(require_integer(args[1], "at_least", small(1), PY_TRY(input_limit())));
+    // Machine integers (both at most the input limit, 10^15 by default: the
+    // product stays below 2^100) multiply in 128 bits, charged as the
+    // runtime's -, * and + are, one step each in that order.
+    if (boxes.is_small_int() && at_least.is_small_int() && boxes.as_small_int() < (int64_t{1} << 50) &&
+        at_least.as_small_int() < (int64_t{1} << 50)) {
+        PY_TRY(ze::work_tick());
+        const i128 fewer = static_cast<i128>(at_least.as_small_int()) - 1;
+        PY_TRY(ze::work_tick());
+        const i128 below = static_cast<i128>(boxes.as_small_int()) * fewer;
+        PY_TRY(ze::work_tick());
+        return outputs_dict({{"needed", int_of(below + 1)}});
+    }
     const PyValue below = PY_TRY(ze::py_mul(boxes, PY_TRY(ze::py_sub(at_least, small(1)))));
     return outputs_dict({{"needed", PY_TRY(ze::py_add(below, small(1)))}});
 }

@@ -1,6 +1,7 @@
 // Whole solves of the counting formulas (stars_and_bars, multinomial,
-// word_arrangements, inclusion_exclusion, binomial_term, permutations and
-// sequences_with_repetition) compared with what the code answered and
+// word_arrangements, inclusion_exclusion, binomial_term, permutations,
+// sequences_with_repetition, combinations, multisets, lattice_paths and
+// pigeonhole_needed) compared with what the code answered and
 // charged before their runs and checks were made cheaper. Each request below
 // has a line in fixtures/recorded_counting_formulas.jsonl, recorded from the
 // earlier code: its work-step total, its whole outcome and, for work limits
@@ -114,6 +115,29 @@ std::vector<std::pair<std::string, std::string>> requests() {
     out.emplace_back("word_arrangements", R"({"word": ")" + repeated("ß", 86) + "\"}");
     out.emplace_back("word_arrangements", R"({"word": ")" + repeated("Z", 170) + "\"}");
     out.emplace_back("word_arrangements", R"({"word": ")" + repeated("QRSTUVWXYZ", 17) + "\"}");
+    // The worked examples and the sides around 64 and 128 bits of the checks
+    // that multiply in machine words, and pigeonhole_needed's product.
+    static const Request words[] = {
+        {"binomial_term", R"({"a": 2, "b": 3, "n": 5, "k": 3})"},
+        {"binomial_term", R"({"a": 1, "b": 1, "n": 64, "k": 32})"},
+        {"binomial_term", R"({"a": -2, "b": 1, "n": 63, "k": 63})"},
+        {"binomial_term", R"({"a": 5, "b": 7, "n": 21, "k": 10})"},
+        {"multinomial", R"({"counts": "2, 3, 5"})"},
+        {"multinomial", R"({"counts": "16, 17"})"},
+        {"multinomial", R"({"counts": "11, 11, 11"})"},
+        {"multinomial", R"({"counts": "17, 17"})"},
+        {"combinations", R"({"n": 10, "k": 3})"},
+        {"combinations", R"({"n": 66, "k": 33})"},
+        {"combinations", R"({"n": 67, "k": 33})"},
+        {"multisets", R"({"n": 5, "k": 3})"},
+        {"lattice_paths", R"({"right": 5, "up": 3})"},
+        {"lattice_paths", R"({"right": 64, "up": 64})"},
+        {"pigeonhole_needed", R"({"boxes": 4, "at_least": 3})"},
+        {"pigeonhole_needed", R"({"boxes": 1000000000000000, "at_least": 1000000000000000})"},
+        {"pigeonhole_needed", R"({"boxes": 1, "at_least": 1})"},
+        {"pigeonhole_needed", R"({"boxes": 3037000500, "at_least": 3037000500})"},
+    };
+    for (const Request& r : words) out.emplace_back(r.key, r.inputs);
     return out;
 }
 
