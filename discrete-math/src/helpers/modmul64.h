@@ -60,22 +60,43 @@ inline uint64_t isqrt_u64(uint64_t n) {
     return r;
 }
 
+// (high·2^64 + low) mod n for high < n: one hardware division, whose
+// quotient fits a word because high < n.
+inline uint64_t mod_wide_u64(uint64_t high, uint64_t low, uint64_t n) {
+    uint64_t quotient, rest;
+    asm("divq %[n]" : "=a"(quotient), "=d"(rest) : "a"(low), "d"(high), [n] "r"(n) : "cc");
+    (void)quotient;
+    return rest;
+}
+
 class Montgomery64 {
 public:
+    // Asks a Montgomery64 to leave 2^128 mod n (which to_form needs) to
+    // set_up_to_form, for a caller that may never convert a number.
+    struct WithoutToForm {};
+
     // n must be odd and greater than 1.
-    explicit Montgomery64(uint64_t n) : n_(n) {
+    explicit Montgomery64(uint64_t n) : Montgomery64(n, WithoutToForm{}) { set_up_to_form(); }
+    Montgomery64(uint64_t n, WithoutToForm) : n_(n) {
         // Newton's iteration doubles the correct low bits of n^-1 mod 2^64
         // each round, starting from n itself (right to 3 bits for odd n).
         uint64_t inv = n;
         for (int i = 0; i < 5; ++i) inv *= 2 - n * inv;
         inv_ = inv;
         one_ = (0 - n) % n;  // 2^64 mod n
-        r2_ = static_cast<uint64_t>(static_cast<uint128>(one_) * one_ % n);
+    }
+    // Makes to_form available; once is enough.
+    void set_up_to_form() {
+        // 2^128 = (2^64 mod n)·2^64 (mod n); never 0 for an odd n > 1.
+        if (r2_ == 0) r2_ = mod_wide_u64(one_, 0, n_);
     }
 
     uint64_t modulus() const { return n_; }
     uint64_t one() const { return one_; }
-    uint64_t to_form(uint64_t a) const { return mul(a % n_, r2_); }
+    // The form of 2, without to_form.
+    uint64_t two() const { return add(one_, one_); }
+    // Needs set_up_to_form after a WithoutToForm construction.
+    uint64_t to_form(uint64_t a) const { return mul(a < n_ ? a : a % n_, r2_); }
     uint64_t from_form(uint64_t a) const { return reduce(a); }
     uint64_t mul(uint64_t a, uint64_t b) const { return reduce(static_cast<uint128>(a) * b); }
     // mul without its last correction: a·b·2^-64 mod n or that plus n, so
