@@ -133,23 +133,27 @@ bool mr_rounds_u64(Montgomery64& mg, StepMeter& meter) {
     uint64_t x[kBases];
     bool skip[kBases];
     for (std::size_t k = 1; k < kBases; ++k) {
-        const uint64_t a = kMillerRabinBases[k] < n ? kMillerRabinBases[k] : kMillerRabinBases[k] % n;
-        skip[k] = a == 0;
-        x[k] = mg.to_form(a);
+        x[k] = mg.to_form(kMillerRabinBases[k]);
+        skip[k] = x[k] == 0;  // a multiple of n
     }
     uint64_t power[kBases];
     for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.one();
+    // The loops over the bases unrolled, so their values stay in registers.
     if (lazy) {
         for (uint64_t e = d; e != 0; e >>= 1) {
             if (e & 1)
+#pragma GCC unroll 8
                 for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul_lazy(power[k], x[k]);
+#pragma GCC unroll 8
             for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul_lazy(x[k], x[k]);
         }
         for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.reduced(power[k]);
     } else {
         for (uint64_t e = d; e != 0; e >>= 1) {
             if (e & 1)
+#pragma GCC unroll 8
                 for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
+#pragma GCC unroll 8
             for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
         }
     }

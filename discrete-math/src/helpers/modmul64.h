@@ -95,8 +95,11 @@ public:
     uint64_t one() const { return one_; }
     // The form of 2, without to_form.
     uint64_t two() const { return add(one_, one_); }
-    // Needs set_up_to_form after a WithoutToForm construction.
-    uint64_t to_form(uint64_t a) const { return mul(a < n_ ? a : a % n_, r2_); }
+    // a·2^64 mod n for any a, as the product a·(2^128 mod n)·2^-64: the
+    // reduction needs only a·(2^128 mod n) < n·2^64, which holds for every
+    // 64-bit a, so a needs no division by n first. Needs set_up_to_form
+    // after a WithoutToForm construction.
+    uint64_t to_form(uint64_t a) const { return mul(a, r2_); }
     uint64_t from_form(uint64_t a) const { return reduce(a); }
     uint64_t mul(uint64_t a, uint64_t b) const { return reduce(static_cast<uint128>(a) * b); }
     // mul without its last correction: a·b·2^-64 mod n or that plus n, so
@@ -158,7 +161,7 @@ private:
 inline uint64_t powmod_odd_fast_u64(uint64_t b, uint64_t e, uint64_t n) {
     if (n % 2 == 0 || n == 1) return powmod_u64(b, e, n);
     const Montgomery64 m(n);
-    const uint64_t base = m.to_form(b % n);
+    const uint64_t base = m.to_form(b);
     return m.from_form(n < (uint64_t{1} << 62) ? m.pow_lazy(base, e) : m.pow(base, e));
 }
 
