@@ -6,12 +6,12 @@
 //     [10^15, 10^15-1] 1      999999999999999000000000000000
 // The lcm divides before it multiplies (l // gcd(l, x) * x), so no value
 // exceeds the final lcm, at most 10^300.
-#include <numeric>
 #include <utility>
 #include <vector>
 
 #include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/modmul64.h"
 #include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/number_theory/euclid.h"
@@ -80,16 +80,17 @@ bool divides_and_coprime(const std::vector<PyValue>& nums, uint64_t g, const ze:
     for (const PyValue& x : nums) {
         const auto v = static_cast<uint64_t>(x.as_small_int());
         if (v % g != 0) return false;
-        common = std::gcd(common, v / g);
+        if (common != 1) common = gcd_u64(common, v / g);
     }
     if (common != 1) return false;
-    for (const PyValue& x : nums)
-        if (!mpz_divisible_ui_p(l.get_mpz_t(), static_cast<unsigned long>(x.as_small_int()))) return false;
-    // Every x divides l, so the gcd of the cofactors l / x is l / m for the
-    // least common multiple m of the numbers: it is 1 exactly when l == m.
-    // m is built from machine-word gcds against each x, which costs far
-    // less than gcds of the cofactors, each nearly as long as l.
+    // Every x divides l and the cofactors l / x have gcd 1 exactly when l is
+    // the least common multiple m of the numbers: when every x divides l,
+    // the gcd of the cofactors is l / m. So l is compared with m, which is
+    // built from machine-word gcds against each x and costs far less than
+    // gcds of the cofactors, each nearly as long as l; m == l also settles
+    // that every x divides l.
     ze::BigInt multiple = 1;
+    mpz_realloc2(multiple.get_mpz_t(), 64 * (nums.size() + 1));  // room for the product of all
     for (const PyValue& x : nums) {
         const auto v = static_cast<unsigned long>(x.as_small_int());
         mpz_divexact_ui(multiple.get_mpz_t(), multiple.get_mpz_t(), mpz_gcd_ui(nullptr, multiple.get_mpz_t(), v));
@@ -110,9 +111,10 @@ PyResult run(std::span<const PyValue> args) {
     PY_TRY(charge_steps(items.size()));
     uint64_t g = 0;
     ze::BigInt l = 1;
+    mpz_realloc2(l.get_mpz_t(), 64 * (items.size() + 1));  // room for the product of all
     for (const PyValue& x : items) {
         const auto v = static_cast<uint64_t>(x.as_small_int());
-        g = std::gcd(g, v);
+        if (g != 1) g = gcd_u64(g, v);
         const unsigned long common = mpz_gcd_ui(nullptr, l.get_mpz_t(), static_cast<unsigned long>(v));
         mpz_divexact_ui(l.get_mpz_t(), l.get_mpz_t(), common);
         l *= static_cast<unsigned long>(v);
