@@ -57,7 +57,7 @@ PyResult run(std::span<const PyValue> args) {
 
 // One power under n = p q instead of the two under p and q: m^e ≡ c.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    const PyValue decrypts = ze::make_function_value([outputs](std::span<const PyValue> x) -> PyResult {
+    const auto decrypts = [&outputs](std::span<const PyValue> x) -> PyResult {
         const PyValue &p = x[0], &q = x[1], &e = x[2], &c = x[3];
         const PyValue one = PyValue::small_int(1);
         const PyValue n = PY_TRY(ze::py_mul(p, q));
@@ -70,10 +70,10 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         if (!PY_TRY(ze::py_le(PyValue::small_int(0), m)).as_bool() || !PY_TRY(ze::py_compare(m, n)).as_bool())
             return PyValue::boolean(false);
         return PyValue::boolean(ze::py_deep_equal(PY_TRY(crypto::power_mod(m, e, n)), c));
-    });
+    };
     const PyValue args[] = {PY_TRY(crypto::int_input(inputs, "p")), PY_TRY(crypto::int_input(inputs, "q")),
                             PY_TRY(crypto::int_input(inputs, "e")), PY_TRY(crypto::int_input(inputs, "c"))};
-    return ze::call_value(decrypts, args);
+    return decrypts(args);
 }
 
 constexpr Param params[] = {{"c"}, {"p"}, {"q"}, {"e"}};

@@ -23,7 +23,7 @@ using ze::PyValue;
 constexpr crypto::IntegerInput kInputs[] = {{"p", 2}, {"q", 2}, {"e", 2}};
 
 PyResult run(std::span<const PyValue> args) {
-    const std::vector<PyValue> v = PY_TRY(crypto::require_integers(args, kInputs));
+    const crypto::Integers v = PY_TRY(crypto::require_integers(args, kInputs));
     const PyValue &p = v[0], &q = v[1], &e = v[2];
     PY_TRY(require_prime(p, "p"));
     PY_TRY(require_prime(q, "q"));
@@ -41,7 +41,7 @@ PyResult run(std::span<const PyValue> args) {
 // Recomputes n and phi from p and q and tests e d ≡ 1 (mod phi) with
 // 0 < d < phi; primality and the gcd are not tested again.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    const PyValue key_holds = ze::make_function_value([outputs](std::span<const PyValue> x) -> PyResult {
+    const auto key_holds = [&outputs](std::span<const PyValue> x) -> PyResult {
         const PyValue &p = x[0], &q = x[1], &e = x[2];
         const PyValue one = PyValue::small_int(1);
         const PyValue d = PY_TRY(item(outputs, "d"));
@@ -53,10 +53,10 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         if (!PY_TRY(ze::py_compare(PyValue::small_int(0), d)).as_bool() || !PY_TRY(ze::py_compare(d, phi)).as_bool())
             return PyValue::boolean(false);
         return PyValue::boolean(ze::py_deep_equal(PY_TRY(ze::py_mod(PY_TRY(ze::py_mul(e, d)), phi)), one));
-    });
+    };
     const PyValue args[] = {PY_TRY(crypto::int_input(inputs, "p")), PY_TRY(crypto::int_input(inputs, "q")),
                             PY_TRY(crypto::int_input(inputs, "e"))};
-    return ze::call_value(key_holds, args);
+    return key_holds(args);
 }
 
 constexpr Param params[] = {{"p"}, {"q"}, {"e"}};
