@@ -8,6 +8,7 @@
 #include "framework/procedure.h"
 #include "helpers/modinv.h"
 #include "helpers/validate.h"
+#include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyintfns.h"
@@ -65,6 +66,15 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!ze::py_deep_equal(step, PY_TRY(ze::py_floordiv(m, g)))) return PyValue::boolean(false);
     if (!PY_TRY(ze::py_le(small(0), smallest)).as_bool()) return PyValue::boolean(false);
     if (!PY_TRY(ze::py_compare(smallest, step)).as_bool()) return PyValue::boolean(false);
+    // (a·smallest − b) mod m: on machine words through a 128-bit product when
+    // all are machine ints and m > 0 (the product would leave a word at
+    // once near the input limit), with the product's and the difference's
+    // steps.
+    if (a.is_small_int() && smallest.is_small_int() && b.is_small_int() && m.is_small_int() && m.as_small_int() > 0) {
+        PY_TRY(charge_steps(2));
+        const __int128 difference = static_cast<__int128>(a.as_small_int()) * smallest.as_small_int() - b.as_small_int();
+        return PyValue::boolean(difference % m.as_small_int() == 0);
+    }
     const PyValue residue = PY_TRY(ze::py_mod(PY_TRY(ze::py_sub(PY_TRY(ze::py_mul(a, smallest)), b)), m));
     return PyValue::boolean(is_zero(residue));
 }
