@@ -12,6 +12,7 @@
 #include "framework/procedure.h"
 #include "helpers/modinv.h"
 #include "helpers/validate.h"
+#include "helpers/wide_int.h"
 #include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -39,8 +40,8 @@ ze::PyResultOf<bool> combines_to(const PyValue& a, const PyValue& x, const PyVal
                                  const PyValue& g) {
     if (all_small({&a, &x, &b, &y, &g})) {
         PY_TRY(charge_steps(3));
-        const __int128 sum = static_cast<__int128>(a.as_small_int()) * x.as_small_int() +
-                             static_cast<__int128>(b.as_small_int()) * y.as_small_int();
+        const int128 sum = static_cast<int128>(a.as_small_int()) * x.as_small_int() +
+                           static_cast<int128>(b.as_small_int()) * y.as_small_int();
         return sum == g.as_small_int();
     }
     const PyValue sum = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(a, x)), PY_TRY(ze::py_mul(b, y))));
@@ -48,15 +49,13 @@ ze::PyResultOf<bool> combines_to(const PyValue& a, const PyValue& x, const PyVal
 }
 
 // (g − a·x_min) // b, with the steps of the product and the difference;
-// machine ints with b > 0 through a 128-bit product, the quotient (of at
-// most a's size) back in a word.
+// machine ints through a 128-bit product, the quotient (of at most a's
+// size) back in a word.
 PyResult smallest_partner(const PyValue& a, const PyValue& b, const PyValue& g, const PyValue& x_min) {
-    if (all_small({&a, &b, &g, &x_min}) && b.as_small_int() > 0) {
-        const __int128 t = g.as_small_int() - static_cast<__int128>(a.as_small_int()) * x_min.as_small_int();
-        const int64_t divisor = b.as_small_int();
-        __int128 q = t / divisor;
-        if (t % divisor != 0 && t < 0) --q;  // floor, as // rounds
-        if (q >= INT64_MIN && q <= INT64_MAX) {
+    if (all_small({&a, &b, &g, &x_min}) && b.as_small_int() != 0) {
+        const int128 q = floor_div_i128(g.as_small_int() - static_cast<int128>(a.as_small_int()) * x_min.as_small_int(),
+                                        b.as_small_int());
+        if (fits_i64(q)) {
             PY_TRY(charge_steps(2));
             return PyValue(static_cast<int64_t>(q));
         }

@@ -6,9 +6,15 @@
 //     3     -5    7     true      4     1     -5      -3
 //     6     9     4     false     null  null  3       -2
 // Unsolvable equations are answered, not refused: x0 and y0 are None.
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "framework/procedure.h"
 #include "helpers/modinv.h"
 #include "helpers/validate.h"
+#include "helpers/wide_int.h"
+#include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyintfns.h"
@@ -24,6 +30,26 @@ namespace {
 PyValue small(int64_t v) { return PyValue::small_int(v); }
 
 bool is_zero(const PyValue& v) { return ze::py_deep_equal(v, small(0)); }
+
+// x0 = (x·sign·(c // g)) mod period and y0 = (c − a·x0) // b on machine
+// ints through 128-bit products, with the steps of the three products and
+// the difference charged when it applies; empty when an operand is no
+// machine int or y0 leaves a word.
+using Solution = std::optional<std::pair<int64_t, int64_t>>;
+ze::PyResultOf<Solution> solution_on_machine_ints(const PyValue& a, const PyValue& b, const PyValue& c,
+                                                  const PyValue& g, const PyValue& x, const PyValue& sign,
+                                                  const PyValue& period) {
+    for (const PyValue* v : {&a, &b, &c, &g, &x, &sign, &period})
+        if (!v->is_small_int()) return Solution();
+    if (g.as_small_int() == 0 || b.as_small_int() == 0 || period.as_small_int() == 0) return Solution();
+    const int128 c_part = floor_div_i128(c.as_small_int(), g.as_small_int());
+    const int128 scaled = static_cast<int128>(x.as_small_int()) * sign.as_small_int() * c_part;
+    const int128 x0 = floor_mod_i128(scaled, period.as_small_int());
+    const int128 y0 = floor_div_i128(c.as_small_int() - static_cast<int128>(a.as_small_int()) * x0, b.as_small_int());
+    if (!fits_i64(y0)) return Solution();
+    PY_TRY(charge_steps(4));
+    return Solution(std::pair{static_cast<int64_t>(x0), static_cast<int64_t>(y0)});
+}
 
 }  // namespace
 
@@ -47,6 +73,12 @@ PyResult run(std::span<const PyValue> args) {
                              {"y_step", y_step}});
     // egcd ran on |a|: the sign of a goes back onto its coefficient.
     const PyValue sign = small(PY_TRY(ze::py_compare(small(0), a)).as_bool() ? 1 : -1);
+    if (const Solution solution = PY_TRY(solution_on_machine_ints(a, b, c, g, x, sign, period)))
+        return outputs_dict({{"solvable", PyValue::boolean(true)},
+                             {"x0", PyValue(solution->first)},
+                             {"y0", PyValue(solution->second)},
+                             {"x_step", x_step},
+                             {"y_step", y_step}});
     const PyValue scaled = PY_TRY(ze::py_mul(PY_TRY(ze::py_mul(x, sign)), PY_TRY(ze::py_floordiv(c, g))));
     const PyValue x0 = PY_TRY(ze::py_mod(scaled, period));
     const PyValue y0 = PY_TRY(ze::py_floordiv(PY_TRY(ze::py_sub(c, PY_TRY(ze::py_mul(a, x0)))), b));
@@ -76,8 +108,18 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     if (!ze::py_truthy(solvable)) return PyValue::boolean(x0.is_none() && PY_TRY(item(outputs, "y0")).is_none());
     const PyValue y0 = PY_TRY(item(outputs, "y0"));
     if (!is_plain_int(x0) || !is_plain_int(y0)) return PyValue::boolean(false);
-    const PyValue lhs = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(a, x0)), PY_TRY(ze::py_mul(b, y0))));
-    if (!ze::py_deep_equal(lhs, c)) return PyValue::boolean(false);
+    // a·x0 + b·y0 == c, through 128-bit products for machine ints (each
+    // below 2^126, their sum below 2^127), with the steps of both products
+    // and the sum.
+    if (a.is_small_int() && x0.is_small_int() && b.is_small_int() && y0.is_small_int() && c.is_small_int()) {
+        PY_TRY(charge_steps(3));
+        const int128 lhs = static_cast<int128>(a.as_small_int()) * x0.as_small_int() +
+                           static_cast<int128>(b.as_small_int()) * y0.as_small_int();
+        if (lhs != c.as_small_int()) return PyValue::boolean(false);
+    } else {
+        const PyValue lhs = PY_TRY(ze::py_add(PY_TRY(ze::py_mul(a, x0)), PY_TRY(ze::py_mul(b, y0))));
+        if (!ze::py_deep_equal(lhs, c)) return PyValue::boolean(false);
+    }
     if (!PY_TRY(ze::py_le(small(0), x0)).as_bool()) return PyValue::boolean(false);
     return ze::py_compare(x0, PY_TRY(ze::py_floordiv(PY_TRY(ze::builtin_abs(b)), g)));
 }
