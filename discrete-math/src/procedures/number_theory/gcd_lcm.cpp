@@ -66,6 +66,14 @@ ze::PyResultOf<std::vector<PyValue>> quotients(const std::vector<PyValue>& xs, c
     return out;
 }
 
+// gcd(l, v) for l >= 1 and 1 <= v < 2^64: the remainder l mod v unless l
+// is a word already, then the binary gcd of two words (quicker here than
+// GMP's own gcd of a number and a word).
+unsigned long common_divisor(const ze::BigInt& l, uint64_t v) {
+    if (mpz_size(l.get_mpz_t()) == 1) return gcd_u64(mpz_getlimbn(l.get_mpz_t(), 0), v);  // l is one word
+    return gcd_u64(mpz_fdiv_ui(l.get_mpz_t(), static_cast<unsigned long>(v)), v);
+}
+
 // Whether every value is an int from 1 to 2^63 − 1.
 bool all_positive_machine_ints(const std::vector<PyValue>& values) {
     for (const PyValue& v : values)
@@ -93,7 +101,7 @@ bool divides_and_coprime(const std::vector<PyValue>& nums, uint64_t g, const ze:
     mpz_realloc2(multiple.get_mpz_t(), 64 * (nums.size() + 1));  // room for the product of all
     for (const PyValue& x : nums) {
         const auto v = static_cast<unsigned long>(x.as_small_int());
-        mpz_divexact_ui(multiple.get_mpz_t(), multiple.get_mpz_t(), mpz_gcd_ui(nullptr, multiple.get_mpz_t(), v));
+        mpz_divexact_ui(multiple.get_mpz_t(), multiple.get_mpz_t(), common_divisor(multiple, v));
         mpz_mul_ui(multiple.get_mpz_t(), multiple.get_mpz_t(), v);
     }
     return multiple == l;
@@ -115,7 +123,7 @@ PyResult run(std::span<const PyValue> args) {
     for (const PyValue& x : items) {
         const auto v = static_cast<uint64_t>(x.as_small_int());
         if (g != 1) g = gcd_u64(g, v);
-        const unsigned long common = mpz_gcd_ui(nullptr, l.get_mpz_t(), static_cast<unsigned long>(v));
+        const unsigned long common = common_divisor(l, v);
         mpz_divexact_ui(l.get_mpz_t(), l.get_mpz_t(), common);
         l *= static_cast<unsigned long>(v);
     }
