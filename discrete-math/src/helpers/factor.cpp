@@ -254,6 +254,15 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
         const uint64_t cm = c == 1 ? mg.one() : mulmod_u64(c, mg.one(), n);
         const auto f = [&](uint64_t v) { return Lazy ? mg.mul_lazy(v, v) + cm : mg.add(mg.mul(v, v), cm); };
         const auto mul = [&](uint64_t a, uint64_t b) { return Lazy ? mg.mul_lazy(a, b) : mg.mul(a, b); };
+        // A number with the gcds of x - y with n: on lazy values (below
+        // 3n) x + 3n - y, which is positive, below 6n (so its products with
+        // values below 2n stay below n·2^64 for n < 2^60) and needs no
+        // comparison; else |x - y|.
+        const uint64_t three_n = 3 * n;
+        const auto difference = [&](uint64_t a, uint64_t b) {
+            if constexpr (Lazy) return a + three_n - b;
+            else return a > b ? a - b : b - a;
+        };
         uint64_t x = mg.two(), y = x, d = 1;
         uint64_t run = 0;  // iterations with this c
         while (d == 1) {
@@ -263,7 +272,7 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
             for (uint64_t i = 0; i < len; ++i) {
                 x = f(x);
                 y = f(f(y));
-                diffs[i] = x > y ? x - y : y - x;
+                diffs[i] = difference(x, y);
                 product = mul(product, diffs[i]);
                 products[i] = product;
             }
