@@ -6,6 +6,8 @@
 // k > n has no such term: the coefficient is 0, not an error. 0^0 = 1, so
 // n = k = 0 gives 1 for every a and b. The whole coefficient is formed
 // before it is compared with 10^300 (at most about 10^6300, ~21,000 bits).
+#include <optional>
+
 #include "exact/num.h"
 #include "framework/procedure.h"
 #include "helpers/work_steps.h"
@@ -25,6 +27,24 @@ using ze::PyResult;
 using ze::PyValue;
 
 constexpr int64_t kMaxPower = 1000;
+
+// c · lo! == (hi + 1)···top · a^k · b^rest in signed 128-bit arithmetic, when
+// every partial product fits (the small coefficients); empty when one
+// would not, and the caller compares big integers instead.
+std::optional<bool> relation_in_128_bits(const PyValue& c, uint64_t lo, uint64_t hi, int64_t top, int64_t a,
+                                         int64_t k, int64_t b, int64_t rest) {
+    if (!c.is_small_int()) return std::nullopt;
+    __int128 left = c.as_small_int(), right = 1;
+    for (uint64_t f = 2; f <= lo; ++f)
+        if (__builtin_mul_overflow(left, static_cast<__int128>(f), &left)) return std::nullopt;
+    for (auto f = static_cast<int64_t>(hi) + 1; f <= top; ++f)
+        if (__builtin_mul_overflow(right, static_cast<__int128>(f), &right)) return std::nullopt;
+    for (int64_t i = 0; i < k; ++i)
+        if (__builtin_mul_overflow(right, static_cast<__int128>(a), &right)) return std::nullopt;
+    for (int64_t i = 0; i < rest; ++i)
+        if (__builtin_mul_overflow(right, static_cast<__int128>(b), &right)) return std::nullopt;
+    return left == right;
+}
 
 }  // namespace
 
@@ -63,6 +83,9 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         const int64_t top = n.as_small_int(), chosen = k.as_small_int(), rest = top - chosen;
         const auto hi = static_cast<uint64_t>(std::max(chosen, rest));
         const auto lo = static_cast<uint64_t>(std::min(chosen, rest));
+        if (const std::optional<bool> same = relation_in_128_bits(c, lo, hi, top, a.as_small_int(), chosen,
+                                                                   b.as_small_int(), rest))
+            return PyValue::boolean(*same);
         ze::BigInt left = c.is_small_int() ? ze::bigint_from_i64(c.as_small_int()) : c.as_big();
         left *= counting::factorial_big(static_cast<int64_t>(lo));
         ze::BigInt right = counting::range_product(hi + 1, static_cast<uint64_t>(top)), power;
