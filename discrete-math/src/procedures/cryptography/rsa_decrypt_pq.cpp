@@ -40,13 +40,13 @@ PyResult residue(const PyValue& c, const PyValue& d, const PyValue& prime) {
 
 PyResult run(std::span<const PyValue> args) {
     const PyValue key_args[] = {args[1], args[2], args[3]};
-    const PyValue key = PY_TRY(rsa_keygen::run(key_args));
+    const rsa_keygen::Key key = PY_TRY(rsa_keygen::derive_key(key_args));
     const PyValue p = PY_TRY(ze::builtin_int(args[1]));
     const PyValue q = PY_TRY(ze::builtin_int(args[2]));
     const PyValue c = PY_TRY(require_integer(args[0], "c", PyValue::small_int(0), PY_TRY(input_limit())));
-    const PyValue n = PY_TRY(item(key, "n"));
+    const PyValue& n = key.n;
     if (PY_TRY(ze::py_le(n, c)).as_bool()) return ze::value_error("the ciphertext c must satisfy 0 <= c < n");
-    const PyValue d = PY_TRY(item(key, "d"));
+    const PyValue& d = key.d;
     const PyValue m_p = PY_TRY(residue(c, d, p));
     const PyValue m_q = PY_TRY(residue(c, d, q));
     const PyValue q_inv = PY_TRY(inverse_mod(q, p));

@@ -23,6 +23,11 @@ using ze::PyValue;
 constexpr crypto::IntegerInput kInputs[] = {{"p", 2}, {"q", 2}, {"e", 2}};
 
 PyResult run(std::span<const PyValue> args) {
+    Key key = PY_TRY(derive_key(args));
+    return outputs_dict({{"n", std::move(key.n)}, {"phi", std::move(key.phi)}, {"d", std::move(key.d)}});
+}
+
+ze::PyResultOf<Key> derive_key(std::span<const PyValue> args) {
     const crypto::Integers v = PY_TRY(crypto::require_integers(args, kInputs));
     const PyValue &p = v[0], &q = v[1], &e = v[2];
     PY_TRY(require_prime(p, "p"));
@@ -34,8 +39,9 @@ PyResult run(std::span<const PyValue> args) {
     const bool usable = PY_TRY(ze::py_compare(one, e)).as_bool() && PY_TRY(ze::py_compare(e, phi)).as_bool() &&
                         ze::py_deep_equal(PY_TRY(ze::math_gcd2(e, phi)), one);
     if (!usable) return ze::value_error("e must satisfy 1 < e < phi(n) and gcd(e, phi(n)) = 1");
-    const PyValue n = PY_TRY(ze::py_mul(p, q));
-    return outputs_dict({{"n", n}, {"phi", phi}, {"d", PY_TRY(inverse_mod(e, phi))}});
+    PyValue n = PY_TRY(ze::py_mul(p, q));
+    PyValue d = PY_TRY(inverse_mod(e, phi));
+    return Key{std::move(n), phi, std::move(d)};
 }
 
 // Recomputes n and phi from p and q and tests e d ≡ 1 (mod phi) with
