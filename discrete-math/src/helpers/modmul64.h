@@ -156,11 +156,21 @@ private:
     uint64_t r2_ = 0;
 };
 
+// The Montgomery arithmetic of an odd n > 1, set up once per run of powers
+// to the same modulus: this thread's last one is kept, since a procedure
+// often takes several powers modulo one prime and the set-up costs two
+// divisions.
+inline const Montgomery64& montgomery_of(uint64_t n) {
+    thread_local Montgomery64 last(3);
+    if (last.modulus() != n) last = Montgomery64(n);
+    return last;
+}
+
 // b^e mod n for any n >= 1, as powmod_u64 gives it; an odd n > 1 squares
 // in Montgomery form, two multiplications a step instead of a division.
 inline uint64_t powmod_odd_fast_u64(uint64_t b, uint64_t e, uint64_t n) {
     if (n % 2 == 0 || n == 1) return powmod_u64(b, e, n);
-    const Montgomery64 m(n);
+    const Montgomery64& m = montgomery_of(n);
     const uint64_t base = m.to_form(b);
     return m.from_form(n < (uint64_t{1} << 62) ? m.pow_lazy(base, e) : m.pow(base, e));
 }
