@@ -8,6 +8,7 @@
 #include "framework/procedure.h"
 #include "helpers/modinv.h"
 #include "helpers/validate.h"
+#include "helpers/wide_int.h"
 #include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -72,7 +73,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     // steps.
     if (a.is_small_int() && smallest.is_small_int() && b.is_small_int() && m.is_small_int() && m.as_small_int() > 0) {
         PY_TRY(charge_steps(2));
-        const __int128 difference = static_cast<__int128>(a.as_small_int()) * smallest.as_small_int() - b.as_small_int();
+        const int128 difference = static_cast<int128>(a.as_small_int()) * smallest.as_small_int() - b.as_small_int();
         return PyValue::boolean(difference % m.as_small_int() == 0);
     }
     const PyValue residue = PY_TRY(ze::py_mod(PY_TRY(ze::py_sub(PY_TRY(ze::py_mul(a, smallest)), b)), m));
