@@ -111,65 +111,75 @@ static_assert([] {
 
 constexpr bool divides(const OddDivisor& d, uint64_t n) { return n * d.inverse <= d.limit; }
 
-// The test's rounds for an odd n above 37 without a prime factor up to 37,
-// mg its Montgomery arithmetic: s and d, then the bases.
-bool mr_rounds_u64(Montgomery64& mg, StepMeter& meter) {
-    const uint64_t n = mg.modulus();
-    const int s = std::countr_zero(n - 1);
-    const uint64_t d = (n - 1) >> s;
-    meter.add(1 + static_cast<uint64_t>(s));
-    // Below 2^62 the powers run on residues below 2n (mul_lazy), reduced
-    // once at the end.
-    const bool lazy = n < (uint64_t{1} << 62);
-    // The first base, 2, alone: it stops almost every composite, before the
-    // other bases are brought into Montgomery form.
-    static_assert(kMillerRabinBases[0] == 2);
-    if (!mr_round_u64(mg, lazy ? mg.pow_lazy(mg.two(), d) : mg.pow(mg.two(), d), s, meter)) return false;
-    // The others' powers side by side, their chains of multiplications
-    // interleaved so the processor overlaps them. Each power is the one
-    // mg.pow gives.
-    mg.set_up_to_form();
+// The powers a^d of the bases from `first` on, side by side: their chains
+// of multiplications interleaved so the processor overlaps them. Each power
+// is the one mg.pow gives; skip[k] marks a base that is a multiple of n.
+void mr_powers_u64(const Montgomery64& mg, uint64_t d, std::size_t first, uint64_t* power, bool* skip) {
     constexpr std::size_t kBases = kMillerRabinBases.size();
     uint64_t x[kBases];
-    bool skip[kBases];
-    for (std::size_t k = 1; k < kBases; ++k) {
-        x[k] = mg.to_form(kMillerRabinBases[k]);
-        skip[k] = x[k] == 0;  // a multiple of n
+    for (std::size_t k = first; k < kBases; ++k) {
+        x[k] = k == 0 ? mg.two() : mg.to_form(kMillerRabinBases[k]);
+        skip[k] = x[k] == 0;
+        power[k] = mg.one();
     }
-    uint64_t power[kBases];
-    for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.one();
-    // The loops over the bases unrolled, so their values stay in registers.
-    if (lazy) {
+    // Below 2^62 the powers run on residues below 2n (mul_lazy), reduced
+    // once at the end. The loops over the bases are unrolled, so their
+    // values stay in registers.
+    if (mg.modulus() < (uint64_t{1} << 62)) {
         for (uint64_t e = d; e != 0; e >>= 1) {
             if (e & 1)
 #pragma GCC unroll 8
-                for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul_lazy(power[k], x[k]);
+                for (std::size_t k = first; k < kBases; ++k) power[k] = mg.mul_lazy(power[k], x[k]);
 #pragma GCC unroll 8
-            for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul_lazy(x[k], x[k]);
+            for (std::size_t k = first; k < kBases; ++k) x[k] = mg.mul_lazy(x[k], x[k]);
         }
-        for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.reduced(power[k]);
+        for (std::size_t k = first; k < kBases; ++k) power[k] = mg.reduced(power[k]);
     } else {
         for (uint64_t e = d; e != 0; e >>= 1) {
             if (e & 1)
 #pragma GCC unroll 8
-                for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
+                for (std::size_t k = first; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
 #pragma GCC unroll 8
-            for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
+            for (std::size_t k = first; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
         }
     }
-    for (std::size_t k = 1; k < kBases; ++k)
+}
+
+// The test's rounds for an odd n above 37 without a prime factor up to 37,
+// mg its Montgomery arithmetic: s and d, then the bases in order, the first
+// that fails ending the test. Usually the first base, 2, runs alone: it
+// stops almost every composite, before the other bases are brought into
+// Montgomery form. For an n that is most likely prime (`likely_prime`) all
+// seven powers run side by side from the start instead; the rounds, their
+// steps and the verdict are the same either way.
+bool mr_rounds_u64(Montgomery64& mg, StepMeter& meter, bool likely_prime = false) {
+    const uint64_t n = mg.modulus();
+    const int s = std::countr_zero(n - 1);
+    const uint64_t d = (n - 1) >> s;
+    meter.add(1 + static_cast<uint64_t>(s));
+    static_assert(kMillerRabinBases[0] == 2);
+    constexpr std::size_t kBases = kMillerRabinBases.size();
+    uint64_t power[kBases];
+    bool skip[kBases];
+    if (!likely_prime) {
+        const bool lazy = n < (uint64_t{1} << 62);
+        if (!mr_round_u64(mg, lazy ? mg.pow_lazy(mg.two(), d) : mg.pow(mg.two(), d), s, meter)) return false;
+    }
+    mg.set_up_to_form();
+    mr_powers_u64(mg, d, likely_prime ? 0 : 1, power, skip);
+    for (std::size_t k = likely_prime ? 0 : 1; k < kBases; ++k)
         if (!skip[k] && !mr_round_u64(mg, power[k], s, meter)) return false;
     return true;
 }
 
-bool mr_u64(uint64_t n, StepMeter& meter) {
+bool mr_u64(uint64_t n, StepMeter& meter, bool likely_prime = false) {
     meter.add(1);
     if (n < 2) return false;
     if (n % 2 == 0) return n == 2;
     for (std::size_t i = 0; i + 1 < kSmallPrimes.size(); ++i)
         if (divides(kOddTrialDivisors[i], n)) return n == kSmallPrimes[i + 1];
     Montgomery64 mg(n, Montgomery64::WithoutToForm{});
-    return mr_rounds_u64(mg, meter);
+    return mr_rounds_u64(mg, meter, likely_prime);
 }
 
 // The same test on GMP integers, with the runtime's pow(a, d, n) so that
@@ -362,11 +372,11 @@ void count_prime(Factorization& f, const BigInt& p, uint64_t times) {
 // 47: 0 when m is prime, else a divisor d, 1 < d < m (its square root for a
 // square, else what rho meets). The steps are those of mr_u64(m), the
 // square test and rho_u64(m); m's Montgomery arithmetic is set up once for
-// the test and rho both.
-PyResultOf<uint64_t> split_cofactor_u64(uint64_t m, StepMeter& meter) {
+// the test and rho both. `likely_prime` as for mr_rounds_u64.
+PyResultOf<uint64_t> split_cofactor_u64(uint64_t m, StepMeter& meter, bool likely_prime = false) {
     meter.add(1);  // the test's m < 2; m has no prime factor up to 37
     Montgomery64 mg(m, Montgomery64::WithoutToForm{});
-    if (mr_rounds_u64(mg, meter)) return uint64_t{0};
+    if (mr_rounds_u64(mg, meter, likely_prime)) return uint64_t{0};
     const uint64_t r = isqrt_u64(m);
     meter.add(1);
     if (r * r == m) return r;
@@ -402,21 +412,26 @@ PyResultOf<SmallFactorization64> factor_u64_with(uint64_t n, StepMeter& meter) {
     }
     meter.add(1);
     // Every cofactor on the stack has all its prime factors above 47, and
-    // together they multiply to what is left of n: at most 11 of them.
-    uint64_t stack[16];
+    // together they multiply to what is left of n: at most 11 of them. The
+    // divisor rho meets is most often a prime, and marked so.
+    struct Cofactor {
+        uint64_t value;
+        bool likely_prime;
+    };
+    Cofactor stack[16];
     std::size_t depth = 0;
-    if (n > 1) stack[depth++] = n;
+    if (n > 1) stack[depth++] = {n, false};
     while (depth != 0) {
-        const uint64_t m = stack[--depth];
-        if (m == 1) continue;
-        const uint64_t d = PY_TRY(split_cofactor_u64(m, meter));
+        const Cofactor m = stack[--depth];
+        if (m.value == 1) continue;
+        const uint64_t d = PY_TRY(split_cofactor_u64(m.value, meter, m.likely_prime));
         if (d == 0) {
-            count_prime(f, m, 1);
+            count_prime(f, m.value, 1);
             meter.add(1);
             continue;
         }
-        stack[depth++] = d;
-        stack[depth++] = m / d;
+        stack[depth++] = {d, true};
+        stack[depth++] = {m.value / d, false};
     }
     return f;
 }
@@ -741,15 +756,30 @@ PyResult miller_rabin(const PyValue& n) {
     return PyValue(PY_TRY(is_prime(v)));
 }
 
+namespace {
+
+// miller_rabin for a value that must be prime, so most likely is: its
+// bases' powers run side by side from the start, with the same verdict and
+// steps.
+PyResult miller_rabin_of_a_prime(const PyValue& n) {
+    if (!n.is_small_int() || n.as_small_int() < 2) return miller_rabin(n);
+    StepMeter meter;
+    const bool prime = mr_u64(static_cast<uint64_t>(n.as_small_int()), meter, true);
+    PY_TRY(meter.flush());
+    return PyValue(prime);
+}
+
+}  // namespace
+
 PyResult require_prime(const PyValue& value, const PyValue& name) {
-    const PyValue prime = PY_TRY(miller_rabin(value));
+    const PyValue prime = PY_TRY(miller_rabin_of_a_prime(value));
     if (!prime.as_bool()) return ze::value_error(PY_TRY(message_text(name)) + " must be prime");
     return PyValue::none();
 }
 
 PyResult require_prime(const PyValue& value, std::string_view name) {
     // The name's text is the name itself: no runtime str unless refused.
-    const PyValue prime = PY_TRY(miller_rabin(value));
+    const PyValue prime = PY_TRY(miller_rabin_of_a_prime(value));
     if (!prime.as_bool()) return ze::value_error(std::string(name) + " must be prime");
     return PyValue::none();
 }
