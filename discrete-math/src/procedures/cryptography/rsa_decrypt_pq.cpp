@@ -11,9 +11,15 @@
 // an odd prime, d is coprime to p - 1 and never reduces to 0:
 //     c = 4, p = 2, q = 5, e = 3   ->   m = 4, d = 3, n = 10
 // A bad key is reported before a bad c.
+#include <cstdint>
+#include <optional>
+
 #include "framework/procedure.h"
 #include "helpers/modinv.h"
+#include "helpers/modmul64.h"
 #include "helpers/validate.h"
+#include "helpers/wide_int.h"
+#include "helpers/work_steps.h"
 #include "procedures/cryptography/numbers.h"
 #include "procedures/cryptography/rsa.h"
 #include "runtime/pybuiltins.h"
@@ -36,6 +42,36 @@ PyResult residue(const PyValue& c, const PyValue& d, const PyValue& prime) {
     return crypto::power_mod(c, exponent, prime);
 }
 
+// residue on machine ints, c >= 0 and prime >= 2: the same power.
+uint64_t residue_u64(int64_t c, int64_t d, int64_t prime) {
+    const int64_t order = prime - 1;
+    int64_t exponent = static_cast<int64_t>(floor_mod_i128(d, order));
+    if (exponent == 0) exponent = order;
+    return powmod_odd_fast_u64(static_cast<uint64_t>(c % prime), static_cast<uint64_t>(exponent),
+                               static_cast<uint64_t>(prime));
+}
+
+// Garner's step of run on machine ints once c, d, n, p and q are all ones
+// (then m < n fits a word too), with run's steps: 1 for n <= c, 1 for each
+// prime's order, 2 for h and 2 for m. Empty when it does not apply.
+std::optional<PyResult> decrypt_on_machine_ints(const PyValue& c, const PyValue& d, const PyValue& n,
+                                                const PyValue& p, const PyValue& q) {
+    for (const PyValue* v : {&c, &d, &n, &p, &q})
+        if (!v->is_small_int()) return std::nullopt;
+    const int64_t pv = p.as_small_int(), qv = q.as_small_int(), cv = c.as_small_int();
+    if (pv < 2 || qv < 2 || cv < 0) return std::nullopt;
+    PY_TRY(charge_steps(1));
+    if (n.as_small_int() <= cv) return PyResult(ze::value_error("the ciphertext c must satisfy 0 <= c < n"));
+    PY_TRY(charge_steps(2));
+    const int128 m_p = residue_u64(cv, d.as_small_int(), pv);
+    const int128 m_q = residue_u64(cv, d.as_small_int(), qv);
+    const int64_t q_inv = PY_TRY(inverse_mod_i64(qv, pv));
+    PY_TRY(charge_steps(4));
+    const int128 h = floor_mod_i128(q_inv * (m_p - m_q), pv);
+    const int128 m = m_q + h * qv;
+    return PyResult(PyValue(static_cast<int64_t>(m)));
+}
+
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
@@ -45,8 +81,10 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue q = PY_TRY(ze::builtin_int(args[2]));
     const PyValue c = PY_TRY(require_integer(args[0], "c", PyValue::small_int(0), PY_TRY(input_limit())));
     const PyValue& n = key.n;
-    if (PY_TRY(ze::py_le(n, c)).as_bool()) return ze::value_error("the ciphertext c must satisfy 0 <= c < n");
     const PyValue& d = key.d;
+    if (std::optional<PyResult> m = decrypt_on_machine_ints(c, d, n, p, q))
+        return outputs_dict({{"m", PY_TRY(std::move(*m))}, {"d", d}, {"n", n}});
+    if (PY_TRY(ze::py_le(n, c)).as_bool()) return ze::value_error("the ciphertext c must satisfy 0 <= c < n");
     const PyValue m_p = PY_TRY(residue(c, d, p));
     const PyValue m_q = PY_TRY(residue(c, d, q));
     const PyValue q_inv = PY_TRY(inverse_mod(q, p));
