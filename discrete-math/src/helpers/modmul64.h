@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -156,14 +157,19 @@ private:
     uint64_t r2_ = 0;
 };
 
-// The Montgomery arithmetic of an odd n > 1, set up once per run of powers
-// to the same modulus: this thread's last one is kept, since a procedure
-// often takes several powers modulo one prime and the set-up costs two
-// divisions.
+// The Montgomery arithmetic of an odd n > 1, set up once for a run of
+// powers to the same moduli: this thread's last two are kept, since a
+// procedure often takes several powers modulo one prime, or modulo two in
+// turn, and the set-up costs two divisions.
 inline const Montgomery64& montgomery_of(uint64_t n) {
-    thread_local Montgomery64 last(3);
-    if (last.modulus() != n) last = Montgomery64(n);
-    return last;
+    thread_local Montgomery64 kept[2] = {Montgomery64(3), Montgomery64(5)};
+    thread_local std::size_t older = 0;
+    if (kept[0].modulus() == n) return kept[0];
+    if (kept[1].modulus() == n) return kept[1];
+    Montgomery64& slot = kept[older];
+    older ^= 1;
+    slot = Montgomery64(n);
+    return slot;
 }
 
 // b^e mod n for any n >= 1, as powmod_u64 gives it; an odd n > 1 squares
