@@ -8,7 +8,10 @@
 #include "framework/procedure.h"
 #include "helpers/factor.h"
 #include "helpers/modinv.h"
+#include "helpers/modmul64.h"
 #include "helpers/validate.h"
+#include "helpers/wide_int.h"
+#include "helpers/work_steps.h"
 #include "procedures/cryptography/numbers.h"
 #include "runtime/pycompare.h"
 #include "runtime/pyfunc.h"
@@ -33,6 +36,25 @@ ze::PyResultOf<Key> derive_key(std::span<const PyValue> args) {
     PY_TRY(require_prime(p, "p"));
     PY_TRY(require_prime(q, "q"));
     if (ze::py_deep_equal(p, q)) return ze::value_error("p and q must be different primes");
+    // Machine ints with n = p q up to kEgcdMachineLimit (so phi too, and
+    // inverse_mod takes its machine path): the same tests and steps on
+    // machine words (2 for p - 1 and q - 1, 1 for phi, 1 or 2 for the
+    // comparisons, 1 for n).
+    if (p.is_small_int() && q.is_small_int() && e.is_small_int()) {
+        const int128 n = static_cast<int128>(p.as_small_int()) * q.as_small_int();
+        if (n <= kEgcdMachineLimit) {
+            const int64_t phi = (p.as_small_int() - 1) * (q.as_small_int() - 1), ev = e.as_small_int();
+            PY_TRY(charge_steps(4));
+            bool usable = 1 < ev;
+            if (usable) {
+                PY_TRY(charge_steps(1));
+                usable = ev < phi && gcd_u64(static_cast<uint64_t>(ev), static_cast<uint64_t>(phi)) == 1;
+            }
+            if (!usable) return ze::value_error("e must satisfy 1 < e < phi(n) and gcd(e, phi(n)) = 1");
+            PY_TRY(charge_steps(1));
+            return Key{PyValue(static_cast<int64_t>(n)), PyValue(phi), PyValue(PY_TRY(inverse_mod_i64(ev, phi)))};
+        }
+    }
     const PyValue one = PyValue::small_int(1);
     const PyValue phi = PY_TRY(ze::py_mul(PY_TRY(ze::py_sub(p, one)), PY_TRY(ze::py_sub(q, one))));
     // 1 < e < phi, the upper half only when the lower holds, then the gcd.
