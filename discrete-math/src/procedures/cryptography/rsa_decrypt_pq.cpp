@@ -101,8 +101,16 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         const PyValue n = PY_TRY(ze::py_mul(p, q));
         if (!ze::py_deep_equal(PY_TRY(item(outputs, "n")), n)) return PyValue::boolean(false);
         const PyValue phi = PY_TRY(ze::py_mul(PY_TRY(ze::py_sub(p, one)), PY_TRY(ze::py_sub(q, one))));
-        const PyValue ed = PY_TRY(ze::py_mul(e, PY_TRY(item(outputs, "d"))));
-        if (!ze::py_deep_equal(PY_TRY(ze::py_mod(ed, phi)), one)) return PyValue::boolean(false);
+        const PyValue d = PY_TRY(item(outputs, "d"));
+        // e d mod phi: machine ints through a 128-bit product, with its step.
+        if (e.is_small_int() && d.is_small_int() && phi.is_small_int() && phi.as_small_int() > 0) {
+            PY_TRY(charge_steps(1));
+            const int128 ed = static_cast<int128>(e.as_small_int()) * d.as_small_int();
+            if (floor_mod_i128(ed, phi.as_small_int()) != 1) return PyValue::boolean(false);
+        } else {
+            const PyValue ed = PY_TRY(ze::py_mul(e, d));
+            if (!ze::py_deep_equal(PY_TRY(ze::py_mod(ed, phi)), one)) return PyValue::boolean(false);
+        }
         const PyValue m = PY_TRY(item(outputs, "m"));
         if (!is_plain_int(m)) return PyValue::boolean(false);
         if (!PY_TRY(ze::py_le(PyValue::small_int(0), m)).as_bool() || !PY_TRY(ze::py_compare(m, n)).as_bool())

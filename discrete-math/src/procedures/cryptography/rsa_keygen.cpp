@@ -80,6 +80,12 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         const PyValue phi = PY_TRY(item(outputs, "phi"));
         if (!PY_TRY(ze::py_compare(PyValue::small_int(0), d)).as_bool() || !PY_TRY(ze::py_compare(d, phi)).as_bool())
             return PyValue::boolean(false);
+        // e d mod phi: machine ints through a 128-bit product, with its step.
+        if (e.is_small_int() && d.is_small_int() && phi.is_small_int() && phi.as_small_int() > 0) {
+            PY_TRY(charge_steps(1));
+            const int128 ed = static_cast<int128>(e.as_small_int()) * d.as_small_int();
+            return PyValue::boolean(floor_mod_i128(ed, phi.as_small_int()) == 1);
+        }
         return PyValue::boolean(ze::py_deep_equal(PY_TRY(ze::py_mod(PY_TRY(ze::py_mul(e, d)), phi)), one));
     };
     const PyValue args[] = {PY_TRY(crypto::int_input(inputs, "p")), PY_TRY(crypto::int_input(inputs, "q")),
