@@ -69,6 +69,21 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue limit = PY_TRY(input_limit());
     const PyValue a = PY_TRY(require_integer(args[0], "a", small(1), limit));
     const PyValue b = PY_TRY(require_integer(args[1], "b", small(1), limit));
+    // Machine ints within egcd's machine range: the same coefficients on
+    // machine words, with the 2 steps of y_min.
+    if (a.is_small_int() && b.is_small_int() && a.as_small_int() <= kEgcdMachineLimit &&
+        b.as_small_int() <= kEgcdMachineLimit) {
+        const int64_t av = a.as_small_int(), bv = b.as_small_int();
+        const Egcd64 e = PY_TRY(egcd_i64(av, bv));
+        const auto x_min = static_cast<int64_t>(floor_mod_i128(e.x, bv / e.g));
+        const int128 y_min = floor_div_i128(e.g - static_cast<int128>(av) * x_min, bv);
+        PY_TRY(charge_steps(2));
+        return outputs_dict({{"gcd", small(e.g)},
+                             {"x", small(e.x)},
+                             {"y", small(e.y)},
+                             {"x_min", small(x_min)},
+                             {"y_min", small(static_cast<int64_t>(y_min))}});
+    }
     const PyValue gxy = PY_TRY(egcd(a, b));
     const PyValue& g = gxy.as_tuple().items[0];
     const PyValue& x = gxy.as_tuple().items[1];
