@@ -8,7 +8,6 @@
 // Unsolvable equations are answered, not refused: x0 and y0 are None.
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 #include "framework/procedure.h"
 #include "helpers/modinv.h"
@@ -31,24 +30,35 @@ PyValue small(int64_t v) { return PyValue::small_int(v); }
 
 bool is_zero(const PyValue& v) { return ze::py_deep_equal(v, small(0)); }
 
-// x0 = (x·sign·(c // g)) mod period and y0 = (c − a·x0) // b on machine
-// ints through 128-bit products, with the steps of the three products and
-// the difference charged when it applies; empty when an operand is no
-// machine int or y0 leaves a word.
-using Solution = std::optional<std::pair<int64_t, int64_t>>;
-ze::PyResultOf<Solution> solution_on_machine_ints(const PyValue& a, const PyValue& b, const PyValue& c,
-                                                  const PyValue& g, const PyValue& x, const PyValue& sign,
-                                                  const PyValue& period) {
-    for (const PyValue* v : {&a, &b, &c, &g, &x, &sign, &period})
-        if (!v->is_small_int()) return Solution();
-    if (g.as_small_int() == 0 || b.as_small_int() == 0 || period.as_small_int() == 0) return Solution();
-    const int128 c_part = floor_div_i128(c.as_small_int(), g.as_small_int());
-    const int128 scaled = static_cast<int128>(x.as_small_int()) * sign.as_small_int() * c_part;
-    const int128 x0 = floor_mod_i128(scaled, period.as_small_int());
-    const int128 y0 = floor_div_i128(c.as_small_int() - static_cast<int128>(a.as_small_int()) * x0, b.as_small_int());
-    if (!fits_i64(y0)) return Solution();
-    PY_TRY(charge_steps(4));
-    return Solution(std::pair{static_cast<int64_t>(x0), static_cast<int64_t>(y0)});
+// run on machine ints a, b != 0 and c within egcd's machine range: the
+// same values on machine words, the solution through 128-bit products, with
+// the steps of the sign's comparison, the three products and the
+// difference. Empty outside that range.
+std::optional<PyResult> solve_on_machine_ints(int64_t a, int64_t b, int64_t c) {
+    if (a < -kEgcdMachineLimit || a > kEgcdMachineLimit || b < -kEgcdMachineLimit || b > kEgcdMachineLimit)
+        return std::nullopt;
+    const int64_t abs_a = a < 0 ? -a : a, abs_b = b < 0 ? -b : b;
+    const Egcd64 found = PY_TRY(egcd_i64(abs_a, abs_b));
+    const int64_t g = found.g, x = found.x;
+    const int64_t period = abs_b / g;
+    const PyValue x_step = small(static_cast<int64_t>(floor_div_i128(b, g)));
+    const PyValue y_step = small(static_cast<int64_t>(-floor_div_i128(a, g)));
+    if (floor_mod_i128(c, g) != 0)
+        return outputs_dict({{"solvable", PyValue::boolean(false)},
+                             {"x0", PyValue::none()},
+                             {"y0", PyValue::none()},
+                             {"x_step", x_step},
+                             {"y_step", y_step}});
+    // egcd ran on |a|: the sign of a goes back onto its coefficient.
+    PY_TRY(charge_steps(5));
+    const int64_t sign = 0 < a ? 1 : -1;
+    const int128 x0 = floor_mod_i128(static_cast<int128>(x) * sign * floor_div_i128(c, g), period);
+    const int128 y0 = floor_div_i128(c - static_cast<int128>(a) * x0, b);
+    return outputs_dict({{"solvable", PyValue::boolean(true)},
+                         {"x0", small(static_cast<int64_t>(x0))},
+                         {"y0", small(static_cast<int64_t>(y0))},
+                         {"x_step", x_step},
+                         {"y_step", y_step}});
 }
 
 }  // namespace
@@ -59,6 +69,9 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue b = PY_TRY(require_integer(args[1], "b", PyValue::none(), limit));
     const PyValue c = PY_TRY(require_integer(args[2], "c", PyValue::none(), limit));
     if (is_zero(a) || is_zero(b)) return ze::value_error("a and b must both be non-zero");
+    if (a.is_small_int() && b.is_small_int() && c.is_small_int())
+        if (std::optional<PyResult> solved = solve_on_machine_ints(a.as_small_int(), b.as_small_int(), c.as_small_int()))
+            return std::move(*solved);
     const PyValue gxy = PY_TRY(egcd(PY_TRY(ze::builtin_abs(a)), PY_TRY(ze::builtin_abs(b))));
     const PyValue& g = gxy.as_tuple().items[0];
     const PyValue& x = gxy.as_tuple().items[1];
@@ -73,12 +86,6 @@ PyResult run(std::span<const PyValue> args) {
                              {"y_step", y_step}});
     // egcd ran on |a|: the sign of a goes back onto its coefficient.
     const PyValue sign = small(PY_TRY(ze::py_compare(small(0), a)).as_bool() ? 1 : -1);
-    if (const Solution solution = PY_TRY(solution_on_machine_ints(a, b, c, g, x, sign, period)))
-        return outputs_dict({{"solvable", PyValue::boolean(true)},
-                             {"x0", PyValue(solution->first)},
-                             {"y0", PyValue(solution->second)},
-                             {"x_step", x_step},
-                             {"y_step", y_step}});
     const PyValue scaled = PY_TRY(ze::py_mul(PY_TRY(ze::py_mul(x, sign)), PY_TRY(ze::py_floordiv(c, g))));
     const PyValue x0 = PY_TRY(ze::py_mod(scaled, period));
     const PyValue y0 = PY_TRY(ze::py_floordiv(PY_TRY(ze::py_sub(c, PY_TRY(ze::py_mul(a, x0)))), b));
