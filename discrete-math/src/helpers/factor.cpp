@@ -111,51 +111,75 @@ static_assert([] {
 
 constexpr bool divides(const OddDivisor& d, uint64_t n) { return n * d.inverse <= d.limit; }
 
-bool mr_u64(uint64_t n, StepMeter& meter) {
+// The powers a^d of the bases from `first` on, side by side: their chains
+// of multiplications interleaved so the processor overlaps them. Each power
+// is the one mg.pow gives; skip[k] marks a base that is a multiple of n.
+void mr_powers_u64(const Montgomery64& mg, uint64_t d, std::size_t first, uint64_t* power, bool* skip) {
+    constexpr std::size_t kBases = kMillerRabinBases.size();
+    uint64_t x[kBases];
+    for (std::size_t k = first; k < kBases; ++k) {
+        x[k] = k == 0 ? mg.two() : mg.to_form(kMillerRabinBases[k]);
+        skip[k] = x[k] == 0;
+        power[k] = mg.one();
+    }
+    // Below 2^62 the powers run on residues below 2n (mul_lazy), reduced
+    // once at the end. The loops over the bases are unrolled, so their
+    // values stay in registers.
+    if (mg.modulus() < (uint64_t{1} << 62)) {
+        for (uint64_t e = d; e != 0; e >>= 1) {
+            if (e & 1)
+#pragma GCC unroll 8
+                for (std::size_t k = first; k < kBases; ++k) power[k] = mg.mul_lazy(power[k], x[k]);
+#pragma GCC unroll 8
+            for (std::size_t k = first; k < kBases; ++k) x[k] = mg.mul_lazy(x[k], x[k]);
+        }
+        for (std::size_t k = first; k < kBases; ++k) power[k] = mg.reduced(power[k]);
+    } else {
+        for (uint64_t e = d; e != 0; e >>= 1) {
+            if (e & 1)
+#pragma GCC unroll 8
+                for (std::size_t k = first; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
+#pragma GCC unroll 8
+            for (std::size_t k = first; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
+        }
+    }
+}
+
+// The test's rounds for an odd n above 37 without a prime factor up to 37,
+// mg its Montgomery arithmetic: s and d, then the bases in order, the first
+// that fails ending the test. Usually the first base, 2, runs alone: it
+// stops almost every composite, before the other bases are brought into
+// Montgomery form. For an n that is most likely prime (`likely_prime`) all
+// seven powers run side by side from the start instead; the rounds, their
+// steps and the verdict are the same either way.
+bool mr_rounds_u64(Montgomery64& mg, StepMeter& meter, bool likely_prime = false) {
+    const uint64_t n = mg.modulus();
+    const int s = std::countr_zero(n - 1);
+    const uint64_t d = (n - 1) >> s;
+    meter.add(1 + static_cast<uint64_t>(s));
+    static_assert(kMillerRabinBases[0] == 2);
+    constexpr std::size_t kBases = kMillerRabinBases.size();
+    uint64_t power[kBases];
+    bool skip[kBases];
+    if (!likely_prime) {
+        const bool lazy = n < (uint64_t{1} << 62);
+        if (!mr_round_u64(mg, lazy ? mg.pow_lazy(mg.two(), d) : mg.pow(mg.two(), d), s, meter)) return false;
+    }
+    mg.set_up_to_form();
+    mr_powers_u64(mg, d, likely_prime ? 0 : 1, power, skip);
+    for (std::size_t k = likely_prime ? 0 : 1; k < kBases; ++k)
+        if (!skip[k] && !mr_round_u64(mg, power[k], s, meter)) return false;
+    return true;
+}
+
+bool mr_u64(uint64_t n, StepMeter& meter, bool likely_prime = false) {
     meter.add(1);
     if (n < 2) return false;
     if (n % 2 == 0) return n == 2;
     for (std::size_t i = 0; i + 1 < kSmallPrimes.size(); ++i)
         if (divides(kOddTrialDivisors[i], n)) return n == kSmallPrimes[i + 1];
-    // n is odd and above 37 here.
-    const int s = std::countr_zero(n - 1);
-    const uint64_t d = (n - 1) >> s;
-    meter.add(1 + static_cast<uint64_t>(s));
-    const Montgomery64 mg(n);
-    // The first base alone, which stops almost every composite; the others'
-    // powers side by side, their chains of multiplications interleaved so
-    // the processor overlaps them. Each power is the one mg.pow gives.
-    constexpr std::size_t kBases = kMillerRabinBases.size();
-    uint64_t x[kBases];
-    bool skip[kBases];
-    for (std::size_t k = 0; k < kBases; ++k) {
-        const uint64_t a = kMillerRabinBases[k] % n;
-        skip[k] = a == 0;
-        x[k] = mg.to_form(a);
-    }
-    // Below 2^62 the powers run on residues below 2n (mul_lazy), reduced
-    // once at the end.
-    const bool lazy = n < (uint64_t{1} << 62);
-    if (!skip[0] && !mr_round_u64(mg, lazy ? mg.pow_lazy(x[0], d) : mg.pow(x[0], d), s, meter)) return false;
-    uint64_t power[kBases];
-    for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.one();
-    if (lazy) {
-        for (uint64_t e = d; e != 0; e >>= 1) {
-            if (e & 1)
-                for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul_lazy(power[k], x[k]);
-            for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul_lazy(x[k], x[k]);
-        }
-        for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.reduced(power[k]);
-    } else {
-        for (uint64_t e = d; e != 0; e >>= 1) {
-            if (e & 1)
-                for (std::size_t k = 1; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
-            for (std::size_t k = 1; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
-        }
-    }
-    for (std::size_t k = 1; k < kBases; ++k)
-        if (!skip[k] && !mr_round_u64(mg, power[k], s, meter)) return false;
-    return true;
+    Montgomery64 mg(n, Montgomery64::WithoutToForm{});
+    return mr_rounds_u64(mg, meter, likely_prime);
 }
 
 // The same test on GMP integers, with the runtime's pow(a, d, n) so that
@@ -215,10 +239,11 @@ PyResultOf<bool> mr_big(const BigInt& n, StepMeter& meter) {
 // the first iteration whose difference does on: a binary search over them
 // finds the very iteration where the plain method stops (also when the
 // product has become 0 mod n), and its difference gives the same divisor.
-// A run's blocks grow 8, 8, 16, 32 and then stay at kRhoBlock, so a small
-// divisor is met without a long block; the iteration limit and the work
-// meter are looked at where the plain blocks of kRhoBlock end and where the
-// divisor is met, as before.
+// A run's blocks grow 8, 8, 16, 32, stay at 32 up to 2·kRhoBlock rounds and
+// then at kRhoBlock, so a divisor met early is met without computing many
+// rounds past it, and a long search takes few gcds; the iteration limit and
+// the work meter are looked at where the plain blocks of kRhoBlock end and
+// where the divisor is met, as before.
 constexpr uint64_t kRhoBlock = 64;
 constexpr uint64_t kRhoFirstBlock = 8;
 
@@ -235,18 +260,29 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
     uint64_t diffs[kRhoBlock];
     uint64_t products[kRhoBlock];
     for (uint64_t c = 1;; ++c) {
-        const uint64_t cm = mg.to_form(c);
+        // The form c·2^64 mod n of c, without to_form.
+        const uint64_t cm = c == 1 ? mg.one() : mulmod_u64(c, mg.one(), n);
         const auto f = [&](uint64_t v) { return Lazy ? mg.mul_lazy(v, v) + cm : mg.add(mg.mul(v, v), cm); };
         const auto mul = [&](uint64_t a, uint64_t b) { return Lazy ? mg.mul_lazy(a, b) : mg.mul(a, b); };
-        uint64_t x = mg.to_form(2), y = x, d = 1;
+        // A number with the gcds of x - y with n: on lazy values (below
+        // 3n) x + 3n - y, which is positive, below 6n (so its products with
+        // values below 2n stay below n·2^64 for n < 2^60) and needs no
+        // comparison; else |x - y|.
+        const uint64_t three_n = 3 * n;
+        const auto difference = [&](uint64_t a, uint64_t b) {
+            if constexpr (Lazy) return a + three_n - b;
+            else return a > b ? a - b : b - a;
+        };
+        uint64_t x = mg.two(), y = x, d = 1;
         uint64_t run = 0;  // iterations with this c
         while (d == 1) {
-            const uint64_t len = std::min(std::max(run, kRhoFirstBlock), kRhoBlock);
+            const uint64_t len =
+                run < 2 * kRhoBlock ? std::min(std::max(run, kRhoFirstBlock), kRhoBlock / 2) : kRhoBlock;
             uint64_t product = mg.one();
             for (uint64_t i = 0; i < len; ++i) {
                 x = f(x);
                 y = f(f(y));
-                diffs[i] = x > y ? x - y : y - x;
+                diffs[i] = difference(x, y);
                 product = mul(product, diffs[i]);
                 products[i] = product;
             }
@@ -278,11 +314,16 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
     }
 }
 
+// Rho on an odd n > 1 with mg its Montgomery arithmetic.
+PyResultOf<uint64_t> rho_u64_on(const Montgomery64& mg, StepMeter& meter) {
+    return mg.modulus() < kRhoLazyLimit ? rho_u64_with<true>(mg, meter) : rho_u64_with<false>(mg, meter);
+}
+
 PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
     if (n % 2 == 0) return uint64_t{2};
     if (n == 1) return no_divisor_found();
-    const Montgomery64 mg(n);
-    return n < kRhoLazyLimit ? rho_u64_with<true>(mg, meter) : rho_u64_with<false>(mg, meter);
+    const Montgomery64 mg(n, Montgomery64::WithoutToForm{});
+    return rho_u64_on(mg, meter);
 }
 
 PyResultOf<BigInt> rho_big(const BigInt& n, StepMeter& meter) {
@@ -318,15 +359,6 @@ PyResultOf<BigInt> rho_big(const BigInt& n, StepMeter& meter) {
 // ---------------------------------------------------------------------------
 // Factorisation
 
-void count_prime(Factorization64& f, uint64_t p, uint64_t times) {
-    for (PrimePower64& pp : f)
-        if (pp.prime == p) {
-            pp.exponent += times;
-            return;
-        }
-    f.push_back({p, times});
-}
-
 void count_prime(Factorization& f, const BigInt& p, uint64_t times) {
     for (PrimePower& pp : f)
         if (pp.prime == p) {
@@ -336,8 +368,37 @@ void count_prime(Factorization& f, const BigInt& p, uint64_t times) {
     f.push_back({p, times});
 }
 
-PyResultOf<Factorization64> factor_u64_with(uint64_t n, StepMeter& meter) {
-    Factorization64 f;
+// One cofactor m of a factorisation, odd and with every prime factor above
+// 47: 0 when m is prime, else a divisor d, 1 < d < m (its square root for a
+// square, else what rho meets). The steps are those of mr_u64(m), the
+// square test and rho_u64(m); m's Montgomery arithmetic is set up once for
+// the test and rho both. `likely_prime` as for mr_rounds_u64.
+PyResultOf<uint64_t> split_cofactor_u64(uint64_t m, StepMeter& meter, bool likely_prime = false) {
+    meter.add(1);  // the test's m < 2; m has no prime factor up to 37
+    Montgomery64 mg(m, Montgomery64::WithoutToForm{});
+    if (mr_rounds_u64(mg, meter, likely_prime)) return uint64_t{0};
+    const uint64_t r = isqrt_u64(m);
+    meter.add(1);
+    if (r * r == m) return r;
+    return rho_u64_on(mg, meter);
+}
+
+// factor_u64_with's result in place: at most 15 distinct primes (the
+// product of the first 16 exceeds 2^64), kept ascending.
+void count_prime(SmallFactorization64& f, uint64_t p, uint64_t times) {
+    std::size_t i = 0;
+    while (i < f.count && f.items[i].prime < p) ++i;
+    if (i < f.count && f.items[i].prime == p) {
+        f.items[i].exponent += times;
+        return;
+    }
+    for (std::size_t j = f.count; j > i; --j) f.items[j] = f.items[j - 1];
+    f.items[i] = {p, times};
+    ++f.count;
+}
+
+PyResultOf<SmallFactorization64> factor_u64_with(uint64_t n, StepMeter& meter) {
+    SmallFactorization64 f;
     for (std::size_t i = 0; i < kTrialPrimes.size(); ++i) {
         const uint64_t p = kTrialPrimes[i];
         if (i == 0 ? n % 2 != 0 : !divides(kOddTrialDivisors[i - 1], n)) continue;
@@ -346,34 +407,32 @@ PyResultOf<Factorization64> factor_u64_with(uint64_t n, StepMeter& meter) {
             n /= p;
             ++e;
         } while (n % p == 0);
-        f.push_back({p, e});
+        f.items[f.count++] = {p, e};
         meter.add(e);
     }
     meter.add(1);
-    // Every cofactor on the stack has all its prime factors above 47.
-    std::vector<uint64_t> stack;
-    if (n > 1) stack.push_back(n);
-    while (!stack.empty()) {
-        const uint64_t m = stack.back();
-        stack.pop_back();
-        if (m == 1) continue;
-        if (mr_u64(m, meter)) {
-            count_prime(f, m, 1);
+    // Every cofactor on the stack has all its prime factors above 47, and
+    // together they multiply to what is left of n: at most 11 of them. The
+    // divisor rho meets is most often a prime, and marked so.
+    struct Cofactor {
+        uint64_t value;
+        bool likely_prime;
+    };
+    Cofactor stack[16];
+    std::size_t depth = 0;
+    if (n > 1) stack[depth++] = {n, false};
+    while (depth != 0) {
+        const Cofactor m = stack[--depth];
+        if (m.value == 1) continue;
+        const uint64_t d = PY_TRY(split_cofactor_u64(m.value, meter, m.likely_prime));
+        if (d == 0) {
+            count_prime(f, m.value, 1);
             meter.add(1);
             continue;
         }
-        const uint64_t r = isqrt_u64(m);
-        meter.add(1);
-        if (r * r == m) {
-            stack.push_back(r);
-            stack.push_back(r);
-            continue;
-        }
-        const uint64_t d = PY_TRY(rho_u64(m, meter));
-        stack.push_back(d);
-        stack.push_back(m / d);
+        stack[depth++] = {d, true};
+        stack[depth++] = {m.value / d, false};
     }
-    std::sort(f.begin(), f.end(), [](const PrimePower64& a, const PrimePower64& b) { return a.prime < b.prime; });
     return f;
 }
 
@@ -399,19 +458,12 @@ PyResultOf<Factorization> factor_big_with(const BigInt& n, StepMeter& meter) {
         if (m == 1) continue;
         if (fits_u64(m)) {
             const uint64_t small = to_u64(m);
-            if (mr_u64(small, meter)) {
+            const uint64_t d = PY_TRY(split_cofactor_u64(small, meter));
+            if (d == 0) {
                 count_prime(f, m, 1);
                 meter.add(1);
                 continue;
             }
-            const uint64_t r = isqrt_u64(small);
-            meter.add(1);
-            if (r * r == small) {
-                stack.push_back(bigint_from_u64(r));
-                stack.push_back(bigint_from_u64(r));
-                continue;
-            }
-            const uint64_t d = PY_TRY(rho_u64(small, meter));
             stack.push_back(bigint_from_u64(d));
             stack.push_back(bigint_from_u64(small / d));
             continue;
@@ -448,7 +500,7 @@ PyStatus trial_from(uint64_t n, uint64_t d, StepMeter& meter, Factorization64& f
         if (d > kTrialDivisorLimit) {
             // n > 2^50 with no divisor up to 2^25: the rest by rho. Its
             // primes all exceed d, so f stays ascending.
-            const Factorization64 rest = PY_TRY(factor_u64_with(n, meter));
+            const SmallFactorization64 rest = PY_TRY(factor_u64_with(n, meter));
             f.insert(f.end(), rest.begin(), rest.end());
             return ze::py_ok();
         }
@@ -500,13 +552,13 @@ std::optional<std::pair<Factorization64, uint64_t>> trial_in_closed_form(uint64_
     const ze::WorkBudget saved = budget;
     budget.limit = std::numeric_limits<uint64_t>::max();
     StepMeter unused;
-    PyResultOf<Factorization64> found = factor_u64_with(n, unused);
+    PyResultOf<SmallFactorization64> found = factor_u64_with(n, unused);
     bool primes = found.ok();
     if (primes)
         for (const PrimePower64& pp : found.value()) primes = primes && mr_u64(pp.prime, unused);
     budget = saved;
     if (!primes) return std::nullopt;
-    const Factorization64& f = found.value();
+    const Factorization64 f = found.value().to_vector();
     uint64_t product = 1;
     for (const PrimePower64& pp : f) {
         for (uint64_t k = 0; k < pp.exponent; ++k) {
@@ -544,9 +596,9 @@ std::optional<std::pair<Factorization64, uint64_t>> trial_in_closed_form(uint64_
     return std::make_pair(std::move(out), steps);
 }
 
-Factorization widen(const Factorization64& f) {
+template <class Factors64>
+Factorization widen(const Factors64& f) {
     Factorization out;
-    out.reserve(f.size());
     for (const PrimePower64& pp : f) out.push_back({bigint_from_u64(pp.prime), pp.exponent});
     return out;
 }
@@ -586,7 +638,15 @@ PyResultOf<bool> is_prime(const BigInt& n) { return fits_u64(n) ? is_prime_u64(t
 PyResultOf<Factorization64> factor_u64(uint64_t n) {
     if (n == 0) return ze::value_error("factorize: n must be at least 1");
     StepMeter meter;
-    Factorization64 f = PY_TRY(factor_u64_with(n, meter));
+    const SmallFactorization64 f = PY_TRY(factor_u64_with(n, meter));
+    PY_TRY(meter.flush());
+    return f.to_vector();
+}
+
+PyResultOf<SmallFactorization64> factor_u64_small(uint64_t n) {
+    if (n == 0) return ze::value_error("factorize: n must be at least 1");
+    StepMeter meter;
+    const SmallFactorization64 f = PY_TRY(factor_u64_with(n, meter));
     PY_TRY(meter.flush());
     return f;
 }
@@ -696,15 +756,30 @@ PyResult miller_rabin(const PyValue& n) {
     return PyValue(PY_TRY(is_prime(v)));
 }
 
+namespace {
+
+// miller_rabin for a value that must be prime, so most likely is: its
+// bases' powers run side by side from the start, with the same verdict and
+// steps.
+PyResult miller_rabin_of_a_prime(const PyValue& n) {
+    if (!n.is_small_int() || n.as_small_int() < 2) return miller_rabin(n);
+    StepMeter meter;
+    const bool prime = mr_u64(static_cast<uint64_t>(n.as_small_int()), meter, true);
+    PY_TRY(meter.flush());
+    return PyValue(prime);
+}
+
+}  // namespace
+
 PyResult require_prime(const PyValue& value, const PyValue& name) {
-    const PyValue prime = PY_TRY(miller_rabin(value));
+    const PyValue prime = PY_TRY(miller_rabin_of_a_prime(value));
     if (!prime.as_bool()) return ze::value_error(PY_TRY(message_text(name)) + " must be prime");
     return PyValue::none();
 }
 
 PyResult require_prime(const PyValue& value, std::string_view name) {
     // The name's text is the name itself: no runtime str unless refused.
-    const PyValue prime = PY_TRY(miller_rabin(value));
+    const PyValue prime = PY_TRY(miller_rabin_of_a_prime(value));
     if (!prime.as_bool()) return ze::value_error(std::string(name) + " must be prime");
     return PyValue::none();
 }

@@ -69,6 +69,16 @@ struct PrimePower {
 using Factorization64 = std::vector<PrimePower64>;  // primes ascending
 using Factorization = std::vector<PrimePower>;      // primes ascending
 
+// A factorisation of a 64-bit number held without allocating: such a number
+// has at most 15 distinct primes (the first 16 multiply to more than 2^64).
+struct SmallFactorization64 {
+    std::array<PrimePower64, 15> items{};  // the first `count`, primes ascending
+    std::size_t count = 0;
+    const PrimePower64* begin() const { return items.data(); }
+    const PrimePower64* end() const { return items.data() + count; }
+    Factorization64 to_vector() const { return Factorization64(begin(), end()); }
+};
+
 ze::PyResultOf<bool> is_prime_u64(uint64_t n);
 // The GMP path; any n (the 64-bit path is tested against it).
 ze::PyResultOf<bool> is_prime_big(const ze::BigInt& n);
@@ -77,6 +87,8 @@ ze::PyResultOf<bool> is_prime(const ze::BigInt& n);
 
 // n >= 1. Trial division by the primes to 47, then rho on what remains.
 ze::PyResultOf<Factorization64> factor_u64(uint64_t n);
+// The same factorisation and steps, without allocating.
+ze::PyResultOf<SmallFactorization64> factor_u64_small(uint64_t n);
 ze::PyResultOf<Factorization> factor_big(const ze::BigInt& n);
 // n >= 1. Trial division; a cofactor without a divisor up to
 // kTrialDivisorLimit (so above 2^50) is finished by factor_big instead of

@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -60,22 +61,46 @@ inline uint64_t isqrt_u64(uint64_t n) {
     return r;
 }
 
+// (high·2^64 + low) mod n for high < n: one hardware division, whose
+// quotient fits a word because high < n.
+inline uint64_t mod_wide_u64(uint64_t high, uint64_t low, uint64_t n) {
+    uint64_t quotient, rest;
+    asm("divq %[n]" : "=a"(quotient), "=d"(rest) : "a"(low), "d"(high), [n] "r"(n) : "cc");
+    (void)quotient;
+    return rest;
+}
+
 class Montgomery64 {
 public:
+    // Asks a Montgomery64 to leave 2^128 mod n (which to_form needs) to
+    // set_up_to_form, for a caller that may never convert a number.
+    struct WithoutToForm {};
+
     // n must be odd and greater than 1.
-    explicit Montgomery64(uint64_t n) : n_(n) {
+    explicit Montgomery64(uint64_t n) : Montgomery64(n, WithoutToForm{}) { set_up_to_form(); }
+    Montgomery64(uint64_t n, WithoutToForm) : n_(n) {
         // Newton's iteration doubles the correct low bits of n^-1 mod 2^64
         // each round, starting from n itself (right to 3 bits for odd n).
         uint64_t inv = n;
         for (int i = 0; i < 5; ++i) inv *= 2 - n * inv;
         inv_ = inv;
         one_ = (0 - n) % n;  // 2^64 mod n
-        r2_ = static_cast<uint64_t>(static_cast<uint128>(one_) * one_ % n);
+    }
+    // Makes to_form available; once is enough.
+    void set_up_to_form() {
+        // 2^128 = (2^64 mod n)·2^64 (mod n); never 0 for an odd n > 1.
+        if (r2_ == 0) r2_ = mod_wide_u64(one_, 0, n_);
     }
 
     uint64_t modulus() const { return n_; }
     uint64_t one() const { return one_; }
-    uint64_t to_form(uint64_t a) const { return mul(a % n_, r2_); }
+    // The form of 2, without to_form.
+    uint64_t two() const { return add(one_, one_); }
+    // a·2^64 mod n for any a, as the product a·(2^128 mod n)·2^-64: the
+    // reduction needs only a·(2^128 mod n) < n·2^64, which holds for every
+    // 64-bit a, so a needs no division by n first. Needs set_up_to_form
+    // after a WithoutToForm construction.
+    uint64_t to_form(uint64_t a) const { return mul(a, r2_); }
     uint64_t from_form(uint64_t a) const { return reduce(a); }
     uint64_t mul(uint64_t a, uint64_t b) const { return reduce(static_cast<uint128>(a) * b); }
     // mul without its last correction: a·b·2^-64 mod n or that plus n, so
@@ -132,12 +157,27 @@ private:
     uint64_t r2_ = 0;
 };
 
+// The Montgomery arithmetic of an odd n > 1, set up once for a run of
+// powers to the same moduli: this thread's last two are kept, since a
+// procedure often takes several powers modulo one prime, or modulo two in
+// turn, and the set-up costs two divisions.
+inline const Montgomery64& montgomery_of(uint64_t n) {
+    thread_local Montgomery64 kept[2] = {Montgomery64(3), Montgomery64(5)};
+    thread_local std::size_t older = 0;
+    if (kept[0].modulus() == n) return kept[0];
+    if (kept[1].modulus() == n) return kept[1];
+    Montgomery64& slot = kept[older];
+    older ^= 1;
+    slot = Montgomery64(n);
+    return slot;
+}
+
 // b^e mod n for any n >= 1, as powmod_u64 gives it; an odd n > 1 squares
 // in Montgomery form, two multiplications a step instead of a division.
 inline uint64_t powmod_odd_fast_u64(uint64_t b, uint64_t e, uint64_t n) {
     if (n % 2 == 0 || n == 1) return powmod_u64(b, e, n);
-    const Montgomery64 m(n);
-    const uint64_t base = m.to_form(b % n);
+    const Montgomery64& m = montgomery_of(n);
+    const uint64_t base = m.to_form(b);
     return m.from_form(n < (uint64_t{1} << 62) ? m.pow_lazy(base, e) : m.pow(base, e));
 }
 

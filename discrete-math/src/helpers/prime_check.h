@@ -5,7 +5,9 @@
 //   trial division      primes up to 37              primes up to 47
 //   strong-probable-    2, 325, 9375, 28178,         the twelve primes
 //   prime bases         450775, 9780504, 1795265022  2, 3, 5, ..., 37
-//   squaring            Montgomery products          pow(x, 2, n) by division
+//   squaring            Montgomery products          the remainder by n's quotient:
+//                                                    from n's reciprocal below
+//                                                    2^32, a division above
 //
 // The twelve prime bases make the test exact below 3.18 * 10^23 (the least
 // strong pseudoprime to all of them is 318665857834031151167461), far beyond

@@ -309,6 +309,29 @@ TEST(RequirePrime, Messages) {
     EXPECT_EQ(outcome(require_prime(big("170141183460469231731687303715884105727"), "q")), "None");
 }
 
+// require_prime runs the bases' powers side by side from the start, since
+// its value should be prime: it must refuse exactly the numbers the test
+// finds composite and charge the test's steps, for primes, strong
+// pseudoprimes to base 2 and to several bases, Carmichael numbers and a
+// stream.
+TEST(RequirePrime, ChargesAndDecidesAsTheTest) {
+    std::vector<uint64_t> ns = {2,          3,          37,         41,         53,        2047,
+                                3277,       561,        1105,       25326001,   3215031751, 2152302898747,
+                                4294967291, 31622743,   31622741,   999999999999989, 3825123056546413051ull};
+    SplitMix64 rng{17};
+    for (uint64_t i = 0; i < 3000; ++i) ns.push_back(stream_number(rng, i));
+    for (const uint64_t n : ns) {
+        if (n > static_cast<uint64_t>(INT64_MAX)) continue;
+        const PyValue v(static_cast<int64_t>(n));
+        PyResult tested = PyValue::none(), required = PyValue::none();
+        const uint64_t test_steps = steps_of([&] { tested = miller_rabin(v); });
+        const uint64_t require_steps = steps_of([&] { required = require_prime(v, "p"); });
+        ASSERT_TRUE(tested.ok()) << n;
+        EXPECT_EQ(required.ok(), tested.value().as_bool()) << n;
+        EXPECT_EQ(require_steps, test_steps) << n;
+    }
+}
+
 TEST(Factorize, StopsAtTheWorkLimit) {
     ze::WorkBudget& budget = ze::work_budget();
     const ze::WorkBudget saved = budget;

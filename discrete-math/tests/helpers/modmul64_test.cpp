@@ -82,5 +82,29 @@ TEST(MontgomeryLazy, AgreesWithTheCorrectedProduct) {
         EXPECT_EQ(top.pow_lazy(top.to_form(3), e), top.pow(top.to_form(3), e)) << e;
 }
 
+// The forms a·2^64 mod n, checked against the 128-bit remainder: from the
+// full set-up, from one set up later, the form of 2 without to_form, and
+// numbers at or above n.
+TEST(MontgomeryForm, IsTheProductWithTwoToThe64) {
+    const uint64_t moduli[] = {3, 5, 53, 599, 4294967291ull, 4294967297ull, 999999999999997ull,
+                               (uint64_t{1} << 62) - 57, 18446744073709551557ull, 18446744073709551615ull};
+    const uint64_t numbers[] = {0, 1, 2, 3, 52, 325, 1795265022, 4294967296ull, 18446744073709551615ull};
+    for (const uint64_t n : moduli) {
+        const Montgomery64 full(n);
+        Montgomery64 later(n, Montgomery64::WithoutToForm{});
+        const auto form = [n](uint64_t a) {
+            return static_cast<uint64_t>((static_cast<uint128>(a % n) << 64) % n);
+        };
+        EXPECT_EQ(later.two(), form(2)) << n;
+        EXPECT_EQ(later.one(), form(1)) << n;
+        later.set_up_to_form();
+        for (const uint64_t a : numbers) {
+            EXPECT_EQ(full.to_form(a), form(a)) << a << " mod " << n;
+            EXPECT_EQ(later.to_form(a), form(a)) << a << " mod " << n;
+            EXPECT_EQ(full.from_form(full.to_form(a)), a % n) << a << " mod " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dm

@@ -18,7 +18,7 @@ using ze::PyValue;
 constexpr crypto::IntegerInput kInputs[] = {{"p", 3}, {"g", 2}, {"a", 1}, {"b", 1}};
 
 PyResult run(std::span<const PyValue> args) {
-    const std::vector<PyValue> v = PY_TRY(crypto::require_integers(args, kInputs));
+    const crypto::Integers v = PY_TRY(crypto::require_integers(args, kInputs));
     const PyValue &p = v[0], &g = v[1], &a = v[2], &b = v[3];
     PY_TRY(require_prime(p, "p"));
     if (PY_TRY(ze::py_le(p, g)).as_bool()) return ze::value_error("the generator g must satisfy 1 < g < p");
@@ -32,7 +32,7 @@ PyResult run(std::span<const PyValue> args) {
 // range test of the secret is implied by the equalities but, being two
 // comparisons, stops the check under a spent work budget.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    const PyValue agrees = ze::make_function_value([outputs](std::span<const PyValue> x) -> PyResult {
+    const auto agrees = [&outputs](std::span<const PyValue> x) -> PyResult {
         const PyValue &p = x[0], &g = x[1], &a = x[2], &b = x[3];
         const PyValue shared = PY_TRY(item(outputs, "shared"));
         if (!is_plain_int(shared)) return PyValue::boolean(false);
@@ -42,10 +42,10 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
         if (!ze::py_deep_equal(PY_TRY(item(outputs, "B")), PY_TRY(crypto::power_mod(g, b, p))))
             return PyValue::boolean(false);
         return PyValue::boolean(ze::py_deep_equal(shared, PY_TRY(crypto::power_mod(big_a, b, p))));
-    });
+    };
     const PyValue args[] = {PY_TRY(crypto::int_input(inputs, "p")), PY_TRY(crypto::int_input(inputs, "g")),
                             PY_TRY(crypto::int_input(inputs, "a")), PY_TRY(crypto::int_input(inputs, "b"))};
-    return ze::call_value(agrees, args);
+    return agrees(args);
 }
 
 constexpr Param params[] = {{"p"}, {"g"}, {"a"}, {"b"}};

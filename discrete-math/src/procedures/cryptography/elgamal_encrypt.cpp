@@ -3,6 +3,8 @@
 //     h = g^x mod p,  c1 = g^k mod p,  c2 = m h^k mod p
 //     p = 467, g = 2, x = 127, k = 213, m = 100   ->   h = 132, c1 = 29, c2 = 375
 // The check decrypts: c2 · c1^(p - 1 - x mod (p - 1)) mod p must give m back.
+#include <array>
+
 #include "framework/procedure.h"
 #include "helpers/factor.h"
 #include "helpers/validate.h"
@@ -18,7 +20,7 @@ using ze::PyValue;
 constexpr crypto::IntegerInput kInputs[] = {{"p", 3}, {"g", 2}, {"x", 1}, {"k", 1}, {"m", 1}};
 
 PyResult run(std::span<const PyValue> args) {
-    const std::vector<PyValue> v = PY_TRY(crypto::require_integers(args, kInputs));
+    const crypto::Integers v = PY_TRY(crypto::require_integers(args, kInputs));
     const PyValue &p = v[0], &g = v[1], &x = v[2], &k = v[3], &m = v[4];
     PY_TRY(require_prime(p, "p"));
     if (PY_TRY(ze::py_le(p, g)).as_bool() || PY_TRY(ze::py_le(p, m)).as_bool())
@@ -30,8 +32,9 @@ PyResult run(std::span<const PyValue> args) {
 }
 
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
-    std::vector<PyValue> v;
-    for (const char* s : {"p", "g", "x", "k", "m"}) v.push_back(PY_TRY(crypto::int_input(inputs, s)));
+    std::array<PyValue, 5> v;
+    std::size_t next = 0;
+    for (const char* s : {"p", "g", "x", "k", "m"}) v[next++] = PY_TRY(crypto::int_input(inputs, s));
     const PyValue &p = v[0], &g = v[1], &x = v[2], &k = v[3], &m = v[4];
     const PyValue c2 = PY_TRY(item(outputs, "c2"));
     if (!is_plain_int(c2)) return PyValue::boolean(false);

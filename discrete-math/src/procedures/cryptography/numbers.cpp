@@ -12,13 +12,11 @@ namespace dm::crypto {
 using ze::PyResult;
 using ze::PyValue;
 
-ze::PyResultOf<std::vector<PyValue>> require_integers(std::span<const PyValue> args,
-                                                      std::span<const IntegerInput> inputs) {
+ze::PyResultOf<Integers> require_integers(std::span<const PyValue> args, std::span<const IntegerInput> inputs) {
     const PyValue limit = PY_TRY(input_limit());
-    std::vector<PyValue> out;
-    out.reserve(inputs.size());
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-        out.push_back(PY_TRY(require_integer(args[i], inputs[i].symbol, PyValue::small_int(inputs[i].lower), limit)));
+    Integers out;
+    for (std::size_t i = 0; i < inputs.size() && i < Integers::kMost; ++i)
+        out.values[i] = PY_TRY(require_integer(args[i], inputs[i].symbol, PyValue::small_int(inputs[i].lower), limit));
     return out;
 }
 

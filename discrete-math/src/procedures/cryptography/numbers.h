@@ -2,6 +2,8 @@
 // inputs within 1..10^15-style bounds, and int(inputs[symbol]) for checks.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -18,10 +20,16 @@ struct IntegerInput {
     int64_t lower;
 };
 
-// require_integer of each argument in turn, the first refusal winning; the
-// converted values in the same order.
-ze::PyResultOf<std::vector<ze::PyValue>> require_integers(std::span<const ze::PyValue> args,
-                                                          std::span<const IntegerInput> inputs);
+// The converted values of at most five inputs, in their order.
+struct Integers {
+    static constexpr std::size_t kMost = 5;
+    std::array<ze::PyValue, kMost> values;
+    const ze::PyValue& operator[](std::size_t i) const { return values[i]; }
+};
+
+// require_integer of each argument in turn (at most Integers::kMost), the
+// first refusal winning; the converted values in the same order.
+ze::PyResultOf<Integers> require_integers(std::span<const ze::PyValue> args, std::span<const IntegerInput> inputs);
 
 // int(inputs[symbol]), as the checks read an input.
 ze::PyResult int_input(const ze::PyValue& inputs, std::string_view symbol);

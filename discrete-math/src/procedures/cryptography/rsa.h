@@ -12,4 +12,10 @@ namespace dm::procedures::rsa_keygen {
 // (p, q, e) -> {"n": p q, "phi": (p - 1)(q - 1), "d": e^(-1) mod phi}.
 ze::PyResult run(std::span<const ze::PyValue> args);
 
+// The same key as its three values, with the same refusals and steps.
+struct Key {
+    ze::PyValue n, phi, d;
+};
+ze::PyResultOf<Key> derive_key(std::span<const ze::PyValue> args);
+
 }  // namespace dm::procedures::rsa_keygen

@@ -6,12 +6,13 @@
 //     [10^15, 10^15-1] 1      999999999999999000000000000000
 // The lcm divides before it multiplies (l // gcd(l, x) * x), so no value
 // exceeds the final lcm, at most 10^300.
-#include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "exact/num.h"
 #include "framework/procedure.h"
+#include "helpers/modmul64.h"
 #include "helpers/work_steps.h"
 #include "helpers/validate.h"
 #include "procedures/number_theory/euclid.h"
@@ -66,6 +67,48 @@ ze::PyResultOf<std::vector<PyValue>> quotients(const std::vector<PyValue>& xs, c
     return out;
 }
 
+// gcd(l, v) for l >= 1 and 1 <= v < 2^64: the remainder l mod v unless l
+// is a word already, then the binary gcd of two words (quicker here than
+// GMP's own gcd of a number and a word).
+unsigned long common_divisor(const ze::BigInt& l, uint64_t v) {
+    if (mpz_size(l.get_mpz_t()) == 1) return gcd_u64(mpz_getlimbn(l.get_mpz_t(), 0), v);  // l is one word
+    return gcd_u64(mpz_fdiv_ui(l.get_mpz_t(), static_cast<unsigned long>(v)), v);
+}
+
+// The least common multiple of positive machine ints, l <- l / gcd(l, x) · x
+// over the list: on a machine word while it fits one, then on GMP with room
+// for the product of all.
+struct Lcm {
+    uint64_t word = 1;
+    std::optional<ze::BigInt> big;  // once l has left a word
+    // Whether it equals the int l (small or big).
+    bool equals(const PyValue& l) const {
+        if (l.is_small_int()) return !big && l.as_small_int() >= 0 && static_cast<uint64_t>(l.as_small_int()) == word;
+        return big ? *big == l.as_big() : mpz_cmp_ui(l.as_big().get_mpz_t(), word) == 0;
+    }
+};
+
+Lcm lcm_of(const std::vector<PyValue>& xs) {
+    Lcm out;
+    std::size_t k = 0;
+    for (; k < xs.size(); ++k) {
+        const auto v = static_cast<uint64_t>(xs[k].as_small_int());
+        uint64_t next = 0;
+        if (__builtin_mul_overflow(out.word / gcd_u64(out.word, v), v, &next)) break;
+        out.word = next;
+    }
+    if (k == xs.size()) return out;
+    ze::BigInt l = ze::bigint_from_u64(out.word);
+    mpz_realloc2(l.get_mpz_t(), 64 * (xs.size() + 1));
+    for (; k < xs.size(); ++k) {
+        const auto v = static_cast<uint64_t>(xs[k].as_small_int());
+        mpz_divexact_ui(l.get_mpz_t(), l.get_mpz_t(), common_divisor(l, v));
+        mpz_mul_ui(l.get_mpz_t(), l.get_mpz_t(), static_cast<unsigned long>(v));
+    }
+    out.big = std::move(l);
+    return out;
+}
+
 // Whether every value is an int from 1 to 2^63 − 1.
 bool all_positive_machine_ints(const std::vector<PyValue>& values) {
     for (const PyValue& v : values)
@@ -75,27 +118,21 @@ bool all_positive_machine_ints(const std::vector<PyValue>& values) {
 
 // The check's tests on machine integers and GMP, for numbers, g and l that
 // are all positive machine-size ints apart from l, which may be of any size.
-bool divides_and_coprime(const std::vector<PyValue>& nums, uint64_t g, const ze::BigInt& l) {
+bool divides_and_coprime(const std::vector<PyValue>& nums, uint64_t g, const PyValue& l) {
     uint64_t common = 0;  // gcd of the quotients x / g
     for (const PyValue& x : nums) {
         const auto v = static_cast<uint64_t>(x.as_small_int());
         if (v % g != 0) return false;
-        common = std::gcd(common, v / g);
+        if (common != 1) common = gcd_u64(common, v / g);
     }
     if (common != 1) return false;
-    for (const PyValue& x : nums)
-        if (!mpz_divisible_ui_p(l.get_mpz_t(), static_cast<unsigned long>(x.as_small_int()))) return false;
-    // Every x divides l, so the gcd of the cofactors l / x is l / m for the
-    // least common multiple m of the numbers: it is 1 exactly when l == m.
-    // m is built from machine-word gcds against each x, which costs far
-    // less than gcds of the cofactors, each nearly as long as l.
-    ze::BigInt multiple = 1;
-    for (const PyValue& x : nums) {
-        const auto v = static_cast<unsigned long>(x.as_small_int());
-        mpz_divexact_ui(multiple.get_mpz_t(), multiple.get_mpz_t(), mpz_gcd_ui(nullptr, multiple.get_mpz_t(), v));
-        mpz_mul_ui(multiple.get_mpz_t(), multiple.get_mpz_t(), v);
-    }
-    return multiple == l;
+    // Every x divides l and the cofactors l / x have gcd 1 exactly when l is
+    // the least common multiple m of the numbers: when every x divides l,
+    // the gcd of the cofactors is l / m. So l is compared with m, which is
+    // built from machine-word gcds against each x and costs far less than
+    // gcds of the cofactors, each nearly as long as l; m == l also settles
+    // that every x divides l.
+    return lcm_of(nums).equals(l);
 }
 
 }  // namespace
@@ -109,16 +146,11 @@ PyResult run(std::span<const PyValue> args) {
     const std::vector<PyValue>& items = numbers.as_list().items;
     PY_TRY(charge_steps(items.size()));
     uint64_t g = 0;
-    ze::BigInt l = 1;
-    for (const PyValue& x : items) {
-        const auto v = static_cast<uint64_t>(x.as_small_int());
-        g = std::gcd(g, v);
-        const unsigned long common = mpz_gcd_ui(nullptr, l.get_mpz_t(), static_cast<unsigned long>(v));
-        mpz_divexact_ui(l.get_mpz_t(), l.get_mpz_t(), common);
-        l *= static_cast<unsigned long>(v);
-    }
-    return outputs_dict(
-        {{"gcd", PyValue::small_int(static_cast<int64_t>(g))}, {"lcm", ze::py_int_from_big(std::move(l))}});
+    for (const PyValue& x : items)
+        if (g != 1) g = gcd_u64(g, static_cast<uint64_t>(x.as_small_int()));
+    Lcm l = lcm_of(items);
+    return outputs_dict({{"gcd", PyValue::small_int(static_cast<int64_t>(g))},
+                         {"lcm", l.big ? ze::py_int_from_big(std::move(*l.big)) : PyValue(l.word)}});
 }
 
 // g divides every number and the quotients have gcd 1 (so no larger common
@@ -135,8 +167,7 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     // Positive machine-size numbers and gcd: no remainder below can fail,
     // and no step is counted, so the same tests run on machine words.
     if (g.is_small_int() && all_positive_machine_ints(nums)) {
-        const ze::BigInt lcm = l.is_small_int() ? ze::bigint_from_i64(l.as_small_int()) : l.as_big();
-        return PyValue::boolean(divides_and_coprime(nums, static_cast<uint64_t>(g.as_small_int()), lcm));
+        return PyValue::boolean(divides_and_coprime(nums, static_cast<uint64_t>(g.as_small_int()), l));
     }
     if (!PY_TRY(no_remainders(nums, g, true))) return PyValue::boolean(false);
     if (!ze::py_deep_equal(PY_TRY(gcd_of_all(PY_TRY(quotients(nums, g, true)))), small(1)))

@@ -48,7 +48,7 @@ std::optional<ze::PyResult> check_machine(const PyValue& inputs, const PyValue& 
     if (!a_value.is_small_int() || !n_value.is_small_int() || n_value.as_small_int() < 1) return std::nullopt;
     const int64_t a = a_value.as_small_int();
     const uint64_t n = static_cast<uint64_t>(n_value.as_small_int());
-    const Factorization64 factors = PY_TRY(factor_u64(n));
+    const SmallFactorization64 factors = PY_TRY(factor_u64_small(n));
     int expected = 1;
     for (const PrimePower64& pp : factors) {
         PY_TRY(charge_steps(2));  // the second p - 1, expected * s ** e

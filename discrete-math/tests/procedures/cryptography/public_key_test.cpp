@@ -238,6 +238,7 @@ TEST(PublicKey, ChecksJudgeWrongOutputs) {
         {"rsa_decrypt", ints({{"c", 2790}, {"d", 2753}, {"n", 3233}}), outputs_dict({{"m", PyValue::boolean(true)}}), 1.0},
         {"rsa_decrypt_pq", pq_in, ints({{"m", 65}, {"d", 2753}, {"n", 3233}}), 0.0},
         {"rsa_decrypt_pq", pq_in, ints({{"m", 65}, {"d", 2753 + 3120}, {"n", 3233}}), 0.0},  // d need not be reduced
+        {"rsa_decrypt_pq", pq_in, ints({{"m", 65}, {"d", 2753 - 3120}, {"n", 3233}}), 0.0},  // nor positive
         {"rsa_decrypt_pq", pq_in, ints({{"m", 65}, {"d", 2752}, {"n", 3233}}), 1.0},
         {"rsa_decrypt_pq", pq_in, ints({{"m", 65 + 3233}, {"d", 2753}, {"n", 3233}}), 1.0},
         {"rsa_decrypt_pq", pq_in, ints({{"m", 66}, {"d", 2753}, {"n", 3233}}), 1.0},

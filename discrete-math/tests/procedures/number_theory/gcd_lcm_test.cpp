@@ -90,6 +90,8 @@ TEST(GcdLcm, CheckJudgesOutputs) {
     } rows[] = {
         {i(2), i(12), 0.0},
         {i(2), i(24), 1.0},  // a common multiple, not the least
+        {i(2), i(6), 1.0},   // no common multiple
+        {i(2), big("18446744073709551628"), 1.0},  // 2^64 + 12, a big int that agrees with 12 in a word
         {i(1), i(12), 1.0},  // a common divisor, not the greatest
         {PyValue::boolean(true), i(12), 1.0},
         {i(2), PyValue(12.0), 1.0},

@@ -6,6 +6,8 @@
 #include <array>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/diagnostics.h"
 #include "framework/dispatch.h"
@@ -160,6 +162,62 @@ TEST(PrimeCheck, UnchargedTestGivesTheVerdictAndStepsOfTheChargedOne) {
         EXPECT_EQ(ze::work_budget().steps - before, steps) << n;
         EXPECT_EQ(uncharged.prime, charged.value()) << n;
         EXPECT_EQ(uncharged.steps, steps) << n;
+    }
+}
+
+// The test written out plainly on 128-bit remainders: its verdict and the
+// steps it charges (1 for n < 2, s + 1 for n - 1 and its halvings, per base
+// 1, then 1 and 1 per squaring while x is neither 1 nor n - 1).
+std::pair<bool, uint64_t> plain_prime_check(uint64_t n) {
+    using u128 = unsigned __int128;
+    uint64_t steps = 1;
+    if (n < 2) return {false, steps};
+    for (const uint64_t p : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47})
+        if (n % p == 0) return {n == p, steps};
+    int s = 0;
+    uint64_t d = n - 1;
+    while (d % 2 == 0) d /= 2, ++s;
+    steps += 1 + static_cast<uint64_t>(s);
+    bool prime = true;
+    for (const uint64_t a : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37}) {
+        uint64_t x = 1, b = a;
+        for (uint64_t e = d; e != 0; e >>= 1) {
+            if (e & 1) x = static_cast<uint64_t>(static_cast<u128>(x) * b % n);
+            b = static_cast<uint64_t>(static_cast<u128>(b) * b % n);
+        }
+        ++steps;
+        if (x == 1 || x == n - 1) continue;
+        ++steps;
+        bool reached = false;
+        for (int i = 1; i < s && !reached; ++i) {
+            x = static_cast<uint64_t>(static_cast<u128>(x) * x % n);
+            ++steps;
+            reached = x == n - 1;
+        }
+        if (!reached) {
+            prime = false;
+            break;
+        }
+    }
+    return {prime, steps};
+}
+
+// Below 2^32 the products are reduced through n's reciprocal, above it by
+// division: both must give the plain test's verdict and steps, on strong
+// pseudoprimes, primes and composites at either side of 2^32 and a stream.
+TEST(PrimeCheck, VerdictAndStepsAreThoseOfThePlainTest) {
+    std::vector<uint64_t> ns = {53,         2047,       3277,       4033,       4681,       8321,
+                                25326001,   3215031751, 4294967291, 4294967279, 4294967295, 4294967297,
+                                4294967311, 2152302898747ull, 3474749660383ull, 999999999999989ull};
+    SplitMix64 rng{47};
+    for (int k = 0; k < 3000; ++k) ns.push_back((rng.next() >> (16 + rng.next() % 48)) | 1);
+    for (const uint64_t n : ns) {
+        const auto [prime, steps] = plain_prime_check(n);
+        const uint64_t before = ze::work_budget().steps;
+        const ze::PyResultOf<bool> got = prime_check_u64(n);
+        ASSERT_TRUE(got.ok()) << n;
+        EXPECT_EQ(got.value(), prime) << n;
+        EXPECT_EQ(ze::work_budget().steps - before, steps) << n;
     }
 }
 

@@ -99,29 +99,35 @@ TEST(PrimeFactorization, CheckJudgesOutputs) {
         int64_t n;
         PyValue outputs;
         double residual;
+        uint64_t steps;  // what the check charges
     } rows[] = {
-        {"right", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(5), 2), 0.0},
-        {"primes out of order", 360, outputs(int_pairs({{3, 2}, {2, 3}, {5, 1}}), 3, 6, i(5), 2), 1.0},
-        {"a prime repeated", 360, outputs(int_pairs({{2, 2}, {2, 1}, {3, 2}, {5, 1}}), 3, 6, i(5), 2), 1.0},
-        {"a composite factor", 20, outputs(int_pairs({{4, 1}, {5, 1}}), 2, 2, i(5), 4), 1.0},
-        {"exponent 0", 10, outputs(int_pairs({{2, 1}, {3, 0}, {5, 1}}), 3, 2, i(5), 2), 1.0},
-        {"product is not n", 360, outputs(int_pairs({{2, 3}, {3, 2}, {7, 1}}), 3, 6, i(7), 2), 1.0},
-        {"multiplicity wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 3, i(5), 2), 1.0},
-        {"distinct wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 2, 6, i(5), 2), 1.0},
-        {"largest wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(3), 2), 1.0},
-        {"largest a float", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, PyValue(5.0), 2), 1.0},
-        {"smallest wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(5), 3), 1.0},
-        {"an item of three", 2, outputs(triple, 1, 1, i(2), 2), 1.0},
-        {"no pairs for 1", 1, outputs(int_pairs({}), 0, 0, i(1), 1), 1.0},
-        {"rho split", 999998950017311, outputs(int_pairs({{31622743, 1}, {31622777, 1}}), 2, 2, i(31622777), 31622743), 0.0},
+        {"right", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(5), 2), 0.0, 12},
+        {"primes out of order", 360, outputs(int_pairs({{3, 2}, {2, 3}, {5, 1}}), 3, 6, i(5), 2), 1.0, 0},
+        {"a prime repeated", 360, outputs(int_pairs({{2, 2}, {2, 1}, {3, 2}, {5, 1}}), 3, 6, i(5), 2), 1.0, 0},
+        {"a composite factor", 20, outputs(int_pairs({{4, 1}, {5, 1}}), 2, 2, i(5), 4), 1.0, 4},
+        {"exponent 0", 10, outputs(int_pairs({{2, 1}, {3, 0}, {5, 1}}), 3, 2, i(5), 2), 1.0, 5},
+        {"product is not n", 360, outputs(int_pairs({{2, 3}, {3, 2}, {7, 1}}), 3, 6, i(7), 2), 1.0, 12},
+        {"multiplicity wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 3, i(5), 2), 1.0, 12},
+        {"distinct wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 2, 6, i(5), 2), 1.0, 12},
+        {"largest wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(3), 2), 1.0, 12},
+        {"largest a float", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, PyValue(5.0), 2), 1.0, 12},
+        {"smallest wrong", 360, outputs(int_pairs({{2, 3}, {3, 2}, {5, 1}}), 3, 6, i(5), 3), 1.0, 12},
+        {"an item of three", 2, outputs(triple, 1, 1, i(2), 2), 1.0, 0},
+        {"no pairs for 1", 1, outputs(int_pairs({}), 0, 0, i(1), 1), 1.0, 0},
+        {"rho split", 999998950017311,
+         outputs(int_pairs({{31622743, 1}, {31622777, 1}}), 2, 2, i(31622777), 31622743), 0.0, 67},
+        {"a power past 2^63", 360, outputs(int_pairs({{2, 100}, {3, 2}}), 2, 102, i(3), 2), 1.0, 8},
+        {"a product past 2^63", 360, outputs(int_pairs({{3, 39}, {5, 27}}), 2, 66, i(5), 3), 1.0, 8},
         {"a pseudoprime factor", 3215031751 * 2,
-         outputs(int_pairs({{2, 1}, {3215031751, 1}}), 2, 2, i(3215031751), 2), 1.0},
+         outputs(int_pairs({{2, 1}, {3215031751, 1}}), 2, 2, i(3215031751), 2), 1.0, 12},
     };
     for (const auto& row : rows) {
         const PyValue in = outputs_dict({{"n", i(row.n)}});
+        const uint64_t before = ze::work_budget().steps;
         const ze::PyResult r = check_residual(check, in, row.outputs);
         ASSERT_TRUE(r.ok()) << row.what;
         EXPECT_EQ(r.value().as_float(), row.residual) << row.what;
+        EXPECT_EQ(ze::work_budget().steps - before, row.steps) << row.what;
     }
 }
 
