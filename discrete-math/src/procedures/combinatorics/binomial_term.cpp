@@ -36,10 +36,8 @@ std::optional<bool> sides_equal_in_words(const PyValue& c, int64_t a, int64_t b,
     if (!c.is_small_int() || top > 64) return std::nullopt;
     __int128 left = c.as_small_int();
     __int128 right = 1;
-    for (uint64_t f = 2; f <= lo; ++f)
-        if (__builtin_mul_overflow(left, static_cast<__int128>(f), &left)) return std::nullopt;
-    for (uint64_t f = hi + 1; f <= static_cast<uint64_t>(top); ++f)
-        if (__builtin_mul_overflow(right, static_cast<__int128>(f), &right)) return std::nullopt;
+    if (!counting::times_range_128(left, 2, lo) || !counting::times_range_128(right, hi + 1, static_cast<uint64_t>(top)))
+        return std::nullopt;
     for (int64_t i = 0; i < chosen; ++i)
         if (__builtin_mul_overflow(right, static_cast<__int128>(a), &right)) return std::nullopt;
     for (int64_t i = chosen; i < top; ++i)

@@ -50,11 +50,7 @@ bool factorial_relation(const PyValue& m, int64_t a, int64_t b) {
     // words; a product that would overflow leaves it to GMP.
     if (m.is_small_int() && lo <= 64) {
         __int128 left = m.as_small_int(), right = 1;
-        bool fits = true;
-        for (uint64_t f = 2; f <= lo && fits; ++f) fits = !__builtin_mul_overflow(left, static_cast<__int128>(f), &left);
-        for (uint64_t f = hi + 1; f <= hi + lo && fits; ++f)
-            fits = !__builtin_mul_overflow(right, static_cast<__int128>(f), &right);
-        if (fits) return left == right;
+        if (times_range_128(left, 2, lo) && times_range_128(right, hi + 1, hi + lo)) return left == right;
     }
     ze::BigInt left = m.is_small_int() ? ze::bigint_from_i64(m.as_small_int()) : m.as_big();
     left *= factorial_big(static_cast<int64_t>(lo));

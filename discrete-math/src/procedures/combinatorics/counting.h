@@ -34,6 +34,15 @@ ze::BigInt factorial_big(int64_t n);
 // first · (first + 1) ⋯ last, 1 when last < first; 1 <= first.
 ze::BigInt range_product(uint64_t first, uint64_t last);
 
+// acc · first · (first + 1) ⋯ last into acc, in 128 bits; false, with acc
+// no longer meaningful, when a product would overflow. The checks of small
+// counts multiply their sides out this way before they turn to GMP.
+inline bool times_range_128(__int128& acc, uint64_t first, uint64_t last) {
+    for (uint64_t f = first; f <= last; ++f)
+        if (__builtin_mul_overflow(acc, static_cast<__int128>(f), &acc)) return false;
+    return true;
+}
+
 // Whether m · a! · b! == (a + b)! for an int m and 0 <= a, b with
 // a + b <= 200000. The common factor max(a, b)! is cancelled from both
 // sides first, which keeps the truth of the equation:

@@ -71,10 +71,9 @@ std::optional<bool> sides_equal_in_words(const PyValue& c, std::span<const int64
     if (!c.is_small_int() || n > 33) return std::nullopt;
     __int128 left = c.as_small_int();
     __int128 n_factorial = 1;
-    for (int64_t f = 2; f <= n; ++f) n_factorial *= f;  // 33! < 2^127
+    counting::times_range_128(n_factorial, 2, static_cast<uint64_t>(n));  // 33! < 2^127
     for (const int64_t k : ks)
-        for (int64_t f = 2; f <= k; ++f)
-            if (__builtin_mul_overflow(left, static_cast<__int128>(f), &left)) return std::nullopt;
+        if (!counting::times_range_128(left, 2, static_cast<uint64_t>(k))) return std::nullopt;
     return left == n_factorial;
 }
 
