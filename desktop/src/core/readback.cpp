@@ -140,9 +140,11 @@ Value typed_input_map(const CapabilityForm& form) {
 
 namespace {
 
+// A row of the outcome as the read-back sees it: views into the outcome,
+// which outlives the triple, and is left as it was.
 struct ValueTriple {
-    std::string_view symbol;  // into the outcome, which outlives the triple
-    Value value;
+    std::string_view symbol;
+    const Value* value = nullptr;  // never null once made
     std::string_view unit;
     const ze::PyValue* list = nullptr;  // a row's runtime list (ze::OutputRow::list), instead of `value`
     // The value's text as an explanation shows it, when its row shows that
@@ -150,6 +152,11 @@ struct ValueTriple {
     // the value again.
     std::optional<std::string_view> shown = std::nullopt;
 };
+
+const Value& null_value() {
+    static const Value null;
+    return null;
+}
 
 std::string string_member(const Value& outcome, std::string_view name) {
     const Value* member = outcome.find(name);
@@ -161,45 +168,47 @@ std::string_view string_view_member(const Value& outcome, std::string_view name)
     return member != nullptr && member->is_string() ? std::string_view(member->as_string()) : std::string_view();
 }
 
-// Takes the values out of the outcome (a long list is not copied again).
-std::vector<ValueTriple> value_triples(Value& outcome, const ReadBackForm& form) {
+// The rows of an outcome document, or its lone value.
+std::vector<ValueTriple> value_triples(const Value& outcome, const ReadBackForm& form) {
     std::vector<ValueTriple> triples;
-    Value* values = outcome.find("values");
+    const Value* values = outcome.find("values");
     if (values != nullptr && values->is_array() && values->size() > 0) {
         triples.reserve(values->size());
-        for (Value& element : values->as_array()) {
+        for (const Value& element : values->as_array()) {
             ValueTriple triple;
+            triple.value = &null_value();
             if (element.is_array()) {
-                ze::json::Array& items = element.as_array();
+                const ze::json::Array& items = element.as_array();
                 if (!items.empty() && items[0].is_string()) triple.symbol = items[0].as_string();
-                if (items.size() > 1) triple.value = std::move(items[1]);
+                if (items.size() > 1) triple.value = &items[1];
                 if (items.size() > 2 && items[2].is_string()) triple.unit = items[2].as_string();
             }
             triples.push_back(std::move(triple));
         }
         return triples;
     }
-    Value* value = outcome.find("value");
+    const Value* value = outcome.find("value");
     if (value != nullptr && !value->is_null()) {
         ValueTriple triple;
         const Value* target = outcome.find("target");
         if (target != nullptr && target->is_string()) triple.symbol = target->as_string();
         else if (form.target) triple.symbol = *form.target;
         else triple.symbol = "value";
-        triple.value = std::move(*value);
+        triple.value = value;
         triple.unit = string_view_member(outcome, "unit");
         triples.push_back(std::move(triple));
     }
     return triples;
 }
 
-// The same from an outcome as it stands: its rows, or its finite value,
-// into `triples`, which is empty.
-void value_triples_into(std::vector<ValueTriple>& triples, ze::Outcome& outcome, const ReadBackForm& form) {
+// The same from an outcome as it stands: its rows, or its finite value
+// (made a number in `lone`), into `triples`, which is empty.
+void value_triples_into(std::vector<ValueTriple>& triples, Value& lone, const ze::Outcome& outcome,
+                        const ReadBackForm& form) {
     if (!outcome.values.empty()) {
         triples.reserve(outcome.values.size());
-        for (ze::OutputRow& row : outcome.values) {
-            ValueTriple triple{row.symbol, std::move(row.value), row.unit};
+        for (const ze::OutputRow& row : outcome.values) {
+            ValueTriple triple{row.symbol, &row.value, row.unit};
             if (row.holds_list()) triple.list = &row.list;
             triples.push_back(std::move(triple));
         }
@@ -211,9 +220,10 @@ void value_triples_into(std::vector<ValueTriple>& triples, ze::Outcome& outcome,
         if (outcome.target) triple.symbol = *outcome.target;
         else if (form.target) triple.symbol = *form.target;
         else triple.symbol = "value";
-        triple.value = Value::from_double(*outcome.value);
         if (outcome.unit) triple.unit = *outcome.unit;
-        triples.push_back(std::move(triple));
+        lone = Value::from_double(*outcome.value);
+        triple.value = &lone;
+        triples.push_back(triple);
     }
 }
 
@@ -246,7 +256,7 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
         explained = true;
         return row;
     }
-    const Value& v = triple.value;
+    const Value& v = *triple.value;
     if (v.is_null()) {
         row.value_text = "none";
     } else if (v.is_bool()) {
@@ -321,7 +331,7 @@ public:
         for (auto triple = triples_.rbegin(); triple != triples_.rend(); ++triple) {
             if (triple->symbol != name) continue;
             ze::ExplainEntry out;
-            out.value = &triple->value;
+            out.value = triple->value;
             out.shown = triple->shown;
             if (!triple->unit.empty() && triple->unit != "1") out.unit = triple->unit;
             return out;
@@ -347,25 +357,6 @@ std::optional<std::string> fill_explanation(const Explain& ex, const std::vector
         if (text) return text;
     }
     return std::nullopt;
-}
-
-// Puts the triples' values back where value_triples took them from.
-void give_back_triples(Value& outcome, std::vector<ValueTriple>& triples) {
-    Value* values = outcome.find("values");
-    if (values != nullptr && values->is_array() && values->size() > 0) {
-        ze::json::Array& elements = values->as_array();
-        for (size_t i = 0; i < elements.size() && i < triples.size(); ++i)
-            if (elements[i].is_array() && elements[i].size() > 1)
-                elements[i].as_array()[1] = std::move(triples[i].value);
-        return;
-    }
-    Value* value = outcome.find("value");
-    if (value != nullptr && !value->is_null() && !triples.empty()) *value = std::move(triples[0].value);
-}
-
-void give_back_triples(ze::Outcome& outcome, std::vector<ValueTriple>& triples) {
-    for (size_t i = 0; i < outcome.values.size() && i < triples.size(); ++i)
-        outcome.values[i].value = std::move(triples[i].value);
 }
 
 // The solved part of a read-back: rows, headline, assumptions and the
@@ -395,9 +386,9 @@ void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::
     if (ex != nullptr) result.explanation = fill_explanation(*ex, triples, typed_inputs);
 }
 
-// The read-back; with `give_back`, `outcome` holds its values again at the end.
-ComputeResult read_back(Value& outcome, const ReadBackForm& form, const ModelData* data, const Value& typed_inputs,
-                        double elapsed_ms, std::string request_text, bool give_back) {
+// The read-back; `outcome` is left as it was.
+ComputeResult read_back(const Value& outcome, const ReadBackForm& form, const ModelData* data,
+                        const Value& typed_inputs, double elapsed_ms, std::string request_text) {
     ComputeResult result;
     const Value* code = outcome.find("outcome");
     result.code = code != nullptr && code->is_string() ? code->as_string() : std::string("INTERNAL_ERROR");
@@ -414,7 +405,6 @@ ComputeResult read_back(Value& outcome, const ReadBackForm& form, const ModelDat
             if (item.is_string()) result.assumptions.push_back(item.as_string());
     read_solved(result, triples, string_view_member(outcome, "name"), string_view_member(outcome, "equation"), form,
                 data, typed_inputs);
-    if (give_back) give_back_triples(outcome, triples);
     return result;
 }
 
@@ -439,19 +429,17 @@ ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& 
                              const Value& typed_inputs, double elapsed_ms, std::string request_text) {
     ze::json::Result parsed = ze::json::parse(outcome_text);
     Value outcome = parsed.ok() ? std::move(parsed.value) : Value::null();
-    return read_back(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text), false);
+    return read_back(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
 }
 
 ComputeResult read_back_value(Value outcome, const CapabilityForm& form, const ModelData* data,
                               const Value& typed_inputs, double elapsed_ms, std::string request_text) {
-    return read_back(outcome, ReadBackForm::of(form), data, typed_inputs, elapsed_ms, std::move(request_text),
-                     false);
+    return read_back(outcome, ReadBackForm::of(form), data, typed_inputs, elapsed_ms, std::move(request_text));
 }
 
 ComputeResult read_back_in_place(Value& outcome, const CapabilityForm& form, const ModelData* data,
                                  const Value& typed_inputs, double elapsed_ms, std::string request_text) {
-    return read_back(outcome, ReadBackForm::of(form), data, typed_inputs, elapsed_ms, std::move(request_text),
-                     true);
+    return read_back(outcome, ReadBackForm::of(form), data, typed_inputs, elapsed_ms, std::move(request_text));
 }
 
 namespace {
@@ -472,19 +460,16 @@ ComputeResult read_back_outcome_as_is(ze::Outcome& outcome, const ReadBackForm& 
     // rows are not kept past the read-back.
     thread_local std::vector<ValueTriple> triples;
     triples.clear();
-    value_triples_into(triples, outcome, form);
+    Value lone;
+    value_triples_into(triples, lone, outcome, form);
     result.assumptions = outcome.assumptions;
-    // The rows' values go back to the outcome even when a read-back step
-    // throws: the caller may still keep the outcome for the figures.
-    struct GiveBack {
-        ze::Outcome& outcome;
+    struct Release {
         std::vector<ValueTriple>& triples;
-        ~GiveBack() {
-            give_back_triples(outcome, triples);
+        ~Release() {
             triples.clear();
             if (triples.capacity() > 64) std::vector<ValueTriple>().swap(triples);
         }
-    } give_back{outcome, triples};
+    } release{triples};
     read_solved(result, triples, outcome.name, outcome.equation, form, data, typed_inputs);
     return result;
 }

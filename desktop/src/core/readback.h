@@ -95,8 +95,8 @@ ComputeResult read_back_with_data(std::string_view outcome_text, const Capabilit
 // read), for a caller that holds it already.
 ComputeResult read_back_value(ze::json::Value outcome, const CapabilityForm& form, const ModelData* data,
                               const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
-// The same, leaving `outcome` as it was given (its long lists are lent to the
-// read-back, not copied).
+// The same, leaving `outcome` as it was given (the read-back reads its long
+// lists where they are, not copied).
 ComputeResult read_back_in_place(ze::json::Value& outcome, const CapabilityForm& form, const ModelData* data,
                                  const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
 
@@ -107,8 +107,8 @@ ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& 
 // The same read straight from the solver's outcome, which must read back as
 // itself (ze::outcome_reads_back_as_is): the result is exactly what its text
 // (ze::outcome_json_text) reads back as, without writing or parsing a text.
-// The rows' values are lent to the explanation and given back, so `outcome`
-// is as it was at the end, also when this throws.
+// The rows' values are read where they are, so `outcome` is as it was at the
+// end, also when this throws.
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
                               const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
 // The same with the typed inputs of a request, typed as they are read; the
