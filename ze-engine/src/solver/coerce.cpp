@@ -935,7 +935,7 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
 }  // namespace
 
 CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value) {
-    const std::string& t = spec.type;
+    const std::string_view t = spec.type;
     if (t == "integer") return coerce_integer(spec, value);
     if (t == "text") return coerce_text(spec, value);
     if (t == "choice") return coerce_choice(spec, value);

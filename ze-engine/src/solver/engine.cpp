@@ -115,6 +115,8 @@ bool condition_holds(const std::string& op, double v) {
 namespace {
 void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::string_view key,
                      const RequestInputs& inputs);
+
+thread_local CoercedInputs spare_coerced;
 }  // namespace
 
 void solve_request(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
@@ -149,8 +151,13 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     std::map<std::string, double> numbers;
     std::vector<std::string> number_names;
     std::map<std::string, std::string> texts;
-    CoercedInputs coerced;
+    // The coerced inputs of this thread's last request lend their storage;
+    // they go back once the procedure has run.
+    CoercedInputs coerced = std::move(spare_coerced);
+    coerced.clear();
     coerced.reserve(p.inputs.size());
+    // Which of the first 64 declared inputs the request gave.
+    uint64_t given = 0;
 
     for (const auto& [name, value] : inputs) {
         const InputSpec* spec = nullptr;
@@ -160,6 +167,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                 break;
             }
         }
+        if (spec != nullptr && spec - p.inputs.data() < 64) given |= uint64_t{1} << (spec - p.inputs.data());
         if (!spec) {
             std::string takes;
             for (size_t i = 0; i < p.inputs.size(); ++i)
@@ -169,7 +177,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                                    ". It takes: " + takes + ".");
             return;
         }
-        if (spec->type == "number" || spec->type.empty()) {
+        const std::string_view type = spec->type;
+        if (type == "number" || type.empty()) {
             double base = 0.0;
             const auto kind = spec->kind != "number" ? model.kinds.find(spec->kind) : model.kinds.end();
             if (kind != model.kinds.end()) {
@@ -202,7 +211,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
             coerced.insert_or_assign(name, CoercedInput::from_float(base));
             continue;
         }
-        if (spec->type != "choice" && !p.native) {
+        if (type != "choice" && !p.native) {
             out = fail_outcome("INVALID_INPUT",
                                name + ": " + with_article(spec->type) + " input is not supported by this build.");
             return;
@@ -222,8 +231,9 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     }
 
     std::string missing, meanings;
-    for (const InputSpec& s : p.inputs) {
-        if (!s.required || coerced.contains(s.symbol)) continue;
+    for (size_t i = 0; i < p.inputs.size(); ++i) {
+        const InputSpec& s = p.inputs[i];
+        if (!s.required || (i < 64 && (given >> i) & 1) || coerced.contains(s.symbol)) continue;
         missing += (missing.empty() ? "" : ", ") + s.symbol;
         meanings += (meanings.empty() ? "" : "; ") + s.meaning;
     }
@@ -259,12 +269,15 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
             return;
         }
         ProcedureResult r = (*model.native)(key, coerced);
+        spare_coerced = std::move(coerced);
         switch (r.kind) {
             case ProcedureResult::Kind::None: out = internal_error_outcome(); return;
             case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, r.message); return;
             case ProcedureResult::Kind::Rows:
-                finish_solved_into(out, p, output_rows(model, p, std::move(r.rows.rows), std::move(r.rows.lists)),
-                                   r.rows.residual, si, number_names, numbers, texts, model);
+                // The rows go into the outcome's own list, whose room an
+                // earlier outcome may lend.
+                output_rows_into(out.values, model, p, std::move(r.rows.rows), std::move(r.rows.lists));
+                finish_solved_values(out, p, r.rows.residual, si, number_names, numbers, texts, model);
                 return;
         }
         return;

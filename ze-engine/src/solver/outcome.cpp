@@ -272,24 +272,32 @@ std::string unit_of_kind(const Model& model, std::string_view kind) {
     return it == model.kinds.end() ? std::string() : it->second.unit;
 }
 
+void output_rows_into(std::vector<OutputRow>& out, const Model& model, const Procedure& p,
+                      std::vector<std::pair<std::string, json::Value>> rows,
+                      std::vector<std::pair<std::size_t, PyValue>> lists) {
+    out.clear();
+    out.reserve(rows.size());
+    // The values move: a list output may hold millions of entries.
+    for (auto& [symbol, value] : rows) {
+        OutputRow& row = out.emplace_back();
+        row.symbol = std::move(symbol);
+        row.value = std::move(value);
+        for (const OutputSpec& o : p.outputs) {
+            if (o.symbol == row.symbol) {
+                row.unit = unit_of_kind(model, o.kind);
+                break;
+            }
+        }
+    }
+    for (auto& [index, list] : lists)
+        if (index < out.size() && list.is_list()) out[index].list = std::move(list);
+}
+
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                                    std::vector<std::pair<std::string, json::Value>> rows,
                                    std::vector<std::pair<std::size_t, PyValue>> lists) {
     std::vector<OutputRow> out;
-    out.reserve(rows.size());
-    // The values move: a list output may hold millions of entries.
-    for (auto& [symbol, value] : rows) {
-        std::string unit;
-        for (const OutputSpec& o : p.outputs) {
-            if (o.symbol == symbol) {
-                unit = unit_of_kind(model, o.kind);
-                break;
-            }
-        }
-        out.push_back(OutputRow{std::move(symbol), std::move(value), std::move(unit), PyValue()});
-    }
-    for (auto& [index, list] : lists)
-        if (index < out.size() && list.is_list()) out[index].list = std::move(list);
+    output_rows_into(out, model, p, std::move(rows), std::move(lists));
     return out;
 }
 
@@ -297,6 +305,14 @@ void finish_solved_into(Outcome& o, const Procedure& p, std::vector<OutputRow> r
                         const std::vector<std::pair<std::string, double>>& si,
                         const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
                         const std::map<std::string, std::string>& texts, const Model& model) {
+    o.values = std::move(rows);
+    finish_solved_values(o, p, residual, si, number_names, numbers, texts, model);
+}
+
+void finish_solved_values(Outcome& o, const Procedure& p, double residual,
+                          const std::vector<std::pair<std::string, double>>& si,
+                          const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
+                          const std::map<std::string, std::string>& texts, const Model& model) {
     std::string_view primary_kind;
     for (const OutputSpec& out : p.outputs) {
         if (out.symbol == p.primary) {
@@ -305,7 +321,7 @@ void finish_solved_into(Outcome& o, const Procedure& p, std::vector<OutputRow> r
         }
     }
     std::optional<double> candidate;
-    for (const OutputRow& r : rows) {
+    for (const OutputRow& r : o.values) {
         if (r.symbol != p.primary) continue;
         if (r.value.is_number()) {
             const double d = r.value.as_double();
@@ -316,13 +332,12 @@ void finish_solved_into(Outcome& o, const Procedure& p, std::vector<OutputRow> r
     // Every member is assigned: `o` may be an earlier outcome whose texts'
     // storage this one takes over.
     o.value.reset();
-    o.values.clear();
     if (residual <= kResidualThreshold) {
         o.outcome = "SOLVED";
         o.message.clear();
         o.value = candidate;
-        o.values = std::move(rows);
     } else {
+        o.values.clear();
         o.outcome = "INTERNAL_ERROR";
         o.message = "I computed a value but it did not pass the checks, so I am not showing it.";
     }

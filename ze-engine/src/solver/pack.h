@@ -196,6 +196,8 @@ public:
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     void reserve(size_t n) { items_.reserve(n); }
+    // No inputs; the room stays.
+    void clear() { items_.clear(); }
 
     iterator find(std::string_view symbol) { return items_.begin() + (place(symbol) - items_.cbegin()); }
     const_iterator find(std::string_view symbol) const { return place(symbol); }
@@ -222,6 +224,12 @@ public:
 
 private:
     const_iterator place(std::string_view symbol) const {
+        // A handful of inputs: along the list, where most names differ in length.
+        if (items_.size() <= 8) {
+            for (auto it = items_.begin(); it != items_.end(); ++it)
+                if (it->first == symbol) return it;
+            return items_.end();
+        }
         const auto at = std::lower_bound(items_.begin(), items_.end(), symbol,
                                          [](const value_type& item, std::string_view s) { return item.first < s; });
         return at != items_.end() && at->first == symbol ? at : items_.end();
