@@ -13,6 +13,7 @@
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyjson.h"
+#include "runtime/short_text.h"
 
 namespace dm {
 
@@ -94,7 +95,7 @@ bool keys_are_symbols(const ze::PyValue& dict, const ze::CoercedInputs& inputs) 
     std::size_t i = 0;
     for (const auto& [symbol, input] : inputs) {
         const ze::PyValue& key = items[i++].first;
-        if (!key.is_str() || key.str_view() != symbol) return false;
+        if (!key.is_str() || !ze::same_text(key.str_view(), symbol)) return false;
     }
     return true;
 }
@@ -127,7 +128,7 @@ const ProcedureSpec* find_procedure_spec(std::string_view key) {
         return keys;
     }();
     thread_local const Entry* last = nullptr;
-    if (last != nullptr && last->key == key) return last->spec;
+    if (last != nullptr && ze::same_text(last->key, key)) return last->spec;
     const auto found = index.find(key);
     if (found == index.end()) return nullptr;
     for (const Entry& e : kProcedures)

@@ -7,6 +7,7 @@
 
 #include "runtime/pydict.h"
 #include "runtime/pyiter.h"
+#include "runtime/short_text.h"
 
 namespace dm {
 
@@ -16,7 +17,7 @@ ze::PyResult item(const ze::PyValue& dict, std::string_view key) {
     // first without making the key.
     if (dict.is_dict() && dict.as_dict().size() <= 16) {
         for (const auto& [k, v] : dict.as_dict().items())
-            if (k.is_str() && k.str_view() == key) return v;
+            if (k.is_str() && ze::same_text(k.str_view(), key)) return v;
     }
     return ze::py_getitem(dict, ze::py_str_from(key));
 }
@@ -34,7 +35,7 @@ public:
         for (std::size_t i = hash(name) & mask();; i = (i + 1) & mask()) {
             const Slot& slot = slots_[i];
             if (slot.text.is_none()) return nullptr;
-            if (slot.name == name) return &slot.text;
+            if (ze::same_text(slot.name, name)) return &slot.text;
         }
     }
     std::size_t size() const { return used_; }
@@ -81,7 +82,7 @@ bool has_keys(const ze::PyValue& dict, std::initializer_list<std::pair<std::stri
     std::size_t i = 0;
     for (const auto& [symbol, value] : pairs) {
         const ze::PyValue& key = items[i++].first;
-        if (!key.is_str() || key.str_view() != symbol) return false;
+        if (!key.is_str() || !ze::same_text(key.str_view(), symbol)) return false;
     }
     return true;
 }

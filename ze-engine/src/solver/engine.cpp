@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/numtext.h"
+#include "runtime/short_text.h"
 #include "solver/relation.h"
 
 namespace ze {
@@ -162,7 +163,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     for (const auto& [name, value] : inputs) {
         const InputSpec* spec = nullptr;
         for (const InputSpec& s : p.inputs) {
-            if (s.symbol == name) {
+            if (same_text(s.symbol, name)) {
                 spec = &s;
                 break;
             }

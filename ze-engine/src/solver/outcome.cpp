@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/bulk.h"
+#include "runtime/short_text.h"
 
 namespace ze {
 
@@ -72,6 +73,14 @@ json::Value bulk_copy(const json::Value& v) {
     reserve_bulk(items, v.size());
     for (const json::Value& item : v.as_array()) items.push_back(bulk_copy(item));
     return json::Value::array(std::move(items));
+}
+
+// The double of a JSON number. A machine integer other than 0 converts as
+// its decimal reading rounds (to nearest), without the decimal reader; "-0"
+// reads as -0.0 and stays with the reader.
+double number_value(const json::Value& v) {
+    if (const std::optional<int64_t> n = v.as_int64(); n && *n != 0) return static_cast<double>(*n);
+    return v.as_double();
 }
 
 }  // namespace
@@ -283,7 +292,7 @@ void output_rows_into(std::vector<OutputRow>& out, const Model& model, const Pro
         row.symbol = std::move(symbol);
         row.value = std::move(value);
         for (const OutputSpec& o : p.outputs) {
-            if (o.symbol == row.symbol) {
+            if (same_text(o.symbol, row.symbol)) {
                 row.unit = unit_of_kind(model, o.kind);
                 break;
             }
@@ -315,16 +324,16 @@ void finish_solved_values(Outcome& o, const Procedure& p, double residual,
                           const std::map<std::string, std::string>& texts, const Model& model) {
     std::string_view primary_kind;
     for (const OutputSpec& out : p.outputs) {
-        if (out.symbol == p.primary) {
+        if (same_text(out.symbol, p.primary)) {
             primary_kind = out.kind;
             break;
         }
     }
     std::optional<double> candidate;
     for (const OutputRow& r : o.values) {
-        if (r.symbol != p.primary) continue;
+        if (!same_text(r.symbol, p.primary)) continue;
         if (r.value.is_number()) {
-            const double d = r.value.as_double();
+            const double d = number_value(r.value);
             if (std::isfinite(d)) candidate = d;
         }
         break;

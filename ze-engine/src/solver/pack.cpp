@@ -5,12 +5,30 @@
 
 #include "solver/coerce.h"
 #include "base/numtext.h"
+#include "runtime/short_text.h"
 
 namespace ze {
 
 const Procedure* Model::find_procedure(std::string_view key) const {
-    for (const Procedure& p : procedures)
-        if (p.key == key) return &p;
+    // A thread asks for the same procedure again and again (a user computes
+    // one capability with other inputs): the procedure found last is tried
+    // first, when it is still this model's and has the key.
+    thread_local const Model* last_model = nullptr;
+    thread_local const Procedure* last = nullptr;
+    thread_local const Procedure* last_first = nullptr;  // procedures.data() then
+    thread_local size_t last_count = 0;
+    if (last_model == this && last_first == procedures.data() && last_count == procedures.size() &&
+        same_text(last->key, key))
+        return last;
+    for (const Procedure& p : procedures) {
+        if (same_text(p.key, key)) {
+            last_model = this;
+            last = &p;
+            last_first = procedures.data();
+            last_count = procedures.size();
+            return &p;
+        }
+    }
     return nullptr;
 }
 
