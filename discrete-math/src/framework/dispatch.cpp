@@ -207,6 +207,7 @@ ze::ProcedureResult finish(ze::PyResult run_result, const ze::CoercedInputs& inp
     // when the caller keeps runtime lists: the checks read their outputs and
     // never change them.
     ze::ProcedureRows rows;
+    rows.rows = ze::take_row_room();
     rows.rows.reserve(outputs.as_dict().items().size());
     const bool keep_lists = ze::runtime_lists_kept();
     for (const auto& [symbol, value] : outputs.as_dict().items()) {

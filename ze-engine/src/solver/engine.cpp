@@ -248,7 +248,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     for (const std::string& n : number_names) si.emplace_back(n, numbers[n]);
 
     for (const InputSpec& s : p.inputs) {
-        if (s.kind != "integer") continue;
+        if (numbers.empty()) break;  // no number input to be whole
+        if (!same_text(s.kind, "integer")) continue;
         const auto it = numbers.find(s.symbol);
         if (it != numbers.end() && it->second != std::trunc(it->second)) {
             out = invalid_input_outcome(p, si, s.symbol + " must be a whole number");
@@ -256,7 +257,9 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
         }
     }
 
-    const PackEnv env = env_of(numbers);
+    // The formulas' values: for the conditions, and for the outputs of a
+    // procedure that is not native.
+    const PackEnv env = p.conditions.empty() && p.native ? PackEnv() : env_of(numbers);
     for (const Condition& c : p.conditions) {
         if (!condition_holds(c.op, real_value(c.diff, env))) {
             out = invalid_input_outcome(p, si, "the condition " + c.text + " does not hold for these inputs");
@@ -277,7 +280,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
             case ProcedureResult::Kind::Rows:
                 // The rows go into the outcome's own list, whose room an
                 // earlier outcome may lend.
-                output_rows_into(out.values, model, p, std::move(r.rows.rows), std::move(r.rows.lists));
+                output_rows_into(out.values, model, p, r.rows.rows, r.rows.lists);
+                give_back_row_room(std::move(r.rows.rows));
                 finish_solved_values(out, p, r.rows.residual, si, number_names, numbers, texts, model);
                 return;
         }

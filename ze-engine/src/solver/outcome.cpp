@@ -282,8 +282,8 @@ std::string unit_of_kind(const Model& model, std::string_view kind) {
 }
 
 void output_rows_into(std::vector<OutputRow>& out, const Model& model, const Procedure& p,
-                      std::vector<std::pair<std::string, json::Value>> rows,
-                      std::vector<std::pair<std::size_t, PyValue>> lists) {
+                      std::vector<std::pair<std::string, json::Value>>& rows,
+                      std::vector<std::pair<std::size_t, PyValue>>& lists) {
     out.clear();
     out.reserve(rows.size());
     // The values move: a list output may hold millions of entries.
@@ -306,7 +306,7 @@ std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                                    std::vector<std::pair<std::string, json::Value>> rows,
                                    std::vector<std::pair<std::size_t, PyValue>> lists) {
     std::vector<OutputRow> out;
-    output_rows_into(out, model, p, std::move(rows), std::move(lists));
+    output_rows_into(out, model, p, rows, lists);
     return out;
 }
 

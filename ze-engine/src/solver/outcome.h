@@ -101,10 +101,12 @@ std::string unit_of_kind(const Model& model, std::string_view kind);
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                                    std::vector<std::pair<std::string, json::Value>> rows,
                                    std::vector<std::pair<std::size_t, PyValue>> lists = {});
-// The same written into `out`, replacing what it held but keeping its room.
+// The same written into `out`, replacing what it held but keeping its room;
+// the symbols, values and lists are moved out of `rows` and `lists`, which
+// keep their room.
 void output_rows_into(std::vector<OutputRow>& out, const Model& model, const Procedure& p,
-                      std::vector<std::pair<std::string, json::Value>> rows,
-                      std::vector<std::pair<std::size_t, PyValue>> lists = {});
+                      std::vector<std::pair<std::string, json::Value>>& rows,
+                      std::vector<std::pair<std::size_t, PyValue>>& lists);
 
 // A result passes its check when the residual is at most this (NaN fails).
 inline constexpr double kResidualThreshold = 1e-9;

@@ -50,6 +50,27 @@ bool runtime_lists_kept() { return runtime_lists; }
 
 namespace {
 
+thread_local std::vector<std::pair<std::string, json::Value>> row_room;
+
+}  // namespace
+
+std::vector<std::pair<std::string, json::Value>> take_row_room() {
+    std::vector<std::pair<std::string, json::Value>> room = std::move(row_room);
+    row_room = {};
+    room.clear();
+    return room;
+}
+
+void give_back_row_room(std::vector<std::pair<std::string, json::Value>> room) {
+    // The values are let go now; only the room is kept, and a very long
+    // list's room is not.
+    room.clear();
+    constexpr size_t kept_rows = 64;
+    if (room.capacity() <= kept_rows) row_room = std::move(room);
+}
+
+namespace {
+
 // The loader's reading conventions: wrong types give defaults and never fail.
 const json::Value* member(const json::Value& obj, std::string_view key) { return obj.find(key); }
 
