@@ -117,6 +117,12 @@ ze::PyValue inputs_dict(const ze::CoercedInputs& inputs, const EdgeLists& ready)
 ze::ProcedureResult finish(ze::PyResult run_result, const ze::CoercedInputs& inputs, CheckFn check,
                            const EdgeLists& ready);
 
+// The symbol of an output row: str() of the dict's key, which for a str is
+// its text.
+std::string row_symbol(const ze::PyValue& key) {
+    return key.is_str() ? std::string(key.str_view()) : ze::py_str(key);
+}
+
 }  // namespace
 
 const ProcedureSpec* find_procedure_spec(std::string_view key) {
@@ -213,9 +219,9 @@ ze::ProcedureResult finish(ze::PyResult run_result, const ze::CoercedInputs& inp
     for (const auto& [symbol, value] : outputs.as_dict().items()) {
         if (keep_lists && is_machine_int_list(value)) {
             rows.lists.emplace_back(rows.rows.size(), value);
-            rows.rows.emplace_back(ze::py_str(symbol), ze::json::Value());
+            rows.rows.emplace_back(row_symbol(symbol), ze::json::Value());
         } else {
-            rows.rows.emplace_back(ze::py_str(symbol), ze::py_to_row_json(value));
+            rows.rows.emplace_back(row_symbol(symbol), ze::py_to_row_json(value));
         }
     }
 

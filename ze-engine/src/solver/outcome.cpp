@@ -287,16 +287,15 @@ void output_rows_into(std::vector<OutputRow>& out, const Model& model, const Pro
     out.clear();
     out.reserve(rows.size());
     // The values move: a list output may hold millions of entries.
-    for (auto& [symbol, value] : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         OutputRow& row = out.emplace_back();
-        row.symbol = std::move(symbol);
-        row.value = std::move(value);
-        for (const OutputSpec& o : p.outputs) {
-            if (same_text(o.symbol, row.symbol)) {
-                row.unit = unit_of_kind(model, o.kind);
-                break;
-            }
-        }
+        row.symbol = std::move(rows[i].first);
+        row.value = std::move(rows[i].second);
+        const OutputSpec* spec = nullptr;
+        for (size_t k = 0; spec == nullptr && k < p.outputs.size(); ++k)
+            if (same_text(p.outputs[k].symbol, row.symbol)) spec = &p.outputs[k];
+        // A number has no unit (unit_of_kind), and most outputs are numbers.
+        if (spec != nullptr && !same_text(spec->kind, "number")) row.unit = unit_of_kind(model, spec->kind);
     }
     for (auto& [index, list] : lists)
         if (index < out.size() && list.is_list()) out[index].list = std::move(list);
