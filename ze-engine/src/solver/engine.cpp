@@ -1,5 +1,6 @@
 #include "solver/engine.h"
 
+#include <bit>
 #include <cmath>
 #include <map>
 
@@ -152,12 +153,15 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     std::map<std::string, double> numbers;
     std::vector<std::string> number_names;
     std::map<std::string, std::string> texts;
-    // The coerced inputs of this thread's last request lend their storage;
-    // they go back once the procedure has run.
+    // The coerced inputs of this thread's last request lend their storage,
+    // and their entries: an input of the same symbol takes its entry over
+    // (its value replaced), and entries of symbols this request did not give
+    // are dropped below. They go back once the procedure has run.
     CoercedInputs coerced = std::move(spare_coerced);
-    coerced.clear();
+    constexpr size_t marked = 64;  // inputs tracked in `given`
+    if (p.inputs.size() > marked) coerced.clear();
     coerced.reserve(p.inputs.size());
-    // Which of the first 64 declared inputs the request gave.
+    // Which of the declared inputs the request gave.
     uint64_t given = 0;
 
     for (const auto& [name, value] : inputs) {
@@ -229,6 +233,21 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                                                         input_value_repr(value) + ".");
                 return;
         }
+    }
+
+    if (p.inputs.size() <= marked && coerced.size() != static_cast<size_t>(std::popcount(given))) {
+        // Entries of the last request that this one did not give.
+        CoercedInputs kept;
+        kept.reserve(p.inputs.size());
+        for (auto& [symbol, input] : coerced) {
+            for (size_t i = 0; i < p.inputs.size(); ++i) {
+                if ((given >> i) & 1 && same_text(p.inputs[i].symbol, symbol)) {
+                    kept.insert_or_assign(symbol, std::move(input));
+                    break;
+                }
+            }
+        }
+        coerced = std::move(kept);
     }
 
     std::string missing, meanings;
