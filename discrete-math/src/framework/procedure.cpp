@@ -118,11 +118,13 @@ ze::PyValue outputs_dict(std::initializer_list<std::pair<std::string_view, ze::P
 }
 
 void give_back_dict(ze::PyValue& dict, ze::PyValue& spare) {
-    // Only a dict that nothing else holds may be changed: its values are let
-    // go at once (a list output may hold millions of entries), its keys kept.
+    // Only a dict that nothing else holds may be changed: values that hold
+    // memory are let go at once (a list output may hold millions of
+    // entries), the keys kept; the next use sets every value.
     if (!dict.is_dict() || dict.as_dict().rc_refs != 1) return;
-    const std::size_t n = dict.as_dict().size();
-    for (std::size_t i = 0; i < n; ++i) dict.as_dict().set_value_at(i, ze::PyValue());
+    const std::span<const ze::PyPair> items = dict.as_dict().items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].second.is_shared()) dict.as_dict().set_value_at(i, ze::PyValue());
     spare = std::move(dict);
     dict = ze::PyValue();
 }

@@ -69,8 +69,9 @@ ze::PyValue name_text(std::string_view name);
 ze::PyValue outputs_dict(std::initializer_list<std::pair<std::string_view, ze::PyValue>> pairs);
 
 // Hands a dict that is no longer needed to `spare` for the next request of
-// this thread, when nothing else holds it: its values become None, its keys
-// stay. `dict` is None afterwards if it was taken.
+// this thread, when nothing else holds it: its keys stay, and its values
+// that hold memory (all but None, bools, ints and floats) become None at
+// once. `dict` is None afterwards if it was taken.
 void give_back_dict(ze::PyValue& dict, ze::PyValue& spare);
 // The same for the run's outputs dict, which outputs_dict then reuses when
 // the next outputs have the same keys.

@@ -12,6 +12,7 @@
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pympf.h"
+#include "runtime/short_text.h"
 
 namespace ze {
 
@@ -137,9 +138,19 @@ PyValue input_to_py(const CoercedInput& input) {
         }
         case CoercedKind::Edges: {
             // A name that recurs becomes one shared str (strs never change),
-            // so a long list of edges over few vertices makes few strs.
+            // so a long list of edges over few vertices makes few strs. The
+            // first few names are looked up along a short list, which makes
+            // no node per name; the rest by hash.
+            constexpr std::size_t listed = 16;
+            std::vector<std::pair<std::string_view, PyValue>> first_strs;
             std::unordered_map<std::string_view, PyValue> strs;
             const auto str_of = [&](const std::string& name) {
+                for (const auto& [listed_name, str] : first_strs)
+                    if (same_text(listed_name, name)) return str;
+                if (first_strs.size() < listed) {
+                    if (first_strs.empty()) first_strs.reserve(listed);
+                    return first_strs.emplace_back(name, py_str_from(name)).second;
+                }
                 const auto [it, fresh] = strs.try_emplace(name);
                 if (fresh) it->second = py_str_from(name);
                 return it->second;

@@ -168,5 +168,28 @@ TEST(PyInputToPy, EveryVariant) {
     EXPECT_TRUE(input_to_py(CoercedInput::from_bool(true)).is_bool());
 }
 
+// Edges over few and over many vertices, with names that differ only late
+// or in length: each end keeps its own name, and a recurring name is one str.
+TEST(PyJson, EdgeInputsKeepEachName) {
+    for (const int vertices : {2, 15, 16, 17, 40}) {
+        CoercedInput::Edges edges;
+        std::string expected = "[";
+        const auto name = [](int i) { return i % 3 == 0 ? "v" + std::to_string(i) : "vertex" + std::to_string(i); };
+        for (int i = 0; i < vertices; ++i) {
+            const std::string a = name(i), b = name((i + 1) % vertices);
+            edges.push_back({a, b, i % 2 == 0 ? std::optional<double>(i) : std::nullopt});
+            expected += (i ? ", ('" : "('") + a + "', '" + b + "'" + (i % 2 == 0 ? ", " + std::to_string(i) + ".0" : "") +
+                        ")";
+        }
+        const PyValue list = input_to_py(CoercedInput::from_edges(edges));
+        EXPECT_EQ(py_repr(list), expected + "]") << vertices;
+        // The second end of edge i and the first of edge i + 1 are one str.
+        const std::vector<PyValue>& items = list.as_list().items;
+        for (size_t i = 0; i + 1 < items.size(); ++i)
+            EXPECT_EQ(&items[i].as_tuple().items[1].as_str(), &items[i + 1].as_tuple().items[0].as_str())
+                << vertices << " " << i;
+    }
+}
+
 }  // namespace
 }  // namespace ze
