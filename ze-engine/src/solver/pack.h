@@ -221,6 +221,16 @@ public:
     // The symbol's input, replacing one it had; as std::map's.
     template <class Input>
     std::pair<iterator, bool> insert_or_assign(std::string_view symbol, Input&& input) {
+        // A symbol the inputs hold already (a request of the same procedure
+        // as the last one) is found along the few entries.
+        if (items_.size() <= 8) {
+            for (auto it = items_.begin(); it != items_.end(); ++it) {
+                if (same_text(it->first, symbol)) {
+                    it->second = std::forward<Input>(input);
+                    return {it, false};
+                }
+            }
+        }
         const auto at = std::lower_bound(items_.begin(), items_.end(), symbol,
                                          [](const value_type& item, std::string_view s) { return item.first < s; });
         if (at != items_.end() && same_text(at->first, symbol)) {
