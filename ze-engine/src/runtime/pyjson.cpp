@@ -179,6 +179,15 @@ std::size_t& row_list_entries() {
 }
 
 json::Value py_to_row_json(const PyValue& v) {
+    // A plain value is written as the writer writes it, without the writer
+    // and its record of the containers it is inside.
+    switch (v.kind()) {
+        case PyKind::Bool: return json::Value::boolean(v.as_bool());
+        case PyKind::Int: return json::Value::from_int(v.as_small_int());
+        case PyKind::Float: return float_json(v.as_float());
+        case PyKind::Str: return json::Value::string(std::string(v.str_view()));
+        default: break;
+    }
     JsonWriter w;
     return w.first_items(v, row_list_entries());
 }

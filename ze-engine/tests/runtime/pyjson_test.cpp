@@ -132,6 +132,18 @@ TEST(PyToRowJson, ListsKeepTheirFirstItemsTable) {
     }
 }
 
+// Plain values become rows exactly as the writer writes them.
+TEST(PyToRowJson, PlainValuesAsTheWriterWritesThem) {
+    const PyValue values[] = {
+        PyValue::boolean(true), PyValue::boolean(false), I(0), I(-7), I(INT64_MIN), I(INT64_MAX),
+        PyValue(2.5), PyValue(-0.0), PyValue(1e300), PyValue(0.1), PyValue(NAN), PyValue(INFINITY),
+        S(""), S("it's \"q\"\n\u00e9"), PyValue::none(),
+        PyValue(std::numeric_limits<uint64_t>::max()),  // a big int
+    };
+    for (const PyValue& v : values)
+        EXPECT_EQ(json::write(py_to_row_json(v)), json::write(py_to_json(v))) << py_repr(v);
+}
+
 // Unless lowered, a row keeps every item: the rows of a solve are py_to_json's.
 TEST(PyToRowJson, WholeByDefault) {
     std::vector<PyValue> items;
