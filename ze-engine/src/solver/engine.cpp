@@ -172,7 +172,10 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                 break;
             }
         }
-        if (spec != nullptr && spec - p.inputs.data() < 64) given |= uint64_t{1} << (spec - p.inputs.data());
+        if (spec != nullptr) {
+            const auto index = static_cast<size_t>(spec - p.inputs.data());
+            if (index < marked) given |= uint64_t{1} << index;
+        }
         if (!spec) {
             std::string takes;
             for (size_t i = 0; i < p.inputs.size(); ++i)
@@ -253,7 +256,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     std::string missing, meanings;
     for (size_t i = 0; i < p.inputs.size(); ++i) {
         const InputSpec& s = p.inputs[i];
-        if (!s.required || (i < 64 && (given >> i) & 1) || coerced.contains(s.symbol)) continue;
+        if (!s.required || (i < marked && (given >> i) & 1) || coerced.contains(s.symbol)) continue;
         missing += (missing.empty() ? "" : ", ") + s.symbol;
         meanings += (meanings.empty() ? "" : "; ") + s.meaning;
     }
