@@ -13,6 +13,7 @@
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyjson.h"
+#include "runtime/short_text.h"
 
 namespace dm {
 
@@ -78,30 +79,67 @@ struct EdgeLists {
     }
 };
 
+// One inputs dict kept for reuse on this thread: the check of the next
+// request with the same input symbols fills it again instead of making one.
+thread_local ze::PyValue spare_inputs;
+
+ze::PyValue input_value(const std::string& symbol, const ze::CoercedInput& input, const EdgeLists& ready) {
+    const ze::PyValue* made = ready.find(symbol);
+    return made != nullptr ? *made : ze::input_to_py(input);
+}
+
+// Whether the dict's keys are the inputs' symbols, in their order.
+bool keys_are_symbols(const ze::PyValue& dict, const ze::CoercedInputs& inputs) {
+    const std::span<const ze::PyPair> items = dict.as_dict().items();
+    if (items.size() != inputs.size()) return false;
+    std::size_t i = 0;
+    for (const auto& [symbol, input] : inputs) {
+        const ze::PyValue& key = items[i++].first;
+        if (!key.is_str() || !ze::same_text(key.str_view(), symbol)) return false;
+    }
+    return true;
+}
+
 ze::PyValue inputs_dict(const ze::CoercedInputs& inputs, const EdgeLists& ready) {
+    if (spare_inputs.is_dict() && keys_are_symbols(spare_inputs, inputs)) {
+        ze::PyValue dict = std::move(spare_inputs);
+        spare_inputs = ze::PyValue();
+        std::size_t i = 0;
+        for (const auto& [symbol, input] : inputs) dict.as_dict().set_value_at(i++, input_value(symbol, input, ready));
+        return dict;
+    }
     std::vector<std::pair<ze::PyValue, ze::PyValue>> pairs;
     pairs.reserve(inputs.size());
-    for (const auto& [symbol, input] : inputs) {
-        const ze::PyValue* made = ready.find(symbol);
-        pairs.emplace_back(name_text(symbol), made != nullptr ? *made : ze::input_to_py(input));
-    }
+    for (const auto& [symbol, input] : inputs) pairs.emplace_back(name_text(symbol), input_value(symbol, input, ready));
     return ze::py_dict_from_vec(std::move(pairs));
 }
 
 ze::ProcedureResult finish(ze::PyResult run_result, const ze::CoercedInputs& inputs, CheckFn check,
                            const EdgeLists& ready);
 
+// The symbol of an output row: str() of the dict's key, which for a str is
+// its text.
+std::string row_symbol(const ze::PyValue& key) {
+    return key.is_str() ? std::string(key.str_view()) : ze::py_str(key);
+}
+
 }  // namespace
 
 const ProcedureSpec* find_procedure_spec(std::string_view key) {
-    // Every request looks its procedure up: by hash, not along the list.
+    // Every request looks its procedure up: by hash, not along the list, and
+    // the key asked last on this thread by one compare.
     static const std::unordered_map<std::string_view, const ProcedureSpec*> index = [] {
         std::unordered_map<std::string_view, const ProcedureSpec*> keys;
         for (const Entry& e : kProcedures) keys.try_emplace(e.key, e.spec);
         return keys;
     }();
+    thread_local const Entry* last = nullptr;
+    if (last != nullptr && ze::same_text(last->key, key)) return last->spec;
     const auto found = index.find(key);
-    return found != index.end() ? found->second : nullptr;
+    if (found == index.end()) return nullptr;
+    for (const Entry& e : kProcedures)
+        if (e.spec == found->second) last = &e;
+    return found->second;
 }
 
 std::span<const std::string_view> procedure_keys() { return kKeys; }
@@ -112,20 +150,27 @@ ze::ProcedureResult run_procedure(std::string_view key, const ze::CoercedInputs&
 }
 
 ze::ProcedureResult dispatch(const ProcedureSpec& spec, const ze::CoercedInputs& inputs) {
-    std::vector<ze::PyValue> args;
-    args.reserve(spec.params.size());
+    // The arguments of a run with a few parameters sit on the stack.
+    constexpr std::size_t few = 8;
+    std::array<ze::PyValue, few> held;
+    std::vector<ze::PyValue> more;
+    if (spec.params.size() > few) more.resize(spec.params.size());
+    const std::span<ze::PyValue> args = more.empty() ? std::span<ze::PyValue>(held.data(), spec.params.size())
+                                                     : std::span<ze::PyValue>(more);
     EdgeLists ready;
+    std::size_t n = 0;
     for (const Param& p : spec.params) {
         const auto it = p.symbol.empty() ? inputs.end() : inputs.find(p.symbol);
         if (it != inputs.end()) {
-            args.push_back(ze::input_to_py(it->second));
+            args[n] = ze::input_to_py(it->second);
             if (it->second.kind() == ze::CoercedKind::Edges && ready.find(it->first) == nullptr)
-                ready.for_check.emplace_back(it->first, ze::py_list_from_vec(args.back().as_list().items));
+                ready.for_check.emplace_back(it->first, ze::py_list_from_vec(args[n].as_list().items));
         } else if (p.absent == Absent::Required) {
             return ze::ProcedureResult::none();
         } else {
-            args.push_back(absent_value(p.absent));
+            args[n] = absent_value(p.absent);
         }
+        ++n;
     }
     return finish(spec.run(args), inputs, spec.check, ready);
 }
@@ -159,7 +204,7 @@ ze::ProcedureResult finish(ze::PyResult run_result, const ze::CoercedInputs& inp
         if (debug_enabled()) write_diagnostic_line("internal error: " + e.diagnostic());
         return ze::ProcedureResult::none();
     }
-    const ze::PyValue outputs = std::move(run_result.value());
+    ze::PyValue outputs = std::move(run_result.value());
     if (!outputs.is_dict()) return ze::ProcedureResult::none();
 
     // The rows are taken before the check runs, so no check can alter them;
@@ -168,18 +213,22 @@ ze::ProcedureResult finish(ze::PyResult run_result, const ze::CoercedInputs& inp
     // when the caller keeps runtime lists: the checks read their outputs and
     // never change them.
     ze::ProcedureRows rows;
+    rows.rows = ze::take_row_room();
     rows.rows.reserve(outputs.as_dict().items().size());
     const bool keep_lists = ze::runtime_lists_kept();
     for (const auto& [symbol, value] : outputs.as_dict().items()) {
         if (keep_lists && is_machine_int_list(value)) {
             rows.lists.emplace_back(rows.rows.size(), value);
-            rows.rows.emplace_back(ze::py_str(symbol), ze::json::Value());
+            rows.rows.emplace_back(row_symbol(symbol), ze::json::Value());
         } else {
-            rows.rows.emplace_back(ze::py_str(symbol), ze::py_to_row_json(value));
+            rows.rows.emplace_back(row_symbol(symbol), ze::py_to_row_json(value));
         }
     }
 
-    const ze::PyResult checked = check_residual(check, inputs_dict(inputs, ready), outputs);
+    ze::PyValue inputs_value = inputs_dict(inputs, ready);
+    const ze::PyResult checked = check_residual(check, inputs_value, outputs);
+    give_back_dict(inputs_value, spare_inputs);
+    give_back_outputs(outputs);
     ze::PyResultOf<double> residual = checked.ok() ? ze::py_to_float(checked.value())
                                                    : ze::PyResultOf<double>(checked.error());
     if (residual.ok()) {

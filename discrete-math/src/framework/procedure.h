@@ -68,4 +68,13 @@ ze::PyValue name_text(std::string_view name);
 // The outputs dict {symbol: value}, its pairs in the order given.
 ze::PyValue outputs_dict(std::initializer_list<std::pair<std::string_view, ze::PyValue>> pairs);
 
+// Hands a dict that is no longer needed to `spare` for the next request of
+// this thread, when nothing else holds it: its keys stay, and its values
+// that hold memory (all but None, bools, ints and floats) become None at
+// once. `dict` is None afterwards if it was taken.
+void give_back_dict(ze::PyValue& dict, ze::PyValue& spare);
+// The same for the run's outputs dict, which outputs_dict then reuses when
+// the next outputs have the same keys.
+void give_back_outputs(ze::PyValue& outputs);
+
 }  // namespace dm

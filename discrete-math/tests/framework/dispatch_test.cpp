@@ -15,6 +15,7 @@
 #include "json/json.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
+#include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyops.h"
 #include "solver/outcome.h"
@@ -283,6 +284,97 @@ TEST(Dispatch, TheCheckSeesTheEdgesAsGivenWhateverTheRunDid) {
     checked_edges.clear();
     EXPECT_EQ(describe(dispatch(spec, in)), "rows residual 0");
     EXPECT_EQ(checked_edges, "[('a', 'b'), ('b', 'a')] [('c', 'd', 1.5)]");
+}
+
+// A run whose outputs take the shape asked for, and a check that records
+// what it receives, then keeps or alters the dicts as asked.
+enum class CheckDoes { Nothing, Keeps, AddsKeys, ChangesValues };
+thread_local int shape = 0;
+thread_local CheckDoes check_does = CheckDoes::Nothing;
+thread_local std::string seen_dicts;
+thread_local PyValue kept_inputs, kept_outputs;
+PyResult shaped_run(std::span<const PyValue> args) {
+    const PyValue& n = args[0];
+    if (shape == 0) return outputs_dict({{"a", n}, {"b", PyValue::small_int(0)}});
+    if (shape == 1) return outputs_dict({{"b", n}, {"a", PyValue::small_int(1)}});
+    return outputs_dict({{"a", n}});
+}
+PyResult altering_check(const PyValue& inputs, const PyValue& outputs) {
+    seen_dicts += ze::py_repr(inputs) + " " + ze::py_repr(outputs) + "; ";
+    switch (check_does) {
+        case CheckDoes::Nothing: break;
+        case CheckDoes::Keeps:
+            kept_inputs = inputs;
+            kept_outputs = outputs;
+            break;
+        case CheckDoes::AddsKeys:
+            inputs.as_dict().set(ze::py_str_from("z"), PyValue::small_int(7));
+            outputs.as_dict().set(ze::py_str_from("z"), PyValue::small_int(7));
+            break;
+        case CheckDoes::ChangesValues:
+            inputs.as_dict().set_value_at(0, PyValue::small_int(-1));
+            outputs.as_dict().set_value_at(0, PyValue::small_int(-1));
+            break;
+    }
+    return PyValue::boolean(true);
+}
+
+// Successive requests on one thread: each check sees exactly its inputs and
+// its run's outputs, and each result has its own rows, whatever an earlier
+// check did with its dicts; a dict a check kept stays as it was.
+TEST(Dispatch, EachRequestHasItsOwnDicts) {
+    constexpr Param params[] = {{"n"}};
+    const ProcedureSpec spec{params, &shaped_run, &altering_check};
+    struct Row {
+        int shape;
+        CheckDoes does;
+        int64_t n;
+        const char* m;  // a second input, or null
+        std::string expected;
+        std::string seen;
+    };
+    const Row rows[] = {
+        {0, CheckDoes::Nothing, 1, nullptr, "rows a=1 b=0 residual 0", "{'n': 1} {'a': 1, 'b': 0}; "},
+        {0, CheckDoes::Nothing, 2, nullptr, "rows a=2 b=0 residual 0", "{'n': 2} {'a': 2, 'b': 0}; "},
+        {1, CheckDoes::Nothing, 3, nullptr, "rows b=3 a=1 residual 0", "{'n': 3} {'b': 3, 'a': 1}; "},
+        {2, CheckDoes::Nothing, 4, "x", "rows a=4 residual 0", "{'m': 'x', 'n': 4} {'a': 4}; "},
+        {2, CheckDoes::Keeps, 5, "y", "rows a=5 residual 0", "{'m': 'y', 'n': 5} {'a': 5}; "},
+        {2, CheckDoes::Nothing, 6, "w", "rows a=6 residual 0", "{'m': 'w', 'n': 6} {'a': 6}; "},
+        {2, CheckDoes::AddsKeys, 7, nullptr, "rows a=7 residual 0", "{'n': 7} {'a': 7}; "},
+        {2, CheckDoes::Nothing, 8, nullptr, "rows a=8 residual 0", "{'n': 8} {'a': 8}; "},
+        {2, CheckDoes::ChangesValues, 9, nullptr, "rows a=9 residual 0", "{'n': 9} {'a': 9}; "},
+        {2, CheckDoes::Nothing, 10, nullptr, "rows a=10 residual 0", "{'n': 10} {'a': 10}; "},
+        {0, CheckDoes::Nothing, 11, nullptr, "rows a=11 b=0 residual 0", "{'n': 11} {'a': 11, 'b': 0}; "},
+    };
+    for (const Row& row : rows) {
+        shape = row.shape;
+        check_does = row.does;
+        seen_dicts.clear();
+        CoercedInputs in = {{"n", CoercedInput::from_integer(row.n)}};
+        if (row.m != nullptr) in.insert_or_assign("m", CoercedInput::from_text(row.m));
+        EXPECT_EQ(describe(dispatch(spec, in)), row.expected) << row.n;
+        EXPECT_EQ(seen_dicts, row.seen) << row.n;
+    }
+    EXPECT_EQ(ze::py_repr(kept_inputs), "{'m': 'y', 'n': 5}");
+    EXPECT_EQ(ze::py_repr(kept_outputs), "{'a': 5}");
+    kept_inputs = PyValue();
+    kept_outputs = PyValue();
+}
+
+// The names' texts: the same text for the same name, however many names
+// this thread has made.
+TEST(NameText, EachNameItsOwnText) {
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 5000; ++i) {
+            const std::string name = "name" + std::to_string(i * 7919 % 10007);
+            const PyValue text = name_text(name);
+            ASSERT_TRUE(text.is_str());
+            ASSERT_EQ(text.str_view(), name);
+        }
+    }
+    EXPECT_EQ(name_text("").str_view(), "");
+    EXPECT_EQ(name_text(std::string_view("a\0b", 3)).str_view(), std::string_view("a\0b", 3));
+    EXPECT_EQ(name_text(std::string_view("a\0c", 3)).str_view(), std::string_view("a\0c", 3));
 }
 
 TEST(RunProcedure, OnlyExactKeysReachAProcedure) {

@@ -367,8 +367,6 @@ void PyDict::set(PyValue key, PyValue value) {
     index_appended(index_, pairs_.size(), pairs_.back().first, hash);
 }
 
-void PyDict::set_value_at(std::size_t index, PyValue value) { pairs_[index].second = std::move(value); }
-
 std::optional<PyValue> PyDict::erase(const PyValue& key) {
     const auto i = index_of(key);
     if (!i) return std::nullopt;

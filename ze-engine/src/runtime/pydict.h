@@ -39,7 +39,7 @@ public:
     // Replaces the value of an equal key in place (the stored key is kept),
     // or appends a new pair.
     void set(PyValue key, PyValue value);
-    void set_value_at(std::size_t index, PyValue value);
+    void set_value_at(std::size_t index, PyValue value) { pairs_[index].second = std::move(value); }
     // Removes the pair of an equal key, keeping the order of the rest.
     std::optional<PyValue> erase(const PyValue& key);
     // Removes and returns the last pair.

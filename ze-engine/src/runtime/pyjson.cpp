@@ -12,6 +12,7 @@
 #include "runtime/pydict.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pympf.h"
+#include "runtime/short_text.h"
 
 namespace ze {
 
@@ -137,9 +138,19 @@ PyValue input_to_py(const CoercedInput& input) {
         }
         case CoercedKind::Edges: {
             // A name that recurs becomes one shared str (strs never change),
-            // so a long list of edges over few vertices makes few strs.
+            // so a long list of edges over few vertices makes few strs. The
+            // first few names are looked up along a short list, which makes
+            // no node per name; the rest by hash.
+            constexpr std::size_t listed = 16;
+            std::vector<std::pair<std::string_view, PyValue>> first_strs;
             std::unordered_map<std::string_view, PyValue> strs;
             const auto str_of = [&](const std::string& name) {
+                for (const auto& [listed_name, str] : first_strs)
+                    if (same_text(listed_name, name)) return str;
+                if (first_strs.size() < listed) {
+                    if (first_strs.empty()) first_strs.reserve(listed);
+                    return first_strs.emplace_back(name, py_str_from(name)).second;
+                }
                 const auto [it, fresh] = strs.try_emplace(name);
                 if (fresh) it->second = py_str_from(name);
                 return it->second;
@@ -168,6 +179,15 @@ std::size_t& row_list_entries() {
 }
 
 json::Value py_to_row_json(const PyValue& v) {
+    // A plain value is written as the writer writes it, without the writer
+    // and its record of the containers it is inside.
+    switch (v.kind()) {
+        case PyKind::Bool: return json::Value::boolean(v.as_bool());
+        case PyKind::Int: return json::Value::from_int(v.as_small_int());
+        case PyKind::Float: return float_json(v.as_float());
+        case PyKind::Str: return json::Value::string(std::string(v.str_view()));
+        default: break;
+    }
     JsonWriter w;
     return w.first_items(v, row_list_entries());
 }

@@ -595,7 +595,46 @@ std::optional<std::vector<InputValue>> element_items(const InputValue& e) {
     return out;
 }
 
+// The numbers of a list text written only with ASCII digits, '-' signs,
+// ',', ';', ASCII white space and one pair of brackets around it ("84, 36",
+// "[1; -2]"), each entry up to 15 digits: exactly what splitting the text
+// and reading each entry as a number gives, read in one pass. None for any
+// other text, which the general reading takes (and words its refusals).
+std::optional<std::vector<double>> plain_number_list(std::string_view t) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    std::vector<double> out;
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (c == ',' || c == ';' || blank(c)) {
+            ++i;
+            continue;
+        }
+        const bool negative = c == '-';
+        size_t k = negative ? i + 1 : i;
+        const size_t digits = k;
+        int64_t n = 0;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') n = n * 10 + (t[k++] - '0');
+        // An entry ends at a separator; up to 15 digits are exact in a double.
+        if (k == digits || k - digits > 15) return std::nullopt;
+        if (k < t.size() && !(t[k] == ',' || t[k] == ';' || blank(t[k]))) return std::nullopt;
+        const double d = static_cast<double>(n);
+        out.push_back(negative ? -d : d);  // "-0" reads as -0.0
+        i = k;
+    }
+    return out;
+}
+
 CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
+    if (v.kind() == InputValue::Kind::Text) {
+        if (std::optional<std::vector<double>> plain = plain_number_list(v.as_text())) {
+            const std::string m = count_message(spec, plain->size());
+            if (!m.empty()) return CoerceAnswer::refuse(m);
+            return CoerceAnswer::of(CoercedInput::from_vector(std::move(*plain)));
+        }
+    }
     std::vector<InputValue> entries;
     if (v.kind() == InputValue::Kind::Text) {
         entries = texts_of(split_list_text(v.as_text()));
@@ -935,7 +974,7 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
 }  // namespace
 
 CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value) {
-    const std::string& t = spec.type;
+    const std::string_view t = spec.type;
     if (t == "integer") return coerce_integer(spec, value);
     if (t == "text") return coerce_text(spec, value);
     if (t == "choice") return coerce_choice(spec, value);

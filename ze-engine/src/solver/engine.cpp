@@ -1,9 +1,11 @@
 #include "solver/engine.h"
 
+#include <bit>
 #include <cmath>
 #include <map>
 
 #include "base/numtext.h"
+#include "runtime/short_text.h"
 #include "solver/relation.h"
 
 namespace ze {
@@ -115,6 +117,8 @@ bool condition_holds(const std::string& op, double v) {
 namespace {
 void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::string_view key,
                      const RequestInputs& inputs);
+
+thread_local CoercedInputs spare_coerced;
 }  // namespace
 
 void solve_request(Outcome& out, const Model& model, std::string_view key, const RequestInputs& inputs,
@@ -149,16 +153,28 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     std::map<std::string, double> numbers;
     std::vector<std::string> number_names;
     std::map<std::string, std::string> texts;
-    CoercedInputs coerced;
+    // The coerced inputs of this thread's last request lend their storage,
+    // and their entries: an input of the same symbol takes its entry over
+    // (its value replaced), and entries of symbols this request did not give
+    // are dropped below. They go back once the procedure has run.
+    CoercedInputs coerced = std::move(spare_coerced);
+    constexpr size_t marked = 64;  // inputs tracked in `given`
+    if (p.inputs.size() > marked) coerced.clear();
     coerced.reserve(p.inputs.size());
+    // Which of the declared inputs the request gave.
+    uint64_t given = 0;
 
     for (const auto& [name, value] : inputs) {
         const InputSpec* spec = nullptr;
         for (const InputSpec& s : p.inputs) {
-            if (s.symbol == name) {
+            if (same_text(s.symbol, name)) {
                 spec = &s;
                 break;
             }
+        }
+        if (spec != nullptr) {
+            const auto index = static_cast<size_t>(spec - p.inputs.data());
+            if (index < marked) given |= uint64_t{1} << index;
         }
         if (!spec) {
             std::string takes;
@@ -169,7 +185,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                                    ". It takes: " + takes + ".");
             return;
         }
-        if (spec->type == "number" || spec->type.empty()) {
+        const std::string_view type = spec->type;
+        if (type == "number" || type.empty()) {
             double base = 0.0;
             const auto kind = spec->kind != "number" ? model.kinds.find(spec->kind) : model.kinds.end();
             if (kind != model.kinds.end()) {
@@ -202,7 +219,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
             coerced.insert_or_assign(name, CoercedInput::from_float(base));
             continue;
         }
-        if (spec->type != "choice" && !p.native) {
+        if (type != "choice" && !p.native) {
             out = fail_outcome("INVALID_INPUT",
                                name + ": " + with_article(spec->type) + " input is not supported by this build.");
             return;
@@ -221,9 +238,25 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
         }
     }
 
+    if (p.inputs.size() <= marked && coerced.size() != static_cast<size_t>(std::popcount(given))) {
+        // Entries of the last request that this one did not give.
+        CoercedInputs kept;
+        kept.reserve(p.inputs.size());
+        for (auto& [symbol, input] : coerced) {
+            for (size_t i = 0; i < p.inputs.size(); ++i) {
+                if ((given >> i) & 1 && same_text(p.inputs[i].symbol, symbol)) {
+                    kept.insert_or_assign(symbol, std::move(input));
+                    break;
+                }
+            }
+        }
+        coerced = std::move(kept);
+    }
+
     std::string missing, meanings;
-    for (const InputSpec& s : p.inputs) {
-        if (!s.required || coerced.contains(s.symbol)) continue;
+    for (size_t i = 0; i < p.inputs.size(); ++i) {
+        const InputSpec& s = p.inputs[i];
+        if (!s.required || (i < marked && (given >> i) & 1) || coerced.contains(s.symbol)) continue;
         missing += (missing.empty() ? "" : ", ") + s.symbol;
         meanings += (meanings.empty() ? "" : "; ") + s.meaning;
     }
@@ -237,7 +270,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
     for (const std::string& n : number_names) si.emplace_back(n, numbers[n]);
 
     for (const InputSpec& s : p.inputs) {
-        if (s.kind != "integer") continue;
+        if (numbers.empty()) break;  // no number input to be whole
+        if (!same_text(s.kind, "integer")) continue;
         const auto it = numbers.find(s.symbol);
         if (it != numbers.end() && it->second != std::trunc(it->second)) {
             out = invalid_input_outcome(p, si, s.symbol + " must be a whole number");
@@ -245,7 +279,9 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
         }
     }
 
-    const PackEnv env = env_of(numbers);
+    // The formulas' values: for the conditions, and for the outputs of a
+    // procedure that is not native.
+    const PackEnv env = p.conditions.empty() && p.native ? PackEnv() : env_of(numbers);
     for (const Condition& c : p.conditions) {
         if (!condition_holds(c.op, real_value(c.diff, env))) {
             out = invalid_input_outcome(p, si, "the condition " + c.text + " does not hold for these inputs");
@@ -259,12 +295,16 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
             return;
         }
         ProcedureResult r = (*model.native)(key, coerced);
+        spare_coerced = std::move(coerced);
         switch (r.kind) {
             case ProcedureResult::Kind::None: out = internal_error_outcome(); return;
             case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, r.message); return;
             case ProcedureResult::Kind::Rows:
-                finish_solved_into(out, p, output_rows(model, p, std::move(r.rows.rows), std::move(r.rows.lists)),
-                                   r.rows.residual, si, number_names, numbers, texts, model);
+                // The rows go into the outcome's own list, whose room an
+                // earlier outcome may lend.
+                output_rows_into(out.values, model, p, r.rows.rows, r.rows.lists);
+                give_back_row_room(std::move(r.rows.rows));
+                finish_solved_values(out, p, r.rows.residual, si, number_names, numbers, texts, model);
                 return;
         }
         return;

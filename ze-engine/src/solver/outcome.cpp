@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/bulk.h"
+#include "runtime/short_text.h"
 
 namespace ze {
 
@@ -72,6 +73,14 @@ json::Value bulk_copy(const json::Value& v) {
     reserve_bulk(items, v.size());
     for (const json::Value& item : v.as_array()) items.push_back(bulk_copy(item));
     return json::Value::array(std::move(items));
+}
+
+// The double of a JSON number. A machine integer other than 0 converts as
+// its decimal reading rounds (to nearest), without the decimal reader; "-0"
+// reads as -0.0 and stays with the reader.
+double number_value(const json::Value& v) {
+    if (const std::optional<int64_t> n = v.as_int64(); n && *n != 0) return static_cast<double>(*n);
+    return v.as_double();
 }
 
 }  // namespace
@@ -272,24 +281,31 @@ std::string unit_of_kind(const Model& model, std::string_view kind) {
     return it == model.kinds.end() ? std::string() : it->second.unit;
 }
 
+void output_rows_into(std::vector<OutputRow>& out, const Model& model, const Procedure& p,
+                      std::vector<std::pair<std::string, json::Value>>& rows,
+                      std::vector<std::pair<std::size_t, PyValue>>& lists) {
+    out.clear();
+    out.reserve(rows.size());
+    // The values move: a list output may hold millions of entries.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        OutputRow& row = out.emplace_back();
+        row.symbol = std::move(rows[i].first);
+        row.value = std::move(rows[i].second);
+        const OutputSpec* spec = nullptr;
+        for (size_t k = 0; spec == nullptr && k < p.outputs.size(); ++k)
+            if (same_text(p.outputs[k].symbol, row.symbol)) spec = &p.outputs[k];
+        // A number has no unit (unit_of_kind), and most outputs are numbers.
+        if (spec != nullptr && !same_text(spec->kind, "number")) row.unit = unit_of_kind(model, spec->kind);
+    }
+    for (auto& [index, list] : lists)
+        if (index < out.size() && list.is_list()) out[index].list = std::move(list);
+}
+
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                                    std::vector<std::pair<std::string, json::Value>> rows,
                                    std::vector<std::pair<std::size_t, PyValue>> lists) {
     std::vector<OutputRow> out;
-    out.reserve(rows.size());
-    // The values move: a list output may hold millions of entries.
-    for (auto& [symbol, value] : rows) {
-        std::string unit;
-        for (const OutputSpec& o : p.outputs) {
-            if (o.symbol == symbol) {
-                unit = unit_of_kind(model, o.kind);
-                break;
-            }
-        }
-        out.push_back(OutputRow{std::move(symbol), std::move(value), std::move(unit), PyValue()});
-    }
-    for (auto& [index, list] : lists)
-        if (index < out.size() && list.is_list()) out[index].list = std::move(list);
+    output_rows_into(out, model, p, rows, lists);
     return out;
 }
 
@@ -297,18 +313,26 @@ void finish_solved_into(Outcome& o, const Procedure& p, std::vector<OutputRow> r
                         const std::vector<std::pair<std::string, double>>& si,
                         const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
                         const std::map<std::string, std::string>& texts, const Model& model) {
+    o.values = std::move(rows);
+    finish_solved_values(o, p, residual, si, number_names, numbers, texts, model);
+}
+
+void finish_solved_values(Outcome& o, const Procedure& p, double residual,
+                          const std::vector<std::pair<std::string, double>>& si,
+                          const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
+                          const std::map<std::string, std::string>& texts, const Model& model) {
     std::string_view primary_kind;
     for (const OutputSpec& out : p.outputs) {
-        if (out.symbol == p.primary) {
+        if (same_text(out.symbol, p.primary)) {
             primary_kind = out.kind;
             break;
         }
     }
     std::optional<double> candidate;
-    for (const OutputRow& r : rows) {
-        if (r.symbol != p.primary) continue;
+    for (const OutputRow& r : o.values) {
+        if (!same_text(r.symbol, p.primary)) continue;
         if (r.value.is_number()) {
-            const double d = r.value.as_double();
+            const double d = number_value(r.value);
             if (std::isfinite(d)) candidate = d;
         }
         break;
@@ -316,13 +340,12 @@ void finish_solved_into(Outcome& o, const Procedure& p, std::vector<OutputRow> r
     // Every member is assigned: `o` may be an earlier outcome whose texts'
     // storage this one takes over.
     o.value.reset();
-    o.values.clear();
     if (residual <= kResidualThreshold) {
         o.outcome = "SOLVED";
         o.message.clear();
         o.value = candidate;
-        o.values = std::move(rows);
     } else {
+        o.values.clear();
         o.outcome = "INTERNAL_ERROR";
         o.message = "I computed a value but it did not pass the checks, so I am not showing it.";
     }

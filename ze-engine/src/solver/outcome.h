@@ -101,6 +101,12 @@ std::string unit_of_kind(const Model& model, std::string_view kind);
 std::vector<OutputRow> output_rows(const Model& model, const Procedure& p,
                                    std::vector<std::pair<std::string, json::Value>> rows,
                                    std::vector<std::pair<std::size_t, PyValue>> lists = {});
+// The same written into `out`, replacing what it held but keeping its room;
+// the symbols, values and lists are moved out of `rows` and `lists`, which
+// keep their room.
+void output_rows_into(std::vector<OutputRow>& out, const Model& model, const Procedure& p,
+                      std::vector<std::pair<std::string, json::Value>>& rows,
+                      std::vector<std::pair<std::size_t, PyValue>>& lists);
 
 // A result passes its check when the residual is at most this (NaN fails).
 inline constexpr double kResidualThreshold = 1e-9;
@@ -116,6 +122,12 @@ void finish_solved_into(Outcome& o, const Procedure& p, std::vector<OutputRow> r
                         const std::vector<std::pair<std::string, double>>& si,
                         const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
                         const std::map<std::string, std::string>& texts, const Model& model);
+// The same for rows already in `o.values` (output_rows_into): they stay
+// when the residual passes and are dropped when it does not.
+void finish_solved_values(Outcome& o, const Procedure& p, double residual,
+                          const std::vector<std::pair<std::string, double>>& si,
+                          const std::vector<std::string>& number_names, const std::map<std::string, double>& numbers,
+                          const std::map<std::string, std::string>& texts, const Model& model);
 
 // The identity of a compute request: ["key", inputs, target] as compact JSON,
 // so a figures request ("budget", "ms" added) matches its compute request.

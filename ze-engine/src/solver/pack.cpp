@@ -5,12 +5,30 @@
 
 #include "solver/coerce.h"
 #include "base/numtext.h"
+#include "runtime/short_text.h"
 
 namespace ze {
 
 const Procedure* Model::find_procedure(std::string_view key) const {
-    for (const Procedure& p : procedures)
-        if (p.key == key) return &p;
+    // A thread asks for the same procedure again and again (a user computes
+    // one capability with other inputs): the procedure found last is tried
+    // first, when it is still this model's and has the key.
+    thread_local const Model* last_model = nullptr;
+    thread_local const Procedure* last = nullptr;
+    thread_local const Procedure* last_first = nullptr;  // procedures.data() then
+    thread_local size_t last_count = 0;
+    if (last_model == this && last_first == procedures.data() && last_count == procedures.size() &&
+        same_text(last->key, key))
+        return last;
+    for (const Procedure& p : procedures) {
+        if (same_text(p.key, key)) {
+            last_model = this;
+            last = &p;
+            last_first = procedures.data();
+            last_count = procedures.size();
+            return &p;
+        }
+    }
     return nullptr;
 }
 
@@ -29,6 +47,27 @@ thread_local bool runtime_lists = false;
 RuntimeListScope::RuntimeListScope() : before_(runtime_lists) { runtime_lists = true; }
 RuntimeListScope::~RuntimeListScope() { runtime_lists = before_; }
 bool runtime_lists_kept() { return runtime_lists; }
+
+namespace {
+
+thread_local std::vector<std::pair<std::string, json::Value>> row_room;
+
+}  // namespace
+
+std::vector<std::pair<std::string, json::Value>> take_row_room() {
+    std::vector<std::pair<std::string, json::Value>> room = std::move(row_room);
+    row_room = {};
+    room.clear();
+    return room;
+}
+
+void give_back_row_room(std::vector<std::pair<std::string, json::Value>> room) {
+    // The values are let go now; only the room is kept, and a very long
+    // list's room is not.
+    room.clear();
+    constexpr size_t kept_rows = 64;
+    if (room.capacity() <= kept_rows) row_room = std::move(room);
+}
 
 namespace {
 

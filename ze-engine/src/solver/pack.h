@@ -19,6 +19,7 @@
 
 #include "runtime/coerced.h"
 #include "runtime/py.h"
+#include "runtime/short_text.h"
 #include "json/json.h"
 #include "solver/packexpr.h"
 #include "solver/units.h"
@@ -161,6 +162,13 @@ private:
     bool before_;
 };
 bool runtime_lists_kept();
+
+// This thread's room for the rows of a native result: the dispatcher takes
+// it for the rows it makes, the solver gives it back once it has taken the
+// rows out, so a request makes no list for them.
+std::vector<std::pair<std::string, json::Value>> take_row_room();
+void give_back_row_room(std::vector<std::pair<std::string, json::Value>> room);
+
 struct ProcedureResult {
     enum class Kind : uint8_t { None, Error, Rows };
     Kind kind = Kind::None;
@@ -196,6 +204,8 @@ public:
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     void reserve(size_t n) { items_.reserve(n); }
+    // No inputs; the room stays.
+    void clear() { items_.clear(); }
 
     iterator find(std::string_view symbol) { return items_.begin() + (place(symbol) - items_.cbegin()); }
     const_iterator find(std::string_view symbol) const { return place(symbol); }
@@ -211,9 +221,19 @@ public:
     // The symbol's input, replacing one it had; as std::map's.
     template <class Input>
     std::pair<iterator, bool> insert_or_assign(std::string_view symbol, Input&& input) {
+        // A symbol the inputs hold already (a request of the same procedure
+        // as the last one) is found along the few entries.
+        if (items_.size() <= 8) {
+            for (auto it = items_.begin(); it != items_.end(); ++it) {
+                if (same_text(it->first, symbol)) {
+                    it->second = std::forward<Input>(input);
+                    return {it, false};
+                }
+            }
+        }
         const auto at = std::lower_bound(items_.begin(), items_.end(), symbol,
                                          [](const value_type& item, std::string_view s) { return item.first < s; });
-        if (at != items_.end() && at->first == symbol) {
+        if (at != items_.end() && same_text(at->first, symbol)) {
             at->second = std::forward<Input>(input);
             return {at, false};
         }
@@ -222,6 +242,12 @@ public:
 
 private:
     const_iterator place(std::string_view symbol) const {
+        // A handful of inputs: along the list, where most names differ in length.
+        if (items_.size() <= 8) {
+            for (auto it = items_.begin(); it != items_.end(); ++it)
+                if (same_text(it->first, symbol)) return it;
+            return items_.end();
+        }
         const auto at = std::lower_bound(items_.begin(), items_.end(), symbol,
                                          [](const value_type& item, std::string_view s) { return item.first < s; });
         return at != items_.end() && at->first == symbol ? at : items_.end();

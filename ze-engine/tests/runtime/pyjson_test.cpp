@@ -132,6 +132,18 @@ TEST(PyToRowJson, ListsKeepTheirFirstItemsTable) {
     }
 }
 
+// Plain values become rows exactly as the writer writes them.
+TEST(PyToRowJson, PlainValuesAsTheWriterWritesThem) {
+    const PyValue values[] = {
+        PyValue::boolean(true), PyValue::boolean(false), I(0), I(-7), I(INT64_MIN), I(INT64_MAX),
+        PyValue(2.5), PyValue(-0.0), PyValue(1e300), PyValue(0.1), PyValue(NAN), PyValue(INFINITY),
+        S(""), S("it's \"q\"\n\u00e9"), PyValue::none(),
+        PyValue(std::numeric_limits<uint64_t>::max()),  // a big int
+    };
+    for (const PyValue& v : values)
+        EXPECT_EQ(json::write(py_to_row_json(v)), json::write(py_to_json(v))) << py_repr(v);
+}
+
 // Unless lowered, a row keeps every item: the rows of a solve are py_to_json's.
 TEST(PyToRowJson, WholeByDefault) {
     std::vector<PyValue> items;
@@ -166,6 +178,29 @@ TEST(PyInputToPy, EveryVariant) {
     EXPECT_TRUE(input_to_py(CoercedInput::from_integer(3)).is_small_int());
     EXPECT_TRUE(input_to_py(CoercedInput::from_float(3.0)).is_float());
     EXPECT_TRUE(input_to_py(CoercedInput::from_bool(true)).is_bool());
+}
+
+// Edges over few and over many vertices, with names that differ only late
+// or in length: each end keeps its own name, and a recurring name is one str.
+TEST(PyJson, EdgeInputsKeepEachName) {
+    for (const int vertices : {2, 15, 16, 17, 40}) {
+        CoercedInput::Edges edges;
+        std::string expected = "[";
+        const auto name = [](int i) { return i % 3 == 0 ? "v" + std::to_string(i) : "vertex" + std::to_string(i); };
+        for (int i = 0; i < vertices; ++i) {
+            const std::string a = name(i), b = name((i + 1) % vertices);
+            edges.push_back({a, b, i % 2 == 0 ? std::optional<double>(i) : std::nullopt});
+            expected += (i ? ", ('" : "('") + a + "', '" + b + "'" + (i % 2 == 0 ? ", " + std::to_string(i) + ".0" : "") +
+                        ")";
+        }
+        const PyValue list = input_to_py(CoercedInput::from_edges(edges));
+        EXPECT_EQ(py_repr(list), expected + "]") << vertices;
+        // The second end of edge i and the first of edge i + 1 are one str.
+        const std::vector<PyValue>& items = list.as_list().items;
+        for (size_t i = 0; i + 1 < items.size(); ++i)
+            EXPECT_EQ(&items[i].as_tuple().items[1].as_str(), &items[i + 1].as_tuple().items[0].as_str())
+                << vertices << " " << i;
+    }
 }
 
 }  // namespace

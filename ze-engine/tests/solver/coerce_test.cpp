@@ -332,6 +332,42 @@ TEST(CoerceVectorAndMatrix, ReadTextsAndLists) {
     run_rows(rows, std::size(rows), spec_of("vector"));
 }
 
+// Texts of plain whole numbers and those just beside them: the answers as
+// the general reading gives them, entry by entry.
+TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
+    const Row rows[] = {
+        {"vector", R"("84, 36")", "[84.0,36.0]"},
+        {"vector", R"("[84, 36]")", "[84.0,36.0]"},
+        {"vector", R"(" [ 1 ; 2 ] ")", "[1.0,2.0]"},
+        {"vector", R"("007, -0, -12, 0")", "[7.0,-0.0,-12.0,0.0]"},
+        {"vector", R"("999999999999999 -999999999999999")", "[999999999999999.0,-999999999999999.0]"},
+        {"vector", R"("9007199254740993")", "[9007199254740992.0]"},
+        {"vector", R"("12345678901234567890123")", "[1.2345678901234568e+22]"},
+        {"vector", R"("1,,2;;3\t4\n5\r6\u000b7\u000c8")", "[1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0]"},
+        {"vector", R"("[]")", "[]"},
+        {"vector", R"("[ ]")", "[]"},
+        {"vector", R"("[")", "!x: '[' is not a number"},
+        {"vector", R"("[1]]")", "!x: '1]' is not a number"},
+        {"vector", R"("[[1, 2]]")", "!x: '[1' is not a number"},
+        {"vector", R"("1 - 2")", "!x: '-' is not a number"},
+        {"vector", R"("1 --2")", "!x: '--2' is not a number"},
+        {"vector", R"("5-3")", "!x: '5-3' is not a number"},
+        {"vector", R"("1\u00a02")", "[1.0,2.0]"},
+        {"vector", R"("1\u001e2")", "!x: '1\\x1e2' is not a number"},
+        {"vector", R"("+5, 5., .5, 1e2")", "[5.0,5.0,0.5,100.0]"},
+        {"vector", R"("1_000")", "[1000.0]"},
+        {"vector", R"("١٢")", "!x: '١٢' is not a number"},
+    };
+    run_rows(rows, std::size(rows), spec_of("vector"));
+    InputSpec counted = spec_of("vector", "degrees");
+    counted.min_length = 2;
+    counted.max_length = 3;
+    EXPECT_EQ(describe(coerce_input(counted, json_input(R"("4")"))), "!degrees: needs at least 2 entries, got 1");
+    EXPECT_EQ(describe(coerce_input(counted, json_input(R"("4 5 6 7")"))),
+              "!degrees: allows at most 3 entries, got 4");
+    EXPECT_EQ(describe(coerce_input(counted, json_input(R"("4 5 6")"))), "[4.0,5.0,6.0]");
+}
+
 TEST(CoerceEdges, ReadsTextForms) {
     const Row rows[] = {
         {"edges", R"("A-B 4, B-C 2")", "A>B:4.0 B>C:2.0"},

@@ -223,6 +223,55 @@ TEST(EngineSolve, NativeHookRowsAndJson) {
     EXPECT_TRUE(std::isnan(o.given[0].value));
 }
 
+// Solves one after another on one thread and into one outcome: each hook
+// call sees exactly its request's inputs, and each outcome exactly its own
+// rows, whatever the solve before it held.
+TEST(EngineSolve, SuccessiveSolvesShareNothingButRoom) {
+    Model model = demo_model();
+    model.native = [](std::string_view key, const CoercedInputs& in) {
+        std::string seen;
+        for (const auto& [symbol, input] : in)
+            seen += symbol + (input.kind() == CoercedKind::Integer ? "=" + std::to_string(input.as_integer()) : "") +
+                    ";";
+        ProcedureRows rows;
+        if (key == "affine_cipher") {
+            rows.rows = {{"result", json::Value::string(seen)}, {"count", json::Value::from_int(in.at("a").as_integer())}};
+        } else {
+            rows.rows = {{"n", json::Value::string(seen)}};
+        }
+        rows.residual = in.contains("a") && in.at("a").as_integer() == 99 ? 1.0 : 0.0;
+        return ProcedureResult::ok(std::move(rows));
+    };
+    struct Row {
+        const char* key;
+        const char* inputs;
+        const char* code;
+        const char* values;  // symbol=json;...
+    } rows[] = {
+        {"affine_cipher", R"({"message": "M", "a": 5, "b": 8, "mode": "encrypt"})", "SOLVED",
+         R"(result="a=5;b=8;message;mode;";count=5;)"},
+        {"paths", R"({"v": "1, 2"})", "SOLVED", R"(n="v;";)"},
+        {"paths", "{}", "SOLVED", R"(n="";)"},
+        {"affine_cipher", R"({"mode": "decrypt", "b": 1, "a": 7, "message": "M"})", "SOLVED",
+         R"(result="a=7;b=1;message;mode;";count=7;)"},
+        {"affine_cipher", R"({"message": "M", "a": 99, "b": 8, "mode": "encrypt"})", "INTERNAL_ERROR", ""},
+        {"affine_cipher", R"({"message": "M", "b": 8, "mode": "encrypt"})", "NEEDS_INPUT", ""},
+        {"paths", R"({"grid": "1 2; 3 4", "edges": "A-B"})", "SOLVED", R"(n="edges;grid;";)"},
+        {"affine_cipher", R"({"message": "M", "a": 3, "b": 8, "mode": "encrypt"})", "SOLVED",
+         R"(result="a=3;b=8;message;mode;";count=3;)"},
+    };
+    Outcome o;
+    for (const Row& r : rows) {
+        solve_request(o, model, r.key, inputs_of(r.inputs), std::nullopt);
+        EXPECT_EQ(o.outcome, r.code) << r.key << " " << r.inputs << ": " << o.message;
+        std::string values;
+        for (const OutputRow& row : o.values) values += row.symbol + "=" + json::write(row.value) + ";";
+        EXPECT_EQ(values, r.values) << r.key << " " << r.inputs;
+        // Each against a fresh outcome: the same document.
+        EXPECT_EQ(outcome_json_text(o), outcome_json_text(solve(model, r.key, r.inputs))) << r.key << " " << r.inputs;
+    }
+}
+
 TEST(EngineQuantity, SplitNumberUnit) {
     struct Row {
         InputValue value;

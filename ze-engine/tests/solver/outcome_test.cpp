@@ -63,6 +63,74 @@ TEST(OutcomeFinish, ResidualThreshold) {
     EXPECT_FALSE(big.value);
 }
 
+TEST(OutcomeFinish, PrimaryValueOfEachNumberText) {
+    const Model model = length_model();
+    const Procedure p = base_convert();
+    struct Row {
+        const char* text;
+        double expected;
+    } rows[] = {
+        {"12", 12.0},
+        {"-7", -7.0},
+        {"0", 0.0},
+        {"-0", -0.0},  // the sign of a negative zero stays
+        {"9007199254740993", 9007199254740992.0},       // 2^53 + 1 rounds to even
+        {"9223372036854775807", 9223372036854775808.0},  // the largest machine integer
+        {"-9223372036854775808", -9223372036854775808.0},
+        {"99999999999999999999", 1e20},  // beyond 64 bits
+        {"2.5", 2.5},
+        {"1e3", 1000.0},
+    };
+    for (const Row& r : rows) {
+        const Outcome o = finish_solved(p, {{"decimal", json::Value::number_text(r.text), ""}}, 0.0, {}, {}, {}, {},
+                                        model);
+        ASSERT_TRUE(o.value) << r.text;
+        EXPECT_EQ(*o.value, r.expected) << r.text;
+        EXPECT_EQ(std::signbit(*o.value), std::signbit(r.expected)) << r.text;
+    }
+}
+
+// An outcome that held another solve's rows and texts takes only this
+// solve's: fewer rows, no rows after a failed check, none of the old texts.
+TEST(OutcomeFinish, AnEarlierOutcomeLendsItsRoomOnly) {
+    const Model model = length_model();
+    const Procedure p = base_convert();
+    Procedure other = base_convert();
+    other.name = "Other";
+    other.assumptions = {};
+    other.outputs = {{std::nullopt, "decimal", "length", "the value"}};
+
+    Outcome o;
+    std::vector<std::pair<std::string, json::Value>> rows = {{"result", json::Value::string("1010")},
+                                                             {"decimal", json::Value::from_int(10)}};
+    std::vector<std::pair<std::size_t, PyValue>> lists;
+    output_rows_into(o.values, model, p, rows, lists);
+    finish_solved_values(o, p, 0.0, {{"n", 10.0}}, {"n"}, {{"n", 10.0}}, {}, model);
+    ASSERT_EQ(o.values.size(), 2u);
+    EXPECT_EQ(rows.size(), 2u);  // the room stays with the caller, the entries moved out
+    EXPECT_EQ(rows[0].first, "");
+
+    std::vector<std::pair<std::string, json::Value>> one = {{"decimal", json::Value::from_int(3)}};
+    output_rows_into(o.values, model, other, one, lists);
+    finish_solved_values(o, other, 0.0, {}, {}, {}, {{"t", "x"}}, model);
+    ASSERT_EQ(o.values.size(), 1u);
+    EXPECT_EQ(o.values[0].symbol, "decimal");
+    EXPECT_EQ(o.values[0].unit, "m");
+    EXPECT_EQ(*o.value, 3.0);
+    EXPECT_EQ(o.name, "Other");
+    EXPECT_TRUE(o.assumptions.empty());
+    EXPECT_TRUE(o.si.empty());
+    ASSERT_EQ(o.given.size(), 1u);
+    EXPECT_EQ(o.given[0].text, "x");
+
+    std::vector<std::pair<std::string, json::Value>> failed = {{"decimal", json::Value::from_int(4)}};
+    output_rows_into(o.values, model, p, failed, lists);
+    finish_solved_values(o, p, 1.0, {}, {}, {}, {}, model);
+    EXPECT_EQ(o.outcome, "INTERNAL_ERROR");
+    EXPECT_TRUE(o.values.empty());
+    EXPECT_FALSE(o.value);
+}
+
 TEST(OutcomeJson, KeyOrderAndOmissions) {
     Outcome failed = fail_outcome("NEEDS_INPUT", "x needs y");
     EXPECT_EQ(json::write(outcome_to_json(failed)),

@@ -43,6 +43,48 @@ TEST(PackLoad, ReadsProceduresWithDefaults) {
     EXPECT_FALSE(p.outputs[0].expr);
 }
 
+Procedure procedure_named(std::string key, std::string name) {
+    Procedure p;
+    p.key = std::move(key);
+    p.name = std::move(name);
+    return p;
+}
+
+// Lookups alternate between models and follow a model whose list changes:
+// each answer is the procedure of the model asked, as it stands.
+TEST(PackLookup, FindsEachModelsOwnProcedure) {
+    Model a;
+    a.procedures = {procedure_named("gcd", "A gcd"), procedure_named("lcm", "A lcm")};
+    Model b;
+    b.procedures = {procedure_named("lcm", "B lcm"), procedure_named("gcd", "B gcd")};
+    struct Row {
+        const Model* model;
+        const char* key;
+        const char* name;  // null: none
+    } rows[] = {
+        {&a, "gcd", "A gcd"}, {&a, "gcd", "A gcd"}, {&b, "gcd", "B gcd"}, {&a, "gcd", "A gcd"},
+        {&a, "lcm", "A lcm"}, {&a, "lc", nullptr},  {&a, "lcmm", nullptr}, {&a, "LCM", nullptr},
+        {&b, "lcm", "B lcm"}, {&b, "", nullptr},    {&a, "lcm", "A lcm"},
+    };
+    for (const Row& r : rows) {
+        const Procedure* p = r.model->find_procedure(r.key);
+        if (r.name == nullptr) {
+            EXPECT_EQ(p, nullptr) << r.key;
+        } else {
+            ASSERT_NE(p, nullptr) << r.key;
+            EXPECT_EQ(p->name, r.name) << r.key;
+        }
+    }
+    // The list grows (and moves) and shrinks after a lookup.
+    ASSERT_EQ(a.find_procedure("lcm")->name, "A lcm");
+    for (int i = 0; i < 100; ++i) a.procedures.push_back(procedure_named("p" + std::to_string(i), "A p"));
+    a.procedures.insert(a.procedures.begin(), procedure_named("lcm", "A first lcm"));
+    EXPECT_EQ(a.find_procedure("lcm")->name, "A first lcm");
+    a.procedures.resize(2);
+    EXPECT_EQ(a.find_procedure("lcm")->name, "A first lcm");
+    EXPECT_EQ(a.find_procedure("p5"), nullptr);
+}
+
 TEST(PackLoad, KindsAndExponents) {
     const TextResult<Model> m = load_pack(
         R"({"kinds": {"speed": {"dim": ["0", 5, "1", "-1"], "unit": "m/s", "difference": true},
