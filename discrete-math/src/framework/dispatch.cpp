@@ -88,20 +88,8 @@ ze::PyValue input_value(const std::string& symbol, const ze::CoercedInput& input
     return made != nullptr ? *made : ze::input_to_py(input);
 }
 
-// Whether the dict's keys are the inputs' symbols, in their order.
-bool keys_are_symbols(const ze::PyValue& dict, const ze::CoercedInputs& inputs) {
-    const std::span<const ze::PyPair> items = dict.as_dict().items();
-    if (items.size() != inputs.size()) return false;
-    std::size_t i = 0;
-    for (const auto& [symbol, input] : inputs) {
-        const ze::PyValue& key = items[i++].first;
-        if (!key.is_str() || !ze::same_text(key.str_view(), symbol)) return false;
-    }
-    return true;
-}
-
 ze::PyValue inputs_dict(const ze::CoercedInputs& inputs, const EdgeLists& ready) {
-    if (spare_inputs.is_dict() && keys_are_symbols(spare_inputs, inputs)) {
+    if (spare_inputs.is_dict() && dict_keys_are(spare_inputs, inputs)) {
         ze::PyValue dict = std::move(spare_inputs);
         spare_inputs = ze::PyValue();
         std::size_t i = 0;

@@ -75,18 +75,6 @@ private:
 // One outputs dict kept for reuse on this thread (see outputs_dict).
 thread_local ze::PyValue spare_outputs;
 
-// Whether `dict` holds exactly these keys, in this order.
-bool has_keys(const ze::PyValue& dict, std::initializer_list<std::pair<std::string_view, ze::PyValue>> pairs) {
-    const std::span<const ze::PyPair> items = dict.as_dict().items();
-    if (items.size() != pairs.size()) return false;
-    std::size_t i = 0;
-    for (const auto& [symbol, value] : pairs) {
-        const ze::PyValue& key = items[i++].first;
-        if (!key.is_str() || !ze::same_text(key.str_view(), symbol)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ze::PyValue name_text(std::string_view name) {
@@ -104,7 +92,7 @@ ze::PyValue outputs_dict(std::initializer_list<std::pair<std::string_view, ze::P
     // The dict that the finish gave back after the last request, when it has
     // the same keys in the same order (the same procedure again): only its
     // values change, and no dict is made.
-    if (spare_outputs.is_dict() && has_keys(spare_outputs, pairs)) {
+    if (spare_outputs.is_dict() && dict_keys_are(spare_outputs, pairs)) {
         ze::PyValue dict = std::move(spare_outputs);
         spare_outputs = ze::PyValue();
         std::size_t i = 0;

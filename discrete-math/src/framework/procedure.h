@@ -22,6 +22,7 @@
 //     }
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -29,6 +30,8 @@
 #include <utility>
 
 #include "runtime/py.h"
+#include "runtime/pydict.h"
+#include "runtime/short_text.h"
 
 namespace dm {
 
@@ -64,6 +67,21 @@ ze::PyResult item(const ze::PyValue& dict, std::string_view key);
 // fixed lists, so each is made once per thread and shared after (a text is
 // never changed): a small request then makes no text for its dicts' keys.
 ze::PyValue name_text(std::string_view name);
+
+// Whether `dict` (a dict) holds exactly the names of `pairs` as its keys, in
+// their order: a kept dict of an earlier request can then take the values.
+// `pairs` holds (name, value) pairs whose names view as texts.
+template <class Pairs>
+bool dict_keys_are(const ze::PyValue& dict, const Pairs& pairs) {
+    const std::span<const ze::PyPair> items = dict.as_dict().items();
+    if (items.size() != pairs.size()) return false;
+    std::size_t i = 0;
+    for (const auto& [name, value] : pairs) {
+        const ze::PyValue& key = items[i++].first;
+        if (!key.is_str() || !ze::same_text(key.str_view(), name)) return false;
+    }
+    return true;
+}
 
 // The outputs dict {symbol: value}, its pairs in the order given.
 ze::PyValue outputs_dict(std::initializer_list<std::pair<std::string_view, ze::PyValue>> pairs);
