@@ -116,18 +116,17 @@ std::string row_symbol(const ze::PyValue& key) {
 const ProcedureSpec* find_procedure_spec(std::string_view key) {
     // Every request looks its procedure up: by hash, not along the list, and
     // the key asked last on this thread by one compare.
-    static const std::unordered_map<std::string_view, const ProcedureSpec*> index = [] {
-        std::unordered_map<std::string_view, const ProcedureSpec*> keys;
-        for (const Entry& e : kProcedures) keys.try_emplace(e.key, e.spec);
+    static const std::unordered_map<std::string_view, const Entry*> index = [] {
+        std::unordered_map<std::string_view, const Entry*> keys;
+        for (const Entry& e : kProcedures) keys.try_emplace(e.key, &e);
         return keys;
     }();
     thread_local const Entry* last = nullptr;
     if (last != nullptr && ze::same_text(last->key, key)) return last->spec;
     const auto found = index.find(key);
     if (found == index.end()) return nullptr;
-    for (const Entry& e : kProcedures)
-        if (e.spec == found->second) last = &e;
-    return found->second;
+    last = found->second;
+    return last->spec;
 }
 
 std::span<const std::string_view> procedure_keys() { return kKeys; }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "helpers/text_index.h"
 #include "runtime/pydict.h"
 #include "runtime/pyiter.h"
 #include "runtime/short_text.h"
@@ -24,54 +24,6 @@ ze::PyResult item(const ze::PyValue& dict, std::string_view key) {
 
 namespace {
 
-// The names made on this thread, in a table of power-of-two size probed in
-// turn: a name is found by one short hash and one compare, without the
-// division of a bucket index.
-class NameTable {
-public:
-    // The text of `name`, null when it was never made here.
-    const ze::PyValue* find(std::string_view name) const {
-        if (slots_.empty()) return nullptr;
-        for (std::size_t i = hash(name) & mask();; i = (i + 1) & mask()) {
-            const Slot& slot = slots_[i];
-            if (slot.text.is_none()) return nullptr;
-            if (ze::same_text(slot.name, name)) return &slot.text;
-        }
-    }
-    std::size_t size() const { return used_; }
-    void add(std::string_view name, ze::PyValue text) {
-        if (2 * (used_ + 1) > slots_.size()) grow();
-        std::size_t i = hash(name) & mask();
-        while (!slots_[i].text.is_none()) i = (i + 1) & mask();
-        slots_[i] = Slot{std::string(name), std::move(text)};
-        ++used_;
-    }
-
-private:
-    struct Slot {
-        std::string name;
-        ze::PyValue text;  // None marks a free slot
-    };
-
-    // FNV-1a over the name's bytes.
-    static std::size_t hash(std::string_view name) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-    std::size_t mask() const { return slots_.size() - 1; }
-    void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 256 : 2 * old.size(), Slot{});
-        used_ = 0;
-        for (Slot& slot : old)
-            if (!slot.text.is_none()) add(slot.name, std::move(slot.text));
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-};
-
 // One outputs dict kept for reuse on this thread (see outputs_dict).
 thread_local ze::PyValue spare_outputs;
 
@@ -79,12 +31,16 @@ thread_local ze::PyValue spare_outputs;
 
 ze::PyValue name_text(std::string_view name) {
     // Runtime values are counted without atomics: each thread keeps its own.
-    thread_local NameTable made;
-    if (const ze::PyValue* found = made.find(name)) return *found;
+    thread_local TextIndex places;  // name -> the place of its text in `texts`
+    thread_local std::vector<ze::PyValue> texts;
+    if (const uint32_t* at = places.find(name)) return texts[*at];
     ze::PyValue text = ze::py_str_from(name);
     // The model has a few hundred names; anything past that is not kept.
     constexpr std::size_t kept_names = 4096;
-    if (made.size() < kept_names) made.add(name, text);
+    if (places.size() < kept_names) {
+        places.emplace(name, static_cast<uint32_t>(texts.size()));
+        texts.push_back(text);
+    }
     return text;
 }
 

@@ -122,26 +122,24 @@ void mr_powers_u64(const Montgomery64& mg, uint64_t d, std::size_t first, uint64
         skip[k] = x[k] == 0;
         power[k] = mg.one();
     }
-    // Below 2^62 the powers run on residues below 2n (mul_lazy), reduced
-    // once at the end. The loops over the bases are unrolled, so their
-    // values stay in registers.
-    if (mg.modulus() < (uint64_t{1} << 62)) {
+    // The loops over the bases are unrolled, so their values stay in
+    // registers.
+    const auto square_and_multiply = [&](auto mul) {
         for (uint64_t e = d; e != 0; e >>= 1) {
             if (e & 1)
 #pragma GCC unroll 8
-                for (std::size_t k = first; k < kBases; ++k) power[k] = mg.mul_lazy(power[k], x[k]);
+                for (std::size_t k = first; k < kBases; ++k) power[k] = mul(power[k], x[k]);
 #pragma GCC unroll 8
-            for (std::size_t k = first; k < kBases; ++k) x[k] = mg.mul_lazy(x[k], x[k]);
+            for (std::size_t k = first; k < kBases; ++k) x[k] = mul(x[k], x[k]);
         }
+    };
+    // Below 2^62 the powers run on residues below 2n (mul_lazy), reduced
+    // once at the end.
+    if (mg.modulus() < (uint64_t{1} << 62)) {
+        square_and_multiply([&mg](uint64_t a, uint64_t b) { return mg.mul_lazy(a, b); });
         for (std::size_t k = first; k < kBases; ++k) power[k] = mg.reduced(power[k]);
     } else {
-        for (uint64_t e = d; e != 0; e >>= 1) {
-            if (e & 1)
-#pragma GCC unroll 8
-                for (std::size_t k = first; k < kBases; ++k) power[k] = mg.mul(power[k], x[k]);
-#pragma GCC unroll 8
-            for (std::size_t k = first; k < kBases; ++k) x[k] = mg.mul(x[k], x[k]);
-        }
+        square_and_multiply([&mg](uint64_t a, uint64_t b) { return mg.mul(a, b); });
     }
 }
 
