@@ -150,6 +150,13 @@ void bm_hard_semiprimes(benchmark::State& state) {
             for (const uint64_t n : rows) benchmark::DoNotOptimize(dm::factor_u64(n));
 }
 
+// 599 · 2131 · 3733 · 209861, the largest odd modulus below 10^15 with four
+// prime factors: three rho searches on shrinking cofactors and seven
+// primality tests, as the Jacobi symbol's check needs them.
+void bm_four_primes(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(dm::factor_u64_small(999999999999997ull));
+}
+
 // 2^128 + 1: rho gives up at its iteration limit.
 void bm_rho_gives_up(benchmark::State& state) {
     const ze::PyValue n = ze::py_int_from_big(ze::BigInt("340282366920938463463374607431768211457"));
@@ -187,6 +194,7 @@ const bool registered = [] {
                                  int64_t{300000})
         ->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("Factor/HardSemiprimes300", bm_hard_semiprimes)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark("Factor/FourPrimes", bm_four_primes)->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("Factor/RhoGivesUp", bm_rho_gives_up)->Unit(kMillisecond)->Iterations(1);
     return true;
 }();

@@ -1,6 +1,7 @@
 #include "helpers/factor.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -238,10 +239,12 @@ PyResultOf<bool> mr_big(const BigInt& n, StepMeter& meter) {
 // finds the very iteration where the plain method stops (also when the
 // product has become 0 mod n), and its difference gives the same divisor.
 // A run's blocks grow 8, 8, 16, 32, stay at 32 up to 2·kRhoBlock rounds and
-// then at kRhoBlock, so a divisor met early is met without computing many
-// rounds past it, and a long search takes few gcds; the iteration limit and
-// the work meter are looked at where the plain blocks of kRhoBlock end and
-// where the divisor is met, as before.
+// then at kRhoBlock, and always end where a multiple of kRhoBlock rounds is
+// reached, so a divisor met early is met without computing many rounds past
+// it, and a long search takes few gcds; the iteration limit and the work
+// meter are looked at where a multiple of kRhoBlock rounds is reached and
+// where the divisor is met, as the plain search with one block of
+// kRhoBlock at a time would.
 constexpr uint64_t kRhoBlock = 64;
 constexpr uint64_t kRhoFirstBlock = 8;
 
@@ -251,12 +254,52 @@ constexpr uint64_t kRhoFirstBlock = 8;
 // same gcds with n, and the products the same common primes with it.
 constexpr uint64_t kRhoLazyLimit = uint64_t{1} << 60;
 
+// Where a search on some m ended: the rounds each c = 1, 2, ... ran, every
+// run but the last ending when m divided x - y, the last meeting a divisor,
+// with its x and y at that round in Montgomery form (as the search kept
+// them). A later search on a divisor n of m goes the same way up to there:
+// from c = 1 and x = y = 2 its sequences are those of m reduced mod n, a
+// round where gcd(x - y, m) is 1 has gcd(x - y, n) = 1, and one where m
+// divides x - y has n divide it. So the search on n repeats the runs that
+// met m, charges the rounds of the last run before its last, and goes on
+// from x and y reduced mod n (the Montgomery form of a residue mod n, since
+// both forms take R = 2^64), instead of computing them again. The cofactors
+// a factorisation splits further are such divisors.
+struct RhoTrail {
+    static constexpr std::size_t kMaxRuns = 8;
+    uint64_t runs[kMaxRuns] = {};
+    std::size_t count = 0;  // 0: no trail to follow
+    uint64_t x = 0, y = 0;
+};
+
+// `rounds` rounds of one c's search that meet no divisor, after the first
+// `run`: their steps, and the iteration limit and the work meter looked at
+// where a multiple of kRhoBlock rounds is reached, as the blocks do.
+PyStatus pass_rho_rounds(uint64_t rounds, uint64_t& run, uint64_t& iterations, StepMeter& meter) {
+    while (rounds != 0) {
+        const uint64_t take = std::min(rounds, kRhoBlock - run % kRhoBlock);
+        rounds -= take;
+        run += take;
+        iterations += take;
+        meter.add(7 * take);
+        if (run % kRhoBlock == 0) {
+            if (iterations > kRhoMaxIterations64) return no_divisor_found();
+            PY_TRY(meter.poll());
+        }
+    }
+    return ze::py_ok();
+}
+
 template <bool Lazy>
-PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
+PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter, const RhoTrail* from, RhoTrail* out) {
     const uint64_t n = mg.modulus();
+    const std::size_t followed = from == nullptr ? 0 : from->count;
     uint64_t iterations = 0;
     uint64_t diffs[kRhoBlock];
     uint64_t products[kRhoBlock];
+    uint64_t xs[kRhoBlock];
+    uint64_t ys[kRhoBlock];
+    RhoTrail trail;
     for (uint64_t c = 1;; ++c) {
         // The form c·2^64 mod n of c, without to_form.
         const uint64_t cm = c == 1 ? mg.one() : mulmod_u64(c, mg.one(), n);
@@ -273,13 +316,34 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
         };
         uint64_t x = mg.two(), y = x, d = 1;
         uint64_t run = 0;  // iterations with this c
+        if (c <= followed) {
+            // The trail's run for this c, its last round looked at here.
+            PY_TRY(pass_rho_rounds(from->runs[c - 1] - 1, run, iterations, meter));
+            ++run;
+            ++iterations;
+            meter.add(7);
+            if (c < followed) {
+                d = n;
+            } else {
+                x = from->x % n;
+                y = from->y % n;
+                d = gcd_u64(x > y ? x - y : y - x, n);
+            }
+            if (d != 1 || run % kRhoBlock == 0) {
+                if (iterations > kRhoMaxIterations64) return no_divisor_found();
+                PY_TRY(meter.poll());
+            }
+        }
         while (d == 1) {
-            const uint64_t len =
+            const uint64_t wanted =
                 run < 2 * kRhoBlock ? std::min(std::max(run, kRhoFirstBlock), kRhoBlock / 2) : kRhoBlock;
+            const uint64_t len = std::min(wanted, kRhoBlock - run % kRhoBlock);
             uint64_t product = mg.one();
             for (uint64_t i = 0; i < len; ++i) {
                 x = f(x);
                 y = f(f(y));
+                xs[i] = x;
+                ys[i] = y;
                 diffs[i] = difference(x, y);
                 product = mul(product, diffs[i]);
                 products[i] = product;
@@ -298,6 +362,8 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
                 }
                 d = gcd_u64(diffs[lo] % met, met);
                 done = lo + 1;
+                x = xs[lo];
+                y = ys[lo];
             }
             run += done;
             iterations += done;
@@ -307,14 +373,26 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter) {
                 PY_TRY(meter.poll());
             }
         }
-        if (d != n) return d;
+        if (c <= RhoTrail::kMaxRuns) trail.runs[c - 1] = run;
+        if (d != n) {
+            if (out != nullptr && c <= RhoTrail::kMaxRuns) {
+                trail.count = c;
+                trail.x = x;
+                trail.y = y;
+                *out = trail;
+            }
+            return d;
+        }
         meter.add(1);
     }
 }
 
-// Rho on an odd n > 1 with mg its Montgomery arithmetic.
-PyResultOf<uint64_t> rho_u64_on(const Montgomery64& mg, StepMeter& meter) {
-    return mg.modulus() < kRhoLazyLimit ? rho_u64_with<true>(mg, meter) : rho_u64_with<false>(mg, meter);
+// Rho on an odd n > 1 with mg its Montgomery arithmetic, following `from`
+// (a trail of a multiple of n) when given, and leaving its own in `out`.
+PyResultOf<uint64_t> rho_u64_on(const Montgomery64& mg, StepMeter& meter, const RhoTrail* from = nullptr,
+                                RhoTrail* out = nullptr) {
+    return mg.modulus() < kRhoLazyLimit ? rho_u64_with<true>(mg, meter, from, out)
+                                        : rho_u64_with<false>(mg, meter, from, out);
 }
 
 PyResultOf<uint64_t> rho_u64(uint64_t n, StepMeter& meter) {
@@ -368,17 +446,19 @@ void count_prime(Factorization& f, const BigInt& p, uint64_t times) {
 
 // One cofactor m of a factorisation, odd and with every prime factor above
 // 47: 0 when m is prime, else a divisor d, 1 < d < m (its square root for a
-// square, else what rho meets). The steps are those of mr_u64(m), the
+// square, else what rho meets, following the trail `from` of a multiple of
+// m and leaving its own in `out`). The steps are those of mr_u64(m), the
 // square test and rho_u64(m); m's Montgomery arithmetic is set up once for
 // the test and rho both. `likely_prime` as for mr_rounds_u64.
-PyResultOf<uint64_t> split_cofactor_u64(uint64_t m, StepMeter& meter, bool likely_prime = false) {
+PyResultOf<uint64_t> split_cofactor_u64(uint64_t m, StepMeter& meter, bool likely_prime = false,
+                                        const RhoTrail* from = nullptr, RhoTrail* out = nullptr) {
     meter.add(1);  // the test's m < 2; m has no prime factor up to 37
     Montgomery64 mg(m, Montgomery64::WithoutToForm{});
     if (mr_rounds_u64(mg, meter, likely_prime)) return uint64_t{0};
     const uint64_t r = isqrt_u64(m);
     meter.add(1);
     if (r * r == m) return r;
-    return rho_u64_on(mg, meter);
+    return rho_u64_on(mg, meter, from, out);
 }
 
 // factor_u64_with's result in place: at most 15 distinct primes (the
@@ -411,25 +491,37 @@ PyResultOf<SmallFactorization64> factor_u64_with(uint64_t n, StepMeter& meter) {
     meter.add(1);
     // Every cofactor on the stack has all its prime factors above 47, and
     // together they multiply to what is left of n: at most 11 of them. The
-    // divisor rho meets is most often a prime, and marked so.
+    // divisor rho meets is most often a prime, and marked so. Each cofactor
+    // keeps the trail of the last search on a multiple of it, which its own
+    // search follows; at most 10 searches run, one per split.
     struct Cofactor {
         uint64_t value;
         bool likely_prime;
+        const RhoTrail* trail;
     };
     Cofactor stack[16];
-    std::size_t depth = 0;
-    if (n > 1) stack[depth++] = {n, false};
+    RhoTrail trails[16];
+    std::size_t depth = 0, searches = 0;
+    if (n > 1) stack[depth++] = {n, false, nullptr};
     while (depth != 0) {
         const Cofactor m = stack[--depth];
         if (m.value == 1) continue;
-        const uint64_t d = PY_TRY(split_cofactor_u64(m.value, meter, m.likely_prime));
+        RhoTrail* const out = searches < std::size(trails) ? &trails[searches] : nullptr;
+        const uint64_t d = PY_TRY(split_cofactor_u64(m.value, meter, m.likely_prime, m.trail, out));
         if (d == 0) {
             count_prime(f, m.value, 1);
             meter.add(1);
             continue;
         }
-        stack[depth++] = {d, true};
-        stack[depth++] = {m.value / d, false};
+        // A square's root follows the square's trail; a divisor rho met, the
+        // search's own.
+        const RhoTrail* trail = m.trail;
+        if (out != nullptr && out->count != 0) {
+            trail = out;
+            ++searches;
+        }
+        stack[depth++] = {d, true, trail};
+        stack[depth++] = {m.value / d, false, trail};
     }
     return f;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/modmul64.h"
 #include "runtime/pyfmt.h"
 #include "test_support.h"
 
@@ -163,6 +165,95 @@ TEST(Factorize, AgreesWithTheOracle) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(rows, 3000);
     std::printf("factorised %d fixture rows in %.3f s\n", rows, seconds);
+}
+
+// The factorisation as the plain method takes it, each cofactor searched
+// from the start by the GMP rho (one gcd a round), with the steps the work
+// budget counts: the reference for the machine path's result and steps.
+uint64_t plain_factorisation_steps(uint64_t n, Factorization64& out) {
+    out.clear();
+    uint64_t steps = 1;  // the test n > 1 after the trial primes
+    for (const uint64_t p : kTrialPrimes)
+        while (n % p == 0) {
+            n /= p;
+            ++steps;
+            if (out.empty() || out.back().prime != p) out.push_back({p, 0});
+            ++out.back().exponent;
+        }
+    std::vector<uint64_t> stack;
+    if (n > 1) stack.push_back(n);
+    std::vector<uint64_t> primes;
+    while (!stack.empty()) {
+        const uint64_t m = stack.back();
+        stack.pop_back();
+        if (m == 1) continue;
+        bool prime = false;
+        steps += steps_of([&] { prime = is_prime_big(ze::bigint_from_u64(m)).value(); });
+        ++steps;  // the count of a prime, or r * r
+        if (prime) {
+            primes.push_back(m);
+            continue;
+        }
+        const uint64_t r = isqrt_u64(m);
+        if (r * r == m) {
+            stack.insert(stack.end(), {r, r});
+            continue;
+        }
+        BigInt d;
+        steps += steps_of([&] { d = rho_divisor_big(ze::bigint_from_u64(m)).value(); });
+        const uint64_t divisor = mpz_get_ui(d.get_mpz_t());
+        stack.insert(stack.end(), {divisor, m / divisor});
+    }
+    std::sort(primes.begin(), primes.end());
+    for (const uint64_t p : primes) {
+        if (out.empty() || out.back().prime != p) out.push_back({p, 0});
+        ++out.back().exponent;
+    }
+    return steps;
+}
+
+// Numbers whose cofactors split again and again: several primes, repeated
+// primes, squares, and cofactors where one search meets two primes at once
+// or meets the whole cofactor and moves on to the next c.
+TEST(Factorize, MachinePathTakesThePlainStepsOnManySplits) {
+    std::vector<uint64_t> rows = {
+        999999999999997ull,                   // 599 · 2131 · 3733 · 209861
+        1000003ull * 1000033ull * 1000037ull,  // three primes near 10^6
+        53ull * 59 * 61 * 67 * 71 * 73 * 79 * 83 * 89 * 97,
+        53ull * 53 * 53 * 59 * 59 * 61,
+        101ull * 101 * 103 * 103,
+        4294967291ull * 4294967291ull,
+        2809ull * 2809 * 3481,
+        10403ull * 10403 * 101,
+        31622743ull * 31622837ull,
+    };
+    // Products of two to six primes of 6 to 40 bits, some repeated.
+    SplitMix64 rng{47};
+    std::vector<uint64_t> pool;
+    for (uint64_t p = 53; pool.size() < 400; p += 2)
+        if (is_prime_u64(p).value()) pool.push_back(p);
+    for (int i = 0; i < 3000; ++i) {
+        uint64_t n = 1;
+        const int count = 2 + static_cast<int>(rng.next() % 5);
+        for (int k = 0; k < count; ++k) {
+            uint64_t p = pool[rng.next() % pool.size()];
+            if (rng.next() % 3 == 0) {
+                p = (rng.next() >> (24 + rng.next() % 34)) | 1;
+                while (!is_prime_u64(p).value() || p < 53) p += 2;
+            }
+            if (static_cast<uint128>(n) * p > (uint64_t{1} << 62)) break;
+            n *= p;
+        }
+        rows.push_back(n * (rng.next() % 2 == 0 ? 1 : 2 * 3 * 47));
+    }
+    for (const uint64_t n : rows) {
+        Factorization64 expected;
+        const uint64_t expected_steps = plain_factorisation_steps(n, expected);
+        Factorization64 found;
+        const uint64_t found_steps = steps_of([&] { found = factor_u64(n).value(); });
+        ASSERT_EQ(found, expected) << "n = " << n;
+        ASSERT_EQ(found_steps, expected_steps) << "n = " << n;
+    }
 }
 
 TEST(FactorizeTrial, AgreesWithTheOracleOnNumbersUpToTenToTheEleven) {
