@@ -38,7 +38,38 @@ Rational rational_from_i64(int64_t n, uint64_t d) {
     return make_rational(bigint_from_i64(n), bigint_from_u64(d));
 }
 
-std::string bigint_decimal(const BigInt& v) { return v.get_str(10); }
+// Up to two limbs the digits come from 128-bit divisions by 10^19, without
+// GMP's general conversion and the buffer it allocates.
+std::string bigint_decimal(const BigInt& v) {
+    mpz_srcptr z = v.get_mpz_t();
+    const std::size_t limbs = mpz_size(z);
+    if (GMP_NUMB_BITS != 64 || limbs > 2) return v.get_str(10);
+    unsigned __int128 magnitude = limbs == 0 ? 0 : mpz_getlimbn(z, 0);
+    if (limbs == 2) magnitude |= static_cast<unsigned __int128>(mpz_getlimbn(z, 1)) << 64;
+    constexpr uint64_t kChunk = 10000000000000000000ull;  // 10^19
+    char buffer[40];  // 2^128 - 1 has 39 digits
+    char* start = buffer + sizeof buffer;
+    while (magnitude >= kChunk) {
+        const unsigned __int128 quotient = magnitude / kChunk;
+        uint64_t chunk = static_cast<uint64_t>(magnitude - quotient * kChunk);
+        for (int i = 0; i < 19; ++i) {
+            *--start = static_cast<char>('0' + chunk % 10);
+            chunk /= 10;
+        }
+        magnitude = quotient;
+    }
+    uint64_t rest = static_cast<uint64_t>(magnitude);
+    do {
+        *--start = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    std::string out;
+    const std::size_t length = static_cast<std::size_t>(buffer + sizeof buffer - start);
+    out.reserve(length + 1);
+    if (mpz_sgn(z) < 0) out.push_back('-');
+    out.append(start, length);
+    return out;
+}
 
 // Rounds |q| to a double by one integer division carried to 55 or 56 bits with
 // a sticky remainder, then half-to-even on the bits that the target format

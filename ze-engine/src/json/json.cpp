@@ -761,6 +761,26 @@ std::optional<int64_t> Value::as_int64() const {
 
 double Value::as_double() const {
     const std::string& text = number_text();
+    // An integer of up to 38 digits reads exactly into 128 bits, whose
+    // conversion rounds to nearest, ties to even, as the decimal reader
+    // does; "-0" gives -0.0 either way.
+    if (is_integer_text()) {
+        const bool negative = !text.empty() && text.front() == '-';
+        const std::size_t first = negative ? 1 : 0;
+        if (text.size() > first && text.size() - first <= 38) {
+            unsigned __int128 magnitude = 0;
+            bool digits = true;
+            for (std::size_t i = first; i < text.size() && digits; ++i) {
+                const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
+                digits = digit < 10;
+                magnitude = magnitude * 10 + digit;
+            }
+            if (digits) {
+                const double d = static_cast<double>(magnitude);
+                return negative ? -d : d;
+            }
+        }
+    }
     double d = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
     if (ec == std::errc::result_out_of_range) {

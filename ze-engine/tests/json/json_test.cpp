@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -265,6 +266,39 @@ TEST(JsonNumbers, Accessors) {
     }
     EXPECT_FALSE(Value::string("5").is_integer_text());
     EXPECT_EQ(Value::string("5").as_int64(), std::nullopt);
+}
+
+// Integer texts round to the nearest double, ties to even, as the decimal
+// reader rounds them: around 2^64 and 2^128, at the 38 and 39 digit
+// boundary, and on a random stream of 17 to 40 digit integers.
+TEST(JsonNumbers, IntegerTextsRoundAsTheDecimalReader) {
+    const auto reader = [](const std::string& text) {
+        double d = 0;
+        std::from_chars(text.data(), text.data() + text.size(), d);
+        return d;
+    };
+    std::vector<std::string> texts = {
+        "18446744073709551615", "18446744073709551616", "-18446744073709551617",
+        "340282366920938463463374607431768211455",   // 2^128 - 1, 39 digits
+        "99999999999999999999999999999999999999",    // 38 digits
+        "-99999999999999999999999999999999999999",
+        "9007199254740993", "9007199254740995", "-9007199254740993",
+        "36893488147419107329",                      // 2^65 + 2^12 + 1: just above a tie
+        "36893488147419107328",                      // 2^65 + 2^12: a tie, to even
+    };
+    std::mt19937_64 rng(38);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text = i % 3 == 0 ? "-" : "";
+        const int digits = 17 + static_cast<int>(rng() % 24);
+        text += static_cast<char>('1' + rng() % 9);
+        for (int k = 1; k < digits; ++k) text += static_cast<char>('0' + rng() % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const Value v = must_parse(text);
+        ASSERT_TRUE(v.is_integer_text()) << text;
+        ASSERT_EQ(bits(v.as_double()), bits(reader(text))) << text;
+    }
 }
 
 TEST(JsonParse, Rejections) {
