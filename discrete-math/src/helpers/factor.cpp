@@ -272,9 +272,15 @@ struct RhoTrail {
     uint64_t x = 0, y = 0;
 };
 
+// The iteration limit and the work meter, looked at where a multiple of
+// kRhoBlock rounds is reached and where a search meets a divisor.
+PyStatus look_at_rho_limits(uint64_t iterations, StepMeter& meter) {
+    if (iterations > kRhoMaxIterations64) return no_divisor_found();
+    return meter.poll();
+}
+
 // `rounds` rounds of one c's search that meet no divisor, after the first
-// `run`: their steps, and the iteration limit and the work meter looked at
-// where a multiple of kRhoBlock rounds is reached, as the blocks do.
+// `run`: their steps, and the limits looked at as the blocks look at them.
 PyStatus pass_rho_rounds(uint64_t rounds, uint64_t& run, uint64_t& iterations, StepMeter& meter) {
     while (rounds != 0) {
         const uint64_t take = std::min(rounds, kRhoBlock - run % kRhoBlock);
@@ -282,10 +288,7 @@ PyStatus pass_rho_rounds(uint64_t rounds, uint64_t& run, uint64_t& iterations, S
         run += take;
         iterations += take;
         meter.add(7 * take);
-        if (run % kRhoBlock == 0) {
-            if (iterations > kRhoMaxIterations64) return no_divisor_found();
-            PY_TRY(meter.poll());
-        }
+        if (run % kRhoBlock == 0) PY_TRY(look_at_rho_limits(iterations, meter));
     }
     return ze::py_ok();
 }
@@ -329,10 +332,7 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter, cons
                 y = from->y % n;
                 d = gcd_u64(x > y ? x - y : y - x, n);
             }
-            if (d != 1 || run % kRhoBlock == 0) {
-                if (iterations > kRhoMaxIterations64) return no_divisor_found();
-                PY_TRY(meter.poll());
-            }
+            if (d != 1 || run % kRhoBlock == 0) PY_TRY(look_at_rho_limits(iterations, meter));
         }
         while (d == 1) {
             const uint64_t wanted =
@@ -368,10 +368,7 @@ PyResultOf<uint64_t> rho_u64_with(const Montgomery64& mg, StepMeter& meter, cons
             run += done;
             iterations += done;
             meter.add(7 * done);
-            if (d != 1 || run % kRhoBlock == 0) {
-                if (iterations > kRhoMaxIterations64) return no_divisor_found();
-                PY_TRY(meter.poll());
-            }
+            if (d != 1 || run % kRhoBlock == 0) PY_TRY(look_at_rho_limits(iterations, meter));
         }
         if (c <= RhoTrail::kMaxRuns) trail.runs[c - 1] = run;
         if (d != n) {

@@ -47,7 +47,7 @@ std::string bigint_decimal(const BigInt& v) {
     unsigned __int128 magnitude = limbs == 0 ? 0 : mpz_getlimbn(z, 0);
     if (limbs == 2) magnitude |= static_cast<unsigned __int128>(mpz_getlimbn(z, 1)) << 64;
     constexpr uint64_t kChunk = 10000000000000000000ull;  // 10^19
-    char buffer[40];  // 2^128 - 1 has 39 digits
+    char buffer[40];  // 2^128 - 1 has 39 digits, and a sign
     char* start = buffer + sizeof buffer;
     while (magnitude >= kChunk) {
         const unsigned __int128 quotient = magnitude / kChunk;
@@ -63,12 +63,8 @@ std::string bigint_decimal(const BigInt& v) {
         *--start = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    std::string out;
-    const std::size_t length = static_cast<std::size_t>(buffer + sizeof buffer - start);
-    out.reserve(length + 1);
-    if (mpz_sgn(z) < 0) out.push_back('-');
-    out.append(start, length);
-    return out;
+    if (mpz_sgn(z) < 0) *--start = '-';
+    return std::string(start, buffer + sizeof buffer);
 }
 
 // Rounds |q| to a double by one integer division carried to 55 or 56 bits with
