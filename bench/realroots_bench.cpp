@@ -6,12 +6,20 @@
 //     RealRoots/MignotteWide       x^8 - 2(a x - 1)^2, a = 2^255 + 1: 512-bit coefficients
 //     RealRoots/MignotteQuartic    x^4 - 2(a x - 1)^2, a = 2^511 + 1: 1,024-bit coefficients
 //     RealRoots/DenseQuadratic     a dense quadratic with 2,048-bit coefficients: two
-//                                  roots refined to 2^-4097
+//                                  roots refined to 2^-4097 (the square-free part's cap)
 //     RealRoots/Cluster            (10000x - 1)...(10000x - 15)(x^2 - 2): a tight rational cluster
 //     RealRoots/WideCoefficients   a dense degree-32 polynomial with 128-bit coefficients
 //     RealRoots/RefusedInput       a dense degree-64 input with 512-bit coefficients: the
 //                                  square-free part is taken, found too large, and refused
+//     RealRoots/WorstCase          every case above once per iteration; the label names
+//                                  the slowest and its time
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "sym/realroots.h"
 #include "symbolic/poly.h"
@@ -83,11 +91,13 @@ void run(benchmark::State& state, const Poly& p) {
     state.counters["refused"] = refused ? 1 : 0;
 }
 
+struct NamedPoly {
+    const char* name;
+    Poly poly;
+};
+
 const bool registered = [] {
-    const struct {
-        const char* name;
-        Poly poly;
-    } cases[] = {
+    static const NamedPoly cases[] = {
         {"RealRoots/Wilkinson", wilkinson(32)},
         {"RealRoots/Chebyshev", chebyshev(32)},
         {"RealRoots/Mignotte", mignotte(32, 63)},
@@ -101,6 +111,22 @@ const bool registered = [] {
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, [p = c.poly](benchmark::State& s) { run(s, p); })
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RealRoots/WorstCase", [](benchmark::State& state) {
+        std::string worst;
+        double worst_seconds = 0.0;
+        for (auto _ : state) {
+            for (const NamedPoly& c : cases) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(ze::isolate_real_roots(c.poly));
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (seconds > worst_seconds) {
+                    worst_seconds = seconds;
+                    worst = c.name;
+                }
+            }
+        }
+        state.SetLabel(fmt::format("worst {} {:.1f} ms", worst, worst_seconds * 1e3));
+    })->Unit(benchmark::kMillisecond)->Iterations(1);
     return true;
 }();
 

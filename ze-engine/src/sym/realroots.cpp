@@ -193,8 +193,12 @@ PyResultOf<RealRoot> refine(const IntPoly& p0, std::span<const Rational> c, cons
         // A rational root has a denominator dividing m_den. The simplest
         // fraction inside the interval is the root once the interval is
         // narrow enough, so test it now and then: the halving would end at
-        // the same exact root, only after up to 2 log2(m_den) steps.
-        if (step % 4 == 0) {
+        // the same exact root, only after up to 2 log2(m_den) steps. The
+        // tests come at steps 0, 1, 2, 4, 8, ... and every 64th step: each
+        // costs a continued fraction as long as the ends, and with long
+        // coefficients (m_den of 2,048 bits) a test every few steps took
+        // most of the refinement's second.
+        if (step < 64 ? (step & (step - 1)) == 0 : step % 64 == 0) {
             Rational r = simplest_between(lo, hi);
             if (mpz_divisible_p(m_den.get_mpz_t(), r.get_den_mpz_t()) && sign_at(p0, r) == 0)
                 return RealRoot::exact(std::move(r));

@@ -39,10 +39,12 @@ struct RealRoot {
 // Size caps. The time isolation takes grows with the degree and with the
 // length of the coefficients together: two roots of x^d - 2(a x - 1)^2 lie
 // about a^-(d/2) apart, so the bisection goes about d log2(a) halvings deep.
-// Inside these caps every polynomial is isolated within about a second, the
-// longest being a quadratic with 2,048-bit coefficients, whose roots are
-// refined to 2^-4097 (bench/realroots_bench.cpp); beyond them
-// isolate_real_roots refuses.
+// Inside these caps every polynomial is isolated well within a second
+// (bench/realroots_bench.cpp, RealRoots/WorstCase names the slowest: about
+// 0.3 s of processor time for a quadratic with 2,048-bit coefficients, whose
+// roots are refined to 2^-4097 so that a rational root is found exact, or
+// for x^32 - 2(a x - 1)^2 with a = 2^63 + 1); beyond them isolate_real_roots
+// refuses.
 //
 // The square-free part: degree at most kMaxIsolationDegree, and degree times
 // the bit length of the longest coefficient of its integer form (cleared of

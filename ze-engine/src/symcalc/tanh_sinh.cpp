@@ -68,6 +68,35 @@ PyResultOf<double> estimate_error(const std::vector<PyValue>& r, uint64_t p) {
     return std::pow(10.0, t);
 }
 
+// Whether the integrand's tail past the double range is negligible at an
+// infinite end (sign +1 for +infinity, -1 for -infinity). The rule works on
+// x = a + (1 - t)/t, whose nodes near t = 0 reach only the double range, and
+// where f's own arithmetic overflows there (x^2 past 1e154) it sees zeros: a
+// divergent tail such as 1/sqrt(1 + x^2) is cut at about 1e308 and its sum,
+// about ln 1e308, passes the error estimate. So f is asked at x = 1e600 and
+// x = 1e900 as mpf values (at 54 bits or more), which hold those exponents:
+// a tail of size about |x f(x)| there above the accepted error is not
+// converged. A probe that fails or gives no real number tells nothing.
+PyResultOf<bool> tail_negligible(const PyValue& f, int sign, double bound) {
+    // Above double precision, so that a compiled function works on mpf
+    // values; a caller's higher precision is kept.
+    PrecisionBlock block(std::max<uint64_t>(working_precision(), 54));
+    const PyValue big = PY_TRY(mpf_of(sign * 1e300));
+    const PyValue e300 = PY_TRY(mpf_of(1e300));
+    PyValue x = big;
+    for (int k = 0; k < 2; ++k) {
+        x = PY_TRY(py_mul(x, e300));
+        const PyResult y = call_value(f, std::span<const PyValue>(&x, 1));
+        if (!y.ok() || y.value().is_complex()) continue;
+        const PyResult size = py_mul(x, y.value());
+        if (!size.ok()) continue;
+        const PyResultOf<double> d = py_to_float(size.value());
+        if (!d.ok() || std::isnan(d.value())) continue;
+        if (!(std::fabs(d.value()) <= bound)) return false;
+    }
+    return true;
+}
+
 // Double-precision adaptive quadrature over each pair of points, for an
 // infinite bound; the working precision is left alone.
 PyResult double_path(const PyValue& f, const std::vector<double>& points) {
@@ -84,6 +113,11 @@ PyResult double_path(const PyValue& f, const std::vector<double>& points) {
         error += q.error;
     }
     if (error > scale_of(total) * 1e-12) return not_converged();
+    if (std::isfinite(total)) {
+        for (double end : {points.front(), points.back()})
+            if (std::isinf(end) && !PY_TRY(tail_negligible(f, end > 0 ? 1 : -1, scale_of(total) * 1e-12)))
+                return not_converged();
+    }
     return finite_float_result(total, "the integral");
 }
 

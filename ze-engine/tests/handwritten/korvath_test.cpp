@@ -383,9 +383,9 @@ TEST(KorvathLinearSystem, ComponentsAgainstTheirOwnRows) {
         {{matrix({{1e300, 0}, {0, 1}}), L({F(1), F(1)}), I(1)}, "Value: the result is not finite (it overflows)"},
         {{matrix({{1e300, 1}, {0, 1}}), L({F(1), F(1)}), I(1)}, "Value: the result is not finite (it overflows)"},
         {{matrix({{1e200, 0}, {0, 1e200}}), L({F(1), F(-1)}), F(1e100)}, "Value: the result is not finite (it overflows)"},
-        // 998 squarings of e^(1/2^998) lose the second component at 133 bits.
-        {{matrix({{-1e300, 0}, {0, 1}}), ints({1, 1}), I(1)},
-         "Value: a component is lost to cancellation (it is near zero)"},
+        // 998 squarings of e^(1/2^998) lose the second component at 133
+        // bits; the ladder's higher levels agree on e.
+        {{matrix({{-1e300, 0}, {0, 1}}), ints({1, 1}), I(1)}, "{'x': [0.0, 2.71828182846], 'x1': 0.0}"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(call_text("korvath:linear_system", row.args), row.want) << row.want;

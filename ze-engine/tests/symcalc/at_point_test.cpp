@@ -84,5 +84,28 @@ TEST(EvalAtPoint, NearestDoubleOfMpmath) {
     }
 }
 
+// Functions of a large inner value (fixtures/at_point_large_gen.py): the
+// rounding of cosh 100 ~ 2^143 to 103 bits leaves no digit of its sine, so
+// the value is confirmed at more bits before it is given.
+TEST(EvalAtPoint, LargeInnerValuesAgainstMpmath) {
+    const auto rows = sums_fixture("at_point_large.txt");
+    ASSERT_GE(rows.size(), 150u);
+    const std::vector<std::string> xy{"x", "y"};
+    for (const auto& row : rows) {
+        const std::vector<PyValue> point{F(std::stod(row[1])), F(std::stod(row[2]))};
+        const PyResult r = eval_at_point(read(row[0], xy), xy, point);
+        EXPECT_EQ(float_of(r), std::stod(row[3])) << row[0] << " at " << row[1] << ", " << row[2] << ": " << result_text(r);
+        ASSERT_EQ(working_precision(), 53u);
+    }
+}
+
+// A value that no precision up to 4096 bits settles is refused, not given.
+TEST(EvalAtPoint, UnsettledValueIsRefused) {
+    const std::vector<std::string> x{"x"};
+    // cosh(3000) has 4328 integer bits.
+    EXPECT_EQ(at("sin(cosh(x))", x, {F(3000.0)}), "Value the result is lost to cancellation");
+    EXPECT_EQ(working_precision(), 53u);
+}
+
 }  // namespace
 }  // namespace ze

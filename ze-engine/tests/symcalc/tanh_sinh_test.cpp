@@ -178,5 +178,27 @@ TEST(NumericQuad, MatchesMpmathQuad) {
     }
 }
 
+// Power-law tails to infinity (fixtures/quad_tails_gen.py): a divergent
+// tail like 1/sqrt(1 + x^2), whose mapped sum the double range cuts at about
+// ln 1e308, is refused; a convergent one of the same shape keeps its value.
+TEST(NumericQuad, DivergentTailsBesideConvergentOnes) {
+    const auto rows = sums_fixture("quad_tails.txt");
+    ASSERT_GE(rows.size(), 80u);
+    const auto bound = [](const std::string& b) { return b == "inf" ? HUGE_VAL : b == "-inf" ? -HUGE_VAL : std::stod(b); };
+    for (const auto& row : rows) {
+        const PyResult r = quad(row[0], bound(row[1]), bound(row[2]));
+        if (row[3] == "diverges") {
+            EXPECT_EQ(result_text(r), "Value the integral did not converge numerically") << row[0] << " on " << row[1];
+        } else {
+            const double expected = std::stod(row[3]);
+            EXPECT_NEAR(float_of(r), expected, 1e-12 * std::max(1.0, std::fabs(expected)))
+                << row[0] << " on " << row[1] << ": " << result_text(r);
+        }
+    }
+    // The reversed range is refused the same way.
+    EXPECT_EQ(result_text(quad("x/(1+x^2)", HUGE_VAL, 0)), "Value the integral did not converge numerically");
+    EXPECT_EQ(result_text(quad("1/sqrt(1+x^2)", 0, -HUGE_VAL)), "Value the integral did not converge numerically");
+}
+
 }  // namespace
 }  // namespace ze

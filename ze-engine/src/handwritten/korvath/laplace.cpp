@@ -208,6 +208,34 @@ PyResultOf<std::pair<double, PyValue>> checked(const Poly& N, const Poly& D, dou
     return lost_to_cancellation();
 }
 
+// The poles' list at t = 0 on the same ladder: the poles of a cluster come
+// from the expanded D as differences of much larger numbers, so the list
+// made at the working precision is given only when the list made again at
+// twice the bits shows the same poles; otherwise the doubling goes on, and
+// the first of two lists that agree is given. None agreeing is refused as
+// the value is at t > 0.
+//
+//     s/((s+1)(s+0.99999999)(s+0.99999998)(s+0.99999997)(s+0.99999996)):
+//     136 bits give -1.00000000005, -0.999999989805, ...; 272 and 544 bits
+//     agree on -1.0, -0.99999999, ...
+PyResult confirmed_poles(const Poly& D, PyResult first) {
+    PyResult previous = std::move(first);
+    for (uint64_t bits = 2 * working_precision(); bits <= kMaxCheckBits; bits *= 2) {
+        PyResultOf<std::vector<Pole>> poles = [&] {
+            PrecisionBlock block(bits);
+            return mp_polyroots(D);
+        }();
+        if (!poles.ok()) {
+            if (!numeric_failure(poles.error())) return poles.error();
+            break;
+        }
+        PyResult next = pole_list_value(poles.value());
+        if (same_poles(previous, next)) return previous;
+        previous = std::move(next);
+    }
+    return lost_to_cancellation();
+}
+
 }  // namespace
 
 PyResultOf<MpComplex> rational_to_mp_complex(const Rational& r) {
@@ -245,7 +273,7 @@ PyResult inverse_laplace(const Expr& F, double t) {
     if (t == 0.0) {
         // f(0+) is exact: the limit of s F(s) as s grows.
         if (degree(D) - degree(N) == 1) value = fraction_to_float(Rational(N.coeffs.back() / D.coeffs.back()));
-        pole_list = PY_TRY(pole_list_value(poles));
+        pole_list = PY_TRY(confirmed_poles(D, pole_list_value(poles)));
     } else {
         const MpComplexPoly nc = PY_TRY(to_mp_poly(N));
         const MpComplexPoly dc = PY_TRY(to_mp_poly(D));

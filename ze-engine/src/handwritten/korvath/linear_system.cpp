@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "handwritten/korvath/results.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr std::size_t kMaxSize = 6;
 constexpr int64_t kBits = 133;
 constexpr int kMaxTerms = 399;
+// The precisions a component is confirmed on (see ladder_bits).
+constexpr std::size_t kLadderLevels = 3;
 
 // The largest of the values with NaN ignored; 0 when there is none.
 double max_ignoring_nan(const std::vector<double>& xs) {
@@ -108,6 +111,53 @@ PyResultOf<Components> components(const ValueMatrix& a, const std::vector<PyValu
     return out;
 }
 
+
+// The precision of level k of the ladder: 133 bits, then 2 x 133 + s, then
+// each level twice the one before.
+uint64_t ladder_bits(int64_t base, int64_t s, std::size_t k) {
+    if (k == 0) return static_cast<uint64_t>(base);
+    uint64_t bits = static_cast<uint64_t>(2 * base + s);
+    for (std::size_t i = 1; i < k; ++i) bits *= 2;
+    return bits;
+}
+
+// Whether component i is the same at two precisions: both within 1e-14 of
+// the upper one, or both with terms past the double range.
+bool same_component(const Components& lower, const Components& upper, std::size_t i) {
+    if (!std::isfinite(lower.row_size[i]) || !std::isfinite(upper.row_size[i]))
+        return !std::isfinite(lower.row_size[i]) && !std::isfinite(upper.row_size[i]);
+    return std::fabs(lower.x[i] - upper.x[i]) <= 1e-14 * std::fabs(upper.x[i]);
+}
+
+// Rows of e^(A t) x0 that are zero whatever the rounding: row i is a sum over
+// the j that x0 reaches i from, (e^(A t))_ij being zero unless A has a path
+// from i to j (or j = i). With t = 0 only the diagonal is left.
+std::vector<bool> structurally_zero_rows(const ValueMatrix& a, const std::vector<PyValue>& x0, double t) {
+    const std::size_t n = a.size();
+    std::vector<std::vector<bool>> reach(n, std::vector<bool>(n, false));
+    for (std::size_t i = 0; i < n; ++i) {
+        reach[i][i] = true;
+        for (std::size_t j = 0; j < n; ++j) {
+            const PyResultOf<double> v = py_to_float(a[i][j]);
+            // An entry that does not convert was refused before; count it as
+            // an edge all the same.
+            if (t != 0.0 && (!v.ok() || v.value() != 0.0)) reach[i][j] = true;
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t i = 0; i < n; ++i)
+            if (reach[i][k])
+                for (std::size_t j = 0; j < n; ++j)
+                    if (reach[k][j]) reach[i][j] = true;
+    std::vector<bool> zero(n, true);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            const PyResultOf<double> v = py_to_float(x0[j]);
+            if (reach[i][j] && (!v.ok() || v.value() != 0.0)) zero[i] = false;
+        }
+    return zero;
+}
+
 }  // namespace
 
 PyResult linear_system(const PyValue& A, const PyValue& x0_value, double t) {
@@ -138,36 +188,51 @@ PyResult linear_system(const PyValue& A, const PyValue& x0_value, double t) {
         s = c >= double(INT32_MAX) ? INT32_MAX : c <= double(INT32_MIN) ? INT32_MIN : static_cast<int64_t>(c);
     }
 
-    Components c = PY_TRY(components(a, x0, t, s));
-    std::vector<double>& x = c.x;
-    // Terms past the double range, or past the mpf range (whose infinite
-    // entries meet zeros in the squarings and leave NaN): the result is not
-    // finite, whatever the sum of the row would be.
-    for (double size : c.row_size)
-        if (!std::isfinite(size)) return value_error("the result is not finite (it overflows)");
-    // Each component against the terms of its own row: a component of a
-    // decaying mode, or one that starts small, is not measured against the
-    // largest row. The row's terms come from the squarings of the whole
-    // matrix, though: the rounding of a larger row can reach a small one, and
-    // each squaring doubles the error of the last, so s squarings lose s
-    // bits (A = diag(-1e300, 1) loses the 2^-998 of e^(1/2^998) entirely).
-    // So each kept component is checked against the same sum made at twice
-    // the bits plus s, and refused unless the two agree to 14 digits.
-    std::vector<double> check;
+    // Each squaring doubles the relative error of the last, so s squarings
+    // lose s bits: a rotation at 1e60 (s = 201) turns |lambda| = 1 +- 2^-133
+    // into e^(+-2^68), an exact 0 or an overflow, and A = diag(-1e300, 1)
+    // loses the 2^-998 of e^(1/2^998) entirely. So every component that is
+    // not structurally zero is confirmed on a ladder of precisions, 133 bits,
+    // then twice that plus s, then twice that again: the first level that
+    // agrees with the next to 14 digits gives the component (the same
+    // component at every level, a 0 or an overflow included, is agreement).
+    // The checks for overflow and for cancellation are made on that level.
+    const std::vector<bool> zero_rows = structurally_zero_rows(a, x0, t);
+    std::vector<Components> levels;
+    levels.reserve(kLadderLevels);  // the pointers given out stay valid
+    levels.push_back(PY_TRY(components(a, x0, t, s)));
+    const auto level = [&](std::size_t k) -> PyResultOf<const Components*> {
+        while (levels.size() <= k) {
+            PrecisionBlock block(ladder_bits(kBits, s, levels.size()));
+            levels.push_back(PY_TRY(components(a, x0, t, s)));
+        }
+        return &levels[k];
+    };
+    std::vector<double> x(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
-        // Every term of the row is exactly zero: an exact 0, not a cancellation.
-        if (c.row_size[i] == 0.0) {
-            x[i] = 0.0;
-            continue;
+        if (zero_rows[i]) continue;
+        std::optional<std::size_t> confirmed;
+        for (std::size_t k = 0; k + 1 < kLadderLevels && !confirmed; ++k) {
+            const Components* lower = PY_TRY(level(k));
+            const Components* upper = PY_TRY(level(k + 1));
+            if (same_component(*lower, *upper, i)) confirmed = k;
         }
-        if (!(std::fabs(x[i]) >= 1e-6 * c.row_size[i]))
-            return value_error("a component is lost to cancellation (it is near zero)");
-        if (check.empty()) {
-            PrecisionBlock doubled(static_cast<uint64_t>(2 * kBits + s));
-            check = PY_TRY(components(a, x0, t, s)).x;
-        }
-        if (!(std::fabs(x[i] - check[i]) <= 1e-14 * std::fabs(check[i])))
-            return value_error("a component is lost to cancellation (it is near zero)");
+        const Components& top = levels.back();
+        const Components& at = confirmed ? levels[*confirmed] : top;
+        const bool near_zero = !(std::fabs(at.x[i]) >= 1e-6 * at.row_size[i]);
+        // The top two levels disagree: "(it is near zero)" only when it is.
+        if (!confirmed)
+            return value_error(near_zero ? "a component is lost to cancellation (it is near zero)"
+                                         : "a component is lost to cancellation");
+        // Terms past the double range, or past the mpf range (whose infinite
+        // entries meet zeros in the squarings and leave NaN): the result is
+        // not finite, whatever the sum of the row would be.
+        if (!std::isfinite(at.row_size[i])) return value_error("the result is not finite (it overflows)");
+        // Each component against the terms of its own row: a component of a
+        // decaying mode, or one that starts small, is not measured against
+        // the largest row.
+        if (near_zero) return value_error("a component is lost to cancellation (it is near zero)");
+        x[i] = at.x[i];
     }
     std::vector<PyValue> xs;
     xs.reserve(n);
