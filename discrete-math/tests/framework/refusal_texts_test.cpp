@@ -88,8 +88,9 @@ TEST(RefusalTexts, PagesStateTheRangesTheyAccept) {
         EXPECT_EQ(p->assumptions, row.assumptions) << row.key;
     }
     // Past the stated bounds the form refuses.
-    EXPECT_EQ(solve_json("binomial_term", R"({"a": "1000000", "b": "1000000", "n": "1000", "k": "500"})").message,
-              "Coefficient in a binomial expansion: the coefficient exceeds 10^300.");
+    const ze::Outcome huge = solve_json("binomial_term", R"({"a": "1000000", "b": "1000000", "n": "1000", "k": "500"})");
+    EXPECT_EQ(huge.outcome, "INVALID_INPUT");
+    EXPECT_NE(huge.message.find("the coefficient exceeds 10"), std::string::npos) << huge.message;
     EXPECT_EQ(solve_json("is_prime", R"({"n": "1000000000000000"})").outcome, "SOLVED");
     EXPECT_EQ(solve_json("is_prime", R"({"n": "1000000000000001"})").outcome, "INVALID_INPUT");
 }

@@ -244,7 +244,7 @@ TEST(StatedBounds, EveryEnforcedBoundIsStatedOnThePage) {
     const Value* caps = data.value.find("caps");
     ASSERT_NE(caps, nullptr);
 
-    size_t probed = 0, found = 0;
+    size_t probed = 0, found = 0, with_bounds = 0;
     for (const ze::Procedure& p : loaded.value().procedures) {
         const Value* cap = caps->find(p.key);
         ASSERT_NE(cap, nullptr) << p.key;
@@ -259,7 +259,9 @@ TEST(StatedBounds, EveryEnforcedBoundIsStatedOnThePage) {
                 for (double v : numbers_in(text)) stated.push_back(v);
             }
         ++probed;
-        for (const Bound& b : enforced_bounds(p, *cap)) {
+        const std::vector<Bound> bounds = enforced_bounds(p, *cap);
+        with_bounds += bounds.empty() ? 0 : 1;
+        for (const Bound& b : bounds) {
             ++found;
             bool shown = false;
             for (double v : stated) shown = shown || std::fabs(v - b.value) <= 1e-9 * std::fmax(1.0, std::fabs(b.value));
@@ -268,6 +270,8 @@ TEST(StatedBounds, EveryEnforcedBoundIsStatedOnThePage) {
     }
     EXPECT_EQ(probed, 99u);
     EXPECT_GE(found, 150u);
+    RecordProperty("capabilities_with_bounds", static_cast<int>(with_bounds));
+    RecordProperty("bounds", static_cast<int>(found));
 }
 
 }  // namespace
