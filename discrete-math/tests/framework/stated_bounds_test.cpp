@@ -204,8 +204,12 @@ std::vector<Bound> enforced_bounds(const ze::Procedure& p, const Value& cap) {
             const std::string filler = example.empty() ? "A" : example.substr(0, 1);
             std::string at = list ? repeated_items(example, m) : std::string(m, filler[0]);
             std::string past = list ? repeated_items(example, m + 1) : std::string(m + 1, filler[0]);
-            probe(name + " length ≤ " + std::to_string(m), static_cast<double>(m), with(base, name, at),
-                  with(base, name, past));
+            // A declared length behind a tighter count of the procedure's own
+            // ("allows at most 64 entries") is no bound a reader meets.
+            const Probe at_probe = solve(p.key, with(base, name, at));
+            if (at_probe.message.find("allows at most") == std::string::npos &&
+                bound_between(at_probe, solve(p.key, with(base, name, past))))
+                bounds.push_back({name + " length ≤ " + std::to_string(m), static_cast<double>(m)});
         }
         if (in.type == "vector" && !example.empty() && digit(example[0])) {
             // The size of each number: the first item at 10^k and one past.
