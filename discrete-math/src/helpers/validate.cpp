@@ -150,31 +150,81 @@ std::optional<std::vector<int64_t>> plain_integer_entries(std::string_view text)
     return entries;
 }
 
+// One entry of a list, in a list's refusal: "numbers" -> "number",
+// "moduli" -> "modulus", "dont_cares" -> "don't-care"; a name that is no
+// plural -> "entry of the sequence".
+std::string entry_noun(std::string_view list) {
+    if (list == "moduli") return "modulus";
+    if (list == "dont_cares") return "don't-care";
+    if (list.size() > 1 && list.back() == 's' && list[list.size() - 2] != 's')
+        return std::string(list.substr(0, list.size() - 1));
+    return "entry of the " + std::string(list);
+}
+
+// A bound as a reader writes it: a power of ten from 10^4 on as "10¹⁵",
+// any other number in digits.
+std::string bound_text(std::string_view digits) {
+    static const char* const kSuperscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    const bool power = digits.size() >= 5 && digits[0] == '1' &&
+                       digits.find_first_not_of('0', 1) == std::string_view::npos;
+    if (!power) return std::string(digits);
+    std::string out = "10";
+    for (const char d : std::to_string(digits.size() - 1)) out += kSuperscripts[d - '0'];
+    return out;
+}
+
+// The refusal of one entry of the list `list`, from the refusal
+// require_integer gave it under the list's name: "numbers must be at most
+// 1000000000000000 in size" -> "each number must be at most 10¹⁵" (a bound
+// on entries that are at least 0 is a bound on their value), "numbers must
+// be at least 1" -> "each number must be at least 1".
+PyError entry_refusal(PyError e, std::string_view list, bool non_negative) {
+    const std::string head = std::string(list) + " must ";
+    if (e.kind != ze::PyErrorKind::Value || e.message.rfind(head, 0) != 0) return e;
+    std::string rest = e.message.substr(head.size());
+    const std::string most = "be at most ", size = " in size";
+    if (rest.rfind(most, 0) == 0 && rest.size() > most.size() + size.size() &&
+        rest.compare(rest.size() - size.size(), size.size(), size) == 0) {
+        const std::string digits = rest.substr(most.size(), rest.size() - most.size() - size.size());
+        rest = most + bound_text(digits) + (non_negative ? "" : size);
+    }
+    e.message = "each " + entry_noun(list) + " must " + rest;
+    return e;
+}
+
 }  // namespace
 
 PyResult require_integer_list(const PyValue& value, const PyValue& name, const PyValue& lower,
                               const PyValue& upper, const PyValue& min_count, const PyValue& max_count) {
     std::vector<PyValue> integers;
+    // Each entry is checked under the list's name; its refusal is then
+    // worded for one entry.
+    const bool non_negative = lower.is_small_int() && lower.as_small_int() >= 0;
+    const auto entry = [&](const PyValue& v) -> PyResult {
+        PyResult r = require_integer(v, name, lower, upper);
+        if (r.ok() || !name.is_str()) return r;
+        return entry_refusal(std::move(r).error(), name.str_view(), non_negative);
+    };
     std::optional<std::vector<int64_t>> plain;
     if (value.is_str()) plain = plain_integer_entries(value.str_view());
     if (plain) {
         integers.reserve(plain->size());
-        for (const int64_t n : *plain) integers.push_back(PY_TRY(require_integer(PyValue(n), name, lower, upper)));
+        for (const int64_t n : *plain) integers.push_back(PY_TRY(entry(PyValue(n))));
     } else {
         std::vector<PyValue> entries;
         if (value.is_str()) entries = PY_TRY(entries_of_text(value));
         else if (value.is_list()) entries = value.as_list().items;
         else entries = PY_TRY(ze::py_iter(value));
         integers.reserve(entries.size());
-        for (const PyValue& entry : entries) {
+        for (const PyValue& item : entries) {
             // A whole float below 2^63 is the machine integer int() makes of it.
-            if (entry.is_float() && std::isfinite(entry.as_float()) && entry.as_float() == std::trunc(entry.as_float()) &&
-                std::fabs(entry.as_float()) < 0x1p63) {
-                const PyValue whole(static_cast<int64_t>(entry.as_float()));
-                integers.push_back(PY_TRY(require_integer(whole, name, lower, upper)));
+            if (item.is_float() && std::isfinite(item.as_float()) && item.as_float() == std::trunc(item.as_float()) &&
+                std::fabs(item.as_float()) < 0x1p63) {
+                const PyValue whole(static_cast<int64_t>(item.as_float()));
+                integers.push_back(PY_TRY(entry(whole)));
                 continue;
             }
-            integers.push_back(PY_TRY(require_integer(entry, name, lower, upper)));
+            integers.push_back(PY_TRY(entry(item)));
         }
     }
 

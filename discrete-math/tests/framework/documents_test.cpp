@@ -545,8 +545,8 @@ TEST(Assembler, RefusesNotationShownAsText) {
         {mobius, "[\"i\", \"μ\"]", "[\"r\", \"sqrt(n)\"]",
          "data/number_theory/mobius.json: caps.math: shows \"sqrt(\" as text in \"sqrt(n)\""},
         // An assumption the answer shows ("Assumes: ...") is held to the same rule.
-        {"number_theory/sqrt_mod.json", "\"assumptions\": [\"p prime\"]",
-         "\"assumptions\": [\"p prime and phi(p) = p - 1\"]",
+        {"number_theory/sqrt_mod.json", "\"assumptions\": [\"p prime\",",
+         "\"assumptions\": [\"p prime and phi(p) = p - 1\",",
          "data/number_theory/sqrt_mod.json: caps.conditions[0]: shows \"phi(\" as text; give it a formula in "
          "cond_math"},
     };

@@ -1,6 +1,7 @@
 // The "Holds when" list of a page never promises more than the form takes:
 // where a condition speaks of numbers beyond every input's bound (primality
-// "0 ≤ n < 2^64" while n stops at 10^15), the list also states that bound.
+// "−2^(b−1) ≤ n < 2^(b−1)" with b up to 64 while n stops at 10^15), the list
+// also states that bound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,7 +120,8 @@ TEST(ShownBounds, ConditionsBeyondTheInputsAlsoStateTheirBound) {
                             << " but do not state that " << widest->symbol << " stops there";
     }
     // The capabilities this concerns today; a new one is checked the same way.
-    EXPECT_EQ(promising, (std::vector<std::string>{"twos_complement", "is_prime"}));
+    EXPECT_EQ(promising, (std::vector<std::string>{"binomial_term", "multisets", "stars_and_bars", "walks_count",
+                                                   "minimal_sop_minterms", "base_convert", "twos_complement"}));
 }
 
 }  // namespace

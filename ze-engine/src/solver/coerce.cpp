@@ -884,13 +884,21 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         out.module_failed = true;
         return out;
     }
+    // The forms the hint of an unreadable edge shows: those of the input's
+    // own meaning when it says how an edge is written (a directed graph as
+    // u->v; a weight only where the meaning speaks of one), else every form.
+    const std::string_view meaning = spec.meaning;
+    const char* edge_forms = meaning.empty() || meaning.find("weight") != std::string_view::npos
+                                 ? "'A-B 4' or 'A B 4'"
+                             : meaning.find("->") != std::string_view::npos ? "'A->B' or 'A B'"
+                                                                            : "'A-B' or 'A B'";
     for (const PyValue& piece : pieces.value().as_list().items) {
         if (!piece.is_str()) continue;
         const std::string_view p = piece.str_view();
         const std::string_view trimmed = trim_white_space(p);
         if (trimmed.empty()) continue;
-        const std::string cannot_read = who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) +
-                                        "; write 'A-B 4' or 'A B 4'";
+        const std::string cannot_read =
+            who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + edge_forms;
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
         if (m.ok() && m.value().is_none()) m = re_match_at(blank.value().as_pattern(), "fullmatch", piece, 0);
         if (!m.ok()) {

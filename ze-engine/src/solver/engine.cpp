@@ -172,6 +172,11 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                 break;
             }
         }
+        // A blank value of an optional input (a form field left empty) is
+        // an input not given.
+        if (spec != nullptr && !spec->required && value.kind() == InputValue::Kind::Text &&
+            trim_white_space(value.as_text()).empty())
+            continue;
         if (spec != nullptr) {
             const auto index = static_cast<size_t>(spec - p.inputs.data());
             if (index < marked) given |= uint64_t{1} << index;

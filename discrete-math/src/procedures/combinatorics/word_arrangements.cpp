@@ -81,6 +81,9 @@ bool only_capitals(std::string_view text) {
 
 }  // namespace
 
+// The refusal of a word with no letters at all (an empty field).
+constexpr const char* kEnterAWord = "enter a word of letters A-Z";
+
 PyResult run(std::span<const PyValue> args) {
     // The word cleaned; past ASCII only the runtime's isalpha and isascii
     // can tell whether it is letters A-Z, within ASCII these are A-Z.
@@ -88,10 +91,12 @@ PyResult run(std::span<const PyValue> args) {
     PyValue word;
     if (std::optional<std::string> cleaned = ascii_cleaned(args[0])) {
         ascii = std::move(*cleaned);
-        if (ascii.empty() || !only_capitals(ascii)) return ze::value_error("the word must consist of letters A-Z only");
+        if (ascii.empty()) return ze::value_error(kEnterAWord);
+        if (!only_capitals(ascii)) return ze::value_error("the word must consist of letters A-Z only");
     } else {
         word = PY_TRY(cleaned_word(args[0]));
-        if (word.str_view().empty() || !str_test("isalpha", word) || !str_test("isascii", word))
+        if (word.str_view().empty()) return ze::value_error(kEnterAWord);
+        if (!str_test("isalpha", word) || !str_test("isascii", word))
             return ze::value_error("the word must consist of letters A-Z only");
     }
     const std::string_view letters = word.is_str() ? word.str_view() : std::string_view(ascii);

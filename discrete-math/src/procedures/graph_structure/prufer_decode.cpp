@@ -28,9 +28,18 @@ using ze::PyValue;
 }  // namespace
 
 PyResult run(std::span<const PyValue> args) {
-    const PyValue checked = PY_TRY(require_integer_list(args[0], "sequence", PyValue::small_int(1),
-                                                        PyValue::small_int(10000), PyValue::small_int(1),
-                                                        PyValue::small_int(2000)));
+    PyResult read = require_integer_list(args[0], "sequence", PyValue::small_int(1), PyValue::small_int(10000),
+                                         PyValue::small_int(1), PyValue::small_int(2000));
+    if (!read.ok()) {
+        // An entry below 1 or far above n: the same range as an entry above n.
+        ze::PyError e = std::move(read).error();
+        if (e.kind == ze::PyErrorKind::Value && (e.message.find(" must be at least ") != std::string::npos ||
+                                                 e.message.find(" must be at most ") != std::string::npos) &&
+            e.message.rfind("each ", 0) == 0)
+            e.message = "every entry must be between 1 and n = the length of the sequence + 2";
+        return e;
+    }
+    const PyValue checked = std::move(read).value();
     std::vector<int64_t> seq;
     for (const PyValue& x : PY_TRY(ze::py_iter(checked))) seq.push_back(x.as_small_int());
     const auto n = static_cast<int64_t>(seq.size()) + 2;

@@ -37,8 +37,21 @@ bool stands_for_no_rows(const PyValue& x) {
 
 ze::PyResultOf<std::vector<uint32_t>> rows_input(const PyValue& x, std::string_view name, int64_t v) {
     if (stands_for_no_rows(x)) return std::vector<uint32_t>();
-    const PyValue list = PY_TRY(require_integer_list(x, name, PyValue::small_int(0), PyValue::small_int((int64_t{1} << v) - 1),
-                                                     PyValue::small_int(0), PyValue::small_int(64)));
+    const int64_t last = (int64_t{1} << v) - 1;
+    ze::PyResult read = require_integer_list(x, name, PyValue::small_int(0), PyValue::small_int(last),
+                                             PyValue::small_int(0), PyValue::small_int(64));
+    if (!read.ok()) {
+        // An entry outside the table: say which rows there are.
+        ze::PyError e = std::move(read).error();
+        if (e.kind == ze::PyErrorKind::Value && e.message.rfind("each ", 0) == 0 &&
+            (e.message.find(" must be at least ") != std::string::npos ||
+             e.message.find(" must be at most ") != std::string::npos))
+            e.message = std::string(name == "minterms" ? "each minterm" : "each don't-care") +
+                        " is a row number from 0 to " + std::to_string(last) + " for " + std::to_string(v) +
+                        (v == 1 ? " variable" : " variables");
+        return e;
+    }
+    const PyValue list = std::move(read).value();
     std::vector<int64_t> xs;
     for (const PyValue& e : list.as_list().items) xs.push_back(e.as_small_int());
     return distinct_rows(xs);

@@ -59,12 +59,12 @@ TEST(InclusionExclusion, RefusesInTheOrderOfTesting) {
     } rows[] = {
         {0, {0}, "n must be at least 1"},
         {1000000000000001, {3}, "n must be at most 1000000000000000 in size"},
-        {10, {3, 0}, "divisors must be at least 1"},
-        {10, {1000000001}, "divisors must be at most 1000000000 in size"},
-        {10, {2.5}, "divisors must be a whole number"},
+        {10, {3, 0}, "each divisor must be at least 1"},
+        {10, {1000000001}, "each divisor must be at most 10⁹"},
+        {10, {2.5}, "each divisor must be a whole number"},
         {10, {}, "divisors: needs at least 1 entry, got 0"},
         {10, std::vector<double>(13, 5.0), "divisors: allows at most 12 entries, got 13"},
-        {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13}, "divisors must be at least 1"},
+        {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 13}, "each divisor must be at least 1"},
     };
     for (const auto& row : rows) EXPECT_EQ(rows_text(multiples(row.n, row.divisors)), std::string("error: ") + row.message);
     EXPECT_EQ(solved("inclusion_exclusion", R"({"n": 10, "divisors": [1,2,3,4,5,6,7,8,9,10,11,12,13]})"),

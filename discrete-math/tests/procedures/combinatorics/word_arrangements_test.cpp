@@ -56,8 +56,8 @@ TEST(WordArrangements, RefusesAnythingButLettersAToZ) {
         std::string word;
         const char* answer;
     } rows[] = {
-        {"", letters_only},
-        {"   ", letters_only},
+        {"", "error: enter a word of letters A-Z"},
+        {"   ", "error: enter a word of letters A-Z"},
         {"NEW YORK", letters_only},
         {"X-RAY", letters_only},
         {"DON'T", letters_only},

@@ -49,10 +49,10 @@ TEST(PruferDecode, RefusesEntriesInOrder) {
     } rows[] = {
         {{9, 1}, "error: every entry must be between 1 and n = 4"},
         {{5000}, "error: every entry must be between 1 and n = 3"},
-        {{0}, "error: sequence must be at least 1"},
-        {{10001}, "error: sequence must be at most 10000 in size"},
-        {{2.5}, "error: sequence must be a whole number"},
-        {{9, 0}, "error: sequence must be at least 1"},  // every entry before the test against n
+        {{0}, "error: every entry must be between 1 and n = the length of the sequence + 2"},
+        {{10001}, "error: every entry must be between 1 and n = the length of the sequence + 2"},
+        {{2.5}, "error: each entry of the sequence must be a whole number"},
+        {{9, 0}, "error: every entry must be between 1 and n = the length of the sequence + 2"},  // every entry before the test against n
         {{}, "error: sequence: needs at least 1 entry, got 0"},
         {std::vector<double>(2001, 1.0), "error: sequence: allows at most 2000 entries, got 2001"},
     };

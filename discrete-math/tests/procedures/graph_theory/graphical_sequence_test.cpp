@@ -74,10 +74,10 @@ TEST(GraphicalSequence, RefusesBadDegrees) {
         std::vector<double> degrees;
         const char* message;
     } rows[] = {
-        {{2.5}, "degrees must be a whole number"},
-        {{3, 2.5, -1}, "degrees must be a whole number"},  // entries in order
-        {{-1}, "degrees must be at least 0"},
-        {{10001}, "degrees must be at most 10000 in size"},
+        {{2.5}, "each degree must be a whole number"},
+        {{3, 2.5, -1}, "each degree must be a whole number"},  // entries in order
+        {{-1}, "each degree must be at least 0"},
+        {{10001}, "each degree must be at most 10⁴"},
         {{}, "degrees: needs at least 1 entry, got 0"},
         {std::vector<double>(2001, 1.0), "degrees: allows at most 2000 entries, got 2001"},
     };

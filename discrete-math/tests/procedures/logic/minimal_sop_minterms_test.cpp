@@ -47,14 +47,14 @@ TEST(MinimalSopMinterms, RunMessagesInOrder) {
         return r.ok() ? ze::py_repr(r.value()) : r.error().diagnostic();
     };
     const PyValue none = PyValue::none();
-    EXPECT_EQ(run(int_list({0, 9}), i(2), none), R"(Value("minterms must be at most 3 in size"))");
+    EXPECT_EQ(run(int_list({0, 9}), i(2), none), R"(Value("each minterm is a row number from 0 to 3 for 2 variables"))");
     EXPECT_EQ(run(int_list({0}), i(7), none), R"(Value("variables must be at most 6 in size"))");
     EXPECT_EQ(run(int_list({0}), i(0), none), R"(Value("variables must be at least 1"))");
     EXPECT_EQ(run(int_list({0}), PyValue(2.5), none), R"(Value("variables must be a whole number"))");
-    EXPECT_EQ(run(int_list({-1}), i(2), none), R"(Value("minterms must be at least 0"))");
+    EXPECT_EQ(run(int_list({-1}), i(2), none), R"(Value("each minterm is a row number from 0 to 3 for 2 variables"))");
     std::vector<PyValue> many(65, i(1));
     EXPECT_EQ(run(ze::py_list_from_vec(many), i(2), none), R"(Value("minterms: allows at most 64 entries, got 65"))");
-    EXPECT_EQ(run(int_list({0}), i(2), int_list({4})), R"(Value("dont_cares must be at most 3 in size"))");
+    EXPECT_EQ(run(int_list({0}), i(2), int_list({4})), R"(Value("each don't-care is a row number from 0 to 3 for 2 variables"))");
     EXPECT_EQ(run(int_list({0}), i(2), int_list({0})), R"(Value("a row cannot be both a minterm and a don't-care"))");
     EXPECT_EQ(run(ze::py_str_from(""), i(2), none), "{'expression': '0', 'terms': 0, 'literals': 0}");
 }

@@ -61,10 +61,10 @@ TEST(Crt, Refusals) {
         {vec({1, 2}), vec({4, 6}), "the congruences are inconsistent: no integer satisfies all of them"},
         {vec({2, 3, 2}), vec({3, 6, 7}), "the congruences are inconsistent: no integer satisfies all of them"},
         {vec({1, 2, 3}), vec({4, 9}), "give one residue for each modulus"},
-        {vec({1, 2, 3}), vec({4, 0}), "moduli must be at least 1"},  // before the lengths are compared
-        {vec({1, 2}), vec({4, 1e15 + 1}), "moduli must be at most 1000000000000000 in size"},
-        {vec({-1e15 - 1, 2}), vec({4, 0}), "residues must be at most 1000000000000000 in size"},
-        {vec({1.5, 2}), vec({4, 9}), "residues must be a whole number"},
+        {vec({1, 2, 3}), vec({4, 0}), "each modulus must be at least 1"},  // before the lengths are compared
+        {vec({1, 2}), vec({4, 1e15 + 1}), "each modulus must be at most 10¹⁵"},
+        {vec({-1e15 - 1, 2}), vec({4, 0}), "each residue must be at most 10¹⁵ in size"},
+        {vec({1.5, 2}), vec({4, 9}), "each residue must be a whole number"},
         {vec({1}), vec({4}), "residues: needs at least 2 entries, got 1"},
         {vec({1, 2}), vec({4}), "moduli: needs at least 2 entries, got 1"},
         {vec_ints(std::vector<int64_t>(13, 1)), vec({4, 9}), "residues: allows at most 12 entries, got 13"},

@@ -50,7 +50,7 @@ TEST(GcdLcm, RunReadsAHandWrittenList) {
         EXPECT_EQ(outcome(run(std::span<const PyValue>(&arg, 1))), "{'gcd': 12, 'lcm': 252}") << written;
     }
     const PyValue decimal_point = ze::py_str_from("4.0, 6");
-    EXPECT_EQ(outcome(run(std::span<const PyValue>(&decimal_point, 1))), "Value: numbers must be a whole number");
+    EXPECT_EQ(outcome(run(std::span<const PyValue>(&decimal_point, 1))), "Value: each number must be a whole number");
 }
 
 TEST(GcdLcm, RefusesEntriesBeforeTheirCount) {
@@ -61,14 +61,14 @@ TEST(GcdLcm, RefusesEntriesBeforeTheirCount) {
         ze::CoercedInput numbers;
         const char* message;
     } rows[] = {
-        {vec({0, 12}), "numbers must be at least 1"},
-        {vec({-4, 6}), "numbers must be at least 1"},
-        {vec({1e15 + 1, 2}), "numbers must be at most 1000000000000000 in size"},
-        {vec({2.5, 4}), "numbers must be a whole number"},
+        {vec({0, 12}), "each number must be at least 1"},
+        {vec({-4, 6}), "each number must be at least 1"},
+        {vec({1e15 + 1, 2}), "each number must be at most 10¹⁵"},
+        {vec({2.5, 4}), "each number must be a whole number"},
         {vec({7}), "numbers: needs at least 2 entries, got 1"},
         {vec_ints(twenty_one), "numbers: allows at most 20 entries, got 21"},
-        {vec_ints(twenty_one_with_zero), "numbers must be at least 1"},
-        {vec({4, -1, 1e16}), "numbers must be at least 1"},  // the first bad entry
+        {vec_ints(twenty_one_with_zero), "each number must be at least 1"},
+        {vec({4, -1, 1e16}), "each number must be at least 1"},  // the first bad entry
     };
     for (const auto& row : rows)
         EXPECT_EQ(rows_text(hook_with("gcd_lcm", {{"numbers", row.numbers}})), std::string("error: ") + row.message);
@@ -155,7 +155,7 @@ TEST(GcdLcm, ThroughTheSolver) {
     EXPECT_EQ(values_text(solve_json("gcd_lcm", R"({"numbers": "84, 36"})")), "gcd=12 lcm=252");
     const ze::Outcome zero = solve_json("gcd_lcm", R"({"numbers": [0, 12]})");
     EXPECT_EQ(zero.outcome, "INVALID_INPUT");
-    EXPECT_NE(zero.message.find("numbers must be at least 1"), std::string::npos) << zero.message;
+    EXPECT_NE(zero.message.find("each number must be at least 1"), std::string::npos) << zero.message;
     const ze::Outcome one = solve_json("gcd_lcm", R"({"numbers": [12]})");
     EXPECT_EQ(one.outcome, "INVALID_INPUT");
     EXPECT_NE(one.message.find("numbers: needs at least 2 entries, got 1"), std::string::npos) << one.message;
