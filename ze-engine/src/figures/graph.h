@@ -30,7 +30,7 @@ inline constexpr size_t kGraphMaxWeightLabels = 30;
 // cut to their first 11 and "…", and the caption gives them whole.
 inline constexpr size_t kGraphWholeName = 12;
 // A name never shrinks below this size: the node grows instead.
-inline constexpr double kNodeMinFontSize = 9.0;
+inline constexpr double kNodeMinFontSize = 10.0;
 // The arrowhead of a directed edge, and how far each edge of a 2-cycle
 // stands off the line between the centres.
 inline constexpr double kArrowLength = 10.0;
@@ -51,7 +51,7 @@ GraphWindow graph_window(const std::vector<std::pair<double, double>>& points);
 // A name up to 12 characters long (longer ones are shown as their first 11
 // and "…") stays on its node's fill: the node grows from `base` (13, or 9
 // above 16 nodes) until the name's box fits inside it, up to 22 (14 above
-// 16 nodes); past that the name's 13-pixel bold face shrinks, down to 9
+// 16 nodes); past that the name's 13-pixel bold face shrinks, down to 10
 // pixels, and past that the node grows again. Widths are estimated a little
 // wide for the bold sans face (M, W, m, w 1.05 em, other capitals 0.8 em,
 // "." 0.4 em, the rest 0.72 em), the box 0.74 em high.

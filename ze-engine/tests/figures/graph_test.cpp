@@ -43,8 +43,9 @@ std::string path_edges(size_t n, bool weighted) {
     return text;
 }
 
-// Names of up to four characters stay on their nodes' fill: the nodes grow
-// (to 22 with up to 16 nodes, to 14 above) and past that the names shrink.
+// Names stay on their nodes' fill: the nodes grow (to 22 with up to 16
+// nodes, to 14 above), past that the names shrink down to 10 pixels, and
+// past that the nodes grow again.
 TEST(GraphFigure, NamesFitTheirNodes) {
     FigurePack pack;
     struct Row {
@@ -53,8 +54,8 @@ TEST(GraphFigure, NamesFitTheirNodes) {
     } rows[] = {
         {"A-B, A-C, B-D", "r=\"13\""},
         {"1000-2000, 2000-3000, 3000-1000", "r=\"21\""},
-        {"MWMW-WMWM, WMWM-ab", "r=\"22\""},
-        {"Berlin-Paris, Paris-Rome", "r=\"22\""},
+        {"MWMW-WMWM, WMWM-ab", "r=\"23\""},
+        {"Berlin-Paris, Paris-Rome", "r=\"24\""},
         {path_edges(30, false), "r=\"14\"/><text class=\"zep-nt\" x=\"300.0\" y=\"59.6\" text-anchor=\"middle\" "
                                 "style=\"font-size:10.5px\">N0</text>"},
     };
@@ -199,7 +200,7 @@ TEST(GraphFigure, EdgesFromTheAnswer) {
     EXPECT_EQ(count_of(long_tree->svg, "<line class=\"zep-k\""), 60u);
 }
 
-// Names of up to 12 characters are drawn whole, shrinking to 9 pixels and
+// Names of up to 12 characters are drawn whole, shrinking to 10 pixels and
 // then growing their nodes; a longer one shows its first 11 characters and
 // "…", and the caption gives it whole.
 TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
@@ -211,13 +212,13 @@ TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
     };
     const Row rows[] = {
         {"Berlin-Paris, Paris-Rome", {"Berlin", "Paris", "Rome"}, "Ringed: nodes named in the inputs (Berlin).",
-         "r=\"22\""},
-        {"Christchurch-Wellington", {"Christchurch", "Wellington"}, "", "r=\"41\""},
-        {"WMWMWMWMWMWM-a", {"WMWMWMWMWMWM", "a"}, "", "r=\"58.5\""},
+         "r=\"24\""},
+        {"Christchurch-Wellington", {"Christchurch", "Wellington"}, "", "r=\"45.5\""},
+        {"WMWMWMWMWMWM-a", {"WMWMWMWMWMWM", "a"}, "", "r=\"65\""},
         {"Constantinople-Rome, Rome-Alexandroupoli",
          {"Constantino\u2026", "Rome", "Alexandroup\u2026"},
          "Names shortened on the drawing: Constantinople, Alexandroupoli.",
-         "r=\"42.5\""},
+         "r=\"47\""},
     };
     for (const Row& row : rows) {
         FigurePack pack;
@@ -237,7 +238,8 @@ TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
         EXPECT_EQ(names_off_their_nodes(g->svg, nodes), std::vector<std::string>{}) << row.edges;
         EXPECT_NE(g->svg.find(row.radius), std::string::npos) << row.edges << ": " << g->svg;
         // No name is drawn below the readable minimum.
-        EXPECT_EQ(g->svg.find("font-size:8"), std::string::npos) << g->svg;
+        for (size_t at = g->svg.find("font-size:"); at != std::string::npos; at = g->svg.find("font-size:", at + 1))
+            EXPECT_GE(std::stod(g->svg.substr(at + 10)), 10.0) << g->svg.substr(at, 20);
         // Grown nodes stay inside the figure, below the answer line.
         for (const auto& [name, n] : drawn_nodes(g->svg)) {
             EXPECT_GE(n.y - n.r, 26.0) << name;
