@@ -274,6 +274,16 @@ double name_width_em(std::string_view name) {
     return em;
 }
 
+namespace {
+
+// The radius, in half units, of a node whose name is drawn at `font_size`.
+double name_radius(std::string_view name, double font_size) {
+    const double em = name_width_em(name);
+    return std::ceil((font_size * std::sqrt(em * em / 4.0 + 0.37 * 0.37) + 1.5) * 2.0) / 2.0;
+}
+
+}  // namespace
+
 NodeFit node_fit(const std::vector<std::string>& shown_names, double base, double bound) {
     double widest = 0.0;
     for (const std::string& name : shown_names) widest = std::max(widest, name_width_em(name));
@@ -356,13 +366,18 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     }
     const bool few = nodes.size() <= 16;
     const NodeFit fit = node_fit(shown, few ? 13.0 : 9.0, few ? 22.0 : 14.0);
-    const double r = fit.radius;
+    // Names that fit the usual node size share one radius; a node that had
+    // to grow past it for its own name grows alone.
+    const double bound = few ? 22.0 : 14.0;
+    std::vector<double> radius(nodes.size(), fit.radius);
+    if (fit.radius > bound)
+        for (size_t i = 0; i < nodes.size(); ++i) radius[i] = std::max(bound, name_radius(shown[i], fit.font_size));
+    const double widest = *std::max_element(radius.begin(), radius.end());
 
     // Nodes grown past their usual size for a long name move in from the
     // circle by as much, so they stay clear of the answer line and the edge
     // of the figure.
-    const double bound = few ? 22.0 : 14.0;
-    const double inset = std::max(r - bound, 0.0);
+    const double inset = std::max(widest - bound, 0.0);
     std::vector<std::pair<double, double>> at;
     if (coordinates) {
         const GraphWindow w = graph_window(*coordinates);
@@ -372,9 +387,10 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     } else {
         for (size_t i = 0; i < nodes.size(); ++i) at.push_back(circle_position(i, nodes.size(), inset));
     }
-    const auto position = [&](const std::string& node) {
-        return at[static_cast<size_t>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin())];
+    const auto index = [&](const std::string& node) {
+        return static_cast<size_t>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
     };
+    const auto position = [&](const std::string& node) { return at[index(node)]; };
 
     std::string body;
     draw_note(body, ctx.answer_line);
@@ -385,7 +401,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
         const auto [x2, y2] = position(e.second);
         if (graph->directed && e.first != e.second) {
             const bool both_ways = has_edge(edges, e.second, e.first);
-            draw_arrow(body, {x1, y1}, {x2, y2}, r, both_ways ? kTwoCycleOffset : 0.0);
+            draw_arrow(body, {x1, y1}, {x2, y2}, radius[index(e.second)], both_ways ? kTwoCycleOffset : 0.0);
         } else {
             body += fmt::format("<line class=\"zep-k\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>", x1,
                                 y1, x2, y2);
@@ -401,6 +417,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     const std::string font_size = fit.font_size < 13.0 ? fmt::format(" style=\"font-size:{}px\"", fit.font_size) : "";
     for (size_t i = 0; i < nodes.size(); ++i) {
         const auto [x, y] = at[i];
+        const double r = radius[i];
         if (contains(ringed, nodes[i]))
             body += fmt::format("<circle class=\"zep-k\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/>", x, y, r + 5.0);
         body += fmt::format(

@@ -250,6 +250,18 @@ TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
     }
 }
 
+// Only a node whose own name needs more room than the usual size grows:
+// the short names keep the usual node.
+TEST(GraphFigure, OnlyTheLongNamedNodeGrows) {
+    FigurePack pack;
+    const std::optional<Figure> g = graph_of(build(pack, "graph_walk", R"({"edges": "WMWMWMWMWMWM-a, a-b, b-c"})"));
+    ASSERT_TRUE(g);
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_DOUBLE_EQ(nodes.at("WMWMWMWMWMWM").r, 65.0);
+    for (const char* short_name : {"a", "b", "c"}) EXPECT_DOUBLE_EQ(nodes.at(short_name).r, 22.0) << short_name;
+}
+
 // Directed edges end in an arrowhead on their head's rim; both edges of a
 // 2-cycle stay visible side by side; undirected graphs have none.
 TEST(GraphFigure, DirectedEdgesEndInArrowheads) {
