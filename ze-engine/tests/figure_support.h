@@ -236,6 +236,14 @@ inline constexpr std::string_view kFigurePack = R"pack({
    "inputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges", "type": "edges"},
               {"symbol": "source", "kind": "number", "meaning": "the start", "type": "text", "required": false}],
    "outputs": [{"symbol": "order", "kind": "number", "meaning": "the nodes in order of first appearance"}]},
+  {"key": "digraph_walk", "name": "Directed walk", "primary": "order", "native": true,
+   "inputs": [{"symbol": "edges", "kind": "number", "meaning": "the directed graph as edges u->v", "type": "edges"}],
+   "outputs": [{"symbol": "order", "kind": "number", "meaning": "the nodes in order of first appearance"}]},
+  {"key": "either_walk", "name": "Walk either way", "primary": "order", "native": true,
+   "inputs": [{"symbol": "edges", "kind": "number", "meaning": "the undirected graph as edges u-v", "type": "edges"},
+              {"symbol": "directed", "kind": "number", "meaning": "true for a directed graph", "type": "boolean",
+               "required": false}],
+   "outputs": [{"symbol": "order", "kind": "number", "meaning": "the nodes in order of first appearance"}]},
   {"key": "graph_stats", "name": "Graph stats", "primary": "degree", "native": true,
    "inputs": [{"symbol": "edges", "kind": "number", "meaning": "the edges", "type": "edges"},
               {"symbol": "coords", "kind": "number", "meaning": "node coordinates", "type": "matrix",
@@ -408,7 +416,7 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
                 for (double v : row) sum += v;
         rows.rows.emplace_back("y", json::Value::from_double(sum));
         rows.rows.emplace_back("z", json::Value::from_double(n));
-    } else if (key == "graph_walk" || key == "graph_stats") {
+    } else if (key == "graph_walk" || key == "graph_stats" || key == "digraph_walk" || key == "either_walk") {
         std::vector<std::string> nodes;
         std::map<std::string, int64_t> degree;
         for (const Edge& e : in.at("edges").as_edges())
@@ -416,7 +424,7 @@ inline ProcedureResult figure_hook(HookCells& cells, std::string_view key, const
                 if (std::find(nodes.begin(), nodes.end(), *n) == nodes.end()) nodes.push_back(*n);
                 ++degree[*n];
             }
-        if (key == "graph_walk") {
+        if (key != "graph_stats") {
             json::Value order = json::Value::array();
             for (const std::string& n : nodes) order.push_back(json::Value::string(n));
             rows.rows.emplace_back("order", std::move(order));

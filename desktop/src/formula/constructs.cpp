@@ -322,7 +322,10 @@ MathBox layout_accent(const MathContext& ctx, std::string_view name, const Value
 MathBox layout_delimited(const MathContext& ctx, std::string_view left, std::string_view right, MathBox&& content,
                          float size) {
     const float F = size;
-    const bool tall = content.ascent + content.descent > 1.15f * F;
+    // A glyph reaches 0.74 em up: content that rises past it (a root's bar,
+    // a fraction, limits) or is taller than 1.15 em gets delimiters drawn at
+    // its own height.
+    const bool tall = content.ascent + content.descent > 1.15f * F || content.ascent > 0.75f * F;
     const float A = 0.08f * F + std::max(content.ascent, 0.74f * F);
     const float D = 0.08f * F + std::max(content.descent, 0.22f * F);
     const auto side = [&](std::string_view text) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "json/json.h"
 #include "runtime/py.h"
 #include "runtime/pyjson.h"
+#include "solver/coerce.h"
 #include "solver/engine.h"
 
 namespace dm {
@@ -219,6 +221,70 @@ TEST(WorkedExampleFigures, TruthTableDrawsItsRows) {
     for (size_t at = svg.find("<rect class=\"zep-b"); at != std::string::npos; at = svg.find("<rect class=\"zep-b", at + 1))
         cells += svg.compare(at, 20, "<rect class=\"zep-b4\"") == 0 ? '0' : '1';
     EXPECT_EQ(cells, "1101");
+}
+
+// The edges (tail, head) a request gives its capability's edges input.
+std::vector<std::pair<std::string, std::string>> request_edges(const WorkedExample& w) {
+    std::vector<std::pair<std::string, std::string>> edges;
+    const ze::Procedure* p = get_model().find_procedure(w.key);
+    for (const auto& [name, value] : w.inputs)
+        for (const ze::InputSpec& spec : p->inputs) {
+            if (spec.symbol != name || spec.type != "edges") continue;
+            const ze::CoerceAnswer answer = ze::coerce_input(spec, value);
+            if (answer.value && answer.value->kind() == ze::CoercedKind::Edges)
+                for (const ze::Edge& e : answer.value->as_edges()) edges.emplace_back(e.first, e.second);
+        }
+    return edges;
+}
+
+// The graph figure of every graph worked example, of the topological sort of
+// a morning and of searches asked to follow the edges' direction: each
+// directed edge ends in one arrowhead on its head node's rim; undirected
+// graphs have none; names of up to 12 characters are drawn whole.
+TEST(WorkedExampleFigures, DirectedGraphsDrawOneArrowheadPerEdge) {
+    const std::vector<std::string> directed = {"directed_cycle", "strongly_connected", "topological_sort"};
+    struct Request {
+        WorkedExample w;
+        bool directed;
+    };
+    std::vector<Request> requests;
+    for (WorkedExample& w : worked_examples()) {
+        const bool one_way = std::find(directed.begin(), directed.end(), w.key) != directed.end();
+        if (!request_edges(w).empty()) requests.push_back({std::move(w), one_way});
+    }
+    EXPECT_GE(requests.size(), 23u);
+    const auto text = [](const char* t) { return ze::InputValue::text(t); };
+    requests.push_back({{"topological_sort", {{"edges", text("wake->dress, dress->eat, wake->shower, shower->dress")}}},
+                        true});
+    requests.push_back({{"bfs_order", {{"edges", text("A-B, A-C, B-D, C-D, D-E")}, {"source", text("A")},
+                                       {"directed", ze::InputValue::boolean(true)}}},
+                        true});
+    requests.push_back({{"walks_count", {{"edges", text("A-B, B-A, B-C, C-A")}, {"source", text("A")},
+                                         {"target", text("C")}, {"length", text("3")},
+                                         {"directed", text("true")}}},
+                        true});
+    requests.push_back({{"strongly_connected", {{"edges", text("breakfast-lunch, lunch-breakfast, lunch-dinner12")}}},
+                        true});
+    size_t arrows = 0;
+    for (const Request& r : requests) {
+        const ze::FigureRequest request = solved_request(r.w);
+        ASSERT_EQ(request.outcome->outcome, "SOLVED") << r.w.key << ": " << request.outcome->message;
+        const std::vector<ze::Figure> figures = ze::build_figures(request);
+        const ze::Figure* graph = figure_titled(figures, "The network of");
+        ASSERT_NE(graph, nullptr) << r.w.key;
+        const auto edges = request_edges(r.w);
+        const std::vector<std::pair<std::string, std::string>> none;
+        EXPECT_EQ(ze::arrowhead_faults(graph->svg, r.directed ? edges : none), std::vector<std::string>{})
+            << r.w.key << ": " << graph->svg;
+        if (r.directed) arrows += edges.size();
+        // Every node is drawn under its whole name.
+        const std::map<std::string, ze::DrawnNode> nodes = ze::drawn_nodes(graph->svg);
+        for (const auto& [tail, head] : edges) {
+            EXPECT_TRUE(nodes.contains(tail)) << r.w.key << ": " << tail;
+            EXPECT_TRUE(nodes.contains(head)) << r.w.key << ": " << head;
+        }
+    }
+    EXPECT_GE(arrows, 20u);
 }
 
 // An answer whose meaning opens with an article titles its figure as English.

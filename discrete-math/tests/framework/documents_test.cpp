@@ -230,7 +230,7 @@ TEST(Documents, IntegerSqrtCarriesItsFormula) {
     const Value* cap = member(data, "caps").find("integer_sqrt");
     ASSERT_NE(cap, nullptr);
     const Value expected = parse_or_fail(
-        R"tree(["g", [["i", "r"], ["o", "="], ["r", "⌊"], ["q", ["g", [["i", "n"]]]], ["r", "⌋"], ["o", "⇔"],
+        R"tree(["g", [["i", "r"], ["o", "="], ["d", "⌊", "⌋", ["q", ["g", [["i", "n"]]]]], ["o", "⇔"],
                   ["^", ["i", "r"], ["g", [["n", "2"]]]], ["o", "≤"], ["i", "n"], ["o", "<"], ["r", "("],
                   ["i", "r"], ["o", "+"], ["n", "1"], ["^", ["r", ")"], ["g", [["n", "2"]]]]]])tree",
         "the integer square root's tree");

@@ -20,6 +20,7 @@ struct GraphEdges {
     std::vector<Edge> edges;
     std::string name;
     bool given = false;
+    bool directed = false;
 };
 
 bool contains(const std::vector<std::string>& list, std::string_view item) {
@@ -32,6 +33,29 @@ const FigureField* declared_field(const FigureContext& ctx, std::string_view nam
     return field;
 }
 
+// Whether `text` names a directed graph: the word "directed" that is not
+// the end of "undirected".
+bool names_directed(std::string_view text) {
+    for (size_t at = text.find("directed"); at != std::string_view::npos; at = text.find("directed", at + 1))
+        if (at < 2 || text.substr(at - 2, 2) != "un") return true;
+    return false;
+}
+
+// Whether the edges run one way, u->v: the edges input says it holds a
+// directed graph ("the directed graph as edges u->v"), or a yes-or-no
+// input named "directed" reads true (a search that runs on either kind).
+bool edges_directed(const FigureContext& ctx, const FigureField& edges) {
+    if (names_directed(edges.meaning)) return true;
+    for (const auto& [name, value] : ctx.inputs) {
+        if (name != "directed") continue;
+        const FigureField* field = ctx.field(name);
+        if (field == nullptr || field->declaration == nullptr) continue;
+        const CoerceAnswer answer = coerce_input(*field->declaration, value);
+        return answer.value && answer.value->kind() == CoercedKind::Bool && answer.value->as_bool();
+    }
+    return false;
+}
+
 // The first edges input that coerces to edges: its list, possibly empty.
 std::optional<GraphEdges> edges_from_inputs(const FigureContext& ctx) {
     for (const auto& [name, value] : ctx.inputs) {
@@ -39,7 +63,7 @@ std::optional<GraphEdges> edges_from_inputs(const FigureContext& ctx) {
         if (field == nullptr) continue;
         const CoerceAnswer answer = coerce_input(*field->declaration, value);
         if (!answer.value || answer.value->kind() != CoercedKind::Edges) continue;
-        return GraphEdges{answer.value->as_edges(), name, true};
+        return GraphEdges{answer.value->as_edges(), name, true, edges_directed(ctx, *field)};
     }
     return std::nullopt;
 }
@@ -191,6 +215,45 @@ std::string join(const std::vector<std::string>& items) {
     return text;
 }
 
+using NodeAt = std::pair<double, double>;
+
+// One directed edge from a node at `from` to a node of radius `r` at `to`:
+// a line that ends in a filled triangle whose tip touches the head node's
+// rim. `offset` moves the edge sideways (to the right of its direction), so
+// the two edges of a 2-cycle run side by side instead of on top of each
+// other. Edges between nodes drawn at one point have no direction to show
+// and draw nothing.
+void draw_arrow(std::string& body, NodeAt from, NodeAt to, double r, double offset) {
+    const double dx = to.first - from.first, dy = to.second - from.second;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0) || !std::isfinite(length)) return;
+    const double ux = dx / length, uy = dy / length;
+    const double nx = -uy, ny = ux;
+    // The offset line meets the rim this far before the head's centre.
+    const double inside = std::sqrt(std::max(r * r - offset * offset, 0.0));
+    const double tip_x = to.first + nx * offset - ux * inside, tip_y = to.second + ny * offset - uy * inside;
+    const double base_x = tip_x - ux * kArrowLength, base_y = tip_y - uy * kArrowLength;
+    body += fmt::format("<line class=\"zep-k\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>",
+                        from.first + nx * offset, from.second + ny * offset, base_x, base_y);
+    // Grey like the edges: the fill of the plain nodes.
+    body += fmt::format("<polygon class=\"zep-d4\" points=\"{:.1f},{:.1f} {:.1f},{:.1f} {:.1f},{:.1f}\"/>", tip_x, tip_y,
+                        base_x + nx * kArrowHalfWidth, base_y + ny * kArrowHalfWidth, base_x - nx * kArrowHalfWidth,
+                        base_y - ny * kArrowHalfWidth);
+}
+
+bool has_edge(const std::vector<Edge>& edges, std::string_view first, std::string_view second) {
+    for (const Edge& e : edges)
+        if (e.first == first && e.second == second) return true;
+    return false;
+}
+
+// A name as its node shows it: whole up to 12 characters, else its first
+// 11 and "…" (the caption then gives it whole).
+std::string shown_name(const std::string& name) {
+    if (char_count(name) <= kGraphWholeName) return name;
+    return utf8_text(utf8_chars(name).substr(0, kGraphWholeName - 1)) + "\u2026";
+}
+
 void widen_if_empty(double& low, double& high) {
     if (low < high && std::isfinite(high - low)) return;
     const double pad = low == 0.0 ? 1.0 : 0.1 * std::fabs(low);
@@ -211,6 +274,16 @@ double name_width_em(std::string_view name) {
     return em;
 }
 
+namespace {
+
+// The radius, in half units, of a node whose name is drawn at `font_size`.
+double name_radius(std::string_view name, double font_size) {
+    const double em = name_width_em(name);
+    return std::ceil((font_size * std::sqrt(em * em / 4.0 + 0.37 * 0.37) + 1.5) * 2.0) / 2.0;
+}
+
+}  // namespace
+
 NodeFit node_fit(const std::vector<std::string>& shown_names, double base, double bound) {
     double widest = 0.0;
     for (const std::string& name : shown_names) widest = std::max(widest, name_width_em(name));
@@ -222,13 +295,19 @@ NodeFit node_fit(const std::vector<std::string>& shown_names, double base, doubl
     if (needed <= base) return fit;
     // Half units keep the drawing's numbers short.
     fit.radius = std::min(std::ceil(needed * 2.0) / 2.0, bound);
-    if (needed > fit.radius) fit.font_size = std::floor((fit.radius - 1.5) / half_diagonal * 2.0) / 2.0;
+    if (needed <= fit.radius) return fit;
+    fit.font_size = std::floor((fit.radius - 1.5) / half_diagonal * 2.0) / 2.0;
+    if (fit.font_size >= kNodeMinFontSize) return fit;
+    // Below the smallest readable size the name keeps that size and the
+    // node grows past `bound` around it.
+    fit.font_size = kNodeMinFontSize;
+    fit.radius = std::ceil((kNodeMinFontSize * half_diagonal + 1.5) * 2.0) / 2.0;
     return fit;
 }
 
-std::pair<double, double> circle_position(size_t i, size_t n) {
+std::pair<double, double> circle_position(size_t i, size_t n, double inset) {
     const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n) - std::numbers::pi / 2.0;
-    return {300.0 + 136.25 * std::cos(t), 165.0 + 109.0 * std::sin(t)};
+    return {300.0 + (136.25 - inset) * std::cos(t), 165.0 + (109.0 - inset) * std::sin(t)};
 }
 
 GraphWindow graph_window(const std::vector<std::pair<double, double>>& points) {
@@ -279,6 +358,26 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     read_answer_nodes(ctx, nodes, filled, per_node);
     const std::vector<std::string> ringed = ringed_nodes(ctx, nodes, graph->name);
 
+    std::vector<std::string> shown(nodes.size());
+    std::vector<std::string> shortened;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        shown[i] = shown_name(nodes[i]);
+        if (shown[i] != nodes[i]) shortened.push_back(nodes[i]);
+    }
+    const bool few = nodes.size() <= 16;
+    const NodeFit fit = node_fit(shown, few ? 13.0 : 9.0, few ? 22.0 : 14.0);
+    // Names that fit the usual node size share one radius; a node that had
+    // to grow past it for its own name grows alone.
+    const double bound = few ? 22.0 : 14.0;
+    std::vector<double> radius(nodes.size(), fit.radius);
+    if (fit.radius > bound)
+        for (size_t i = 0; i < nodes.size(); ++i) radius[i] = std::max(bound, name_radius(shown[i], fit.font_size));
+    const double widest = *std::max_element(radius.begin(), radius.end());
+
+    // Nodes grown past their usual size for a long name move in from the
+    // circle by as much, so they stay clear of the answer line and the edge
+    // of the figure.
+    const double inset = std::max(widest - bound, 0.0);
     std::vector<std::pair<double, double>> at;
     if (coordinates) {
         const GraphWindow w = graph_window(*coordinates);
@@ -286,11 +385,12 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
             at.emplace_back(96.0 + 408.0 * (x - w.x_low) / (w.x_high - w.x_low),
                             278.0 - 234.0 * (y - w.y_low) / (w.y_high - w.y_low));
     } else {
-        for (size_t i = 0; i < nodes.size(); ++i) at.push_back(circle_position(i, nodes.size()));
+        for (size_t i = 0; i < nodes.size(); ++i) at.push_back(circle_position(i, nodes.size(), inset));
     }
-    const auto position = [&](const std::string& node) {
-        return at[static_cast<size_t>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin())];
+    const auto index = [&](const std::string& node) {
+        return static_cast<size_t>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
     };
+    const auto position = [&](const std::string& node) { return at[index(node)]; };
 
     std::string body;
     draw_note(body, ctx.answer_line);
@@ -299,25 +399,25 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     for (const Edge& e : edges) {
         const auto [x1, y1] = position(e.first);
         const auto [x2, y2] = position(e.second);
-        body += fmt::format("<line class=\"zep-k\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>", x1, y1,
-                            x2, y2);
+        if (graph->directed && e.first != e.second) {
+            const bool both_ways = has_edge(edges, e.second, e.first);
+            draw_arrow(body, {x1, y1}, {x2, y2}, radius[index(e.second)], both_ways ? kTwoCycleOffset : 0.0);
+        } else {
+            body += fmt::format("<line class=\"zep-k\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>", x1,
+                                y1, x2, y2);
+        }
         if (e.weight) weighted = true;
         if (e.weight && weight_labels)
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
                                 (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0,
                                 xml_escape(format_general(*e.weight, 4)));
     }
-    std::vector<std::string> shown(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        shown[i] = char_count(nodes[i]) > 4 ? utf8_text(utf8_chars(nodes[i]).substr(0, 1)) + "..." : nodes[i];
-    const bool few = nodes.size() <= 16;
-    const NodeFit fit = node_fit(shown, few ? 13.0 : 9.0, few ? 22.0 : 14.0);
-    const double r = fit.radius;
     // The default face needs no attribute; a shrunk name says its size in
     // a style attribute, as the sheet's class would win over a font-size one.
     const std::string font_size = fit.font_size < 13.0 ? fmt::format(" style=\"font-size:{}px\"", fit.font_size) : "";
     for (size_t i = 0; i < nodes.size(); ++i) {
         const auto [x, y] = at[i];
+        const double r = radius[i];
         if (contains(ringed, nodes[i]))
             body += fmt::format("<circle class=\"zep-k\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/>", x, y, r + 5.0);
         body += fmt::format(
@@ -342,6 +442,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));
     if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(ringed));
     if (per_node) content.caption += fmt::format(" Under each node: its {}.", per_node->name);
+    if (!shortened.empty()) content.caption += fmt::format(" Names shortened on the drawing: {}.", join(shortened));
     content.body = std::move(body);
     return content;
 }

@@ -8,6 +8,9 @@
 //     -> five nodes on a circle, A at the top (300.0, 56.0), A ringed;
 //        caption "The 5 edges as given, drawn with the nodes on a circle.
 //        Ringed: nodes named in the inputs (A)."
+//
+// A directed graph (its edges input holds "the directed graph", or an input
+// "directed" is true) draws each edge u->v with an arrowhead at v.
 #pragma once
 
 #include <optional>
@@ -23,6 +26,16 @@ namespace ze {
 inline constexpr size_t kGraphMaxEdges = 60;
 inline constexpr size_t kGraphMaxNodes = 32;
 inline constexpr size_t kGraphMaxWeightLabels = 30;
+// Node names up to this many characters are drawn whole; longer ones are
+// cut to their first 11 and "…", and the caption gives them whole.
+inline constexpr size_t kGraphWholeName = 12;
+// A name never shrinks below this size: the node grows instead.
+inline constexpr double kNodeMinFontSize = 10.0;
+// The arrowhead of a directed edge, and how far each edge of a 2-cycle
+// stands off the line between the centres.
+inline constexpr double kArrowLength = 10.0;
+inline constexpr double kArrowHalfWidth = 4.5;
+inline constexpr double kTwoCycleOffset = 5.0;
 
 std::optional<FigureContent> graph_figure(const FigureContext& ctx);
 
@@ -35,10 +48,11 @@ struct GraphWindow {
 GraphWindow graph_window(const std::vector<std::pair<double, double>>& points);
 
 // How a node shows its name: the node's radius and the name's font size.
-// A name up to 4 characters long (longer ones are shown as "B...") stays on
-// its node's fill: the node grows from `base` (13, or 9 above 16 nodes)
-// until the name's box fits inside it, up to 22 (14 above 16 nodes); past
-// that the name's 13-pixel bold face shrinks. Widths are estimated a little
+// A name up to 12 characters long (longer ones are shown as their first 11
+// and "…") stays on its node's fill: the node grows from `base` (13, or 9
+// above 16 nodes) until the name's box fits inside it, up to 22 (14 above
+// 16 nodes); past that the name's 13-pixel bold face shrinks, down to 10
+// pixels, and past that the node grows again. Widths are estimated a little
 // wide for the bold sans face (M, W, m, w 1.05 em, other capitals 0.8 em,
 // "." 0.4 em, the rest 0.72 em), the box 0.74 em high.
 struct NodeFit {
@@ -48,7 +62,8 @@ struct NodeFit {
 NodeFit node_fit(const std::vector<std::string>& shown_names, double base, double bound);
 double name_width_em(std::string_view name);
 
-// Node i of n on the circle around (300, 165), the first at the top.
-std::pair<double, double> circle_position(size_t i, size_t n);
+// Node i of n on the ellipse around (300, 165), the first at the top;
+// `inset` pulls it in from the usual half-axes 136.25 and 109.
+std::pair<double, double> circle_position(size_t i, size_t n, double inset = 0.0);
 
 }  // namespace ze

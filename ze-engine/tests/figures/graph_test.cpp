@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ std::string path_edges(size_t n, bool weighted) {
     return text;
 }
 
-// Names of up to four characters stay on their nodes' fill: the nodes grow
-// (to 22 with up to 16 nodes, to 14 above) and past that the names shrink.
+// Names stay on their nodes' fill: the nodes grow (to 22 with up to 16
+// nodes, to 14 above), past that the names shrink down to 10 pixels, and
+// past that the nodes grow again.
 TEST(GraphFigure, NamesFitTheirNodes) {
     FigurePack pack;
     struct Row {
@@ -52,8 +54,8 @@ TEST(GraphFigure, NamesFitTheirNodes) {
     } rows[] = {
         {"A-B, A-C, B-D", "r=\"13\""},
         {"1000-2000, 2000-3000, 3000-1000", "r=\"21\""},
-        {"MWMW-WMWM, WMWM-ab", "r=\"22\""},
-        {"Berlin-Paris, Paris-Rome", "r=\"22\""},
+        {"MWMW-WMWM, WMWM-ab", "r=\"23\""},
+        {"Berlin-Paris, Paris-Rome", "r=\"24\""},
         {path_edges(30, false), "r=\"14\"/><text class=\"zep-nt\" x=\"300.0\" y=\"59.6\" text-anchor=\"middle\" "
                                 "style=\"font-size:10.5px\">N0</text>"},
     };
@@ -198,13 +200,118 @@ TEST(GraphFigure, EdgesFromTheAnswer) {
     EXPECT_EQ(count_of(long_tree->svg, "<line class=\"zep-k\""), 60u);
 }
 
-TEST(GraphFigure, LongNamesAreShortenedInTheDrawingOnly) {
+// Names of up to 12 characters are drawn whole, shrinking to 10 pixels and
+// then growing their nodes; a longer one shows its first 11 characters and
+// "…", and the caption gives it whole.
+TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
+    struct Row {
+        std::string edges;
+        std::vector<std::string> drawn;  // as the nodes show them
+        std::string caption;             // a piece of the caption, empty for none
+        std::string radius;
+    };
+    const Row rows[] = {
+        {"Berlin-Paris, Paris-Rome", {"Berlin", "Paris", "Rome"}, "Ringed: nodes named in the inputs (Berlin).",
+         "r=\"24\""},
+        {"Christchurch-Wellington", {"Christchurch", "Wellington"}, "", "r=\"45.5\""},
+        {"WMWMWMWMWMWM-a", {"WMWMWMWMWMWM", "a"}, "", "r=\"65\""},
+        {"Constantinople-Rome, Rome-Alexandroupoli",
+         {"Constantino\u2026", "Rome", "Alexandroup\u2026"},
+         "Names shortened on the drawing: Constantinople, Alexandroupoli.",
+         "r=\"47\""},
+    };
+    for (const Row& row : rows) {
+        FigurePack pack;
+        const std::string source = row.edges.substr(0, row.edges.find('-'));
+        const std::optional<Figure> g = graph_of(
+            build(pack, "graph_walk", fmt::format(R"({{"edges": "{}", "source": "{}"}})", row.edges, source)));
+        ASSERT_TRUE(g) << row.edges;
+        for (const std::string& name : row.drawn)
+            EXPECT_NE(g->svg.find(">" + name + "</text>"), std::string::npos) << name << " in " << g->svg;
+        EXPECT_EQ(drawn_nodes(g->svg).size(), row.drawn.size()) << g->svg;
+        if (!row.caption.empty()) {
+            EXPECT_NE(g->caption.find(row.caption), std::string::npos) << g->caption;
+        } else {
+            EXPECT_EQ(g->caption.find("shortened"), std::string::npos) << g->caption;
+        }
+        size_t nodes = 0;
+        EXPECT_EQ(names_off_their_nodes(g->svg, nodes), std::vector<std::string>{}) << row.edges;
+        EXPECT_NE(g->svg.find(row.radius), std::string::npos) << row.edges << ": " << g->svg;
+        // No name is drawn below the readable minimum.
+        for (size_t at = g->svg.find("font-size:"); at != std::string::npos; at = g->svg.find("font-size:", at + 1))
+            EXPECT_GE(std::stod(g->svg.substr(at + 10)), 10.0) << g->svg.substr(at, 20);
+        // Grown nodes stay inside the figure, below the answer line.
+        for (const auto& [name, n] : drawn_nodes(g->svg)) {
+            EXPECT_GE(n.y - n.r, 26.0) << name;
+            EXPECT_LE(n.y + n.r, 340.0) << name;
+            EXPECT_GE(n.x - n.r, 0.0) << name;
+            EXPECT_LE(n.x + n.r, 520.0) << name;
+        }
+    }
+}
+
+// Only a node whose own name needs more room than the usual size grows:
+// the short names keep the usual node.
+TEST(GraphFigure, OnlyTheLongNamedNodeGrows) {
     FigurePack pack;
-    const std::optional<Figure> g = graph_of(build(pack, "graph_walk", R"({"edges": "Berlin-Paris, Paris-Rome", "source": "Berlin"})"));
+    const std::optional<Figure> g = graph_of(build(pack, "graph_walk", R"({"edges": "WMWMWMWMWMWM-a, a-b, b-c"})"));
     ASSERT_TRUE(g);
-    EXPECT_NE(g->svg.find(">B...</text>"), std::string::npos);
-    EXPECT_EQ(g->svg.find(">Berlin</text>"), std::string::npos);
-    EXPECT_NE(g->caption.find("(Berlin)."), std::string::npos) << g->caption;
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_DOUBLE_EQ(nodes.at("WMWMWMWMWMWM").r, 65.0);
+    for (const char* short_name : {"a", "b", "c"}) EXPECT_DOUBLE_EQ(nodes.at(short_name).r, 22.0) << short_name;
+}
+
+// Directed edges end in an arrowhead on their head's rim; both edges of a
+// 2-cycle stay visible side by side; undirected graphs have none.
+TEST(GraphFigure, DirectedEdgesEndInArrowheads) {
+    using Edges = std::vector<std::pair<std::string, std::string>>;
+    struct Row {
+        std::string key;
+        std::string inputs;
+        Edges arrows;  // the directed edges, none for an undirected graph
+    };
+    const Row rows[] = {
+        {"digraph_walk", R"({"edges": "wake->dress, dress->eat, wake->shower, shower->dress"})",
+         {{"wake", "dress"}, {"dress", "eat"}, {"wake", "shower"}, {"shower", "dress"}}},
+        {"digraph_walk", R"({"edges": "A->B, B->A, B->C"})", {{"A", "B"}, {"B", "A"}, {"B", "C"}}},
+        {"either_walk", R"({"edges": "1-2, 2-3", "directed": true})", {{"1", "2"}, {"2", "3"}}},
+        {"either_walk", R"({"edges": "1-2, 2-3", "directed": "yes"})", {{"1", "2"}, {"2", "3"}}},
+        {"either_walk", R"({"edges": "1-2, 2-3", "directed": false})", {}},
+        {"either_walk", R"({"edges": "1-2, 2-3"})", {}},
+        {"graph_walk", R"({"edges": "A-B, B-A, B-C"})", {}},
+        {"tree_code", R"({"pairs": "1 2, 2 3, 2 4"})", {}},
+    };
+    for (const Row& row : rows) {
+        FigurePack pack;
+        const std::vector<Figure> figures = build(pack, row.key, row.inputs);
+        const std::optional<Figure> g = graph_of(figures);
+        ASSERT_TRUE(g) << row.inputs;
+        EXPECT_EQ(arrowhead_faults(g->svg, row.arrows), std::vector<std::string>{}) << row.inputs << "\n" << g->svg;
+        if (row.arrows.empty()) {
+            EXPECT_EQ(g->svg.find("<polygon"), std::string::npos) << row.inputs;
+        }
+        expect_well_formed(figures);
+    }
+    // The 2-cycle A->B, B->A: two lines that do not lie on each other.
+    FigurePack pack;
+    const std::optional<Figure> g = graph_of(build(pack, "digraph_walk", R"({"edges": "A->B, B->A"})"));
+    ASSERT_TRUE(g);
+    std::vector<std::string> lines;
+    for (size_t at = g->svg.find("<line"); at != std::string::npos; at = g->svg.find("<line", at + 1))
+        lines.push_back(g->svg.substr(at, g->svg.find("/>", at) - at));
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::pair<double, double>> tips = {drawn_arrowheads(g->svg).at(0).at(0),
+                                                         drawn_arrowheads(g->svg).at(1).at(0)};
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
+    // Each tip stands off the line between the centres by the same distance,
+    // on opposite sides.
+    const auto side = [&](std::pair<double, double> p) {
+        const DrawnNode &a = nodes.at("A"), &b = nodes.at("B");
+        return ((b.x - a.x) * (p.second - a.y) - (b.y - a.y) * (p.first - a.x)) / std::hypot(b.x - a.x, b.y - a.y);
+    };
+    EXPECT_GT(std::fabs(side(tips[0])), 4.0);
+    EXPECT_NEAR(side(tips[0]), -side(tips[1]), 0.2);
 }
 
 TEST(GraphFigure, GivenCoordinates) {

@@ -1,9 +1,12 @@
-// The node-name check shared by the graph figure tests and the worked
-// examples' figure tests.
+// The node-name and arrowhead checks shared by the graph figure tests and
+// the worked examples' figure tests.
 #pragma once
 
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ze {
@@ -23,7 +26,7 @@ inline std::vector<std::string> names_off_their_nodes(const std::string& svg, si
         const size_t open = svg.find('>', text), close = svg.find("</text>", text);
         const std::string tag = svg.substr(text, open - text);
         const size_t fs_at = tag.find("style=\"font-size:");
-        const double size = fs_at == std::string::npos ? 13.0 : std::stod(tag.substr(fs_at + 18));
+        const double size = fs_at == std::string::npos ? 13.0 : std::stod(tag.substr(fs_at + 17));
         const std::string name = svg.substr(open + 1, close - open - 1);
         double em = 0.0;
         for (size_t k = 0; k < name.size(); ++k) {
@@ -38,6 +41,74 @@ inline std::vector<std::string> names_off_their_nodes(const std::string& svg, si
         if (std::hypot(em * size / 2.0, 0.37 * size) > r) off.push_back(name + " in r=" + std::to_string(r));
     }
     return off;
+}
+
+// The nodes of a graph figure by their drawn names: centre and radius.
+struct DrawnNode {
+    double x = 0.0, y = 0.0, r = 0.0;
+};
+inline std::map<std::string, DrawnNode> drawn_nodes(const std::string& svg) {
+    std::map<std::string, DrawnNode> nodes;
+    const std::string circle = "<circle class=\"zep-d";
+    const auto number = [&](size_t from, size_t end, const std::string& name) {
+        const size_t a = svg.find(" " + name + "=\"", from);
+        return a == std::string::npos || a > end ? NAN : std::stod(svg.substr(a + name.size() + 3));
+    };
+    for (size_t at = svg.find(circle); at != std::string::npos; at = svg.find(circle, at + 1)) {
+        const size_t end = svg.find("/>", at);
+        const size_t text = svg.find("<text class=\"zep-nt\"", at);
+        if (text != end + 2) continue;
+        const size_t open = svg.find('>', text), close = svg.find("</text>", text);
+        nodes[svg.substr(open + 1, close - open - 1)] = {number(at, end, "cx"), number(at, end, "cy"),
+                                                         number(at, end, "r")};
+    }
+    return nodes;
+}
+
+// The arrowheads of a graph figure in drawing order: tip, then the two
+// corners of the base.
+inline std::vector<std::vector<std::pair<double, double>>> drawn_arrowheads(const std::string& svg) {
+    std::vector<std::vector<std::pair<double, double>>> heads;
+    const std::string polygon = "<polygon class=\"zep-d4\" points=\"";
+    for (size_t at = svg.find(polygon); at != std::string::npos; at = svg.find(polygon, at + 1)) {
+        const size_t from = at + polygon.size();
+        std::istringstream in(svg.substr(from, svg.find('"', from) - from));
+        std::vector<std::pair<double, double>> points;
+        double x = 0.0, y = 0.0;
+        char comma = 0;
+        while (in >> x >> comma >> y) points.emplace_back(x, y);
+        heads.push_back(std::move(points));
+    }
+    return heads;
+}
+
+// What is wrong with the arrowheads of a figure of the directed edges
+// `edges` (tail, head), drawn in that order: one arrowhead per edge, its tip
+// on the head's rim (to the written tenth of a pixel), its base outside the
+// head and pointing at it. Empty when all is well.
+inline std::vector<std::string> arrowhead_faults(const std::string& svg,
+                                                 const std::vector<std::pair<std::string, std::string>>& edges) {
+    std::vector<std::string> faults;
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(svg);
+    const auto heads = drawn_arrowheads(svg);
+    if (heads.size() != edges.size())
+        return {std::to_string(heads.size()) + " arrowheads for " + std::to_string(edges.size()) + " edges"};
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const std::string name = edges[i].first + "->" + edges[i].second;
+        const auto head = nodes.find(edges[i].second);
+        if (head == nodes.end() || heads[i].size() != 3) {
+            faults.push_back(name + ": no head node or no triangle");
+            continue;
+        }
+        const DrawnNode& n = head->second;
+        const auto [tx, ty] = heads[i][0];
+        const double bx = (heads[i][1].first + heads[i][2].first) / 2.0;
+        const double by = (heads[i][1].second + heads[i][2].second) / 2.0;
+        const double tip = std::hypot(tx - n.x, ty - n.y), base = std::hypot(bx - n.x, by - n.y);
+        if (std::fabs(tip - n.r) > 0.15) faults.push_back(name + ": tip " + std::to_string(tip) + " from the centre");
+        if (!(base > n.r + 5.0)) faults.push_back(name + ": base inside the head");
+    }
+    return faults;
 }
 
 }  // namespace ze
