@@ -76,24 +76,58 @@ void draw_note(std::string& body, std::string_view note) {
     body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\">{}</text>", xml_escape(note));
 }
 
+std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
+    std::vector<double> values = nice_ticks(axis);
+    for (;;) {
+        std::vector<std::string> texts = number_texts(values);
+        std::vector<AxisTick> ticks;
+        size_t widest = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            // Ticks closer than 15 digits can tell apart read as one: the first stays.
+            if (!ticks.empty() && ticks.back().text == texts[i]) continue;
+            widest = std::max(widest, char_count(texts[i]));
+            ticks.push_back(AxisTick{values[i], std::move(texts[i])});
+        }
+        if (!across || ticks.size() < 3) return ticks;
+        // Labels centred under ticks of the x axis must not run into each
+        // other: every other tick goes until the widest label fits.
+        const double gap = std::fabs(axis_pixel(axis, ticks[1].value) - axis_pixel(axis, ticks[0].value));
+        if (gap >= kTickCharWidth * static_cast<double>(widest) + 6) return ticks;
+        std::vector<double> fewer;
+        for (size_t i = 0; i < ticks.size(); i += 2) fewer.push_back(ticks[i].value);
+        values = std::move(fewer);
+    }
+}
+
 void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
                std::string_view x_label, std::string_view y_label, std::string_view note) {
     if (x)
-        for (double t : nice_ticks(*x)) {
-            const std::string X = px(axis_pixel(*x, t));
+        for (const AxisTick& t : axis_ticks(*x, true)) {
+            const std::string X = px(axis_pixel(*x, t.value));
             body += fmt::format(
                 "<line class=\"zep-g\" x1=\"{0}\" y1=\"44\" x2=\"{0}\" y2=\"278\"/><text class=\"zep-t\" x=\"{0}\" "
                 "y=\"298\" text-anchor=\"middle\">{1}</text>",
-                X, xml_escape(number_text(t)));
+                X, xml_escape(t.text));
         }
-    if (y)
-        for (double t : nice_ticks(*y)) {
-            const double Y = axis_pixel(*y, t);
+    if (y) {
+        const std::vector<AxisTick> ticks = axis_ticks(*y, false);
+        size_t widest = 0;
+        for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
+        // Labels end at x 90; a wide one is set smaller so that it starts
+        // inside the figure rather than being cut at its left edge.
+        const double room = 86.0;
+        const std::string size =
+            kTickCharWidth * static_cast<double>(widest) > room
+                ? fmt::format(" style=\"font-size:{}px\"", px(14.0 * room / (kTickCharWidth * static_cast<double>(widest))))
+                : std::string();
+        for (const AxisTick& t : ticks) {
+            const double Y = axis_pixel(*y, t.value);
             body += fmt::format(
                 "<line class=\"zep-g\" x1=\"96\" y1=\"{0}\" x2=\"504\" y2=\"{0}\"/><text class=\"zep-t\" x=\"90\" "
-                "y=\"{1}\" text-anchor=\"end\">{2}</text>",
-                px(Y), px(Y + 5), xml_escape(number_text(t)));
+                "y=\"{1}\" text-anchor=\"end\"{3}>{2}</text>",
+                px(Y), px(Y + 5), xml_escape(t.text), size);
         }
+    }
     body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
     if (!x_label.empty())
         body += fmt::format("<text class=\"zep-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">{}</text>",

@@ -139,7 +139,7 @@ void read_answer_nodes(const FigureContext& ctx, const std::vector<std::string>&
                 for (const json::Value& item : items) {
                     const double x = item.as_double();
                     finite = finite && std::isfinite(x);
-                    shown.push_back(format_general(x, 3));
+                    shown.push_back(number_text(x, 3));
                 }
                 if (finite) {
                     per_node = PerNode{v.name, std::move(shown)};
@@ -305,7 +305,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
         if (e.weight && weight_labels)
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
                                 (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0,
-                                xml_escape(format_general(*e.weight, 4)));
+                                xml_escape(number_text(*e.weight)));
     }
     std::vector<std::string> shown(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
