@@ -154,7 +154,7 @@ TEST(FigureTexts, ComplexValues) {
     EXPECT_FALSE(complex_from_json(parse("1e999")));
     EXPECT_EQ(complex_text(2, 0), "2");
     EXPECT_EQ(complex_text(0, -1), "0 - 1i");
-    EXPECT_EQ(complex_text(1e-7, 3), "1e-07 + 3i");
+    EXPECT_EQ(complex_text(1e-7, 3), "1 × 10⁻⁷ + 3i");
     EXPECT_EQ(complex_text(1.5, -0.25), "1.5 - 0.25i");
     EXPECT_EQ(complex_text(3, -0.0), "3");
 }
