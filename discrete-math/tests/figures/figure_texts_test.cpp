@@ -55,11 +55,23 @@ std::vector<std::string> svg_texts(const std::string& svg, const std::string& el
     return out;
 }
 
-// The labels of the x ticks (y = 298, centred) and of the y ticks (x = 90,
+// The labels of the x ticks (y = 298, centred) or of the y ticks (x = 90,
 // right-aligned) of a plotted figure.
 std::vector<std::string> tick_labels(const std::string& svg, bool x_axis) {
-    return svg_texts(svg, x_axis ? "<text class=\"zep-t\" x=\"" : "<text class=\"zep-t\" x=\"90\"");
+    std::vector<std::string> out;
+    const std::string tag = "<text class=\"zep-t\" x=\"";
+    for (size_t at = svg.find(tag); at != std::string::npos; at = svg.find(tag, at + 1)) {
+        const size_t open = svg.find('>', at), close = svg.find("</text>", at);
+        if (open == std::string::npos || close == std::string::npos) break;
+        const std::string head = svg.substr(at, open - at);
+        const bool on_x = head.find(" y=\"298\"") != std::string::npos;
+        const bool on_y = head.find(" x=\"90\"") != std::string::npos;
+        if (x_axis ? on_x : on_y) out.push_back(svg.substr(open + 1, close - open - 1));
+    }
+    return out;
 }
+
+size_t thin_space_bytes() { return std::string("\u2009").size(); }
 
 bool has_exponent_form(const std::string& text) {
     for (size_t i = 0; i + 2 < text.size(); ++i)
@@ -76,17 +88,124 @@ void dump(const std::vector<ze::Figure>& figures) {
     }
 }
 
+// The texts of every figure: titles, captions and the SVG's text elements.
+std::vector<std::string> every_text(const std::vector<ze::Figure>& figures) {
+    std::vector<std::string> out;
+    for (const ze::Figure& f : figures) {
+        out.push_back(f.title);
+        out.push_back(f.caption);
+        for (std::string& t : svg_texts(f.svg)) out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// A whole number as the figures write it: groups of three parted by a thin
+// space once it has more than 4 digits.
+std::string grouped(uint64_t n) {
+    const std::string digits = std::to_string(n);
+    if (digits.size() <= 4) return digits;
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += "\u2009";
+        out += digits[i];
+    }
+    return out;
+}
+
+// Checks every figure of a request: no exponent form in any text, the tick
+// labels of each axis all different, and each text of `shown` in some text.
+void expect_truthful_figures(const std::string& what, const std::vector<ze::Figure>& figures,
+                             const std::vector<std::string>& shown) {
+    EXPECT_FALSE(figures.empty()) << what;
+    const std::vector<std::string> texts = every_text(figures);
+    for (const std::string& t : texts) EXPECT_FALSE(has_exponent_form(t)) << what << ": " << t;
+    for (const ze::Figure& f : figures)
+        for (const bool x_axis : {true, false}) {
+            const std::vector<std::string> ticks = tick_labels(f.svg, x_axis);
+            for (size_t i = 0; i < ticks.size(); ++i)
+                for (size_t j = i + 1; j < ticks.size(); ++j)
+                    EXPECT_NE(ticks[i], ticks[j]) << what << ": " << f.title << (x_axis ? " (x axis)" : " (y axis)");
+        }
+    for (const std::string& want : shown) {
+        bool found = false;
+        for (const std::string& t : texts) found = found || t.find(want) != std::string::npos;
+        EXPECT_TRUE(found) << what << ": no figure text holds \"" << want << "\"";
+    }
+}
+
 struct Row {
     std::string key;
     std::vector<std::pair<std::string, std::string>> inputs;
-    std::vector<std::string> shown;  // texts some figure must hold (title, caption or SVG)
+    std::vector<std::string> shown;  // texts that some figure text must hold
 };
 
+// The complete graph on 20 vertices, as an edge list text: 20^18 spanning trees.
+std::string complete_graph_20() {
+    std::string edges;
+    for (int i = 1; i <= 20; ++i)
+        for (int j = i + 1; j <= 20; ++j) edges += (edges.empty() ? "" : ", ") + std::to_string(i) + "-" + std::to_string(j);
+    return edges;
+}
+
 TEST(FigureTexts, WholeNumbersExactNoExponentDistinctTicks) {
-    const std::vector<Row> rows = {};
+    const std::string thin = "\u2009";  // between groups of three digits
+    const std::vector<Row> rows = {
+        // A prime of 10 digits is not shown as 1e+09, on the answer line,
+        // the ticks, the caption or the marker.
+        {"is_prime", {{"n", "1000000007"}},
+         {"smallest_prime_factor = 1" + thin + "000" + thin + "000" + thin + "007",
+          "your n = 1" + thin + "000" + thin + "000" + thin + "007"}},
+        {"cf_sqrt", {{"d", "999999989179"}}, {"period_length = 3" + thin + "560" + thin + "250"}},
+        {"sequences_with_repetition", {{"n", "10"}, {"k", "4"}}, {"sequences = 10" + thin + "000"}},
+        // 20^18 has 24 digits: a mantissa and a power of ten, exact here.
+        {"spanning_tree_count", {{"edges", complete_graph_20()}}, {"spanning_trees = 2.62144 × 10²³"}},
+        // One non-integer per figure kind: 4 significant digits (bars and
+        // sweep), a large whole number as a mantissa (sweep, y axis).
+        {"derangements", {{"n", "5"}}, {"probability = 0.3667", "derangements = 44"}},
+        {"derangements", {{"n", "30"}}, {"derangements = 9.75811 × 10³¹", "probability = 0.3679"}},
+    };
     for (const Row& row : rows) {
         const std::vector<ze::Figure> figures = figures_of(row.key, row.inputs);
         if (std::getenv("DUMP_FIGURE_TEXTS") != nullptr) dump(figures);
+        expect_truthful_figures(row.key + " " + row.inputs.front().second.substr(0, 20), figures, row.shown);
+    }
+}
+
+// Whole numbers of 1 to 15 digits are written exactly, grouped by thin
+// spaces from 5 digits on: the ends of a sweep around the user's n (up to
+// 13 digits: a larger n's primality takes more work than the figures'
+// samples may spend), and an answer of that many digits marked on a sweep.
+TEST(FigureTexts, WholeNumbersOfOneToFifteenDigitsAtTheAxisEnds) {
+    uint64_t n = 7;
+    for (int digits = 1; digits <= 15; ++digits, n = n * 10 + 3) {
+        const std::vector<ze::Figure> loads = figures_of("pigeonhole_max", {{"items", std::to_string(n)}, {"boxes", "1"}});
+        expect_truthful_figures("pigeonhole_max " + std::to_string(n), loads, {"gives guaranteed = " + grouped(n) + "."});
+        if (digits > 13) continue;
+        const std::vector<ze::Figure> figures = figures_of("is_prime", {{"n", std::to_string(n)}});
+        expect_truthful_figures("is_prime " + std::to_string(n), figures, {"your n = " + grouped(n)});
+        // "n runs from A to B": both ends read back as whole numbers near n,
+        // written as `grouped` writes them.
+        bool swept = false;
+        for (const ze::Figure& f : figures) {
+            const size_t at = f.caption.find(" runs from ");
+            const size_t to = f.caption.find(" to ", at);
+            const size_t end = f.caption.find(", every other input", to);
+            if (at == std::string::npos || to == std::string::npos || end == std::string::npos) continue;
+            swept = true;
+            for (const std::string& end_text : {f.caption.substr(at + 11, to - at - 11), f.caption.substr(to + 4, end - to - 4)}) {
+                std::string plain;
+                for (size_t k = 0; k < end_text.size(); ++k)
+                    if (end_text.compare(k, thin_space_bytes(), "\u2009") == 0) k += thin_space_bytes() - 1;
+                    else plain += end_text[k];
+                ASSERT_FALSE(plain.empty()) << f.caption;
+                ASSERT_EQ(plain.find_first_not_of("0123456789"), std::string::npos) << f.caption;
+                const uint64_t v = std::stoull(plain);
+                EXPECT_EQ(end_text, grouped(v)) << f.caption;
+                EXPECT_LE(v, n + 40) << f.caption;
+                EXPECT_GE(v + 40, n) << f.caption;
+            }
+        }
+        EXPECT_TRUE(swept) << n;
     }
 }
 

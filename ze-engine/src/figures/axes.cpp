@@ -80,6 +80,21 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
     std::vector<double> values = nice_ticks(axis);
     for (;;) {
         std::vector<std::string> texts = number_texts(values);
+        // Long whole numbers ("200 000 000 000 000") read better, and as
+        // exactly, as a power of ten ("2 × 10¹⁴") when that is shorter.
+        const auto widest_of = [](const std::vector<std::string>& ts) {
+            size_t w = 0;
+            for (const std::string& t : ts) w = std::max(w, char_count(t));
+            return w;
+        };
+        if (widest_of(texts) > 9) {
+            std::vector<std::string> scaled;
+            for (double v : values) scaled.push_back(power_of_ten_text(v));
+            bool apart = true;
+            for (size_t i = 0; i < values.size(); ++i)
+                for (size_t j = i + 1; j < values.size(); ++j) apart = apart && (values[i] == values[j] || scaled[i] != scaled[j]);
+            if (apart && widest_of(scaled) < widest_of(texts)) texts = std::move(scaled);
+        }
         std::vector<AxisTick> ticks;
         size_t widest = 0;
         for (size_t i = 0; i < values.size(); ++i) {

@@ -361,6 +361,9 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     if (!flat && y0) {
         marker = std::make_pair(x0, *y0);
         marker_text = fmt::format("{} = {} at {} = {}", series_label(knob.series.front()), g4(*y0), label_x, x_texts[2]);
+        // The marker's label holds 40 characters: a long one keeps the answer
+        // whole rather than a cut "at n =...".
+        if (char_count(marker_text) > 40) marker_text = fmt::format("{} = {}", series_label(knob.series.front()), g4(*y0));
     } else {
         marker_text = fmt::format("your {} = {}", label_x, x_texts[2]);
     }

@@ -479,6 +479,15 @@ std::string number_text(double x, int digits) {
     return significant_text(x, whole ? std::max(p, kLargeWholeDigits) : p, whole);
 }
 
+std::string power_of_ten_text(double x) {
+    if (!std::isfinite(x) || std::trunc(x) != x || std::fabs(x) < 1e4 || std::fabs(x) >= kExactWholeLimit)
+        return number_text(x);
+    // The fewest significant digits that hold the whole number exactly.
+    for (int p = 1; p < kMostDigits; ++p)
+        if (parse_float_text(scientific_text(x, static_cast<uint64_t>(p - 1))) == x) return significant_text(x, p, true);
+    return significant_text(x, kMostDigits, true);
+}
+
 std::vector<std::string> number_texts(const std::vector<double>& xs, int digits) {
     // Two different values that read the same: more digits. Ticks and range
     // ends are short lists; a long one keeps the plain texts.

@@ -86,6 +86,10 @@ std::optional<double> finite_number(const json::Value& v);
 //     2.62144e23      "2.62144 × 10²³"
 //     3.14159         "3.142"               0.00001234   "1.234 × 10⁻⁵"
 std::string number_text(double x, int digits = 4);
+// A whole number from 10⁴ up as its exact mantissa and power of ten, for
+// labels short of room: 200000000000000 gives "2 × 10¹⁴", 1000000010 gives
+// "1.00000001 × 10⁹"; anything else as number_text writes it.
+std::string power_of_ten_text(double x);
 // The texts of numbers shown side by side (the ticks of one axis, the ends
 // of a range), each as number_text writes it, with more significant digits,
 // up to 15, while two different values would read the same.
