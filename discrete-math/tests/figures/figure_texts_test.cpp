@@ -4,6 +4,7 @@
 // range would read as one value is not drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -206,6 +207,56 @@ TEST(FigureTexts, WholeNumbersOfOneToFifteenDigitsAtTheAxisEnds) {
             }
         }
         EXPECT_TRUE(swept) << n;
+    }
+}
+
+// A truth table's per-row column is the formula's value in that row,
+// labelled by the formula, never a copy of the whole answer's name; with a
+// formula that the answer opposes row by row (a contradiction's), the
+// column still shows the formula's own value.
+TEST(FigureTexts, TruthTableColumnIsTheFormulasValue) {
+    struct Case {
+        std::string key;
+        std::string formula;
+        std::string caption;     // the caption's column sentence
+        std::string cells;       // the last column's cells, top to bottom
+    };
+    const Case cases[] = {
+        {"logic_satisfiable", "(A | B) & (~A | C) & ~C",
+         "Column formula: the formula's value in that row; 1 of 8 rows make it true.", "00100000"},
+        {"logic_tautology", "(p -> q) | (q -> p)",
+         "Column formula: the formula's value in that row; 4 of 4 rows make it true.", "1111"},
+        {"logic_contradiction", "p | q", "Column formula: the formula's value in that row; 3 of 4 rows make it true.",
+         "0111"},
+        {"logic_contradiction", "p & ~p", "Column formula: the formula's value in that row; 0 of 2 rows make it true.",
+         "00"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ze::Figure> figures = figures_of(c.key, {{"formula", c.formula}});
+        const ze::Figure* table = nullptr;
+        for (const ze::Figure& f : figures)
+            if (f.title.starts_with("Truth table of formula")) table = &f;
+        ASSERT_NE(table, nullptr) << c.key << " " << c.formula;
+        EXPECT_NE(table->caption.find(c.caption), std::string::npos) << c.key << " " << c.formula << "\n" << table->caption;
+        // Headers: the variables, then the one column "formula".
+        const std::vector<std::string> texts = svg_texts(table->svg);
+        const size_t rows = c.cells.size();
+        ASSERT_GE(texts.size(), 1 + rows);
+        const auto header = std::find(texts.begin(), texts.end(), "formula");
+        ASSERT_NE(header, texts.end()) << c.key;
+        for (size_t i = 1; i < texts.size(); ++i) {  // after the answer line, which names the answer
+            const std::string& t = texts[i];
+            EXPECT_EQ(t.find("satisfi"), std::string::npos) << c.key << ": " << t;
+            EXPECT_EQ(t.find("contrad"), std::string::npos) << c.key << ": " << t;
+            EXPECT_EQ(t.find("tautol"), std::string::npos) << c.key << ": " << t;
+        }
+        // The cells run row by row: the variables' bits, then the column.
+        const size_t n = static_cast<size_t>(header - texts.begin()) - 1;  // after the answer line
+        const size_t first_cell = static_cast<size_t>(header - texts.begin()) + 1;
+        ASSERT_EQ(texts.size() - first_cell, rows * (n + 1)) << c.key;
+        std::string cells;
+        for (size_t r = 0; r < rows; ++r) cells += texts[first_cell + r * (n + 1) + n];
+        EXPECT_EQ(cells, c.cells) << c.key << " " << c.formula;
     }
 }
 
