@@ -127,6 +127,21 @@ void expect_truthful_figures(const std::string& what, const std::vector<ze::Figu
                 for (size_t j = i + 1; j < ticks.size(); ++j)
                     EXPECT_NE(ticks[i], ticks[j]) << what << ": " << f.title << (x_axis ? " (x axis)" : " (y axis)");
         }
+    // The answer line from x 96 ends inside the 520-wide figure (15 px
+    // monospace, 0.602 em a character, or the smaller size it is set in).
+    for (const ze::Figure& f : figures) {
+        const std::string tag = "<text class=\"zep-mt\" x=\"96\" y=\"20\"";
+        const size_t at = f.svg.find(tag);
+        if (at == std::string::npos) continue;
+        const size_t open = f.svg.find('>', at);
+        const std::string head = f.svg.substr(at, open - at);
+        const size_t fs = head.find("font-size:");
+        const double size = fs == std::string::npos ? 15.0 : std::stod(head.substr(fs + 10));
+        const std::string line = svg_texts(f.svg.substr(at)).front();
+        size_t chars = 0;
+        for (const unsigned char c : line) chars += (c & 0xC0) != 0x80;
+        EXPECT_LE(0.602 * size * static_cast<double>(chars), 424.0) << what << ": " << line;
+    }
     for (const std::string& want : shown) {
         bool found = false;
         for (const std::string& t : texts) found = found || t.find(want) != std::string::npos;

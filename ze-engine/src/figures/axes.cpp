@@ -73,7 +73,14 @@ std::vector<double> nice_ticks(const PlotAxis& a) {
 
 void draw_note(std::string& body, std::string_view note) {
     if (note.empty()) return;
-    body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\">{}</text>", xml_escape(note));
+    // The line runs from x 96 to the figure's edge at 520 in a 15 px
+    // monospace (0.602 em a character); a longer one is set smaller so that
+    // its end, often a number, is never clipped.
+    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
+    const double room = 420.0;
+    const std::string size =
+        width > room ? fmt::format(" style=\"font-size:{}px\"", px(15.0 * room / width)) : std::string();
+    body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\"{}>{}</text>", size, xml_escape(note));
 }
 
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
