@@ -94,7 +94,11 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
             for (const std::string& t : ts) w = std::max(w, char_count(t));
             return w;
         };
-        if (widest_of(texts) > 9) {
+        // The y labels share the left margin with the rotated y title: they
+        // have kYTickRoom pixels; along the x axis, over nine characters.
+        const bool long_labels = across ? widest_of(texts) > 9
+                                        : kTickCharWidth * static_cast<double>(widest_of(texts)) > kYTickRoom;
+        if (long_labels) {
             std::vector<std::string> scaled;
             for (double v : values) scaled.push_back(power_of_ten_text(v));
             bool apart = true;
@@ -136,8 +140,8 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
         size_t widest = 0;
         for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
         // Labels end at x 90; a wide one is set smaller so that it starts
-        // inside the figure rather than being cut at its left edge.
-        const double room = 86.0;
+        // right of the y title (x 8 to 24) rather than over it.
+        const double room = kYTickRoom;
         const std::string size =
             kTickCharWidth * static_cast<double>(widest) > room
                 ? fmt::format(" style=\"font-size:{}px\"", px(14.0 * room / (kTickCharWidth * static_cast<double>(widest))))

@@ -43,6 +43,7 @@ struct AxisTick {
     std::string text;
 };
 inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick labels
+inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);
 
 // Grid and tick labels of the given axes, the frame, the titles and the note.
