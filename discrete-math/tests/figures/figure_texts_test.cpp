@@ -127,6 +127,21 @@ void expect_truthful_figures(const std::string& what, const std::vector<ze::Figu
                 for (size_t j = i + 1; j < ticks.size(); ++j)
                     EXPECT_NE(ticks[i], ticks[j]) << what << ": " << f.title << (x_axis ? " (x axis)" : " (y axis)");
         }
+    // An x tick label, centred on its tick in a 14 px monospace (8.5 px a
+    // character), lies inside the figure: none is clipped at an edge.
+    for (const ze::Figure& f : figures) {
+        const std::string tag = "<text class=\"zep-t\" x=\"";
+        for (size_t at = f.svg.find(tag); at != std::string::npos; at = f.svg.find(tag, at + 1)) {
+            const size_t open = f.svg.find('>', at);
+            if (f.svg.substr(at, open - at).find(" y=\"298\"") == std::string::npos) continue;
+            const double x = std::stod(f.svg.substr(at + tag.size()));
+            const std::string label = f.svg.substr(open + 1, f.svg.find("</text>", open) - open - 1);
+            size_t chars = 0;
+            for (const unsigned char c : label) chars += (c & 0xC0) != 0x80;
+            EXPECT_GE(x - 4.25 * static_cast<double>(chars), 0.0) << what << ": " << label;
+            EXPECT_LE(x + 4.25 * static_cast<double>(chars), 520.0) << what << ": " << label;
+        }
+    }
     // The answer line from x 96 ends inside the 520-wide figure (15 px
     // monospace, 0.602 em a character, or the smaller size it is set in).
     for (const ze::Figure& f : figures) {

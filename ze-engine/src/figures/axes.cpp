@@ -114,7 +114,16 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
             widest = std::max(widest, char_count(texts[i]));
             ticks.push_back(AxisTick{values[i], std::move(texts[i])});
         }
-        if (!across || ticks.size() < 3) return ticks;
+        if (!across) return ticks;
+        // A label centred on its tick must end inside the 520-wide figure:
+        // one that the edge would clip ("999 999 989" of 999 999 989 200)
+        // is left out with its tick.
+        std::erase_if(ticks, [&](const AxisTick& t) {
+            const double half = kTickCharWidth * static_cast<double>(char_count(t.text)) / 2;
+            const double at = axis_pixel(axis, t.value);
+            return at - half < 2 || at + half > 518;
+        });
+        if (ticks.size() < 3) return ticks;
         // Labels centred under ticks of the x axis must not run into each
         // other: every other tick goes until the widest label fits.
         const double gap = std::fabs(axis_pixel(axis, ticks[1].value) - axis_pixel(axis, ticks[0].value));
