@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,13 +78,6 @@ bool has_exponent_form(const std::string& text) {
             (text[i + 2] == '+' || text[i + 2] == '-'))
             return true;
     return false;
-}
-
-void dump(const std::vector<ze::Figure>& figures) {
-    for (const ze::Figure& f : figures) {
-        std::cout << "== " << f.slug << " | " << f.title << "\n   " << f.caption << "\n";
-        for (const std::string& t : svg_texts(f.svg)) std::cout << "   [" << t << "]\n";
-    }
 }
 
 // The texts of every figure: titles, captions and the SVG's text elements.
@@ -197,7 +188,6 @@ TEST(FigureTexts, WholeNumbersExactNoExponentDistinctTicks) {
     };
     for (const Row& row : rows) {
         const std::vector<ze::Figure> figures = figures_of(row.key, row.inputs);
-        if (std::getenv("DUMP_FIGURE_TEXTS") != nullptr) dump(figures);
         expect_truthful_figures(row.key + " " + row.inputs.front().second.substr(0, 20), figures, row.shown);
     }
 }
@@ -288,16 +278,6 @@ TEST(FigureTexts, TruthTableColumnIsTheFormulasValue) {
         for (size_t r = 0; r < rows; ++r) cells += texts[first_cell + r * (n + 1) + n];
         EXPECT_EQ(cells, c.cells) << c.key << " " << c.formula;
     }
-}
-
-TEST(FigureTexts, Explore) {
-    const char* key = std::getenv("FIG_KEY");
-    const char* inputs = std::getenv("FIG_INPUTS");
-    if (key == nullptr || inputs == nullptr) GTEST_SKIP();
-    const ze::json::Result r = ze::json::parse(inputs);
-    std::vector<std::pair<std::string, std::string>> in;
-    for (const auto& [k, v] : r.value.as_object()) in.emplace_back(k, v.as_string());
-    dump(figures_of(key, in));
 }
 
 }  // namespace
