@@ -138,6 +138,41 @@ void fitted_label(Rgba8 colour, std::string_view text, float width) {
     if (shown.size() != text.size() && ImGui::IsItemHovered()) text_tooltip(text);
 }
 
+std::vector<std::string> wrap_to_lines(std::string_view text, float width, size_t lines) {
+    std::vector<std::string> out;
+    const ImFont* font = ImGui::GetFont();
+    const float scale = font != nullptr && font->FontSize > 0.0f ? ImGui::GetFontSize() / font->FontSize : 1.0f;
+    std::string_view rest = text;
+    while (out.size() + 1 < lines && !rest.empty()) {
+        if (rest.find('\n') == std::string_view::npos && ImGui::CalcTextSize(rest.data(), rest.data() + rest.size()).x <= width)
+            break;
+        const char* begin = rest.data();
+        const char* end = begin + rest.size();
+        const char* wrap = font != nullptr ? font->CalcWordWrapPositionA(scale, begin, end, std::max(width, 1.0f)) : end;
+        // A first word wider than the line: the last line cuts it.
+        if (wrap <= begin || wrap >= end) break;
+        std::string_view line(begin, static_cast<size_t>(wrap - begin));
+        line = line.substr(0, line.find('\n'));
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        rest.remove_prefix(static_cast<size_t>(wrap - begin));
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\n')) rest.remove_prefix(1);
+        out.emplace_back(line);
+    }
+    if (!rest.empty() || out.empty()) out.push_back(fit_to_width(rest, width));
+    return out;
+}
+
+void wrapped_label(Rgba8 colour, std::string_view text, float width, size_t lines) {
+    const std::vector<std::string> shown = wrap_to_lines(text, width, lines);
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
+    ImGui::BeginGroup();
+    for (const std::string& line : shown) ImGui::TextUnformatted(line.data(), line.data() + line.size());
+    ImGui::EndGroup();
+    ImGui::PopStyleColor();
+    // Cut somewhere: the whole text on hover.
+    if (shown.back().ends_with(ellipsis) && ImGui::IsItemHovered()) text_tooltip(text);
+}
+
 void text_tooltip(std::string_view text) {
     // 10,000 characters keep the tooltip's vertices within ImGui's 16-bit
     // indices; a caller that has more (a period of a million terms) offers

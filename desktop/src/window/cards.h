@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <imgui.h>
 
@@ -63,6 +64,13 @@ std::string fit_to_width(std::string_view text, float width);
 // One line of text in a colour, at most `width` pixels wide: a text cut by
 // fit_to_width shows itself whole in a tooltip while the mouse is over it.
 void fitted_label(Rgba8 colour, std::string_view text, float width);
+
+// The text in at most `lines` lines of at most `width` pixels: broken
+// between words while lines remain, the last line cut by fit_to_width.
+std::vector<std::string> wrap_to_lines(std::string_view text, float width, size_t lines);
+// Those lines in a colour; a text cut on its last line shows itself whole
+// in a tooltip while the mouse is over it.
+void wrapped_label(Rgba8 colour, std::string_view text, float width, size_t lines);
 
 // A tooltip with a long text, wrapped and kept within the window: the text
 // is cut, ending in " …", after as many lines as the window's height holds.

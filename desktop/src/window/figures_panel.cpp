@@ -18,7 +18,9 @@ ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float
 void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
     {
         const FontScope title("bold", 15.0f);
-        fitted_label(palette.text, shown.figure.title, ImGui::GetContentRegionAvail().x);
+        // Two titles of one page differ near their ends ("... as the first
+        // number varies"): a second line rather than a cut keeps them apart.
+        wrapped_label(palette.text, shown.figure.title, ImGui::GetContentRegionAvail().x, 2);
     }
     if (!shown.texture) {
         coloured_label(palette.red, "This figure could not be drawn.");

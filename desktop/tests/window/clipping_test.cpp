@@ -74,6 +74,38 @@ TEST(FitToWidth, CutsWithAnEllipsisWithinTheWidth) {
     });
 }
 
+// Two figure titles of one page that differ only near their ends stay
+// apart: a title too long for its card takes a second line, broken between
+// words, before anything is cut.
+TEST(WrapToLines, TitlesTakeASecondLineBeforeBeingCut) {
+    test::HeadlessFonts imgui;
+    in_a_frame([] {
+        const std::string first = "Greatest common divisor of the positive integers as the first number varies";
+        const std::string second = "Greatest common divisor of the positive integers as the second number varies";
+        const float width = ImGui::CalcTextSize(first.c_str()).x * 0.6f;
+        // One line cuts both to the same head: the fault this mends.
+        EXPECT_EQ(fit_to_width(first, width), fit_to_width(second, width));
+        for (const std::string& title : {first, second}) {
+            const std::vector<std::string> lines = wrap_to_lines(title, width, 2);
+            ASSERT_EQ(lines.size(), 2u) << title;
+            EXPECT_EQ(lines[0] + " " + lines[1], title) << "whole, broken at a blank";
+            for (const std::string& line : lines) EXPECT_LE(ImGui::CalcTextSize(line.c_str()).x, width) << line;
+        }
+        EXPECT_NE(wrap_to_lines(first, width, 2), wrap_to_lines(second, width, 2));
+        // A text that fits keeps one line; one longer than two lines is cut
+        // on its second with "…".
+        EXPECT_EQ(wrap_to_lines("gcd", width, 2), std::vector<std::string>{"gcd"});
+        const std::vector<std::string> cut = wrap_to_lines(first + " " + first + " " + first, width, 2);
+        ASSERT_EQ(cut.size(), 2u);
+        EXPECT_TRUE(ends_with(cut[1], ellipsis)) << cut[1];
+        EXPECT_LE(ImGui::CalcTextSize(cut[1].c_str()).x, width) << cut[1];
+        // One word longer than two lines: broken, then cut, every line within the width.
+        const std::vector<std::string> word = wrap_to_lines(std::string(400, 'x'), width, 2);
+        EXPECT_TRUE(ends_with(word.back(), ellipsis));
+        for (const std::string& line : word) EXPECT_LE(ImGui::CalcTextSize(line.c_str()).x, width) << line;
+    });
+}
+
 // The tooltip of a long text (a period of a million terms) fits in the
 // window: wrapped, cut after the lines the window holds.
 TEST(TextTooltip, StaysInsideTheWindow) {

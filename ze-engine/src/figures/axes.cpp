@@ -73,27 +73,96 @@ std::vector<double> nice_ticks(const PlotAxis& a) {
 
 void draw_note(std::string& body, std::string_view note) {
     if (note.empty()) return;
-    body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\">{}</text>", xml_escape(note));
+    // The line runs from x 96 to the figure's edge at 520 in a 15 px
+    // monospace (0.602 em a character); a longer one is set smaller so that
+    // its end, often a number, is never clipped.
+    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
+    const double room = 420.0;
+    const std::string size =
+        width > room ? fmt::format(" style=\"font-size:{}px\"", px(15.0 * room / width)) : std::string();
+    body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\"{}>{}</text>", size, xml_escape(note));
+}
+
+std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
+    std::vector<double> values = nice_ticks(axis);
+    for (;;) {
+        std::vector<std::string> texts = number_texts(values);
+        // Long whole numbers ("200 000 000 000 000") read better, and as
+        // exactly, as a power of ten ("2 × 10¹⁴") when that is shorter.
+        const auto widest_of = [](const std::vector<std::string>& ts) {
+            size_t w = 0;
+            for (const std::string& t : ts) w = std::max(w, char_count(t));
+            return w;
+        };
+        // The y labels share the left margin with the rotated y title: they
+        // have kYTickRoom pixels; along the x axis, over nine characters.
+        const bool long_labels = across ? widest_of(texts) > 9
+                                        : kTickCharWidth * static_cast<double>(widest_of(texts)) > kYTickRoom;
+        if (long_labels) {
+            std::vector<std::string> scaled;
+            for (double v : values) scaled.push_back(power_of_ten_text(v));
+            bool apart = true;
+            for (size_t i = 0; i < values.size(); ++i)
+                for (size_t j = i + 1; j < values.size(); ++j) apart = apart && (values[i] == values[j] || scaled[i] != scaled[j]);
+            if (apart && widest_of(scaled) < widest_of(texts)) texts = std::move(scaled);
+        }
+        std::vector<AxisTick> ticks;
+        size_t widest = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            // Ticks closer than 15 digits can tell apart read as one: the first stays.
+            if (!ticks.empty() && ticks.back().text == texts[i]) continue;
+            widest = std::max(widest, char_count(texts[i]));
+            ticks.push_back(AxisTick{values[i], std::move(texts[i])});
+        }
+        if (!across) return ticks;
+        // A label centred on its tick must end inside the 520-wide figure:
+        // one that the edge would clip ("999 999 989" of 999 999 989 200)
+        // is left out with its tick.
+        std::erase_if(ticks, [&](const AxisTick& t) {
+            const double half = kTickCharWidth * static_cast<double>(char_count(t.text)) / 2;
+            const double at = axis_pixel(axis, t.value);
+            return at - half < 2 || at + half > 518;
+        });
+        if (ticks.size() < 3) return ticks;
+        // Labels centred under ticks of the x axis must not run into each
+        // other: every other tick goes until the widest label fits.
+        const double gap = std::fabs(axis_pixel(axis, ticks[1].value) - axis_pixel(axis, ticks[0].value));
+        if (gap >= kTickCharWidth * static_cast<double>(widest) + 6) return ticks;
+        std::vector<double> fewer;
+        for (size_t i = 0; i < ticks.size(); i += 2) fewer.push_back(ticks[i].value);
+        values = std::move(fewer);
+    }
 }
 
 void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
                std::string_view x_label, std::string_view y_label, std::string_view note) {
     if (x)
-        for (double t : nice_ticks(*x)) {
-            const std::string X = px(axis_pixel(*x, t));
+        for (const AxisTick& t : axis_ticks(*x, true)) {
+            const std::string X = px(axis_pixel(*x, t.value));
             body += fmt::format(
                 "<line class=\"zep-g\" x1=\"{0}\" y1=\"44\" x2=\"{0}\" y2=\"278\"/><text class=\"zep-t\" x=\"{0}\" "
                 "y=\"298\" text-anchor=\"middle\">{1}</text>",
-                X, xml_escape(number_text(t)));
+                X, xml_escape(t.text));
         }
-    if (y)
-        for (double t : nice_ticks(*y)) {
-            const double Y = axis_pixel(*y, t);
+    if (y) {
+        const std::vector<AxisTick> ticks = axis_ticks(*y, false);
+        size_t widest = 0;
+        for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
+        // Labels end at x 90; a wide one is set smaller so that it starts
+        // right of the y title (x 8 to 24) rather than over it.
+        const double room = kYTickRoom;
+        const std::string size =
+            kTickCharWidth * static_cast<double>(widest) > room
+                ? fmt::format(" style=\"font-size:{}px\"", px(14.0 * room / (kTickCharWidth * static_cast<double>(widest))))
+                : std::string();
+        for (const AxisTick& t : ticks) {
+            const double Y = axis_pixel(*y, t.value);
             body += fmt::format(
                 "<line class=\"zep-g\" x1=\"96\" y1=\"{0}\" x2=\"504\" y2=\"{0}\"/><text class=\"zep-t\" x=\"90\" "
-                "y=\"{1}\" text-anchor=\"end\">{2}</text>",
-                px(Y), px(Y + 5), xml_escape(number_text(t)));
+                "y=\"{1}\" text-anchor=\"end\"{3}>{2}</text>",
+                px(Y), px(Y + 5), xml_escape(t.text), size);
         }
+    }
     body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
     if (!x_label.empty())
         body += fmt::format("<text class=\"zep-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">{}</text>",

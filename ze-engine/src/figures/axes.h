@@ -35,6 +35,17 @@ double axis_pixel(const PlotAxis& axis, double v);
 
 std::vector<double> nice_ticks(const PlotAxis& axis);
 
+// A tick value and its label. The labels of one axis are all different
+// (number_texts), and along the x axis they are spaced so that none runs
+// into the next (kTickCharWidth per character).
+struct AxisTick {
+    double value = 0.0;
+    std::string text;
+};
+inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick labels
+inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
+std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);
+
 // Grid and tick labels of the given axes, the frame, the titles and the note.
 void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
                std::string_view x_label, std::string_view y_label, std::string_view note);

@@ -317,7 +317,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     if (marker && !(ya->log && marker->second <= 0)) {
         const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
         if (std::isfinite(mx) && std::isfinite(my)) {
-            const std::string label = shorten_text(marker_text, 40);
+            const std::string label = shorten_keeping_numbers(marker_text, 40);
             // The label keeps off the lines it describes: each drawn line in
             // pixels, broken where a point is missing or off the axes.
             std::vector<std::vector<std::pair<double, double>>> lines;
@@ -392,7 +392,7 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
             if (r * c <= 144)
                 body += fmt::format(
                     "<text class=\"zep-ht\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
-                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), fixed_text(fs, 0), xml_escape(format_general(v, 3)));
+                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), fixed_text(fs, 0), xml_escape(number_text(v, 3)));
         }
     const double fl = std::min(std::max(0.6 * cell, 8.0), 12.0);
     const size_t rs = std::max<size_t>((r + 15) / 16, 1);

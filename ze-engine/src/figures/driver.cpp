@@ -171,7 +171,7 @@ std::string answer_line(const std::vector<SampleValue>& values, const std::strin
             break;
         }
     }
-    return cut_text(line, 64);
+    return shorten_keeping_numbers(line, 64);
 }
 
 std::vector<FigureField> figure_fields(const Model& model, std::string_view key) {

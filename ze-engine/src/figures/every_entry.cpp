@@ -214,7 +214,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     content.title = shown.size() == 1 ? computed_title(label_stem(value_title))
                                       : fmt::format("The computed {}", join(names, ", "));
     std::vector<std::string> first;
-    for (size_t i = 0; i < n && i < 8; ++i) first.push_back(format_general(main.numbers[i], 4));
+    for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));
     content.caption = fmt::format("Every entry of {} as computed for your inputs ({} entries{}: {}{}).", join(names, ", "),
                                   n, shown.size() > 1 ? fmt::format(", {} first", main.value->name) : std::string(),
                                   join(first, ", "), n > 8 ? ", ..." : "");

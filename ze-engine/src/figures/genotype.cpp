@@ -89,7 +89,7 @@ std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const Figure
         if (gene_letters(g.genes) != gene_letters(inputs.front().genes)) return figures;
 
     const std::optional<double> y0 = answer_number(ctx.values, ref);
-    const std::string y0_text = y0 ? format_general(*y0, 4) : std::string();
+    const std::string y0_text = y0 ? number_text(*y0) : std::string();
     const std::string name = answer_name(ref);
     const std::string label = answer_label(ref, ctx.values);
     const std::string about = label_stem(label);

@@ -163,7 +163,7 @@ void read_answer_nodes(const FigureContext& ctx, const std::vector<std::string>&
                 for (const json::Value& item : items) {
                     const double x = item.as_double();
                     finite = finite && std::isfinite(x);
-                    shown.push_back(format_general(x, 3));
+                    shown.push_back(number_text(x, 3));
                 }
                 if (finite) {
                     per_node = PerNode{v.name, std::move(shown)};
@@ -410,7 +410,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
         if (e.weight && weight_labels)
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
                                 (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0,
-                                xml_escape(format_general(*e.weight, 4)));
+                                xml_escape(number_text(*e.weight)));
     }
     // The default face needs no attribute; a shrunk name says its size in
     // a style attribute, as the sheet's class would win over a font-size one.

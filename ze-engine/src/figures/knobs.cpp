@@ -254,6 +254,22 @@ std::string element_label(const SweepKnob& k) {
     return fmt::format("{}[{},{}]", k.input, k.entry / cols + 1, k.entry % cols + 1);
 }
 
+namespace {
+
+// An entry of a list named by its place in words, as a reader says it:
+// "the first number" when the request has one list, "the second number in
+// the weights" when it has more. Knobs come from the first six entries.
+std::string entry_label(const FigureContext& ctx, std::string_view list_label, size_t index) {
+    static constexpr std::string_view kOrdinals[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    const std::string number = index < std::size(kOrdinals) ? fmt::format("the {} number", kOrdinals[index])
+                                                            : fmt::format("number {}", index + 1);
+    size_t lists = 0;
+    for (const FigureField& f : ctx.fields) lists += f.type == "vector";
+    return lists <= 1 ? number : fmt::format("{} in {}", number, list_label);
+}
+
+}  // namespace
+
 std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx) {
     std::vector<SweepKnob> whole, texts_and_entries, matrix_entries;
     std::vector<std::string> vertices;
@@ -306,7 +322,7 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx) {
                     SweepKnob k = base;
                     k.entry = i;
                     k.value = v[i];
-                    k.label = fmt::format("{}, entry {}", field->label, i + 1);
+                    k.label = entry_label(ctx, field->label, i);
                     texts_and_entries.push_back(std::move(k));
                 }
             } else if (field->type == "matrix" && c.kind() == CoercedKind::Matrix) {

@@ -35,7 +35,7 @@ struct PointSet {
     std::vector<std::pair<double, double>> rows;
 };
 
-std::string g4(double x) { return format_general(x, 4); }
+std::string g4(double x) { return number_text(x); }
 
 std::optional<CoercedInput> coerced(const FigureContext& ctx, const std::string& name, const InputValue& value) {
     const FigureField* field = ctx.field(name);

@@ -143,7 +143,7 @@ std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const 
     if (knob != nullptr) {
         const auto [lo, hi] = sweep_range(*knob);
         content.caption += fmt::format(" The lines trace each root as {} runs from {} to {} (the other inputs as entered).",
-                                       element_label(*knob), format_general(lo, 4), format_general(hi, 4));
+                                       element_label(*knob), number_text(lo), number_text(hi));
     }
     if (circle) content.caption += " Dashed: the unit circle.";
     content.body = std::move(body);

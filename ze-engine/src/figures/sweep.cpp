@@ -61,7 +61,7 @@ std::string series_label(const AnswerRef& ref) {
     return ref.index ? fmt::format("{}[{}]", ref.name, *ref.index + 1) : ref.name;
 }
 
-std::string g4(double x) { return format_general(x, 4); }
+std::string g4(double x) { return number_text(x); }
 
 // The state of one sweep: its points and the values whose sample ran out
 // of steps.
@@ -304,6 +304,11 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     }
     const double lo = std::isnan(x0) ? x_min : std::min(x_min, x0);
     const double hi = std::isnan(x0) ? x_max : std::max(x_max, x0);
+    // The ends of the range, and the user's value, written so that different
+    // values read differently; a range whose ends still read the same shows
+    // no change that a reader could see.
+    const std::vector<std::string> x_texts = number_texts({x_min, x_max, std::isnan(x0) ? x_min : x0});
+    if (x_texts[0] == x_texts[1]) return std::nullopt;
     std::vector<const SweepPoint*> kept;
     for (const SweepPoint& p : sweep.points)
         if (p.x >= lo && p.x <= hi) kept.push_back(&p);
@@ -355,9 +360,12 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     std::string marker_text;
     if (!flat && y0) {
         marker = std::make_pair(x0, *y0);
-        marker_text = fmt::format("{} = {} at {} = {}", series_label(knob.series.front()), g4(*y0), label_x, g4(x0));
+        marker_text = fmt::format("{} = {} at {} = {}", series_label(knob.series.front()), g4(*y0), label_x, x_texts[2]);
+        // The marker's label holds 40 characters: a long one keeps the answer
+        // whole rather than a cut "at n =...".
+        if (char_count(marker_text) > 40) marker_text = fmt::format("{} = {}", series_label(knob.series.front()), g4(*y0));
     } else {
-        marker_text = fmt::format("your {} = {}", label_x, g4(x0));
+        marker_text = fmt::format("your {} = {}", label_x, x_texts[2]);
     }
 
     FigureContent content;
@@ -376,7 +384,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     size_t too_long = 0;
     for (const double x : sweep.too_long) too_long += x >= lo && x <= hi;
     std::string caption = fmt::format("{} as {} runs from {} to {}{}, every other input as you entered it ({} solutions).",
-                                      first_upper(label_stem(about)), label_x, g4(x_min), g4(x_max), unit,
+                                      first_upper(label_stem(about)), label_x, x_texts[0], x_texts[1], unit,
                                       answered.size());
     if (empty != 0)
         caption += fmt::format(" Values in this range where the inputs admit no answer ({} of {}) are left out.", empty,
@@ -385,7 +393,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         caption += fmt::format(" {} value{} that would take too long to compute here {} left out.", too_long,
                                too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are");
     if (marker)
-        caption += fmt::format(" Marked: your {} = {}{} gives {} = {}.", label_x, g4(x0), unit,
+        caption += fmt::format(" Marked: your {} = {}{} gives {} = {}.", label_x, x_texts[2], unit,
                                series_label(knob.series.front()), g4(*y0));
     if (shaded) {
         std::string joined;

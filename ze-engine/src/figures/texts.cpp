@@ -3,7 +3,10 @@
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "base/numtext.h"
 #include "base/utf8.h"
@@ -281,6 +284,32 @@ std::string shorten_text(std::string_view text, size_t n) {
     return utf8_text(std::u32string_view(chars).substr(0, keep)) + "...";
 }
 
+namespace {
+
+// A character of a number as number_text writes it: "1 000 000 007",
+// "2.62144 × 10²³", "1.5 × 10⁻⁵".
+bool number_char(char32_t c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 0x2009 || c == 0xD7 || c == 0xB9 || c == 0xB2 || c == 0xB3 ||
+           c == 0x2070 || (c >= 0x2074 && c <= 0x2079) || c == 0x207B;
+}
+
+}  // namespace
+
+std::string shorten_keeping_numbers(std::string_view text, size_t n) {
+    const std::u32string chars = utf8_chars(text);
+    if (chars.size() <= n) return std::string(text);
+    size_t keep = n >= 3 ? n - 3 : 0;
+    // The blank on either side of "×" belongs to the number.
+    const auto in_number = [&](size_t i) {
+        if (number_char(chars[i])) return true;
+        return chars[i] == ' ' && ((i > 0 && chars[i - 1] == 0xD7) || (i + 1 < chars.size() && chars[i + 1] == 0xD7));
+    };
+    if (keep > 0 && in_number(keep) && in_number(keep - 1))
+        while (keep > 0 && in_number(keep - 1)) --keep;
+    while (keep > 0 && is_white_space_char(chars[keep - 1])) --keep;
+    return utf8_text(std::u32string_view(chars).substr(0, keep)) + "...";
+}
+
 std::string keep_tail(std::string_view text, size_t n) {
     const std::u32string chars = utf8_chars(text);
     if (chars.size() <= n) return std::string(text);
@@ -377,13 +406,102 @@ std::optional<double> finite_number(const json::Value& v) {
     return x;
 }
 
-std::string number_text(double x) { return format_general(x, 4); }
+namespace {
 
-std::vector<std::string> number_texts(const std::vector<double>& xs) {
-    std::vector<std::string> out;
-    out.reserve(xs.size());
-    for (double x : xs) out.push_back(number_text(x));
+constexpr std::string_view kThinSpace = "\u2009";
+constexpr int kMostDigits = 15;
+// The largest whole number written out digit by digit: 15 nines.
+constexpr double kExactWholeLimit = 1e15;
+// A whole number past kExactWholeLimit shows at least this many digits.
+constexpr int kLargeWholeDigits = 6;
+
+// "10" and the exponent in superscript digits: 10⁻⁵, 10²³.
+std::string power_of_ten(int64_t e) {
+    static constexpr std::string_view kSuper[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string out = "10";
+    if (e < 0) out += "⁻";
+    const std::string mag = std::to_string(e < 0 ? -e : e);
+    for (char c : mag) out += kSuper[c - '0'];
     return out;
+}
+
+// The decimal digits of a whole number below 10^15 in magnitude, grouped
+// by thin spaces when there are more than 4: 12345 -> "12 345".
+std::string whole_text(double x) {
+    const int64_t n = static_cast<int64_t>(x);  // |x| < 1e15: exact
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out = n < 0 ? "-" : "";
+    if (digits.size() <= 4) return out + digits;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += kThinSpace;
+        out += digits[i];
+    }
+    return out;
+}
+
+// x (finite, nonzero) with p significant digits, trailing zeros dropped,
+// positional when the rounded exponent E lies in -4 <= E < p (never for a
+// whole number, which the caller writes out), else "m × 10ᴱ".
+std::string significant_text(double x, int p, bool whole) {
+    const std::string sci = scientific_text(std::fabs(x), static_cast<uint64_t>(p - 1));
+    const size_t e_pos = sci.find('e');
+    std::string digits;
+    for (size_t i = 0; i < e_pos; ++i)
+        if (sci[i] != '.') digits += sci[i];
+    int v = 0;
+    std::from_chars(sci.data() + e_pos + 2, sci.data() + sci.size(), v);
+    const int64_t e = sci[e_pos + 1] == '-' ? -static_cast<int64_t>(v) : v;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out = std::signbit(x) ? "-" : "";
+    if (!whole && e >= -4 && e < p) {
+        if (e < 0) {
+            out += "0.";
+            out.append(static_cast<size_t>(-e - 1), '0');
+            return out + digits;
+        }
+        const size_t int_len = static_cast<size_t>(e) + 1;
+        if (digits.size() <= int_len) return out + digits + std::string(int_len - digits.size(), '0');
+        return out + digits.substr(0, int_len) + "." + digits.substr(int_len);
+    }
+    out += digits[0];
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    return out + " × " + power_of_ten(e);
+}
+
+}  // namespace
+
+std::string number_text(double x, int digits) {
+    if (!std::isfinite(x)) return format_general(x, 4);  // "nan", "inf", "-inf"
+    if (x == 0.0) return "0";
+    const int p = std::clamp(digits, 1, kMostDigits);
+    const bool whole = std::trunc(x) == x;
+    if (whole && std::fabs(x) < kExactWholeLimit) return whole_text(x);
+    return significant_text(x, whole ? std::max(p, kLargeWholeDigits) : p, whole);
+}
+
+std::string power_of_ten_text(double x) {
+    if (!std::isfinite(x) || std::trunc(x) != x || std::fabs(x) < 1e4 || std::fabs(x) >= kExactWholeLimit)
+        return number_text(x);
+    // The fewest significant digits that hold the whole number exactly.
+    for (int p = 1; p < kMostDigits; ++p)
+        if (parse_float_text(scientific_text(x, static_cast<uint64_t>(p - 1))) == x) return significant_text(x, p, true);
+    return significant_text(x, kMostDigits, true);
+}
+
+std::vector<std::string> number_texts(const std::vector<double>& xs, int digits) {
+    // Two different values that read the same: more digits. Ticks and range
+    // ends are short lists; a long one keeps the plain texts.
+    constexpr size_t kMostCompared = 64;
+    for (int p = std::clamp(digits, 1, kMostDigits);; ++p) {
+        std::vector<std::string> out;
+        out.reserve(xs.size());
+        for (double x : xs) out.push_back(number_text(x, p));
+        if (p == kMostDigits || xs.size() > kMostCompared) return out;
+        bool apart = true;
+        for (size_t i = 0; i < xs.size() && apart; ++i)
+            for (size_t j = i + 1; j < xs.size() && apart; ++j) apart = xs[i] == xs[j] || out[i] != out[j];
+        if (apart) return out;
+    }
 }
 
 std::optional<std::pair<double, double>> complex_from_json(const json::Value& v) {

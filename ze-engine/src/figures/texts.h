@@ -33,6 +33,9 @@ std::string xml_escape(std::string_view text);
 std::string cut_text(std::string_view text, size_t n);
 // Like cut_text, but white space before the "..." is removed.
 std::string shorten_text(std::string_view text, size_t n);
+// Like shorten_text, but a number (as number_text writes it) is never cut
+// in two: "x = 1 000 000 007" at 12 characters is "x =...", not "x = 1 00...".
+std::string shorten_keeping_numbers(std::string_view text, size_t n);
 // The text when it has at most n characters, else ".." and its last n - 2.
 std::string keep_tail(std::string_view text, size_t n);
 
@@ -72,9 +75,25 @@ std::string char_display(char32_t c);
 
 // The value of a JSON number whose text reads as a finite float.
 std::optional<double> finite_number(const json::Value& v);
-// A number as figure texts write it: 4 significant digits.
-std::string number_text(double x);
-std::vector<std::string> number_texts(const std::vector<double>& xs);
+// A number as figure texts write it. A whole number is written exactly up
+// to 15 digits, in groups of three parted by thin spaces once it has more
+// than 4 digits; a larger one as a mantissa of 6 significant digits (fewer
+// when its trailing digits are zeros) times a power of ten. Any other
+// number keeps `digits` significant digits, positional from 10⁻⁴ up to
+// 10^digits and as a mantissa times a power of ten beyond. No text holds
+// "e+" or "e-":
+//     1000000007      "1 000 000 007"       (U+2009 between the groups)
+//     2.62144e23      "2.62144 × 10²³"
+//     3.14159         "3.142"               0.00001234   "1.234 × 10⁻⁵"
+std::string number_text(double x, int digits = 4);
+// A whole number from 10⁴ up as its exact mantissa and power of ten, for
+// labels short of room: 200000000000000 gives "2 × 10¹⁴", 1000000010 gives
+// "1.00000001 × 10⁹"; anything else as number_text writes it.
+std::string power_of_ten_text(double x);
+// The texts of numbers shown side by side (the ticks of one axis, the ends
+// of a range), each as number_text writes it, with more significant digits,
+// up to 15, while two different values would read the same.
+std::vector<std::string> number_texts(const std::vector<double>& xs, int digits = 4);
 
 // (re, 0) of a finite number, (re, im) of an object whose "re" and "im" are
 // finite numbers; anything else none.

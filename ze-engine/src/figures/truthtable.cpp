@@ -119,14 +119,36 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
         if (samples_left(sampler) < rows) return std::nullopt;
     }
 
-    // The row values are the formula's own: no column of its own repeats them.
+    // A formula's column holds the formula's own value in each row. The
+    // capability answers for the whole request, so a row is read through
+    // it: with the other formulas held at one constant, its answers for the
+    // formula "1" and the formula "0" tell whether the answer follows the
+    // formula (satisfiable, tautology: 1 then 0), opposes it (contradiction:
+    // 0 then 1) or neither, and then the rows cannot show the formula's
+    // value and the formula gets no column. A truth table's answer is the
+    // formula's value already: no column of its own repeats it.
     const double base = row_digits ? 0.0 : *truth_number(answer->value);
-    std::vector<const FormulaInput*> relevant;
+    struct Reading {
+        const FormulaInput* formula;
+        std::string others;  // the constant the other formulas are held at
+        bool negated;
+    };
+    std::vector<Reading> readings;
     for (const FormulaInput& fi : formulas) {
         if (row_digits) break;
-        if (samples_left(sampler) < 1 + (relevant.size() + 2) * rows) continue;
-        const std::optional<double> v = sampled_answer(sampler, inputs_with_text(ctx.inputs, fi.name, f), answer->name);
-        if (v && *v != base) relevant.push_back(&fi);
+        for (const std::string& other : {t, f}) {
+            if (samples_left(sampler) < 2 + (readings.size() + 2) * rows) break;
+            RequestInputs held = ctx.inputs;
+            for (const FormulaInput& o : formulas)
+                if (&o != &fi) held = inputs_with_text(held, o.name, other);
+            const std::optional<double> on = sampled_answer(sampler, inputs_with_text(held, fi.name, t), answer->name);
+            const std::optional<double> off = sampled_answer(sampler, inputs_with_text(held, fi.name, f), answer->name);
+            if (on && off && ((*on == 1 && *off == 0) || (*on == 0 && *off == 1))) {
+                readings.push_back({&fi, other, *on == 0});
+                break;
+            }
+            if (formulas.size() == 1) break;  // no other formula to hold
+        }
     }
 
     TruthTable table;
@@ -136,23 +158,40 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
     table.base_answer = base;
     table.formula_values = row_digits;
     for (const FormulaInput& fi : formulas) table.formula_names.push_back(fi.name);
+    std::vector<const FormulaInput*> relevant;
+    for (const Reading& reading : readings) relevant.push_back(reading.formula);
     const std::vector<std::string> headers = column_headers(relevant);
-    for (size_t c = 0; c < relevant.size(); ++c) {
+    for (size_t c = 0; c < readings.size(); ++c) {
+        const Reading& reading = readings[c];
+        RequestInputs held = ctx.inputs;
+        for (const FormulaInput& o : formulas)
+            if (&o != reading.formula) held = inputs_with_text(held, o.name, reading.others);
         ValueColumn column{headers[c], std::vector<std::optional<double>>(rows)};
-        for (size_t r = 0; r < rows; ++r)
-            column.values[r] =
-                sampled_answer(sampler, substituted_inputs(ctx.inputs, {relevant[c]}, variables, r, t, f), answer->name);
+        for (size_t r = 0; r < rows; ++r) {
+            column.values[r] = sampled_answer(sampler, substituted_inputs(held, {reading.formula}, variables, r, t, f),
+                                              answer->name);
+            if (column.values[r] && reading.negated) column.values[r] = 1.0 - *column.values[r];
+        }
         table.columns.push_back(std::move(column));
     }
-    std::vector<const FormulaInput*> all;
-    for (const FormulaInput& fi : formulas) all.push_back(&fi);
-    ValueColumn answers{answer->name, std::vector<std::optional<double>>(rows)};
-    for (size_t r = 0; r < rows; ++r) {
-        answers.values[r] =
-            sampled_answer(sampler, substituted_inputs(ctx.inputs, all, variables, r, t, f), answer->name, row_digits);
-        if (answers.values[r] && *answers.values[r] != 0) ++table.true_count;
+    // One formula read row by row: its column is the table's, and an answer
+    // column beside it would only repeat it (or its negation) under the
+    // name of the whole answer.
+    if (formulas.size() == 1 && readings.size() == 1) {
+        table.formula_values = true;
+        for (const std::optional<double>& v : table.columns.back().values)
+            if (v && *v != 0) ++table.true_count;
+    } else {
+        std::vector<const FormulaInput*> all;
+        for (const FormulaInput& fi : formulas) all.push_back(&fi);
+        ValueColumn answers{answer->name, std::vector<std::optional<double>>(rows)};
+        for (size_t r = 0; r < rows; ++r) {
+            answers.values[r] = sampled_answer(sampler, substituted_inputs(ctx.inputs, all, variables, r, t, f),
+                                               answer->name, row_digits);
+            if (answers.values[r] && *answers.values[r] != 0) ++table.true_count;
+        }
+        table.columns.push_back(std::move(answers));
     }
-    table.columns.push_back(std::move(answers));
 
     if (formulas.size() == 1)
         for (const SampleValue& v : ctx.values) {
@@ -325,16 +364,16 @@ FigureContent truth_table_content(const TruthTable& table, const FigureContext& 
         variables, rows, n <= 4 ? "rows" : "cells, ordered as a Karnaugh map", formulas);
     if (table.formula_values) {
         content.caption += fmt::format("Column {}: the formula's value in that row; {} of {} rows make it true.",
-                                       table.answer_name, table.true_count, rows);
-    } else if (headers.size() == 1 && headers[0] != table.answer_name) {
-        content.caption += fmt::format("Column {}: the formula's value in that row; {} of {} rows make it true.",
-                                       headers[0], table.true_count, rows);
+                                       table.columns.back().name, table.true_count, rows);
     } else {
-        if (!headers.empty() && n <= 4)
-            content.caption += fmt::format("Columns {}: each formula's value in that row; ", join(headers, ", "));
-        content.caption +=
-            fmt::format("column {} ({}): the answer for that row's values alone; {} of {} rows give true.",
-                        table.answer_name, lower_first(table.answer_label), table.true_count, rows);
+        std::string part;
+        if (headers.size() == 1 && n <= 4)
+            part = fmt::format("Column {}: the formula's value in that row; ", headers[0]);
+        else if (!headers.empty() && n <= 4)
+            part = fmt::format("Columns {}: each formula's value in that row; ", join(headers, ", "));
+        part += fmt::format("column {} ({}): the answer for that row's values alone; {} of {} rows give true.",
+                            table.answer_name, lower_first(table.answer_label), table.true_count, rows);
+        content.caption += first_upper(part);
     }
     if (table.ring)
         content.caption += fmt::format(" Ringed: {} ({}).", table.ring_source, ring_text(table.variables, *table.ring));

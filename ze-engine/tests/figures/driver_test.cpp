@@ -78,7 +78,7 @@ TEST(FigureDriver, AnswerLine) {
     const std::string t46(46, 't');
     const std::vector<SampleValue> mixed = {{"m", "", "", js(("\"" + t46 + "\"").c_str())},
                                             {"n", "", "", js("1234567890")}};
-    const std::string number = "n = 1.235e+09";
+    const std::string number = "n = 1\u2009234\u2009567\u2009890";  // a whole number, exactly
     EXPECT_EQ(answer_line(mixed, "m", {}), cut_text(number + ";  m = " + t46, 64));
     const std::vector<SampleValue> short_pair = {{"m", "", "", js("\"yes\"")}, {"n", "", "", js("5")}};
     EXPECT_EQ(answer_line(short_pair, "m", {}), "m = yes;  n = 5");
@@ -102,12 +102,14 @@ TEST(FigureDriver, FormulaRowsInOrder) {
     const std::optional<TruthTable> table = sample_truth_table(sampler, s.ctx);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->variables, (std::vector<std::string>{"p", "q"}));
-    // The constant probe, the relevance probe, the formula's column, the answer column.
-    EXPECT_EQ(pack.cells->seen, (std::vector<std::string>{"1 -> 1", "0", "0 -> 0", "0 -> 1", "1 -> 0", "1 -> 1",
-                                                           "0 -> 0", "0 -> 1", "1 -> 0", "1 -> 1"}));
-    ASSERT_EQ(table->columns.size(), 2u);
+    // The constant probe, the formula as "1" and as "0" (its answer follows
+    // the formula), then the formula's column, which is the whole table: an
+    // answer column would repeat it under the answer's name.
+    EXPECT_EQ(pack.cells->seen,
+              (std::vector<std::string>{"1 -> 1", "1", "0", "0 -> 0", "0 -> 1", "1 -> 0", "1 -> 1"}));
+    ASSERT_EQ(table->columns.size(), 1u);
     EXPECT_EQ(table->columns[0].name, "formula");
-    EXPECT_EQ(bits(table->columns[1]), "1101");
+    EXPECT_EQ(bits(table->columns[0]), "1101");
     EXPECT_EQ(table->true_count, 3u);
     EXPECT_EQ(table->ring, 0u);  // the witness p = false, q = false
 

@@ -68,6 +68,22 @@ TEST(SweepKnobs, NumbersInsideText) {
     EXPECT_TRUE(candidate_knobs(context_of(pack, "formula_check", R"({"formula": "p1 & p2"})")).empty());
 }
 
+// With two lists, an entry's place names its list too.
+TEST(SweepKnobs, EntriesOfTwoListsNameTheirList) {
+    FigurePack pack;
+    FigureContext ctx = context_of(pack, "scaled", R"({"n": 3, "x": "2.5 m", "v": "1 2 3"})");
+    ASSERT_NE(ctx.field("v"), nullptr);
+    FigureField w = *ctx.field("v");
+    w.name = "w";
+    w.label = "the weights";
+    ctx.fields.push_back(w);
+    ctx.inputs = inputs_of(R"({"n": 3, "x": "2.5 m", "v": "1 2 3", "w": "4 5"})");
+    std::vector<std::string> labels;
+    for (const SweepKnob& k : candidate_knobs(ctx))
+        if (k.input == "w") labels.push_back(k.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"the first number in the weights", "the second number in the weights"}));
+}
+
 TEST(SweepKnobs, EntriesAndMerge) {
     FigurePack pack;
     const FigureContext ctx =
@@ -79,8 +95,10 @@ TEST(SweepKnobs, EntriesAndMerge) {
     EXPECT_EQ(knobs[0].lower, 1.0);
     EXPECT_EQ(knobs[1].unit, "m");
     EXPECT_EQ(knobs[1].value, 2.5);
+    // An entry of the one list is named by its place in words.
+    const char* const places[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(knobs[2 + i].label, "a vector, entry " + std::to_string(i + 1));
+        EXPECT_EQ(knobs[2 + i].label, std::string("the ") + places[i] + " number");
         EXPECT_EQ(knobs[2 + i].entry, i);
     }
     EXPECT_EQ(element_label(knobs[3]), "v[2]");
@@ -151,7 +169,7 @@ TEST(SweepKnobs, AtMostTenAndThreeExtras) {
     seven.inputs = inputs_of(inputs + ", \"v\": \"1 2 3 4 5\"}");
     const std::vector<SweepKnob> knobs = candidate_knobs(seven);
     ASSERT_EQ(knobs.size(), 10u);
-    EXPECT_EQ(knobs[9].label, "v, entry 3");
+    EXPECT_EQ(knobs[9].label, "the third number");
 }
 
 TEST(SweepKnobs, ProbingKeepsKnobsThatMoveTheAnswer) {

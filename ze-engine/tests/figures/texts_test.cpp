@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "figure_support.h"
 
 namespace ze {
@@ -154,9 +157,65 @@ TEST(FigureTexts, ComplexValues) {
     EXPECT_FALSE(complex_from_json(parse("1e999")));
     EXPECT_EQ(complex_text(2, 0), "2");
     EXPECT_EQ(complex_text(0, -1), "0 - 1i");
-    EXPECT_EQ(complex_text(1e-7, 3), "1e-07 + 3i");
+    EXPECT_EQ(complex_text(1e-7, 3), "1 × 10⁻⁷ + 3i");
     EXPECT_EQ(complex_text(1.5, -0.25), "1.5 - 0.25i");
     EXPECT_EQ(complex_text(3, -0.0), "3");
+}
+
+// Numbers as figures write them: whole numbers exactly (thin spaces between
+// groups from 5 digits on, up to 15 digits), larger ones and small or large
+// fractions as a mantissa times a power of ten, never "e+" or "e-".
+TEST(FigureTexts, NumberForms) {
+    const std::string t = "\u2009";
+    struct Row {
+        double x;
+        int digits;
+        std::string want;
+    };
+    const Row rows[] = {
+        {0.0, 4, "0"},
+        {-0.0, 4, "0"},
+        {7, 4, "7"},
+        {9999, 4, "9999"},
+        {10000, 4, "10" + t + "000"},
+        {-1234567, 4, "-1" + t + "234" + t + "567"},
+        {1000000007, 4, "1" + t + "000" + t + "000" + t + "007"},
+        {1000000007, 3, "1" + t + "000" + t + "000" + t + "007"},  // under graph nodes too
+        {999999999999999, 4, "999" + t + "999" + t + "999" + t + "999" + t + "999"},
+        {1e15, 4, "1 × 10¹⁵"},
+        {2.62144e23, 4, "2.62144 × 10²³"},
+        {1208925819614629174706176.0, 4, "1.20893 × 10²⁴"},  // 2^80: six digits
+        {3.14159, 4, "3.142"},
+        {3.14159, 3, "3.14"},
+        {1234.5, 4, "1234"},
+        {12345.678, 4, "1.235 × 10⁴"},
+        {0.0001, 4, "0.0001"},
+        {0.00001234, 4, "1.234 × 10⁻⁵"},
+        {-9.87654e-12, 4, "-9.877 × 10⁻¹²"},
+        {99999.5, 4, "1 × 10⁵"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(number_text(r.x, r.digits), r.want) << r.x;
+    EXPECT_EQ(number_text(std::numeric_limits<double>::infinity()), "inf");
+    EXPECT_EQ(number_text(std::nan("")), "nan");
+
+    // Side by side, different values read differently.
+    EXPECT_EQ(number_texts({1.00001, 1.00002, 1.00003}), (std::vector<std::string>{"1.00001", "1.00002", "1.00003"}));
+    EXPECT_EQ(number_texts({0.5, 1, 1.5}), (std::vector<std::string>{"0.5", "1", "1.5"}));
+    // 15 digits cannot tell these apart: the texts stay as they are, and
+    // the axis or the sweep that shows them leaves one out.
+    EXPECT_EQ(number_texts({1e16, 1e16 + 2}), (std::vector<std::string>{"1 × 10¹⁶", "1 × 10¹⁶"}));
+
+    // Exact powers of ten for labels short of room.
+    EXPECT_EQ(power_of_ten_text(2e14), "2 × 10¹⁴");
+    EXPECT_EQ(power_of_ten_text(1000000010), "1.00000001 × 10⁹");
+    EXPECT_EQ(power_of_ten_text(9999), "9999");
+    EXPECT_EQ(power_of_ten_text(0.5), "0.5");
+
+    // A cut never splits a number.
+    EXPECT_EQ(shorten_keeping_numbers("x = 1" + t + "000" + t + "000" + t + "007 at n = 5", 12), "x =...");
+    EXPECT_EQ(shorten_keeping_numbers("x = 2.5 × 10²³ and more", 14), "x =...");
+    EXPECT_EQ(shorten_keeping_numbers("x = 12 and more words", 12), "x = 12 an...");  // words cut as before
+    EXPECT_EQ(shorten_keeping_numbers("short", 12), "short");
 }
 
 TEST(FigureTexts, SplitItems) {

@@ -24,7 +24,8 @@ TEST(FigureValues, ShortTextsAndLines) {
         const char* value;
         const char* line;  // nullptr: none
     } rows[] = {
-        {"x", "m", "12345.678", "x = 1.235e+04 m"},
+        {"x", "m", "12345.678", "x = 1.235 × 10⁴ m"},
+        {"n", "", "1000000007", "n = 1\u2009000\u2009000\u2009007"},
         {"x", "1", "0.5", "x = 0.5"},
         {"z", "m", R"({"re": 1, "im": -2})", "z = 1 - 2i"},
         {"v", "m", "[1, 2, 3, 4, 5, 6]", "v = [1, 2, 3, 4, ...] m"},
