@@ -236,6 +236,44 @@ std::string row_meaning(std::string_view symbol, const ReadBackForm& form, const
     return {};
 }
 
+// A product of prime powers as a procedure writes it, "2^3 × 3^2 × 5", with
+// the exponents raised: "2³ × 3² × 5"; any other text is left as it is (a
+// logic formula keeps its ^ for exclusive or). Copy keeps the written form.
+void raise_prime_power_exponents(std::string& text) {
+    constexpr std::string_view times = " \u00d7 ";
+    static constexpr std::string_view raised[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // The whole text must read: number [^ number] { × number [^ number] }.
+    size_t at = 0;
+    bool has_power = false;
+    for (;;) {
+        const size_t start = at;
+        while (at < text.size() && digit(text[at])) ++at;
+        if (at == start) return;
+        if (at < text.size() && text[at] == '^') {
+            const size_t exponent = ++at;
+            while (at < text.size() && digit(text[at])) ++at;
+            if (at == exponent) return;
+            has_power = true;
+        }
+        if (at == text.size()) break;
+        if (text.compare(at, times.size(), times) != 0) return;
+        at += times.size();
+    }
+    if (!has_power) return;
+    std::string shown;
+    shown.reserve(text.size() * 2);
+    bool in_exponent = false;
+    for (char c : text) {
+        if (c == '^') in_exponent = true;
+        else if (!digit(c)) in_exponent = false;
+        if (c == '^') continue;
+        if (in_exponent) shown += raised[c - '0'];
+        else shown += c;
+    }
+    text = std::move(shown);
+}
+
 // `explained` tells whether the row's value text is the value as an
 // explanation shows it.
 ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const CapData* cap, bool& explained) {
@@ -262,6 +300,7 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
     } else if (v.is_bool()) {
         row.value_text = v.as_bool() ? "true" : "false";
     } else if (ze::append_explain_value(row.value_text, v)) {
+        if (v.is_string()) raise_prime_power_exponents(row.value_text);
         explained = true;
     } else {
         row.value_text = ze::json::write(v);

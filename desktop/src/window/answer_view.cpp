@@ -25,6 +25,25 @@ std::string_view answer_heading(std::string_view code) {
     return "Not computed";
 }
 
+namespace {
+
+// The refusals of valid inputs whose problem has no solution: the engine
+// reports them as unusable inputs, but nothing in the input is wrong.
+constexpr std::string_view kNoSolutionStatements[] = {
+    "the congruences are inconsistent: no integer satisfies all of them",  // crt
+    "no exponent x satisfies ",                                            // discrete_log
+    "the graph has a directed cycle, so no topological order exists",      // topological_sort
+};
+
+}  // namespace
+
+std::string_view answer_heading(std::string_view code, std::string_view message) {
+    if (code == "INVALID_INPUT")
+        for (std::string_view statement : kNoSolutionStatements)
+            if (message.find(statement) != std::string_view::npos) return "No solution";
+    return answer_heading(code);
+}
+
 ComputeResult page_result(ComputeResult result, const CapabilityForm& form, std::string_view request_text) {
     if (result.code != "NEEDS_INPUT") return result;
     const ze::json::Result read = ze::json::parse(request_text);
@@ -168,7 +187,7 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
 }
 
 void answer_ui(const ComputeResult& result, const Palette& palette, const CapData* cap) {
-    styled_label("bold", 17.0f, result.solved ? palette.green : palette.red, answer_heading(result.code));
+    styled_label("bold", 17.0f, result.solved ? palette.green : palette.red, answer_heading(result.code, result.message));
     if (!result.solved) {
         // The engine's message may quote a whole input (a pasted megabyte);
         // the label cuts it like a long value.

@@ -16,6 +16,11 @@ namespace velmora {
 // "Answer" for SOLVED, "An input cannot be used" for INVALID_INPUT, ...;
 // "Not computed" for any code the table does not name.
 std::string_view answer_heading(std::string_view code);
+// The heading of a result: answer_heading(code), except that a refusal
+// stating that valid inputs have no solution (an inconsistent system of
+// congruences, no discrete logarithm, a directed cycle in a topological
+// sort) is headed "No solution", its message kept under it.
+std::string_view answer_heading(std::string_view code, std::string_view message);
 
 // A result as a capability page shows it. The engine's NEEDS_INPUT message
 // speaks to programs ("combinations needs k (number chosen (0..n)). Example:

@@ -143,7 +143,7 @@ TEST(ComputeBridge, JsonRequestsGiveRowsHeadlineAssumptionsAndExplanation) {
         {R"({"key": "mobius", "inputs": {"n": "abc"}})", "INVALID_INPUT", "n: 'abc' is not a number.", {}, nullptr},
         {R"({"key": "mobius", "inputs": {"n": "0"}})", "INVALID_INPUT", "n: must be at least 1, got 0.", {}, nullptr},
         {R"({"key": "mobius", "inputs": {}})", "NEEDS_INPUT",
-         "mobius needs n (the positive integer n (1..10^15)). Example: solve('mobius', n=30).", {}, nullptr},
+         "mobius needs n (the positive integer n (1..10¹⁵)). Example: solve('mobius', n=30).", {}, nullptr},
         {R"({"inputs": {"n": "30"}})", "INVALID_INPUT", "the request names no capability.", {}, nullptr},
         {R"({"key": "Mobius", "inputs": {"n": "30"}})", "INVALID_INPUT",
          "unknown capability 'Mobius'; the key is written 'mobius'.", {}, nullptr},
@@ -267,11 +267,11 @@ TEST(ComputeBridge, WorkedExampleFormSolvesWithHeadlineAndAssumptions) {
     EXPECT_EQ(r.code, "SOLVED");
     EXPECT_EQ(r.request_text, R"({"key":"mobius","inputs":{"n":"30"},"target":null})");
     EXPECT_EQ(r.headline,
-              "Möbius function: factorise n: mu(n) = (-1)^k when n is a product of k distinct primes, 0 when the "
+              "Möbius function: factorise n; μ(n) = (−1)ᵏ when n is a product of k distinct primes, 0 when the "
               "square of a prime divides n");
     EXPECT_EQ(r.assumptions, std::vector<std::string>{"1 <= n <= 10^15"});
     ASSERT_EQ(r.rows.size(), 2u);
-    EXPECT_EQ(r.rows[0].meaning, "the Möbius function mu(n): 1, -1 or 0");
+    EXPECT_EQ(r.rows[0].meaning, "the Möbius function μ(n): 1, -1 or 0");
     ASSERT_TRUE(r.explanation.has_value());
     EXPECT_TRUE(r.explanation->starts_with("This calculation factorises 30 into primes")) << *r.explanation;
     EXPECT_GE(r.elapsed_ms, 0.0);

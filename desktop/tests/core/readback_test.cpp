@@ -277,7 +277,7 @@ TEST(ReadBack, EmptyTemplatesAreSkippedAndUnitsShowAfterValues) {
     form.key = "k";
     form.fields = {field("w", "", "kg", "number", "2", "kg")};
     const ComputeResult r = read(R"({"outcome":"SOLVED","values":[["v",1e21,"m"]]})", form, &data);
-    EXPECT_EQ(r.explanation, "It is 1e+21 m and weighs 2 kg (kg).");
+    EXPECT_EQ(r.explanation, "It is 1 × 10²¹ m and weighs 2 kg (kg).");
 }
 
 

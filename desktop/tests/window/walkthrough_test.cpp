@@ -296,7 +296,7 @@ TEST_F(WalkTest, BadInputTypedIntoEveryKindOfBox) {
             ASSERT_TRUE(page.result) << kind << " " << input;
             if (!page.result->solved) {
                 EXPECT_FALSE(page.result->message.empty()) << kind << " " << input; }
-            EXPECT_NE(text.find(answer_heading(page.result->code)), std::string::npos) << kind << " " << input;
+            EXPECT_NE(text.find(answer_heading(page.result->code, page.result->message)), std::string::npos) << kind << " " << input;
         }
 }
 

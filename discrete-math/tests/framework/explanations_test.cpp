@@ -369,41 +369,41 @@ TEST(Explanations, ReadTrueForTheEdgeInputsOfEachCapability) {
          "The smallest prime greater than 1000000000000000 is 1000000000000037."},
         // nth_prime
         {"nth_prime", R"({"n": 1})",
-         "This calculation finds prime number 1 in increasing order, with 2 as the first. The n-th prime lies below "
-         "n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up to 15 for smaller n) "
-         "holds it; counting the primes of the sieve upwards, prime number 1 is 2. An independent primality test "
-         "and a recount of the primes up to 2 confirm it.",
-         "Prime number 1, counting 2 as the first, is 2."},
+         "This calculation finds the prime in place 1 of the increasing list 2, 3, 5, 7, 11, … of all primes. The "
+         "n-th prime lies below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up "
+         "to 15 for smaller n) holds it; counting the primes of the sieve upwards, the prime in place 1 is 2. An "
+         "independent primality test and a recount of the primes up to 2 confirm it.",
+         "The prime in place 1 of the list 2, 3, 5, 7, 11, … of all primes is 2."},
         {"nth_prime", R"({"n": 2})",
-         "This calculation finds prime number 2 in increasing order, with 2 as the first. The n-th prime lies below "
-         "n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up to 15 for smaller n) "
-         "holds it; counting the primes of the sieve upwards, prime number 2 is 3. An independent primality test "
-         "and a recount of the primes up to 3 confirm it.",
-         "Prime number 2, counting 2 as the first, is 3."},
+         "This calculation finds the prime in place 2 of the increasing list 2, 3, 5, 7, 11, … of all primes. The "
+         "n-th prime lies below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up "
+         "to 15 for smaller n) holds it; counting the primes of the sieve upwards, the prime in place 2 is 3. An "
+         "independent primality test and a recount of the primes up to 3 confirm it.",
+         "The prime in place 2 of the list 2, 3, 5, 7, 11, … of all primes is 3."},
         {"nth_prime", R"({"n": 3})",
-         "This calculation finds prime number 3 in increasing order, with 2 as the first. The n-th prime lies below "
-         "n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up to 15 for smaller n) "
-         "holds it; counting the primes of the sieve upwards, prime number 3 is 5. An independent primality test "
-         "and a recount of the primes up to 5 confirm it.",
-         "Prime number 3, counting 2 as the first, is 5."},
+         "This calculation finds the prime in place 3 of the increasing list 2, 3, 5, 7, 11, … of all primes. The "
+         "n-th prime lies below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up "
+         "to 15 for smaller n) holds it; counting the primes of the sieve upwards, the prime in place 3 is 5. An "
+         "independent primality test and a recount of the primes up to 5 confirm it.",
+         "The prime in place 3 of the list 2, 3, 5, 7, 11, … of all primes is 5."},
         {"nth_prime", R"({"n": 11})",
-         "This calculation finds prime number 11 in increasing order, with 2 as the first. The n-th prime lies "
-         "below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up to 15 for smaller "
-         "n) holds it; counting the primes of the sieve upwards, prime number 11 is 31. An independent primality "
-         "test and a recount of the primes up to 31 confirm it.",
-         "Prime number 11, counting 2 as the first, is 31."},
+         "This calculation finds the prime in place 11 of the increasing list 2, 3, 5, 7, 11, … of all primes. The "
+         "n-th prime lies below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up "
+         "to 15 for smaller n) holds it; counting the primes of the sieve upwards, the prime in place 11 is 31. An "
+         "independent primality test and a recount of the primes up to 31 confirm it.",
+         "The prime in place 11 of the list 2, 3, 5, 7, 11, … of all primes is 31."},
         {"nth_prime", R"({"n": 22})",
-         "This calculation finds prime number 22 in increasing order, with 2 as the first. The n-th prime lies "
-         "below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up to 15 for smaller "
-         "n) holds it; counting the primes of the sieve upwards, prime number 22 is 79. An independent primality "
-         "test and a recount of the primes up to 79 confirm it.",
-         "Prime number 22, counting 2 as the first, is 79."},
+         "This calculation finds the prime in place 22 of the increasing list 2, 3, 5, 7, 11, … of all primes. The "
+         "n-th prime lies below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up "
+         "to 15 for smaller n) holds it; counting the primes of the sieve upwards, the prime in place 22 is 79. An "
+         "independent primality test and a recount of the primes up to 79 confirm it.",
+         "The prime in place 22 of the list 2, 3, 5, 7, 11, … of all primes is 79."},
         {"nth_prime", R"({"n": 300000})",
-         "This calculation finds prime number 300000 in increasing order, with 2 as the first. The n-th prime lies "
-         "below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound (up to 15 for smaller "
-         "n) holds it; counting the primes of the sieve upwards, prime number 300000 is 4256233. An independent "
-         "primality test and a recount of the primes up to 4256233 confirm it.",
-         "Prime number 300000, counting 2 as the first, is 4256233."},
+         "This calculation finds the prime in place 300000 of the increasing list 2, 3, 5, 7, 11, … of all primes. "
+         "The n-th prime lies below n (ln n + ln ln n) from n = 6 on, so a sieve of Eratosthenes up to that bound "
+         "(up to 15 for smaller n) holds it; counting the primes of the sieve upwards, the prime in place 300000 "
+         "is 4256233. An independent primality test and a recount of the primes up to 4256233 confirm it.",
+         "The prime in place 300000 of the list 2, 3, 5, 7, 11, … of all primes is 4256233."},
         // previous_prime
         {"previous_prime", R"({"n": 3})",
          "This calculation looks for the last prime strictly below 3, testing 3 - 1 first and then each "
@@ -616,44 +616,43 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
         // bernoulli
         {"bernoulli", R"({"n": 0})",
          "This calculation finds the Bernoulli number with index 0, in the convention with B₁ = −1/2. Starting "
-         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ "
-         "in turn, in exact fractions, so no rounding enters. The result is the fraction 1/1 in lowest terms, "
-         "with a positive denominator, which rounds to the decimal 1. Every Bernoulli number of odd index from "
-         "3 on is 0, and from B₂ on the others alternate in sign.",
+         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ in "
+         "turn, in exact fractions, so no rounding enters. The result is the fraction 1/1 in lowest terms, with a "
+         "positive denominator, which rounds to the decimal 1. Every Bernoulli number of odd index from 3 on is 0, "
+         "and from B₂ on the others alternate in sign.",
          "The Bernoulli number Bₙ for n = 0 is the fraction 1/1 in lowest terms, which rounds to the decimal 1."},
         {"bernoulli", R"({"n": 1})",
          "This calculation finds the Bernoulli number with index 1, in the convention with B₁ = −1/2. Starting "
-         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ "
-         "in turn, in exact fractions, so no rounding enters. The result is the fraction -1/2 in lowest terms, "
-         "with a positive denominator, which rounds to the decimal -0.5. Every Bernoulli number of odd index "
-         "from 3 on is 0, and from B₂ on the others alternate in sign.",
-         "The Bernoulli number Bₙ for n = 1 is the fraction -1/2 in lowest terms, which rounds to the decimal "
-         "-0.5."},
+         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ in "
+         "turn, in exact fractions, so no rounding enters. The result is the fraction -1/2 in lowest terms, with a "
+         "positive denominator, which rounds to the decimal -0.5. Every Bernoulli number of odd index from 3 on is "
+         "0, and from B₂ on the others alternate in sign.",
+         "The Bernoulli number Bₙ for n = 1 is the fraction -1/2 in lowest terms, which rounds to the decimal -0.5."},
         {"bernoulli", R"({"n": 3})",
          "This calculation finds the Bernoulli number with index 3, in the convention with B₁ = −1/2. Starting "
-         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ "
-         "in turn, in exact fractions, so no rounding enters. The result is the fraction 0/1 in lowest terms, "
-         "with a positive denominator, which rounds to the decimal 0. Every Bernoulli number of odd index from "
-         "3 on is 0, and from B₂ on the others alternate in sign.",
+         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ in "
+         "turn, in exact fractions, so no rounding enters. The result is the fraction 0/1 in lowest terms, with a "
+         "positive denominator, which rounds to the decimal 0. Every Bernoulli number of odd index from 3 on is 0, "
+         "and from B₂ on the others alternate in sign.",
          "The Bernoulli number Bₙ for n = 3 is the fraction 0/1 in lowest terms, which rounds to the decimal 0."},
         {"bernoulli", R"({"n": 12})",
-         "This calculation finds the Bernoulli number with index 12, in the convention with B₁ = −1/2. "
-         "Starting from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for "
-         "each Bₘ in turn, in exact fractions, so no rounding enters. The result is the fraction -691/2730 in "
-         "lowest terms, with a positive denominator, which rounds to the decimal -0.253114. Every Bernoulli "
-         "number of odd index from 3 on is 0, and from B₂ on the others alternate in sign.",
+         "This calculation finds the Bernoulli number with index 12, in the convention with B₁ = −1/2. Starting "
+         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ in "
+         "turn, in exact fractions, so no rounding enters. The result is the fraction -691/2730 in lowest terms, "
+         "with a positive denominator, which rounds to the decimal -0.253114. Every Bernoulli number of odd index "
+         "from 3 on is 0, and from B₂ on the others alternate in sign.",
          "The Bernoulli number Bₙ for n = 12 is the fraction -691/2730 in lowest terms, which rounds to the "
          "decimal -0.253114."},
         {"bernoulli", R"({"n": 200})",
-         "This calculation finds the Bernoulli number with index 200, in the convention with B₁ = −1/2. "
-         "Starting from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for "
-         "each Bₘ in turn, in exact fractions, so no rounding enters. The result is the fraction "
+         "This calculation finds the Bernoulli number with index 200, in the convention with B₁ = −1/2. Starting "
+         "from B₀ = 1 it solves the recurrence Σ C(m + 1, k) Bₖ = 0, the sum over k from 0 to m, for each Bₘ in "
+         "turn, in exact fractions, so no rounding enters. The result is the fraction "
          "-498384049428333414764928632140399662108495887457206674968055822617263669621523687568865802302210999132601412697613279391058654527145340515840099290478026350382802884371712359337984274122861159800280019110197888555893671151/1366530 "
-         "in lowest terms, with a positive denominator, which rounds to the decimal -3.64708e+215. Every "
+         "in lowest terms, with a positive denominator, which rounds to the decimal −3.64708 × 10²¹⁵. Every "
          "Bernoulli number of odd index from 3 on is 0, and from B₂ on the others alternate in sign.",
          "The Bernoulli number Bₙ for n = 200 is the fraction "
          "-498384049428333414764928632140399662108495887457206674968055822617263669621523687568865802302210999132601412697613279391058654527145340515840099290478026350382802884371712359337984274122861159800280019110197888555893671151/1366530 "
-         "in lowest terms, which rounds to the decimal -3.64708e+215."},
+         "in lowest terms, which rounds to the decimal −3.64708 × 10²¹⁵."},
         // binomial_term
         {"binomial_term", R"({"a": 2, "b": 3, "n": 5, "k": 2})",
          "This calculation expands (a x + b)ⁿ with a = 2, b = 3 and n = 5 by the binomial theorem: the term "
@@ -1289,61 +1288,61 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "for n = 1000000 and k = 50."},
         // stars_and_bars
         {"stars_and_bars", R"({"total": 0, "variables": 1})",
-         "This calculation counts the solutions of x1 + x2 + ··· + xk = n in whole numbers for n = 0 and k = "
-         "1, where every variable is at least the lower bound L, 0 when none is given, and at most the upper "
-         "bound U when one is given. Giving every variable L first leaves n − kL to share freely, which stars "
-         "and bars counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for "
-         "each j, the C(k, j) choices of j variables pushed above U are subtracted or added back with "
-         "alternating signs. The result is 1; a total below kL has no solution.",
-         "The number of whole-number solutions of x1 + ··· + xk = 0 for k = 1, each xi within the bounds "
-         "given (by default ≥ 0), is 1."},
+         "This calculation counts the solutions of x₁ + x₂ + ··· + xₖ = n in whole numbers for n = 0 and k = 1, "
+         "where every variable is at least the lower bound L, 0 when none is given, and at most the upper bound U "
+         "when one is given. Giving every variable L first leaves n − kL to share freely, which stars and bars "
+         "counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for each j, the "
+         "C(k, j) choices of j variables pushed above U are subtracted or added back with alternating signs. The "
+         "result is 1; a total below kL has no solution.",
+         "The number of whole-number solutions of x₁ + ··· + xₖ = 0 for k = 1, each xᵢ within the bounds given (by "
+         "default ≥ 0), is 1."},
         {"stars_and_bars", R"({"total": 12, "variables": 4})",
-         "This calculation counts the solutions of x1 + x2 + ··· + xk = n in whole numbers for n = 12 and k = "
-         "4, where every variable is at least the lower bound L, 0 when none is given, and at most the upper "
-         "bound U when one is given. Giving every variable L first leaves n − kL to share freely, which stars "
-         "and bars counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for "
-         "each j, the C(k, j) choices of j variables pushed above U are subtracted or added back with "
-         "alternating signs. The result is 455; a total below kL has no solution.",
-         "The number of whole-number solutions of x1 + ··· + xk = 12 for k = 4, each xi within the bounds "
-         "given (by default ≥ 0), is 455."},
+         "This calculation counts the solutions of x₁ + x₂ + ··· + xₖ = n in whole numbers for n = 12 and k = 4, "
+         "where every variable is at least the lower bound L, 0 when none is given, and at most the upper bound U "
+         "when one is given. Giving every variable L first leaves n − kL to share freely, which stars and bars "
+         "counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for each j, the "
+         "C(k, j) choices of j variables pushed above U are subtracted or added back with alternating signs. The "
+         "result is 455; a total below kL has no solution.",
+         "The number of whole-number solutions of x₁ + ··· + xₖ = 12 for k = 4, each xᵢ within the bounds given "
+         "(by default ≥ 0), is 455."},
         {"stars_and_bars", R"({"total": 12, "variables": 4, "lower": 1})",
-         "This calculation counts the solutions of x1 + x2 + ··· + xk = n in whole numbers for n = 12 and k = "
-         "4, where every variable is at least the lower bound L, 0 when none is given, and at most the upper "
-         "bound U when one is given. Giving every variable L first leaves n − kL to share freely, which stars "
-         "and bars counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for "
-         "each j, the C(k, j) choices of j variables pushed above U are subtracted or added back with "
-         "alternating signs. The result is 165; a total below kL has no solution.",
-         "The number of whole-number solutions of x1 + ··· + xk = 12 for k = 4, each xi within the bounds "
-         "given (by default ≥ 0), is 165."},
+         "This calculation counts the solutions of x₁ + x₂ + ··· + xₖ = n in whole numbers for n = 12 and k = 4, "
+         "where every variable is at least the lower bound L, 0 when none is given, and at most the upper bound U "
+         "when one is given. Giving every variable L first leaves n − kL to share freely, which stars and bars "
+         "counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for each j, the "
+         "C(k, j) choices of j variables pushed above U are subtracted or added back with alternating signs. The "
+         "result is 165; a total below kL has no solution.",
+         "The number of whole-number solutions of x₁ + ··· + xₖ = 12 for k = 4, each xᵢ within the bounds given "
+         "(by default ≥ 0), is 165."},
         {"stars_and_bars", R"({"total": 12, "variables": 4, "lower": 0, "upper": 5})",
-         "This calculation counts the solutions of x1 + x2 + ··· + xk = n in whole numbers for n = 12 and k = "
-         "4, where every variable is at least the lower bound L, 0 when none is given, and at most the upper "
-         "bound U when one is given. Giving every variable L first leaves n − kL to share freely, which stars "
-         "and bars counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for "
-         "each j, the C(k, j) choices of j variables pushed above U are subtracted or added back with "
-         "alternating signs. The result is 125; a total below kL has no solution.",
-         "The number of whole-number solutions of x1 + ··· + xk = 12 for k = 4, each xi within the bounds "
-         "given (by default ≥ 0), is 125."},
+         "This calculation counts the solutions of x₁ + x₂ + ··· + xₖ = n in whole numbers for n = 12 and k = 4, "
+         "where every variable is at least the lower bound L, 0 when none is given, and at most the upper bound U "
+         "when one is given. Giving every variable L first leaves n − kL to share freely, which stars and bars "
+         "counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for each j, the "
+         "C(k, j) choices of j variables pushed above U are subtracted or added back with alternating signs. The "
+         "result is 125; a total below kL has no solution.",
+         "The number of whole-number solutions of x₁ + ··· + xₖ = 12 for k = 4, each xᵢ within the bounds given "
+         "(by default ≥ 0), is 125."},
         {"stars_and_bars", R"({"total": 3, "variables": 4, "lower": 1})",
-         "This calculation counts the solutions of x1 + x2 + ··· + xk = n in whole numbers for n = 3 and k = "
-         "4, where every variable is at least the lower bound L, 0 when none is given, and at most the upper "
-         "bound U when one is given. Giving every variable L first leaves n − kL to share freely, which stars "
-         "and bars counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for "
-         "each j, the C(k, j) choices of j variables pushed above U are subtracted or added back with "
-         "alternating signs. The result is 0; a total below kL has no solution.",
-         "The number of whole-number solutions of x1 + ··· + xk = 3 for k = 4, each xi within the bounds "
-         "given (by default ≥ 0), is 0."},
+         "This calculation counts the solutions of x₁ + x₂ + ··· + xₖ = n in whole numbers for n = 3 and k = 4, "
+         "where every variable is at least the lower bound L, 0 when none is given, and at most the upper bound U "
+         "when one is given. Giving every variable L first leaves n − kL to share freely, which stars and bars "
+         "counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for each j, the "
+         "C(k, j) choices of j variables pushed above U are subtracted or added back with alternating signs. The "
+         "result is 0; a total below kL has no solution.",
+         "The number of whole-number solutions of x₁ + ··· + xₖ = 3 for k = 4, each xᵢ within the bounds given (by "
+         "default ≥ 0), is 0."},
         {"stars_and_bars", R"({"total": 2000, "variables": 50})",
-         "This calculation counts the solutions of x1 + x2 + ··· + xk = n in whole numbers for n = 2000 and k "
-         "= 50, where every variable is at least the lower bound L, 0 when none is given, and at most the "
-         "upper bound U when one is given. Giving every variable L first leaves n − kL to share freely, which "
-         "stars and bars counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by "
-         "inclusion-exclusion: for each j, the C(k, j) choices of j variables pushed above U are subtracted or "
-         "added back with alternating signs. The result is "
-         "1699035696064405006325229889699178617452274227011916132242332626515718245175634710067496228748579456;"
-         " a total below kL has no solution.",
-         "The number of whole-number solutions of x1 + ··· + xk = 2000 for k = 50, each xi within the bounds "
-         "given (by default ≥ 0), is "
+         "This calculation counts the solutions of x₁ + x₂ + ··· + xₖ = n in whole numbers for n = 2000 and k = "
+         "50, where every variable is at least the lower bound L, 0 when none is given, and at most the upper "
+         "bound U when one is given. Giving every variable L first leaves n − kL to share freely, which stars and "
+         "bars counts as C(n − kL + k − 1, k − 1). The upper bound is enforced by inclusion-exclusion: for each j, "
+         "the C(k, j) choices of j variables pushed above U are subtracted or added back with alternating signs. "
+         "The result is "
+         "1699035696064405006325229889699178617452274227011916132242332626515718245175634710067496228748579456; a "
+         "total below kL has no solution.",
+         "The number of whole-number solutions of x₁ + ··· + xₖ = 2000 for k = 50, each xᵢ within the bounds given "
+         "(by default ≥ 0), is "
          "1699035696064405006325229889699178617452274227011916132242332626515718245175634710067496228748579456."},
         // stirling1
         {"stirling1", R"({"n": 0, "k": 0})",
@@ -1564,31 +1563,31 @@ TEST(Explanations, GraphTheoryReadTrueAtTheEdgeInputs) {
          "The number of bridges, edges whose removal leaves more components, is 2: [[C, D], [D, E]]."},
         // connected_components
         {"connected_components", R"({"edges": "A-B"})",
-         "This calculation determines the connected components of an undirected graph by performing a graph "
-         "search from each unvisited vertex. The result identifies how many separate groups of vertices exist, "
-         "listed as 1, along with their respective member counts in descending order, shown as [2]. It also "
-         "specifies whether the entire graph forms a single connected unit, indicated by yes, and lists the "
-         "specific vertices belonging to each component, ordered by their first member.",
+         "This calculation finds the connected components of an undirected graph: a graph search from each vertex "
+         "not yet reached collects every vertex joined to it by a path, and that set is one component. The number "
+         "of components is 1, their sizes in descending order are [2], and their members are [[A, B]], each "
+         "component in ascending order and the components ordered by their first member. Is the graph connected, "
+         "all in one component? yes.",
          "The number of connected components is 1, of sizes [2]; the graph is connected: yes."},
         {"connected_components", R"({"edges": "A-B, C-D, D-E"})",
-         "This calculation determines the connected components of an undirected graph by performing a graph "
-         "search from each unvisited vertex. The result identifies how many separate groups of vertices exist, "
-         "listed as 2, along with their respective member counts in descending order, shown as [3, 2]. It also "
-         "specifies whether the entire graph forms a single connected unit, indicated by no, and lists the "
-         "specific vertices belonging to each component, ordered by their first member.",
+         "This calculation finds the connected components of an undirected graph: a graph search from each vertex "
+         "not yet reached collects every vertex joined to it by a path, and that set is one component. The number "
+         "of components is 2, their sizes in descending order are [3, 2], and their members are [[A, B], [C, D, "
+         "E]], each component in ascending order and the components ordered by their first member. Is the graph "
+         "connected, all in one component? no.",
          "The number of connected components is 2, of sizes [3, 2]; the graph is connected: no."},
         // cycle_rank
         {"cycle_rank", R"({"edges": "A-B"})",
-         "This calculation determines the cyclomatic number, which represents the count of independent cycles "
-         "in the undirected graph. It is derived from the total edges and vertices, adjusted by the number of "
-         "connected components. The result, 0, quantifies the redundancy or complexity of the network "
-         "structure. A value greater than zero confirms that at least one cycle exists within the graph.",
+         "This calculation finds the cyclomatic number of the undirected graph, the number of independent cycles: "
+         "the edges minus the vertices plus the connected components. A spanning forest has exactly vertices minus "
+         "components edges, and each edge beyond it closes one independent cycle. The cyclomatic number is 0; the "
+         "graph has a cycle exactly when it is above 0: no.",
          "The cyclomatic number is 0; the graph contains a cycle: no."},
         {"cycle_rank", R"({"edges": "A-B, B-C, C-A, C-D, D-B"})",
-         "This calculation determines the cyclomatic number, which represents the count of independent cycles "
-         "in the undirected graph. It is derived from the total edges and vertices, adjusted by the number of "
-         "connected components. The result, 2, quantifies the redundancy or complexity of the network "
-         "structure. A value greater than zero confirms that at least one cycle exists within the graph.",
+         "This calculation finds the cyclomatic number of the undirected graph, the number of independent cycles: "
+         "the edges minus the vertices plus the connected components. A spanning forest has exactly vertices minus "
+         "components edges, and each edge beyond it closes one independent cycle. The cyclomatic number is 2; the "
+         "graph has a cycle exactly when it is above 0: yes.",
          "The cyclomatic number is 2; the graph contains a cycle: yes."},
         // dfs_order
         {"dfs_order", R"({"edges": "A-B, A-C, B-D, C-D, D-E", "source": "A"})",
@@ -1626,79 +1625,76 @@ TEST(Explanations, GraphTheoryReadTrueAtTheEdgeInputs) {
          "The directed graph has a cycle: yes; it is acyclic: no."},
         // eulerian
         {"eulerian", R"({"edges": "A-B"})",
-         "This calculation determines if an undirected graph allows a trail that uses every edge exactly "
-         "once. It counts the number of vertices with an odd degree, which is currently 2, and checks if all "
-         "edges form a single connected component. An Euler circuit exists only if the graph is connected and "
-         "every vertex has an even degree, while an Euler path exists if it is connected and has either zero "
-         "or two odd-degree vertices.",
+         "This calculation decides whether an undirected graph has a trail that uses every edge exactly once. An "
+         "Euler circuit, a closed such trail, exists exactly when the graph is connected and every vertex has an "
+         "even degree; an Euler path exists exactly when it is connected and has zero or two vertices of odd "
+         "degree. This graph has 2 vertices of odd degree and is connected: yes. So it has an Euler circuit: no; "
+         "and an Euler path: yes.",
          "The graph has 2 vertices of odd degree; connected: yes; Euler circuit: no; Euler path: yes."},
         {"eulerian", R"({"edges": "A-B, B-C, C-A"})",
-         "This calculation determines if an undirected graph allows a trail that uses every edge exactly "
-         "once. It counts the number of vertices with an odd degree, which is currently 0, and checks if all "
-         "edges form a single connected component. An Euler circuit exists only if the graph is connected and "
-         "every vertex has an even degree, while an Euler path exists if it is connected and has either zero "
-         "or two odd-degree vertices.",
+         "This calculation decides whether an undirected graph has a trail that uses every edge exactly once. An "
+         "Euler circuit, a closed such trail, exists exactly when the graph is connected and every vertex has an "
+         "even degree; an Euler path exists exactly when it is connected and has zero or two vertices of odd "
+         "degree. This graph has 0 vertices of odd degree and is connected: yes. So it has an Euler circuit: yes; "
+         "and an Euler path: yes.",
          "The graph has 0 vertices of odd degree; connected: yes; Euler circuit: yes; Euler path: yes."},
         {"eulerian", R"({"edges": "A-B, C-D"})",
-         "This calculation determines if an undirected graph allows a trail that uses every edge exactly "
-         "once. It counts the number of vertices with an odd degree, which is currently 4, and checks if all "
-         "edges form a single connected component. An Euler circuit exists only if the graph is connected and "
-         "every vertex has an even degree, while an Euler path exists if it is connected and has either zero "
-         "or two odd-degree vertices.",
+         "This calculation decides whether an undirected graph has a trail that uses every edge exactly once. An "
+         "Euler circuit, a closed such trail, exists exactly when the graph is connected and every vertex has an "
+         "even degree; an Euler path exists exactly when it is connected and has zero or two vertices of odd "
+         "degree. This graph has 4 vertices of odd degree and is connected: no. So it has an Euler circuit: no; "
+         "and an Euler path: no.",
          "The graph has 4 vertices of odd degree; connected: no; Euler circuit: no; Euler path: no."},
         // girth: the short text is shown only when the standard one cannot be
         // filled, which happens for a graph without a cycle (girth None)
         {"girth", R"({"edges": "A-B"})",
          nullptr,
-         "The girth is the length of a shortest cycle; a breadth-first search from every vertex closed no "
-         "cycle here, so this graph is a forest and has no girth."},
+         "The girth is the length of a shortest cycle; a breadth-first search from every vertex closed no cycle "
+         "here, so this graph is a forest and has no girth."},
         {"girth", R"({"edges": "A-B, B-C, C-A"})",
          "This calculation finds the girth of the graph, the number of edges of its shortest cycle. A "
          "breadth-first search runs from every vertex; each edge that leads back to an already reached vertex, "
          "other than the edge a vertex was reached by, closes a walk of length dist(u) + dist(v) + 1, and the "
-         "least of these over all starting vertices is the girth, here 3. A forest has no cycle, and its girth "
-         "is null. A direct search for cycles of 3, 4, ... vertices confirms the answer.",
-         "The girth is the length of a shortest cycle; a breadth-first search from every vertex closed no "
-         "cycle here, so this graph is a forest and has no girth."},
+         "least of these over all starting vertices is the girth, here 3. A forest has no cycle, and its girth is "
+         "none. A direct search for cycles of 3, 4, ... vertices confirms the answer.",
+         "The girth is the length of a shortest cycle; a breadth-first search from every vertex closed no cycle "
+         "here, so this graph is a forest and has no girth."},
         {"girth", R"({"edges": "1-2, 2-3, 3-4, 4-5, 5-1"})",
          "This calculation finds the girth of the graph, the number of edges of its shortest cycle. A "
          "breadth-first search runs from every vertex; each edge that leads back to an already reached vertex, "
          "other than the edge a vertex was reached by, closes a walk of length dist(u) + dist(v) + 1, and the "
-         "least of these over all starting vertices is the girth, here 5. A forest has no cycle, and its girth "
-         "is null. A direct search for cycles of 3, 4, ... vertices confirms the answer.",
-         "The girth is the length of a shortest cycle; a breadth-first search from every vertex closed no "
-         "cycle here, so this graph is a forest and has no girth."},
+         "least of these over all starting vertices is the girth, here 5. A forest has no cycle, and its girth is "
+         "none. A direct search for cycles of 3, 4, ... vertices confirms the answer.",
+         "The girth is the length of a shortest cycle; a breadth-first search from every vertex closed no cycle "
+         "here, so this graph is a forest and has no girth."},
         // graph_degrees
         {"graph_degrees", R"({"edges": "A-B"})",
-         "This calculation determines the degree of each vertex in an undirected simple graph by counting the "
-         "edges incident to it. The resulting degrees are {A: 1, B: 1}, which form the degree sequence [1, 1]. "
-         "The total number of vertices identified is 2 and the total number of edges is 1. These values allow "
-         "for the analysis of the graph's structure, such as identifying regularity or connectivity patterns.",
+         "This calculation finds the degree of each vertex of an undirected simple graph, the number of edges at "
+         "it. The degrees are {A: 1, B: 1}, and sorted from largest to smallest they form the degree sequence [1, "
+         "1]. The graph has 2 vertices and 1 edges, and by the handshake lemma the degrees add up to twice the "
+         "number of edges.",
          "The degrees of the vertices are {A: 1, B: 1}, with a maximum degree of 1 and a minimum degree of 1."},
         {"graph_degrees", R"({"edges": "A-B, A-C, B-C, C-D"})",
-         "This calculation determines the degree of each vertex in an undirected simple graph by counting the "
-         "edges incident to it. The resulting degrees are {A: 2, B: 2, C: 3, D: 1}, which form the degree "
-         "sequence [3, 2, 2, 1]. The total number of vertices identified is 4 and the total number of edges is "
-         "4. These values allow for the analysis of the graph's structure, such as identifying regularity or "
-         "connectivity patterns.",
+         "This calculation finds the degree of each vertex of an undirected simple graph, the number of edges at "
+         "it. The degrees are {A: 2, B: 2, C: 3, D: 1}, and sorted from largest to smallest they form the degree "
+         "sequence [3, 2, 2, 1]. The graph has 4 vertices and 4 edges, and by the handshake lemma the degrees add "
+         "up to twice the number of edges.",
          "The degrees of the vertices are {A: 2, B: 2, C: 3, D: 1}, with a maximum degree of 3 and a minimum "
          "degree of 1."},
         // graph_diameter
         {"graph_diameter", R"({"edges": "A-B"})",
-         "Using breadth-first search from every vertex, we determine the eccentricity for each node in this "
-         "connected unweighted graph. The diameter, which is the largest distance between any two vertices, is "
-         "found to be 1. The radius, representing the smallest eccentricity among all vertices, is 1. The "
-         "center consists of the vertices with this minimum eccentricity, listed as [A, B], while the "
-         "periphery includes those with the maximum eccentricity, listed as [A, B]. These values indicate how "
-         "spread out the network is and identify the most central and peripheral nodes.",
+         "A breadth-first search from every vertex gives each vertex its eccentricity, its largest distance to "
+         "another vertex, in this connected unweighted graph. The diameter, which is the largest distance between "
+         "any two vertices, is found to be 1. The radius, representing the smallest eccentricity among all "
+         "vertices, is 1. The center consists of the vertices with this minimum eccentricity, listed as [A, B], "
+         "while the periphery includes those with the maximum eccentricity, listed as [A, B].",
          "The graph has a diameter of 1 and a radius of 1."},
         {"graph_diameter", R"({"edges": "A-B, B-C, C-D"})",
-         "Using breadth-first search from every vertex, we determine the eccentricity for each node in this "
-         "connected unweighted graph. The diameter, which is the largest distance between any two vertices, is "
-         "found to be 3. The radius, representing the smallest eccentricity among all vertices, is 2. The "
-         "center consists of the vertices with this minimum eccentricity, listed as [B, C], while the "
-         "periphery includes those with the maximum eccentricity, listed as [A, D]. These values indicate how "
-         "spread out the network is and identify the most central and peripheral nodes.",
+         "A breadth-first search from every vertex gives each vertex its eccentricity, its largest distance to "
+         "another vertex, in this connected unweighted graph. The diameter, which is the largest distance between "
+         "any two vertices, is found to be 3. The radius, representing the smallest eccentricity among all "
+         "vertices, is 2. The center consists of the vertices with this minimum eccentricity, listed as [B, C], "
+         "while the periphery includes those with the maximum eccentricity, listed as [A, D].",
          "The graph has a diameter of 3 and a radius of 2."},
         // hamiltonian_cycle
         {"hamiltonian_cycle", R"({"edges": "A-B"})",
@@ -1766,20 +1762,18 @@ TEST(Explanations, GraphTheoryReadTrueAtTheEdgeInputs) {
          "The number of strongly connected components is 2, of sizes [3, 1]."},
         // topological_sort
         {"topological_sort", R"({"edges": "A->B"})",
-         "This calculation determines the lexicographically smallest topological ordering of the input "
-         "directed acyclic graph. Using Kahn's algorithm with a min-priority queue, it processes vertices with "
-         "zero in-degree by selecting the smallest available label at each step to ensure uniqueness. The "
-         "resulting sequence [A, B] guarantees that for every edge from one vertex to another, the source "
-         "appears before the destination, satisfying all dependency constraints while maintaining the required "
-         "alphabetical or numerical tie-breaking rule across the total count of 2 vertices.",
+         "This calculation finds the lexicographically smallest topological order of a directed acyclic graph: an "
+         "order of its vertices in which every edge leads from an earlier vertex to a later one. Kahn's algorithm "
+         "repeatedly takes, among the vertices with no incoming edge left, the one with the smallest name "
+         "(numerically when the names are integers), and removes its outgoing edges. The order of the 2 vertices "
+         "is [A, B].",
          "The lexicographically smallest topological order is [A, B] for a graph with 2 vertices."},
         {"topological_sort", R"({"edges": "2->10, 1->10, 3->1"})",
-         "This calculation determines the lexicographically smallest topological ordering of the input "
-         "directed acyclic graph. Using Kahn's algorithm with a min-priority queue, it processes vertices with "
-         "zero in-degree by selecting the smallest available label at each step to ensure uniqueness. The "
-         "resulting sequence [2, 3, 1, 10] guarantees that for every edge from one vertex to another, the "
-         "source appears before the destination, satisfying all dependency constraints while maintaining the "
-         "required alphabetical or numerical tie-breaking rule across the total count of 4 vertices.",
+         "This calculation finds the lexicographically smallest topological order of a directed acyclic graph: an "
+         "order of its vertices in which every edge leads from an earlier vertex to a later one. Kahn's algorithm "
+         "repeatedly takes, among the vertices with no incoming edge left, the one with the smallest name "
+         "(numerically when the names are integers), and removes its outgoing edges. The order of the 4 vertices "
+         "is [2, 3, 1, 10].",
          "The lexicographically smallest topological order is [2, 3, 1, 10] for a graph with 4 vertices."},
         // walks_count
         {"walks_count", R"({"edges": "A-B", "source": "A", "target": "A", "length": 0})",
@@ -2017,33 +2011,33 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
          "The smallest exponent x ≥ 0 with gˣ ≡ h (mod m), for g = 5, h = 5 and m = 999999999989, is 1."},
         // linear_congruence
         {"linear_congruence", R"({"a": 3, "b": 4, "m": 7})",
-         "This calculation solves a x ≡ b (mod m) for a = 3, b = 4 and m = 7. With g = gcd(a, m) it is "
-         "solvable exactly when g divides b; then dividing a, b and m by g leaves a congruence whose "
-         "coefficient is invertible, and multiplying by that inverse modulo m/g gives its one solution. The "
-         "smallest non-negative solution is 6, and the solutions are it plus multiples of the step m/g = 7, so "
-         "their number from 0 to m − 1 is 1.",
-         "For a = 3, b = 4 and m = 7, the number of solutions of a x ≡ b (mod m) modulo m is 1: gcd(a, m) "
-         "when that divides b, else none."},
+         "This calculation solves a x ≡ b (mod m) for a = 3, b = 4 and m = 7. With g = gcd(a, m) it is solvable "
+         "exactly when g divides b; then dividing a, b and m by g leaves a congruence whose coefficient is "
+         "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
+         "solution is 6, and the solutions are it plus multiples of the step m/g = 7, so their number from 0 to m "
+         "− 1 is 1.",
+         "3x ≡ 4 (mod 7) has 1 solutions modulo 7: a solution needs gcd(3, 7) to divide 4, then there are gcd(a, "
+         "m) of them."},
         {"linear_congruence", R"({"a": 6, "b": 4, "m": 10})",
-         "This calculation solves a x ≡ b (mod m) for a = 6, b = 4 and m = 10. With g = gcd(a, m) it is "
-         "solvable exactly when g divides b; then dividing a, b and m by g leaves a congruence whose "
-         "coefficient is invertible, and multiplying by that inverse modulo m/g gives its one solution. The "
-         "smallest non-negative solution is 4, and the solutions are it plus multiples of the step m/g = 5, so "
-         "their number from 0 to m − 1 is 2.",
-         "For a = 6, b = 4 and m = 10, the number of solutions of a x ≡ b (mod m) modulo m is 2: gcd(a, m) "
-         "when that divides b, else none."},
+         "This calculation solves a x ≡ b (mod m) for a = 6, b = 4 and m = 10. With g = gcd(a, m) it is solvable "
+         "exactly when g divides b; then dividing a, b and m by g leaves a congruence whose coefficient is "
+         "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
+         "solution is 4, and the solutions are it plus multiples of the step m/g = 5, so their number from 0 to m "
+         "− 1 is 2.",
+         "6x ≡ 4 (mod 10) has 2 solutions modulo 10: a solution needs gcd(6, 10) to divide 4, then there are "
+         "gcd(a, m) of them."},
         {"linear_congruence", R"({"a": 4, "b": 3, "m": 6})",
          nullptr,
-         "For a = 4, b = 3 and m = 6, the number of solutions of a x ≡ b (mod m) modulo m is 0: gcd(a, m) "
-         "when that divides b, else none."},
+         "4x ≡ 3 (mod 6) has 0 solutions modulo 6: a solution needs gcd(4, 6) to divide 3, then there are gcd(a, "
+         "m) of them."},
         {"linear_congruence", R"({"a": 0, "b": 0, "m": 1})",
-         "This calculation solves a x ≡ b (mod m) for a = 0, b = 0 and m = 1. With g = gcd(a, m) it is "
-         "solvable exactly when g divides b; then dividing a, b and m by g leaves a congruence whose "
-         "coefficient is invertible, and multiplying by that inverse modulo m/g gives its one solution. The "
-         "smallest non-negative solution is 0, and the solutions are it plus multiples of the step m/g = 1, so "
-         "their number from 0 to m − 1 is 1.",
-         "For a = 0, b = 0 and m = 1, the number of solutions of a x ≡ b (mod m) modulo m is 1: gcd(a, m) "
-         "when that divides b, else none."},
+         "This calculation solves a x ≡ b (mod m) for a = 0, b = 0 and m = 1. With g = gcd(a, m) it is solvable "
+         "exactly when g divides b; then dividing a, b and m by g leaves a congruence whose coefficient is "
+         "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
+         "solution is 0, and the solutions are it plus multiples of the step m/g = 1, so their number from 0 to m "
+         "− 1 is 1.",
+         "0x ≡ 0 (mod 1) has 1 solutions modulo 1: a solution needs gcd(0, 1) to divide 0, then there are gcd(a, "
+         "m) of them."},
         // mod_inverse
         {"mod_inverse", R"({"a": 3, "m": 11})",
          "This calculation finds the inverse of a = 3 modulo m = 11: the number x from 0 to m − 1 with a x ≡ "
@@ -2148,26 +2142,25 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
          "The multiplicative order of 3 modulo 100, the smallest k ≥ 1 with aᵏ ≡ 1 (mod n), is 20."},
         // primitive_root
         {"primitive_root", R"({"p": 2})",
-         "This calculation finds the smallest primitive root modulo the prime p = 2: a number g whose powers "
-         "g, g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 2, "
-         "3, ... in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for "
-         "any prime q dividing p − 1, since its order divides p − 1 and would otherwise divide one of those "
-         "quotients. The result is 1. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
+         "This calculation finds the smallest primitive root modulo the prime p = 2: a number g whose powers g, "
+         "g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 1, 2, 3, "
+         "… in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for any prime q "
+         "dividing p − 1, since its order divides p − 1 and would otherwise divide one of those quotients. The "
+         "result is 1. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
          "The smallest primitive root modulo the prime 2, whose powers give every non-zero residue, is 1."},
         {"primitive_root", R"({"p": 3})",
-         "This calculation finds the smallest primitive root modulo the prime p = 3: a number g whose powers "
-         "g, g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 2, "
-         "3, ... in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for "
-         "any prime q dividing p − 1, since its order divides p − 1 and would otherwise divide one of those "
-         "quotients. The result is 2. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
+         "This calculation finds the smallest primitive root modulo the prime p = 3: a number g whose powers g, "
+         "g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 1, 2, 3, "
+         "… in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for any prime q "
+         "dividing p − 1, since its order divides p − 1 and would otherwise divide one of those quotients. The "
+         "result is 2. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
          "The smallest primitive root modulo the prime 3, whose powers give every non-zero residue, is 2."},
         {"primitive_root", R"({"p": 409})",
-         "This calculation finds the smallest primitive root modulo the prime p = 409: a number g whose powers "
-         "g, g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 2, "
-         "3, ... in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for "
-         "any prime q dividing p − 1, since its order divides p − 1 and would otherwise divide one of those "
-         "quotients. The result is 21. Modulo 2 the only non-zero residue is 1, which is its own primitive "
-         "root.",
+         "This calculation finds the smallest primitive root modulo the prime p = 409: a number g whose powers g, "
+         "g², ..., gᵖ⁻¹ run through every non-zero residue 1 to p − 1. It factorises p − 1 and tries g = 1, 2, 3, "
+         "… in turn; g is a primitive root exactly when g to the power (p − 1)/q is not 1 modulo p for any prime q "
+         "dividing p − 1, since its order divides p − 1 and would otherwise divide one of those quotients. The "
+         "result is 21. Modulo 2 the only non-zero residue is 1, which is its own primitive root.",
          "The smallest primitive root modulo the prime 409, whose powers give every non-zero residue, is 21."},
     };
     expect_rows(rows);
@@ -2324,20 +2317,19 @@ TEST(Explanations, LogicReadTrueAtTheEdgeInputs) {
          "Under the assignment p=1, q=0, is the formula p -> q true? no."},
         // truth_table
         {"truth_table", R"({"formula": "p"})",
-         "This calculation reads the formula p, sorts its variables into the order [p] and evaluates the "
-         "formula on every assignment of truth values to them. Row r gives the first variable the most "
-         "significant bit of r, so row 0 makes every variable false and the last row makes every variable "
-         "true. Writing 1 for a true row and 0 for a false one gives the column 01; the number of rows where "
-         "the formula is true is 1, and their numbers are the minterms [1].",
+         "This calculation reads the formula p and evaluates it on every assignment of truth values to its "
+         "variables, taken in ascending order; a constant formula has no variable and the one row 0. Row r gives "
+         "the first variable the most significant bit of r, so row 0 makes every variable false and the last row "
+         "makes every variable true. Writing 1 for a true row and 0 for a false one gives the column 01; the "
+         "number of rows where the formula is true is 1, and their numbers are the minterms [1].",
          "The formula p over the variables [p] has the values 01, true on the rows [1], their number 1."},
         {"truth_table", R"({"formula": "p & q"})",
-         "This calculation reads the formula p & q, sorts its variables into the order [p, q] and evaluates "
-         "the formula on every assignment of truth values to them. Row r gives the first variable the most "
-         "significant bit of r, so row 0 makes every variable false and the last row makes every variable "
-         "true. Writing 1 for a true row and 0 for a false one gives the column 0001; the number of rows where "
-         "the formula is true is 1, and their numbers are the minterms [3].",
-         "The formula p & q over the variables [p, q] has the values 0001, true on the rows [3], their number "
-         "1."},
+         "This calculation reads the formula p & q and evaluates it on every assignment of truth values to its "
+         "variables, taken in ascending order; a constant formula has no variable and the one row 0. Row r gives "
+         "the first variable the most significant bit of r, so row 0 makes every variable false and the last row "
+         "makes every variable true. Writing 1 for a true row and 0 for a false one gives the column 0001; the "
+         "number of rows where the formula is true is 1, and their numbers are the minterms [3].",
+         "The formula p & q over the variables [p, q] has the values 0001, true on the rows [3], their number 1."},
         // minimal_dnf
         {"minimal_dnf", R"({"formula": "p"})",
          "This calculation tabulates the formula p and lists the rows where it is true. Rows that differ in "
@@ -2367,32 +2359,22 @@ TEST(Explanations, LogicReadTrueAtTheEdgeInputs) {
          nullptr},
         // minimal_sop_minterms
         {"minimal_sop_minterms", R"({"minterms": "1", "variables": 1})",
-         "This calculation takes the function of the first n = 1 of the variables A to F that is true on the "
-         "rows 1, with the variable A as the most significant bit of a row number. Rows that differ in one "
-         "variable are merged again and again, don't-care rows included, until only prime implicants remain. "
-         "An exact search then picks the fewest of them that cover every true row, and among such choices the "
-         "one with the fewest literals; a don't-care row may end up covered or not. The result is A, with the "
-         "term count 1 and the literal count 1 in all.",
-         "A minimal sum of products for the minterms 1 of the first n = 1 of the variables A to F is A, of "
-         "term count 1."},
+         nullptr,
+         "A minimal sum of products over the first 1 of the variables A to F is A, term count 1; no minterm gives "
+         "the empty sum 0."},
         {"minimal_sop_minterms", R"({"minterms": "0, 1, 2, 5, 6, 7", "variables": 3})",
-         "This calculation takes the function of the first n = 3 of the variables A to F that is true on the "
-         "rows 0, 1, 2, 5, 6, 7, with the variable A as the most significant bit of a row number. Rows that "
-         "differ in one variable are merged again and again, don't-care rows included, until only prime "
-         "implicants remain. An exact search then picks the fewest of them that cover every true row, and "
-         "among such choices the one with the fewest literals; a don't-care row may end up covered or not. The "
-         "result is A & C | ~A & ~B | B & ~C, with the term count 3 and the literal count 6 in all.",
-         "A minimal sum of products for the minterms 0, 1, 2, 5, 6, 7 of the first n = 3 of the variables A "
-         "to F is A & C | ~A & ~B | B & ~C, of term count 3."},
+         nullptr,
+         "A minimal sum of products over the first 3 of the variables A to F is A & C | ~A & ~B | B & ~C, term "
+         "count 3; no minterm gives the empty sum 0."},
         {"minimal_sop_minterms", R"({"minterms": "1, 3", "variables": 2, "dont_cares": "0"})",
-         "This calculation takes the function of the first n = 2 of the variables A to F that is true on the "
-         "rows 1, 3, with the variable A as the most significant bit of a row number. Rows that differ in one "
-         "variable are merged again and again, don't-care rows included, until only prime implicants remain. "
-         "An exact search then picks the fewest of them that cover every true row, and among such choices the "
-         "one with the fewest literals; a don't-care row may end up covered or not. The result is B, with the "
-         "term count 1 and the literal count 1 in all.",
-         "A minimal sum of products for the minterms 1, 3 of the first n = 2 of the variables A to F is B, of "
-         "term count 1."},
+         "This calculation takes the function of the first n = 2 of the variables A to F that is true on the rows "
+         "1, 3 and may take either value on the don't-care rows 0, with the variable A as the most significant bit "
+         "of a row number. Rows that differ in one variable are merged again and again, don't-care rows included, "
+         "until only prime implicants remain. An exact search then picks the fewest of them that cover every true "
+         "row, and among such choices the one with the fewest literals; a don't-care row may end up covered or "
+         "not. The result is B, with the term count 1 and the literal count 1 in all.",
+         "A minimal sum of products over the first 2 of the variables A to F is B, term count 1; no minterm gives "
+         "the empty sum 0."},
     };
     expect_rows(rows);
 }
@@ -2533,6 +2515,66 @@ TEST(Explanations, CryptographyReadTrueAtTheEdgeInputs) {
          "whose product with e leaves the remainder 1 when divided by phi. The public key is (e, n), the "
          "private key (d, n).",
          "For p = 3, q = 5 and e = 3 the RSA key is n = 15, phi = 8, d = 3."},
+    };
+    expect_rows(rows);
+}
+
+// Answers without a solution, empty and constant answers: each explanation
+// says what this input gives, and why there is no solution when there is
+// none. The short template is the one the answer view shows when an output
+// that the standard one names is none.
+TEST(Explanations, AnswersWithoutASolutionReadTrueAtTheEdgeInputs) {
+    const Row rows[] = {
+        {"linear_diophantine", R"({"a": 2, "b": 4, "c": 3})",
+         nullptr,
+         "Does gcd(2, 4) divide 3, so that 2x + 4y = 3 has integer solutions? no. Without one, x0, y0 and the "
+         "steps are none."},
+        {"linear_diophantine", R"({"a": 12, "b": 18, "c": 30})",
+         "This calculation determines if integer solutions exist for the linear Diophantine equation defined by "
+         "coefficients 12 and 18 and constant term 30. It checks if the greatest common divisor of the "
+         "coefficients divides the constant. If solvable, it uses the extended Euclidean algorithm to find a "
+         "particular solution, then adjusts it to ensure x is the smallest non-negative value possible. The result "
+         "shows that x equals 1 and y equals 1, with subsequent solutions stepping by 3 in x and -2 in y.",
+         "Does gcd(12, 18) divide 30, so that 12x + 18y = 30 has integer solutions? yes. Without one, x0, y0 and "
+         "the steps are none."},
+        {"linear_congruence", R"({"a": 2, "b": 1, "m": 4})",
+         nullptr,
+         "2x ≡ 1 (mod 4) has 0 solutions modulo 4: a solution needs gcd(2, 4) to divide 1, then there are gcd(a, "
+         "m) of them."},
+        {"minimal_sop_minterms", R"({"minterms": "", "variables": 3})",
+         nullptr,
+         "A minimal sum of products over the first 3 of the variables A to F is 0, term count 0; no minterm gives "
+         "the empty sum 0."},
+        {"minimal_sop_minterms", R"({"minterms": "0, 1", "variables": 3, "dont_cares": "2, 3"})",
+         "This calculation takes the function of the first n = 3 of the variables A to F that is true on the rows "
+         "0, 1 and may take either value on the don't-care rows 2, 3, with the variable A as the most significant "
+         "bit of a row number. Rows that differ in one variable are merged again and again, don't-care rows "
+         "included, until only prime implicants remain. An exact search then picks the fewest of them that cover "
+         "every true row, and among such choices the one with the fewest literals; a don't-care row may end up "
+         "covered or not. The result is ~A, with the term count 1 and the literal count 1 in all.",
+         "A minimal sum of products over the first 3 of the variables A to F is ~A, term count 1; no minterm gives "
+         "the empty sum 0."},
+        {"minimal_sop_minterms", R"({"minterms": "0, 1", "variables": 3})",
+         nullptr,
+         "A minimal sum of products over the first 3 of the variables A to F is ~A & ~B, term count 1; no minterm "
+         "gives the empty sum 0."},
+        {"cf_sqrt", R"({"d": 2})",
+         "This calculation finds the continued fraction of the square root of the non-square integer 2. Its first "
+         "term a₀ = 1 is the integer part of √2; the terms after it repeat in a block, the period [2], which ends "
+         "with 2a₀. The period has length 1. The recurrence works on whole numbers only, so no rounding enters.",
+         "The square root of 2 expands to the continued fraction with integer part 1 and a repeating period of "
+         "length 1."},
+        {"truth_table", R"({"formula": "1"})",
+         "This calculation reads the formula 1 and evaluates it on every assignment of truth values to its "
+         "variables, taken in ascending order; a constant formula has no variable and the one row 0. Row r gives "
+         "the first variable the most significant bit of r, so row 0 makes every variable false and the last row "
+         "makes every variable true. Writing 1 for a true row and 0 for a false one gives the column 1; the number "
+         "of rows where the formula is true is 1, and their numbers are the minterms [0].",
+         "The formula 1 over the variables [] has the values 1, true on the rows [0], their number 1."},
+        {"girth", R"({"edges": "A-B, B-C"})",
+         nullptr,
+         "The girth is the length of a shortest cycle; a breadth-first search from every vertex closed no cycle "
+         "here, so this graph is a forest and has no girth."},
     };
     expect_rows(rows);
 }

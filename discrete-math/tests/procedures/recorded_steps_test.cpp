@@ -121,15 +121,15 @@ std::string dlog(int64_t base, int64_t target, int64_t modulus) {
 TEST(RecordedSteps, DiscreteLog) {
     expect_rows({
         {"discrete_log", dlog(3, 13, 17), "x=4", 50},
-        {"discrete_log", dlog(2, 3, 7), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies 2^x ≡ 3 (mod 7).", 30},
+        {"discrete_log", dlog(2, 3, 7), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies 2ˣ ≡ 3 (mod 7).", 30},
         {"discrete_log", dlog(3, 13, 18), "INVALID_INPUT: Discrete logarithm: base and modulus must be coprime.", 4},
         {"discrete_log", dlog(2, 499999999995, 999999999989), "x=999999999987", 2001531},
         {"discrete_log", dlog(2, 1, 999999999989), "x=0", 1001532},
-        {"discrete_log", dlog(-7, 123456789, 999999999989), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies -7^x ≡ 123456789 (mod 999999999989).", 2000042},
-        {"discrete_log", dlog(10, 7, 999999999999), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies 10^x ≡ 7 (mod 999999999999).", 2000030},
+        {"discrete_log", dlog(-7, 123456789, 999999999989), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies (-7)ˣ ≡ 123456789 (mod 999999999989).", 2000042},
+        {"discrete_log", dlog(10, 7, 999999999999), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies 10ˣ ≡ 7 (mod 999999999999).", 2000030},
         {"discrete_log", dlog(5, 3, 1000000000000), "INVALID_INPUT: Discrete logarithm: base and modulus must be coprime.", 4},
-        {"discrete_log", dlog(6, 5, 100003), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies 6^x ≡ 5 (mod 100003).", 658},
-        {"discrete_log", dlog(4, 2, 65537), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies 4^x ≡ 2 (mod 65537).", 538},
+        {"discrete_log", dlog(6, 5, 100003), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies 6ˣ ≡ 5 (mod 100003).", 658},
+        {"discrete_log", dlog(4, 2, 65537), "INVALID_INPUT: Discrete logarithm: no exponent x satisfies 4ˣ ≡ 2 (mod 65537).", 538},
     });
 }
 

@@ -45,7 +45,33 @@ const json::Value* object_member(const json::Value& data, std::string_view key) 
 // is shown, so "5" never becomes "5 1" or "5 " followed by a second blank.
 std::optional<std::string> entry_unit(const json::Value& entry) { return explain_unit_text(entry.find("unit")); }
 
-std::string general(double x) { return format_general(x, kDigits); }
+// Six significant digits, and e-notation written as mathematics:
+//     1234567.0   ->  1.23457 × 10⁶
+//     -3.6e+215   ->  −3.6 × 10²¹⁵
+//     2.5e-07     ->  2.5 × 10⁻⁷
+std::string general(double x) {
+    const std::string text = format_general(x, kDigits);
+    const size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    static constexpr std::string_view digits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string shown;
+    size_t at = 0;
+    if (text[0] == '-') {
+        shown += "−";  // the minus sign, as the explanations write it
+        at = 1;
+    }
+    shown.append(text, at, e - at);
+    shown += " × 10";
+    at = e + 1;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        if (text[at] == '-') shown += "⁻";
+        ++at;
+    }
+    while (at + 1 < text.size() && text[at] == '0') ++at;  // 1e+06 is 10⁶
+    for (; at < text.size(); ++at)
+        if (text[at] >= '0' && text[at] <= '9') shown += digits[text[at] - '0'];
+    return shown;
+}
 
 }  // namespace
 

@@ -59,7 +59,7 @@ PyResult run(std::span<const PyValue> args) {
         PY_TRY(counting::product(PY_TRY(counting::comb(n, k)), PY_TRY(ze::py_pow(a, k)),
                                  PY_TRY(ze::py_pow(b, PY_TRY(ze::py_sub(n, k))))));
     if (PY_TRY(counting::exceeds_ten_to_the_300(PY_TRY(ze::builtin_abs(coefficient)))))
-        return ze::value_error("the coefficient exceeds 10^300");
+        return ze::value_error("the coefficient exceeds 10³⁰⁰");
     return outputs_dict({{"coefficient", coefficient}});
 }
 

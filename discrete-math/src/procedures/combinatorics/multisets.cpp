@@ -29,7 +29,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue k = PY_TRY(require_integer(args[1], "k", small(0), small(kMaxInput)));
     const PyValue top = PY_TRY(ze::py_sub(PY_TRY(ze::py_add(n, k)), small(1)));
     const PyValue count = PY_TRY(counting::comb(top, k));
-    if (PY_TRY(counting::exceeds_ten_to_the_300(count))) return ze::value_error("the result exceeds 10^300");
+    if (PY_TRY(counting::exceeds_ten_to_the_300(count))) return ze::value_error("the result exceeds 10³⁰⁰");
     return outputs_dict({{"multisets", count}});
 }
 

@@ -30,7 +30,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue n = PY_TRY(require_integer(args[0], "n", small(1), PY_TRY(ze::py_pow(small(10), small(6)))));
     const PyValue k = PY_TRY(require_integer(args[1], "k", small(0), PY_TRY(ze::py_pow(small(10), small(4)))));
     const PyValue digits = PY_TRY(ze::py_mul(k, PY_TRY(ze::math_call("log10", n))));
-    if (PY_TRY(ze::py_compare(small(300), digits)).as_bool()) return ze::value_error("the result exceeds 10^300");
+    if (PY_TRY(ze::py_compare(small(300), digits)).as_bool()) return ze::value_error("the result exceeds 10³⁰⁰");
     return outputs_dict({{"sequences", PY_TRY(ze::py_pow(n, k))}});
 }
 

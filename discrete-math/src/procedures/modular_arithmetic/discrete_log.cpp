@@ -50,7 +50,10 @@ namespace {
 PyValue small(int64_t v) { return PyValue::small_int(v); }
 
 PyResult no_exponent(std::span<const PyValue> args) {
-    return ze::value_error("no exponent x satisfies " + ze::py_str(args[0]) + "^x ≡ " + ze::py_str(args[1]) + " (mod " +
+    // A negative base is bracketed: -7ˣ would read as −(7ˣ).
+    std::string base = ze::py_str(args[0]);
+    if (base.starts_with('-')) base = "(" + base + ")";
+    return ze::value_error("no exponent x satisfies " + base + "ˣ ≡ " + ze::py_str(args[1]) + " (mod " +
                            ze::py_str(args[2]) + ")");
 }
 

@@ -4,8 +4,9 @@
 //     a     b     c     solvable  x0    y0    x_step  y_step
 //     12    18    30    true      1     1     3       -2
 //     3     -5    7     true      4     1     -5      -3
-//     6     9     4     false     null  null  3       -2
-// Unsolvable equations are answered, not refused: x0 and y0 are None.
+//     6     9     4     false     null  null  null    null
+// Unsolvable equations are answered, not refused: with no solution there is
+// nothing to step between, so x0, y0 and both steps are None.
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +31,14 @@ PyValue small(int64_t v) { return PyValue::small_int(v); }
 
 bool is_zero(const PyValue& v) { return ze::py_deep_equal(v, small(0)); }
 
+PyResult no_solution() {
+    return outputs_dict({{"solvable", PyValue::boolean(false)},
+                         {"x0", PyValue::none()},
+                         {"y0", PyValue::none()},
+                         {"x_step", PyValue::none()},
+                         {"y_step", PyValue::none()}});
+}
+
 // run on machine ints a, b != 0 and c within egcd's machine range: the
 // same values on machine words, the solution through 128-bit products, with
 // the steps of the sign's comparison, the three products and the
@@ -44,11 +53,7 @@ std::optional<PyResult> solve_on_machine_ints(int64_t a, int64_t b, int64_t c) {
     const PyValue x_step = small(static_cast<int64_t>(floor_div_i128(b, g)));
     const PyValue y_step = small(static_cast<int64_t>(-floor_div_i128(a, g)));
     if (floor_mod_i128(c, g) != 0)
-        return outputs_dict({{"solvable", PyValue::boolean(false)},
-                             {"x0", PyValue::none()},
-                             {"y0", PyValue::none()},
-                             {"x_step", x_step},
-                             {"y_step", y_step}});
+        return no_solution();
     // egcd ran on |a|: the sign of a goes back onto its coefficient.
     PY_TRY(charge_steps(5));
     const int64_t sign = 0 < a ? 1 : -1;
@@ -79,11 +84,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue x_step = PY_TRY(ze::py_floordiv(b, g));
     const PyValue y_step = PY_TRY(ze::py_neg(PY_TRY(ze::py_floordiv(a, g))));
     if (!is_zero(PY_TRY(ze::py_mod(c, g))))
-        return outputs_dict({{"solvable", PyValue::boolean(false)},
-                             {"x0", PyValue::none()},
-                             {"y0", PyValue::none()},
-                             {"x_step", x_step},
-                             {"y_step", y_step}});
+        return no_solution();
     // egcd ran on |a|: the sign of a goes back onto its coefficient.
     const PyValue sign = small(PY_TRY(ze::py_compare(small(0), a)).as_bool() ? 1 : -1);
     const PyValue scaled = PY_TRY(ze::py_mul(PY_TRY(ze::py_mul(x, sign)), PY_TRY(ze::py_floordiv(c, g))));
@@ -96,9 +97,9 @@ PyResult run(std::span<const PyValue> args) {
                          {"y_step", y_step}});
 }
 
-// solvable is the bool (g divides c), the steps are b/g and -a/g; an
-// unsolvable answer has no solution, a solvable one a true solution with
-// x0 in 0 .. |b|/g - 1.
+// solvable is the bool (g divides c); an unsolvable answer has none for
+// the solution and the steps, a solvable one a true solution with x0 in
+// 0 .. |b|/g - 1 and the steps b/g and -a/g.
 PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue a = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "a"))));
     const PyValue b = PY_TRY(ze::builtin_int(PY_TRY(item(inputs, "b"))));
@@ -107,12 +108,16 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     const PyValue solvable = PY_TRY(item(outputs, "solvable"));
     // == without conversion between kinds: the int 1 is no True.
     if (!ze::py_eq(solvable, PyValue::boolean(is_zero(PY_TRY(ze::py_mod(c, g)))))) return PyValue::boolean(false);
+    if (!ze::py_truthy(solvable)) {
+        for (const char* name : {"x0", "y0", "x_step", "y_step"})
+            if (!PY_TRY(item(outputs, name)).is_none()) return PyValue::boolean(false);
+        return PyValue::boolean(true);
+    }
     if (!ze::py_deep_equal(PY_TRY(item(outputs, "x_step")), PY_TRY(ze::py_floordiv(b, g))))
         return PyValue::boolean(false);
     if (!ze::py_deep_equal(PY_TRY(item(outputs, "y_step")), PY_TRY(ze::py_neg(PY_TRY(ze::py_floordiv(a, g))))))
         return PyValue::boolean(false);
     const PyValue x0 = PY_TRY(item(outputs, "x0"));
-    if (!ze::py_truthy(solvable)) return PyValue::boolean(x0.is_none() && PY_TRY(item(outputs, "y0")).is_none());
     const PyValue y0 = PY_TRY(item(outputs, "y0"));
     if (!is_plain_int(x0) || !is_plain_int(y0)) return PyValue::boolean(false);
     // a·x0 + b·y0 == c, through 128-bit products for machine ints (each

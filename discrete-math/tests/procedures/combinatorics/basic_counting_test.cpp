@@ -81,7 +81,7 @@ TEST(BasicCounting, MultisetsStopAtTenToTheThreeHundredExactly) {
             EXPECT_EQ(row_value(r, "multisets").size(), 300u) << row.n << " " << row.k;
             EXPECT_EQ(r.rows.residual, 0.0);
         } else {
-            EXPECT_EQ(rows_text(r), "error: the result exceeds 10^300") << row.n << " " << row.k;
+            EXPECT_EQ(rows_text(r), "error: the result exceeds 10³⁰⁰") << row.n << " " << row.k;
         }
     }
 }
@@ -92,10 +92,10 @@ TEST(BasicCounting, SequencesRefuseByTheLogarithm) {
         int64_t n, k;
         const char* answer;
     } rows[] = {
-        {10, 301, "error: the result exceeds 10^300"},
-        {2, 997, "error: the result exceeds 10^300"},
-        {1000000, 51, "error: the result exceeds 10^300"},
-        {999999, 10000, "error: the result exceeds 10^300"},
+        {10, 301, "error: the result exceeds 10³⁰⁰"},
+        {2, 997, "error: the result exceeds 10³⁰⁰"},
+        {1000000, 51, "error: the result exceeds 10³⁰⁰"},
+        {999999, 10000, "error: the result exceeds 10³⁰⁰"},
     };
     for (const auto& row : rows) EXPECT_EQ(rows_text(hook("sequences_with_repetition", {{"n", row.n}, {"k", row.k}})), row.answer);
 }

@@ -36,9 +36,9 @@ TEST(BinomialTerm, GivesTheSignedCoefficient) {
         {1000000, 1, 50, 50, "coefficient=1" + std::string(300, '0')},
         {-1000000, 1, 50, 50, "coefficient=1" + std::string(300, '0')},
         {-1000000, 1, 49, 49, "coefficient=-1" + std::string(294, '0')},
-        {1000000, 1, 51, 51, "error: the coefficient exceeds 10^300"},
-        {-1000000, 1, 51, 51, "error: the coefficient exceeds 10^300"},
-        {1000000, 1000000, 1000, 500, "error: the coefficient exceeds 10^300"},  // ~10^6300, formed exactly
+        {1000000, 1, 51, 51, "error: the coefficient exceeds 10³⁰⁰"},
+        {-1000000, 1, 51, 51, "error: the coefficient exceeds 10³⁰⁰"},
+        {1000000, 1000000, 1000, 500, "error: the coefficient exceeds 10³⁰⁰"},  // ~10^6300, formed exactly
     };
     for (const auto& row : rows) {
         const ze::ProcedureResult r = term(row.a, row.b, row.n, row.k);

@@ -26,21 +26,21 @@ TEST(DiscreteLog, KnownValuesAndRefusals) {
         {4, 13, 17, "x=3"},
         {3, 14, 17, "x=9"},
         {3, 13, 18, "error: base and modulus must be coprime"},
-        {2, 3, 7, "error: no exponent x satisfies 2^x ≡ 3 (mod 7)"},
+        {2, 3, 7, "error: no exponent x satisfies 2ˣ ≡ 3 (mod 7)"},
         {5, 1, 17, "x=0"},
         {5, 18, 17, "x=0"},
         {1, 1, 2, "x=0"},
         {3, 5, 2, "x=0"},
-        {1, 0, 2, "error: no exponent x satisfies 1^x ≡ 0 (mod 2)"},
+        {1, 0, 2, "error: no exponent x satisfies 1ˣ ≡ 0 (mod 2)"},
         {3, 30, 17, "x=4"},
         {3, -4, 17, "x=4"},
-        {2, -4, 7, "error: no exponent x satisfies 2^x ≡ -4 (mod 7)"},
+        {2, -4, 7, "error: no exponent x satisfies 2ˣ ≡ -4 (mod 7)"},
         {20, 13, 17, "x=4"},
         {-1, 1, 7, "x=0"},
         {-1, 6, 7, "x=1"},
         {0, 1, 7, "error: base and modulus must be coprime"},
         {14, 1, 7, "error: base and modulus must be coprime"},
-        {8, 5, 7, "error: no exponent x satisfies 8^x ≡ 5 (mod 7)"},
+        {8, 5, 7, "error: no exponent x satisfies 8ˣ ≡ 5 (mod 7)"},
         {3, 1, 1000000000000, "x=0"},
         {3, 81, 1000000000000, "x=4"},
         {-kLimit, 1, 7, "x=0"},
@@ -51,7 +51,7 @@ TEST(DiscreteLog, KnownValuesAndRefusals) {
         {-kLimit - 1, 13, 0, "error: base must be at most 1000000000000000 in size"},
         {3, -kLimit - 1, 0, "error: target must be at most 1000000000000000 in size"},
         {2, 130595106793, 999999999989, "x=999999999000"},
-        {4, 3, 999999999989, "error: no exponent x satisfies 4^x ≡ 3 (mod 999999999989)"},
+        {4, 3, 999999999989, "error: no exponent x satisfies 4ˣ ≡ 3 (mod 999999999989)"},
     };
     for (const auto& row : rows) {
         const ze::ProcedureResult r = log_of(row.g, row.h, row.m);
@@ -104,7 +104,14 @@ TEST(DiscreteLog, AgreesWithPariOnRandomCases) {
     for (std::size_t k = 0; k < f.answers.size(); ++k) {
         const LogCase c = draw_discrete_log(rng);
         const std::string& answer = f.answers[k];
-        const std::string expected = answer[0] == '!' ? expected_text(answer) : "x=" + answer;
+        std::string expected = answer[0] == '!' ? expected_text(answer) : "x=" + answer;
+        // The fixture writes the power as g^x; the message raises x and
+        // brackets a negative base: (-7)ˣ.
+        if (const size_t power = expected.find("^x ≡"); power != std::string::npos) {
+            expected.replace(power, 2, "ˣ");
+            const size_t base = expected.rfind(' ', power) + 1;
+            if (expected[base] == '-') expected.insert(power, ")").insert(base, "(");
+        }
         const ze::ProcedureResult r = log_of(c.g, c.h, c.m);
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << c.g << "^x = " << c.h << " mod " << c.m;
         if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
@@ -120,7 +127,7 @@ TEST(DiscreteLogScale, ModuliNearTenToTheTwelve) {
     std::printf("discrete_log(2, 130595106793, 999999999989): %.1f ms\n", ms);
     ms = best_solve_ms("discrete_log", R"({"base": 4, "target": 3, "modulus": 999999999989})", o);
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
-    EXPECT_NE(o.message.find("no exponent x satisfies 4^x ≡ 3 (mod 999999999989)"), std::string::npos) << o.message;
+    EXPECT_NE(o.message.find("no exponent x satisfies 4ˣ ≡ 3 (mod 999999999989)"), std::string::npos) << o.message;
     EXPECT_LT(ms, 20000.0);
     std::printf("discrete_log(4, 3, 999999999989): %.1f ms\n", ms);
 }

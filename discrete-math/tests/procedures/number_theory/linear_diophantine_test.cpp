@@ -24,10 +24,10 @@ TEST(LinearDiophantine, KnownValues) {
         {12, 19, 30, "solvable=true x0=12 y0=-6 x_step=19 y_step=-12"},
         {7, 9, 4, "solvable=true x0=7 y0=-5 x_step=9 y_step=-7"},
         {6, 10, 4, "solvable=true x0=4 y0=-2 x_step=5 y_step=-3"},
-        {6, 9, 4, "solvable=false x0=null y0=null x_step=3 y_step=-2"},
-        {6, 9, 5, "solvable=false x0=null y0=null x_step=3 y_step=-2"},
-        {3, -6, 7, "solvable=false x0=null y0=null x_step=-2 y_step=-1"},
-        {2, 4, 7, "solvable=false x0=null y0=null x_step=2 y_step=-1"},
+        {6, 9, 4, "solvable=false x0=null y0=null x_step=null y_step=null"},
+        {6, 9, 5, "solvable=false x0=null y0=null x_step=null y_step=null"},
+        {3, -6, 7, "solvable=false x0=null y0=null x_step=null y_step=null"},
+        {2, 4, 7, "solvable=false x0=null y0=null x_step=null y_step=null"},
         {-12, 18, 30, "solvable=true x0=2 y0=3 x_step=3 y_step=2"},
         {-12, -18, -30, "solvable=true x0=1 y0=1 x_step=-3 y_step=2"},
         {-3, 5, 7, "solvable=true x0=1 y0=2 x_step=5 y_step=3"},
@@ -61,8 +61,11 @@ TEST(LinearDiophantine, Refusals) {
                   std::string("error: ") + row.message);
 }
 
+PyValue answer(PyValue solvable, PyValue x0, PyValue y0, PyValue x_step, PyValue y_step) {
+    return outputs_dict({{"solvable", solvable}, {"x0", x0}, {"y0", y0}, {"x_step", x_step}, {"y_step", y_step}});
+}
 PyValue answer(PyValue solvable, PyValue x0, PyValue y0, int64_t x_step, int64_t y_step) {
-    return outputs_dict({{"solvable", solvable}, {"x0", x0}, {"y0", y0}, {"x_step", i(x_step)}, {"y_step", i(y_step)}});
+    return answer(solvable, x0, y0, i(x_step), i(y_step));
 }
 
 TEST(LinearDiophantine, CheckJudgesOutputs) {
@@ -81,10 +84,12 @@ TEST(LinearDiophantine, CheckJudgesOutputs) {
         {solvable_in, answer(yes, i(1), i(1), -3, 2), 1.0},   // steps of the wrong sign
         {solvable_in, answer(no, none, none, 3, -2), 1.0},
         {solvable_in, answer(yes, PyValue(1.0), i(1), 3, -2), 1.0},
-        {unsolvable_in, answer(no, none, none, 3, -2), 0.0},
-        {unsolvable_in, answer(no, i(0), none, 3, -2), 1.0},  // x0 0 when unsolvable
-        {unsolvable_in, answer(no, none, i(0), 3, -2), 1.0},
-        {unsolvable_in, answer(yes, none, none, 3, -2), 1.0},
+        {unsolvable_in, answer(no, none, none, none, none), 0.0},
+        {unsolvable_in, answer(no, none, none, 3, -2), 1.0},  // steps between solutions that do not exist
+        {unsolvable_in, answer(no, none, none, none, i(-2)), 1.0},
+        {unsolvable_in, answer(no, i(0), none, none, none), 1.0},  // x0 0 when unsolvable
+        {unsolvable_in, answer(no, none, i(0), none, none), 1.0},
+        {unsolvable_in, answer(yes, none, none, none, none), 1.0},
     };
     for (const auto& row : rows)
         EXPECT_EQ(residual_of("linear_diophantine", row.in, row.out), row.residual) << ze::py_repr(row.out);
@@ -93,7 +98,7 @@ TEST(LinearDiophantine, CheckJudgesOutputs) {
 TEST(LinearDiophantine, ThroughTheSolver) {
     const ze::Outcome o = solve_json("linear_diophantine", R"({"a": 6, "b": 9, "c": 4})");
     EXPECT_EQ(o.outcome, "SOLVED");
-    EXPECT_EQ(values_text(o), "solvable=false x0=null y0=null x_step=3 y_step=-2");
+    EXPECT_EQ(values_text(o), "solvable=false x0=null y0=null x_step=null y_step=null");
     const ze::Outcome big_c = solve_json("linear_diophantine", R"({"a": 6, "b": 9, "c": 1000000000000001})");
     EXPECT_EQ(big_c.outcome, "INVALID_INPUT");
     EXPECT_NE(big_c.message.find("c: must be at most 1000000000000000, got 1000000000000001"), std::string::npos) << big_c.message;
@@ -115,7 +120,7 @@ TEST(LinearDiophantine, AgreesWithPythonOnRandomEquations) {
         const std::vector<std::string> w = words(f.answers[k]);
         std::string expected = expected_text(f.answers[k]);
         if (w.size() == 5) expected = "solvable=true x0=" + w[1] + " y0=" + w[2] + " x_step=" + w[3] + " y_step=" + w[4];
-        if (w.size() == 3) expected = "solvable=false x0=null y0=null x_step=" + w[1] + " y_step=" + w[2];
+        if (w.size() == 3) expected = "solvable=false x0=null y0=null x_step=null y_step=null";
         const ze::ProcedureResult r = hook("linear_diophantine", {{"a", t.a}, {"b", t.b}, {"c", t.c}});
         ASSERT_EQ(rows_text(r), expected) << "case " << k << ": " << t.a << " " << t.b << " " << t.c;
         if (r.kind == ze::ProcedureResult::Kind::Rows) { ASSERT_EQ(r.rows.residual, 0.0) << "case " << k; }
