@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "headless_ui.h"
@@ -230,6 +231,24 @@ TEST_F(ScrollTest, EscapeClosesAbout) {
     frames();
     ui.press(*app, test::key_escape);
     EXPECT_FALSE(app->about_open);
+}
+
+// Whole numbers named in a question fill the integer boxes as whole numbers,
+// and the reading card echoes them so.
+TEST_F(ScrollTest, WholeNumbersOfAQuestionFillTheFormAsWritten) {
+    app->question_text = "Make an RSA key with p = 61, q = 53 and e = 17";
+    submit_question(*app);
+    run_jobs();
+    const std::string text = frames(8);
+    ASSERT_NE(capability_page(*app), nullptr);
+    EXPECT_EQ(capability_page(*app)->key, "rsa_keygen");
+    std::map<std::string, std::string> values;
+    for (const FormField& field : capability_page(*app)->form.fields) values[field.symbol] = field.value;
+    EXPECT_EQ(values["p"], "61");
+    EXPECT_EQ(values["q"], "53");
+    EXPECT_EQ(values["e"], "17");
+    EXPECT_NE(text.find("Read as:"), std::string::npos) << text;
+    for (const char* decimal : {"61.0", "53.0", "17.0"}) EXPECT_EQ(text.find(decimal), std::string::npos) << text;
 }
 
 }  // namespace
