@@ -1,6 +1,5 @@
 #include "ask/forms.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <map>
