@@ -153,6 +153,7 @@ bool open_capability(App& app, std::string_view model, std::string_view key, boo
     ++app.job_number;
     app.opened_capability = ModelCapability{std::string(model), std::string(key)};
     app.scroll_to_top = true;
+    app.tab_into_page = false;
     if (compute) start_compute_job(app);
     return true;
 }
@@ -230,6 +231,9 @@ void submit_question(App& app) {
     const std::string_view question = ze::trim_reader_space(app.question_text);
     if (question.empty()) return;
     app.asked_question = std::string(question);
+    // The reply's card stands at the top of the page area: a question asked
+    // from far down a page would otherwise change nothing on screen.
+    app.scroll_to_top = true;
     QuestionAnswer answer = ask_question(question);
     if (QuestionNotice* notice = std::get_if<QuestionNotice>(&answer)) {
         app.question_reading.reset();
@@ -311,6 +315,20 @@ void open_capability_with_inputs(App& app, std::string_view model, std::string_v
     app.focus_input = !reading.needs.empty() ? std::optional<std::string>(reading.needs.front()) : missing;
 }
 
+void open_home(App& app) {
+    app.page = AppPage{};
+    app.scroll_to_top = true;
+    app.tab_into_page = false;
+    drop_question_cards(app);
+}
+
+void open_model_overview(App& app, std::string_view model) {
+    app.page = AppPage{AppPage::Kind::ModelOverview, std::string(model), nullptr};
+    app.scroll_to_top = true;
+    app.tab_into_page = false;
+    drop_question_cards(app);
+}
+
 namespace {
 
 bool valid_key(int key) { return key >= 0 && key < IM_ARRAYSIZE(ImGuiIO{}.KeysDown); }
@@ -329,6 +347,15 @@ void consume_key(int key) {
 // GLFW numbers letter keys by their upper-case ASCII code.
 constexpr int key_k = 'K';
 
+// The first value box of the page's form: a text box, not a choice.
+std::optional<std::string> first_value_box(const CapabilityPage& page) {
+    for (const FormField& field : page.form.fields) {
+        if (page.form.target && field.symbol == *page.form.target) continue;
+        if (field.input_type != "choice" && field.input_type != "boolean") return field.symbol;
+    }
+    return std::nullopt;
+}
+
 void handle_shortcuts(App& app) {
     ImGuiIO& io = ImGui::GetIO();
     if (io.KeyCtrl && key_pressed(key_k)) {
@@ -337,6 +364,21 @@ void handle_shortcuts(App& app) {
     }
     // The focus the previous frame left: an active text box keeps its id.
     const bool widget_focused = ImGui::IsAnyItemActive();
+    const int escape = io.KeyMap[ImGuiKey_Escape];
+    if (app.about_open && !widget_focused && key_pressed(escape)) {
+        consume_key(escape);
+        app.about_open = false;
+    }
+    const int tab = io.KeyMap[ImGuiKey_Tab];
+    if (app.tab_into_page && !io.KeyCtrl && key_pressed(tab)) {
+        app.tab_into_page = false;
+        const CapabilityPage* page = capability_page(app);
+        if (const std::optional<std::string> box = page != nullptr ? first_value_box(*page) : std::nullopt;
+            box && !widget_focused) {
+            consume_key(tab);
+            app.focus_input = box;
+        }
+    }
     const int enter = io.KeyMap[ImGuiKey_Enter];
     const int keypad_enter = io.KeyMap[ImGuiKey_KeyPadEnter];
     const bool enter_pressed = key_pressed(enter) || key_pressed(keypad_enter);

@@ -96,6 +96,14 @@ struct App {
     bool focus_search = false;   // one-shot
     bool about_open = false;
     bool scroll_to_top = false;  // one-shot
+    // Frames that keep the page area at its top after scroll_to_top: a value
+    // box focused for a question scrolls to itself in the frames after, and
+    // the question's card above it comes first.
+    int keep_top_frames = 0;
+    // Set while the page just opened from the search and no Tab was pressed
+    // since: Tab then goes into the page's first value box, not back to the
+    // search box, which still holds the keyboard's place.
+    bool tab_into_page = false;
 
     // The shell's own.
     AppShell shell;
@@ -154,7 +162,8 @@ void switch_theme(App& app);
 
 // Reads `question_text` through the question reader. A reading is kept and
 // its capability opened with the values read (open_capability_with_inputs);
-// otherwise the notice is kept. A blank question changes nothing.
+// otherwise the notice is kept. Either way the page area goes to its top,
+// where the reading or notice card stands. A blank question changes nothing.
 void submit_question(App& app);
 
 // Opens a capability for the last reading: the form takes the values the
@@ -163,5 +172,10 @@ void submit_question(App& app);
 // complete; otherwise the first input still needed gets the focus. Without
 // a reading it opens the worked example and computes.
 void open_capability_with_inputs(App& app, std::string_view model_id, std::string_view key);
+
+// Home (the brand) and a model's overview: the page changes, shown from its
+// top, and the question cards are dropped.
+void open_home(App& app);
+void open_model_overview(App& app, std::string_view model_id);
 
 }  // namespace velmora

@@ -164,6 +164,10 @@ void page_area_ui(App& app, const Palette& palette) {
     if (app.scroll_to_top) {
         ImGui::SetScrollY(0.0f);
         app.scroll_to_top = false;
+        app.keep_top_frames = app.focus_input && (app.question_reading || app.unread_question) ? 2 : 0;
+    } else if (app.keep_top_frames > 0) {
+        ImGui::SetScrollY(0.0f);
+        --app.keep_top_frames;
     }
     const PageColumn column = page_column(ImGui::GetContentRegionAvail().x, ui_scale());
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + column.margin);

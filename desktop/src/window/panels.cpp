@@ -139,7 +139,8 @@ void search_results_ui(App& app, const std::vector<SearchResult>& results, const
         std::optional<size_t> chosen;
         for (size_t i = 0; i < results.size(); ++i)
             if (hit_ui(i, results[i], i == app.selected_result, results.size() > 1, palette, app.dark)) chosen = i;
-        if (chosen) open_capability(app, results[*chosen].model_id, results[*chosen].key, true);
+        if (chosen && open_capability(app, results[*chosen].model_id, results[*chosen].key, true))
+            app.tab_into_page = true;
         return;
     }
     const std::optional<ModelCapability> reveal = std::move(app.opened_capability);
@@ -153,11 +154,7 @@ void search_results_ui(App& app, const std::vector<SearchResult>& results, const
         open_capability(app, model->id, *chosen, true);
         app.opened_capability.reset();
     }
-    if (overview) {
-        app.page = AppPage{AppPage::Kind::ModelOverview, model->id, nullptr};
-        app.scroll_to_top = true;
-        drop_question_cards(app);
-    }
+    if (overview) open_model_overview(app, model->id);
 }
 
 }  // namespace
@@ -166,10 +163,7 @@ void top_bar_ui(App& app, const Palette& palette) {
     const float s = ui_scale();
     {
         const FontScope font("bold", 19.0f);
-        if (link_button("Velmora##brand", palette.accent)) {
-            app.page = AppPage{};
-            drop_question_cards(app);
-        }
+        if (link_button("Velmora##brand", palette.accent)) open_home(app);
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Home");
     ImGui::SameLine(0.0f, 10.0f * s);
@@ -210,8 +204,9 @@ void search_panel_ui(App& app, const Palette& palette) {
         if (key_pressed(io.KeyMap[ImGuiKey_UpArrow]) && app.selected_result > 0) --app.selected_result;
     }
     if (escaped) app.search_text.clear();
-    if (left_with_enter && app.selected_result < results.size())
-        open_capability(app, results[app.selected_result].model_id, results[app.selected_result].key, true);
+    if (left_with_enter && app.selected_result < results.size() &&
+        open_capability(app, results[app.selected_result].model_id, results[app.selected_result].key, true))
+        app.tab_into_page = true;
 
     space(6.0f);
     ImGui::BeginChild("##search_results");

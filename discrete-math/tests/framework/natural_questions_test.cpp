@@ -23,6 +23,7 @@
 #include "ask/values.h"
 #include "fixture_cases.h"
 #include "framework/lib.h"
+#include "letter_case.h"
 
 namespace {
 
@@ -111,6 +112,31 @@ TEST(NaturalQuestions, ReadAsTheFixtureStates) {
     char line[80];
     std::snprintf(line, sizeof line, "%-12s %4zu  %6zu  %3zu\n", "all", total[0], total[1], total[2]);
     std::printf("%s%s", table.c_str(), line);
+}
+
+// The same questions in capitals and in alternating letter case read as
+// written: the values and names (edge names, formulas, cipher texts) keep
+// their case, every other word changes.
+TEST(NaturalQuestions, LetterCaseOfWordsChangesNoReading) {
+    size_t changed = 0;
+    for (const Row& row : natural_rows()) {
+        std::set<std::string> values;
+        dm::collect_value_words(row.inputs, values);
+        const Value original = ze::ask(dm::get_model(), row.question);
+        for (dm::CaseStyle style : {dm::CaseStyle::Upper, dm::CaseStyle::Alternating}) {
+            const std::string q = dm::recased(row.question, values, style);
+            if (q == row.question) continue;
+            ++changed;
+            const Value out = ze::ask(dm::get_model(), q);
+            for (const char* member : {"capability", "outcome", "inputs", "reading"}) {
+                const Value* want = original.find(member);
+                const Value* got = out.find(member);
+                EXPECT_EQ(want != nullptr ? ze::json::write(*want) : "", got != nullptr ? ze::json::write(*got) : "")
+                    << member << " of \"" << q << "\" (written \"" << row.question << "\")";
+            }
+        }
+    }
+    EXPECT_GT(changed, 400u);
 }
 
 }  // namespace

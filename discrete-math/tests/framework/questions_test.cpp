@@ -6,13 +6,18 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ask/ask.h"
 #include "ask/index.h"
+#include "ask/tokens.h"
 #include "ask/values.h"
 #include "framework/lib.h"
+#include "letter_case.h"
 
 namespace {
 
@@ -99,6 +104,62 @@ TEST(DocumentedQuestions, EachReadsAsDocumented) {
                 << c.question << ": " << m.first << " read " << ze::json::write(*v) << ", documented "
                 << ze::json::write(m.second);
         }
+    }
+}
+
+// "IS 97 PRIME?" and "iS 97 pRiMe?" read as "Is 97 prime?": the same
+// capability, inputs and outcome, for every documented question.
+TEST(DocumentedQuestions, LetterCaseOfWordsChangesNoReading) {
+    const ze::Model& model = dm::get_model();
+    size_t changed = 0;
+    for (const Case& c : documented_cases()) {
+        std::set<std::string> values;
+        if (c.inputs != nullptr) dm::collect_value_words(*c.inputs, values);
+        const Value original = ze::ask(model, c.question);
+        for (dm::CaseStyle style : {dm::CaseStyle::Upper, dm::CaseStyle::Alternating}) {
+            const std::string q = dm::recased(c.question, values, style);
+            if (q == c.question) continue;
+            ++changed;
+            const Value out = ze::ask(model, q);
+            for (const char* member : {"capability", "outcome", "inputs", "reading"}) {
+                const Value* want = original.find(member);
+                const Value* got = out.find(member);
+                EXPECT_EQ(want != nullptr ? ze::json::write(*want) : "", got != nullptr ? ze::json::write(*got) : "")
+                    << member << " of \"" << q << "\" (documented \"" << c.question << "\")";
+            }
+        }
+    }
+    EXPECT_GT(changed, 400u);
+}
+
+// Questions in capitals, values that keep their letter case, whole numbers.
+TEST(DocumentedQuestions, LetterCaseAndWholeNumberExamples) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* inputs;
+    };
+    const Row rows[] = {
+        {"IS 97 PRIME?", "is_prime", R"({"n":97})"},
+        {"WHAT IS THE GCD OF 84 AND 36?", "gcd_lcm", R"({"numbers":[84,36]})"},
+        {"what is the GCD of 84 and 36?", "gcd_lcm", R"({"numbers":[84,36]})"},
+        {"Find The Lcm Of 4, 6 And 10.", "gcd_lcm", R"({"numbers":[4,6,10]})"},
+        // The cipher text is a value: in lower case it is another message,
+        // never the documented "AFFINE CIPHER" (the reader leaves it to the form).
+        {"ENCRYPT \"affine cipher\" WITH THE AFFINE CIPHER a = 5, b = 8.", "affine_cipher",
+         R"({"a":5,"b":8,"mode":"encrypt"})"},
+        {"ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER a = 5, b = 8.", "affine_cipher",
+         R"({"a":5,"b":8,"message":"AFFINE CIPHER","mode":"encrypt"})"},
+        // Whole numbers named in the question fill integer inputs as integers.
+        {"Make an RSA key with p = 61, q = 53 and e = 17", "rsa_keygen", R"({"p":61,"q":53,"e":17})"},
+        {"MAKE AN RSA KEY WITH P = 61, Q = 53 AND E = 17.0", "rsa_keygen", R"({"p":61,"q":53,"e":17})"},
+    };
+    for (const Row& r : rows) {
+        const Value out = ze::ask(dm::get_model(), r.question);
+        const std::string text = ze::json::write(out);
+        ASSERT_TRUE(out.find("capability")->is_string()) << text;
+        EXPECT_EQ(out.find("capability")->as_string(), r.capability) << text;
+        EXPECT_EQ(ze::json::write(*out.find("inputs")), r.inputs) << text;
     }
 }
 

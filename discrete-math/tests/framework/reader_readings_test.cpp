@@ -99,9 +99,9 @@ TEST(ReaderReadings, ValuesBeyondTheBound) {
 TEST(ReaderReadings, NamedValues) {
     expect_rows({
         {"Compute the Diffie-Hellman shared secret for p=47 g=5 a=7 b=11.", "diffie_hellman",
-         R"({"p":47.0,"g":5.0,"a":7.0,"b":11.0})", "SOLVED", ""},
+         R"({"p":47,"g":5,"a":7,"b":11})", "SOLVED", ""},
         {"What is the Diffie-Hellman shared secret when p=97, g=5, a=36, b=58?", "diffie_hellman",
-         R"({"p":97.0,"g":5.0,"a":36.0,"b":58.0})", "SOLVED", ""},
+         R"({"p":97,"g":5,"a":36,"b":58})", "SOLVED", ""},
         {"Encrypt m=42 with the RSA public key e=17, n=3233.", "rsa_encrypt", R"({"e":17,"m":42,"n":3233})", "SOLVED",
          ""},
         {"Generate an RSA key from the primes p=11 and q=13 with e=7.", "rsa_keygen", R"({"e":7,"p":11,"q":13})",
@@ -116,16 +116,16 @@ TEST(ReaderReadings, WordForms) {
     expect_rows({
         {"What is the number of derangements of 7 objects?", "derangements", R"({"n":7})", "SOLVED", ""},
         {"Compute the number of derangements of 9 letters.", "derangements", R"({"n":9})", "SOLVED", ""},
-        {"Find the fundamental solution of Pell's equation with d = 2.", "pell_equation", R"({"d":2.0})",
+        {"Find the fundamental solution of Pell's equation with d = 2.", "pell_equation", R"({"d":2})",
          "NEEDS_INPUT", "!a result of"},
         {"Find the minimal sum of products of minterms 0, 1, 2, 3 with 3 variables.", "minimal_sop_minterms",
          R"({"minterms":[0,1,2,3],"variables":3})", "SOLVED", ""},
-        {"What is the Stirling number of the second kind for n = 6 and k = 2?", "stirling2", R"({"n":6.0,"k":2.0})",
+        {"What is the Stirling number of the second kind for n = 6 and k = 2?", "stirling2", R"({"n":6,"k":2})",
          "SOLVED", ""},
-        {"Find the Bell number for n = 6.", "bell", R"({"n":6.0})", "SOLVED", ""},
+        {"Find the Bell number for n = 6.", "bell", R"({"n":6})", "SOLVED", ""},
         // Before, the words "RSA-encrypt" matched neither capability and
         // ElGamal encryption was read.
-        {"RSA-encrypt m = 42 with e = 17 and n = 3233.", "rsa_encrypt", R"({"m":42.0,"e":17.0,"n":3233.0})",
+        {"RSA-encrypt m = 42 with e = 17 and n = 3233.", "rsa_encrypt", R"({"m":42,"e":17,"n":3233})",
          "NEEDS_INPUT", ""},
     });
 }

@@ -1,7 +1,5 @@
 #include "ask/forms.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -288,6 +286,37 @@ bool slots_read_back(const Model& model, const Relation* relation, const Candida
     return true;
 }
 
+// The words of the documented inputs' texts, at any depth: "AFFINE CIPHER"
+// gives AFFINE and CIPHER, the edges [["A", "B"]] give A and B, the formula
+// "p & ~q" gives p and q.
+void collect_value_words(const json::Value& v, std::vector<std::string>& out) {
+    if (v.is_string()) {
+        for (const QuestionToken& t : tokenize_question(v.as_string()))
+            if (t.kind == TokenKind::Word && std::find(out.begin(), out.end(), t.text) == out.end())
+                out.push_back(t.text);
+    } else if (v.is_array()) {
+        for (const json::Value& e : v.as_array()) collect_value_words(e, out);
+    } else if (v.is_object()) {
+        for (const json::Member& m : v.as_object()) collect_value_words(m.second, out);
+    }
+}
+
+// A Word of the question that spells a documented text value, whole or as a
+// part between hyphens (the edge A-B): the question must keep its letter case,
+// since "affine cipher" is another message than "AFFINE CIPHER".
+bool spells_a_value(const QuestionToken& token, const std::vector<std::string>& words) {
+    if (token.kind != TokenKind::Word || words.empty()) return false;
+    const auto known = [&](std::string_view w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+    if (known(token.text)) return true;
+    size_t from = 0;
+    while (from <= token.text.size()) {
+        const size_t dash = std::min(token.text.find('-', from), token.text.size());
+        if (known(std::string_view(token.text).substr(from, dash - from))) return true;
+        from = dash + 1;
+    }
+    return false;
+}
+
 // Depth down the chain of first elements: [1, 2] 1, [[1], [2]] 2, 5 0.
 size_t list_depth(const json::Value& v) {
     size_t depth = 0;
@@ -298,11 +327,6 @@ size_t list_depth(const json::Value& v) {
         at = &at->as_array()[0];
     }
     return depth;
-}
-
-bool is_upper_char(char32_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z';
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
 }
 
 // A slot's number; `text` is the number as written. A whole number beyond
@@ -364,7 +388,8 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
 
 bool position_matches(const DocumentedForm& form, size_t l, const QuestionToken& q) {
     const QuestionToken& f = form.tokens[l];
-    const bool exact = form.unit_mask[l] != 0 || is_significant_word(q) || is_significant_word(f);
+    const bool value_word = l < form.value_words.size() && form.value_words[l] != 0;
+    const bool exact = form.unit_mask[l] != 0 || value_word || is_significant_word(q) || is_significant_word(f);
     if (!exact && q.kind == f.kind && q.lower == f.lower) return true;
     if (exact && q.text == f.text) return true;
     return q.kind == TokenKind::Group && f.kind == TokenKind::Group &&
@@ -392,12 +417,7 @@ bool list_elements_match(const DocumentedForm& form, size_t l, const QuestionTok
 
 bool is_significant_word(const QuestionToken& token) {
     if (token.kind != TokenKind::Word || is_stop_word(token.lower)) return false;
-    if (reader_char_count(token.text) < 3) return true;
-    size_t i = 0;
-    next_utf8_char(token.text, i);
-    while (i < token.text.size())
-        if (is_upper_char(next_utf8_char(token.text, i))) return true;
-    return false;
+    return reader_char_count(token.text) == 1 || token.text.find_first_of("0123456789_") != std::string::npos;
 }
 
 std::string without_white_space(std::string_view text) {
@@ -514,6 +534,11 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
         if (!s) return std::nullopt;
         form.inputs.push_back(FormInput{name, FormValue{std::nullopt, json::Value::from_double(*s)}});
     }
+    std::vector<std::string> words;
+    for (const FormInput& input : form.inputs)
+        if (!input.value.slot) collect_value_words(input.value.fixed, words);
+    form.value_words.assign(form.tokens.size(), 0);
+    for (size_t i = 0; i < form.tokens.size(); ++i) form.value_words[i] = spells_a_value(form.tokens[i], words) ? 1 : 0;
     const json::Value* target = entry.find("target");
     if (target != nullptr && target->is_string()) form.target = target->as_string();
     return form;

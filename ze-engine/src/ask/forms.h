@@ -68,6 +68,10 @@ struct FormInput {
 struct DocumentedForm {
     std::vector<QuestionToken> tokens;  // trimmed
     std::vector<uint8_t> unit_mask;     // 1: a unit token after a slot's number, matched by text
+    // 1: a word that spells a documented text value (a cipher text, a vertex
+    // name, a formula's variable), matched by text; other words match in any
+    // letter case. Empty for a form made by hand: no such words.
+    std::vector<uint8_t> value_words;
     std::string outcome;
     std::string key;                    // empty unless the outcome is "SOLVED"
     std::vector<FormInput> inputs;
@@ -82,9 +86,10 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
 std::optional<RequestInputs> match_question_templates(const DocumentedForm& form,
                                                       std::span<const QuestionToken> tokens);
 
-// A Word that must be written exactly as documented: not a stop word, and
-// shorter than 3 characters or with a capital after its first character
-// ("B", "pi", "GCD").
+// A Word that must be written exactly as documented, a name: not a stop
+// word, and one character or holding a digit or "_" (the vertex B, the
+// notation C(52, 5), the variable x1). Any other word matches in any letter
+// case: "GCD", "Gcd" and "gcd" are one word.
 bool is_significant_word(const QuestionToken& token);
 // The text without any Unicode White_Space character.
 std::string without_white_space(std::string_view text);

@@ -56,6 +56,16 @@ int64_t integer_of(double x) {
 
 bool integral(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 
+// A Number token that states a whole number: its digits ("61", and beyond
+// 2^53 "9007199254740993" exactly), or a whole value that a double holds
+// exactly ("61.0", "1e3"). "1e20" stays a float, so that the solver names
+// the input's bound instead of reading a clamped number.
+std::optional<int64_t> whole_number(const QuestionToken& token) {
+    if (const std::optional<int64_t> exact = exact_integer(token.text)) return exact;
+    if (integral(token.value) && std::fabs(token.value) <= 9e15) return static_cast<int64_t>(token.value);
+    return std::nullopt;
+}
+
 struct ListValue {
     size_t position;
     json::Value value;
@@ -117,6 +127,8 @@ void read_named_values(ValueReaderState& s) {
                 if (v + 1 < t.size() && written_as(t[v + 1], "%")) {
                     s.used[v + 1] = true;
                     value = InputValue::floating(t[v].value / 100.0);
+                } else if (std::optional<int64_t> whole = x->type == "integer" ? whole_number(t[v]) : std::nullopt) {
+                    value = InputValue::integer(*whole);  // "p = 61" fills p with 61, not 61.0
                 } else {
                     value = InputValue::floating(t[v].value);
                 }

@@ -181,10 +181,15 @@ TEST(MatchQuestionTemplates, AffineForm) {
               R"(a=f:1e+20 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 1e20, b = 8."),
               R"(a=f:1e+20 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
-    // "CIPHER" is written as documented: a word with capitals inside.
+    // The message's words are a documented value: they keep their letter
+    // case, while the question's other words match in any case.
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE Cipher\" with the affine cipher a = 5, b = 8."), "none");
+    EXPECT_EQ(read_text(f, "Encrypt \"affine cipher\" with the affine cipher a = 5, b = 8."), "none");
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" With The Affine cipher A = 5, b = 8."),
               R"(a=i:5 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+    EXPECT_EQ(read_text(f, "ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER A = 5, b = 8."),
+              R"(a=i:5 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+    EXPECT_EQ(read_text(f, "ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER A = 5, B = 8."), "none");
 }
 
 DocumentedForm hand_form(std::string_view question, std::vector<FormInput> inputs) {
@@ -238,16 +243,30 @@ TEST(MatchQuestionTemplates, SlotReadingTable) {
 }
 
 TEST(MatchQuestionTemplates, WordsAndGroupsWithoutSlots) {
-    const DocumentedForm f = hand_form("GCD of B and the Vertices [1,2] A", {});
-    EXPECT_EQ(read_text(f, "GCD of B and the vertices [1, 2] a"), "");
-    EXPECT_EQ(read_text(f, "Gcd of B and the vertices [1, 2] a"), "none");
-    EXPECT_EQ(read_text(f, "GCD of b and the vertices [1, 2] a"), "none");
-    EXPECT_EQ(read_text(f, "GCD of B and the vertices (1, 2) a"), "none");
-    EXPECT_EQ(read_text(f, "GCD of B and the vertices [1, 2] a extra"), "none");
-    EXPECT_TRUE(is_significant_word(tokenize_question("pi")[0]));
+    const DocumentedForm f = hand_form("GCD of B and the Vertices [1,2] A x1", {});
+    // Words match in any letter case; names (one letter, or with a digit)
+    // as written.
+    struct Row {
+        const char* question;
+        const char* read;
+    };
+    const Row rows[] = {
+        {"GCD of B and the vertices [1, 2] a x1", ""},
+        {"Gcd of B and the vertices [1, 2] a x1", ""},
+        {"gcd OF B AND THE VERTICES [1, 2] A x1", ""},
+        {"GCD of b and the vertices [1, 2] a x1", "none"},
+        {"GCD of B and the vertices [1, 2] a X1", "none"},
+        {"GCD of B and the vertices (1, 2) a x1", "none"},
+        {"GCD of B and the vertices [1, 2] a x1 extra", "none"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(read_text(f, r.question), r.read) << r.question;
+    EXPECT_FALSE(is_significant_word(tokenize_question("pi")[0]));
+    EXPECT_FALSE(is_significant_word(tokenize_question("GCD")[0]));
     EXPECT_FALSE(is_significant_word(tokenize_question("Encrypt")[0]));
-    EXPECT_FALSE(is_significant_word(tokenize_question("A")[0]));
-    EXPECT_TRUE(is_significant_word(tokenize_question("x\u00C9y")[0]));
+    EXPECT_FALSE(is_significant_word(tokenize_question("A")[0]));  // a stop word
+    EXPECT_TRUE(is_significant_word(tokenize_question("B")[0]));
+    EXPECT_TRUE(is_significant_word(tokenize_question("\u00C9")[0]));
+    EXPECT_TRUE(is_significant_word(tokenize_question("B_10")[0]));
     EXPECT_EQ(without_white_space(" a\u00A0b\u3000c\t"), "abc");
 }
 

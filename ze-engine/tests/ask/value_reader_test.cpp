@@ -52,14 +52,23 @@ TEST(NamedValues, Table) {
         const char* question;
         const char* expected;
     } rows[] = {
-        // Floats also for integer inputs; six tokens used.
-        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.", "a=5.0 b=8.0 used 6 7 8 10 11 12 unread 0"},
-        {"affine_cipher", "with A = 5 only", "a=5.0 used 1 2 3 unread 0"},
+        // Whole numbers fill integer inputs as integers; six tokens used.
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.", "a=5 b=8 used 6 7 8 10 11 12 unread 0"},
+        {"affine_cipher", "with A = 5 only", "a=5 used 1 2 3 unread 0"},
+        {"affine_cipher", "with a = 5.0 only", "a=5 used 1 2 3 unread 0"},
+        {"affine_cipher", "with a = -1e3 only", "a=-1000 used 1 2 3 unread 0"},
+        {"affine_cipher", "with a = 9007199254740993 only", "a=9007199254740993 used 1 2 3 unread 0"},
+        // No whole number: the solver names the bound or the fraction.
+        {"affine_cipher", "with a = 2.5 only", "a=2.5 used 1 2 3 unread 0"},
+        {"affine_cipher", "with a = 1e20 only", "a=1e+20 used 1 2 3 unread 0"},
+        {"affine_cipher", "with a = 99999999999999999999 only", "a=1e+20 used 1 2 3 unread 0"},
+        // A number input stays a float.
+        {"interest", "at p = 5 yearly", "p=5.0 used 1 2 3 unread 0"},
         {"affine_cipher", "use mode: Encrypt.", R"(mode="Encrypt" used 1 2 3 unread 0)"},
-        {"affine_cipher", "use mode = encrypt and a = 3", R"(a=3.0 mode="encrypt" used 1 2 3 5 6 7 unread 0)"},
+        {"affine_cipher", "use mode = encrypt and a = 3", R"(a=3 mode="encrypt" used 1 2 3 5 6 7 unread 0)"},
         {"affine_cipher", "use mode = encrypt the text",
          "used unread 0 | mode is written as an expression this reader does not read"},
-        {"affine_cipher", "a = 2 and a = 3 and a = 4", "a=4.0 used 0 1 2 4 5 6 8 9 10 unread 0 | a is given twice | a is given twice"},
+        {"affine_cipher", "a = 2 and a = 3 and a = 4", "a=4 used 0 1 2 4 5 6 8 9 10 unread 0 | a is given twice | a is given twice"},
         // Another capability's input name: its value is spoken for.
         {"affine_cipher", "numbers = 7 and numbers = [1, 2] with a is 5", "used 2 6 unread 2"},
         {"affine_cipher", "a is 5", "used unread 0"},
@@ -87,11 +96,11 @@ TEST(ValueReader, Table) {
         // A word in capitals that this capability does not hold; the asked
         // word is no word of it.
         {"affine_cipher", "Decrypt \"IHHWVC\" with the affine cipher a = 5, b = 8.",
-         R"(a=5.0 b=8.0 mode="decrypt" needs[message] unread 0 | the question does not name a result this )"
+         R"(a=5 b=8 mode="decrypt" needs[message] unread 0 | the question does not name a result this )"
          R"(capability gives | the question asks about 'ihhwvc', which this capability does not mention | the asked )"
          R"('decrypt' is not a word of this capability -> none)"},
         {"affine_cipher", "Encrypt or decrypt with the affine cipher a = 5, b = 8.",
-         "a=5.0 b=8.0 needs[message,mode] unread 0 | several values of mode are written | the question does not "
+         "a=5 b=8 needs[message,mode] unread 0 | several values of mode are written | the question does not "
          "name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none"},
         // Lists: a run of three, two numbers left to the number step.
         {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12?",
