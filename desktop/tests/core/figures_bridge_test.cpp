@@ -222,10 +222,14 @@ TEST(FiguresBridge, LongListsReachTheFiguresCutAndDrawAsWholeOnes) {
         ze::FigureRequest whole = *cut;
         whole.outcome = ze::last_solved_slot()->outcome;
         ze::settle_runtime_lists(*whole.outcome);
-        for (const ze::OutputRow& r : cut->outcome->values)
-            if (r.symbol == "period") EXPECT_EQ(r.value.size(), row.handed) << row.d;
-        for (const ze::OutputRow& r : whole.outcome->values)
-            if (r.symbol == "period") EXPECT_EQ(r.value.size(), row.period) << row.d;
+        for (const ze::OutputRow& r : cut->outcome->values) {
+            if (r.symbol != "period") continue;
+            EXPECT_EQ(r.value.size(), row.handed) << row.d;
+        }
+        for (const ze::OutputRow& r : whole.outcome->values) {
+            if (r.symbol != "period") continue;
+            EXPECT_EQ(r.value.size(), row.period) << row.d;
+        }
         cut->clock = whole.clock = [] { return int64_t{0}; };
         const std::vector<ze::Figure> a = ze::build_figures(std::move(*cut));
         const std::vector<ze::Figure> b = ze::build_figures(std::move(whole));
