@@ -50,9 +50,10 @@ configure: deps
 # program as users run it.
 bench: deps bench-deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZE_SANITIZE=OFF -DZE_BENCH=ON > /dev/null
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target velmora_bench velmora_peer
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target velmora_bench velmora_peer velmora_window_wait
 	$(BENCH) $(ARGS)
 	$(PYTHON) bench/peer/peer_bench.py $(BENCH_DIR) $(PEER_ARGS)
+	xvfb-run -a -s '-screen 0 1400x900x24' $(BENCH_DIR)/bench/velmora_window_wait
 
 deps:
 	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"

@@ -484,8 +484,9 @@ std::optional<ze::FigureRequest> read_figure_request(const ze::Model& model, std
         } else {
             figures.outcome = slot->outcome;
         }
-        // The figures read every row's value as JSON.
-        ze::settle_runtime_lists(*figures.outcome);
+        // The figures read every row's value as JSON, and no further into
+        // a list than its first 401 entries.
+        ze::settle_runtime_lists(*figures.outcome, ze::kFigureListEntries);
     }
     if (const std::string* key = string_member(request, "key")) figures.key = *key;
     if (const std::string* target = string_member(request, "target")) figures.target = *target;

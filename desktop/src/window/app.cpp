@@ -69,6 +69,22 @@ void start_redraw(App& app, CapabilityPage& page, std::vector<RenderedFigure> fi
     }
 }
 
+// The characters of an answer and its figures' titles and captions reach the
+// font atlas before the frame draws them (a cipher text in Cyrillic, a
+// symbol of the engine's messages).
+void need_result_glyphs(const ComputeResult& result, const std::vector<RenderedFigure>& figures) {
+    for (const std::string* text : {&result.message, &result.headline}) need_glyphs(*text);
+    for (const ResultRow& row : result.rows)
+        for (const std::string* text : {&row.symbol, &row.meaning, &row.value_text, &row.raw_text, &row.unit})
+            need_glyphs(*text);
+    for (const std::string& text : result.assumptions) need_glyphs(text);
+    if (result.explanation) need_glyphs(*result.explanation);
+    for (const RenderedFigure& figure : figures) {
+        need_glyphs(figure.title);
+        need_glyphs(figure.caption);
+    }
+}
+
 void take_computed(App& app, CapabilityPage& page, Computed message) {
     page.busy = false;
     // The user filled in the form and got an answer: the question is done with.
@@ -76,6 +92,7 @@ void take_computed(App& app, CapabilityPage& page, Computed message) {
     page.request_text = std::move(message.result.request_text);
     message.result.request_text.clear();
     page.result = page_result(std::move(message.result), page.form, *page.request_text);
+    need_result_glyphs(*page.result, message.figures);
     page.figures.clear();
     page.figures_to_redraw.clear();
     if (message.dark != app.dark && !message.figures.empty()) {
@@ -95,6 +112,7 @@ void take_rerendered(App& app, CapabilityPage& page, Rerendered message) {
     // A redraw for a theme switched away from again is dropped: its
     // successor, for the current theme, is on its way.
     if (message.dark != app.dark) return;
+    need_result_glyphs(ComputeResult{}, message.figures);
     page.figures = load_figure_textures(app.shell.textures, std::move(message.figures));
     page.figures_dark = message.dark;
     page.figures_to_redraw.clear();

@@ -1,8 +1,13 @@
 #include "window/fonts.h"
 
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/resources.h"
@@ -35,60 +40,159 @@ std::vector<FamilyChain> family_chains() {
     };
 }
 
-// Adds every code point of UTF-8 text (malformed bytes are skipped).
-void add_text_code_points(ImFontGlyphRangesBuilder& builder, std::string_view text) {
-    for (const char32_t c : code_points(text))
-        if (c != U'\uFFFD' && c <= 0xFFFF) builder.AddChar(static_cast<ImWchar>(c));
+// Calls `each` with every code point of UTF-8 text above U+007F that
+// ImGui can hold (up to U+FFFF); malformed bytes are skipped. ASCII, which
+// every atlas holds, is passed over eight bytes at a time: a result of tens
+// of megabytes of digits costs a few milliseconds.
+template <class Each>
+void for_each_wide_code_point(std::string_view text, Each each) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = p + text.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        if (length == 0 || end - p < length) {
+            ++p;
+            continue;
+        }
+        char32_t c = b & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+        bool ok = true;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) ok = false;
+            c = c << 6 | (p[i] & 0x3F);
+        }
+        if (!ok) {
+            ++p;
+            continue;
+        }
+        if (c >= 0x80 && c <= 0xFFFF) each(c);
+        p += length;
+    }
 }
 
-ImVector<ImWchar> build_ranges() {
-    static const ImWchar fixed[] = {
-        0x0020, 0x00FF,  // Basic Latin, Latin-1
-        0x0100, 0x024F,  // Latin Extended-A and -B
-        0x02B0, 0x02FF,  // Spacing modifier letters (ʰ ʲ ʳ ˡ ˢ ˣ of figure exponents)
-        0x0370, 0x03FF,  // Greek
-        0x0400, 0x04FF,  // Cyrillic
-        0x1D2C, 0x1D6A,  // Modifier letters (ᵃ ᵇ ᵉ ᵐ ᵏ of figure exponents)
-        0x1D9C, 0x1DBF,  // ᶜ ᶠ ᶻ
-        0x2000, 0x206F,  // General punctuation
-        0x2070, 0x209F,  // Superscripts and subscripts
-        0x20A0, 0x20BF,  // Currency
-        0x2100, 0x214F,  // Letterlike symbols (ℓ ℕ ℤ)
-        0x2190, 0x21FF,  // Arrows
-        0x2200, 0x22FF,  // Mathematical operators
-        0x2300, 0x23FF,  // Miscellaneous technical (⌊ ⌋ ⌈ ⌉)
-        0x25A0, 0x25FF,  // Geometric shapes
-        0x2600, 0x2600,  // ☀ (light theme)
-        0x263E, 0x263E,  // ☾ (dark theme)
-        0x27C0, 0x27FF,  // Miscellaneous mathematical symbols A, supplemental arrows (⟨ ⟩ ⟶)
-        0x2980, 0x29FF,  // Miscellaneous mathematical symbols B
-        0x2A00, 0x2AFF,  // Supplemental mathematical operators
-        0xFFFD, 0xFFFD,  // the replacement character
-        0,
-    };
-    ImFontGlyphRangesBuilder builder;
-    builder.AddRanges(fixed);
-    add_text_code_points(builder, dm::model_pack_json());
-    add_text_code_points(builder, dm::capability_data_json());
-    add_text_code_points(builder, dm::catalogue_json());
+// What the first frame needs: Latin-1, every code point of the embedded
+// documents (names, formulas, meanings, explanation templates) and the
+// symbols the program's own texts and formula layout draw. Every other
+// character of the blocks below is added when a text needs it.
+constexpr std::u16string_view program_symbols =
+    u"\u00B7\u00D7\u00F7\u00B1\u00B2"           // · × ÷ ± ²
+    u"\u02B0\u02B2\u02B3\u02E1\u02E2\u02E3"   // ʰ ʲ ʳ ˡ ˢ ˣ
+    u"\u03B2\u03B3\u03B6\u03B7\u03BC\u03BE\u03C1\u03C6\u03C7\u03C8"  // Greek of the formula layout
+    u"\u1D43\u1D47\u1D49\u1D4F\u1D50\u1D9C\u1DA0\u1DBB"  // ᵃ ᵇ ᵉ ᵏ ᵐ ᶜ ᶠ ᶻ
+    u"\u2013\u2014\u2022\u2026\u201C\u201D\u2032\u2033\u2034\u2016"  // – — • … “ ” ′ ″ ‴ ‖
+    u"\u2070\u00B9\u00B3\u2074\u2075\u2076\u2077\u2078\u2079\u207A\u207B\u207C\u207D\u207E\u207F\u2071"
+    u"\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089\u208A\u208B\u208C"
+    u"\u2090\u2091\u2092\u2093\u2095\u2096\u2097\u2098\u2099\u209A\u209B\u209C"
+    u"\u1D62\u1D63\u1D64\u1D65\u1D48\u1D4D\u2071\u1D52\u1D56\u1D57\u1D58\u1D5B\u02B7\u02B8"
+    u"\u2115\u2124\u2113"                         // ℕ ℤ ℓ
+    u"\u2190\u2191\u2192\u2193\u27F6\u27E8\u27E9"  // ← ↑ → ↓ ⟶ ⟨ ⟩
+    u"\u2202\u2213\u2216\u2217\u2218\u2219\u221A\u2227\u2228\u2229\u222A\u222B\u222C\u222D\u222E\u222F"
+    u"\u2211\u220F\u2212\u2260\u2264\u2265\u2262\u22C3\u2294\u2295\u2297\u2299\u22C5"
+    u"\u2308\u2309\u230A\u230B"                  // ⌈ ⌉ ⌊ ⌋
+    u"\u25BA\u25C4\u2600\u263E\uFFFD";          // ► ◄ ☀ ☾ and the replacement character
+
+// The blocks a text may ask for; an alphabet comes whole, so typing a word
+// of it rebuilds the atlas once, a symbol comes alone.
+struct Block {
+    char32_t first, last;
+    bool whole;
+};
+constexpr Block blocks[] = {
+    {0x0100, 0x024F, true},   // Latin Extended-A and -B
+    {0x02B0, 0x02FF, false},  // Spacing modifier letters (ʰ ʲ ʳ ˡ ˢ ˣ of figure exponents)
+    {0x0370, 0x03FF, true},   // Greek
+    {0x0400, 0x04FF, true},   // Cyrillic
+    {0x1D2C, 0x1D6A, false},  // Modifier letters (ᵃ ᵇ ᵉ ᵐ ᵏ of figure exponents)
+    {0x1D9C, 0x1DBF, false},  // ᶜ ᶠ ᶻ
+    {0x2000, 0x206F, false},  // General punctuation
+    {0x2070, 0x209F, false},  // Superscripts and subscripts
+    {0x20A0, 0x20BF, false},  // Currency
+    {0x2100, 0x214F, false},  // Letterlike symbols (ℓ ℕ ℤ)
+    {0x2190, 0x21FF, false},  // Arrows
+    {0x2200, 0x22FF, false},  // Mathematical operators
+    {0x2300, 0x23FF, false},  // Miscellaneous technical (⌊ ⌋ ⌈ ⌉)
+    {0x25A0, 0x25FF, false},  // Geometric shapes
+    {0x2600, 0x2600, false},  // ☀ (light theme)
+    {0x263E, 0x263E, false},  // ☾ (dark theme)
+    {0x27C0, 0x27FF, false},  // Miscellaneous mathematical symbols A, supplemental arrows (⟨ ⟩ ⟶)
+    {0x2980, 0x29FF, false},  // Miscellaneous mathematical symbols B
+    {0x2A00, 0x2AFF, false},  // Supplemental mathematical operators
+    {0xFFFD, 0xFFFD, false},  // the replacement character
+};
+
+// One bit per code point of the Basic Multilingual Plane.
+class CodePointSet {
+public:
+    bool has(char32_t c) const { return c <= 0xFFFF && (bits_[c >> 6] >> (c & 63) & 1) != 0; }
+    void add(char32_t c) {
+        if (c <= 0xFFFF) bits_[c >> 6] |= uint64_t{1} << (c & 63);
+    }
+    // As ImGui's zero-terminated pairs, in ascending order.
+    ImVector<ImWchar> ranges() const {
+        ImVector<ImWchar> out;
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            if (!has(c)) continue;
+            char32_t last = c;
+            while (last < 0xFFFF && has(last + 1)) ++last;
+            out.push_back(static_cast<ImWchar>(c));
+            out.push_back(static_cast<ImWchar>(last));
+            c = last;
+        }
+        out.push_back(0);
+        return out;
+    }
+
+private:
+    std::vector<uint64_t> bits_ = std::vector<uint64_t>(0x10000 / 64, 0);
+};
+
+CodePointSet first_set() {
+    CodePointSet set;
+    for (char32_t c = 0x20; c <= 0xFF; ++c) set.add(c);
+    for (const char16_t c : program_symbols) set.add(c);
+    const auto add = [&](char32_t c) { set.add(c); };
+    for_each_wide_code_point(dm::model_pack_json(), add);
+    for_each_wide_code_point(dm::capability_data_json(), add);
+    for_each_wide_code_point(dm::catalogue_json(), add);
+    return set;
+}
+
+const CodePointSet& first_code_points() {
+    static const CodePointSet set = first_set();
+    return set;
+}
+
+// The code points of one atlas: those it was built with and those texts
+// asked for since. The ranges it was last built with live here, as the
+// atlas keeps pointing at them. Per atlas, as each headless context (the
+// tests, the self-test) has its own; the window's is the only one that
+// grows while frames are drawn.
+struct AtlasGlyphs {
+    CodePointSet built;
+    CodePointSet asked;
+    bool pending = false;
     ImVector<ImWchar> ranges;
-    builder.BuildRanges(&ranges);
-    return ranges;
+};
+
+std::mutex atlas_glyphs_lock;
+std::map<const ImFontAtlas*, AtlasGlyphs>& atlas_glyphs() {
+    static std::map<const ImFontAtlas*, AtlasGlyphs> all;
+    return all;
 }
 
-}  // namespace
-
-std::span<const ImWchar> font_glyph_ranges() {
-    // Built once; the atlas keeps pointing at it for every rebuild.
-    static const ImVector<ImWchar> ranges = build_ranges();
-    return {ranges.Data, static_cast<size_t>(ranges.Size)};
-}
-
-void install_fonts(ImGuiIO& io) {
-    ImFontAtlas& atlas = *io.Fonts;
-    atlas.Clear();
-    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    const ImWchar* ranges = font_glyph_ranges().data();
+void add_families(ImFontAtlas& atlas, const ImWchar* ranges) {
     for (const FamilyChain& chain : family_chains()) {
         bool first = true;
         for (const std::string_view face : chain.faces) {
@@ -108,7 +212,82 @@ void install_fonts(ImGuiIO& io) {
     }
 }
 
+}  // namespace
+
+std::span<const ImWchar> font_glyph_ranges() {
+    // Built once; an atlas that never grows keeps pointing at it.
+    static const ImVector<ImWchar> ranges = first_code_points().ranges();
+    return {ranges.Data, static_cast<size_t>(ranges.Size)};
+}
+
+void install_fonts(ImGuiIO& io) {
+    ImFontAtlas& atlas = *io.Fonts;
+    atlas.Clear();
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    {
+        const std::lock_guard<std::mutex> guard(atlas_glyphs_lock);
+        AtlasGlyphs& glyphs = atlas_glyphs()[&atlas];
+        glyphs = AtlasGlyphs{first_code_points(), first_code_points(), false, {}};
+    }
+    add_families(atlas, font_glyph_ranges().data());
+}
+
+void need_glyphs(std::string_view text) {
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const std::lock_guard<std::mutex> guard(atlas_glyphs_lock);
+    const auto found = atlas_glyphs().find(atlas);
+    if (found == atlas_glyphs().end()) return;  // not the program's fonts
+    AtlasGlyphs& glyphs = found->second;
+    for_each_wide_code_point(text, [&](char32_t c) {
+        if (glyphs.asked.has(c)) return;
+        bool in_block = false;
+        for (const Block& block : blocks) {
+            if (c < block.first || c > block.last) continue;
+            in_block = true;
+            if (block.whole)
+                for (char32_t b = block.first; b <= block.last; ++b) glyphs.asked.add(b);
+        }
+        // Outside the blocks no face of ours has a glyph: the atlas is not
+        // rebuilt for it (it shows as ImGui's fallback, as before).
+        if (!in_block) return;
+        glyphs.asked.add(c);
+        glyphs.pending = true;
+    });
+}
+
+bool grow_font_atlas(ImGuiIO& io) {
+    ImFontAtlas& atlas = *io.Fonts;
+    ImVector<ImWchar>* ranges = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(atlas_glyphs_lock);
+        const auto found = atlas_glyphs().find(&atlas);
+        if (found == atlas_glyphs().end() || !found->second.pending) return false;
+        AtlasGlyphs& glyphs = found->second;
+        glyphs.pending = false;
+        glyphs.built = glyphs.asked;
+        glyphs.ranges = glyphs.asked.ranges();
+        ranges = &glyphs.ranges;
+    }
+    // The families are made anew: their sizes and the default font are
+    // carried over by name.
+    std::vector<std::pair<std::string, float>> scales;
+    for (const ImFont* font : atlas.Fonts)
+        if (font->ConfigData != nullptr) scales.emplace_back(font->ConfigData->Name, font->Scale);
+    const std::string default_name =
+        io.FontDefault != nullptr && io.FontDefault->ConfigData != nullptr ? io.FontDefault->ConfigData->Name : "";
+    atlas.Clear();
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    add_families(atlas, ranges->Data);
+    atlas.Build();
+    for (const auto& [name, scale] : scales)
+        if (ImFont* font = family_font(name); font != nullptr && name == font->ConfigData->Name) font->Scale = scale;
+    io.FontDefault = default_name.empty() ? nullptr : family_font(default_name);
+    return true;
+}
+
 void build_font_atlas(ImGuiIO& io) {
+    grow_font_atlas(io);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);

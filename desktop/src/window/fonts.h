@@ -27,22 +27,36 @@ namespace velmora {
 // The families, in atlas order: the first is ImGui's default font.
 inline constexpr std::string_view font_family_names[] = {"sans", "bold", "mono", "math", "math-it", "math-bf"};
 
-// Replaces the atlas's fonts by the program's families. The embedded font
-// data stays ours (the atlas does not free it). The atlas is built on its
-// next use: by the renderer's first frame, or by build_font_atlas.
+// Replaces the atlas's fonts by the program's families, holding the code
+// points of font_glyph_ranges. The embedded font data stays ours (the atlas
+// does not free it). The atlas is built on its next use: by the renderer's
+// first frame, or by build_font_atlas.
 void install_fonts(ImGuiIO& io);
 
-// Builds the atlas's RGBA texture data without a GPU, as the headless
-// context needs before its first frame.
+// Notes the characters of a text that the current context's atlas lacks
+// (a typed or pasted character, a computed answer): grow_font_atlas adds
+// them. A letter of Latin Extended, Greek or Cyrillic brings its whole
+// block, any other character of the blocks the faces serve comes alone;
+// characters outside them (no face has them) are not asked for.
+void need_glyphs(std::string_view text);
+
+// Builds the atlas again with the characters asked for since it was built,
+// between frames: true when it did (the renderer must then upload the font
+// texture again). The families keep their names, sizes and the default font.
+bool grow_font_atlas(ImGuiIO& io);
+
+// Grows the atlas as needed and builds its RGBA texture data without a
+// GPU, as the headless context needs before a frame.
 void build_font_atlas(ImGuiIO& io);
 
 // The current context's font of a family, or its default font when no
 // family has that name (the fonts were not installed).
 ImFont* family_font(std::string_view family);
 
-// The code points the atlas rasterises: Latin, Greek, Cyrillic, general
-// punctuation, arrows, mathematical operators and symbols, and every code
-// point of the embedded documents. Zero-terminated pairs of ImWchar.
+// The code points an atlas starts with: Latin-1, every code point of the
+// embedded documents and the symbols of the program's own texts and formula
+// layout; what else a text needs is added on demand (need_glyphs).
+// Zero-terminated pairs of ImWchar.
 std::span<const ImWchar> font_glyph_ranges();
 
 // Formula text measured (and painted) with the current context's families:

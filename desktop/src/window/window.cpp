@@ -9,12 +9,14 @@
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
 #include "core/app_info.h"
 #include "core/image.h"
 #include "core/resources.h"
+#include "window/fonts.h"
 #include "window/gl_textures.h"
 
 namespace velmora {
@@ -102,6 +104,33 @@ void install_event_callbacks(GLFWwindow* window, bool* seen) {
     glfwSetWindowRefreshCallback(window, on_refresh);
 }
 
+// The toolkit's clipboard reader, wrapped so that a pasted text's
+// characters reach the font atlas (need_glyphs) before they are drawn.
+const char* (*toolkit_get_clipboard)(void*) = nullptr;
+
+const char* get_clipboard_noting_glyphs(void* user_data) {
+    const char* text = toolkit_get_clipboard != nullptr ? toolkit_get_clipboard(user_data) : nullptr;
+    if (text != nullptr) need_glyphs(text);
+    return text;
+}
+
+// Adds the characters typed since the last frame, and any a text asked for
+// during it, to the font atlas; the renderer then takes the new texture.
+void grow_fonts_before_frame() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const ImWchar c : io.InputQueueCharacters) {
+        char utf8[5] = {};
+        ImTextCharToUtf8(utf8, c);
+        need_glyphs(utf8);
+    }
+    // Before the renderer's first frame there is no texture yet: it
+    // uploads the grown atlas then.
+    const bool uploaded = io.Fonts->TexID != nullptr;
+    if (!grow_font_atlas(io) || !uploaded) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 bool job_running(const App& app) {
     const CapabilityPage* page = capability_page(app);
     return page != nullptr && (page->busy || redrawing_figures(*page));
@@ -131,6 +160,8 @@ std::unique_ptr<MainWindow> MainWindow::open(LaunchOptions launch, std::string& 
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini dropped in the working directory
     ImGui_ImplGlfw_InitForOpenGL(window, true);
+    toolkit_get_clipboard = ImGui::GetIO().GetClipboardTextFn;
+    ImGui::GetIO().GetClipboardTextFn = get_clipboard_noting_glyphs;
     if (!ImGui_ImplOpenGL3_Init(glsl_version)) {
         ImGui_ImplGlfw_Shutdown();
         ImGui::DestroyContext();
@@ -149,6 +180,7 @@ std::unique_ptr<MainWindow> MainWindow::open(LaunchOptions launch, std::string& 
     shell.content_scale = content_scale(window);
     shell.toolkit_dark = false;  // X11 tells no theme preference
     self->app_ = create_app(std::move(launch), std::move(shell));  // the renderer builds the font atlas
+    need_glyphs(self->app_->question_text);                        // --ask
     return self;
 }
 
@@ -186,6 +218,7 @@ void MainWindow::wait_for_events() {
 }
 
 void MainWindow::draw_frame() {
+    grow_fonts_before_frame();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();

@@ -202,6 +202,47 @@ TEST(FiguresBridge, FiguresReadRuntimeListsAsJson) {
     EXPECT_TRUE(period_of(ze::last_solved_slot()->outcome)->holds_list());
 }
 
+// A list of more than 401 entries reaches the figures as its first 401
+// (a period of millions is not written out as millions of JSON values), and
+// the figures drawn from it are those of the whole list. A clock that stands
+// still makes both figure sets take the same samples.
+TEST(FiguresBridge, LongListsReachTheFiguresCutAndDrawAsWholeOnes) {
+    const ModelEntry& entry = model_table().front();
+    struct Row {
+        const char* d;
+        size_t period;  // its length
+        size_t handed;  // the entries the figures are given
+    };
+    const Row rows[] = {{"61", 11, 11}, {"1000003", 458, 401}, {"3000000019", 103210, 401}};
+    for (const Row& row : rows) {
+        const std::string text = fmt::format(R"({{"key":"cf_sqrt","inputs":{{"d":"{}"}},"target":null}})", row.d);
+        ASSERT_TRUE(run_json_request(entry, text).solved) << row.d;
+        std::optional<ze::FigureRequest> cut = figure_request(entry.model(), text);
+        ASSERT_TRUE(cut && cut->outcome) << row.d;
+        ze::FigureRequest whole = *cut;
+        whole.outcome = ze::last_solved_slot()->outcome;
+        ze::settle_runtime_lists(*whole.outcome);
+        for (const ze::OutputRow& r : cut->outcome->values) {
+            if (r.symbol != "period") continue;
+            EXPECT_EQ(r.value.size(), row.handed) << row.d;
+        }
+        for (const ze::OutputRow& r : whole.outcome->values) {
+            if (r.symbol != "period") continue;
+            EXPECT_EQ(r.value.size(), row.period) << row.d;
+        }
+        cut->clock = whole.clock = [] { return int64_t{0}; };
+        const std::vector<ze::Figure> a = ze::build_figures(std::move(*cut));
+        const std::vector<ze::Figure> b = ze::build_figures(std::move(whole));
+        EXPECT_FALSE(a.empty()) << row.d;
+        ASSERT_EQ(a.size(), b.size()) << row.d;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].title, b[i].title) << row.d;
+            EXPECT_EQ(a[i].caption, b[i].caption) << row.d;
+            EXPECT_EQ(a[i].svg, b[i].svg) << row.d;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Every capability of the carried model: its worked example's figures.
 

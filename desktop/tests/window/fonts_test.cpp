@@ -129,7 +129,7 @@ TEST(Fonts, MeaningsAsMathematicsAndExplanationsHaveGlyphs) {
     }
 }
 
-TEST(Fonts, GlyphRangesCoverTheFixedBlocksAndTheData) {
+TEST(Fonts, FirstRangesHoldTheProgramsTextsAndLeaveTheRestForLater) {
     const std::span<const ImWchar> ranges = font_glyph_ranges();
     ASSERT_FALSE(ranges.empty());
     EXPECT_EQ(ranges.back(), 0);
@@ -138,9 +138,50 @@ TEST(Fonts, GlyphRangesCoverTheFixedBlocksAndTheData) {
             if (ranges[i] <= c && c <= ranges[i + 1]) return true;
         return false;
     };
-    for (const char32_t c : std::u32string_view(U"aZéλΩжЖ–•→⇔∑∫≤≢⊨⌊⌋☀☾⟨⟩ℓμ"))
+    // Latin-1, the data's characters and the program's own symbols.
+    for (const char32_t c : std::u32string_view(U"aZé×–…→≤≢⌊⌋☀☾⟨⟩ℓμ\uFFFD"))
         EXPECT_TRUE(covered(c)) << std::hex << static_cast<unsigned>(c);
-    EXPECT_FALSE(covered(U'\u4E00'));  // no CJK: the data has none
+    for (const char32_t c : ze::utf8_chars(dm::capability_data_json())) {
+        if (c < 0x20 || c > 0xFFFF) continue;
+        EXPECT_TRUE(covered(c)) << std::hex << static_cast<unsigned>(c);
+    }
+    // Whole blocks no text of the program uses come when a text needs them:
+    // the first atlas is a fraction of theirs.
+    for (const char32_t c : std::u32string_view(U"жЖĀ⨁⦃₿"))
+        EXPECT_FALSE(covered(c)) << std::hex << static_cast<unsigned>(c);
+    EXPECT_FALSE(covered(U'\u4E00'));
+    size_t count = 0;
+    for (size_t i = 0; i + 1 < ranges.size(); i += 2) count += ranges[i + 1] - ranges[i] + 1;
+    EXPECT_LT(count, 900u);
+}
+
+// A text asking for characters of the blocks the faces serve grows the
+// atlas between frames: every family then has them, keeps its size, and the
+// default font is still "sans". A letter brings its alphabet.
+TEST(Fonts, AtlasGrowsWhenATextNeedsMoreCharacters) {
+    test::HeadlessFonts imgui;
+    ImGuiIO& io = ImGui::GetIO();
+    io.FontDefault = family_font("sans");
+    family_font("bold")->Scale = 0.75f;
+    EXPECT_FALSE(grow_font_atlas(io));  // nothing asked for
+    ASSERT_EQ(family_font("sans")->FindGlyphNoFallback(u'ж'), nullptr);
+
+    need_glyphs("Шифр: жёлтый, Ā, ⨁");
+    need_glyphs("12345 é → ≤");  // all there already
+    ASSERT_TRUE(grow_font_atlas(io));
+    build_font_atlas(io);
+    for (const std::string_view family : font_family_names)
+        for (const char32_t c : std::u32string_view(U"Шжёлтыйя⨁ĀžЯ"))
+            EXPECT_NE(family_font(family)->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+                << family << " U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(family_font("bold")->Scale, 0.75f);
+    EXPECT_EQ(io.FontDefault, family_font("sans"));
+    EXPECT_TRUE(io.Fonts->IsBuilt());
+
+    // Asked for once: no second rebuild, for these nor for characters no
+    // face has (CJK), nor for malformed bytes.
+    need_glyphs("жёлтый ⨁ \xE4\xB8\x80 \xFF\xC3 \xE2\x82");
+    EXPECT_FALSE(grow_font_atlas(io));
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ inline constexpr uint64_t kMaxSamples = 400;
 // millions of entries costs its solve and check, not a copy of every entry.
 inline constexpr size_t kSampleListEntries = 64;
 
+// The entries the figures are given of each list of the request's own
+// answer. Every figure reads a list's entries only when it has at most 400
+// of them and tells a longer list by its size alone, so a list of millions
+// (the period of a square root's continued fraction) is handed over as its
+// first 401 entries and draws the same figures.
+inline constexpr size_t kFigureListEntries = 401;
+
 struct FigureSampler {
     const Model* model = nullptr;
     std::string key;

@@ -149,10 +149,18 @@ json::Value row_json_value(const OutputRow& row) {
     return json::Value::array(std::move(out));
 }
 
-void settle_runtime_lists(Outcome& o) {
+void settle_runtime_lists(Outcome& o, size_t most) {
     for (OutputRow& row : o.values) {
         if (!row.holds_list()) continue;
-        row.value = row_json_value(row);
+        const std::vector<PyValue>& items = row.list.as_list().items;
+        if (items.size() <= most) {
+            row.value = row_json_value(row);
+        } else {
+            json::Array out;
+            out.reserve(most);
+            for (size_t i = 0; i < most; ++i) out.push_back(json::Value::from_int(items[i].as_small_int()));
+            row.value = json::Value::array(std::move(out));
+        }
         row.list = PyValue();
     }
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,8 +43,9 @@ void append_int_list_text(std::string& out, const PyValue& list, std::string_vie
 // The JSON value of a row, also of one that holds a list.
 json::Value row_json_value(const OutputRow& row);
 // Turns every row that holds a list into the row of its JSON value, for a
-// reader that needs the values as JSON (the figures).
-void settle_runtime_lists(Outcome& o);
+// reader that needs the values as JSON (the figures), keeping at most the
+// first `most` entries of each such list.
+void settle_runtime_lists(Outcome& o, size_t most = std::numeric_limits<size_t>::max());
 
 // One input as the solver read it (kept in memory, never written as JSON).
 struct GivenInput {
