@@ -58,6 +58,25 @@ private:
     std::optional<std::string> saved_;
 };
 
+// The text of a condition's formula tree as the page draws it, each power
+// written "base^(exponent)", appended to `out`.
+inline void append_condition_text(const ze::json::Value& v, std::string& out) {
+    if (v.is_string()) {
+        out += v.as_string();
+        return;
+    }
+    if (!v.is_array() || v.as_array().empty()) return;
+    const ze::json::Array& a = v.as_array();
+    if (a[0].is_string() && a[0].as_string() == "^" && a.size() == 3) {
+        append_condition_text(a[1], out);
+        out += "^(";
+        append_condition_text(a[2], out);
+        out += ")";
+        return;
+    }
+    for (size_t i = a[0].is_string() ? 1 : 0; i < a.size(); ++i) append_condition_text(a[i], out);
+}
+
 // ---- Solving through the model ---------------------------------------------
 
 inline ze::Outcome solve_json(std::string_view key, std::string_view inputs_json) {

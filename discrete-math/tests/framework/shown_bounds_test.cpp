@@ -11,29 +11,12 @@
 #include "framework/documents.h"
 #include "json/json.h"
 #include "solver/pack.h"
+#include "test_support.h"
 
 namespace {
 
 using ze::json::Value;
-
-// A condition as the page draws it: the text of its tree, with every power
-// written "base^(exponent)"; the condition's text when it has no tree.
-void flatten(const Value& v, std::string& out) {
-    if (v.is_string()) {
-        out += v.as_string();
-        return;
-    }
-    if (!v.is_array() || v.as_array().empty()) return;
-    const ze::json::Array& a = v.as_array();
-    if (a[0].is_string() && a[0].as_string() == "^" && a.size() == 3) {
-        flatten(a[1], out);
-        out += "^(";
-        flatten(a[2], out);
-        out += ")";
-        return;
-    }
-    for (size_t i = a[0].is_string() ? 1 : 0; i < a.size(); ++i) flatten(a[i], out);
-}
+using dm::append_condition_text;
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -95,7 +78,7 @@ TEST(ShownBounds, ConditionsBeyondTheInputsAlsoStateTheirBound) {
         std::vector<std::string> shown;
         for (size_t i = 0; conditions && i < conditions->size(); ++i) {
             std::string text;
-            if (trees && i < trees->size() && !trees->as_array()[i].is_null()) flatten(trees->as_array()[i], text);
+            if (trees && i < trees->size() && !trees->as_array()[i].is_null()) append_condition_text(trees->as_array()[i], text);
             else text = conditions->as_array()[i].as_string();
             shown.push_back(text);
         }

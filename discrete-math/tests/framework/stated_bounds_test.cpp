@@ -23,24 +23,6 @@ namespace {
 
 using ze::json::Value;
 
-// The text of a condition's formula tree, powers written "base^(exponent)".
-void flatten(const Value& v, std::string& out) {
-    if (v.is_string()) {
-        out += v.as_string();
-        return;
-    }
-    if (!v.is_array() || v.as_array().empty()) return;
-    const ze::json::Array& a = v.as_array();
-    if (a[0].is_string() && a[0].as_string() == "^" && a.size() == 3) {
-        flatten(a[1], out);
-        out += "^(";
-        flatten(a[2], out);
-        out += ")";
-        return;
-    }
-    for (size_t i = a[0].is_string() ? 1 : 0; i < a.size(); ++i) flatten(a[i], out);
-}
-
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // The superscript digit at `at` (UTF-8), or -1; `len` is its byte length.
@@ -259,7 +241,7 @@ TEST(StatedBounds, EveryEnforcedBoundIsStatedOnThePage) {
         if (const Value* trees = cap->find("cond_math"))
             for (const Value& tree : trees->as_array()) {
                 std::string text;
-                flatten(tree, text);
+                append_condition_text(tree, text);
                 for (double v : numbers_in(text)) stated.push_back(v);
             }
         ++probed;
