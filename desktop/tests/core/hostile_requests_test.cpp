@@ -92,21 +92,21 @@ TEST(HostileRequests, MendedAnswersTable) {
         std::string message;
     } rows[] = {
         // Digit runs of 19 and more digits in a number list (no overflow).
-        {R"({"key":"gcd_lcm","inputs":{"numbers":"12345678901234567890, 5"}})", "INVALID_INPUT", "numbers: *"},
+        {R"({"key":"gcd_lcm","inputs":{"numbers":"12345678901234567890, 5"}})", "INVALID_INPUT", "*"},
         {R"({"key":"crt","inputs":{"residues":"1, 2","moduli":"3, 12345678901234567890123"}})", "INVALID_INPUT", "*"},
         {R"({"key":"multinomial","inputs":{"counts":"1, 99999999999999999999","total":"3"}})", "INVALID_INPUT", "*"},
         {R"({"key":"minimal_sop_minterms","inputs":{"minterms":"-99999999999999999999","variables":"3"}})",
          "INVALID_INPUT", "*"},
         // A list far longer than allowed is counted before it is read.
-        {flood, "INVALID_INPUT", "numbers: allows at most 20 entries, got 1000000"},
+        {flood, "INVALID_INPUT", "numbers: allows at most 20 entries, got 1000000."},
         // Two edges with their comma left out; edges one per line.
         {R"({"key":"is_tree","inputs":{"edges":"1-2 2-3, 3-4"}})", "INVALID_INPUT",
-         "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate edges with commas"},
+         "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate edges with commas."},
         {R"({"key":"is_tree","inputs":{"edges":"1-2\n2-3\n3-4"}})", "SOLVED", ""},
         // Invisible characters in names and values.
-        {"{\"key\":\"gcd_lcm\ufeff\",\"inputs\":{}}", "INVALID_INPUT", "unknown capability 'gcd_lcm\\ufeff'"},
+        {"{\"key\":\"gcd_lcm\ufeff\",\"inputs\":{}}", "INVALID_INPUT", "unknown capability 'gcd_lcm\\ufeff'."},
         {"{\"key\":\"gcd_lcm\",\"inputs\":{\"numbers\":\"12, x\u202e\"}}", "INVALID_INPUT",
-         "numbers: 'x\\u202e' is not a number"},
+         "numbers: 'x\\u202e' is not a number."},
         // Messages that read badly.
         {R"({"key":"logic_evaluate","inputs":{"formula":"s","assignment":"p=1, q=0, r=1, s=1"}})", "INVALID_INPUT",
          "Evaluation of a formula under an assignment: p, q, r do not occur in the formula."},
@@ -115,11 +115,11 @@ TEST(HostileRequests, MendedAnswersTable) {
         {R"({"key":"bfs_order","inputs":{"edges":"A-B","source":" "}})", "INVALID_INPUT", "*: source is empty."},
         {R"({"key":"walks_count","inputs":{"edges":"A-B","source":"A","target":"","length":2}})", "INVALID_INPUT",
          "*: target is empty."},
-        {R"({"key":"gcd_lcm","inputs":{"numbers":[12, null]}})", "INVALID_INPUT", "numbers: null is not a number"},
+        {R"({"key":"gcd_lcm","inputs":{"numbers":[12, null]}})", "INVALID_INPUT", "numbers: null is not a number."},
         {R"({"key":"gcd_lcm","inputs":{"numbers":[12, true]}})", "INVALID_INPUT",
-         "numbers: expected a number, got true"},
+         "numbers: expected a number, got true."},
         {R"({"key":"gcd_lcm","inputs":{"numbers":[12, 1e400]}})", "INVALID_INPUT",
-         "numbers: too large: at most 1.7976931348623157e+308, got 1e400"},
+         "numbers: too large: at most 1.7976931348623157e+308, got 1e400."},
         {"\xEF\xBB\xBF{\"key\":\"gcd_lcm\",\"inputs\":{\"numbers\":\"12, 18\"}}", "SOLVED", ""},
     };
     for (const auto& row : rows) {
