@@ -33,7 +33,7 @@ PROGRAM := $(BUILD_DIR)/desktop/velmora-discrete-math
 BENCH_DIR ?= build
 BENCH := $(BENCH_DIR)/bench/velmora_bench
 
-.PHONY: run test build deps bench-deps configure bench
+.PHONY: run test build deps bench-deps configure bench sanitize
 run: build
 	$(PROGRAM) $(ARGS)
 
@@ -45,6 +45,14 @@ build: configure
 
 configure: deps
 	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_EXTRA)
+
+# The tests of untrusted input (JSON reader, coercion, hostile requests)
+# under AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/:
+# only their program and the libraries are built, not the whole tree.
+sanitize: deps
+	@[ -f build-sanitize/build.ninja ] || cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DZE_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS) --target sanitize_tests
+	cd build-sanitize && ctest -L sanitize --output-on-failure -j $(JOBS)
 
 # Always in the Release tree without sanitizers: the figures are of the
 # program as users run it.

@@ -51,6 +51,9 @@ struct ReadRequest {
 
 ReadRequest read_request(std::string_view request_text) {
     ReadRequest read;
+    // A byte-order mark before the text is skipped, as JSON readers commonly
+    // do: editors on some systems put one at the start of every file.
+    if (request_text.starts_with("\xEF\xBB\xBF")) request_text.remove_prefix(3);
     ze::json::Result parsed = ze::json::parse(request_text);
     if (!parsed.ok()) read.error = parse_error_text(request_text, *parsed.error);
     else if (!parsed.value.is_object()) read.error = "expected an object";
@@ -58,27 +61,32 @@ ReadRequest read_request(std::string_view request_text) {
     return read;
 }
 
-// Appends the input list of a request object (see request_input_list).
-void append_request_inputs(ze::RequestInputs& list, const Value& request, size_t limit) {
+// Appends the input list of a request object (see request_input_list). With
+// `borrow`, arrays and objects given as inputs are borrowed from the request,
+// which then must outlive the list: a list of millions is not copied before
+// its input's count refuses it.
+void append_request_inputs(ze::RequestInputs& list, const Value& request, size_t limit, bool borrow = false) {
     const Value* inputs = request.find("inputs");
     if (inputs == nullptr) return;
     list.reserve(std::min(inputs->size(), limit));
     if (inputs->is_object()) {
         for (const auto& [name, value] : inputs->as_object()) {
             if (list.size() >= limit) break;
-            list.emplace_back(name, ze::input_value_from_json(value));
+            list.emplace_back(name, borrow ? ze::input_value_borrowing_json(value) : ze::input_value_from_json(value));
         }
     } else if (inputs->is_array()) {
         for (const Value& item : inputs->as_array()) {
             if (list.size() >= limit) break;
+            static const Value none;
             std::string name;
-            Value value;
+            const Value* value = &none;
             if (item.is_array()) {
                 const ze::json::Array& pair = item.as_array();
                 if (!pair.empty() && pair[0].is_string()) name = pair[0].as_string();
-                if (pair.size() >= 2) value = pair[1];
+                if (pair.size() >= 2) value = &pair[1];
             }
-            list.emplace_back(std::move(name), ze::input_value_from_json(value));
+            list.emplace_back(std::move(name),
+                              borrow ? ze::input_value_borrowing_json(*value) : ze::input_value_from_json(*value));
         }
     }
 }
@@ -98,7 +106,7 @@ uint64_t solve_read_request(const ze::Model& model, const Value& request) {
         // long one is not kept past its solve.
         thread_local ze::RequestInputs inputs;
         inputs.clear();
-        append_request_inputs(inputs, request, std::numeric_limits<size_t>::max());
+        append_request_inputs(inputs, request, std::numeric_limits<size_t>::max(), /*borrow=*/true);
         struct Release {
             ze::RequestInputs& list;
             ~Release() {

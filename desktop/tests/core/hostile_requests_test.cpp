@@ -78,6 +78,71 @@ void expect_sound(const std::string& request, const std::string& outcome_text) {
     }
 }
 
+// Requests that once overflowed, were read confidently wrong or were
+// answered with a message that read badly: the outcome code, and the message
+// (or its start, when it ends with "*").
+TEST(HostileRequests, MendedAnswersTable) {
+    const ze::Model& model = model_table().front().model();
+    std::string flood = R"({"key":"gcd_lcm","inputs":{"numbers":[)";
+    for (int i = 0; i < 1000000; ++i) flood += i ? ",\"x\"" : "\"x\"";
+    flood += "]}}";
+    const struct {
+        std::string request;
+        const char* outcome;
+        std::string message;
+    } rows[] = {
+        // Digit runs of 19 and more digits in a number list (no overflow).
+        {R"({"key":"gcd_lcm","inputs":{"numbers":"12345678901234567890, 5"}})", "INVALID_INPUT", "*"},
+        {R"({"key":"crt","inputs":{"residues":"1, 2","moduli":"3, 12345678901234567890123"}})", "INVALID_INPUT", "*"},
+        {R"({"key":"multinomial","inputs":{"counts":"1, 99999999999999999999","total":"3"}})", "INVALID_INPUT", "*"},
+        {R"({"key":"minimal_sop_minterms","inputs":{"minterms":"-99999999999999999999","variables":"3"}})",
+         "INVALID_INPUT", "*"},
+        // A list far longer than allowed is counted before it is read.
+        {flood, "INVALID_INPUT", "numbers: allows at most 20 entries, got 1000000."},
+        // Two edges with their comma left out; edges one per line.
+        {R"({"key":"is_tree","inputs":{"edges":"1-2 2-3, 3-4"}})", "INVALID_INPUT",
+         "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate edges with commas."},
+        {R"({"key":"is_tree","inputs":{"edges":"1-2\n2-3\n3-4"}})", "SOLVED", ""},
+        // Invisible characters in names and values.
+        {"{\"key\":\"gcd_lcm\ufeff\",\"inputs\":{}}", "INVALID_INPUT", "unknown capability 'gcd_lcm\\ufeff'."},
+        {"{\"key\":\"gcd_lcm\",\"inputs\":{\"numbers\":\"12, x\u202e\"}}", "INVALID_INPUT",
+         "numbers: 'x\\u202e' is not a number."},
+        // Messages that read badly.
+        {R"({"key":"logic_evaluate","inputs":{"formula":"s","assignment":"p=1, q=0, r=1, s=1"}})", "INVALID_INPUT",
+         "Evaluation of a formula under an assignment: p, q, r do not occur in the formula."},
+        {R"({"key":"logic_evaluate","inputs":{"formula":"s","assignment":"p=1, s=1"}})", "INVALID_INPUT",
+         "Evaluation of a formula under an assignment: p does not occur in the formula."},
+        {R"({"key":"bfs_order","inputs":{"edges":"A-B","source":" "}})", "INVALID_INPUT", "*: source is empty."},
+        {R"({"key":"walks_count","inputs":{"edges":"A-B","source":"A","target":"","length":2}})", "INVALID_INPUT",
+         "*: target is empty."},
+        {R"({"key":"gcd_lcm","inputs":{"numbers":[12, null]}})", "INVALID_INPUT", "numbers: null is not a number."},
+        {R"({"key":"gcd_lcm","inputs":{"numbers":[12, true]}})", "INVALID_INPUT",
+         "numbers: expected a number, got true."},
+        {R"({"key":"gcd_lcm","inputs":{"numbers":[12, 1e400]}})", "INVALID_INPUT",
+         "numbers: too large: at most 1.7976931348623157e+308, got 1e400."},
+        {"\xEF\xBB\xBF{\"key\":\"gcd_lcm\",\"inputs\":{\"numbers\":\"12, 18\"}}", "SOLVED", ""},
+    };
+    for (const auto& row : rows) {
+        const std::string text = solve_request_text(model, row.request).outcome_text;
+        const ze::json::Result read = ze::json::parse(text);
+        ASSERT_TRUE(read.ok()) << row.request.substr(0, 120);
+        const Value* code = read.value.find("outcome");
+        const Value* message = read.value.find("message");
+        ASSERT_TRUE(code != nullptr && code->is_string() && message != nullptr) << row.request.substr(0, 120);
+        EXPECT_EQ(code->as_string(), row.outcome) << row.request.substr(0, 120) << " -> " << text.substr(0, 300);
+        if (row.outcome == std::string("SOLVED")) continue;
+        const std::string& m = message->as_string();
+        const std::string& want = row.message;
+        if (!want.empty() && want.front() == '*') {
+            EXPECT_TRUE(m.ends_with(want.substr(1))) << row.request.substr(0, 120) << " -> " << m;
+        } else if (!want.empty() && want.back() == '*') {
+            EXPECT_TRUE(m.starts_with(want.substr(0, want.size() - 1))) << row.request.substr(0, 120) << " -> " << m;
+        } else {
+            EXPECT_EQ(m, want) << row.request.substr(0, 120);
+        }
+    }
+}
+
 TEST(HostileRequests, EveryCapabilityAnswersWithAShortVisibleMessage) {
     const ze::Model& model = model_table().front().model();
     const std::vector<std::string> values = hostile_values();

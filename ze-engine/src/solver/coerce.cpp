@@ -76,8 +76,31 @@ size_t char_count(std::string_view text) {
 
 namespace {
 
-// C0 and C1 control characters and DEL (general category Cc).
-bool is_control_char(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+// Characters a message never shows raw: the C0 and C1 control characters
+// and DEL (Cc), format characters (Cf: U+200B, U+200E, U+202E, U+FEFF),
+// line and paragraph separators (Zl, Zp), private-use (Co) and unassigned
+// code points (Cn). Each would hide, reorder or break the text around it:
+// "unknown capability 'bell\ufeff'" must not read as 'bell'.
+bool is_invisible_char(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    if (c < 0xA0) return false;
+    switch (u_charType(static_cast<UChar32>(c))) {
+        case U_FORMAT_CHAR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+        case U_PRIVATE_USE_CHAR:
+        case U_UNASSIGNED: return true;
+        default: return false;
+    }
+}
+
+// "\u001b", "\u202e"; beyond U+FFFF "\U000e0001".
+void append_escape(std::string& out, char32_t c) {
+    static const char kHex[] = "0123456789abcdef";
+    const int digits = c > 0xFFFF ? 8 : 4;
+    out += c > 0xFFFF ? "\\U" : "\\u";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+}
 
 // The byte length of the first kQuotedChars characters, or none when the
 // text has no more characters than that.
@@ -101,29 +124,56 @@ std::string cut_for_message(std::string_view text) {
 std::string visible_controls(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    static const char kHex[] = "0123456789abcdef";
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
         const char32_t c = next_utf8_char(text, i);
-        if (!is_control_char(c)) {
-            out.append(text.substr(start, i - start));
-            continue;
-        }
-        out += "\\u00";
-        out += kHex[(c >> 4) & 0xF];
-        out += kHex[c & 0xF];
+        if (is_invisible_char(c)) append_escape(out, c);
+        else out.append(text.substr(start, i - start));
     }
     return out;
 }
 
 std::string shown_in_message(std::string_view text) { return visible_controls(cut_for_message(text)); }
 
+namespace {
+
+// The repr's escapes of ASCII controls ("\x01", "\t") rewritten as a name
+// shows them ("\u0001", "\u0009"), so a message has one style for both; the
+// rest of the repr (quotes, "\\") stays, and the invisible characters beyond
+// ASCII are written the same way.
+std::string with_unified_escapes(std::string_view quoted) {
+    std::string out;
+    out.reserve(quoted.size());
+    const auto hex_value = [](char h) { return h <= '9' ? h - '0' : h - 'a' + 10; };
+    for (size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] != '\\' || i + 1 == quoted.size()) {
+            out += quoted[i];
+            continue;
+        }
+        const char e = quoted[i + 1];
+        if (e == 'x' && i + 3 < quoted.size()) {
+            append_escape(out, static_cast<char32_t>(16 * hex_value(quoted[i + 2]) + hex_value(quoted[i + 3])));
+            i += 3;
+        } else if (e == 't' || e == 'n' || e == 'r') {
+            append_escape(out, e == 't' ? U'\t' : e == 'n' ? U'\n' : U'\r');
+            i += 1;
+        } else {
+            out += quoted[i];
+            out += e;
+            i += 1;
+        }
+    }
+    return visible_controls(out);
+}
+
+}  // namespace
+
 std::string quoted_for_message(std::string_view text) {
     const std::optional<size_t> cut = cut_point(text);
-    if (!cut) return quote_text(text);
+    if (!cut) return with_unified_escapes(quote_text(text));
     std::string quoted = quote_text(text.substr(0, *cut));
     quoted.insert(quoted.size() - 1, "\u2026");
-    return quoted;
+    return with_unified_escapes(quoted);
 }
 
 // ---------------------------------------------------------------------------
@@ -149,21 +199,37 @@ InputValue InputValue::floating(double d) {
     v.float_ = d;
     return v;
 }
+InputValue InputValue::floating_as_written(double d, std::string written) {
+    InputValue v(Kind::Float);
+    v.float_ = d;
+    v.text_ = std::move(written);
+    return v;
+}
 InputValue InputValue::json_container(json::Value j) {
     InputValue v(j.is_object() ? Kind::Object : Kind::Array);
     v.json_ = std::move(j);
     return v;
 }
 
-namespace {
-
-// A JSON number's double, NaN when it is not finite.
-double finite_or_nan(const json::Value& v) {
-    const double d = v.as_double();
-    return std::isfinite(d) ? d : NAN;
+InputValue InputValue::json_borrowed(const json::Value& j) {
+    InputValue v(j.is_object() ? Kind::Object : Kind::Array);
+    v.borrowed_ = &j;
+    return v;
 }
 
-std::string bool_text(bool b) { return b ? "True" : "False"; }
+namespace {
+
+// Requests are JSON, so a message names their values with JSON's words.
+std::string bool_text(bool b) { return b ? "true" : "false"; }
+
+// A JSON number that is not a 64-bit integer: its double, with the text as
+// written kept when the double would echo a different number (an integer
+// beyond 64 bits, a number beyond the range of doubles: 1e400 is +inf).
+InputValue number_input(const json::Value& v) {
+    const double d = v.as_double();
+    if (v.is_integer_text() || !std::isfinite(d)) return InputValue::floating_as_written(d, v.number_text());
+    return InputValue::floating(d);
+}
 
 }  // namespace
 
@@ -173,7 +239,7 @@ InputValue input_value_from_json(const json::Value& v) {
         case json::Kind::Bool: return InputValue::boolean(v.as_bool());
         case json::Kind::Number:
             if (const std::optional<int64_t> n = v.as_int64()) return InputValue::integer(*n);
-            return InputValue::floating(finite_or_nan(v));
+            return number_input(v);
         case json::Kind::String: return InputValue::text(v.as_string());
         case json::Kind::Array:
         case json::Kind::Object: return InputValue::json_container(v);
@@ -181,13 +247,22 @@ InputValue input_value_from_json(const json::Value& v) {
     return InputValue::null();
 }
 
+InputValue input_value_borrowing_json(const json::Value& v) {
+    if (v.is_array() || v.is_object()) return InputValue::json_borrowed(v);
+    return input_value_from_json(v);
+}
+
 std::optional<std::vector<InputValue>> json_to_input_list(const InputValue& v) {
     std::vector<InputValue> out;
     if (v.kind() == InputValue::Kind::Array) {
-        for (const json::Value& item : v.as_json().as_array()) out.push_back(input_value_from_json(item));
+        const json::Array& items = v.as_json().as_array();
+        out.reserve(items.size());
+        // The items stay inside v's document, which outlives the list.
+        for (const json::Value& item : items) out.push_back(input_value_borrowing_json(item));
         return out;
     }
     if (v.kind() == InputValue::Kind::Object) {
+        out.reserve(v.as_json().size());
         for (const json::Member& m : v.as_json().as_object()) out.push_back(InputValue::text(m.first));
         return out;
     }
@@ -196,11 +271,11 @@ std::optional<std::vector<InputValue>> json_to_input_list(const InputValue& v) {
 
 std::string input_value_text(const json::Value& v) {
     switch (v.kind()) {
-        case json::Kind::Null: return "None";
+        case json::Kind::Null: return "null";
         case json::Kind::Bool: return bool_text(v.as_bool());
         case json::Kind::Number:
             if (const std::optional<int64_t> n = v.as_int64()) return std::to_string(*n);
-            return float_repr(finite_or_nan(v));
+            return input_value_repr(number_input(v));
         case json::Kind::String: return quote_text(v.as_string());
         case json::Kind::Array: {
             std::string out = "[";
@@ -223,20 +298,23 @@ std::string input_value_text(const json::Value& v) {
             return out + "}";
         }
     }
-    return "None";
+    return "null";
 }
 
 std::string input_value_repr(const InputValue& v) {
     switch (v.kind()) {
-        case InputValue::Kind::Null: return "None";
+        case InputValue::Kind::Null: return "null";
         case InputValue::Kind::Bool: return bool_text(v.as_bool());
         case InputValue::Kind::Text: return quoted_for_message(v.as_text());
         case InputValue::Kind::Int: return std::to_string(v.as_int());
-        case InputValue::Kind::Float: return float_repr(v.as_float());
+        case InputValue::Kind::Float:
+            // A number kept as written echoes its digits, not its double's.
+            if (!v.as_text().empty()) return cut_for_message(v.as_text());
+            return float_repr(v.as_float());
         case InputValue::Kind::Array:
         case InputValue::Kind::Object: return cut_for_message(input_value_text(v.as_json()));
     }
-    return "None";
+    return "null";
 }
 
 std::string input_value_str(const InputValue& v) {
@@ -324,7 +402,16 @@ TextResult<double> input_to_number(const InputValue& v, std::string_view name) {
         case InputValue::Kind::Bool: return text_error(who + ": expected a number, got " + bool_text(v.as_bool()));
         default: return text_error(who + ": " + input_value_repr(v) + " is not a number");
     }
-    if (!std::isfinite(d)) return text_error(who + ": " + input_value_repr(v) + " is not a finite number");
+    if (!std::isfinite(d)) {
+        // A number written with digits beyond the range of doubles (1e400)
+        // is too large, not "not a number"; "inf" and "nan" are words.
+        const std::string shown = input_value_repr(v);
+        if (std::isinf(d) && shown.find_first_of("0123456789") != std::string::npos)
+            return text_error(who + (d > 0 ? ": too large: at most 1.7976931348623157e+308, got "
+                                           : ": too small: at least -1.7976931348623157e+308, got ") +
+                              shown);
+        return text_error(who + ": " + shown + " is not a finite number");
+    }
     return d;
 }
 
@@ -388,11 +475,12 @@ namespace {
 // here keeps a pasted flood from being split and matched piece by piece.
 constexpr size_t kMaxGraphVertices = 400;
 constexpr size_t kMaxGraphEdges = kMaxGraphVertices * (kMaxGraphVertices - 1);
-// Vertex names are not limited; the text as a whole is, with room for the
-// complete directed graph with names of kRoomyNameChars characters each
-// ("name-name, " per edge), about 21 million characters: K400 with 7-letter
-// names takes 1.4 million.
-constexpr size_t kRoomyNameChars = 64;
+// The work of reading is bounded by the pieces counted while splitting;
+// the text as a whole is limited too, with room for the complete directed
+// graph with names of kRoomyNameChars characters each ("name-name, " per
+// edge), about 320 million characters: K400 with 7-letter names takes 1.4
+// million. The edges read keep about one copy of the text.
+constexpr size_t kRoomyNameChars = 1000;
 constexpr size_t kMaxEdgeTextChars = kMaxGraphEdges * (2 * kRoomyNameChars + 8);
 
 // The dash form also takes "->" between the names, since directed graphs are
@@ -507,6 +595,8 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
             have = true;
         }
     }
+    if (!have && v.kind() == InputValue::Kind::Float && std::isinf(v.as_float()))
+        return CoerceAnswer::refuse(beyond_range(spec, v.as_float() < 0, v.as_text()));
     if (!have) {
         const TextResult<double> d = input_to_number(v, spec.symbol);
         if (!d.ok()) return CoerceAnswer::refuse(d.error());
@@ -517,8 +607,11 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
             // matters; within them a double this large is not exact.
             const bool negative = x < 0;
             const bool breaks_bound = negative ? (spec.min && x < spec.min->value) : (spec.max && x > spec.max->value);
+            // A JSON integer echoes its digits as written, not its double's.
+            const bool as_written = v.kind() == InputValue::Kind::Float && !v.as_text().empty();
             if (breaks_bound || std::fabs(x) >= 9223372036854775808.0)
-                return CoerceAnswer::refuse(beyond_range(spec, negative, whole_number_text(x)));
+                return CoerceAnswer::refuse(
+                    beyond_range(spec, negative, as_written ? v.as_text() : whole_number_text(x)));
             return CoerceAnswer::refuse(written_exactly(spec, v));
         }
         n = static_cast<int64_t>(x);
@@ -615,10 +708,15 @@ std::optional<std::vector<double>> plain_number_list(std::string_view t) {
         const bool negative = c == '-';
         size_t k = negative ? i + 1 : i;
         const size_t digits = k;
+        // An entry ends at a separator; up to 15 digits are exact in a double,
+        // and the digits are added up only while there are at most 15 of them,
+        // so a longer run never overflows (it goes to the general reading).
         int64_t n = 0;
-        while (k < t.size() && t[k] >= '0' && t[k] <= '9') n = n * 10 + (t[k++] - '0');
-        // An entry ends at a separator; up to 15 digits are exact in a double.
-        if (k == digits || k - digits > 15) return std::nullopt;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') {
+            if (k - digits == 15) return std::nullopt;
+            n = n * 10 + (t[k++] - '0');
+        }
+        if (k == digits) return std::nullopt;
         if (k < t.size() && !(t[k] == ',' || t[k] == ';' || blank(t[k]))) return std::nullopt;
         const double d = static_cast<double>(n);
         out.push_back(negative ? -d : d);  // "-0" reads as -0.0
@@ -639,6 +737,11 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     if (v.kind() == InputValue::Kind::Text) {
         entries = texts_of(split_list_text(v.as_text()));
     } else {
+        // A list longer than the input allows is refused by its count before
+        // any entry is read: ten million entries cost no more than twenty.
+        const bool listed = v.kind() == InputValue::Kind::Array || v.kind() == InputValue::Kind::Object;
+        if (listed && spec.max_length && v.as_json().size() > *spec.max_length)
+            return CoerceAnswer::refuse(count_message(spec, v.as_json().size()));
         std::optional<std::vector<InputValue>> list = json_to_input_list(v);
         if (!list) return CoerceAnswer::wrong_form();
         entries = std::move(*list);
@@ -700,14 +803,18 @@ CoerceAnswer coerce_matrix(const InputSpec& spec, const InputValue& v) {
     return CoerceAnswer::of(CoercedInput::from_matrix(std::move(out)));
 }
 
+// Edges are separated by ",", ";" or a line break: edges given one per line
+// read as they look, never as one edge between "1-2" and "2-3".
+bool is_edge_separator(char32_t c) { return c == ',' || c == ';' || c == '\n'; }
+
 // The pieces of an edge-list text that hold more than white space, counted
-// as the reader will split them (at "," and ";").
+// as the reader will split them.
 size_t edge_piece_count(std::string_view text) {
     size_t count = 0;
     bool filled = false;
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_utf8_char(text, i);
-        if (c == ',' || c == ';') {
+        if (is_edge_separator(c)) {
             count += filled ? 1 : 0;
             filled = false;
         } else if (!is_white_space_char(c)) {
@@ -725,7 +832,18 @@ std::string too_many_edges(const InputSpec& spec, size_t count) {
 // The names and the weight text of one edge, as views into the edge text.
 struct EdgeWords {
     std::string_view first, second, weight;  // weight empty when not given
+    bool dash = false;                         // read by the dash form
 };
+
+// "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate
+// edges with commas": a piece the blank form read, one of whose names is an
+// edge of the dash form, in a list where other pieces use the dash form, is
+// most likely two edges with the comma between them left out.
+std::string missing_comma(const InputSpec& spec, std::string_view piece, std::string_view first,
+                          std::string_view second) {
+    return who_prefix(spec) + quoted_for_message(piece) + " reads as one edge between " +
+           quoted_for_message(first) + " and " + quoted_for_message(second) + "; separate edges with commas";
+}
 
 // Edge items from an edge-list text; none for a failure of the pattern
 // module itself, which the caller treats as the wrong form.
@@ -800,6 +918,7 @@ bool read_edge_piece(std::string_view p, EdgeWords& out) {
                 while (k < p.size() && !space_at(k) && p[k] != '-') ++k;
                 e.second = p.substr(j, k - j);
                 if (read_weight(k, e.weight)) {
+                    e.dash = true;
                     out = e;
                     return true;
                 }
@@ -821,19 +940,29 @@ bool read_edge_piece(std::string_view p, EdgeWords& out) {
     return true;
 }
 
-// Reads the edges of a text of plain bytes into out, split at "," and ";"
-// with the pieces that hold only white space left out. False when some byte
-// is not plain, some piece is no edge or there are more than `most` pieces,
-// which the count and the pattern module then find (and word).
-bool read_plain_edge_text(std::string_view text, size_t most, EdgeTextItems& out) {
+// Whether a name of an edge read by the blank form is itself an edge of the
+// dash form ("1-2").
+bool name_is_dash_edge(std::string_view name) {
+    EdgeWords e;
+    return read_edge_piece(name, e) && e.dash;
+}
+
+// Reads the edges of a text of plain bytes into out, split at the edge
+// separators with the pieces that hold only white space left out. False
+// when some byte is not plain, some piece is no edge or there are more than
+// `most` pieces, which the count and the pattern module then find (and word).
+bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t most, EdgeTextItems& out) {
     for (const char c : text)
         if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
-    const auto separators = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == ',' || c == ';'; }));
+    const auto separators =
+        static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return is_edge_separator(c); }));
     out.plain_edges.reserve(std::min(separators + 1, most));
+    bool any_dash = false;
+    std::optional<std::pair<std::string_view, EdgeWords>> run_together;  // the first such blank piece
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = start;
-        while (end < text.size() && text[end] != ',' && text[end] != ';') ++end;
+        while (end < text.size() && !is_edge_separator(text[end])) ++end;
         std::string_view piece = text.substr(start, end - start);
         size_t a = 0, b = piece.size();
         while (a < b && is_ascii_space(static_cast<unsigned char>(piece[a]))) ++a;
@@ -842,10 +971,17 @@ bool read_plain_edge_text(std::string_view text, size_t most, EdgeTextItems& out
         if (!piece.empty()) {
             EdgeWords e;
             if (out.plain_edges.size() == most || !read_edge_piece(piece, e)) return false;
+            any_dash = any_dash || e.dash;
+            if (!e.dash && !run_together && (name_is_dash_edge(e.first) || name_is_dash_edge(e.second)))
+                run_together.emplace(piece, e);
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
         }
         start = end + 1;
+    }
+    if (any_dash && run_together) {
+        const auto& [piece, e] = *run_together;
+        out.refusal = missing_comma(spec, piece, e.first, e.second);
     }
     return true;
 }
@@ -861,7 +997,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         }
     }
     // A text that the byte reader reads whole has no more pieces than edges.
-    if (read_plain_edge_text(text, kMaxGraphEdges, out)) {
+    if (read_plain_edge_text(spec, text, kMaxGraphEdges, out)) {
         out.plain = true;
         return out;
     }
@@ -872,7 +1008,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         out.refusal = too_many_edges(spec, pieces);
         return out;
     }
-    const PyResult sep = re_compile("[;,]\\s*", 0);
+    const PyResult sep = re_compile("[;,\\n]\\s*", 0);
     const PyResult dash = re_compile(kDashEdge, 0);
     const PyResult blank = re_compile(kBlankEdge, 0);
     if (!sep.ok() || !dash.ok() || !blank.ok()) {
@@ -892,6 +1028,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
                                  ? "'A-B 4' or 'A B 4'"
                              : meaning.find("->") != std::string_view::npos ? "'A->B' or 'A B'"
                                                                             : "'A-B' or 'A B'";
+    bool any_dash = false;
+    std::optional<std::string> run_together;  // the refusal for the first blank piece of two edges
     for (const PyValue& piece : pieces.value().as_list().items) {
         if (!piece.is_str()) continue;
         const std::string_view p = piece.str_view();
@@ -900,7 +1038,11 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         const std::string cannot_read =
             who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + edge_forms;
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
-        if (m.ok() && m.value().is_none()) m = re_match_at(blank.value().as_pattern(), "fullmatch", piece, 0);
+        bool dash_read = true;
+        if (m.ok() && m.value().is_none()) {
+            dash_read = false;
+            m = re_match_at(blank.value().as_pattern(), "fullmatch", piece, 0);
+        }
         if (!m.ok()) {
             out.module_failed = true;
             return out;
@@ -910,11 +1052,26 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
             return out;
         }
         const PyMatch& match = m.value().as_match();
+        const bool by_dash = dash_read;
         std::vector<InputValue> item;
         for (size_t g = 1; g <= match.group_count(); ++g)
             if (match.spans[g].present()) item.push_back(InputValue::text(std::string(match.group_text(g))));
+        any_dash = any_dash || by_dash;
+        if (!by_dash && !run_together) {
+            for (size_t g = 0; g < 2 && !run_together; ++g) {
+                const PyResult name_match =
+                    re_match_at(dash.value().as_pattern(), "fullmatch", py_str_from(item[g].as_text()), 0);
+                if (!name_match.ok()) {
+                    out.module_failed = true;
+                    return out;
+                }
+                if (!name_match.value().is_none())
+                    run_together = missing_comma(spec, trimmed, item[0].as_text(), item[1].as_text());
+            }
+        }
         out.items.push_back(std::move(item));
     }
+    if (any_dash && run_together) out.refusal = std::move(*run_together);
     return out;
 }
 
@@ -944,9 +1101,14 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
         if (read.plain) return edges_of_words(spec, std::move(read.plain_edges), read.plain_weights);
         items = std::move(read.items);
     } else {
+        // Counted before any edge is read, as a text is.
+        const bool listed = v.kind() == InputValue::Kind::Array || v.kind() == InputValue::Kind::Object;
+        if (listed && v.as_json().size() > kMaxGraphEdges)
+            return CoerceAnswer::refuse(too_many_edges(spec, v.as_json().size()));
+        if (listed && spec.max_length && v.as_json().size() > *spec.max_length)
+            return CoerceAnswer::refuse(count_message(spec, v.as_json().size()));
         std::optional<std::vector<InputValue>> list = json_to_input_list(v);
         if (!list) return CoerceAnswer::wrong_form();
-        if (list->size() > kMaxGraphEdges) return CoerceAnswer::refuse(too_many_edges(spec, list->size()));
         for (const InputValue& e : *list) {
             std::optional<std::vector<InputValue>> item = element_items(e);
             if (!item) return CoerceAnswer::wrong_form();

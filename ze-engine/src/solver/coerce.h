@@ -87,15 +87,21 @@ public:
     static InputValue text(std::string t);
     static InputValue integer(int64_t n);
     static InputValue floating(double d);
+    // A JSON number whose double would echo differently, with its text as
+    // written (99999999999999999999, 1e400, whose double is +inf).
+    static InputValue floating_as_written(double d, std::string written);
     // An array or an object, kept as JSON.
     static InputValue json_container(json::Value v);
+    // An array or an object that stays where it is: `v` must outlive this
+    // value and its copies.
+    static InputValue json_borrowed(const json::Value& v);
 
     Kind kind() const { return kind_; }
     bool as_bool() const { return flag_; }
     int64_t as_int() const { return int_; }
     double as_float() const { return float_; }
-    const std::string& as_text() const { return text_; }
-    const json::Value& as_json() const { return json_; }  // Array and Object
+    const std::string& as_text() const { return text_; }  // Text; a Float's text as written, or empty
+    const json::Value& as_json() const { return borrowed_ != nullptr ? *borrowed_ : json_; }  // Array and Object
 
 private:
     explicit InputValue(Kind k) : kind_(k) {}
@@ -105,17 +111,25 @@ private:
     double float_ = 0.0;
     std::string text_;
     json::Value json_;
+    const json::Value* borrowed_ = nullptr;
 };
 
 // A JSON number written as a 64-bit integer becomes Int; any other number a
-// Float (NaN when it is not finite: 1e400); a string Text; the rest is kept.
+// Float (+-inf beyond the doubles: 1e400, kept with its text); a string Text;
+// the rest is kept.
 InputValue input_value_from_json(const json::Value& v);
+// The same, but an array or an object is borrowed, not copied: `v` must
+// outlive the value. A request's inputs are read this way while the request
+// is solved, so a list of millions is not copied before it is counted.
+InputValue input_value_borrowing_json(const json::Value& v);
 // The elements of an Array, or the keys of an Object as Text; otherwise none.
+// Elements that are arrays or objects are borrowed from v: v must outlive the list.
 std::optional<std::vector<InputValue>> json_to_input_list(const InputValue& v);
 // A JSON value as the runtime's repr writes the matching value:
-//     {"a": [1, 2.5, null, true]}  ->  {'a': [1, 2.5, None, True]}
+//     {"a": [1, 2.5, null, true]}  ->  {'a': [1, 2.5, null, true]}
 std::string input_value_text(const json::Value& v);
-// An input inside messages: 'text' quoted, 7, 2.5, nan, None, True, [...];
+// An input inside messages: 'text' quoted, 7, 2.5, 1e400 (as written), null,
+// true, [...];
 // cut after kQuotedChars characters ('aaa…', [1, 2, …).
 std::string input_value_repr(const InputValue& v);
 // A Text unchanged; anything else as input_value_repr.

@@ -88,11 +88,11 @@ TEST(CoerceInteger, ReadsWholeNumbersAndRefusesTheRest) {
         {"integer", R"("2.5")", "!x: expected a whole number written exactly, got '2.5'"},
         {"integer", R"("9223372036854775808")", "!x: too large (at most 9223372036854775807)"},
         {"integer", R"("-9223372036854775808")", "-9223372036854775808"},
-        {"integer", "true", "!x: expected a whole number, got True"},
+        {"integer", "true", "!x: expected a whole number, got true"},
         {"integer", R"("abc")", "!x: 'abc' is not a number"},
         {"integer", R"("inf")", "!x: 'inf' is not a finite number"},
-        {"integer", "null", "!x: None is not a number"},
-        {"integer", "1e400", "!x: nan is not a finite number"},
+        {"integer", "null", "!x: null is not a number"},
+        {"integer", "1e400", "!x: too large (at most 9223372036854775807)"},
         // Commas are thousands separators only; "1,2" must never read as 12.
         {"integer", R"("1,234,567")", "1234567"},
         {"integer", R"("1,234")", "1234"},
@@ -175,7 +175,7 @@ TEST(CoerceInteger, BeyondSixtyFourBitsGetsTheBound) {
         {true, R"("-170,141,183,460,469,231,731,687,303,715,884,105,727")",
          "!p: must be at least -1000000000000000, got -170141183460469231731687303715884105727"},
         {true, R"("+000099999999999999999999")", "!p: must be at most 1000000000000000, got 99999999999999999999"},
-        {true, "99999999999999999999", "!p: must be at most 1000000000000000, got 100000000000000000000"},
+        {true, "99999999999999999999", "!p: must be at most 1000000000000000, got 99999999999999999999"},
         {true, "-1e30", "!p: must be at least -1000000000000000, got -1000000000000000019884624838656"},
         {true, "\"" + ten_thousand_digits + "\"",
          "!p: must be at most 1000000000000000, got 100000000000000000000000000000000000000000000000000000000000\u2026"},
@@ -197,11 +197,11 @@ TEST(CoerceInteger, BeyondSixtyFourBitsGetsTheBound) {
 // U+001F, white space to Python's isspace, are not.
 TEST(CoerceInput, TrimsOnlyUnicodeWhiteSpace) {
     const Row rows[] = {
-        {"integer", R"("\u001c5")", "!x: '\\x1c5' is not a number"},
-        {"integer", R"("5\u001f")", "!x: '5\\x1f' is not a number"},
+        {"integer", R"("\u001c5")", "!x: '\\u001c5' is not a number"},
+        {"integer", R"("5\u001f")", "!x: '5\\u001f' is not a number"},
         {"integer", R"("\u00a05\u2003")", "5"},
-        {"boolean", R"("\u001dyes")", "!x: expected true or false, got '\\x1dyes'"},
-        {"vector", R"("1\u001e2")", "!x: '1\\x1e2' is not a number"},
+        {"boolean", R"("\u001dyes")", "!x: expected true or false, got '\\u001dyes'"},
+        {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number"},
         // The edge patterns' \s is the pattern module's, Python's, which does
         // take U+001C as white space.
         {"edges", R"("A-B\u001c")", "A>B"},
@@ -244,7 +244,7 @@ TEST(CoerceInput, MessagesQuoteABoundedVisiblePart) {
         {InputValue::text(std::string(1000000, 'z')), "!x: '" + std::string(60, 'z') + ellipsis + "' is not a number"},
         {InputValue::text(std::string(1000000, '\x01')), "!x: '" + [] {
              std::string s;
-             for (int i = 0; i < 60; ++i) s += "\\x01";
+             for (int i = 0; i < 60; ++i) s += "\\u0001";
              return s;
          }() + ellipsis + "' is not a number"},
         {InputValue::text(std::string(59, 'e') + "\u00e9\u00e9"), "!x: '" + std::string(59, 'e') + "\u00e9" + ellipsis +
@@ -318,7 +318,7 @@ TEST(CoerceVectorAndMatrix, ReadTextsAndLists) {
         {"vector", R"("[1, 2.5, −3]")", "[1.0,2.5,-3.0]"},
         {"vector", R"("1;2 3")", "[1.0,2.0,3.0]"},
         {"vector", R"("   ")", "[]"},
-        {"vector", R"([1, "2", true])", "!x: expected a number, got True"},
+        {"vector", R"([1, "2", true])", "!x: expected a number, got true"},
         {"vector", "5", "wrong form"},
         {"vector", R"(["1,2"])", "!x: '1,2' is not a number"},
         {"matrix", R"("1 2; 3 4")", "[[1.0,2.0],[3.0,4.0]]"},
@@ -353,7 +353,7 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("1 --2")", "!x: '--2' is not a number"},
         {"vector", R"("5-3")", "!x: '5-3' is not a number"},
         {"vector", R"("1\u00a02")", "[1.0,2.0]"},
-        {"vector", R"("1\u001e2")", "!x: '1\\x1e2' is not a number"},
+        {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number"},
         {"vector", R"("+5, 5., .5, 1e2")", "[5.0,5.0,0.5,100.0]"},
         {"vector", R"("1_000")", "[1000.0]"},
         {"vector", R"("١٢")", "!x: '١٢' is not a number"},
@@ -366,6 +366,21 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
     EXPECT_EQ(describe(coerce_input(counted, json_input(R"("4 5 6 7")"))),
               "!degrees: allows at most 3 entries, got 4");
     EXPECT_EQ(describe(coerce_input(counted, json_input(R"("4 5 6")"))), "[4.0,5.0,6.0]");
+}
+
+// Entries of 16 digits or more leave the one-pass reading before their
+// digits can overflow 64 bits (the sanitizer build stops on such an
+// overflow), and read as the general reading reads them.
+TEST(CoerceVectorAndMatrix, LongDigitRunsReadWithoutOverflow) {
+    const Row rows[] = {
+        {"vector", R"("12345678901234567890, 5")", "[1.2345678901234567e+19,5.0]"},
+        {"vector", R"("-99999999999999999999")", "[-1e+20]"},
+        {"vector", R"("9223372036854775808 1")", "[9.223372036854776e+18,1.0]"},
+        {"vector", R"("1000000000000000")", "[1000000000000000.0]"},
+        {"vector", R"("9999999999999999999999999999999999999999")", "[1e+40]"},
+        {"vector", R"("[000000000000000000000000000001]")", "[1.0]"},
+    };
+    run_rows(rows, std::size(rows), spec_of("vector"));
 }
 
 TEST(CoerceEdges, ReadsTextForms) {
@@ -441,8 +456,26 @@ TEST(CoerceEdges, EveryGraphOfFourHundredVerticesReads) {
 
     EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(digraph + "a-b"))),
               "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601");
-    EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(30000000, 'a')))),
-              "!x: the edge list is too long: at most 21705600 characters, got 30000000");
+    EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(330000000, 'a')))),
+              "!x: the edge list is too long: at most 320476800 characters, got 330000000");
+}
+
+// No name length is set: the complete directed graph on 400 vertices reads
+// with long names too (100 characters: 33 million characters of text).
+TEST(CoerceEdges, LongNamesOfAFullGraphRead) {
+    auto name = [](int v) {
+        const std::string digits = std::to_string(v);
+        return std::string(100 - digits.size(), 'n') + digits;
+    };
+    std::string digraph;
+    for (int u = 0; u < 400; ++u)
+        for (int v = 0; v < 400; ++v)
+            if (u != v) digraph += name(u) + "->" + name(v) + ", ";
+    EXPECT_GT(digraph.size(), 21705600u);
+    const CoerceAnswer read = coerce_input(spec_of("edges"), InputValue::text(digraph));
+    ASSERT_EQ(read.kind, CoerceAnswer::Kind::Value) << read.message.substr(0, 200);
+    EXPECT_EQ(read.value->as_edges().size(), 159600u);
+    EXPECT_EQ(read.value->as_edges().back().first, name(399));
 }
 
 // A text of printable ASCII and ASCII white space is read byte by byte; any
@@ -500,13 +533,131 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
     EXPECT_GT(read, 1000u);  // the draws reach the edges, not only the refusals
 }
 
+// A JSON list longer than its input allows is refused by its count, before
+// any entry is read: a bad entry further on does not decide the message.
+TEST(CoerceInput, JsonListsAreCountedBeforeTheirEntriesAreRead) {
+    InputSpec numbers = spec_of("vector", "numbers");
+    numbers.max_length = 2;
+    InputSpec edges = spec_of("edges", "edges");
+    edges.max_length = 2;
+    const struct {
+        const InputSpec& spec;
+        const char* input;
+        const char* expected;
+    } rows[] = {
+        {numbers, R"(["x", 1, 2])", "!numbers: allows at most 2 entries, got 3"},
+        {numbers, R"([true, null, [], {}])", "!numbers: allows at most 2 entries, got 4"},
+        {numbers, R"({"a": 1, "b": 2, "c": 3})", "!numbers: allows at most 2 entries, got 3"},
+        {numbers, R"([1, 2])", "[1.0,2.0]"},
+        {edges, R"([["A"], ["B", "C"], ["D", "E"]])", "!edges: allows at most 2 edges, got 3"},
+        {edges, R"([["A", "B"], ["B", "C"]])", "A>B B>C"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(describe(coerce_input(row.spec, json_input(row.input))), row.expected) << row.input;
+    // More edges than any graph of 400 vertices, every one unreadable.
+    std::string flood = "[";
+    for (int i = 0; i < 159601; ++i) flood += i ? ",7" : "7";
+    EXPECT_EQ(describe(coerce_input(spec_of("edges"), json_input(flood + "]"))),
+              "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601");
+}
+
+// A piece that the blank form reads as one edge between two dash-form edges
+// is two edges with the comma left out, when the other pieces use the dash
+// form; a line break separates edges like a comma.
+TEST(CoerceEdges, TwoEdgesWithoutTheirCommaAreRefused) {
+    const char* const hint = "; separate edges with commas";
+    const struct {
+        const char* text;
+        std::string expected;
+    } rows[] = {
+        {"1-2 2-3, 3-4", std::string("!x: '1-2 2-3' reads as one edge between '1-2' and '2-3'") + hint},
+        {"A-B, B-C C-D 4", std::string("!x: 'B-C C-D 4' reads as one edge between 'B-C' and 'C-D'") + hint},
+        {"a->b b->c, c->d", std::string("!x: 'a->b b->c' reads as one edge between 'a->b' and 'b->c'") + hint},
+        {"1-2\n2-3\n3-4", "1>2 2>3 3>4"},
+        {"1 2\r\n2 3\n\n3 4", "1>2 2>3 3>4"},
+        {"A-B 4\nB-C 2", "A>B:4.0 B>C:2.0"},
+        // The blank form alone, or names that are no dash edge, stay as they were.
+        {"1-2 2-3", "1-2>2-3"},
+        {"A-B 4 5", "A-B>4:5.0"},
+        {"A-B, C D", "A>B C>D"},
+        {"A-B, -C D", "A>B -C>D"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(row.text))), row.expected) << row.text;
+        // The same through the pattern module (a non-ASCII blank piece first).
+        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(";\u00a0;") + row.text))),
+                  row.expected)
+            << row.text;
+    }
+}
+
+// Characters that would hide or reorder a message's text are written as
+// escapes, in names and in quoted values alike.
+TEST(CoerceInput, InvisibleCharactersAreWrittenAsEscapes) {
+    const struct {
+        std::string text;
+        const char* shown;   // as a name shows it
+        const char* quoted;  // as a value is quoted
+    } rows[] = {
+        {"bell\ufeff", "bell\\ufeff", "'bell\\ufeff'"},
+        {"a\u202eb", "a\\u202eb", "'a\\u202eb'"},
+        {"a\u200bb\u200e\u200f", "a\\u200bb\\u200e\\u200f", "'a\\u200bb\\u200e\\u200f'"},
+        {"x\u2028y\u2029", "x\\u2028y\\u2029", "'x\\u2028y\\u2029'"},
+        {"\ue000\U000F0000", "\\ue000\\U000f0000", "'\\ue000\\U000f0000'"},  // private use
+        {"\u0378\U000E0001", "\\u0378\\U000e0001", "'\\u0378\\U000e0001'"},  // unassigned, tag
+        {"a\tb\x01\x7f", "a\\u0009b\\u0001\\u007f", "'a\\u0009b\\u0001\\u007f'"},
+        {"caf\u00e9 \u2026 \u03c0", "caf\u00e9 \u2026 \u03c0", "'caf\u00e9 \u2026 \u03c0'"},
+        {"back\\slash's", "back\\slash's", "\"back\\\\slash's\""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(shown_in_message(row.text), row.shown) << row.shown;
+        EXPECT_EQ(quoted_for_message(row.text), row.quoted) << row.shown;
+    }
+    EXPECT_EQ(describe(coerce_input(spec_of("integer"), InputValue::text("5\u202e"))),
+              "!x: '5\\u202e' is not a number");
+}
+
+// Messages name JSON values with JSON's words and echo numbers as written.
+TEST(CoerceInput, MessagesEchoJsonValuesAsWritten) {
+    InputSpec bounded = spec_of("integer", "n");
+    bounded.max = Bound{1000000.0, "10^6"};
+    const struct {
+        InputSpec spec;
+        const char* input;
+        const char* expected;
+    } rows[] = {
+        {spec_of("integer", "n"), "1e400", "!n: too large (at most 9223372036854775807)"},
+        {spec_of("integer", "n"), "-1e400", "!n: too small (at least -9223372036854775808)"},
+        {bounded, "1e400", "!n: must be at most 10^6, got 1e400"},
+        {bounded, "99999999999999999999", "!n: must be at most 10^6, got 99999999999999999999"},
+        {spec_of("integer", "n"), "123456789012345678901234567890",
+         "!n: too large (at most 9223372036854775807)"},
+        {spec_of("vector", "v"), "[1, 1e400]", "!v: too large: at most 1.7976931348623157e+308, got 1e400"},
+        {spec_of("vector", "v"), "[-1E+999]", "!v: too small: at least -1.7976931348623157e+308, got -1E+999"},
+        {spec_of("vector", "v"), R"(["1e999"])", "!v: too large: at most 1.7976931348623157e+308, got '1e999'"},
+        {spec_of("vector", "v"), R"(["inf"])", "!v: 'inf' is not a finite number"},
+        {spec_of("vector", "v"), "[true]", "!v: expected a number, got true"},
+        {spec_of("vector", "v"), "[null]", "!v: null is not a number"},
+        {spec_of("integer", "n"), "false", "!n: expected a whole number, got false"},
+        {spec_of("boolean", "b"), "null", "!b: expected true or false, got null"},
+        {spec_of("integer", "n"), R"([null, true, 1e400, 99999999999999999999])",
+         "!n: [null, true, 1e400, 99999999999999999999] is not a number"},
+        {spec_of("edges", "e"), "[[99999999999999999999, 2]]", "99999999999999999999>2"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(describe(coerce_input(row.spec, json_input(row.input))), row.expected) << row.input;
+    // 61 digits are cut at 60, as any echoed input is.
+    EXPECT_EQ(describe(coerce_input(bounded, json_input(std::string(61, '9')))),
+              "!n: must be at most 10^6, got " + std::string(60, '9') + "\u2026");
+}
+
 TEST(CoerceInput, UnknownTypeAndTexts) {
     EXPECT_EQ(describe(coerce_input(spec_of("Integer"), json_input("1"))), "!x: unknown input type 'Integer'");
-    EXPECT_EQ(input_value_text(json::parse(R"({"a": [1, 2.5, null, true]})").value), "{'a': [1, 2.5, None, True]}");
+    EXPECT_EQ(input_value_text(json::parse(R"({"a": [1, 2.5, null, true]})").value), "{'a': [1, 2.5, null, true]}");
     EXPECT_EQ(input_value_repr(json_input(R"("it's")")), "\"it's\"");
-    EXPECT_EQ(input_value_repr(json_input("1e400")), "nan");
+    EXPECT_EQ(input_value_repr(json_input("1e400")), "1e400");
     EXPECT_EQ(input_value_repr(json_input("5.0")), "5.0");
-    EXPECT_EQ(input_value_repr(json_input("99999999999999999999")), "1e+20");
+    EXPECT_EQ(input_value_repr(json_input("99999999999999999999")), "99999999999999999999");
 }
 
 TEST(CoerceInput, SplitsListAndBracketTexts) {

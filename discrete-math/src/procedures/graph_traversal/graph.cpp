@@ -643,7 +643,11 @@ uint32_t TextForest::find_root_halving(uint32_t x) {
 
 // ---- Small shared pieces ------------------------------------------------------
 
-std::string not_a_vertex_message(std::string_view name) { return std::string(name) + " is not a vertex of the graph"; }
+std::string not_a_vertex_message(std::string_view input, std::string_view name) {
+    // An empty name would leave the message starting with a blank.
+    if (name.empty()) return std::string(input) + " is empty";
+    return std::string(name) + " is not a vertex of the graph";
+}
 
 PyValue name_list(const Graph& g, std::span<const uint32_t> vertices) {
     std::vector<PyValue> out;

@@ -184,7 +184,9 @@ private:
 // ---- Small shared pieces of the procedures ----------------------------------
 
 // The message of a start vertex that the graph does not have.
-std::string not_a_vertex_message(std::string_view name);
+// "Z is not a vertex of the graph"; for an empty (trimmed) name, the input
+// named instead: "source is empty".
+std::string not_a_vertex_message(std::string_view input, std::string_view name);
 // A runtime list of the names of the given vertices.
 ze::PyValue name_list(const Graph& g, std::span<const uint32_t> vertices);
 // inputs.get(key): the value, or None when the dict has no such key.

@@ -144,7 +144,9 @@ ze::PyResult run(std::span<const ze::PyValue> args) {
         for (const std::string& v : f.variables) used = used || v == name;
         if (!used) foreign.push_back(name);
     }
-    if (!foreign.empty()) return ze::value_error(join(foreign) + " does not occur in the formula");
+    if (!foreign.empty())
+        return ze::value_error(join(foreign) + (foreign.size() == 1 ? " does not occur" : " do not occur") +
+                               " in the formula");
     return outputs_dict({{"value", ze::PyValue::boolean(logic::eval_formula(f, truth))}});
 }
 

@@ -48,7 +48,7 @@ TEST(BfsOrder, RefusesASourceThatIsNoVertex) {
         {"A-B, B-C", "Z", "Z is not a vertex of the graph"},
         {"1-2", "01", "01 is not a vertex of the graph"},  // the match is exact
         {"A-B", "a", "a is not a vertex of the graph"},
-        {"A-B", "   ", " is not a vertex of the graph"},
+        {"A-B", "   ", "source is empty"},
         {"A-B, B-A", "Z", "the edge B-A is given twice"},  // the graph is read first
     };
     for (const auto& row : rows) {

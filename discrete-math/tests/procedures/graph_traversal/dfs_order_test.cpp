@@ -34,7 +34,7 @@ TEST(DfsOrder, SolvesTheDocumentedSearches) {
         EXPECT_EQ(values_text(o), row.values) << row.inputs;
     }
     EXPECT_EQ(rows_text(graph_hook("dfs_order", "A-B", "Z")), "error: Z is not a vertex of the graph");
-    EXPECT_EQ(rows_text(graph_hook("dfs_order", "A-B", "")), "error:  is not a vertex of the graph");
+    EXPECT_EQ(rows_text(graph_hook("dfs_order", "A-B", "")), "error: source is empty");
     EXPECT_EQ(rows_text(graph_hook("dfs_order", "A-B, B-A", "Z")), "error: the edge B-A is given twice");
 }
 

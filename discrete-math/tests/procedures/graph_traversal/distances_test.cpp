@@ -72,7 +72,7 @@ TEST(WalksCount, RefusesInOrder) {
         {R"("edges": "A-B, A-B", "source": "Z", "target": "Y", "length": 2)", "the edge A-B is given twice"},
         // The pack's bounds answer before the run.
         {R"("edges": "A-B", "source": "Z", "target": "Y", "length": -1)", "length: must be at least 0, got -1."},
-        {R"("edges": "A-B", "source": "A", "target": "B", "length": true)", "length: expected a whole number, got True."},
+        {R"("edges": "A-B", "source": "A", "target": "B", "length": true)", "length: expected a whole number, got true."},
     };
     for (const auto& row : rows) {
         const ze::Outcome o = solve_json("walks_count", std::string("{") + row.inputs + "}");

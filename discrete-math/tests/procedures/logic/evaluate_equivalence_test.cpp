@@ -45,7 +45,7 @@ TEST(LogicEvaluate, ReadsTheAssignmentAndRefusesInOrder) {
         {"q", "p = 1, p = 0", "error: p is given two values"},
         {"p & q", "p = true", "error: no truth value given for q"},
         {"p & q & r", "p = 1", "error: no truth value given for q, r"},
-        {"p & q", "p = 1, q = 0, x = 1, y = 0", "error: x, y does not occur in the formula"},
+        {"p & q", "p = 1, q = 0, x = 1, y = 0", "error: x, y do not occur in the formula"},
         {"p & q", "q = 1, x = 1", "error: no truth value given for p"},
         {"p", "", "error: no truth values given"},
         {"p", " , ; and ,", "error: no truth values given"},
