@@ -293,6 +293,7 @@ ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
 void keep_freed_memory() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_ARENA_MAX, 1);
 }
 
 ComputeResult stopped_result() {

@@ -98,7 +98,10 @@ ComputeResult stopped_result();
 // system after every request. A request on a large graph (80,000 edges)
 // makes and frees tens of megabytes of small values; taking fresh pages
 // from the system again for the next one cost more than the request's own
-// work. Called once at start, before any thread runs.
+// work. All threads share that one heap: every job runs on a thread of its
+// own, and with a heap per thread the memory a job left in its heap was not
+// reused by the next one's (the resident size grew by about 1.3 MB a run of
+// the heaviest page). Called once at start, before any thread runs.
 void keep_freed_memory();
 
 // ---------------------------------------------------------------------------
