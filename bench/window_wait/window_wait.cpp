@@ -99,7 +99,7 @@ Run press_enter(MainWindow& window) {
         const CapabilityPage* page = capability_page(app);
         if (page == nullptr) break;
         if (run.answer_ms < 0 && page->result && !page->busy) run.answer_ms = ms_since(start);
-        if (run.answer_ms >= 0 && (!page->figures.empty() || !page->result->solved)) {
+        if (run.answer_ms >= 0 && !page->figures_coming && !redrawing_figures(*page)) {
             run.figures_ms = ms_since(start);
             break;
         }

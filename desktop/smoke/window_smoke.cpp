@@ -217,7 +217,7 @@ void shoot_formula_and_figure_pages(MainWindow& window, const std::filesystem::p
             window,
             [&] {
                 const CapabilityPage* page = capability_page(app);
-                return page != nullptr && !page->busy && !redrawing_figures(*page);
+                return page != nullptr && !page->busy && !page->figures_coming && !redrawing_figures(*page);
             },
             120.0);
         const CapabilityPage* page = capability_page(app);
@@ -340,7 +340,7 @@ void check_page_opened_from_search(const std::filesystem::path& dir) {
         window,
         [&] {
             const CapabilityPage* page = capability_page(app);
-            return page != nullptr && !page->busy && page->result.has_value();
+            return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value();
         },
         120.0);
     if (!window.layout_settled()) fail(shot + ": the loop went idle before the layout settled");
@@ -422,7 +422,12 @@ int main(int argc, char** argv) {
     const CapabilityPage* page = capability_page(app);
     if (page == nullptr || page->key != "mobius") fail("--open discrete_math/mobius opened no mobius page");
     const bool answered = pump_until(
-        *window, [&] { return capability_page(app) != nullptr && !capability_page(app)->busy; }, 120.0);
+        *window,
+        [&] {
+            const CapabilityPage* shown = capability_page(app);
+            return shown != nullptr && !shown->busy && !shown->figures_coming;
+        },
+        120.0);
     page = capability_page(app);
     if (!answered || page == nullptr || !page->result || !page->result->solved)
         fail("the mobius page has no solved answer");
@@ -472,7 +477,12 @@ int main(int argc, char** argv) {
     app.question_text = "Is 97 prime?";
     submit_question(app);
     const bool asked = pump_until(
-        *window, [&] { return capability_page(app) != nullptr && !capability_page(app)->busy; }, 120.0);
+        *window,
+        [&] {
+            const CapabilityPage* shown = capability_page(app);
+            return shown != nullptr && !shown->busy && !shown->figures_coming;
+        },
+        120.0);
     page = capability_page(app);
     if (!asked || page == nullptr || page->key != "is_prime" || !page->result || !page->result->solved)
         fail("\"Is 97 prime?\" opened no answered is_prime page");

@@ -301,6 +301,7 @@ ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
 void keep_freed_memory() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_ARENA_MAX, 1);
 }
 
 ComputeResult stopped_result() {
@@ -556,6 +557,28 @@ std::vector<RenderedFigure> figures_for_request(const ze::Model& (*model)(), std
         rendered.push_back(std::move(figure));
     }
     return rendered;
+}
+
+ComputedJob compute_answer(const ModelEntry& entry, const CapabilityForm& form) {
+    try {
+        ComputedJob job;
+        job.result = run_request(entry, form);
+        job.figures_follow = job.result.solved;
+        return job;
+    } catch (...) {
+        return ComputedJob{stopped_result(), {}};
+    }
+}
+
+std::vector<RenderedFigure> compute_figures(const ModelEntry& entry, const std::string& request_text, bool dark,
+                                            float scale) {
+    try {
+        return figures_for_request(entry.model, request_text, dark, scale);
+    } catch (...) {
+        // The outcome kept for these figures is not held past them.
+        ze::last_solved_slot().reset();
+        return {};
+    }
 }
 
 ComputedJob compute_job(const ModelEntry& entry, const CapabilityForm& form, bool dark, float scale) {

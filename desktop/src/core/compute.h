@@ -98,7 +98,10 @@ ComputeResult stopped_result();
 // system after every request. A request on a large graph (80,000 edges)
 // makes and frees tens of megabytes of small values; taking fresh pages
 // from the system again for the next one cost more than the request's own
-// work. Called once at start, before any thread runs.
+// work. All threads share that one heap: every job runs on a thread of its
+// own, and with a heap per thread the memory a job left in its heap was not
+// reused by the next one's (the resident size grew by about 1.3 MB a run of
+// the heaviest page). Called once at start, before any thread runs.
 void keep_freed_memory();
 
 // ---------------------------------------------------------------------------
@@ -145,7 +148,18 @@ std::vector<RenderedFigure> figures_for_request(const ze::Model& (*model)(), std
 struct ComputedJob {
     ComputeResult result;
     std::vector<RenderedFigure> figures;
+    bool figures_follow = false;  // the figures are drawn next, by compute_figures
 };
 ComputedJob compute_job(const ModelEntry& entry, const CapabilityForm& form, bool dark, float scale);
+
+// The two halves of compute_job, for a caller that shows the answer before
+// the figures are drawn; both on the same thread, the answer first (the
+// figures take over the solved outcome it leaves on the thread).
+// compute_answer: run_request under the same guard, no figures,
+// figures_follow when solved. compute_figures: the figures of a solved
+// request text under a guard; none when drawing them stops unexpectedly.
+ComputedJob compute_answer(const ModelEntry& entry, const CapabilityForm& form);
+std::vector<RenderedFigure> compute_figures(const ModelEntry& entry, const std::string& request_text, bool dark,
+                                            float scale);
 
 }  // namespace velmora

@@ -119,7 +119,10 @@ std::shared_ptr<const FigureImage> rasterize_shared(const std::string& svg, bool
 
 JobServices default_job_services() {
     JobServices services;
-    services.compute = compute_job;
+    services.compute = [](const ModelEntry& entry, const CapabilityForm& form, bool, float) {
+        return compute_answer(entry, form);
+    };
+    services.figures = compute_figures;
     services.rasterize = rasterize_shared;
     services.start_thread = start_detached_thread;
     return services;
@@ -139,11 +142,34 @@ void compute_job_thread(ComputeJob job, const JobServices& services) {
     } catch (...) {
         done = ComputedJob{stopped_result(), {}};
     }
+    const bool figures_follow = done.figures_follow && done.result.solved && services.figures;
+    // The figures are of the answer's request; the answer itself goes first.
+    std::string request_text;
+    if (figures_follow) {
+        try {
+            request_text = done.result.request_text;
+        } catch (...) {
+            request_text.clear();
+        }
+    }
     try {
-        job.sender.send(Computed{std::move(done.result), std::move(done.figures), job.job, job.dark});
+        job.sender.send(Computed{std::move(done.result), std::move(done.figures), job.job, job.dark, figures_follow});
     } catch (...) {
         // Out of memory while queueing: the answer is lost, the page stays busy
         // until the next one, as for a job that never answers.
+    }
+    if (job.waker) job.waker->request();
+    if (!figures_follow) return;
+
+    std::vector<RenderedFigure> figures;
+    try {
+        figures = services.figures(*job.entry, request_text, job.dark, window_figure_scale);
+    } catch (...) {
+        figures.clear();
+    }
+    try {
+        job.sender.send(FiguresDrawn{std::move(figures), job.job, job.dark});
+    } catch (...) {
     }
     if (job.waker) job.waker->request();
 }

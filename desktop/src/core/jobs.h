@@ -1,8 +1,9 @@
 // Background work of the window. Everything slow runs on a thread of its
-// own and reports back in one way: one JobMessage on the job channel, then
+// own and reports back in one way: a JobMessage on the job channel, then
 // a repaint request that wakes the window's event loop.
 //
-//   compute job     run_request and, for a solved answer, its figures
+//   compute job     run_request, sent at once; for a solved answer then its
+//                   figures, sent as a second message when drawn
 //   figure redraw   the shown figures rasterised again for another theme
 //   warm-up         the model and the question reader's index, built early
 //
@@ -40,9 +41,18 @@ inline constexpr float window_figure_scale = 2.0f;
 inline constexpr std::string_view not_started_message = "This computation could not be started. Try again.";
 
 // A compute job's answer: its result, the figures of a solved result drawn
-// for the theme `dark`, and the job's number.
+// for the theme `dark`, and the job's number. With `figures_follow` the
+// figures are still being drawn and come in a FiguresDrawn of the same job.
 struct Computed {
     ComputeResult result;
+    std::vector<RenderedFigure> figures;
+    uint64_t job = 0;
+    bool dark = false;
+    bool figures_follow = false;
+};
+
+// The figures of an answer sent before them, drawn for the theme `dark`.
+struct FiguresDrawn {
     std::vector<RenderedFigure> figures;
     uint64_t job = 0;
     bool dark = false;
@@ -56,7 +66,7 @@ struct Rerendered {
     bool dark = false;
 };
 
-using JobMessage = std::variant<Computed, Rerendered>;
+using JobMessage = std::variant<Computed, Rerendered, FiguresDrawn>;
 
 // The unbounded channel from any number of threads to the window's thread.
 // A send never blocks; it fails (and drops the message) only once the
@@ -121,8 +131,14 @@ bool start_detached_thread(std::function<void()> body);
 // The work the job threads do, replaceable so tests can hold a job back,
 // choose its figures or refuse to start threads.
 struct JobServices {
-    // A form's result and, when solved, its figures (compute_job).
+    // A form's result and its figures (compute_answer: the result alone,
+    // with figures_follow set when the figures are to be drawn next).
     std::function<ComputedJob(const ModelEntry&, const CapabilityForm&, bool dark, float scale)> compute;
+    // The figures of the solved request `request_text` whose answer said
+    // figures_follow (compute_figures), on the thread that computed it.
+    std::function<std::vector<RenderedFigure>(const ModelEntry&, const std::string& request_text, bool dark,
+                                              float scale)>
+        figures;
     // One figure's SVG drawn for a theme; none when it cannot be drawn.
     std::function<std::shared_ptr<const FigureImage>(const std::string& svg, bool dark, float scale)> rasterize;
     // Starts a detached background thread (start_detached_thread).
@@ -150,8 +166,10 @@ struct RerenderJob {
     bool dark = false;
 };
 
-// The body of a compute job thread: one Computed, then the repaint request.
-// An unexpected stop anywhere gives stopped_result() without figures.
+// The body of a compute job thread: one Computed, then the repaint request;
+// when the answer says figures_follow, then its figures (none when drawing
+// them stops unexpectedly) in one FiguresDrawn and a second repaint request.
+// An unexpected stop in the answer gives stopped_result() without figures.
 void compute_job_thread(ComputeJob job, const JobServices& services);
 
 // The body of a figure redraw: every figure rasterised again for the job's

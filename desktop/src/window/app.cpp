@@ -85,27 +85,41 @@ void need_result_glyphs(const ComputeResult& result, const std::vector<RenderedF
     }
 }
 
+// The figures of the shown answer, drawn for the theme `dark`.
+void take_figures(App& app, CapabilityPage& page, std::vector<RenderedFigure> figures, bool dark) {
+    need_result_glyphs(ComputeResult{}, figures);
+    page.figures.clear();
+    page.figures_to_redraw.clear();
+    if (dark != app.dark && !figures.empty()) {
+        // The theme changed while the job ran: keep the answer, draw its
+        // figures again at once and show none of the old theme's meanwhile.
+        page.figures_to_redraw = figures;
+        page.figures_to_redraw_dark = dark;
+        page.figures_dark = app.dark;
+        start_redraw(app, page, std::move(figures));
+        return;
+    }
+    page.figures = load_figure_textures(app.shell.textures, std::move(figures));
+    page.figures_dark = dark;
+}
+
 void take_computed(App& app, CapabilityPage& page, Computed message) {
     page.busy = false;
+    page.figures_coming = message.figures_follow;
     // The user filled in the form and got an answer: the question is done with.
     if (message.result.solved && page.user_job != 0 && message.job == page.user_job) drop_question_cards(app);
     page.request_text = std::move(message.result.request_text);
     message.result.request_text.clear();
     page.result = page_result(std::move(message.result), page.form, *page.request_text);
-    need_result_glyphs(*page.result, message.figures);
-    page.figures.clear();
-    page.figures_to_redraw.clear();
-    if (message.dark != app.dark && !message.figures.empty()) {
-        // The theme changed while the job ran: keep the answer, draw its
-        // figures again at once and show none of the old theme's meanwhile.
-        page.figures_to_redraw = message.figures;
-        page.figures_to_redraw_dark = message.dark;
-        page.figures_dark = app.dark;
-        start_redraw(app, page, std::move(message.figures));
-        return;
-    }
-    page.figures = load_figure_textures(app.shell.textures, std::move(message.figures));
-    page.figures_dark = message.dark;
+    need_result_glyphs(*page.result, {});
+    take_figures(app, page, std::move(message.figures), message.dark);
+}
+
+void take_drawn(App& app, CapabilityPage& page, FiguresDrawn message) {
+    // Only the figures the shown answer waits for.
+    if (!page.figures_coming) return;
+    page.figures_coming = false;
+    take_figures(app, page, std::move(message.figures), message.dark);
 }
 
 void take_rerendered(App& app, CapabilityPage& page, Rerendered message) {
@@ -181,6 +195,7 @@ void start_compute_job(App& app) {
     if (page == nullptr || page->model_entry == nullptr) return;
     ++app.job_number;
     page->busy = true;
+    page->figures_coming = false;
     ComputeJob job{app.job_sender, page->form, page->model_entry, app.shell.waker, app.job_number, app.dark};
     // What reaches the engine is valid UTF-8, whatever was typed or pasted.
     for (FormField& field : job.form.fields) {
@@ -236,6 +251,9 @@ void job_intake(App& app) {
         if (Computed* computed = std::get_if<Computed>(&*message)) {
             if (computed->job != current) continue;
             take_computed(app, *page, std::move(*computed));
+        } else if (FiguresDrawn* drawn = std::get_if<FiguresDrawn>(&*message)) {
+            if (drawn->job != current) continue;
+            take_drawn(app, *page, std::move(*drawn));
         } else {
             Rerendered& rerendered = std::get<Rerendered>(*message);
             if (rerendered.job != current) continue;

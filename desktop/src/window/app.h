@@ -43,6 +43,7 @@ struct CapabilityPage {
     const CapData* cap_data = nullptr;
     bool figures_dark = false;  // the theme `figures` were drawn for
     bool busy = false;          // a job of this page is running
+    bool figures_coming = false;  // the answer is shown, its figures are still being drawn
     uint64_t user_job = 0;      // the last job the user started (Compute, Enter, Reset); 0 for none
 
     // Figures of the shown result that arrived drawn for a theme no longer

@@ -37,7 +37,7 @@ void figure_section_ui(const CapabilityPage& page, const Palette& palette, float
     // While the figures are drawn again for a new theme, nothing shows.
     if (redrawing_figures(page)) return;
     if (page.figures.empty()) {
-        if (!page.result || !page.result->solved || page.busy) return;
+        if (!page.result || !page.result->solved || page.busy || page.figures_coming) return;
         small_label(palette.muted, figures_available() ? "No figure is drawn for these inputs."
                                                        : "Figures are not available in this build.");
         return;

@@ -91,8 +91,7 @@ constexpr std::u16string_view program_symbols =
     u"\u02B0\u02B2\u02B3\u02E1\u02E2\u02E3"   // ʰ ʲ ʳ ˡ ˢ ˣ
     u"\u03B2\u03B3\u03B6\u03B7\u03BC\u03BE\u03C1\u03C6\u03C7\u03C8"  // Greek of the formula layout
     u"\u1D43\u1D47\u1D49\u1D4F\u1D50\u1D9C\u1DA0\u1DBB"  // ᵃ ᵇ ᵉ ᵏ ᵐ ᶜ ᶠ ᶻ
-    u"\u2013\u2014\u2022\u2026\u201C\u201D\u2032\u2033\u2034\u2016"  // – — • … “ ” ′ ″ ‴ ‖
-    u"\u2009"                                   // the thin space that groups the digits of numbers
+    u"\u2009\u2013\u2014\u2022\u2026\u201C\u201D\u2032\u2033\u2034\u2016"  // thin space – — • … “ ” ′ ″ ‴ ‖
     u"\u2070\u00B9\u00B3\u2074\u2075\u2076\u2077\u2078\u2079\u207A\u207B\u207C\u207D\u207E\u207F\u2071"
     u"\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089\u208A\u208B\u208C"
     u"\u2090\u2091\u2092\u2093\u2095\u2096\u2097\u2098\u2099\u209A\u209B\u209C"

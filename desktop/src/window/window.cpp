@@ -133,7 +133,7 @@ void grow_fonts_before_frame() {
 
 bool job_running(const App& app) {
     const CapabilityPage* page = capability_page(app);
-    return page != nullptr && (page->busy || redrawing_figures(*page));
+    return page != nullptr && (page->busy || page->figures_coming || redrawing_figures(*page));
 }
 
 }  // namespace

@@ -113,6 +113,79 @@ TEST(ComputeJobThread, SendsOneComputedThenWakes) {
     EXPECT_FALSE(channel.receiver.try_receive());
 }
 
+// The answer goes out (and wakes the window) before the figures are drawn;
+// the figures follow in a message of their own. Rows: what the figures
+// service does, and what the second message then holds.
+TEST(ComputeJobThread, SendsTheAnswerBeforeDrawingItsFigures) {
+    struct Row {
+        const char* name;
+        bool throws;
+        size_t figures;
+    };
+    for (const Row& row : {Row{"drawn", false, 2}, Row{"drawing stops", true, 0}}) {
+        SCOPED_TRACE(row.name);
+        JobChannelEnds channel = make_job_channel();
+        std::vector<std::string> events;
+        auto waker = std::make_shared<RepaintWaker>([&] { events.push_back("wake"); });
+        JobServices services = default_job_services();
+        services.compute = [&](const ModelEntry&, const CapabilityForm&, bool, float) {
+            events.push_back("compute");
+            ComputedJob job;
+            job.result.code = "SOLVED";
+            job.result.solved = true;
+            job.result.request_text = R"({"key":"mobius"})";
+            job.figures_follow = true;
+            return job;
+        };
+        services.figures = [&](const ModelEntry&, const std::string& request, bool dark, float scale) {
+            // The answer is already waiting for the window.
+            const std::optional<JobMessage> answer = channel.receiver.try_receive();
+            EXPECT_TRUE(answer && std::holds_alternative<Computed>(*answer));
+            if (answer && std::holds_alternative<Computed>(*answer)) {
+                const Computed& computed = std::get<Computed>(*answer);
+                EXPECT_TRUE(computed.figures_follow);
+                EXPECT_TRUE(computed.figures.empty());
+                EXPECT_EQ(computed.result.request_text, R"({"key":"mobius"})");
+            }
+            events.push_back("figures " + request);
+            EXPECT_TRUE(dark);
+            EXPECT_EQ(scale, 2.0f);
+            if (row.throws) throw std::bad_alloc();
+            return std::vector<RenderedFigure>(2);
+        };
+        compute_job_thread(job_for(channel, waker, 7, true), services);
+        EXPECT_EQ(events, (std::vector<std::string>{"compute", "wake", R"(figures {"key":"mobius"})", "wake"}));
+        const FiguresDrawn drawn = std::get<FiguresDrawn>(*channel.receiver.try_receive());
+        EXPECT_EQ(drawn.job, 7u);
+        EXPECT_TRUE(drawn.dark);
+        EXPECT_EQ(drawn.figures.size(), row.figures);
+        EXPECT_FALSE(channel.receiver.try_receive());
+    }
+}
+
+// An answer that is not solved, or says no figures follow, is the only message.
+TEST(ComputeJobThread, NoFiguresMessageWithoutFiguresToDraw) {
+    for (const bool solved : {false, true}) {
+        JobChannelEnds channel = make_job_channel();
+        JobServices services = default_job_services();
+        services.compute = [solved](const ModelEntry&, const CapabilityForm&, bool, float) {
+            ComputedJob job;
+            job.result.solved = solved;
+            job.figures_follow = !solved;  // a failed answer has no figures, whatever it says
+            return job;
+        };
+        int drawn = 0;
+        services.figures = [&](const ModelEntry&, const std::string&, bool, float) {
+            ++drawn;
+            return std::vector<RenderedFigure>{};
+        };
+        compute_job_thread(job_for(channel, nullptr, 1, false), services);
+        EXPECT_FALSE(std::get<Computed>(*channel.receiver.try_receive()).figures_follow);
+        EXPECT_FALSE(channel.receiver.try_receive());
+        EXPECT_EQ(drawn, 0);
+    }
+}
+
 TEST(ComputeJobThread, AnUnexpectedStopIsTheStoppedResult) {
     JobChannelEnds channel = make_job_channel();
     int wakes = 0;

@@ -103,6 +103,69 @@ TEST_F(IntakeTest, FiguresWithoutImagesAndMalformedImages) {
     EXPECT_EQ(textures->uploads, 1);
 }
 
+// A job whose figures come after its answer: `while_drawing` runs where the
+// job thread draws them, after the answer was sent.
+void answer_first(App& app, std::function<void()> while_drawing) {
+    app.shell.services.compute = [](const ModelEntry&, const CapabilityForm& form, bool dark, float) {
+        ComputedJob job = test::quick_compute({}, form, dark, 1.0f);
+        job.figures.clear();
+        job.figures_follow = true;
+        return job;
+    };
+    app.shell.services.figures = [while_drawing](const ModelEntry&, const std::string&, bool dark, float) {
+        while_drawing();
+        return test::theme_figures({"a", "b", "c"}, dark);
+    };
+}
+
+TEST_F(IntakeTest, TheAnswerShowsBeforeItsFiguresArrive) {
+    bool checked = false;
+    answer_first(*app, [&] {
+        job_intake(*app);
+        EXPECT_FALSE(page().busy);
+        ASSERT_TRUE(page().result.has_value());
+        EXPECT_EQ(page().result->message, "answer for mobius");
+        EXPECT_TRUE(page().figures_coming);
+        EXPECT_TRUE(page().figures.empty());
+        checked = true;
+    });
+    open_with_answer();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(page().figures_coming);
+    ASSERT_EQ(page().figures.size(), 3u);
+    EXPECT_EQ(textures->uploads, 3);
+    EXPECT_EQ(page().result->message, "answer for mobius");
+}
+
+TEST_F(IntakeTest, FiguresOfAnOlderJobAreDropped) {
+    open_with_answer();  // two figures shown
+    answer_first(*app, [&] {
+        job_intake(*app);
+        start_compute_job(*app);  // a newer job while the figures are drawn
+    });
+    start_compute_job(*app);
+    threads.run(threads.started() - 1);
+    job_intake(*app);
+    EXPECT_TRUE(page().busy) << "the newer job has not answered";
+    EXPECT_FALSE(page().figures_coming);
+    EXPECT_TRUE(page().figures.empty());
+    EXPECT_EQ(textures->uploads, 2) << "the older job's figures never become textures";
+}
+
+TEST_F(IntakeTest, FiguresDrawnForAThemeSwitchedAwayAreDrawnAgain) {
+    answer_first(*app, [&] {
+        job_intake(*app);
+        switch_theme(*app);  // to dark, with the answer shown and its figures on the way
+    });
+    open_with_answer();
+    EXPECT_FALSE(page().figures_coming);
+    EXPECT_TRUE(redrawing_figures(page())) << "light figures for a dark window: drawn again";
+    threads.run(threads.started() - 1);
+    job_intake(*app);
+    EXPECT_TRUE(all_drawn(true));
+    EXPECT_EQ(page().figures.size(), 3u);
+}
+
 TEST_F(IntakeTest, AnswerWithoutFiguresFreesTheOldTextures) {
     open_with_answer();
     app->shell.services.compute = [](const ModelEntry&, const CapabilityForm&, bool, float) {
