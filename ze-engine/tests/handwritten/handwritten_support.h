@@ -9,6 +9,7 @@
 
 #include "handwritten/handwritten.h"
 #include "runtime/pyfmt.h"
+#include "symbolic/exprbuild.h"
 
 namespace ze {
 inline namespace handwritten_test {
@@ -24,6 +25,16 @@ inline std::string text_of(const PyResult& r) {
 
 inline std::string call_text(std::string_view name, std::vector<PyValue> args) {
     return text_of(call_handwritten(name, args));
+}
+
+// The polynomial sum c_k s^k, its integer coefficients given as texts in
+// ascending degree: the numerators and denominators of the F(s) tables.
+inline Expr poly_in_s(const std::vector<const char*>& ascending) {
+    std::vector<Expr> terms;
+    for (std::size_t k = 0; k < ascending.size(); ++k)
+        terms.push_back(expr_mul2(Expr::number(Rational(BigInt(ascending[k]))),
+                                  expr_pow(Expr::symbol("s"), Expr::integer(static_cast<int64_t>(k)))));
+    return expr_sum(terms);
 }
 
 }  // namespace handwritten_test

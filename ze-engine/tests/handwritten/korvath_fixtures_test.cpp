@@ -36,20 +36,11 @@ const LaplaceCase kLaplaceCases[] = {
 #include "fixtures/korvath_laplace.inc"
 };
 
-// sum c_k s^k as an expression.
-Expr poly_expr(const std::vector<const char*>& ascending) {
-    std::vector<Expr> terms;
-    for (std::size_t k = 0; k < ascending.size(); ++k)
-        terms.push_back(expr_mul2(Expr::number(Rational(BigInt(ascending[k]))),
-                                  expr_pow(Expr::symbol("s"), Expr::integer(static_cast<int64_t>(k)))));
-    return expr_sum(terms);
-}
-
 TEST(KorvathFixtures, InverseLaplaceOfRandomRationalFunctions) {
     ASSERT_GE(std::size(kLaplaceCases), 300u);
     std::size_t read_count = 0;
     for (const LaplaceCase& c : kLaplaceCases) {
-        const Expr fs = expr_div2(poly_expr(c.num), poly_expr(c.den));
+        const Expr fs = expr_div2(poly_in_s(c.num), poly_in_s(c.den));
         EXPECT_EQ(text_of(inverse_laplace(fs, c.t)), c.want) << c.text << " at t = " << c.t;
         // The same through the module entry, reading the typed text; a text
         // beyond the reader's size limit gets the reader's message.
@@ -89,7 +80,7 @@ TEST(KorvathFixtures, InverseLaplaceWithClusteredPoles) {
     ASSERT_GE(std::size(kClusterCases), 200u);
     std::size_t values = 0;
     for (const ClusterCase& c : kClusterCases) {
-        const Expr fs = expr_div2(poly_expr(c.num), poly_expr(c.den));
+        const Expr fs = expr_div2(poly_in_s(c.num), poly_in_s(c.den));
         EXPECT_EQ(f_of(inverse_laplace(fs, c.t)), c.want) << c.label << " at t = " << c.t;
         values += std::string_view(c.want).starts_with("Value") ? 0 : 1;
         ASSERT_EQ(working_precision(), 53u);

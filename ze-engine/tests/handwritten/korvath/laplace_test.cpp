@@ -28,19 +28,11 @@ const PoleCase kPoleCases[] = {
 #include "../fixtures/korvath_t0_poles.inc"
 };
 
-Expr poly_expr(const std::vector<const char*>& ascending) {
-    std::vector<Expr> terms;
-    for (std::size_t k = 0; k < ascending.size(); ++k)
-        terms.push_back(expr_mul2(Expr::number(Rational(BigInt(ascending[k]))),
-                                  expr_pow(Expr::symbol("s"), Expr::integer(static_cast<int64_t>(k)))));
-    return expr_sum(terms);
-}
-
 TEST(KorvathLaplace, ClusteredPolesAtTimeZero) {
     ASSERT_GE(std::size(kPoleCases), 150u);
     std::size_t answered = 0;
     for (const PoleCase& c : kPoleCases) {
-        const Expr fs = expr_div2(poly_expr(c.num), poly_expr(c.den));
+        const Expr fs = expr_div2(poly_in_s(c.num), poly_in_s(c.den));
         const std::string got = text_of(inverse_laplace(fs, c.t));
         if (got != "Value: the result is lost to cancellation") {
             EXPECT_EQ(got, c.want) << c.label;
