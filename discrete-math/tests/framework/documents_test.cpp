@@ -223,6 +223,49 @@ TEST(Documents, EntriesAgreeAcrossTheDocuments) {
     EXPECT_EQ(listed.size(), pack_names.size());
 }
 
+// The reading recorded for a documented question teaches the reader where an
+// edge list ends. A vertex name that runs on into the question's words
+// ("C have a Hamiltonian cycle") would teach it to swallow them, and the
+// question would be answered for another graph. Every vertex name of a
+// recorded reading is one word that the question itself holds.
+TEST(Documents, RecordedEdgeListsEndWhereTheirQuestionsSayTheyDo) {
+    const Value pack = parse_or_fail(dm::model_pack_json(), "model pack");
+    std::map<std::string, std::set<std::string>> edge_inputs;
+    for (const Value& p : member(pack, "procedures").as_array()) {
+        for (const Value& in : member(p, "inputs").as_array()) {
+            if (text_of(in, "type") == "edges") edge_inputs[text_of(p, "key")].insert(text_of(in, "symbol"));
+        }
+    }
+    ASSERT_FALSE(edge_inputs.empty());
+    size_t names = 0;
+    const auto check = [&](const Value& inputs, const std::string& question, const std::set<std::string>& symbols) {
+        for (const std::string& symbol : symbols) {
+            const Value* edges = inputs.find(symbol);
+            if (edges == nullptr || !edges->is_array()) continue;
+            for (const Value& edge : edges->as_array()) {
+                for (const Value& end : edge.as_array()) {
+                    if (!end.is_string()) continue;
+                    const std::string& name = end.as_string();
+                    ++names;
+                    EXPECT_FALSE(name.empty()) << question;
+                    EXPECT_EQ(name.find_first_of(" \t\n"), std::string::npos)
+                        << question << ": the vertex '" << name << "' holds the question's words";
+                    EXPECT_NE(question.find(name), std::string::npos) << question << ": " << name;
+                }
+            }
+        }
+    };
+    for (const Value& f : member(pack, "forms").as_array()) {
+        const auto found = edge_inputs.find(text_of(f, "key"));
+        if (found == edge_inputs.end()) continue;
+        check(member(f, "inputs"), text_of(f, "q"), found->second);
+        for (const Value& c : member(f, "checks").as_array()) {
+            check(member(c, "inputs"), text_of(c, "q"), found->second);
+        }
+    }
+    EXPECT_GT(names, 100u);
+}
+
 // The integer square root's formula, r = ⌊√n⌋ ⇔ r² ≤ n < (r+1)², as its tree
 // and as its equation runs.
 TEST(Documents, IntegerSqrtCarriesItsFormula) {

@@ -82,7 +82,7 @@ TEST(ReaderReadings, Ordinals) {
 }
 
 // A slot's value beyond the input's bound still reads; the solver refuses it
-// with the bound, every digit kept.
+// with the bound, every digit kept, also beyond 64 bits.
 TEST(ReaderReadings, ValuesBeyondTheBound) {
     expect_rows({
         {"Is 2305843009213693951 prime?", "is_prime", R"({"n":2305843009213693951})", "INVALID_INPUT",
@@ -91,6 +91,14 @@ TEST(ReaderReadings, ValuesBeyondTheBound) {
          "got 10000000000000001"},
         {"What is the 400001st prime?", "nth_prime", R"({"n":400001})", "INVALID_INPUT", "at most 300000"},
         {"Is 999999999999989 prime?", "is_prime", R"({"n":999999999999989})", "SOLVED", ""},
+        // Beyond 64 bits the digits stay as typed: a double would echo
+        // 99999999999999999999 as 100000000000000000000.
+        {"Find the next prime after 99999999999999999999.", "next_prime", R"({"n":99999999999999999999})",
+         "INVALID_INPUT", "n: must be at most 1000000000000000, got 99999999999999999999."},
+        {"Is -123456789012345678901234567890 prime?", "is_prime", R"({"n":-123456789012345678901234567890})",
+         "INVALID_INPUT", "n: must be at least 0, got -123456789012345678901234567890."},
+        {"How many primes are there below 123456789012345678901234567890?", "prime_counting",
+         R"({"x":123456789012345678901234567890})", "INVALID_INPUT", "got 123456789012345678901234567890."},
     });
 }
 

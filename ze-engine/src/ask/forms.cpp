@@ -329,17 +329,12 @@ size_t list_depth(const json::Value& v) {
     return depth;
 }
 
-// A slot's number; `text` is the number as written. A whole number beyond
-// the range where doubles are exact is read from its digits (or stays a
-// float when it is longer than 64 bits), so that the solver answers with the
-// input's bound rather than the question going unread.
+// A slot's number; `text` is the number as written. An integer slot takes
+// only a whole number.
 std::optional<InputValue> number_value(double x, bool integer, std::string_view text) {
     if (!std::isfinite(x)) return std::nullopt;
-    if (!integer) return InputValue::floating(x);
-    if (x != std::trunc(x)) return std::nullopt;
-    if (std::fabs(x) <= 9e15) return InputValue::integer(static_cast<int64_t>(x));
-    if (const std::optional<int64_t> exact = exact_integer(text)) return InputValue::integer(*exact);
-    return InputValue::floating(x);
+    if (integer && x != std::trunc(x)) return std::nullopt;
+    return stated_number(x, text, integer);
 }
 
 std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot& slot, const QuestionToken& t) {

@@ -46,25 +46,7 @@ size_t list_depth(const json::Value& v) {
 
 size_t input_depth(const InputSpec& in) { return in.type == "vector" ? 1 : 2; }
 
-// NaN -> 0; beyond the 64-bit range -> the nearest limit.
-int64_t integer_of(double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
-    if (x < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(x);
-}
-
 bool integral(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
-
-// A Number token that states a whole number: its digits ("61", and beyond
-// 2^53 "9007199254740993" exactly), or a whole value that a double holds
-// exactly ("61.0", "1e3"). "1e20" stays a float, so that the solver names
-// the input's bound instead of reading a clamped number.
-std::optional<int64_t> whole_number(const QuestionToken& token) {
-    if (const std::optional<int64_t> exact = exact_integer(token.text)) return exact;
-    if (integral(token.value) && std::fabs(token.value) <= 9e15) return static_cast<int64_t>(token.value);
-    return std::nullopt;
-}
 
 struct ListValue {
     size_t position;
@@ -127,10 +109,8 @@ void read_named_values(ValueReaderState& s) {
                 if (v + 1 < t.size() && written_as(t[v + 1], "%")) {
                     s.used[v + 1] = true;
                     value = InputValue::floating(t[v].value / 100.0);
-                } else if (std::optional<int64_t> whole = x->type == "integer" ? whole_number(t[v]) : std::nullopt) {
-                    value = InputValue::integer(*whole);  // "p = 61" fills p with 61, not 61.0
                 } else {
-                    value = InputValue::floating(t[v].value);
+                    value = stated_number(t[v].value, t[v].text, x->type == "integer");  // "p = 61" fills p with 61
                 }
             } else {
                 s.doubt(fmt::format("{} is a pure number, but a unit is written after it", x->symbol));
@@ -424,7 +404,7 @@ void read_number_values(ValueReaderState& s) {
         else if (f.percent && lower_text(in.meaning).find("percent") == std::string::npos)
             value = InputValue::floating(x / 100.0);
         else if (in.type == "integer")
-            value = InputValue::integer(exact_integer(t[f.position].text).value_or(integer_of(x)));
+            value = stated_number(x, t[f.position].text, true);
         s.filled.insert_or_assign(in.symbol, std::move(value));
     }
     s.reading.unread += m.unmatched_rows.size();

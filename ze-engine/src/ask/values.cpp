@@ -132,6 +132,33 @@ std::optional<int64_t> exact_integer(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// The sign and digits of a whole number written out ("-123", "+45", "21st"
+// gives "21"), in the form a JSON number takes; empty for anything else.
+std::string written_whole_number(std::string_view text) {
+    size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const size_t first = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const std::string_view rest = text.substr(i);
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (i == first || !(rest.empty() || (rest.size() == 2 && letter(rest[0]) && letter(rest[1])))) return {};
+    std::string digits(text.substr(first, i - first));
+    if (text[0] == '-') digits.insert(digits.begin(), '-');
+    return digits;
+}
+
+}  // namespace
+
+InputValue stated_number(double x, std::string_view text, bool integer) {
+    if (!integer) return InputValue::floating(x);
+    if (const std::optional<int64_t> exact = exact_integer(text)) return InputValue::integer(*exact);
+    if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) <= 9e15) return InputValue::integer(static_cast<int64_t>(x));
+    if (std::string digits = written_whole_number(text); !digits.empty())
+        return InputValue::floating_as_written(x, std::move(digits));
+    return InputValue::floating(x);
+}
+
 std::optional<double> finite_json_number(const json::Value& v) {
     if (!v.is_number()) return std::nullopt;
     const double x = v.as_double();
@@ -164,7 +191,11 @@ json::Value input_value_json(const InputValue& v) {
     case InputValue::Kind::Object: return v.as_json();
     case InputValue::Kind::Text: return json::Value::string(v.as_text());
     case InputValue::Kind::Int: return json::Value::from_int(v.as_int());
-    case InputValue::Kind::Float: return json::Value::from_double(v.as_float());
+    case InputValue::Kind::Float:
+        // A whole number beyond 64 bits keeps the digits it was written with.
+        if (!v.as_text().empty() && !written_whole_number(v.as_text()).empty())
+            return json::Value::number_text(v.as_text());
+        return json::Value::from_double(v.as_float());
     }
     return json::Value::null();
 }

@@ -54,6 +54,14 @@ std::optional<double> finite_json_number(const json::Value& v);
 // none for "1e20", "2.5" or 20 digits.
 std::optional<int64_t> exact_integer(std::string_view text);
 
+// A number the question states, written `text` and read as `x`, as the value
+// of an input; `integer` when the input takes whole numbers. A whole number
+// is an integer there ("61", "61.0", "1e3"; beyond 2^53 from its digits).
+// Digits beyond 64 bits stay a float that keeps them as written, so that the
+// solver's refusal quotes the number typed rather than its nearest double;
+// "2.5" and "1e20" stay floats, so the solver names what it accepts.
+InputValue stated_number(double x, std::string_view text, bool integer);
+
 bool values_close(const json::Value& a, const json::Value& b);
 bool same_dimensions(const Dims& a, const Dims& b);
 bool is_dimensionless(const Dims& a);

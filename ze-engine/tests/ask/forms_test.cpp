@@ -174,11 +174,11 @@ TEST(MatchQuestionTemplates, AffineForm) {
               R"(a=i:1000 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
     // A whole number beyond the exact range of doubles is read from its
     // digits, for the solver to answer with the input's bound; beyond 64
-    // bits it stays a float.
+    // bits it stays a float that keeps the digits typed.
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 10000000000000001, b = 8."),
               R"(a=i:10000000000000001 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 100000000000000000000, b = 8."),
-              R"(a=f:1e+20 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+              R"(a=f:100000000000000000000 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
     EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" with the affine cipher a = 1e20, b = 8."),
               R"(a=f:1e+20 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
     // The message's words are a documented value: they keep their letter

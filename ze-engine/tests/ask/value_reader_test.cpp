@@ -61,7 +61,7 @@ TEST(NamedValues, Table) {
         // No whole number: the solver names the bound or the fraction.
         {"affine_cipher", "with a = 2.5 only", "a=2.5 used 1 2 3 unread 0"},
         {"affine_cipher", "with a = 1e20 only", "a=1e+20 used 1 2 3 unread 0"},
-        {"affine_cipher", "with a = 99999999999999999999 only", "a=1e+20 used 1 2 3 unread 0"},
+        {"affine_cipher", "with a = 99999999999999999999 only", "a=99999999999999999999 used 1 2 3 unread 0"},
         // A number input stays a float.
         {"interest", "at p = 5 yearly", "p=5.0 used 1 2 3 unread 0"},
         {"affine_cipher", "use mode: Encrypt.", R"(mode="Encrypt" used 1 2 3 unread 0)"},
