@@ -42,8 +42,46 @@ std::string_view strip_leading_space(std::string_view text) {
     return text.substr(static_cast<size_t>(both.data() - text.data()));
 }
 
-QuestionInput question_input(const std::string& name, const ze::json::Value& v) {
+// A read list of edges as the form's edges box takes it: "A-B, B-C", "A->B"
+// where the input is a directed graph's, "A-B 4" with a weight, and the
+// blank form "A-1 B-2" when a name holds a dash. None when some entry is no
+// pair or triple of names and a weight.
+std::optional<std::string> edge_list_text(const ze::json::Value& edges, bool directed) {
+    const auto name_of = [](const ze::json::Value& e) -> std::optional<std::string> {
+        if (e.is_string()) return e.as_string();
+        if (e.is_number()) return e.number_text();
+        return std::nullopt;
+    };
+    bool blank = false;
+    for (const ze::json::Value& edge : edges.as_array()) {
+        if (!edge.is_array() || edge.size() < 2 || edge.size() > 3) return std::nullopt;
+        if (edge.size() == 3 && !edge.as_array()[2].is_number()) return std::nullopt;
+        for (size_t i = 0; i < 2; ++i) {
+            const std::optional<std::string> n = name_of(edge.as_array()[i]);
+            if (!n || n->empty() || n->find_first_of(" \t\r\n,;") != std::string::npos) return std::nullopt;
+            if (n->find_first_of("->") != std::string::npos || n->find("\u2013") != std::string::npos) blank = true;
+        }
+    }
+    const std::string_view joint = blank ? " " : directed ? "->" : "-";
+    std::string text;
+    for (const ze::json::Value& edge : edges.as_array()) {
+        if (!text.empty()) text += ", ";
+        text += *name_of(edge.as_array()[0]);
+        text += joint;
+        text += *name_of(edge.as_array()[1]);
+        if (edge.size() == 3) text += " " + edge.as_array()[2].number_text();
+    }
+    return text;
+}
+
+QuestionInput question_input(const std::string& name, const ze::json::Value& v, const ze::InputSpec* spec) {
     QuestionInput in{name, {}, {}};
+    if (spec != nullptr && spec->type == "edges" && v.is_array()) {
+        if (std::optional<std::string> text = edge_list_text(v, spec->meaning.find("->") != std::string::npos)) {
+            in.value = std::move(*text);
+            return in;
+        }
+    }
     switch (v.kind()) {
     case ze::json::Kind::Null: break;
     case ze::json::Kind::Bool: in.value = v.as_bool() ? "true" : "false"; break;
@@ -107,7 +145,13 @@ QuestionReading reading_from(const ze::json::Value& r, std::string_view question
     const ze::json::Value* inputs = request != nullptr ? request->find("inputs") : nullptr;
     if (inputs == nullptr || !inputs->is_object()) inputs = r.find("inputs");
     if (inputs != nullptr && inputs->is_object())
-        for (const auto& [name, value] : inputs->as_object()) reading.inputs.push_back(question_input(name, value));
+        for (const auto& [name, value] : inputs->as_object()) {
+            const ze::InputSpec* spec = nullptr;
+            if (const ze::Procedure* procedure = dm::get_model().find_procedure(key))
+                for (const ze::InputSpec& in : procedure->inputs)
+                    if (in.symbol == name) spec = &in;
+            reading.inputs.push_back(question_input(name, value, spec));
+        }
     if (const ze::json::Value* t = request != nullptr ? request->find("target") : nullptr; t != nullptr && t->is_string())
         reading.target = t->as_string();
     if (const ze::json::Value* alts = r.find("alternatives"); alts != nullptr && alts->is_array())

@@ -4,7 +4,11 @@
 
 #include <variant>
 
+#include "ask/ask.h"
+#include "core/compute.h"
+#include "core/form.h"
 #include "core/selftest.h"
+#include "framework/lib.h"
 
 namespace velmora {
 namespace {
@@ -120,6 +124,63 @@ TEST(SelftestServices, TheQuestionReaderIsAvailable) {
     EXPECT_EQ(ids->model_id, "discrete_math");
     EXPECT_EQ(ids->key, "is_prime");
     EXPECT_FALSE(services.ask("zzzz"));
+}
+
+
+// A question's reading fills the capability's form, and Compute sends the
+// form's texts. Every documented question, and every check of one, computed
+// from the filled form must give the answer the reader gave: a read list of
+// edges written into the box as JSON was refused as "cannot read the edge".
+TEST(AskQuestion, DocumentedQuestionsComputeFromTheirFilledForms) {
+    const ze::Model& model = dm::get_model();
+    std::vector<std::string> questions;
+    for (const ze::json::Value& f : model.forms) {
+        const ze::json::Value* q = f.find("q");
+        if (q == nullptr || !q->is_string()) continue;
+        questions.push_back(q->as_string());
+        if (const ze::json::Value* checks = f.find("checks"); checks != nullptr && checks->is_array())
+            for (const ze::json::Value& c : checks->as_array())
+                if (const ze::json::Value* cq = c.find("q"); cq != nullptr && cq->is_string())
+                    questions.push_back(cq->as_string());
+    }
+    ASSERT_GT(questions.size(), 266u);
+    size_t compared = 0, graphs = 0;
+    for (const std::string& question : questions) {
+        const QuestionAnswer answer = ask_question(question);
+        const QuestionReading* r = std::get_if<QuestionReading>(&answer);
+        if (r == nullptr || !r->has_answer || r->outcome != "SOLVED") continue;
+        std::optional<CapabilityForm> form = capability_form(r->head.key);
+        ASSERT_TRUE(form) << question;
+        if (form->is_relation && r->target) form->target = r->target;
+        for (FormField& field : form->fields) {
+            field.value.clear();
+            for (const QuestionInput& in : r->inputs)
+                if (in.name == field.symbol) {
+                    field.value = in.value;
+                    if (!field.base_unit.empty() && field.base_unit != "1") field.unit = in.unit;
+                }
+        }
+        const FormRequest request = build_form_request(*form);
+        const ze::json::Result from_form = ze::json::parse(solve_request_text(model, request.text).outcome_text);
+        ASSERT_TRUE(from_form.ok()) << question;
+        const ze::json::Value asked = ze::ask(model, question);
+        const ze::json::Value* asked_answer = asked.find("answer");
+        ASSERT_NE(asked_answer, nullptr) << question;
+        const ze::json::Value* outcome = from_form.value.find("outcome");
+        ASSERT_NE(outcome, nullptr) << question;
+        EXPECT_EQ(outcome->as_string(), "SOLVED") << question << "\n  form: " << request.text << "\n  "
+                                                  << ze::json::write(from_form.value).substr(0, 300);
+        const ze::json::Value* form_values = from_form.value.find("values");
+        const ze::json::Value* asked_values = asked_answer->find("values");
+        if (form_values != nullptr && asked_values != nullptr) {
+            EXPECT_EQ(ze::json::write(*form_values), ze::json::write(*asked_values)) << question;
+        }
+        ++compared;
+        for (const QuestionInput& in : r->inputs)
+            if (in.name == "edges") ++graphs;
+    }
+    EXPECT_GT(compared, 250u);
+    EXPECT_GT(graphs, 40u);
 }
 
 }  // namespace
