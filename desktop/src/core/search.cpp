@@ -74,10 +74,13 @@ std::optional<std::string> edge_list_text(const ze::json::Value& edges, bool dir
     return text;
 }
 
-QuestionInput question_input(const std::string& name, const ze::json::Value& v, const ze::InputSpec* spec) {
+// `directed`: the reading says the graph is directed (its "directed" input).
+QuestionInput question_input(const std::string& name, const ze::json::Value& v, const ze::InputSpec* spec,
+                             bool directed) {
     QuestionInput in{name, {}, {}};
     if (spec != nullptr && spec->type == "edges" && v.is_array()) {
-        if (std::optional<std::string> text = edge_list_text(v, spec->meaning.find("->") != std::string::npos)) {
+        if (std::optional<std::string> text =
+                edge_list_text(v, directed || spec->meaning.find("->") != std::string::npos)) {
             in.value = std::move(*text);
             return in;
         }
@@ -144,14 +147,17 @@ QuestionReading reading_from(const ze::json::Value& r, std::string_view question
     const ze::json::Value* request = r.find("request");
     const ze::json::Value* inputs = request != nullptr ? request->find("inputs") : nullptr;
     if (inputs == nullptr || !inputs->is_object()) inputs = r.find("inputs");
-    if (inputs != nullptr && inputs->is_object())
+    if (inputs != nullptr && inputs->is_object()) {
+        const ze::json::Value* directed = inputs->find("directed");
+        const bool is_directed = directed != nullptr && directed->is_bool() && directed->as_bool();
         for (const auto& [name, value] : inputs->as_object()) {
             const ze::InputSpec* spec = nullptr;
             if (const ze::Procedure* procedure = dm::get_model().find_procedure(key))
                 for (const ze::InputSpec& in : procedure->inputs)
                     if (in.symbol == name) spec = &in;
-            reading.inputs.push_back(question_input(name, value, spec));
+            reading.inputs.push_back(question_input(name, value, spec, is_directed));
         }
+    }
     if (const ze::json::Value* t = request != nullptr ? request->find("target") : nullptr; t != nullptr && t->is_string())
         reading.target = t->as_string();
     if (const ze::json::Value* alts = r.find("alternatives"); alts != nullptr && alts->is_array())

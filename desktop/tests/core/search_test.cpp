@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 #include "ask/ask.h"
@@ -126,6 +127,34 @@ TEST(SelftestServices, TheQuestionReaderIsAvailable) {
     EXPECT_FALSE(services.ask("zzzz"));
 }
 
+
+// A read list of edges is written as the edges box takes it, on the card
+// and in the form.
+TEST(AskQuestion, ReadEdgesAreWrittenAsTheFormTakesThem) {
+    const struct {
+        const char* key;
+        const char* inputs;
+        const char* edges;
+    } rows[] = {
+        {"bipartite", R"({"edges":[["A","B"],["B","C"]]})", "A-B, B-C"},
+        {"topological_sort", R"({"edges":[["A","C"],["B","C"]]})", "A->C, B->C"},  // a directed graph's input
+        {"bfs_order", R"({"directed":true,"edges":[["1","3"],["1","2"]],"source":"1"})", "1->3, 1->2"},
+        {"bfs_order", R"({"directed":false,"edges":[["1","3"]],"source":"1"})", "1-3"},
+        {"bipartite", R"({"edges":[["a-1","b"],["b","c"]]})", "a-1 b, b c"},  // a name with a dash
+        {"bipartite", R"({"edges":[[1,2],[2,3]]})", "1-2, 2-3"},
+        {"bipartite", R"({"edges":[["A","B","C","D"]]})", R"([["A","B","C","D"]])"},  // no edge: as read
+        {"is_prime", R"({"edges":[["A","B"]]})", R"([["A","B"]])"},                    // no such input
+    };
+    for (const auto& row : rows) {
+        const ze::json::Value v = js(std::string(R"({"capability":")") + row.key + R"(","request":{"inputs":)" +
+                                     row.inputs + R"(},"outcome":"NEEDS_INPUT","answer":null})");
+        const QuestionReading r = std::get<QuestionReading>(question_answer_from(v, "q"));
+        const auto edges = std::find_if(r.inputs.begin(), r.inputs.end(),
+                                        [](const QuestionInput& in) { return in.name == "edges"; });
+        ASSERT_NE(edges, r.inputs.end()) << row.inputs;
+        EXPECT_EQ(edges->value, row.edges) << row.key << " " << row.inputs;
+    }
+}
 
 // A question's reading fills the capability's form, and Compute sends the
 // form's texts. Every documented question, and every check of one, computed
