@@ -312,6 +312,45 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
     return row;
 }
 
+// Rows of a truth table given by their numbers (minterms, don't-cares) are
+// a set: the order and repeats of a typed list mean nothing.
+bool is_row_set(std::string_view name) { return name == "minterms" || name == "dont_cares"; }
+
+// A row set as an explanation names it: each row once, in increasing
+// order ("5, 1, 5, 3" gives "1, 3, 5"), and "none" for no row (an empty or
+// absent list); none when an entry is no row number 0 to 63, which the
+// procedure refuses anyway.
+std::optional<std::string> row_set_text(const Value* given) {
+    uint64_t rows = 0;
+    const auto add = [&](std::string_view entry) {
+        if (entry.empty() || entry.size() > 2 || !all_digits(entry)) return false;
+        const int row = entry.size() == 1 ? entry[0] - '0' : 10 * (entry[0] - '0') + (entry[1] - '0');
+        if (row > 63) return false;
+        rows |= uint64_t{1} << row;
+        return true;
+    };
+    if (given != nullptr && given->is_string()) {
+        const std::string& text = given->as_string();
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const bool separator = i == text.size() || text[i] == ',' || text[i] == ';' || text[i] == ' ' ||
+                                   text[i] == '\t' || text[i] == '\n' || text[i] == '[' || text[i] == ']';
+            if (!separator) continue;
+            if (i > start && !add(std::string_view(text).substr(start, i - start))) return std::nullopt;
+            start = i + 1;
+        }
+    } else if (given != nullptr && given->is_array()) {
+        for (const Value& item : given->as_array())
+            if (!item.is_number() || !add(item.number_text())) return std::nullopt;
+    } else if (given != nullptr && !given->is_null()) {
+        return std::nullopt;
+    }
+    std::string out;
+    for (int row = 0; row < 64; ++row)
+        if (rows >> row & 1U) out += (out.empty() ? "" : ", ") + std::to_string(row);
+    return out.empty() ? std::string("none") : out;
+}
+
 // The entries an explanation reads: the typed inputs, and the rows as
 // outputs (a symbol that several rows share means the last of them).
 class RowSource final : public ze::ExplainSource {
@@ -322,6 +361,20 @@ public:
         : triples_(triples), inputs_(nullptr), request_inputs_(&typed_inputs) {}
 
     std::optional<ze::ExplainEntry> input(std::string_view name) const override {
+        if (is_row_set(name)) {
+            const Value* given = nullptr;
+            if (request_inputs_ != nullptr) {
+                given = request_entry(*request_inputs_, name).value;
+            } else if (const Value* entry = inputs_ != nullptr ? inputs_->find(name) : nullptr) {
+                given = entry->is_object() ? entry->find("value") : entry;
+            }
+            if (std::optional<std::string> text = row_set_text(given)) {
+                units_.push_front(std::move(*text));
+                ze::ExplainEntry out;
+                out.shown = units_.front();
+                return out;
+            }
+        }
         if (request_inputs_ != nullptr) {
             // Typed when first read, then kept: an explanation may read a
             // name more than once.
@@ -383,7 +436,7 @@ private:
     const Value* inputs_;
     const RequestTypedInputs* request_inputs_ = nullptr;
     mutable std::forward_list<std::pair<std::string, Value>> typed_;  // the request's inputs typed so far
-    mutable std::forward_list<std::string> units_;  // stable places for the entries' unit views
+    mutable std::forward_list<std::string> units_;  // stable places for the entries' unit and row-set views
 };
 
 template <class TypedInputs>

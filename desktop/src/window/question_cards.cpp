@@ -4,6 +4,8 @@
 #include <imgui.h>
 
 #include "ask/tokens.h"
+#include "core/data.h"
+#include "solver/pack.h"
 #include "window/cards.h"
 
 namespace velmora {
@@ -40,11 +42,22 @@ std::optional<ModelCapability> link_row(const char* label, const std::vector<Sea
 }  // namespace
 
 std::string read_inputs_text(const QuestionReading& reading) {
+    // Each input is named as messages name it: "from_base" as its label,
+    // "the source base".
+    const ModelEntry* entry = find_model_entry(reading.head.model_id);
+    const ze::Procedure* procedure = entry != nullptr ? entry->model().find_procedure(reading.head.key) : nullptr;
+    const auto name_of = [&](const std::string& symbol) {
+        if (procedure != nullptr)
+            for (const ze::InputSpec& in : procedure->inputs)
+                if (in.symbol == symbol) return ze::input_name(in);
+        return symbol;
+    };
     std::string text;
     for (const QuestionInput& input : reading.inputs) {
         if (!text.empty()) text += ", ";
-        text += input.unit.empty() ? fmt::format("{} = {}", input.name, input.value)
-                                   : fmt::format("{} = {} {}", input.name, input.value, input.unit);
+        const std::string name = name_of(input.name);
+        text += input.unit.empty() ? fmt::format("{} = {}", name, input.value)
+                                   : fmt::format("{} = {} {}", name, input.value, input.unit);
     }
     return text;
 }

@@ -271,7 +271,7 @@ TEST(ComputeBridge, WorkedExampleFormSolvesWithHeadlineAndAssumptions) {
               "square of a prime divides n");
     EXPECT_EQ(r.assumptions, std::vector<std::string>{"1 <= n <= 10^15"});
     ASSERT_EQ(r.rows.size(), 2u);
-    EXPECT_EQ(r.rows[0].meaning, "the Möbius function μ(n): 1, -1 or 0");
+    EXPECT_EQ(r.rows[0].meaning, "the Möbius function μ(n): 1, −1 or 0");
     ASSERT_TRUE(r.explanation.has_value());
     EXPECT_TRUE(r.explanation->starts_with("This calculation factorises 30 into primes")) << *r.explanation;
     EXPECT_GE(r.elapsed_ms, 0.0);

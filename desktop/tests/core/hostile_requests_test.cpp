@@ -119,7 +119,16 @@ TEST(HostileRequests, MendedAnswersTable) {
         {R"({"key":"gcd_lcm","inputs":{"numbers":[12, true]}})", "INVALID_INPUT",
          "numbers: expected a number, got true."},
         {R"({"key":"gcd_lcm","inputs":{"numbers":[12, 1e400]}})", "INVALID_INPUT",
-         "numbers: too large: at most 1.7976931348623157e+308, got 1e400."},
+         "numbers: too large: at most about 1.79769 × 10³⁰⁸, got 1e400."},
+        {R"({"key":"is_prime","inputs":{"n":"1e400"}})", "INVALID_INPUT",
+         "n: must be at most 1000000000000000, got 1e400."},
+        {R"({"key":"gcd_lcm","inputs":{"numbers":"12, -1e400"}})", "INVALID_INPUT",
+         "numbers: too small: at least about −1.79769 × 10³⁰⁸, got '-1e400'."},
+        // Inputs named as the form labels them, not by a symbol with an underscore.
+        {R"({"key":"base_convert","inputs":{"digits":"12","from_base":"1e400","to_base":"10"}})", "INVALID_INPUT",
+         "the source base: must be at most 36, got 1e400."},
+        {R"({"key":"pigeonhole_needed","inputs":{"boxes":"4","at_least":"x"}})", "INVALID_INPUT",
+         "the guaranteed count r in one category: 'x' is not a number."},
         {"\xEF\xBB\xBF{\"key\":\"gcd_lcm\",\"inputs\":{\"numbers\":\"12, 18\"}}", "SOLVED", ""},
     };
     for (const auto& row : rows) {

@@ -16,6 +16,7 @@
 #include "core/compute.h"
 #include "core/data.h"
 #include "core/form.h"
+#include "solver/pack.h"
 #include "window/answer_view.h"
 
 namespace velmora {
@@ -91,6 +92,18 @@ std::string notation_in(std::string_view text, bool logic) {
     return "";
 }
 
+// A hyphen-minus written where a minus sign is meant, or "" when there is
+// none: between blanks ("m - n + c"), as a sign ("-1, 0 or 1", "(-1)ᵏ") or
+// between a one-letter name and a name or number ("(n-k)!", "0..n-1").
+// Hyphenated words ("non-negative", "b-bit", "n-th"), ranges of characters
+// ("A-Z", "0-9") and the edge form a user types ("edges u-v") stay.
+std::string minus_in(const std::string& text) {
+    static const std::regex minus(R"( - |(^|[\s(\[=,])-[0-9a-z]|(^|[^A-Za-z])[a-z]-[a-z0-9]($|[^A-Za-z0-9]))");
+    for (std::sregex_iterator m(text.begin(), text.end(), minus), end; m != end; ++m)
+        if (m->str().find("u-v") == std::string::npos) return m->str();
+    return "";
+}
+
 std::string request_of(std::string_view key, std::string_view inputs) {
     return "{\"key\":\"" + std::string(key) + "\",\"inputs\":" + std::string(inputs) + "}";
 }
@@ -146,6 +159,113 @@ TEST(PageTexts, ShowNoProgramNotation) {
         for (const PageText& t : page_texts(key, request))
             if (const std::string found = notation_in(t.text, is_logic(key)); !found.empty())
                 faults += request + " " + t.where + " holds '" + found + "': " + t.text.substr(0, 300) + "\n";
+    EXPECT_EQ(faults, "");
+}
+
+// Meanings, labels and purposes write a minus as the minus sign "−", never
+// as the hyphen "-" a user types.
+TEST(PageTexts, MeaningsWriteTheMinusSign) {
+    const ModelData* data = model_data(carried().id);
+    ASSERT_NE(data, nullptr);
+    std::string faults;
+    for (const auto& [key, cap] : data->caps)
+        for (const PageText& t : page_texts(key, example_request(key, cap))) {
+            const bool meaning = t.where.starts_with("meaning of") || t.where.starts_with("label of") ||
+                                 t.where == "purpose";
+            if (const std::string found = meaning ? minus_in(t.text) : ""; !found.empty())
+                faults += key + " " + t.where + " holds '" + found + "': " + t.text.substr(0, 300) + "\n";
+        }
+    EXPECT_EQ(faults, "");
+    const struct {
+        const char* text;
+        const char* found;
+    } rows[] = {
+        {"m - n + c", " - "},           {"the symbol (a/n): -1, 0 or 1", " -1"},
+        {"(-1)ᵏ", "(-1"},              {"P(n, k) = n! / (n-k)!", "(n-k)"},
+        {"numbered 0..n-1", ".n-1"},    {"m − n + c", ""},
+        {"a non-negative integer", ""}, {"the b-bit pattern", ""},
+        {"the n-th prime", ""},         {"letters A-Z, digits 0-9", ""},
+        {"a list of edges u-v", ""},    {"an n-element set", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(minus_in(row.text), row.found) << row.text;
+}
+
+// Values a student may type that an input refuses: unreadable, past each
+// declared bound, beyond every number a computer holds, too many entries or
+// characters, a mistyped edge, a choice not offered; and values at the
+// bounds, which other inputs' values may make a procedure refuse.
+std::vector<std::string> probe_values(const ze::InputSpec& in) {
+    std::vector<std::string> values{"", "x", "1e400", "-1e400", "99999999999999999999"};
+    const auto as_int = [](double v) { return static_cast<int64_t>(v); };
+    if (in.type == "integer") {
+        for (const char* v : {"2.5", "0", "1", "-1", "2"}) values.emplace_back(v);
+        if (in.min) {
+            values.push_back(std::to_string(as_int(in.min->value)));
+            values.push_back(std::to_string(as_int(in.min->value) - 1));
+        }
+        if (in.max) {
+            values.push_back(std::to_string(as_int(in.max->value)));
+            values.push_back(std::to_string(as_int(in.max->value) + 1));
+        }
+    } else if (in.type == "vector") {
+        for (const char* v : {"1, x", "2.5", "-1", "1000000000000001", "1, 1e400", "5, 1, 5, 3"}) values.emplace_back(v);
+        std::vector<size_t> counts{21, 31, 65};
+        if (in.max_length) counts.push_back(static_cast<size_t>(*in.max_length) + 1);
+        for (const size_t n : counts) {
+            std::string list;
+            for (size_t i = 0; i < n; ++i) list += (i ? ", " : "") + std::to_string(i % 7 + 1);
+            values.push_back(list);
+        }
+    } else if (in.type == "text") {
+        for (const char* v : {"#", "A1", "12"}) values.emplace_back(v);
+        if (in.max_length) values.emplace_back(static_cast<size_t>(*in.max_length) + 1, 'A');
+    } else if (in.type == "edges") {
+        for (const char* v : {"A-", "1-2 2-3, 3-4", "1-2-3", "A-B 2.5x", "1-1", "A->B, B->A"}) values.emplace_back(v);
+    } else if (in.type == "choice" || in.type == "boolean") {
+        values.emplace_back("maybe");
+    }
+    return values;
+}
+
+// A refusal names an input as a student reads it: a symbol with an
+// underscore ("dont_cares", "from_base") is program notation in a message,
+// and so are a number in e-notation and a caret for a power. Every input of
+// every capability is probed with the values above, the others keeping the
+// worked example's values, and the page's heading and message are read.
+TEST(PageTexts, RefusalsNameInputsWithoutProgramNotation) {
+    const ModelData* data = model_data(carried().id);
+    ASSERT_NE(data, nullptr);
+    const ze::Model& model = carried().model();
+    std::string faults;
+    size_t refusals = 0;
+    for (const ze::Procedure& p : model.procedures) {
+        const CapData* cap = data->find_cap(p.key);
+        const std::optional<CapabilityForm> form = capability_form(p.key);
+        if (cap == nullptr || !form) continue;
+        for (const ze::InputSpec& in : p.inputs) {
+            for (const std::string& value : probe_values(in)) {
+                // A field left empty is not sent.
+                ze::json::Value inputs = ze::json::Value::object();
+                for (const auto& [symbol, ex] : cap->example)
+                    if (symbol != in.symbol) inputs.set(symbol, ze::json::Value::string(ex.value));
+                if (!value.empty()) inputs.set(in.symbol, ze::json::Value::string(value));
+                const std::string request = request_of(p.key, ze::json::write(inputs));
+                ComputeResult r = page_result(run_json_request(carried(), request), *form, request);
+                if (r.code == "SOLVED") continue;
+                ++refusals;
+                std::string message = r.message;
+                // The value typed is quoted back as typed.
+                if (value.size() >= 2)
+                    for (size_t at = message.find(value); at != std::string::npos; at = message.find(value))
+                        message.replace(at, value.size(), "«typed»");
+                for (const std::string& text : {std::string(answer_heading(r.code, r.message)), message})
+                    if (const std::string found = notation_in(text, is_logic(p.key)); !found.empty())
+                        faults += p.key + " " + in.symbol + "='" + value.substr(0, 40) + "' holds '" + found +
+                                  "': " + text.substr(0, 200) + "\n";
+            }
+        }
+    }
+    EXPECT_GE(refusals, 1000u);
     EXPECT_EQ(faults, "");
 }
 
@@ -211,6 +331,55 @@ TEST(PageTexts, PrimeFactorizationShowsRaisedExponents) {
     const ComputeResult logic = run_json_request(carried(), R"({"key":"minimal_dnf","inputs":{"formula":"p ^ q"}})");
     ASSERT_EQ(logic.code, "SOLVED");
     for (const ResultRow& rr : logic.rows) EXPECT_EQ(rr.value_text.find("²"), std::string::npos) << rr.value_text;
+}
+
+// Minimal sum of products names the rows of its function as a set: each row
+// once, in increasing order, "none" for no row; the don't-care rows always.
+TEST(PageTexts, MinimalSumOfProductsNamesItsRowsOnceInOrder) {
+    const struct {
+        const char* inputs;
+        const char* rows;  // the true and the don't-care rows as the explanation names them
+        const char* expression;
+    } rows[] = {
+        {R"({"minterms":"5, 1, 5, 3","variables":"3"})", "1, 3, 5 | none", "~A & C | ~B & C"},
+        {R"({"minterms":"5, 1, 5, 3","variables":"3","dont_cares":"7, 7, 0"})", "1, 3, 5 | 0, 7", "C"},
+        {R"({"minterms":"[3; 1 1]","variables":"2","dont_cares":""})", "1, 3 | none", "B"},
+        {R"({"minterms":[6, 2, 6],"variables":3,"dont_cares":[0]})", "2, 6 | 0", "B & ~C"},
+        {R"({"minterms":"","variables":"3"})", "none | none", "0"},
+        {R"({"minterms":"","variables":"3","dont_cares":"7, 2"})", "none | 2, 7", "0"},
+        {R"({"minterms":"0, 1, 2, 3","variables":"2"})", "0, 1, 2, 3 | none", "1"},
+        {R"({"minterms":"0, 1","variables":"2","dont_cares":"3, 2"})", "0, 1 | 2, 3", "1"},
+    };
+    for (const auto& row : rows) {
+        const std::string request = request_of("minimal_sop_minterms", row.inputs);
+        const ComputeResult r = run_json_request(carried(), request);
+        ASSERT_EQ(r.code, "SOLVED") << request << "\n" << r.message;
+        const std::string named(row.rows);
+        const std::string shown = "whose true rows are " + named.substr(0, named.find(" | ")) +
+                                  " and whose don't-care rows, which may take either value, are " +
+                                  named.substr(named.find(" | ") + 3) + ";";
+        ASSERT_TRUE(r.explanation.has_value()) << request;
+        EXPECT_NE(r.explanation->find(shown), std::string::npos) << request << "\n" << *r.explanation;
+        EXPECT_NE(r.explanation->find(std::string("The result is ") + row.expression + ","), std::string::npos)
+            << request << "\n" << *r.explanation;
+    }
+    // A row in both lists, or beyond the table, is refused; the message says why.
+    const struct {
+        const char* inputs;
+        const char* message;
+    } refused[] = {
+        {R"({"minterms":"1, 3","variables":"2","dont_cares":"3"})",
+         "Minimal sum of products from minterms (with don't-cares): a row cannot be both a minterm and a don't-care."},
+        {R"({"minterms":"1, 8","variables":"3"})",
+         "Minimal sum of products from minterms (with don't-cares): each minterm is a row number from 0 to 7 for 3 "
+         "variables."},
+        {R"({"minterms":"1","variables":"3","dont_cares":"x"})", "the don't-care rows: 'x' is not a number."},
+    };
+    for (const auto& row : refused) {
+        const ComputeResult r = run_json_request(carried(), request_of("minimal_sop_minterms", row.inputs));
+        EXPECT_EQ(r.code, "INVALID_INPUT") << row.inputs;
+        EXPECT_EQ(r.message, row.message) << row.inputs;
+    }
 }
 
 // The meanings that said "null" or described the wrong inputs.

@@ -263,6 +263,11 @@ TEST(QuestionCards, ReadInputsText) {
     QuestionReading reading;
     reading.inputs = {{"n", "97", ""}, {"m", "5", "kg"}};
     EXPECT_EQ(read_inputs_text(reading), "n = 97, m = 5 kg");
+    // An input whose symbol has an underscore is named as its field is labelled.
+    QuestionReading base;
+    base.head = make_search_result("discrete_math", "base_convert", "Base (radix) conversion", "", 0.0f);
+    base.inputs = {{"digits", "1011", ""}, {"from_base", "37", ""}, {"to_base", "10", ""}};
+    EXPECT_EQ(read_inputs_text(base), "digits = 1011, the source base = 37, the target base = 10");
 }
 
 // open_capability_with_inputs, with readings built by hand.

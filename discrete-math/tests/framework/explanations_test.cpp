@@ -2367,12 +2367,13 @@ TEST(Explanations, LogicReadTrueAtTheEdgeInputs) {
          "A minimal sum of products over the first 3 of the variables A to F is A & C | ~A & ~B | B & ~C, term "
          "count 3; no minterm gives the empty sum 0."},
         {"minimal_sop_minterms", R"({"minterms": "1, 3", "variables": 2, "dont_cares": "0"})",
-         "This calculation takes the function of the first n = 2 of the variables A to F that is true on the rows "
-         "1, 3 and may take either value on the don't-care rows 0, with the variable A as the most significant bit "
-         "of a row number. Rows that differ in one variable are merged again and again, don't-care rows included, "
-         "until only prime implicants remain. An exact search then picks the fewest of them that cover every true "
-         "row, and among such choices the one with the fewest literals; a don't-care row may end up covered or "
-         "not. The result is B, with the term count 1 and the literal count 1 in all.",
+         "This calculation takes the function of the first n = 2 of the variables A to F, with A as the most "
+         "significant bit of a row number, whose true rows are 1, 3 and whose don't-care rows, which may take "
+         "either value, are 0; a row listed twice counts once. Rows that differ in one variable are merged "
+         "again and again, don't-care rows included, until only prime implicants remain. An exact search then "
+         "picks the fewest of them that cover every true row, and among such choices the one with the fewest "
+         "literals; without a true row the sum is empty, 0. The result is B, with the term count 1 and the "
+         "literal count 1 in all.",
          "A minimal sum of products over the first 2 of the variables A to F is B, term count 1; no minterm gives "
          "the empty sum 0."},
     };
@@ -2546,12 +2547,13 @@ TEST(Explanations, AnswersWithoutASolutionReadTrueAtTheEdgeInputs) {
          "A minimal sum of products over the first 3 of the variables A to F is 0, term count 0; no minterm gives "
          "the empty sum 0."},
         {"minimal_sop_minterms", R"({"minterms": "0, 1", "variables": 3, "dont_cares": "2, 3"})",
-         "This calculation takes the function of the first n = 3 of the variables A to F that is true on the rows "
-         "0, 1 and may take either value on the don't-care rows 2, 3, with the variable A as the most significant "
-         "bit of a row number. Rows that differ in one variable are merged again and again, don't-care rows "
-         "included, until only prime implicants remain. An exact search then picks the fewest of them that cover "
-         "every true row, and among such choices the one with the fewest literals; a don't-care row may end up "
-         "covered or not. The result is ~A, with the term count 1 and the literal count 1 in all.",
+         "This calculation takes the function of the first n = 3 of the variables A to F, with A as the most "
+         "significant bit of a row number, whose true rows are 0, 1 and whose don't-care rows, which may take "
+         "either value, are 2, 3; a row listed twice counts once. Rows that differ in one variable are merged "
+         "again and again, don't-care rows included, until only prime implicants remain. An exact search then "
+         "picks the fewest of them that cover every true row, and among such choices the one with the fewest "
+         "literals; without a true row the sum is empty, 0. The result is ~A, with the term count 1 and the "
+         "literal count 1 in all.",
          "A minimal sum of products over the first 3 of the variables A to F is ~A, term count 1; no minterm gives "
          "the empty sum 0."},
         {"minimal_sop_minterms", R"({"minterms": "0, 1", "variables": 3})",

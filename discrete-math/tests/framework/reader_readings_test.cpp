@@ -153,6 +153,19 @@ TEST(ReaderReadings, UnplacedRatherThanMisplaced) {
     });
 }
 
+// The note on a question read in part names the inputs it needs as their
+// fields are labelled, not by a symbol with an underscore.
+TEST(ReaderReadings, NotesNameInputsAsTheirFieldsAreLabelled) {
+    expect_rows({
+        {"How many socks must be drawn from a drawer with 4 colours?", "pigeonhole_needed", "{}", "NEEDS_INPUT",
+         "it needs: boxes, the guaranteed count r in one category;"},
+        {"Convert 1011 from base 2.", "base_convert", "{}", "NEEDS_INPUT",
+         "it needs: digits, the source base, the target base;"},
+        {"Minimise the function with minterms 1, 3 of 3 variables, the rows whose value does not matter being 5.",
+         "minimal_sop_minterms", R"({"variables":3})", "NEEDS_INPUT", "of the optional input the don't-care rows,"},
+    });
+}
+
 // The names students use for a capability are in its texts, so the search
 // finds it by them.
 TEST(CapabilitySearch, CommonNames) {

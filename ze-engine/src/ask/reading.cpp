@@ -116,7 +116,19 @@ json::Value reading_outcome(const Model& model, const Reading& reading, std::str
 
     if (!reading.complete()) {
         std::vector<std::string> notes;
-        if (!reading.needs.empty()) notes.push_back(fmt::format("it needs: {}", fmt::join(reading.needs, ", ")));
+        if (!reading.needs.empty()) {
+            // The needs are symbols, which the form focuses by; the note
+            // names them as messages name inputs.
+            const Procedure* p = model.find_procedure(reading.key);
+            std::vector<std::string> names;
+            for (const std::string& need : reading.needs) {
+                const InputSpec* in = nullptr;
+                for (size_t i = 0; p != nullptr && in == nullptr && i < p->inputs.size(); ++i)
+                    if (p->inputs[i].symbol == need) in = &p->inputs[i];
+                names.push_back(in != nullptr ? input_name(*in) : need);
+            }
+            notes.push_back(fmt::format("it needs: {}", fmt::join(names, ", ")));
+        }
         if (reading.unread > 0) notes.push_back(fmt::format("{} stated value(s) could not be placed", reading.unread));
         notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
         json::Value needs = json::Value::array();

@@ -181,7 +181,7 @@ void check_asked_phrase(ValueReaderState& s) {
         s.reading.read_score = score;
         for (const InputSpec& in : s.procedure.inputs)
             if (overlap_count(phrase_set, input_words(in)) > m) {
-                s.doubt(fmt::format("the asked quantity is the input {}", in.symbol));
+                s.doubt(fmt::format("the asked quantity is the input {}", input_name(in)));
                 break;
             }
     }

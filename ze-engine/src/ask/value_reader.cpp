@@ -103,7 +103,7 @@ void read_named_values(ValueReaderState& s) {
                     for (size_t k = 1; k <= unit->token_count; ++k) s.used[v + k] = true;
                     value = InputValue::text(fmt::format("{} {}", t[v].text, unit->text));
                 } else {
-                    s.doubt(fmt::format("{} needs a unit of its kind", x->symbol));
+                    s.doubt(fmt::format("{} needs a unit of its kind", input_name(*x)));
                 }
             } else if (!unit || is_dimensionless(unit->unit.dims)) {
                 if (v + 1 < t.size() && written_as(t[v + 1], "%")) {
@@ -113,7 +113,7 @@ void read_named_values(ValueReaderState& s) {
                     value = stated_number(t[v].value, t[v].text, x->type == "integer");  // "p = 61" fills p with 61
                 }
             } else {
-                s.doubt(fmt::format("{} is a pure number, but a unit is written after it", x->symbol));
+                s.doubt(fmt::format("{} is a pure number, but a unit is written after it", input_name(*x)));
             }
         } else if (t[v].kind == TokenKind::Group && !is_number_type(x->type)) {
             if (std::optional<json::Value> list = parse_bracket_value(t[v].text); list && list->is_array())
@@ -126,10 +126,10 @@ void read_named_values(ValueReaderState& s) {
             if (ends)
                 value = InputValue::text(t[v].text);
             else
-                s.doubt(fmt::format("{} is written as an expression this reader does not read", x->symbol));
+                s.doubt(fmt::format("{} is written as an expression this reader does not read", input_name(*x)));
         }
         if (!value) continue;
-        if (s.filled.contains(x->symbol)) s.doubt(fmt::format("{} is given twice", x->symbol));
+        if (s.filled.contains(x->symbol)) s.doubt(fmt::format("{} is given twice", input_name(*x)));
         s.filled.insert_or_assign(x->symbol, std::move(*value));
         s.used[i] = s.used[i + 1] = s.used[v] = true;
     }
@@ -430,7 +430,7 @@ void read_choice_values(ValueReaderState& s) {
         if (count == 1)
             s.filled.insert_or_assign(in->symbol, InputValue::text(*chosen));
         else if (count > 1)
-            s.doubt(fmt::format("several values of {} are written", in->symbol));
+            s.doubt(fmt::format("several values of {} are written", input_name(*in)));
     }
 }
 
@@ -449,7 +449,8 @@ void assemble_inputs(ValueReaderState& s) {
         if (!question) question = question_word_set(s.tokens);
         for (const std::string& w : content_words(in.meaning)) {
             if (is_generic_noun(w) || !question->contains(w) || !is_rare_word(s.index, w)) continue;
-            s.doubt(fmt::format("the question mentions '{}' of the optional input {}, which is not read", w, in.symbol));
+            s.doubt(fmt::format("the question mentions '{}' of the optional input {}, which is not read", w,
+                                input_name(in)));
             break;
         }
     }

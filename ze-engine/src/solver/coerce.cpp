@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "base/numtext.h"
 #include "base/utf8.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyre.h"
+#include "solver/explain.h"
 
 namespace ze {
 
@@ -382,6 +384,14 @@ std::string without_commas(std::string_view text) {
     return out;
 }
 
+// The number a text reads as: "1,234.5", "−2", "1e400" (an infinity); none
+// for a text that is no number.
+std::optional<double> number_of_text(std::string_view text) {
+    const std::string t = replace_minus_sign(text);
+    const bool has_comma = t.find(',') != std::string::npos;
+    return has_comma && !commas_are_thousands(t) ? std::nullopt : parse_float_text(without_commas(t));
+}
+
 }  // namespace
 
 TextResult<double> input_to_number(const InputValue& v, std::string_view name) {
@@ -391,10 +401,7 @@ TextResult<double> input_to_number(const InputValue& v, std::string_view name) {
         case InputValue::Kind::Int: d = static_cast<double>(v.as_int()); break;
         case InputValue::Kind::Float: d = v.as_float(); break;
         case InputValue::Kind::Text: {
-            const std::string t = replace_minus_sign(v.as_text());
-            const bool has_comma = t.find(',') != std::string::npos;
-            const std::optional<double> parsed =
-                has_comma && !commas_are_thousands(t) ? std::nullopt : parse_float_text(without_commas(t));
+            const std::optional<double> parsed = number_of_text(v.as_text());
             if (!parsed) return text_error(who + ": " + input_value_repr(v) + " is not a number");
             d = *parsed;
             break;
@@ -406,10 +413,12 @@ TextResult<double> input_to_number(const InputValue& v, std::string_view name) {
         // A number written with digits beyond the range of doubles (1e400)
         // is too large, not "not a number"; "inf" and "nan" are words.
         const std::string shown = input_value_repr(v);
-        if (std::isinf(d) && shown.find_first_of("0123456789") != std::string::npos)
-            return text_error(who + (d > 0 ? ": too large: at most 1.7976931348623157e+308, got "
-                                           : ": too small: at least -1.7976931348623157e+308, got ") +
-                              shown);
+        if (std::isinf(d) && shown.find_first_of("0123456789") != std::string::npos) {
+            const double largest = std::numeric_limits<double>::max();
+            return text_error(who + (d > 0 ? ": too large: at most about " + explain_number_text(largest)
+                                           : ": too small: at least about " + explain_number_text(-largest)) +
+                              ", got " + shown);
+        }
         return text_error(who + ": " + shown + " is not a finite number");
     }
     return d;
@@ -491,7 +500,7 @@ constexpr std::string_view kDashEdge =
     "(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
 constexpr std::string_view kBlankEdge = "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
 
-std::string who_prefix(const InputSpec& spec) { return spec.symbol + ": "; }
+std::string who_prefix(const InputSpec& spec) { return input_name(spec) + ": "; }
 
 // "1 entry", "2 entries"; a text counts characters and an edge list edges.
 std::string counted(const InputSpec& spec, uint64_t n) {
@@ -597,8 +606,16 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
     }
     if (!have && v.kind() == InputValue::Kind::Float && std::isinf(v.as_float()))
         return CoerceAnswer::refuse(beyond_range(spec, v.as_float() < 0, v.as_text()));
+    if (!have && v.kind() == InputValue::Kind::Text) {
+        // A text written beyond the range of doubles ("1e400") breaks the
+        // input's bound too, as the same JSON number does.
+        const std::string_view t = trim_white_space(v.as_text());
+        const std::optional<double> x = number_of_text(t);
+        if (x && std::isinf(*x) && t.find_first_of("0123456789") != std::string_view::npos)
+            return CoerceAnswer::refuse(beyond_range(spec, *x < 0, t));
+    }
     if (!have) {
-        const TextResult<double> d = input_to_number(v, spec.symbol);
+        const TextResult<double> d = input_to_number(v, input_name(spec));
         if (!d.ok()) return CoerceAnswer::refuse(d.error());
         const double x = d.value();
         if (x != std::trunc(x)) return CoerceAnswer::refuse(written_exactly(spec, v));
@@ -749,7 +766,7 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     std::vector<double> out;
     out.reserve(entries.size());
     for (const InputValue& e : entries) {
-        const TextResult<double> d = input_to_number(e, spec.symbol);
+        const TextResult<double> d = input_to_number(e, input_name(spec));
         if (!d.ok()) return CoerceAnswer::refuse(d.error());
         out.push_back(d.value());
     }
@@ -791,7 +808,7 @@ CoerceAnswer coerce_matrix(const InputSpec& spec, const InputValue& v) {
     for (const std::vector<InputValue>& row : rows) {
         std::vector<double> values;
         for (const InputValue& e : row) {
-            const TextResult<double> d = input_to_number(e, spec.symbol);
+            const TextResult<double> d = input_to_number(e, input_name(spec));
             if (!d.ok()) return CoerceAnswer::refuse(d.error());
             values.push_back(d.value());
         }
@@ -1081,7 +1098,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
 CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
                             const std::vector<std::pair<size_t, std::string_view>>& weights) {
     for (const auto& [at, text] : weights) {
-        const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), spec.symbol);
+        const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), input_name(spec));
         if (!n.ok()) return CoerceAnswer::refuse(n.error());
         edges[at].weight = n.value();
     }
@@ -1127,7 +1144,7 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
         if (e.first.empty() || e.second.empty())
             return CoerceAnswer::refuse(who_prefix(spec) + "an edge needs two node names; got " + edge_item_text(item));
         if (item.size() == 3) {
-            const TextResult<double> w = input_to_number(item[2], spec.symbol);
+            const TextResult<double> w = input_to_number(item[2], input_name(spec));
             if (!w.ok()) return CoerceAnswer::refuse(w.error());
             e.weight = w.value();
             ++weighted;

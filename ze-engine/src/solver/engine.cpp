@@ -102,6 +102,19 @@ std::string unknown_capability(const Model& model, std::string_view key) {
     return head + ".";
 }
 
+// A procedure's refusal begins with the symbol of the input it refuses
+// ("dont_cares: allows at most 64 entries", "from_base must be at least 2");
+// a symbol with an underscore is named there as messages name inputs.
+std::string with_inputs_named(const Procedure& p, const std::string& message) {
+    for (const InputSpec& in : p.inputs) {
+        const std::string_view symbol = in.symbol;
+        if (symbol.find('_') == std::string_view::npos || !std::string_view(message).starts_with(symbol)) continue;
+        const char after = message.size() > symbol.size() ? message[symbol.size()] : ' ';
+        if (after == ' ' || after == ':') return input_name(in) + message.substr(symbol.size());
+    }
+    return message;
+}
+
 bool condition_holds(const std::string& op, double v) {
     if (std::isnan(v)) return false;
     if (op == ">") return v > 0.0;
@@ -200,12 +213,12 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                 const std::optional<TextResult<Unit>> unit =
                     split ? std::optional<TextResult<Unit>>(unit_from_text(split->second)) : std::nullopt;
                 if (!split || !unit->ok() || !std::isfinite(split->first)) {
-                    out = cannot_read_outcome(name, value, k);
+                    out = cannot_read_outcome(input_name(*spec), value, k);
                     return;
                 }
                 const Unit& u = unit->value();
                 if (u.dims != k.dim) {
-                    out = fail_outcome("INVALID_INPUT", name + " is a " + blanks_for_underscores(k.name) +
+                    out = fail_outcome("INVALID_INPUT", input_name(*spec) + " is a " + blanks_for_underscores(k.name) +
                                                             ": its unit must be like " + k.unit + ", not '" +
                                                             shown_in_message(split->second) + "'.");
                     return;
@@ -214,7 +227,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
             } else {
                 const std::optional<double> d = plain_number(value);
                 if (!d) {
-                    out = fail_outcome("INVALID_INPUT", name + "=" + input_value_repr(value) + " is not a number.");
+                    out = fail_outcome("INVALID_INPUT",
+                                       input_name(*spec) + "=" + input_value_repr(value) + " is not a number.");
                     return;
                 }
                 base = *d;
@@ -226,7 +240,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
         }
         if (type != "choice" && !p.native) {
             out = fail_outcome("INVALID_INPUT",
-                               name + ": " + with_article(spec->type) + " input is not supported by this build.");
+                               input_name(*spec) + ": " + with_article(spec->type) +
+                                   " input is not supported by this build.");
             return;
         }
         CoerceAnswer a = coerce_input(*spec, value);
@@ -237,8 +252,8 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                 break;
             case CoerceAnswer::Kind::Message: out = fail_outcome("INVALID_INPUT", a.message + "."); return;
             case CoerceAnswer::Kind::WrongForm:
-                out = fail_outcome("INVALID_INPUT", name + ": expected " + expected_form(spec->type) + ", got " +
-                                                        input_value_repr(value) + ".");
+                out = fail_outcome("INVALID_INPUT", input_name(*spec) + ": expected " + expected_form(spec->type) +
+                                                        ", got " + input_value_repr(value) + ".");
                 return;
         }
     }
@@ -279,7 +294,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
         if (!same_text(s.kind, "integer")) continue;
         const auto it = numbers.find(s.symbol);
         if (it != numbers.end() && it->second != std::trunc(it->second)) {
-            out = invalid_input_outcome(p, si, s.symbol + " must be a whole number");
+            out = invalid_input_outcome(p, si, input_name(s) + " must be a whole number");
             return;
         }
     }
@@ -303,7 +318,7 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
         spare_coerced = std::move(coerced);
         switch (r.kind) {
             case ProcedureResult::Kind::None: out = internal_error_outcome(); return;
-            case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, r.message); return;
+            case ProcedureResult::Kind::Error: out = invalid_input_outcome(p, si, with_inputs_named(p, r.message)); return;
             case ProcedureResult::Kind::Rows:
                 // The rows go into the outcome's own list, whose room an
                 // earlier outcome may lend.

@@ -75,6 +75,8 @@ std::string general(double x) {
 
 }  // namespace
 
+std::string explain_number_text(double x) { return general(x); }
+
 std::optional<double> json_number_value(const json::Value& value) {
     if (!value.is_number()) return std::nullopt;
     const std::string& text = value.number_text();

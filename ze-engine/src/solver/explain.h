@@ -82,6 +82,12 @@ std::optional<std::string> format_explain_value(const json::Value& value);
 // is none.
 bool append_explain_value(std::string& out, const json::Value& value);
 
+// A number that is not whole as format_explain_value shows it: six
+// significant digits, a power of ten written as mathematics.
+//     1.7976931348623157e308  ->  1.79769 × 10³⁰⁸
+//     -3.6e215                ->  −3.6 × 10²¹⁵
+std::string explain_number_text(double x);
+
 // A JSON number as a double (out-of-range text gives an infinity or 0);
 // none for any other value.
 std::optional<double> json_number_value(const json::Value& value);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "solver/coerce.h"
+#include "solver/outcome.h"
 #include "base/numtext.h"
 #include "runtime/short_text.h"
 
@@ -30,6 +31,13 @@ const Procedure* Model::find_procedure(std::string_view key) const {
         }
     }
     return nullptr;
+}
+
+std::string input_name(const InputSpec& input) {
+    if (input.symbol.find('_') == std::string::npos) return input.symbol;
+    if (input.meaning.empty()) return blanks_for_underscores(input.symbol);
+    const size_t open = input.meaning.rfind(" (");
+    return open == std::string::npos || open == 0 ? input.meaning : input.meaning.substr(0, open);
 }
 
 const Relation* Model::find_relation(std::string_view key) const {

@@ -55,6 +55,12 @@ struct InputSpec {
     std::optional<uint64_t> max_length;
 };
 
+// How a message names an input: by its symbol ("n", "minterms"), unless the
+// symbol holds an underscore, which reads as program text; such an input is
+// named as its form field is labelled, by its meaning without a closing
+// parenthesis: "from_base", "the source base (2..36)" -> "the source base".
+std::string input_name(const InputSpec& input);
+
 struct OutputSpec {
     std::optional<PackExpr> expr;  // the formula of a procedure that is not native
     std::string symbol;

@@ -617,10 +617,43 @@ TEST(CoerceInput, InvisibleCharactersAreWrittenAsEscapes) {
               "!x: '5\\u202e' is not a number");
 }
 
+// A message names an input by its symbol, unless the symbol has an
+// underscore: then by the form's label for it, without its parenthesis.
+TEST(CoerceInput, MessagesNameAnInputAsItsFieldIsLabelled) {
+    const auto spec = [](const char* type, const char* symbol, const char* meaning) {
+        InputSpec s = spec_of(type, symbol);
+        s.meaning = meaning;
+        s.min = Bound{2.0, "2"};
+        s.max_length = 3;
+        return s;
+    };
+    const struct {
+        InputSpec spec;
+        const char* input;
+        const char* expected;
+    } rows[] = {
+        {spec("integer", "from_base", "the source base (2..36)"), "1", "!the source base: must be at least 2, got 1"},
+        {spec("integer", "from_base", "the source base (2..36)"), R"("x")", "!the source base: 'x' is not a number"},
+        {spec("integer", "from_base", "the source base (2..36)"), R"("2.5")",
+         "!the source base: expected a whole number written exactly, got '2.5'"},
+        {spec("vector", "dont_cares", "the don't-care rows (the numbers of the rows whose value does not matter)"),
+         R"("1, 2, 3, 4")", "!the don't-care rows: allows at most 3 entries, got 4"},
+        {spec("vector", "dont_cares", "the don't-care rows (their numbers)"), R"("1, 1e400")",
+         "!the don't-care rows: too large: at most about 1.79769 × 10³⁰⁸, got '1e400'"},
+        {spec("integer", "at_least", "the guaranteed count r in one category"), "0",
+         "!the guaranteed count r in one category: must be at least 2, got 0"},
+        {spec("integer", "at_least", ""), "0", "!at least: must be at least 2, got 0"},
+        {spec("integer", "n", "the number (n ≥ 2)"), "0", "!n: must be at least 2, got 0"},
+        {spec("text", "word", "the word (letters)"), R"("abcd")", "!word: allows at most 3 characters, got 4"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(describe(coerce_input(row.spec, json_input(row.input))), row.expected) << row.input;
+}
+
 // Messages name JSON values with JSON's words and echo numbers as written.
 TEST(CoerceInput, MessagesEchoJsonValuesAsWritten) {
     InputSpec bounded = spec_of("integer", "n");
-    bounded.max = Bound{1000000.0, "10^6"};
+    bounded.max = Bound{1000000.0, "1000000"};  // as the pack writes the bound
     const struct {
         InputSpec spec;
         const char* input;
@@ -628,13 +661,16 @@ TEST(CoerceInput, MessagesEchoJsonValuesAsWritten) {
     } rows[] = {
         {spec_of("integer", "n"), "1e400", "!n: too large (at most 9223372036854775807)"},
         {spec_of("integer", "n"), "-1e400", "!n: too small (at least -9223372036854775808)"},
-        {bounded, "1e400", "!n: must be at most 10^6, got 1e400"},
-        {bounded, "99999999999999999999", "!n: must be at most 10^6, got 99999999999999999999"},
+        {bounded, "1e400", "!n: must be at most 1000000, got 1e400"},
+        {bounded, R"("1e400")", "!n: must be at most 1000000, got 1e400"},
+        {bounded, R"(" -1E+999 ")", "!n: too small (at least -9223372036854775808)"},
+        {spec_of("integer", "n"), R"("1e400")", "!n: too large (at most 9223372036854775807)"},
+        {bounded, "99999999999999999999", "!n: must be at most 1000000, got 99999999999999999999"},
         {spec_of("integer", "n"), "123456789012345678901234567890",
          "!n: too large (at most 9223372036854775807)"},
-        {spec_of("vector", "v"), "[1, 1e400]", "!v: too large: at most 1.7976931348623157e+308, got 1e400"},
-        {spec_of("vector", "v"), "[-1E+999]", "!v: too small: at least -1.7976931348623157e+308, got -1E+999"},
-        {spec_of("vector", "v"), R"(["1e999"])", "!v: too large: at most 1.7976931348623157e+308, got '1e999'"},
+        {spec_of("vector", "v"), "[1, 1e400]", "!v: too large: at most about 1.79769 × 10³⁰⁸, got 1e400"},
+        {spec_of("vector", "v"), "[-1E+999]", "!v: too small: at least about −1.79769 × 10³⁰⁸, got -1E+999"},
+        {spec_of("vector", "v"), R"(["1e999"])", "!v: too large: at most about 1.79769 × 10³⁰⁸, got '1e999'"},
         {spec_of("vector", "v"), R"(["inf"])", "!v: 'inf' is not a finite number"},
         {spec_of("vector", "v"), "[true]", "!v: expected a number, got true"},
         {spec_of("vector", "v"), "[null]", "!v: null is not a number"},
@@ -648,7 +684,7 @@ TEST(CoerceInput, MessagesEchoJsonValuesAsWritten) {
         EXPECT_EQ(describe(coerce_input(row.spec, json_input(row.input))), row.expected) << row.input;
     // 61 digits are cut at 60, as any echoed input is.
     EXPECT_EQ(describe(coerce_input(bounded, json_input(std::string(61, '9')))),
-              "!n: must be at most 10^6, got " + std::string(60, '9') + "\u2026");
+              "!n: must be at most 1000000, got " + std::string(60, '9') + "\u2026");
 }
 
 TEST(CoerceInput, UnknownTypeAndTexts) {

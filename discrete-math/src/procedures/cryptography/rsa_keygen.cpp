@@ -50,7 +50,7 @@ ze::PyResultOf<Key> derive_key(std::span<const PyValue> args) {
                 PY_TRY(charge_steps(1));
                 usable = ev < phi && gcd_u64(static_cast<uint64_t>(ev), static_cast<uint64_t>(phi)) == 1;
             }
-            if (!usable) return ze::value_error("e must satisfy 1 < e < phi(n) and gcd(e, phi(n)) = 1");
+            if (!usable) return ze::value_error("e must satisfy 1 < e < φ(n) and gcd(e, φ(n)) = 1");
             PY_TRY(charge_steps(1));
             return Key{PyValue(static_cast<int64_t>(n)), PyValue(phi), PyValue(PY_TRY(inverse_mod_i64(ev, phi)))};
         }
@@ -60,7 +60,7 @@ ze::PyResultOf<Key> derive_key(std::span<const PyValue> args) {
     // 1 < e < phi, the upper half only when the lower holds, then the gcd.
     const bool usable = PY_TRY(ze::py_compare(one, e)).as_bool() && PY_TRY(ze::py_compare(e, phi)).as_bool() &&
                         ze::py_deep_equal(PY_TRY(ze::math_gcd2(e, phi)), one);
-    if (!usable) return ze::value_error("e must satisfy 1 < e < phi(n) and gcd(e, phi(n)) = 1");
+    if (!usable) return ze::value_error("e must satisfy 1 < e < φ(n) and gcd(e, φ(n)) = 1");
     PyValue n = PY_TRY(ze::py_mul(p, q));
     PyValue d = PY_TRY(inverse_mod(e, phi));
     return Key{std::move(n), phi, std::move(d)};

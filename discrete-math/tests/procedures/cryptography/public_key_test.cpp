@@ -69,7 +69,7 @@ TEST(PublicKey, WorkedExamplesThroughTheSolver) {
 }
 
 TEST(PublicKey, RsaKeygenEdgeCases) {
-    const char* e_message = "error: e must satisfy 1 < e < phi(n) and gcd(e, phi(n)) = 1";
+    const char* e_message = "error: e must satisfy 1 < e < φ(n) and gcd(e, φ(n)) = 1";
     const struct {
         ze::ProcedureResult got;
         const char* rows;
@@ -130,7 +130,7 @@ TEST(PublicKey, RsaDecryptPqEdgeCases) {
         {decrypt_pq(3233, 61, 53, 17), "error: the ciphertext c must satisfy 0 <= c < n"},
         {decrypt_pq(-1, 61, 53, 17), "error: c must be at least 0"},
         {decrypt_pq(-1, 61, 61, 17), "error: p and q must be different primes"},  // the key first
-        {decrypt_pq(5000, 61, 53, 2), "error: e must satisfy 1 < e < phi(n) and gcd(e, phi(n)) = 1"},
+        {decrypt_pq(5000, 61, 53, 2), "error: e must satisfy 1 < e < φ(n) and gcd(e, φ(n)) = 1"},
         {decrypt_pq(4, 2, 5, 3), "m=4 d=3 n=10"},
         {decrypt_pq(6, 7, 2, 5), "m=6 d=5 n=14"},
         {decrypt_pq(999999999999999, kP, kQ, kE),

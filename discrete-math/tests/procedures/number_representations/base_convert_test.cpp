@@ -119,7 +119,7 @@ TEST(BaseConvert, ThroughTheSolver) {
     EXPECT_NE(too_long.message.find("digits: allows at most 201 characters, got 202"), std::string::npos) << too_long.message;
     const ze::Outcome base = solve_json("base_convert", R"({"digits": "12", "from_base": 1, "to_base": 10})");
     EXPECT_EQ(base.outcome, "INVALID_INPUT");
-    EXPECT_NE(base.message.find("from_base: must be at least 2, got 1"), std::string::npos) << base.message;
+    EXPECT_NE(base.message.find("the source base: must be at least 2, got 1"), std::string::npos) << base.message;
 }
 
 PyValue answer(PyValue result, PyValue decimal) { return outputs_dict({{"result", result}, {"decimal", decimal}}); }
