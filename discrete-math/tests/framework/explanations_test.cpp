@@ -658,21 +658,24 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "This calculation expands (a x + b)ⁿ with a = 2, b = 3 and n = 5 by the binomial theorem: the term "
          "with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 2 in exact "
          "integers of any size. The result is 1080. A power 0⁰ counts as 1, so with a = 0 only x⁰ can have a "
-         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ.",
+         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ. "
+         "For k > n the expansion has no xᵏ term, so the coefficient is 0.",
          "In the expansion of (a x + b)ⁿ with a = 2, b = 3 and n = 5, the coefficient of x to the power 2 is "
          "1080."},
         {"binomial_term", R"({"a": 0, "b": 5, "n": 3, "k": 0})",
          "This calculation expands (a x + b)ⁿ with a = 0, b = 5 and n = 3 by the binomial theorem: the term "
          "with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 0 in exact "
          "integers of any size. The result is 125. A power 0⁰ counts as 1, so with a = 0 only x⁰ can have a "
-         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ.",
+         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ. "
+         "For k > n the expansion has no xᵏ term, so the coefficient is 0.",
          "In the expansion of (a x + b)ⁿ with a = 0, b = 5 and n = 3, the coefficient of x to the power 0 is "
          "125."},
         {"binomial_term", R"({"a": 1, "b": -1, "n": 0, "k": 0})",
          "This calculation expands (a x + b)ⁿ with a = 1, b = -1 and n = 0 by the binomial theorem: the term "
          "with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 0 in exact "
          "integers of any size. The result is 1. A power 0⁰ counts as 1, so with a = 0 only x⁰ can have a "
-         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ.",
+         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ. "
+         "For k > n the expansion has no xᵏ term, so the coefficient is 0.",
          "In the expansion of (a x + b)ⁿ with a = 1, b = -1 and n = 0, the coefficient of x to the power 0 is "
          "1."},
         {"binomial_term", R"({"a": -1, "b": 0, "n": 1000, "k": 1000})",
@@ -680,9 +683,17 @@ TEST(Explanations, CombinatoricsReadTrueAtTheEdgeInputs) {
          "term with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 1000 "
          "in exact integers of any size. The result is 1. A power 0⁰ counts as 1, so with a = 0 only x⁰ can "
          "have a coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a "
-         "+ b)ⁿ.",
+         "+ b)ⁿ. For k > n the expansion has no xᵏ term, so the coefficient is 0.",
          "In the expansion of (a x + b)ⁿ with a = -1, b = 0 and n = 1000, the coefficient of x to the power "
          "1000 is 1."},
+        {"binomial_term", R"({"a": 2, "b": 3, "n": 3, "k": 4})",
+         "This calculation expands (a x + b)ⁿ with a = 2, b = 3 and n = 3 by the binomial theorem: the term "
+         "with xᵏ is C(n, k) (a x)ᵏ bⁿ⁻ᵏ, so its coefficient is C(n, k) aᵏ bⁿ⁻ᵏ, taken here for k = 4 in exact "
+         "integers of any size. The result is 0. A power 0⁰ counts as 1, so with a = 0 only x⁰ can have a "
+         "coefficient other than 0, and with b = 0 only xⁿ can; the coefficients of all k add up to (a + b)ⁿ. "
+         "For k > n the expansion has no xᵏ term, so the coefficient is 0.",
+         "In the expansion of (a x + b)ⁿ with a = 2, b = 3 and n = 3, the coefficient of x to the power 4 is "
+         "0."},
         // bracelets
         {"bracelets", R"({"beads": 1, "colours": 1})",
          "This calculation counts the colourings of a circle of n beads with k colours, for n = 1 and k = 1, "
