@@ -64,6 +64,19 @@ TEST(RefusalTexts, ReadTrueAtTheEdgeInputs) {
         EXPECT_EQ(o.outcome, row.outcome) << row.key << " " << row.inputs << ": " << o.message;
         EXPECT_EQ(o.outcome == "SOLVED" ? values_text(o) : o.message, row.text) << row.key << " " << row.inputs;
     }
+    // A list longer than the procedure takes is refused with the procedure's
+    // count, however long it is: 65 and 4,097 minterms alike.
+    for (const size_t count : {size_t{65}, size_t{4097}}) {
+        std::string minterms = "0";
+        for (size_t i = 1; i < count; ++i) minterms += ", 0";
+        for (const char* list : {"minterms", "dont_cares"}) {
+            const std::string inputs = std::string(R"({"variables": "6", "minterms": "1", ")") + list + R"(": ")" +
+                                       minterms + R"("})";
+            const ze::Outcome o = solve_json("minimal_sop_minterms", inputs.c_str());
+            EXPECT_NE(o.message.find("allows at most 64 entries, got " + std::to_string(count)), std::string::npos)
+                << list << " " << count << ": " << o.message;
+        }
+    }
 }
 
 TEST(RefusalTexts, PagesStateTheRangesTheyAccept) {
