@@ -207,7 +207,7 @@ const Value& typed_map(const RequestTypedInputs& typed_inputs, std::optional<Val
 template <class TypedInputs>
 ComputeResult solve_and_read_back(const ModelEntry& entry, const ModelData* data, const ReadBackForm& form,
                                   const TypedInputs& typed_inputs, const ReadRequest& read, std::string request_text,
-                                  Clock::time_point start) {
+                                  Clock::time_point start, size_t list_entries = kWholeLists) {
     std::optional<Value> built;
     const ze::Model& model = entry.model();
     if (!read.error.empty())
@@ -220,7 +220,7 @@ ComputeResult solve_and_read_back(const ModelEntry& entry, const ModelData* data
         ComputeResult result;
         try {
             result = read_back_as_is(outcome, form, data, typed_inputs, milliseconds_since(start),
-                                     std::move(request_text));
+                                     std::move(request_text), list_entries);
         } catch (...) {
             ze::last_solved_slot().reset();
             throw;
@@ -290,12 +290,22 @@ SolvedText solve_request_text(const ze::Model& model, std::string_view request_t
     return solved;
 }
 
-ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
+namespace {
+
+// run_request; the outcome kept for the figures holds at most `list_entries`
+// entries of each list (see read_back_as_is).
+ComputeResult run_form_request(const ModelEntry& entry, const CapabilityForm& form, size_t list_entries) {
     FormRequest request = build_form_request(form);
     const Clock::time_point start = Clock::now();
     const ReadRequest read = read_request(request.text);
     return solve_and_read_back(entry, model_data(entry.id), ReadBackForm::of(form), request.typed_inputs, read,
-                               std::move(request.text), start);
+                               std::move(request.text), start, list_entries);
+}
+
+}  // namespace
+
+ComputeResult run_request(const ModelEntry& entry, const CapabilityForm& form) {
+    return run_form_request(entry, form, kWholeLists);
 }
 
 void keep_freed_memory() {
@@ -562,7 +572,10 @@ std::vector<RenderedFigure> figures_for_request(const ze::Model& (*model)(), std
 ComputedJob compute_answer(const ModelEntry& entry, const CapabilityForm& form) {
     try {
         ComputedJob job;
-        job.result = run_request(entry, form);
+        // The outcome is kept for the figures alone, which read no further
+        // into a list than its first 401 entries: a longer list is cut as
+        // soon as its text is written, before the answer goes out.
+        job.result = run_form_request(entry, form, ze::kFigureListEntries);
         job.figures_follow = job.result.solved;
         return job;
     } catch (...) {

@@ -156,8 +156,11 @@ ComputedJob compute_job(const ModelEntry& entry, const CapabilityForm& form, boo
 // the figures are drawn; both on the same thread, the answer first (the
 // figures take over the solved outcome it leaves on the thread).
 // compute_answer: run_request under the same guard, no figures,
-// figures_follow when solved. compute_figures: the figures of a solved
-// request text under a guard; none when drawing them stops unexpectedly.
+// figures_follow when solved; the outcome it leaves holds no more of a list
+// than the figures read (ze::kFigureListEntries), so a period of millions
+// of terms is not held once its text is written. compute_figures: the
+// figures of a solved request text under a guard; none when drawing them
+// stops unexpectedly.
 ComputedJob compute_answer(const ModelEntry& entry, const CapabilityForm& form);
 std::vector<RenderedFigure> compute_figures(const ModelEntry& entry, const std::string& request_text, bool dark,
                                             float scale);

@@ -285,11 +285,13 @@ ResultRow make_row(const ValueTriple& triple, const ReadBackForm& form, const Ca
         // As the list's JSON value shows: "[1, 2]", and "[1,2]" to copy.
         ze::append_int_list_text(row.value_text, *triple.list, ", ");
         // The same text without the blanks (the items have none): one pass
-        // over the text instead of writing millions of items again.
-        if (row.value_text.size() >= (size_t{1} << 16)) ze::reserve_bulk(row.raw_text, row.value_text.size());
-        row.raw_text.resize(row.value_text.size());
-        const auto end = std::remove_copy(row.value_text.begin(), row.value_text.end(), row.raw_text.begin(), ' ');
-        row.raw_text.erase(end, row.raw_text.end());
+        // over the text instead of writing millions of items again, into
+        // room of just its length (the answer keeps it as long as it is shown).
+        const size_t length =
+            row.value_text.size() - static_cast<size_t>(std::count(row.value_text.begin(), row.value_text.end(), ' '));
+        if (length >= (size_t{1} << 16)) ze::reserve_bulk(row.raw_text, length);
+        row.raw_text.resize(length);
+        std::remove_copy(row.value_text.begin(), row.value_text.end(), row.raw_text.begin(), ' ');
         if (triple.unit != "1") row.unit = std::string(triple.unit);
         explained = true;
         return row;
@@ -452,11 +454,13 @@ std::optional<std::string> fill_explanation(const Explain& ex, const std::vector
 }
 
 // The solved part of a read-back: rows, headline, assumptions and the
-// explanation, from the outcome's triples.
-template <class TypedInputs>
+// explanation, from the outcome's triples. `rows_read` runs once every row
+// is made: from then on a triple's list is not read (the explanation takes
+// a list row's shown text).
+template <class TypedInputs, class RowsRead = void (*)()>
 void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::string_view name,
                  std::string_view equation, const ReadBackForm& form, const ModelData* data,
-                 const TypedInputs& typed_inputs) {
+                 const TypedInputs& typed_inputs, RowsRead rows_read = [] {}) {
     const CapData* cap = data != nullptr ? data->find_cap(form.key) : nullptr;
     result.rows.reserve(triples.size());
     for (ValueTriple& triple : triples) {
@@ -464,6 +468,7 @@ void read_solved(ComputeResult& result, std::vector<ValueTriple>& triples, std::
         result.rows.push_back(make_row(triple, form, cap, explained));
         if (explained) triple.shown = result.rows.back().value_text;
     }
+    rows_read();
 
     if (!equation.empty() && equation != name) {
         result.headline.reserve(name.size() + 2 + equation.size());
@@ -538,8 +543,8 @@ namespace {
 
 template <class TypedInputs>
 ComputeResult read_back_outcome_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                                      const TypedInputs& typed_inputs, double elapsed_ms,
-                                      std::string request_text) {
+                                      const TypedInputs& typed_inputs, double elapsed_ms, std::string request_text,
+                                      size_t list_entries) {
     ComputeResult result;
     result.code = outcome.outcome;
     result.solved = result.code == "SOLVED";
@@ -562,20 +567,30 @@ ComputeResult read_back_outcome_as_is(ze::Outcome& outcome, const ReadBackForm& 
             if (triples.capacity() > 64) std::vector<ValueTriple>().swap(triples);
         }
     } release{triples};
-    read_solved(result, triples, outcome.name, outcome.equation, form, data, typed_inputs);
+    read_solved(result, triples, outcome.name, outcome.equation, form, data, typed_inputs, [&] {
+        if (list_entries == kWholeLists) return;
+        // The lists' texts are written: the explanation that follows is not
+        // written while whole lists are still held.
+        ze::settle_runtime_lists(outcome, list_entries);
+        for (ValueTriple& triple : triples) triple.list = nullptr;
+    });
     return result;
 }
 
 }  // namespace
 
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              const Value& typed_inputs, double elapsed_ms, std::string request_text) {
-    return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
+                              const Value& typed_inputs, double elapsed_ms, std::string request_text,
+                              size_t list_entries) {
+    return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text),
+                                   list_entries);
 }
 
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              const RequestTypedInputs& typed_inputs, double elapsed_ms, std::string request_text) {
-    return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text));
+                              const RequestTypedInputs& typed_inputs, double elapsed_ms, std::string request_text,
+                              size_t list_entries) {
+    return read_back_outcome_as_is(outcome, form, data, typed_inputs, elapsed_ms, std::move(request_text),
+                                   list_entries);
 }
 
 ComputeResult read_back_outcome(std::string_view outcome_text, const CapabilityForm& form,

@@ -3,6 +3,7 @@
 // assumptions and the filled explanation template.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -108,13 +109,20 @@ ComputeResult read_back_text(std::string_view outcome_text, const ReadBackForm& 
 // itself (ze::outcome_reads_back_as_is): the result is exactly what its text
 // (ze::outcome_json_text) reads back as, without writing or parsing a text.
 // The rows' values are read where they are, so `outcome` is as it was at the
-// end, also when this throws.
+// end, also when this throws; except that with `list_entries` given, its
+// runtime lists are settled to at most that many entries
+// (ze::settle_runtime_lists) as soon as the rows are read, for a caller that
+// needs no more of them: a list of millions is then not held while the
+// explanation is written.
+inline constexpr size_t kWholeLists = std::numeric_limits<size_t>::max();
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text);
+                              const ze::json::Value& typed_inputs, double elapsed_ms, std::string request_text,
+                              size_t list_entries = kWholeLists);
 // The same with the typed inputs of a request, typed as they are read; the
 // result is the one of the typed input map of the same request
 // (typed_request_inputs, whose units are all empty).
 ComputeResult read_back_as_is(ze::Outcome& outcome, const ReadBackForm& form, const ModelData* data,
-                              const RequestTypedInputs& typed_inputs, double elapsed_ms, std::string request_text);
+                              const RequestTypedInputs& typed_inputs, double elapsed_ms, std::string request_text,
+                              size_t list_entries = kWholeLists);
 
 }  // namespace velmora

@@ -44,7 +44,22 @@ std::string_view answer_heading(std::string_view code, std::string_view message)
     return answer_heading(code);
 }
 
+namespace {
+
+constexpr size_t kShownValueChars = 1500;
+constexpr size_t kShownExplanationChars = 4000;
+
+// `text` as cut_for_display(text, limit) shows it; a text of at most
+// `limit` bytes has no more characters than that and stays as it is.
+void keep_as_shown(std::string& text, size_t limit) {
+    if (text.size() > limit) text = cut_for_display(text, limit);
+}
+
+}  // namespace
+
 ComputeResult page_result(ComputeResult result, const CapabilityForm& form, std::string_view request_text) {
+    for (ResultRow& row : result.rows) keep_as_shown(row.value_text, kShownValueChars);
+    if (result.explanation) keep_as_shown(*result.explanation, kShownExplanationChars);
     if (result.code != "NEEDS_INPUT") return result;
     const ze::json::Result read = ze::json::parse(request_text);
     if (!read.ok() || !read.value.is_object()) return result;
@@ -73,7 +88,11 @@ std::string elapsed_line(double t) {
     return fmt::format("Computed in {} on this computer.", shown);
 }
 
-std::string shown_value(std::string_view value_text) { return cut_for_display(value_text, 1500); }
+std::string shown_value(std::string_view value_text) { return cut_for_display(value_text, kShownValueChars); }
+
+std::string shown_explanation(std::string_view explanation) {
+    return cut_for_display(explanation, kShownExplanationChars);
+}
 
 // Copy still gives every digit of a value the tooltip cuts.
 void value_tooltip(std::string_view raw_text) { text_tooltip(raw_text); }
@@ -213,7 +232,7 @@ void explanation_ui(std::string_view explanation) {
         const FontScope heading("bold", 17.0f);
         ImGui::TextUnformatted("What this means");  // in the default text colour
     }
-    const std::string shown = cut_for_display(explanation, 4000);
+    const std::string shown = shown_explanation(explanation);
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::PopTextWrapPos();

@@ -22,11 +22,16 @@ std::string_view answer_heading(std::string_view code);
 // sort) is headed "No solution", its message kept under it.
 std::string_view answer_heading(std::string_view code, std::string_view message);
 
-// A result as a capability page shows it. The engine's NEEDS_INPUT message
-// speaks to programs ("combinations needs k (number chosen (0..n)). Example:
-// solve('combinations', n=10, k=3)."); on the page it becomes MISSING_INPUT,
-// headed "A value is missing", with the message naming each required field
-// that `request_text` left out by its label:
+// A result as a capability page shows it. A value text or an explanation
+// longer than the page shows is kept as shown (shown_value,
+// shown_explanation): the page then holds the text of a period of millions
+// of terms once, in the value Copy takes, also while the next answer is
+// being computed.
+// The engine's NEEDS_INPUT message speaks to programs ("combinations needs k
+// (number chosen (0..n)). Example: solve('combinations', n=10, k=3).");
+// on the page it becomes MISSING_INPUT, headed "A value is missing", with
+// the message naming each required field that `request_text` left out by
+// its label:
 //     Fill in “number chosen (0..n)”, then press Compute.
 // Any other result, or one whose missing fields cannot be told, is kept.
 ComputeResult page_result(ComputeResult result, const CapabilityForm& form, std::string_view request_text);
@@ -38,6 +43,10 @@ std::string elapsed_line(double elapsed_ms);
 // The value as a tile shows it: its first 1,500 characters and " …" when
 // it is longer.
 std::string shown_value(std::string_view value_text);
+
+// The explanation as its card shows it: its first 4,000 characters and
+// " …" when it is longer.
+std::string shown_explanation(std::string_view explanation);
 
 // The tooltip over a value: every digit up to 10,000 characters.
 void value_tooltip(std::string_view raw_text);

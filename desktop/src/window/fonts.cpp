@@ -227,7 +227,12 @@ void install_fonts(ImGuiIO& io) {
     {
         const std::lock_guard<std::mutex> guard(atlas_glyphs_lock);
         AtlasGlyphs& glyphs = atlas_glyphs()[&atlas];
-        glyphs = AtlasGlyphs{first_code_points(), first_code_points(), false, {}};
+        glyphs.built = first_code_points();
+        glyphs.asked = first_code_points();
+        glyphs.pending = false;
+        // Emptied, not assigned: ImVector's assignment copies with memcpy
+        // even from an empty vector, whose data pointer is null.
+        glyphs.ranges.clear();
     }
     add_families(atlas, font_glyph_ranges().data());
 }

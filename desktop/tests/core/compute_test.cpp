@@ -420,6 +420,30 @@ TEST(ComputeBridge, LastSolvedSlotFollowsEachRequestOnItsThread) {
     EXPECT_FALSE(slot.has_value());
 }
 
+// A long answer holds each of its texts in room of about its length (the
+// window keeps an answer while the next one is computed): the period of
+// √3000000019 (103,210 terms) as shown and to copy, and the explanation
+// that quotes it, whose room doubled when the template's text followed it.
+TEST(ComputeBridge, ALongAnswersTextsTakeRoomOfTheirLength) {
+    for (const bool json_road : {false, true}) {
+        SCOPED_TRACE(json_road);
+        const std::string request = R"({"key":"cf_sqrt","inputs":{"d":"3000000019"}})";
+        CapabilityForm form = *capability_form("cf_sqrt");
+        form.fields.at(0).value = "3000000019";
+        const ComputeResult r = json_road ? run_json_request(carried(), request) : run_request(carried(), form);
+        ASSERT_TRUE(r.solved);
+        ASSERT_EQ(r.rows.size(), 3u);
+        const ResultRow& period = r.rows[1];
+        ASSERT_EQ(period.symbol, "period");
+        ASSERT_GT(period.raw_text.size(), 200000u);
+        EXPECT_EQ(period.value_text.size() - period.raw_text.size(), 103209u) << "one blank after each comma";
+        ASSERT_TRUE(r.explanation);
+        EXPECT_NE(r.explanation->find(period.value_text), std::string::npos);
+        for (const std::string* text : {&period.value_text, &period.raw_text, &*r.explanation})
+            EXPECT_LT(text->capacity(), text->size() + text->size() / 16) << text->substr(0, 40);
+    }
+}
+
 const ze::Model& model_that_throws() { throw std::runtime_error("no model"); }
 const ze::Model& model_out_of_memory() { throw std::bad_alloc(); }
 

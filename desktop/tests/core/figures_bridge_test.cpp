@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <set>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "core/compute.h"
 #include "core/form.h"
+#include "same_result.h"
 
 namespace velmora {
 namespace {
@@ -240,6 +242,61 @@ TEST(FiguresBridge, LongListsReachTheFiguresCutAndDrawAsWholeOnes) {
             EXPECT_EQ(a[i].caption, b[i].caption) << row.d;
             EXPECT_EQ(a[i].svg, b[i].svg) << row.d;
         }
+    }
+}
+
+// The window's answer (compute_answer) is the whole answer, but the outcome
+// it leaves for the figures holds no more of a list than the figures read:
+// a period of millions of terms is not held while its answer is shown. The
+// figures drawn from that outcome are those of the whole list.
+TEST(FiguresBridge, TheWindowsAnswerLeavesTheFiguresNoMoreOfAListThanTheyRead) {
+    const ModelEntry& entry = model_table().front();
+    struct Row {
+        const char* d;
+        size_t period;  // its length
+        size_t kept;    // the entries the outcome keeps
+    };
+    const Row rows[] = {{"61", 11, 11}, {"1000003", 458, 401}, {"3000000019", 103210, 401}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.d);
+        CapabilityForm form = *capability_form("cf_sqrt");
+        for (FormField& field : form.fields)
+            if (field.symbol == "d") field.value = row.d;
+        const ComputeResult whole = run_request(entry, form);
+        ASSERT_TRUE(whole.solved);
+        ze::FigureRequest drawn_whole = *figure_request(entry.model(), whole.request_text);
+        drawn_whole.outcome = ze::last_solved_slot()->outcome;
+        ze::settle_runtime_lists(*drawn_whole.outcome);
+
+        const ComputedJob answer = compute_answer(entry, form);
+        expect_same_result(answer.result, whole);
+        EXPECT_TRUE(answer.figures_follow);
+        ASSERT_TRUE(ze::last_solved_slot().has_value());
+        const auto period_of = [](const ze::Outcome& outcome) -> const ze::OutputRow& {
+            for (const ze::OutputRow& r : outcome.values)
+                if (r.symbol == "period") return r;
+            throw std::logic_error("no period");
+        };
+        const ze::OutputRow& kept = period_of(ze::last_solved_slot()->outcome);
+        const ze::OutputRow& all = period_of(*drawn_whole.outcome);
+        EXPECT_FALSE(kept.holds_list());
+        ASSERT_EQ(kept.value.size(), row.kept);
+        ASSERT_EQ(all.value.size(), row.period);
+        for (size_t i = 0; i < row.kept; ++i) EXPECT_EQ(kept.value.as_array()[i], all.value.as_array()[i]) << i;
+
+        std::optional<ze::FigureRequest> cut = figure_request(entry.model(), answer.result.request_text);
+        ASSERT_TRUE(cut && cut->outcome);
+        cut->clock = drawn_whole.clock = [] { return int64_t{0}; };
+        const std::vector<ze::Figure> a = ze::build_figures(std::move(*cut));
+        const std::vector<ze::Figure> b = ze::build_figures(std::move(drawn_whole));
+        EXPECT_FALSE(a.empty());
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].title, b[i].title);
+            EXPECT_EQ(a[i].caption, b[i].caption);
+            EXPECT_EQ(a[i].svg, b[i].svg);
+        }
+        ze::last_solved_slot().reset();
     }
 }
 

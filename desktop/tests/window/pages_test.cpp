@@ -57,6 +57,8 @@ TEST(AnswerView, Texts) {
     std::string greek;
     for (int i = 0; i < 1501; ++i) greek += "\xCE\xBB";  // λ, two bytes each
     EXPECT_EQ(shown_value(greek), greek.substr(0, 3000) + " \xE2\x80\xA6");
+    EXPECT_EQ(shown_explanation(std::string(4001, 'w')), std::string(4000, 'w') + " \xE2\x80\xA6");
+    EXPECT_EQ(shown_explanation(std::string(4000, 'w')), std::string(4000, 'w'));
 
     ResultRow row{"t", "time", "1.5", "1.5000001", ""};
     EXPECT_EQ(copy_text(row), "1.5000001");
@@ -355,6 +357,43 @@ TEST_F(PageTest, SolvedWithoutFiguresSaysSoUnlessBusy) {
     start_compute_job(*app);
     text = frames();
     EXPECT_EQ(text.find(note), std::string::npos) << "not while a new computation runs";
+}
+
+// A page keeps an answer as it shows it: a value or an explanation longer
+// than its tile or card shows is held cut as drawn (the period of
+// √3000000019 has 103,210 terms), and the value to copy whole. The page
+// draws and copies what the whole answer would give.
+TEST_F(PageTest, ALongAnswerIsKeptAsItIsShown) {
+    app->shell.services.compute = [](const ModelEntry& entry, const CapabilityForm& form, bool, float) {
+        return compute_answer(entry, form);
+    };
+    app->shell.services.figures = [](const ModelEntry&, const std::string&, bool, float) {
+        return std::vector<RenderedFigure>{};
+    };
+    open_capability(*app, "discrete_math", "cf_sqrt", false);
+    page().form.fields.at(0).value = "3000000019";
+    const ComputeResult whole = run_request(*page().model_entry, page().form);
+    ASSERT_TRUE(whole.solved && whole.explanation);
+    start_compute_job(*app);
+    threads.run(0);
+    const std::string text = frames();
+    ASSERT_TRUE(page().result);
+    const ComputeResult& kept = *page().result;
+    ASSERT_EQ(kept.rows.size(), whole.rows.size());
+    for (size_t i = 0; i < whole.rows.size(); ++i) {
+        const ResultRow& row = whole.rows[i];
+        SCOPED_TRACE(row.symbol);
+        EXPECT_EQ(kept.rows[i].value_text, shown_value(row.value_text));
+        EXPECT_EQ(shown_value(kept.rows[i].value_text), shown_value(row.value_text));
+        EXPECT_EQ(copy_text(kept.rows[i]), copy_text(row));
+        EXPECT_NE(text.find(shown_value(row.value_text)), std::string::npos);
+    }
+    EXPECT_GT(whole.rows[1].value_text.size(), 1500u * 8);
+    EXPECT_LT(kept.rows[1].value_text.size(), 1510u);
+    EXPECT_EQ(*kept.explanation, shown_explanation(*whole.explanation));
+    EXPECT_EQ(shown_explanation(*kept.explanation), shown_explanation(*whole.explanation));
+    EXPECT_LT(kept.explanation->size(), 4010u);
+    EXPECT_NE(text.find(shown_explanation(*whole.explanation)), std::string::npos);
 }
 
 TEST_F(PageTest, ResetRestoresTheWorkedExampleAndComputes) {

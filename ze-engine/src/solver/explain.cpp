@@ -344,6 +344,10 @@ std::optional<std::string> explain(std::string_view template_text, const Explain
             continue;
         }
         if (entry->shown) {
+            // A long value (a period of millions of terms) gets its room and
+            // the template's at once: appending the text after it would
+            // otherwise double the room, holding twice the text it needs.
+            if (entry->shown->size() > text.size()) out.reserve(out.size() + entry->shown->size() + text.size());
             out += *entry->shown;
         } else if (entry->value == nullptr || !append_explain_value(out, *entry->value)) {
             complete = false;

@@ -75,22 +75,25 @@ PyResult check(const PyValue& inputs, const PyValue& outputs) {
     // The terms must be integers, the recurrence gives no other kind; and the
     // period closes at the first 2·a0: a block of two periods is a palindrome
     // whose convergent also solves the equation, so it is refused here.
-    std::vector<int64_t> terms;  // the period as machine integers, when all of it is
-    ze::reserve_bulk(terms, period.size());  // tens of megabytes for a long period
-    for (const PyValue& t : period) {
-        if (!t.is_small_int()) break;
-        terms.push_back(t.as_small_int());
-    }
+    bool machine = a0.is_small_int();
+    for (std::size_t k = 0; machine && k < period.size(); ++k) machine = period[k].is_small_int();
     Convergent c;
-    if (terms.size() == period.size() && a0.is_small_int()) {
-        // The same tests on machine integers; then only half of the
-        // palindrome before the last term is multiplied out.
-        const std::span<const int64_t> w = std::span<const int64_t>(terms).first(terms.size() - 1);
-        for (const int64_t t : w)
-            if (t == terms.back()) return verdict(false);
-        for (std::size_t i = 0, j = w.size(); i + 1 < j; ++i, --j)
-            if (w[i] != w[j - 1]) return verdict(false);
-        c = PY_TRY(convergent_of_palindrome(a0.as_small_int(), w));
+    if (machine) {
+        // The same tests on the machine integers where they are; then only
+        // the first half of the palindrome w before the last term is copied
+        // out and multiplied (a period of millions of terms is tens of
+        // megabytes as machine integers, and the list itself stays meanwhile).
+        const auto term = [&period](std::size_t k) { return period[k].as_small_int(); };
+        const int64_t last = term(period.size() - 1);
+        const std::size_t length = period.size() - 1;  // of w
+        for (std::size_t k = 0; k < length; ++k)
+            if (term(k) == last) return verdict(false);
+        for (std::size_t i = 0, j = length; i + 1 < j; ++i, --j)
+            if (term(i) != term(j - 1)) return verdict(false);
+        std::vector<int64_t> front;
+        ze::reserve_bulk(front, (length + 1) / 2);
+        for (std::size_t k = 0; k < (length + 1) / 2; ++k) front.push_back(term(k));
+        c = PY_TRY(convergent_of_palindrome(a0.as_small_int(), front, length));
     } else {
         for (const PyValue& t : period)
             if (!is_plain_int(t)) return verdict(false);

@@ -220,14 +220,19 @@ PyResult cf_convergent(const PyValue& terms) {
 }
 
 ze::PyResultOf<Convergent> convergent_of_palindrome(int64_t t0, std::span<const int64_t> w) {
-    PY_TRY(charge_steps(4 * w.size()));
+    return convergent_of_palindrome(t0, w.first((w.size() + 1) / 2), w.size());
+}
+
+ze::PyResultOf<Convergent> convergent_of_palindrome(int64_t t0, std::span<const int64_t> front, std::size_t length) {
+    if (front.size() < (length + 1) / 2) return ze::index_error();
+    PY_TRY(charge_steps(4 * length));
     // X = A, or A·C for a middle term c; the first column of X·Aᵀ is
     // (X00·A00 + X01·A01, X10·A00 + X11·A01).
-    const std::size_t half = w.size() / 2;
-    Matrix a = half == 0 ? Matrix{1, 0, 0, 1} : product(w.first(half), false);
+    const std::size_t half = length / 2;
+    Matrix a = half == 0 ? Matrix{1, 0, 0, 1} : product(front.first(half), false);
     Matrix x = a;
-    if (w.size() % 2 == 1) {
-        const BigInt c = static_cast<long>(w[half]);
+    if (length % 2 == 1) {
+        const BigInt c = static_cast<long>(front[half]);
         x = Matrix{a.a * c + a.b, a.a, a.c * c + a.d, a.c};
     }
     std::future<BigInt> top;

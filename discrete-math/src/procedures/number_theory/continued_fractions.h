@@ -46,6 +46,10 @@ ze::PyResultOf<Convergent> convergent_split(std::span<const int64_t> terms);
 // middle term, with A the product over the first half, so only half of w is
 // multiplied out. Charges what convergent_split charges for [t0] + w.
 ze::PyResultOf<Convergent> convergent_of_palindrome(int64_t t0, std::span<const int64_t> w);
+// The same for a palindrome w of `length` terms given by its first
+// ⌈length/2⌉ terms `front` (the rest mirrors them), so a caller need not
+// hold the whole of a long one; fewer terms in `front` are an Index error.
+ze::PyResultOf<Convergent> convergent_of_palindrome(int64_t t0, std::span<const int64_t> front, std::size_t length);
 
 // p² − d·q², the left side of Pell's equation, of a convergent p/q.
 ze::BigInt pell_value(const Convergent& c, const ze::BigInt& d);

@@ -217,6 +217,18 @@ TEST(CfSqrt, PalindromeConvergentIsTheWholeProduct) {
             EXPECT_EQ(ze::work_budget().steps - before, whole_steps) << len;
             EXPECT_EQ(half.p, whole.p) << len << " " << top;
             EXPECT_EQ(half.q, whole.q) << len << " " << top;
+            // Given by its first half (and middle term) alone.
+            const std::span<const int64_t> front = std::span<const int64_t>(w).first((len + 1) / 2);
+            before = ze::work_budget().steps;
+            const Convergent from_front = convergent_of_palindrome(t0, front, len).value();
+            EXPECT_EQ(ze::work_budget().steps - before, whole_steps) << len;
+            EXPECT_EQ(from_front.p, whole.p) << len << " " << top;
+            EXPECT_EQ(from_front.q, whole.q) << len << " " << top;
+            if (len > 0) {
+                const ze::PyResultOf<Convergent> short_front = convergent_of_palindrome(t0, front.first(front.size() - 1), len);
+                ASSERT_FALSE(short_front.ok()) << len;
+                EXPECT_EQ(short_front.error().kind, ze::PyErrorKind::Index) << len;
+            }
         }
     }
 }
