@@ -146,6 +146,22 @@ uint64_t string_stops(uint64_t word) {
     return quote | backslash | control | (word & highs);
 }
 
+// The bytes of `word` equal to `c`, each marked by its high bit, exactly:
+// the low seven bits of a byte added to 0x7F carry into the high bit unless
+// they are all zero, and the byte's own high bit is or-ed in.
+uint64_t byte_marks(uint64_t word, char c) {
+    constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
+    const uint64_t x = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
+    return ~(((x & lows) + lows) | x | lows);
+}
+
+// Whether `word` holds a quote, a bracket or a brace: the bytes that end a
+// comma count's run of plain bytes.
+bool structural_bytes(uint64_t word) {
+    return (byte_marks(word, '"') | byte_marks(word, '[') | byte_marks(word, ']') | byte_marks(word, '{') |
+            byte_marks(word, '}')) != 0;
+}
+
 }  // namespace
 
 // The reader's way into a value: it fills each value where it will stay,
@@ -156,7 +172,8 @@ struct ValueBuilder {
     static Object& object(Value& v) { return v.data_.emplace<Object>(); }
     static void boolean(Value& v, bool b) { v.data_.emplace<bool>(b); }
     static void number(Value& v, std::string_view text, bool integer) {
-        v.data_.emplace<Value::NumberText>(Value::NumberText{std::string(text), integer});
+        if (integer) v.data_.emplace<Value::IntegerText>(std::string(text));
+        else v.data_.emplace<Value::DecimalText>(std::string(text));
     }
 };
 
@@ -191,6 +208,7 @@ private:
     size_t pos_ = 0;
     size_t scan_left_ = in_.size();  // what reserve_rest may still read
     bool top_is_object_ = false;     // the value at the top is an object
+    Array pending_;                  // items of the arrays being read, until their array is made
     std::optional<ParseError> error_;
 
     // Keeps the first error; callers return false straight after.
@@ -317,10 +335,15 @@ private:
     bool parse_string(std::string& out) {
         const size_t start = pos_++;  // the opening quote
         while (true) {
-            // Copy a run of plain ASCII in one go.
+            // Copy a run of plain ASCII in one go; a run of megabytes (a
+            // pasted list) into room backed by huge pages (base/bulk.h),
+            // still growing at least twofold.
             const size_t run = pos_;
             pos_ = plain_run_end();
-            out.append(in_.data() + run, pos_ - run);
+            const size_t length = pos_ - run;
+            if (length >= kBulkRun && length > out.capacity() - out.size())
+                reserve_bulk(out, std::max(out.size() + length, 2 * out.capacity()));
+            out.append(in_.data() + run, length);
 
             const int c = peek();
             if (c == -1) return fail(start, "unterminated string");
@@ -351,11 +374,20 @@ private:
             ++pos_;
             return true;
         }
+        // The first items wait on the reader's stack and move into an array
+        // of their exact size at the end: a pair such as an edge ["a", "b"]
+        // takes one block, not a block per growth. A long array learns its
+        // length once, after kCountAfter items, and its items are then placed
+        // where they stay, without the copies and fresh pages of growing.
+        const size_t mark = pending_.size();
+        bool counted = false;
         while (true) {
-            // A long array learns its length once, so its items are placed
-            // without the copies and fresh pages of repeated growth.
-            if (items.size() == kCountAfter) reserve_rest(items);
-            if (!parse_value(items.emplace_back(), depth)) return false;
+            if (!counted && pending_.size() - mark == kCountAfter) {
+                reserve_rest(items, kCountAfter);
+                take_pending(items, mark);
+                counted = true;
+            }
+            if (!parse_item(counted ? items : pending_, depth)) return false;
             skip_whitespace();
             if (peek() == ']') {
                 ++pos_;
@@ -366,21 +398,59 @@ private:
             skip_whitespace();
             if (peek() == ']') return fail(comma, "trailing comma");
         }
+        if (!counted) {
+            items.reserve(pending_.size() - mark);
+            take_pending(items, mark);
+        }
         return true;
     }
 
-    static constexpr size_t kCountAfter = 256;
+    // Reads one item onto the end of `into`. Numbers, the bulk of long
+    // arrays, are read straight in; a container is read aside first, since
+    // its own items may go on the stack that `into` can be.
+    bool parse_item(Array& into, int depth) {
+        const int c = peek();
+        if (c == '[' || c == '{') {
+            Value item;
+            if (!parse_value(item, depth)) return false;
+            into.push_back(std::move(item));
+            return true;
+        }
+        if (!offsets_ && (c == '-' || is_digit(c))) return parse_number(into.emplace_back());
+        return parse_value(into.emplace_back(), depth);
+    }
 
-    // At an item of an array that already holds kCountAfter items: reserves
-    // room for the items still to come, counted by a quick scan to the
-    // array's closing bracket. The scans of one parse read at most the
-    // input's length in all, so nested long arrays stay linear; a scan that
-    // would pass that, or meets the end of the input, reserves nothing.
-    void reserve_rest(Array& items) {
+    // Moves the items waiting on the stack from `mark` on into `items`.
+    void take_pending(Array& items, size_t mark) {
+        items.insert(items.end(), std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(mark)),
+                     std::make_move_iterator(pending_.end()));
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(mark), pending_.end());
+    }
+
+    static constexpr size_t kCountAfter = 256;
+    static constexpr size_t kBulkRun = size_t{1} << 20;
+
+    // After `read` items of an array: reserves room for them and the items
+    // still to come, counted by a quick scan to the array's closing bracket.
+    // The scans of one parse read at most the input's length in all, so
+    // nested long arrays stay linear; a scan that would pass that, or meets
+    // the end of the input, reserves nothing.
+    void reserve_rest(Array& items, size_t read) {
         size_t depth = 0, commas = 0;
         const size_t stop = std::min(in_.size(), pos_ + scan_left_);
         size_t at = pos_;
-        for (; at < stop; ++at) {
+        while (at < stop) {
+            // Eight bytes at a time while they hold no quote, bracket or
+            // brace: only their commas count.
+            if (at + 8 <= stop) {
+                uint64_t word;
+                std::memcpy(&word, in_.data() + at, 8);
+                if (!structural_bytes(word)) {
+                    if (depth == 0) commas += static_cast<size_t>(std::popcount(byte_marks(word, ',')));
+                    at += 8;
+                    continue;
+                }
+            }
             const char c = in_[at];
             if (c == '"') {
                 for (++at; at < stop && in_[at] != '"'; ++at)
@@ -393,9 +463,10 @@ private:
             } else if (c == ',' && depth == 0) {
                 ++commas;
             }
+            ++at;
         }
         scan_left_ -= std::min(scan_left_, at - pos_);
-        if (at < stop) reserve_bulk(items, items.size() + commas + 1);
+        if (at < stop) reserve_bulk(items, read + commas + 1);
     }
 
     bool parse_object(Value& out, int depth) {
@@ -684,7 +755,8 @@ Value Value::number_text(std::string text) {
     const NumberScan scan = scan_number(text, 0);
     assert(scan.error == nullptr && scan.end == text.size());
     Value v;
-    v.data_ = NumberText{std::move(text), scan.integer};
+    if (scan.integer) v.data_.emplace<IntegerText>(std::move(text));
+    else v.data_.emplace<DecimalText>(std::move(text));
     return v;
 }
 
@@ -693,7 +765,7 @@ Value Value::from_int(int64_t n) {
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
     Value v;
-    v.data_ = NumberText{std::string(buf, end), true};
+    v.data_.emplace<IntegerText>(std::string(buf, end));
     return v;
 }
 
@@ -701,7 +773,7 @@ Value Value::from_uint(uint64_t n) {
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
     Value v;
-    v.data_ = NumberText{std::string(buf, end), true};
+    v.data_.emplace<IntegerText>(std::string(buf, end));
     return v;
 }
 
@@ -742,12 +814,12 @@ Object& Value::as_object() {
 
 const std::string& Value::number_text() const {
     assert(is_number());
-    return std::get<NumberText>(data_).text;
+    if (const IntegerText* integer = std::get_if<IntegerText>(&data_)) return integer->text;
+    return std::get<DecimalText>(data_).text;
 }
 
 bool Value::is_integer_text() const {
-    const NumberText* number = std::get_if<NumberText>(&data_);
-    return number != nullptr && number->integer;
+    return std::holds_alternative<IntegerText>(data_);
 }
 
 std::optional<int64_t> Value::as_int64() const {
