@@ -155,6 +155,10 @@ uint64_t byte_marks(uint64_t word, char c) {
     return ~(((x & lows) + lows) | x | lows);
 }
 
+// The number of bytes marked in `marks` (as byte_marks marks them): the
+// marks shifted to ones, summed into the top byte by the multiplication.
+size_t mark_count(uint64_t marks) { return static_cast<size_t>(((marks >> 7) * 0x0101010101010101u) >> 56); }
+
 // Whether `word` holds a quote, a bracket or a brace: the bytes that end a
 // comma count's run of plain bytes.
 bool structural_bytes(uint64_t word) {
@@ -207,8 +211,8 @@ private:
     std::vector<size_t>* offsets_ = nullptr;  // where value starts go, when asked for
     size_t pos_ = 0;
     size_t scan_left_ = in_.size();  // what reserve_rest may still read
+    size_t short_scan_left_ = in_.size();  // what reserve_short may still read
     bool top_is_object_ = false;     // the value at the top is an object
-    Array pending_;                  // items of the arrays being read, until their array is made
     std::optional<ParseError> error_;
 
     // Keeps the first error; callers return false straight after.
@@ -374,20 +378,15 @@ private:
             ++pos_;
             return true;
         }
-        // The first items wait on the reader's stack and move into an array
-        // of their exact size at the end: a pair such as an edge ["a", "b"]
-        // takes one block, not a block per growth. A long array learns its
-        // length once, after kCountAfter items, and its items are then placed
-        // where they stay, without the copies and fresh pages of growing.
-        const size_t mark = pending_.size();
-        bool counted = false;
+        // A short array (an edge ["a", "b"]) is counted by a look at its
+        // text first, so its items take one block of their exact size
+        // instead of a block per growth.
+        reserve_short(items);
         while (true) {
-            if (!counted && pending_.size() - mark == kCountAfter) {
-                reserve_rest(items, kCountAfter);
-                take_pending(items, mark);
-                counted = true;
-            }
-            if (!parse_item(counted ? items : pending_, depth)) return false;
+            // A long array learns its length once, so its items are placed
+            // without the copies and fresh pages of repeated growth.
+            if (items.size() == kCountAfter) reserve_rest(items);
+            if (!parse_value(items.emplace_back(), depth)) return false;
             skip_whitespace();
             if (peek() == ']') {
                 ++pos_;
@@ -398,44 +397,45 @@ private:
             skip_whitespace();
             if (peek() == ']') return fail(comma, "trailing comma");
         }
-        if (!counted) {
-            items.reserve(pending_.size() - mark);
-            take_pending(items, mark);
-        }
         return true;
     }
 
-    // Reads one item onto the end of `into`. Numbers, the bulk of long
-    // arrays, are read straight in; a container is read aside first, since
-    // its own items may go on the stack that `into` can be.
-    bool parse_item(Array& into, int depth) {
-        const int c = peek();
-        if (c == '[' || c == '{') {
-            Value item;
-            if (!parse_value(item, depth)) return false;
-            into.push_back(std::move(item));
-            return true;
+    // Reserves room for the items of the array from pos_ when its closing
+    // bracket comes within kShortArray bytes. The looks of one parse read at
+    // most the input's length in all, however the arrays nest.
+    void reserve_short(Array& items) {
+        const size_t stop = std::min({in_.size(), pos_ + kShortArray, pos_ + short_scan_left_});
+        short_scan_left_ -= stop - pos_;
+        size_t depth = 0, commas = 0;
+        for (size_t at = pos_; at < stop; ++at) {
+            const char c = in_[at];
+            if (c == '"') {
+                for (++at; at < stop && in_[at] != '"'; ++at)
+                    if (in_[at] == '\\') ++at;
+            } else if (c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ']' || c == '}') {
+                if (depth == 0) {
+                    items.reserve(commas + 1);
+                    return;
+                }
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                ++commas;
+            }
         }
-        if (!offsets_ && (c == '-' || is_digit(c))) return parse_number(into.emplace_back());
-        return parse_value(into.emplace_back(), depth);
-    }
-
-    // Moves the items waiting on the stack from `mark` on into `items`.
-    void take_pending(Array& items, size_t mark) {
-        items.insert(items.end(), std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(mark)),
-                     std::make_move_iterator(pending_.end()));
-        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(mark), pending_.end());
     }
 
     static constexpr size_t kCountAfter = 256;
+    static constexpr size_t kShortArray = 128;
     static constexpr size_t kBulkRun = size_t{1} << 20;
 
-    // After `read` items of an array: reserves room for them and the items
-    // still to come, counted by a quick scan to the array's closing bracket.
-    // The scans of one parse read at most the input's length in all, so
-    // nested long arrays stay linear; a scan that would pass that, or meets
-    // the end of the input, reserves nothing.
-    void reserve_rest(Array& items, size_t read) {
+    // At an item of an array that already holds kCountAfter items: reserves
+    // room for the items still to come, counted by a quick scan to the
+    // array's closing bracket. The scans of one parse read at most the
+    // input's length in all, so nested long arrays stay linear; a scan that
+    // would pass that, or meets the end of the input, reserves nothing.
+    void reserve_rest(Array& items) {
         size_t depth = 0, commas = 0;
         const size_t stop = std::min(in_.size(), pos_ + scan_left_);
         size_t at = pos_;
@@ -446,7 +446,7 @@ private:
                 uint64_t word;
                 std::memcpy(&word, in_.data() + at, 8);
                 if (!structural_bytes(word)) {
-                    if (depth == 0) commas += static_cast<size_t>(std::popcount(byte_marks(word, ',')));
+                    if (depth == 0) commas += mark_count(byte_marks(word, ','));
                     at += 8;
                     continue;
                 }
@@ -466,7 +466,7 @@ private:
             ++at;
         }
         scan_left_ -= std::min(scan_left_, at - pos_);
-        if (at < stop) reserve_bulk(items, read + commas + 1);
+        if (at < stop) reserve_bulk(items, items.size() + commas + 1);
     }
 
     bool parse_object(Value& out, int depth) {
