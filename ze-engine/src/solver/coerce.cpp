@@ -1022,6 +1022,9 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
             EdgeWords e;
             if (out.plain_edges.size() == most || !read_edge_piece(piece, e)) return false;
             if (!vertices.add(e.first) || !vertices.add(e.second)) {
+                // A list of more pieces than edges gets the edge count, as
+                // in the pattern module's reading.
+                if (edge_piece_count(text) > most) return false;
                 out.refusal = too_many_vertices(spec);
                 return true;
             }
@@ -1050,12 +1053,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
             return out;
         }
     }
-    // The pieces are counted first, the vertices while the pieces are read:
-    // both readers refuse a list too long for a graph alike, and early.
-    if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
-        out.refusal = too_many_edges(spec, pieces);
-        return out;
-    }
+    // A text that the byte reader reads whole has no more pieces than edges.
     if (read_plain_edge_text(spec, text, kMaxGraphEdges, out)) {
         out.plain = true;
         return out;
@@ -1063,6 +1061,12 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
     out.plain_edges.clear();
     out.plain_edges.shrink_to_fit();
     out.plain_weights.clear();
+    // The pieces are counted before the text is split, the vertices while
+    // the pieces are read.
+    if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
+        out.refusal = too_many_edges(spec, pieces);
+        return out;
+    }
     const PyResult sep = re_compile("[;,\\n]\\s*", 0);
     const PyResult dash = re_compile(kDashEdge, 0);
     const PyResult blank = re_compile(kBlankEdge, 0);
