@@ -168,6 +168,10 @@ bool structural_bytes(uint64_t word) {
 
 }  // namespace
 
+// A number is a string and the variant's index, no more: ten million of
+// them in a list are 400 MB, not 480.
+static_assert(sizeof(Value) == sizeof(std::string) + alignof(std::string));
+
 // The reader's way into a value: it fills each value where it will stay,
 // instead of building it aside and moving it in.
 struct ValueBuilder {

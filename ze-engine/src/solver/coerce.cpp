@@ -437,7 +437,8 @@ std::vector<std::string> split_list_text(std::string_view text) {
 
 size_t list_piece_count(std::string_view text) {
     std::string_view t = trim_white_space(text);
-    // '[' and ']' at the two ends are two characters.
+    // The outer brackets are dropped as split_list_text drops them ('[' and
+    // ']' at the two ends are two characters).
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
     size_t count = 0;
     bool inside = false;  // within a piece
