@@ -159,11 +159,11 @@ uint64_t byte_marks(uint64_t word, char c) {
 // marks shifted to ones, summed into the top byte by the multiplication.
 size_t mark_count(uint64_t marks) { return static_cast<size_t>(((marks >> 7) * 0x0101010101010101u) >> 56); }
 
-// Whether `word` holds a quote, a bracket or a brace: the bytes that end a
-// comma count's run of plain bytes.
-bool structural_bytes(uint64_t word) {
-    return (byte_marks(word, '"') | byte_marks(word, '[') | byte_marks(word, ']') | byte_marks(word, '{') |
-            byte_marks(word, '}')) != 0;
+// The quotes, brackets and braces of `word`, marked as byte_marks marks
+// them: the bytes that end a comma count's run of plain bytes.
+uint64_t structural_marks(uint64_t word) {
+    return byte_marks(word, '"') | byte_marks(word, '[') | byte_marks(word, ']') | byte_marks(word, '{') |
+           byte_marks(word, '}');
 }
 
 }  // namespace
@@ -215,7 +215,6 @@ private:
     std::vector<size_t>* offsets_ = nullptr;  // where value starts go, when asked for
     size_t pos_ = 0;
     size_t scan_left_ = in_.size();  // what reserve_rest may still read
-    size_t short_scan_left_ = in_.size();  // what reserve_short may still read
     bool top_is_object_ = false;     // the value at the top is an object
     std::optional<ParseError> error_;
 
@@ -382,16 +381,15 @@ private:
             ++pos_;
             return true;
         }
-        // A short array (an edge ["a", "b"]) is counted by a look at its
-        // text first, so its items take one block of their exact size
-        // instead of a block per growth.
-        reserve_short(items);
+        // The first item is read aside: whether a comma follows it gives the
+        // array room for one item or two, so a single item or a pair (an
+        // edge ["a", "b"]) takes one block of its size, not a block per growth.
+        Value first;
+        if (!parse_value(first, depth)) return false;
+        skip_whitespace();
+        items.reserve(peek() == ',' ? 2 : 1);
+        items.push_back(std::move(first));
         while (true) {
-            // A long array learns its length once, so its items are placed
-            // without the copies and fresh pages of repeated growth.
-            if (items.size() == kCountAfter) reserve_rest(items);
-            if (!parse_value(items.emplace_back(), depth)) return false;
-            skip_whitespace();
             if (peek() == ']') {
                 ++pos_;
                 break;
@@ -400,38 +398,16 @@ private:
             const size_t comma = pos_++;
             skip_whitespace();
             if (peek() == ']') return fail(comma, "trailing comma");
+            // A long array learns its length once, so its items are placed
+            // without the copies and fresh pages of repeated growth.
+            if (items.size() == kCountAfter) reserve_rest(items);
+            if (!parse_value(items.emplace_back(), depth)) return false;
+            skip_whitespace();
         }
         return true;
     }
 
-    // Reserves room for the items of the array from pos_ when its closing
-    // bracket comes within kShortArray bytes. The looks of one parse read at
-    // most the input's length in all, however the arrays nest.
-    void reserve_short(Array& items) {
-        const size_t stop = std::min({in_.size(), pos_ + kShortArray, pos_ + short_scan_left_});
-        short_scan_left_ -= stop - pos_;
-        size_t depth = 0, commas = 0;
-        for (size_t at = pos_; at < stop; ++at) {
-            const char c = in_[at];
-            if (c == '"') {
-                for (++at; at < stop && in_[at] != '"'; ++at)
-                    if (in_[at] == '\\') ++at;
-            } else if (c == '[' || c == '{') {
-                ++depth;
-            } else if (c == ']' || c == '}') {
-                if (depth == 0) {
-                    items.reserve(commas + 1);
-                    return;
-                }
-                --depth;
-            } else if (c == ',' && depth == 0) {
-                ++commas;
-            }
-        }
-    }
-
     static constexpr size_t kCountAfter = 256;
-    static constexpr size_t kShortArray = 128;
     static constexpr size_t kBulkRun = size_t{1} << 20;
 
     // At an item of an array that already holds kCountAfter items: reserves
@@ -444,16 +420,23 @@ private:
         const size_t stop = std::min(in_.size(), pos_ + scan_left_);
         size_t at = pos_;
         while (at < stop) {
-            // Eight bytes at a time while they hold no quote, bracket or
-            // brace: only their commas count.
-            if (at + 8 <= stop) {
+            // Eight bytes at a time from a digit (the lists of millions are
+            // of numbers): the commas up to the first quote, bracket or
+            // brace count, and that byte is read alone.
+            if (is_digit(in_[at]) && at + 8 <= stop) {
                 uint64_t word;
                 std::memcpy(&word, in_.data() + at, 8);
-                if (!structural_bytes(word)) {
-                    if (depth == 0) commas += mark_count(byte_marks(word, ','));
+                const uint64_t structural = structural_marks(word);
+                uint64_t comma_marks = byte_marks(word, ',');
+                if (structural == 0) {
+                    if (depth == 0) commas += mark_count(comma_marks);
                     at += 8;
                     continue;
                 }
+                const auto before = static_cast<unsigned>(std::countr_zero(structural)) / 8;
+                comma_marks &= (uint64_t{1} << (8 * before)) - 1;
+                if (depth == 0) commas += mark_count(comma_marks);
+                at += before;
             }
             const char c = in_[at];
             if (c == '"') {
