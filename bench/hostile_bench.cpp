@@ -1,15 +1,15 @@
 // Floods refused by their count, each a whole request through the compute
-// bridge, and the JSON reader on the largest of them alone. The requests
-// are built when their benchmark starts, so the program holds only one.
+// bridge. The requests are built when their benchmark starts, so the
+// program holds only one at a time.
 //
 //     Flood/gcd_lcm/10M-entry JSON array    {"numbers": [1, 2, ..., 1000, 1, ...]}, 39 MB
 //     Flood/gcd_lcm/10M-entry text          {"numbers": "1, 2, ..., 1000, 1, ..."}, 49 MB
 //     Flood/is_tree/1M-edge JSON array      {"edges": [["1", "2"], ...]}, 20 MB
 //     Flood/is_tree/401st vertex in text    a path of 159,599 edges: the 401st name ends the reading
-//     Json/parse/10M numbers                the JSON reader alone on the first request
 //
-// Measured on a loaded machine: the array ~0.3-0.45 s (0.6 s in a fresh
-// process), the text ~0.05 s, the edge array ~0.3 s, the path < 0.01 s.
+// Measured at load 1.3 (medians of three): the array 0.22 s, the text
+// 0.06 s, the edge array 0.10 s, the path 5 ms. The first request of a
+// process takes longer: its hundreds of megabytes of pages are new.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -17,7 +17,6 @@
 
 #include "core/compute.h"
 #include "core/data.h"
-#include "json/json.h"
 
 namespace {
 
@@ -53,11 +52,6 @@ void bm_request(benchmark::State& state, std::string (*build)()) {
     for (auto _ : state) benchmark::DoNotOptimize(velmora::run_json_request(entry, request));
 }
 
-void bm_parse(benchmark::State& state) {
-    const std::string request = array_request();
-    for (auto _ : state) benchmark::DoNotOptimize(ze::json::parse(request));
-}
-
 const bool registered = [] {
     const struct {
         const char* name;
@@ -70,7 +64,6 @@ const bool registered = [] {
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, bm_request, c.build)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("Json/parse/10M numbers", bm_parse)->Unit(benchmark::kMillisecond)->UseRealTime();
     return true;
 }();
 
