@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/bulk.h"
 #include "base/numtext.h"
 #include "core/rasterize.h"
 #include "runtime/py.h"
@@ -27,6 +28,16 @@ bool takes_unit(const FormField& field) { return !field.base_unit.empty() && fie
 const std::string* string_member(const Value& object, std::string_view name) {
     const Value* member = object.find(name);
     return member != nullptr && member->is_string() ? &member->as_string() : nullptr;
+}
+
+// A copy of a request text. A long one (a list of millions of numbers) goes
+// into room backed by huge pages, whose first writes fault 512 times less
+// often than those of ordinary pages (base/bulk.h).
+std::string request_text_copy(std::string_view text) {
+    std::string copy;
+    ze::reserve_bulk(copy, text.size());
+    copy.append(text);
+    return copy;
 }
 
 // "expected value at line 1 column 3"
@@ -443,7 +454,7 @@ ComputeResult run_json_request(const ModelEntry& entry, std::string_view request
         if (form != nullptr) frame.fields = form->fields;
         if (const std::string* target = string_member(request, "target")) frame.target = *target;
         return solve_and_read_back(entry, data, frame, RequestTypedInputs{frame.fields, &request}, read,
-                                   std::string(request_text), start);
+                                   request_text_copy(request_text), start);
     } catch (...) {
         return stopped_result();
     }

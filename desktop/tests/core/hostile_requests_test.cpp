@@ -86,6 +86,14 @@ TEST(HostileRequests, MendedAnswersTable) {
     std::string flood = R"({"key":"gcd_lcm","inputs":{"numbers":[)";
     for (int i = 0; i < 1000000; ++i) flood += i ? ",\"x\"" : "\"x\"";
     flood += "]}}";
+    // The same as a text, with a bad entry last; a path of 159,599 edges
+    // typed as text, whose 401st vertex name ends the reading.
+    std::string text_flood = R"({"key":"gcd_lcm","inputs":{"numbers":")";
+    for (int i = 0; i < 1000000; ++i) text_flood += std::to_string(i % 1000) + ", ";
+    text_flood += "x\"}}";
+    std::string long_path = R"({"key":"is_tree","inputs":{"edges":")";
+    for (int i = 0; i < 159599; ++i) long_path += (i ? ", v" : "v") + std::to_string(i) + "-v" + std::to_string(i + 1);
+    long_path += ", A B C D\"}}";
     const struct {
         std::string request;
         const char* outcome;
@@ -99,6 +107,8 @@ TEST(HostileRequests, MendedAnswersTable) {
          "INVALID_INPUT", "*"},
         // A list far longer than allowed is counted before it is read.
         {flood, "INVALID_INPUT", "numbers: allows at most 20 entries, got 1000000."},
+        {text_flood, "INVALID_INPUT", "numbers: allows at most 20 entries, got 1000001."},
+        {long_path, "INVALID_INPUT", "edges: a graph has at most 400 vertices; got more than 400."},
         // Two edges with their comma left out; edges one per line.
         {R"({"key":"is_tree","inputs":{"edges":"1-2 2-3, 3-4"}})", "INVALID_INPUT",
          "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate edges with commas."},

@@ -146,7 +146,31 @@ uint64_t string_stops(uint64_t word) {
     return quote | backslash | control | (word & highs);
 }
 
+// The bytes of `word` equal to `c`, each marked by its high bit, exactly:
+// the low seven bits of a byte added to 0x7F carry into the high bit unless
+// they are all zero, and the byte's own high bit is or-ed in.
+uint64_t byte_marks(uint64_t word, char c) {
+    constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
+    const uint64_t x = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
+    return ~(((x & lows) + lows) | x | lows);
+}
+
+// The number of bytes marked in `marks` (as byte_marks marks them): the
+// marks shifted to ones, summed into the top byte by the multiplication.
+size_t mark_count(uint64_t marks) { return static_cast<size_t>(((marks >> 7) * 0x0101010101010101u) >> 56); }
+
+// The quotes, brackets and braces of `word`, marked as byte_marks marks
+// them: the bytes that end a comma count's run of plain bytes.
+uint64_t structural_marks(uint64_t word) {
+    return byte_marks(word, '"') | byte_marks(word, '[') | byte_marks(word, ']') | byte_marks(word, '{') |
+           byte_marks(word, '}');
+}
+
 }  // namespace
+
+// A number is a string and the variant's index, no more: ten million of
+// them in a list are 400 MB, not 480.
+static_assert(sizeof(Value) == sizeof(std::string) + alignof(std::string));
 
 // The reader's way into a value: it fills each value where it will stay,
 // instead of building it aside and moving it in.
@@ -156,7 +180,8 @@ struct ValueBuilder {
     static Object& object(Value& v) { return v.data_.emplace<Object>(); }
     static void boolean(Value& v, bool b) { v.data_.emplace<bool>(b); }
     static void number(Value& v, std::string_view text, bool integer) {
-        v.data_.emplace<Value::NumberText>(Value::NumberText{std::string(text), integer});
+        if (integer) v.data_.emplace<Value::IntegerText>(std::string(text));
+        else v.data_.emplace<Value::DecimalText>(std::string(text));
     }
 };
 
@@ -317,10 +342,15 @@ private:
     bool parse_string(std::string& out) {
         const size_t start = pos_++;  // the opening quote
         while (true) {
-            // Copy a run of plain ASCII in one go.
+            // Copy a run of plain ASCII in one go; a run of megabytes (a
+            // pasted list) into room backed by huge pages (base/bulk.h),
+            // still growing at least twofold.
             const size_t run = pos_;
             pos_ = plain_run_end();
-            out.append(in_.data() + run, pos_ - run);
+            const size_t length = pos_ - run;
+            if (length >= kBulkRun && length > out.capacity() - out.size())
+                reserve_bulk(out, std::max(out.size() + length, 2 * out.capacity()));
+            out.append(in_.data() + run, length);
 
             const int c = peek();
             if (c == -1) return fail(start, "unterminated string");
@@ -351,12 +381,15 @@ private:
             ++pos_;
             return true;
         }
+        // The first item is read aside: whether a comma follows it gives the
+        // array room for one item or two, so a single item or a pair (an
+        // edge ["a", "b"]) takes one block of its size, not a block per growth.
+        Value first;
+        if (!parse_value(first, depth)) return false;
+        skip_whitespace();
+        items.reserve(peek() == ',' ? 2 : 1);
+        items.push_back(std::move(first));
         while (true) {
-            // A long array learns its length once, so its items are placed
-            // without the copies and fresh pages of repeated growth.
-            if (items.size() == kCountAfter) reserve_rest(items);
-            if (!parse_value(items.emplace_back(), depth)) return false;
-            skip_whitespace();
             if (peek() == ']') {
                 ++pos_;
                 break;
@@ -365,11 +398,17 @@ private:
             const size_t comma = pos_++;
             skip_whitespace();
             if (peek() == ']') return fail(comma, "trailing comma");
+            // A long array learns its length once, so its items are placed
+            // without the copies and fresh pages of repeated growth.
+            if (items.size() == kCountAfter) reserve_rest(items);
+            if (!parse_value(items.emplace_back(), depth)) return false;
+            skip_whitespace();
         }
         return true;
     }
 
     static constexpr size_t kCountAfter = 256;
+    static constexpr size_t kBulkRun = size_t{1} << 20;
 
     // At an item of an array that already holds kCountAfter items: reserves
     // room for the items still to come, counted by a quick scan to the
@@ -380,7 +419,25 @@ private:
         size_t depth = 0, commas = 0;
         const size_t stop = std::min(in_.size(), pos_ + scan_left_);
         size_t at = pos_;
-        for (; at < stop; ++at) {
+        while (at < stop) {
+            // Eight bytes at a time from a digit (the lists of millions are
+            // of numbers): the commas up to the first quote, bracket or
+            // brace count, and that byte is read alone.
+            if (is_digit(in_[at]) && at + 8 <= stop) {
+                uint64_t word;
+                std::memcpy(&word, in_.data() + at, 8);
+                const uint64_t structural = structural_marks(word);
+                uint64_t comma_marks = byte_marks(word, ',');
+                if (structural == 0) {
+                    if (depth == 0) commas += mark_count(comma_marks);
+                    at += 8;
+                    continue;
+                }
+                const auto before = static_cast<unsigned>(std::countr_zero(structural)) / 8;
+                comma_marks &= (uint64_t{1} << (8 * before)) - 1;
+                if (depth == 0) commas += mark_count(comma_marks);
+                at += before;
+            }
             const char c = in_[at];
             if (c == '"') {
                 for (++at; at < stop && in_[at] != '"'; ++at)
@@ -393,6 +450,7 @@ private:
             } else if (c == ',' && depth == 0) {
                 ++commas;
             }
+            ++at;
         }
         scan_left_ -= std::min(scan_left_, at - pos_);
         if (at < stop) reserve_bulk(items, items.size() + commas + 1);
@@ -684,7 +742,8 @@ Value Value::number_text(std::string text) {
     const NumberScan scan = scan_number(text, 0);
     assert(scan.error == nullptr && scan.end == text.size());
     Value v;
-    v.data_ = NumberText{std::move(text), scan.integer};
+    if (scan.integer) v.data_.emplace<IntegerText>(std::move(text));
+    else v.data_.emplace<DecimalText>(std::move(text));
     return v;
 }
 
@@ -693,7 +752,7 @@ Value Value::from_int(int64_t n) {
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
     Value v;
-    v.data_ = NumberText{std::string(buf, end), true};
+    v.data_.emplace<IntegerText>(std::string(buf, end));
     return v;
 }
 
@@ -701,7 +760,7 @@ Value Value::from_uint(uint64_t n) {
     char buf[24];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
     Value v;
-    v.data_ = NumberText{std::string(buf, end), true};
+    v.data_.emplace<IntegerText>(std::string(buf, end));
     return v;
 }
 
@@ -742,12 +801,12 @@ Object& Value::as_object() {
 
 const std::string& Value::number_text() const {
     assert(is_number());
-    return std::get<NumberText>(data_).text;
+    if (const IntegerText* integer = std::get_if<IntegerText>(&data_)) return integer->text;
+    return std::get<DecimalText>(data_).text;
 }
 
 bool Value::is_integer_text() const {
-    const NumberText* number = std::get_if<NumberText>(&data_);
-    return number != nullptr && number->integer;
+    return std::holds_alternative<IntegerText>(data_);
 }
 
 std::optional<int64_t> Value::as_int64() const {

@@ -49,7 +49,11 @@ public:
     // JSON has no inf or nan, so a non-finite double becomes null.
     static Value from_double(double d);
 
-    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    Kind kind() const {
+        static constexpr Kind kinds[] = {Kind::Null,   Kind::Bool,   Kind::Number, Kind::String,
+                                         Kind::Array,  Kind::Object, Kind::Number};
+        return kinds[data_.index()];
+    }
     bool is_null() const { return kind() == Kind::Null; }
     bool is_bool() const { return kind() == Kind::Bool; }
     bool is_number() const { return kind() == Kind::Number; }
@@ -93,14 +97,22 @@ public:
     friend bool operator==(const Value&, const Value&) = default;
 
 private:
-    // A distinct type so a number's text never gets confused with a string.
-    struct NumberText {
+    // Distinct types so a number's text never gets confused with a string.
+    // Which of the two holds the text tells whether it is an integer (no
+    // '.', 'e' or 'E'), so a number takes no more room than a string: a
+    // value is one string and the variant's index, and a list of millions
+    // of numbers costs no more per entry than that. Texts of up to 15
+    // characters live inside the string, without a heap block of their own.
+    struct IntegerText {
         std::string text;
-        bool integer = false;  // no '.', 'e' or 'E' in the text
-        friend bool operator==(const NumberText&, const NumberText&) = default;
+        friend bool operator==(const IntegerText&, const IntegerText&) = default;
     };
-    // Alternative order matches Kind.
-    std::variant<std::monostate, bool, NumberText, std::string, Array, Object> data_;
+    struct DecimalText {  // written with a fraction or an exponent
+        std::string text;
+        friend bool operator==(const DecimalText&, const DecimalText&) = default;
+    };
+    // Alternative order matches Kind, with the second kind of number last.
+    std::variant<std::monostate, bool, IntegerText, std::string, Array, Object, DecimalText> data_;
 
     friend struct ValueBuilder;  // the reader, which fills values in place
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 #include "base/numtext.h"
 #include "base/utf8.h"
@@ -214,7 +215,7 @@ InputValue InputValue::json_container(json::Value j) {
 }
 
 InputValue InputValue::json_borrowed(const json::Value& j) {
-    InputValue v(j.is_object() ? Kind::Object : Kind::Array);
+    InputValue v(j.is_string() ? Kind::Text : j.is_object() ? Kind::Object : Kind::Array);
     v.borrowed_ = &j;
     return v;
 }
@@ -250,7 +251,7 @@ InputValue input_value_from_json(const json::Value& v) {
 }
 
 InputValue input_value_borrowing_json(const json::Value& v) {
-    if (v.is_array() || v.is_object()) return InputValue::json_borrowed(v);
+    if (v.is_array() || v.is_object() || v.is_string()) return InputValue::json_borrowed(v);
     return input_value_from_json(v);
 }
 
@@ -441,6 +442,22 @@ std::vector<std::string> split_list_text(std::string_view text) {
     }
     if (!current.empty()) pieces.push_back(std::move(current));
     return pieces;
+}
+
+size_t list_piece_count(std::string_view text) {
+    std::string_view t = trim_white_space(text);
+    // The outer brackets are dropped as split_list_text drops them ('[' and
+    // ']' at the two ends are two characters).
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    size_t count = 0;
+    bool inside = false;  // within a piece
+    for (size_t i = 0; i < t.size();) {
+        const char32_t c = next_utf8_char(t, i);
+        const bool cut = c == ',' || c == ';' || is_white_space_char(c);
+        count += !cut && !inside ? 1 : 0;
+        inside = !cut;
+    }
+    return count;
 }
 
 std::vector<std::string> split_bracket_rows(std::string_view text) {
@@ -744,6 +761,13 @@ std::optional<std::vector<double>> plain_number_list(std::string_view t) {
 
 CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     if (v.kind() == InputValue::Kind::Text) {
+        // A text is counted before it is split, as a JSON list is: a pasted
+        // flood of millions of entries costs one pass, and a bad entry
+        // further on does not decide the message.
+        if (spec.max_length) {
+            const size_t count = list_piece_count(v.as_text());
+            if (count > *spec.max_length) return CoerceAnswer::refuse(count_message(spec, count));
+        }
         if (std::optional<std::vector<double>> plain = plain_number_list(v.as_text())) {
             const std::string m = count_message(spec, plain->size());
             if (!m.empty()) return CoerceAnswer::refuse(m);
@@ -845,6 +869,32 @@ std::string too_many_edges(const InputSpec& spec, size_t count) {
     return who_prefix(spec) + "a graph has at most " + std::to_string(kMaxGraphVertices) + " vertices, so at most " +
            std::to_string(kMaxGraphEdges) + " edges; got " + std::to_string(count);
 }
+
+std::string too_many_vertices(const InputSpec& spec) {
+    return who_prefix(spec) + "a graph has at most " + std::to_string(kMaxGraphVertices) +
+           " vertices; got more than " + std::to_string(kMaxGraphVertices);
+}
+
+// The distinct vertex names of an edge text met so far, as views into text
+// that outlives the count. A list naming more vertices than any graph has is
+// refused at the first name past the limit, before the rest is read. Names
+// are counted as the graph reader will know them: without the white space
+// it strips, which also takes U+001C..U+001F.
+class VertexNames {
+public:
+    // False for a new name once kMaxGraphVertices are known.
+    bool add(std::string_view name) {
+        name = trim_chars(name, [](char32_t c) { return is_white_space_char(c) || (c >= 0x1C && c <= 0x1F); });
+        if (names_.size() < kMaxGraphVertices) {
+            names_.insert(name);
+            return true;
+        }
+        return names_.contains(name);
+    }
+
+private:
+    std::unordered_set<std::string_view> names_;
+};
 
 // The names and the weight text of one edge, as views into the edge text.
 struct EdgeWords {
@@ -976,6 +1026,7 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
     out.plain_edges.reserve(std::min(separators + 1, most));
     bool any_dash = false;
     std::optional<std::pair<std::string_view, EdgeWords>> run_together;  // the first such blank piece
+    VertexNames vertices;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = start;
@@ -988,6 +1039,13 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
         if (!piece.empty()) {
             EdgeWords e;
             if (out.plain_edges.size() == most || !read_edge_piece(piece, e)) return false;
+            if (!vertices.add(e.first) || !vertices.add(e.second)) {
+                // A list of more pieces than edges gets the edge count, as
+                // in the pattern module's reading.
+                if (edge_piece_count(text) > most) return false;
+                out.refusal = too_many_vertices(spec);
+                return true;
+            }
             any_dash = any_dash || e.dash;
             if (!e.dash && !run_together && (name_is_dash_edge(e.first) || name_is_dash_edge(e.second)))
                 run_together.emplace(piece, e);
@@ -1021,6 +1079,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
     out.plain_edges.clear();
     out.plain_edges.shrink_to_fit();
     out.plain_weights.clear();
+    // The pieces are counted before the text is split, the vertices while
+    // the pieces are read.
     if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
         out.refusal = too_many_edges(spec, pieces);
         return out;
@@ -1047,6 +1107,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
                                                                             : "'A-B' or 'A B'";
     bool any_dash = false;
     std::optional<std::string> run_together;  // the refusal for the first blank piece of two edges
+    VertexNames vertices;  // views into the pieces, which stay until the end
     for (const PyValue& piece : pieces.value().as_list().items) {
         if (!piece.is_str()) continue;
         const std::string_view p = piece.str_view();
@@ -1070,6 +1131,12 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         }
         const PyMatch& match = m.value().as_match();
         const bool by_dash = dash_read;
+        // The names as views into the piece, which outlives the match.
+        const auto name = [&](size_t g) { return p.substr(match.spans[g].start, match.spans[g].end - match.spans[g].start); };
+        if (!vertices.add(name(1)) || !vertices.add(name(2))) {
+            out.refusal = too_many_vertices(spec);
+            return out;
+        }
         std::vector<InputValue> item;
         for (size_t g = 1; g <= match.group_count(); ++g)
             if (match.spans[g].present()) item.push_back(InputValue::text(std::string(match.group_text(g))));

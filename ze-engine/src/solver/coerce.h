@@ -92,15 +92,18 @@ public:
     static InputValue floating_as_written(double d, std::string written);
     // An array or an object, kept as JSON.
     static InputValue json_container(json::Value v);
-    // An array or an object that stays where it is: `v` must outlive this
-    // value and its copies.
+    // An array, an object or a string (as Text) that stays where it is: `v`
+    // must outlive this value and its copies.
     static InputValue json_borrowed(const json::Value& v);
 
     Kind kind() const { return kind_; }
     bool as_bool() const { return flag_; }
     int64_t as_int() const { return int_; }
     double as_float() const { return float_; }
-    const std::string& as_text() const { return text_; }  // Text; a Float's text as written, or empty
+    // Text; a Float's text as written, or empty.
+    const std::string& as_text() const {
+        return kind_ == Kind::Text && borrowed_ != nullptr ? borrowed_->as_string() : text_;
+    }
     const json::Value& as_json() const { return borrowed_ != nullptr ? *borrowed_ : json_; }  // Array and Object
 
 private:
@@ -118,9 +121,10 @@ private:
 // Float (+-inf beyond the doubles: 1e400, kept with its text); a string Text;
 // the rest is kept.
 InputValue input_value_from_json(const json::Value& v);
-// The same, but an array or an object is borrowed, not copied: `v` must
-// outlive the value. A request's inputs are read this way while the request
-// is solved, so a list of millions is not copied before it is counted.
+// The same, but an array, an object or a string is borrowed, not copied: `v`
+// must outlive the value. A request's inputs are read this way while the
+// request is solved, so a list of millions, or a text of millions of
+// entries, is not copied before it is counted.
 InputValue input_value_borrowing_json(const json::Value& v);
 // The elements of an Array, or the keys of an Object as Text; otherwise none.
 // Elements that are arrays or objects are borrowed from v: v must outlive the list.
@@ -145,6 +149,8 @@ TextResult<double> input_to_number(const InputValue& v, std::string_view name);
 // Splits "[1, 2; 3]" into "1", "2", "3": one outer pair of brackets is
 // dropped, then the text is cut at white space, "," and ";".
 std::vector<std::string> split_list_text(std::string_view text);
+// How many pieces split_list_text gives, counted without making them.
+size_t list_piece_count(std::string_view text);
 // Cuts "1, 2], [3, 4" into the rows "1, 2" and "3, 4".
 std::vector<std::string> split_bracket_rows(std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 
 namespace ze {
 namespace {
@@ -383,6 +384,33 @@ TEST(CoerceVectorAndMatrix, LongDigitRunsReadWithoutOverflow) {
     run_rows(rows, std::size(rows), spec_of("vector"));
 }
 
+// A list text longer than its input allows is refused by its count before
+// any entry is read, as a JSON list is: a bad entry further on does not
+// decide the message, and a flood of a million entries is not split.
+TEST(CoerceVectorAndMatrix, TextListsAreCountedBeforeTheirEntriesAreRead) {
+    InputSpec numbers = spec_of("vector", "numbers");
+    numbers.max_length = 2;
+    std::string flood;
+    for (int i = 0; i < 1000000; ++i) flood += std::to_string(i % 1000) + ", ";
+    const Row rows[] = {
+        {"vector", R"("x, 1, 2")", "!numbers: allows at most 2 entries, got 3"},
+        {"vector", R"("1 2 3 4.5.6")", "!numbers: allows at most 2 entries, got 4"},
+        {"vector", R"("[1;\u00a02;\u30003]")", "!numbers: allows at most 2 entries, got 3"},
+        {"vector", R"("1, 2, 3")", "!numbers: allows at most 2 entries, got 3"},
+        {"vector", R"("[x, 2]")", "!numbers: 'x' is not a number"},
+        {"vector", R"(" [ 1 ; 2 ] ")", "[1.0,2.0]"},
+        {"vector", R"("1\u001e2 3")", "!numbers: '1\\u001e2' is not a number"},
+    };
+    run_rows(rows, std::size(rows), numbers);
+    numbers.max_length = 20;
+    EXPECT_EQ(describe(coerce_input(numbers, InputValue::text(flood + "x"))),
+              "!numbers: allows at most 20 entries, got 1000001");
+    // The count is the number of pieces the reading splits the text into.
+    for (const char* text : {"", " ", "[]", "[", "]", "[1]]", "[[1, 2]]", " [ 1 ; 2 ] ", "1,,2;;3\t4\n5\r6\v7\f8",
+                             "a\u00a0b\u3000c\u2028d", "\xff\xfe 1", "[a,b]x", "x[a]", ",;", "1\u001e2"})
+        EXPECT_EQ(list_piece_count(text), split_list_text(text).size()) << text;
+}
+
 TEST(CoerceEdges, ReadsTextForms) {
     const Row rows[] = {
         {"edges", R"("A-B 4, B-C 2")", "A>B:4.0 B>C:2.0"},
@@ -422,8 +450,8 @@ TEST(CoerceEdges, LongTextIsBoundedAndCounted) {
         EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(long_name + "-B, B " + long_name + "x"))),
                   long_name + ">B B>" + long_name + "x");
     }
-    std::string many;
-    for (int i = 0; i < 2000; ++i) many += "a" + std::to_string(i) + "-b" + std::to_string(i) + ", ";
+    std::string many;  // 2000 edges between 50 + 40 vertices
+    for (int i = 0; i < 2000; ++i) many += "a" + std::to_string(i % 50) + "-b" + std::to_string(i / 50) + ", ";
     const CoerceAnswer b = coerce_input(spec_of("edges"), InputValue::text(many));
     ASSERT_EQ(b.kind, CoerceAnswer::Kind::Value);
     EXPECT_EQ(b.value->as_edges().size(), 2000u);
@@ -458,6 +486,53 @@ TEST(CoerceEdges, EveryGraphOfFourHundredVerticesReads) {
               "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601");
     EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(330000000, 'a')))),
               "!x: the edge list is too long: at most 320476800 characters, got 330000000");
+}
+
+// The vertices are counted while the text is split: the first name past the
+// 400 of any graph ends the reading, whatever follows it, in both readers.
+// The pieces are counted before that, so a list of too many edges gets the
+// edge count whichever reader takes it.
+TEST(CoerceEdges, AVertexPastFourHundredEndsTheReading) {
+    const std::string too_many = "!x: a graph has at most 400 vertices; got more than 400";
+    const auto path = [](int vertices, const char* separator = ", ") {
+        std::string text;
+        for (int v = 1; v < vertices; ++v)
+            text += (v > 1 ? separator : "") + ("v" + std::to_string(v - 1)) + "-v" + std::to_string(v);
+        return text;
+    };
+    std::string full_then_more;  // 400 vertices in 159,600 edges, then one more piece
+    for (int u = 0; u < 400; ++u)
+        for (int v = 0; v < 400; ++v)
+            if (u != v) full_then_more += "v" + std::to_string(u) + "->v" + std::to_string(v) + ", ";
+    full_then_more += "v400-v401";
+    const struct {
+        std::string text;
+        std::string expected;
+    } rows[] = {
+        {path(401), too_many},
+        {path(401, "\n"), too_many},
+        {"A B, " + path(401), too_many},  // the blank form counts its names too
+        // The rest is not read: an unreadable piece, a missing weight or a
+        // missing comma after the 401st vertex does not decide the message.
+        {path(401) + ", A B C D", too_many},
+        {"A-B 2, " + path(401), too_many},
+        {path(401) + ", 1-2 2-3", too_many},
+        {full_then_more, "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601"},
+        // 400 vertices read, however often they recur.
+        {path(400) + ", " + path(400) + ", v0 v399", "400 vertices"},
+    };
+    for (const auto& row : rows) {
+        for (const std::string& text : {row.text, ";\u00a0;" + row.text}) {  // both readers
+            const CoerceAnswer a = coerce_input(spec_of("edges"), InputValue::text(text));
+            std::string got = describe(a);
+            if (a.kind == CoerceAnswer::Kind::Value) {
+                std::set<std::string> names;
+                for (const Edge& e : a.value->as_edges()) names.insert({e.first, e.second});
+                got = std::to_string(names.size()) + " vertices";
+            }
+            EXPECT_EQ(got, row.expected) << text.substr(0, 60);
+        }
+    }
 }
 
 // No name length is set: the complete directed graph on 400 vertices reads

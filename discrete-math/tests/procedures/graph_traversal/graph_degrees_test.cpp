@@ -39,19 +39,23 @@ TEST(GraphDegrees, SolvesTheDocumentedGraphs) {
 TEST(GraphDegrees, RefusesWithTheReadersMessages) {
     std::string big;
     for (int k = 0; k < 401; k += 2) big += (k ? ", " : "") + std::to_string(k) + "-" + std::to_string(k + 1);
+    // A request's edge text names its 401st vertex before the reader sees
+    // it, and is refused there.
     const struct {
         std::string edges;
         const char* message;
+        std::string solved;  // the request's message
     } rows[] = {
-        {"A-B, B-A", "the edge B-A is given twice"},
-        {"A-B 1, B-C 2", "this capability takes an unweighted graph: give edges without weights"},
-        {big, "at most 400 vertices"},
+        {"A-B, B-A", "the edge B-A is given twice", "Vertex degrees and degree sequence: the edge B-A is given twice."},
+        {"A-B 1, B-C 2", "this capability takes an unweighted graph: give edges without weights",
+         "Vertex degrees and degree sequence: this capability takes an unweighted graph: give edges without weights."},
+        {big, "at most 400 vertices", "edges: a graph has at most 400 vertices; got more than 400."},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(rows_text(graph_hook("graph_degrees", row.edges)), std::string("error: ") + row.message);
         const ze::Outcome o = solve_json("graph_degrees", R"({"edges": ")" + row.edges + R"("})");
         EXPECT_EQ(o.outcome, "INVALID_INPUT") << row.message;
-        EXPECT_EQ(o.message, std::string("Vertex degrees and degree sequence: ") + row.message + ".");
+        EXPECT_EQ(o.message, row.solved);
     }
 }
 

@@ -84,7 +84,8 @@ TEST(GraphReader, RefusesInTheStatedOrder) {
 
 // Complete graphs typed as text, through the whole solve: K400 with
 // 7-character names is 1.36 MB and reads; the complete directed graph on 400
-// vertices reads; K500 gets the reader's vertex bound, not a text limit.
+// vertices reads; K500 is refused at its 401st vertex name, not by a text
+// limit.
 TEST(GraphReader, CompleteGraphsTypedAsText) {
     auto name = [](int v) {
         const std::string digits = std::to_string(v);
@@ -115,7 +116,7 @@ TEST(GraphReader, CompleteGraphsTypedAsText) {
 
     o = solve_json("bfs_order", request(complete(500, false), false));
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
-    EXPECT_EQ(o.message, "Breadth-first search order: at most 400 vertices.");
+    EXPECT_EQ(o.message, "edges: a graph has at most 400 vertices; got more than 400.");
 }
 
 // The reader takes a list of tuples of strs (what the request's edges
