@@ -16,6 +16,7 @@
 #include "core/compute.h"
 #include "core/data.h"
 #include "core/form.h"
+#include "figures/texts.h"
 #include "solver/pack.h"
 #include "window/answer_view.h"
 
@@ -188,6 +189,22 @@ TEST(PageTexts, MeaningsWriteTheMinusSign) {
         {"a list of edges u-v", ""},    {"an n-element set", ""},
     };
     for (const auto& row : rows) EXPECT_EQ(minus_in(row.text), row.found) << row.text;
+}
+
+// A purpose, as the page shows it, writes a term of a sequence with its
+// subscript and an omission with the ellipsis: "[a₀; a₁, …, aₙ]", not
+// "[a0; a1, ..., an]".
+TEST(PageTexts, PurposesWriteSubscriptsAndEllipses) {
+    const ModelData* data = model_data(carried().id);
+    ASSERT_NE(data, nullptr);
+    static const std::regex program_index(R"((^|[^A-Za-z0-9])[a-z][0-9]($|[^A-Za-z0-9])|\.\.\.)");
+    std::string faults;
+    for (const auto& [key, cap] : data->caps) {
+        const std::string shown = ze::math_text(cap.purpose);
+        std::smatch m;
+        if (std::regex_search(shown, m, program_index)) faults += key + " holds '" + m.str() + "': " + shown + "\n";
+    }
+    EXPECT_EQ(faults, "");
 }
 
 // Values a student may type that an input refuses: unreadable, past each
