@@ -115,23 +115,6 @@ std::optional<json::Value> parse_bracket_value(std::string_view text) {
     return value;
 }
 
-std::optional<int64_t> exact_integer(std::string_view text) {
-    size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    const bool negative = i == 1 && text[0] == '-';
-    const size_t first = i;
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_sub_overflow(value, text[i] - '0', &value))
-            return std::nullopt;
-    // Nothing may follow the digits but an ordinal's two letters ("1e20" is
-    // no whole number written out).
-    const std::string_view rest = text.substr(i);
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (i == first || !(rest.empty() || (rest.size() == 2 && letter(rest[0]) && letter(rest[1])))) return std::nullopt;
-    if (!negative && __builtin_sub_overflow(int64_t{0}, value, &value)) return std::nullopt;
-    return value;
-}
-
 namespace {
 
 // The sign and digits of a whole number written out ("-123", "+45", "21st"
@@ -150,10 +133,24 @@ std::string written_whole_number(std::string_view text) {
 
 }  // namespace
 
+std::optional<int64_t> exact_integer(std::string_view text) {
+    const std::string digits = written_whole_number(text);
+    if (digits.empty()) return std::nullopt;
+    const bool negative = digits[0] == '-';
+    int64_t value = 0;
+    // Accumulated as a negative number, whose range holds -2^63.
+    for (size_t i = negative ? 1 : 0; i < digits.size(); ++i)
+        if (__builtin_mul_overflow(value, 10, &value) || __builtin_sub_overflow(value, digits[i] - '0', &value))
+            return std::nullopt;
+    if (!negative && __builtin_sub_overflow(int64_t{0}, value, &value)) return std::nullopt;
+    return value;
+}
+
 InputValue stated_number(double x, std::string_view text, bool integer) {
     if (!integer) return InputValue::floating(x);
     if (const std::optional<int64_t> exact = exact_integer(text)) return InputValue::integer(*exact);
-    if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) <= 9e15) return InputValue::integer(static_cast<int64_t>(x));
+    if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) <= 9e15)
+        return InputValue::integer(static_cast<int64_t>(x));
     if (std::string digits = written_whole_number(text); !digits.empty())
         return InputValue::floating_as_written(x, std::move(digits));
     return InputValue::floating(x);
