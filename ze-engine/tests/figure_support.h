@@ -203,7 +203,7 @@ inline constexpr std::string_view kFigurePack = R"pack({
    "inputs": [{"symbol": "formula", "kind": "number", "meaning": "a propositional formula", "type": "text"},
               {"symbol": "assignment", "kind": "number", "meaning": "truth values of the variables", "type": "text"}],
    "outputs": [{"symbol": "value", "kind": "number", "meaning": "the value of the formula (true or false)"}]},
-  {"key": "caesar", "name": "Caesar cipher", "primary": "result", "native": true,
+  {"key": "caesar", "name": "Caesar cipher", "primary": "result", "native": true, "topic": "classical ciphers",
    "inputs": [{"symbol": "message", "kind": "number", "meaning": "the text", "type": "text"},
               {"symbol": "shift", "kind": "number", "meaning": "the shift", "type": "integer", "min": 0, "max": 25},
               {"symbol": "mode", "kind": "number", "meaning": "Encrypt or decrypt", "type": "choice",

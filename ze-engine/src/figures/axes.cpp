@@ -35,6 +35,12 @@ std::string shortest_number(double v) {
 PlotAxis x_axis(double lo, double hi, bool log) { return PlotAxis{lo, hi, kPlotLeft, kPlotRight, log}; }
 PlotAxis y_axis(double lo, double hi, bool log) { return PlotAxis{lo, hi, kPlotBottom, kPlotTop, log}; }
 
+bool all_whole(const std::vector<double>& values) {
+    for (const double v : values)
+        if (std::isfinite(v) && std::trunc(v) != v) return false;
+    return true;
+}
+
 double axis_pixel(const PlotAxis& a, double v) {
     const double u = a.log ? (std::log10(v) - std::log10(a.lo)) / (std::log10(a.hi) - std::log10(a.lo))
                            : (v - a.lo) / (a.hi - a.lo);
@@ -44,23 +50,28 @@ double axis_pixel(const PlotAxis& a, double v) {
 std::vector<double> nice_ticks(const PlotAxis& a) {
     std::vector<double> ticks;
     if (a.log) {
-        const int64_t e_lo = saturate_int32(std::ceil(std::log10(a.lo)));
+        // Whole values have no tick below 1.
+        const int64_t e_lo = std::max<int64_t>(saturate_int32(std::ceil(std::log10(a.lo))), a.whole ? 0 : INT32_MIN);
         const int64_t e_hi = saturate_int32(std::floor(std::log10(a.hi)));
         if (e_hi >= e_lo) {
             const int64_t count = e_hi - e_lo + 1;
             const int64_t stride = std::max<int64_t>((count + 5) / 6, 1);
             for (int64_t e = e_lo; e <= e_hi; e += stride) ticks.push_back(std::pow(10.0, static_cast<double>(e)));
         } else {
-            ticks.push_back(a.lo * std::sqrt(a.hi / a.lo));
+            const double middle = a.lo * std::sqrt(a.hi / a.lo);
+            ticks.push_back(a.whole && std::round(middle) >= a.lo && std::round(middle) <= a.hi ? std::round(middle)
+                                                                                               : middle);
         }
         return ticks;
     }
     const double span = a.hi - a.lo;
-    if (!(span > 0) || !std::isfinite(span)) return {a.lo};
+    if (!(span > 0) || !std::isfinite(span)) return {a.whole ? std::round(a.lo) : a.lo};
     const double raw = span / 5;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     const double m = raw / magnitude;
-    const double step = magnitude * (m < 1.5 ? 1 : m < 3 ? 2 : m < 7 ? 5 : 10);
+    double step = magnitude * (m < 1.5 ? 1 : m < 3 ? 2 : m < 7 ? 5 : 10);
+    // Whole values step by whole numbers: 1, 2, 5, 10, ...
+    if (a.whole) step = std::max(step, 1.0);
     const double eps = step * 1e-9;
     double t = step * std::ceil(a.lo / step);
     while (t <= a.hi + eps && ticks.size() < 12) {
@@ -205,12 +216,15 @@ std::string polyline_path(const std::vector<PlotPoint>& points, const PlotAxis& 
 }
 
 void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
+    std::vector<std::string> names;
+    for (const LegendEntry& e : entries) names.push_back(e.name);
+    names = distinct_labels(names, 22);
     double x = 504;
     int drawn = 0;
     for (size_t k = entries.size(); k-- > 0 && drawn < 4;) {
         const LegendEntry& e = entries[k];
         if (e.name.empty()) continue;
-        const std::string name = shorten_text(e.name, 22);
+        const std::string& name = names[k];
         x -= 7.0 * static_cast<double>(char_count(name)) + 22;
         body += fmt::format(
             "<rect class=\"{}\" x=\"{}\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "

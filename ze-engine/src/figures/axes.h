@@ -4,6 +4,7 @@
 // note line at the top left, the legend at the top right, and path data.
 //
 //     nice_ticks(0..10)   0, 2, 4, 6, 8, 10       nice_ticks(-1..1)  -1, -0.5, 0, 0.5, 1
+//     nice_ticks(whole 1.8..3.6)  2, 3         nice_ticks(whole -1.1..1.1)  -1, 0, 1
 //     nice_ticks(log 1..1e6)  1, 100, 10000, 1e6   nice_ticks(log 2..8)  4
 //     polyline_path((0,0), (1,1)) on 0..1 x 0..1   "M96.0,278.0 L504.0,44.0"
 #pragma once
@@ -24,11 +25,16 @@ struct PlotAxis {
     double pixel_lo = 0.0;
     double pixel_hi = 0.0;
     bool log = false;
+    // Every value on the axis is a whole number: so is every tick.
+    bool whole = false;
 };
 
 // A linear or logarithmic axis onto the plot's x (96..504) or y (278..44).
 PlotAxis x_axis(double lo, double hi, bool log = false);
 PlotAxis y_axis(double lo, double hi, bool log = false);
+
+// Whether every finite value of a list is a whole number (true for none).
+bool all_whole(const std::vector<double>& values);
 
 // The coordinate of v; values outside the range map outside the plot.
 double axis_pixel(const PlotAxis& axis, double v);

@@ -66,9 +66,10 @@ bool is_letter_text(std::string_view text) {
 
 // "The computed number of partitions of n", but a meaning that opens with
 // an article reads "The greatest common divisor, as computed" and "An
-// optimal colouring, as computed" rather than "The computed an ...".
+// optimal colouring, as computed" rather than "The computed an ...". The
+// window wraps a title, so the text stays whole.
 std::string computed_title(std::string_view text) {
-    const std::string t = shorten_text(text, 70);
+    const std::string t(text);
     std::string head = t.substr(0, std::min<size_t>(t.size(), 4));
     for (char& c : head)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -78,7 +79,7 @@ std::string computed_title(std::string_view text) {
 }
 
 std::optional<FigureContent> letter_shift_figure(const FigureContext& ctx) {
-    if (ctx.values.empty()) return std::nullopt;
+    if (ctx.values.empty() || !ctx.shifts_letters) return std::nullopt;
     for (const auto& [name, value] : ctx.inputs) {
         const FigureField* field = ctx.field(name);
         const std::optional<std::string> text = input_text(value);
@@ -132,13 +133,14 @@ std::optional<FigureContent> each_choice_figure(FigureSampler& sampler, const Fi
         if (!values_differ(values)) continue;
         const std::string label = answer_label(ref, ctx.values);
         const std::string short_label = label_stem(label);
+        const std::string title_label = label_stem(answer_label(ref, ctx.values, kWholeText));
         std::vector<std::string> items;
         for (size_t i = 0; i < count; ++i)
             items.push_back(fmt::format("{}: {}", field->choices[i], values[i] ? number_text(*values[i]) : "no answer"));
         FigureContent c;
         c.body = bar_chart_body(field->choices, {BarSeries{std::string(), values}}, highlighted, "", "",
                                 ctx.answer_line);
-        c.title = fmt::format("{} for each choice of {}", cut_text(short_label, 60), lower_first(cut_text(field->label, 50)));
+        c.title = fmt::format("{} for each choice of {}", title_label, lower_first(field->label));
         c.caption = fmt::format(
             "{} for every choice of {}, every other input as you entered it (highlighted: your choice). {}.",
             first_upper(short_label), name, join(items, "; "));
@@ -155,10 +157,11 @@ std::optional<FigureContent> matrix_output_figure(const FigureContext& ctx) {
         std::vector<std::string> rows, cols;
         for (size_t i = 0; i < m->size(); ++i) rows.push_back(std::to_string(i + 1));
         for (size_t j = 0; j < (*m)[0].size(); ++j) cols.push_back(std::to_string(j + 1));
-        const std::string label = cut_text(v.label.empty() ? v.name : v.label, 60);
+        const std::string whole = v.label.empty() ? v.name : v.label;
+        const std::string label = cut_text(whole, 60);
         FigureContent c;
         c.body = cell_grid_body(*m, rows, cols, ctx.answer_line);
-        c.title = fmt::format("{} ({} x {})", computed_title(label), m->size(), (*m)[0].size());
+        c.title = fmt::format("{} ({} x {})", computed_title(whole), m->size(), (*m)[0].size());
         c.caption = fmt::format("Each cell is one entry of {} for your inputs (row by row; shade by size and sign).", label);
         return c;
     }
@@ -175,7 +178,7 @@ std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t
         BarSeries series{v.name, {}};
         for (const auto& [key, value] : members)
             if (const auto x = finite_number(value)) {
-                labels.push_back(shorten_text(key, 10));
+                labels.push_back(key);  // the bars cut them, keeping different keys apart
                 series.values.push_back(*x);
                 items.push_back(fmt::format("{} {}", key, number_text(*x)));
             }
@@ -183,7 +186,7 @@ std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t
         const std::string label = value_label(v);
         FigureContent c;
         c.body = bar_chart_body(labels, {series}, {}, "", label, ctx.answer_line);
-        c.title = computed_title(decapitalize(label));
+        c.title = computed_title(decapitalize(value_label(v, kWholeText)));
         c.caption = fmt::format("{} for your inputs: {}.", first_upper(decapitalize(label)), join(items, ", "));
         return c;
     }
@@ -211,7 +214,7 @@ std::optional<FigureContent> values_side_by_side_figure(const FigureContext& ctx
     std::vector<std::string> labels, items;
     BarSeries series;
     for (const SampleValue* m : members) {
-        labels.push_back(shorten_text(m->name, 12));
+        labels.push_back(m->name);  // the bars cut them, keeping different names apart
         const double x = *finite_number(m->value);
         series.values.push_back(x);
         items.push_back(fmt::format("{} ({}) = {}", m->name, m->label.empty() ? m->name : m->label, number_text(x)));
@@ -222,7 +225,7 @@ std::optional<FigureContent> values_side_by_side_figure(const FigureContext& ctx
     c.body = bar_chart_body(labels, {series}, {}, "", y_label, ctx.answer_line);
     std::string prefix;
     if (members.size() == 1) {
-        c.title = computed_title(decapitalize(value_label(*members[0])));
+        c.title = computed_title(decapitalize(value_label(*members[0], kWholeText)));
         prefix = "The answer";
     } else {
         c.title = "The computed values side by side";
@@ -275,6 +278,7 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     const AnswerRef& ref = ctx.series[0];
     const std::string label = answer_label(ref, ctx.values);
     const std::string short_label = label_stem(label);
+    const std::string title_label = label_stem(answer_label(ref, ctx.values, kWholeText));
     const std::optional<double> base = answer_number(ctx.values, ref);
 
     if (texts.size() == 2) {
@@ -307,7 +311,7 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
         if (finite <= 3) return std::nullopt;
         FigureContent c;
         c.body = cell_grid_body(cells, prefix_labels(a_text, rows), prefix_labels(b_text, cols), ctx.answer_line);
-        c.title = fmt::format("{} for the prefixes of {} and {}", cut_text(short_label, 50), a_name, b_name);
+        c.title = fmt::format("{} for the prefixes of {} and {}", title_label, a_name, b_name);
         c.caption = fmt::format(
             "Each cell: {} for the first letters of {} (row, its last letters shown) and of {} (column); the "
             "bottom-right cell is your full input.",
@@ -334,7 +338,7 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     c.body = line_chart_body({series}, {}, 1, static_cast<double>(length), fmt::format("Length of the prefix of {}", name),
                              label, std::make_pair(static_cast<double>(length), *base), "your full input",
                              ctx.answer_line, true, false);
-    c.title = fmt::format("{} for growing prefixes of {}", cut_text(short_label, 50), name);
+    c.title = fmt::format("{} for growing prefixes of {}", title_label, name);
     c.caption = fmt::format("{} for the first 1, 2, ... letters of {}; the last point is your full input ({} = {}).",
                             first_upper(short_label), name, value_ref_text(ref), number_text(*base));
     return c;

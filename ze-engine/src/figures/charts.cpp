@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include <fmt/format.h>
 
@@ -46,12 +47,14 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     };
     bool any = false;
     double min = 0, max = 0;
+    std::vector<double> values;
     for (const BarSeries& s : series)
         for (size_t i = 0; i < n; ++i)
             if (const auto v = present(s, i)) {
                 min = any ? std::min(min, *v) : *v;
                 max = any ? std::max(max, *v) : *v;
                 any = true;
+                values.push_back(*v);
             }
     if (n == 0 || !any) return std::string();
 
@@ -64,6 +67,7 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
         pad(lo, hi, 0.06);
         axis = y_axis(lo, hi);
     }
+    axis.whole = all_whole(values);
     std::string body;
     draw_axes(body, std::nullopt, axis, x_label, y_label, note);
 
@@ -74,7 +78,9 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     const double baseline = axis.log ? 278.0 : axis_pixel(axis, 0.0);
     const bool labels = k * n <= 16;
     const size_t step = std::max<size_t>((n + 13) / 14, 1);
-    const size_t label_chars = n < 9 ? 12 : 6;
+    // Labels whole up to 12 characters (6 for many bars), and never two
+    // different categories under one label.
+    const std::vector<std::string> labels_shown = distinct_labels(categories, n < 9 ? 12 : 6);
     for (size_t i = 0; i < n; ++i) {
         const double cx = 96 + (static_cast<double>(i) + 0.5) * slot;
         for (size_t j = 0; j < series.size(); ++j) {
@@ -97,7 +103,7 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
         }
         if (i % step == 0)
             body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"298\" text-anchor=\"middle\">{}</text>", px(cx),
-                                xml_escape(shorten_text(categories[i], label_chars)));
+                                xml_escape(labels_shown[i]));
     }
     if (series.size() > 1) {
         std::vector<LegendEntry> legend;
@@ -197,6 +203,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
                             double x_hi, std::string_view x_label, std::string_view y_label,
                             const PlotPoint& marker, std::string_view marker_text, std::string_view note,
                             bool discrete_x, bool log_x_allowed) {
+    const double x_lo_given = x_lo, x_hi_given = x_hi;
     // x axis
     PlotAxis xa;
     if (log_x_allowed && 0 < x_lo && x_lo < x_hi) {
@@ -211,6 +218,14 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         if (given_equal || discrete_x) pad(x_lo, x_hi, 0.06);
         xa = x_axis(x_lo, x_hi);
     }
+    // An axis of whole numbers only (the steps of an integer input, counts)
+    // is ticked at whole numbers only.
+    std::vector<double> xs = {x_lo_given, x_hi_given};
+    for (const LineSeries& s : series)
+        for (const PlotPoint& p : s.points)
+            if (p) xs.push_back(p->first);
+    if (marker) xs.push_back(marker->first);
+    xa.whole = all_whole(xs);
 
     // y axis over the finite y values of every present point and the marker
     std::vector<double> ys;
@@ -246,6 +261,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             pad(lo, hi, 0.06);
             ya = y_axis(lo, hi);
         }
+        ya->whole = all_whole(ys);
     }
 
     std::string body;
@@ -275,12 +291,14 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         i = e + 1;
     }
     const size_t shown = std::min<size_t>(texts.size(), 4);
+    const std::vector<std::string> band_names =
+        distinct_labels(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(shown)), 40);
     for (size_t k = 0; k < shown; ++k) {
         const double y = 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k);
         body += fmt::format(
             "<rect class=\"{}\" x=\"104\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"120\" "
             "y=\"{}\">{}</text>",
-            kBandClass[k % 4], px(y - 9), px(y), xml_escape(shorten_text(texts[k], 40)));
+            kBandClass[k % 4], px(y - 9), px(y), xml_escape(band_names[k]));
     }
 
     draw_axes(body, xa, ya, x_label, y_label, note);
@@ -317,7 +335,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     if (marker && !(ya->log && marker->second <= 0)) {
         const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
         if (std::isfinite(mx) && std::isfinite(my)) {
-            const std::string label = shorten_keeping_numbers(marker_text, 40);
+            const std::string label = shorten_text(marker_text, 40);
             // The label keeps off the lines it describes: each drawn line in
             // pixels, broken where a point is missing or off the axes.
             std::vector<std::vector<std::pair<double, double>>> lines;
@@ -396,11 +414,12 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
         }
     const double fl = std::min(std::max(0.6 * cell, 8.0), 12.0);
     const size_t rs = std::max<size_t>((r + 15) / 16, 1);
+    const std::vector<std::string> rows_shown = distinct_labels(row_labels, 10);
     const size_t cs = std::max<size_t>((c + 15) / 16, 1);
     for (size_t i = 0; i < row_labels.size(); i += rs)
         body += fmt::format(
             "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\" font-size=\"{}\">{}</text>", px(x0 - 5),
-            px(52 + (static_cast<double>(i) + 0.5) * cell + 4), fixed_text(fl, 0), xml_escape(shorten_text(row_labels[i], 10)));
+            px(52 + (static_cast<double>(i) + 0.5) * cell + 4), fixed_text(fl, 0), xml_escape(rows_shown[i]));
     const size_t budget = std::min<size_t>(
         std::max<size_t>(static_cast<size_t>(std::floor(cell * static_cast<double>(cs) / 7.5)), 2), 8);
     for (size_t j = 0; j < column_labels.size(); j += cs)

@@ -42,6 +42,9 @@ struct FigureContext {
     std::vector<FigureField> fields;
     std::optional<std::string> text_answer;
     RequestInputs inputs;
+    // The capability turns a text's letters into letters moved along the
+    // alphabet: its topic is ciphers. Only then is a letter-shift figure true.
+    bool shifts_letters = false;
 
     const FigureField* field(std::string_view name) const;
 };

@@ -31,6 +31,18 @@ std::string focus_name(const Model& model, std::string_view key, const Outcome& 
     return base.target.value_or(std::string());
 }
 
+// A capability whose topic names ciphers ("cryptography / classical
+// ciphers"): its text output is its input's letters, each moved along the
+// alphabet. Formulas, numerals and other texts of as many letters are not.
+bool shifts_letters(const Model& model, std::string_view key) {
+    const Procedure* p = model.find_procedure(key);
+    if (p == nullptr) return false;
+    const std::string topic = lower_text(p->topic);
+    for (size_t at = topic.find("cipher"); at != std::string::npos; at = topic.find("cipher", at + 1))
+        if (at == 0 || topic[at - 1] < 'a' || topic[at - 1] > 'z') return true;
+    return false;
+}
+
 // The entries of a list plotted as series at most. A sample keeps more of
 // each list it answers with, so every entry a figure reads of a sample is one
 // it kept.
@@ -171,7 +183,7 @@ std::string answer_line(const std::vector<SampleValue>& values, const std::strin
             break;
         }
     }
-    return shorten_keeping_numbers(line, 64);
+    return cut_text(line, 64);
 }
 
 std::vector<FigureField> figure_fields(const Model& model, std::string_view key) {
@@ -232,6 +244,7 @@ std::optional<FigureContext> context_of(const Model& model, std::string_view key
     ctx.answer_line = answer_line(ctx.values, ctx.focus_name, ctx.series);
     ctx.fields = figure_fields(model, key);
     ctx.inputs = inputs;
+    ctx.shifts_letters = shifts_letters(model, key);
     return ctx;
 }
 

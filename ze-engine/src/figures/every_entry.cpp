@@ -60,8 +60,8 @@ void widen(double& low, double& high) {
     high += 0.06 * extent;
 }
 
-std::string axis_title(const FigureContext& ctx, const std::string& name) {
-    return answer_label(AnswerRef{name, std::nullopt}, ctx.values);
+std::string axis_title(const FigureContext& ctx, const std::string& name, size_t most = kShortTextChars) {
+    return answer_label(AnswerRef{name, std::nullopt}, ctx.values, most);
 }
 
 FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, const std::vector<const ListOutput*>& ys) {
@@ -78,7 +78,8 @@ FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, cons
         }
     widen(x_low, x_high);
     widen(y_low, y_high);
-    const PlotAxis x_map = x_axis(x_low, x_high);
+    PlotAxis x_map = x_axis(x_low, x_high);
+    x_map.whole = all_whole(x.numbers);
     const PlotAxis y_map = y_axis(y_low, y_high);
     const std::string x_title = axis_title(ctx, x.value->name);
     const std::string y_title = ys.size() == 1 ? axis_title(ctx, ys.front()->value->name) : std::string("Value");
@@ -108,8 +109,10 @@ FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, cons
     if (ys.size() >= 2) draw_legend(body, legend);
 
     FigureContent content;
-    content.title = fmt::format("{} against {}", cut_text(label_stem(y_title), 50),
-                                lower_first(cut_text(label_stem(x_title), 50)));
+    // The window wraps a title: its labels stay whole.
+    const std::string y_about = ys.size() == 1 ? axis_title(ctx, ys.front()->value->name, kWholeText) : y_title;
+    content.title = fmt::format("{} against {}", label_stem(y_about),
+                                lower_first(label_stem(axis_title(ctx, x.value->name, kWholeText))));
     content.caption = fmt::format("The computed {} plotted against {} ({} points, from your inputs).", join(names, " and "),
                                   x.value->name, x.numbers.size());
     content.body = std::move(body);
@@ -176,7 +179,8 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
         bool texts = true;
         for (const json::Value& item : v.value.as_array()) texts = texts && item.is_string();
         if (!texts) continue;
-        for (const json::Value& item : v.value.as_array()) labels.push_back(cut_text(item.as_string(), 10));
+        // The bars cut them, keeping different texts apart.
+        for (const json::Value& item : v.value.as_array()) labels.push_back(item.as_string());
         break;
     }
     if (labels.empty())
@@ -211,7 +215,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
                                        ctx.answer_line, true, false);
     }
     if (content.body.empty()) return std::nullopt;
-    content.title = shown.size() == 1 ? computed_title(label_stem(value_title))
+    content.title = shown.size() == 1 ? computed_title(label_stem(axis_title(ctx, main.value->name, kWholeText)))
                                       : fmt::format("The computed {}", join(names, ", "));
     std::vector<std::string> first;
     for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));

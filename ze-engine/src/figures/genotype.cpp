@@ -93,6 +93,8 @@ std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const Figure
     const std::string name = answer_name(ref);
     const std::string label = answer_label(ref, ctx.values);
     const std::string about = label_stem(label);
+    // Titles are wrapped by the window, not cut.
+    const std::string title_about = first_upper(label_stem(answer_label(ref, ctx.values, kWholeText)));
 
     // Bars over the last genotype input.
     const GenotypeInput& last = inputs.back();
@@ -119,7 +121,7 @@ std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const Figure
             FigureContent c;
             c.body = bar_chart_body(labels, {series}, highlighted, fmt::format("Genotype of one gene of {}", last.name),
                                     label, ctx.answer_line);
-            c.title = fmt::format("{} for each genotype of each gene of {}", cut_text(first_upper(about), 50), last.name);
+            c.title = fmt::format("{} for each genotype of each gene of {}", title_about, last.name);
             c.caption = fmt::format(
                 "Each bar: {0} with one gene of {1} changed to the genotype under it, every other gene and input as you "
                 "entered them. Highlighted: your {1} = {2}, which gives {3} = {4}.",
@@ -158,8 +160,7 @@ std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const Figure
             for (const std::string& c : cols) col_labels.push_back(fmt::format("{} {}", q.name, c));
             FigureContent c;
             c.body = cell_grid_body(cells, row_labels, col_labels, ctx.answer_line);
-            c.title = fmt::format("{} for every genotype of the first gene of {} and {}", cut_text(first_upper(about), 40),
-                                  p.name, q.name);
+            c.title = fmt::format("{} for every genotype of the first gene of {} and {}", title_about, p.name, q.name);
             c.caption = fmt::format(
                 "Each cell: {0} with the first gene of {1} (row) and of {2} (column) as labelled, every other gene and "
                 "input as you entered them (your {1} = {3}, {2} = {4}; {5} = {6}).",

@@ -247,11 +247,31 @@ bool has_edge(const std::vector<Edge>& edges, std::string_view first, std::strin
     return false;
 }
 
-// A name as its node shows it: whole up to 12 characters, else its first
-// 11 and "…" (the caption then gives it whole).
-std::string shown_name(const std::string& name) {
-    if (char_count(name) <= kGraphWholeName) return name;
-    return utf8_text(utf8_chars(name).substr(0, kGraphWholeName - 1)) + "\u2026";
+// A name as its node shows it: whole up to `whole` characters, else its
+// first whole - 1 and "…" (the caption then gives it whole).
+std::string shown_name(const std::string& name, size_t whole) {
+    if (char_count(name) <= whole) return name;
+    return utf8_text(utf8_chars(name).substr(0, whole - 1)) + "\u2026";
+}
+
+// The shown names of the nodes: two different names that would read the
+// same ("abcdefghijklm" and "abcdefghijkln") both show one more character
+// until they differ.
+std::vector<std::string> shown_names(const std::vector<std::string>& nodes) {
+    std::vector<size_t> whole(nodes.size(), kGraphWholeName);
+    std::vector<std::string> shown(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) shown[i] = shown_name(nodes[i], whole[i]);
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            for (size_t j = i + 1; j < nodes.size(); ++j) {
+                if (shown[i] != shown[j] || nodes[i] == nodes[j]) continue;
+                clash = true;
+                for (const size_t k : {i, j})
+                    if (shown[k] != nodes[k]) shown[k] = shown_name(nodes[k], ++whole[k]);
+            }
+    }
+    return shown;
 }
 
 void widen_if_empty(double& low, double& high) {
@@ -358,12 +378,10 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     read_answer_nodes(ctx, nodes, filled, per_node);
     const std::vector<std::string> ringed = ringed_nodes(ctx, nodes, graph->name);
 
-    std::vector<std::string> shown(nodes.size());
+    const std::vector<std::string> shown = shown_names(nodes);
     std::vector<std::string> shortened;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        shown[i] = shown_name(nodes[i]);
+    for (size_t i = 0; i < nodes.size(); ++i)
         if (shown[i] != nodes[i]) shortened.push_back(nodes[i]);
-    }
     const bool few = nodes.size() <= 16;
     const NodeFit fit = node_fit(shown, few ? 13.0 : 9.0, few ? 22.0 : 14.0);
     // Names that fit the usual node size share one radius; a node that had

@@ -27,7 +27,8 @@ inline constexpr size_t kGraphMaxEdges = 60;
 inline constexpr size_t kGraphMaxNodes = 32;
 inline constexpr size_t kGraphMaxWeightLabels = 30;
 // Node names up to this many characters are drawn whole; longer ones are
-// cut to their first 11 and "…", and the caption gives them whole.
+// cut to their first 11 and "…" (more where two names would read the
+// same), and the caption gives them whole.
 inline constexpr size_t kGraphWholeName = 12;
 // A name never shrinks below this size: the node grows instead.
 inline constexpr double kNodeMinFontSize = 10.0;

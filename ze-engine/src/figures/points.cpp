@@ -65,7 +65,15 @@ struct Mapping {
 
 Mapping window_of(const std::vector<std::pair<double, double>>& points) {
     const GraphWindow w = graph_window(points);
-    return Mapping{x_axis(w.x_low, w.x_high), y_axis(w.y_low, w.y_high)};
+    Mapping map{x_axis(w.x_low, w.x_high), y_axis(w.y_low, w.y_high)};
+    std::vector<double> xs, ys;
+    for (const auto& [x, y] : points) {
+        xs.push_back(x);
+        ys.push_back(y);
+    }
+    map.x.whole = all_whole(xs);
+    map.y.whole = all_whole(ys);
+    return map;
 }
 
 std::optional<FigureContent> points_figure(const FigureContext& ctx, const std::string& points_name,

@@ -33,7 +33,9 @@ PlotAxis widened_axis(const std::vector<double>& values, bool across) {
     const double margin = 0.06 * (hi - lo);
     lo -= margin;
     hi += margin;
-    return across ? x_axis(lo, hi) : y_axis(lo, hi);
+    PlotAxis axis = across ? x_axis(lo, hi) : y_axis(lo, hi);
+    axis.whole = all_whole(values);
+    return axis;
 }
 
 // The stretch a value's cell covers: halfway to its neighbours, half a
@@ -113,7 +115,7 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
     const SampleValue* own = find_value(ctx.values, *first.text_answer);
     const std::string own_answer = own != nullptr ? short_value_text(own->value).value_or(std::string()) : std::string();
     FigureContent content;
-    content.title = fmt::format("{} over {} and {}", shorten_text(answer_name, 50), element_label(first), element_label(second));
+    content.title = fmt::format("{} over {} and {}", answer_name, element_label(first), element_label(second));
     content.caption = fmt::format(
         "{} for {} {} x {} combinations of {} and {} around your inputs (the other inputs as entered); the ring marks "
         "your inputs, which give {}. Blank cells admit no answer.",

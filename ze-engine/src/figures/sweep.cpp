@@ -372,12 +372,12 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     content.body = line_chart_body(series, bands, lo, hi, sweep_axis_label(knob), y_title, marker, marker_text,
                                    ctx.answer_line, discrete, knob.decade);
 
-    // 14. What the figure is about.
+    // 14. What the figure is about, whole: the window wraps the title, and
+    // the caption's sentence names it in full.
     std::string about;
-    if (!knob.series.empty() && !flat) about = answer_label(knob.series.front(), ctx.values);
+    if (!knob.series.empty() && !flat) about = answer_label(knob.series.front(), ctx.values, kWholeText);
     else if (knob.text_answer) about = output_label(ctx.values, *knob.text_answer);
-    content.title = fmt::format("{} as {} varies", first_upper(cut_text(label_stem(about), 60)),
-                                lower_first(cut_text(knob.label, 50)));
+    content.title = fmt::format("{} as {} varies", first_upper(label_stem(about)), lower_first(knob.label));
 
     size_t empty = 0;
     for (const SweepPoint* p : kept) empty += !p->answered();

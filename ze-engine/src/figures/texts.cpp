@@ -269,21 +269,6 @@ std::string xml_escape(std::string_view text) {
     return out;
 }
 
-std::string cut_text(std::string_view text, size_t n) {
-    const std::u32string chars = utf8_chars(text);
-    if (chars.size() <= n) return std::string(text);
-    const size_t keep = n >= 3 ? n - 3 : 0;
-    return utf8_text(std::u32string_view(chars).substr(0, keep)) + "...";
-}
-
-std::string shorten_text(std::string_view text, size_t n) {
-    const std::u32string chars = utf8_chars(text);
-    if (chars.size() <= n) return std::string(text);
-    size_t keep = n >= 3 ? n - 3 : 0;
-    while (keep > 0 && is_white_space_char(chars[keep - 1])) --keep;
-    return utf8_text(std::u32string_view(chars).substr(0, keep)) + "...";
-}
-
 namespace {
 
 // A character of a number as number_text writes it: "1 000 000 007",
@@ -293,21 +278,91 @@ bool number_char(char32_t c) {
            c == 0x2070 || (c >= 0x2074 && c <= 0x2079) || c == 0x207B;
 }
 
-}  // namespace
+// A character of a word: a letter, a digit (also raised or lowered) or a
+// mark on one. Blanks, punctuation, "_" and "-" part words, so a name
+// "period_length" may be cut after "period".
+bool word_char(char32_t c) {
+    if (u_isalnum(static_cast<UChar32>(c))) return true;
+    switch (u_charType(static_cast<UChar32>(c))) {
+    case U_OTHER_NUMBER:
+    case U_NON_SPACING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_ENCLOSING_MARK: return true;
+    default: return false;
+    }
+}
 
-std::string shorten_keeping_numbers(std::string_view text, size_t n) {
-    const std::u32string chars = utf8_chars(text);
-    if (chars.size() <= n) return std::string(text);
-    size_t keep = n >= 3 ? n - 3 : 0;
+// What may not end a cut text before its "...": blanks and the marks that
+// join or open ("period_", "a -", "(it").
+bool dangling_char(char32_t c) {
+    return is_white_space_char(c) || c == '_' || c == '-' || c == ',' || c == ';' || c == ':' || c == '(' ||
+           c == '[' || c == '/';
+}
+
+// The first `keep` characters of a text cut to n: at most n - 3 of them,
+// ending at the end of a word and outside a number ("1 000 000 007" and
+// "2.5 × 10²³" stay whole or go), the dangling marks before the cut
+// dropped. A text whose first n - 3 characters hold no word end (one long
+// word) is cut after them.
+size_t cut_length(const std::u32string& chars, size_t n) {
+    const size_t room = n >= 3 ? n - 3 : 0;
     // The blank on either side of "×" belongs to the number.
     const auto in_number = [&](size_t i) {
         if (number_char(chars[i])) return true;
         return chars[i] == ' ' && ((i > 0 && chars[i - 1] == 0xD7) || (i + 1 < chars.size() && chars[i + 1] == 0xD7));
     };
-    if (keep > 0 && in_number(keep) && in_number(keep - 1))
-        while (keep > 0 && in_number(keep - 1)) --keep;
-    while (keep > 0 && is_white_space_char(chars[keep - 1])) --keep;
-    return utf8_text(std::u32string_view(chars).substr(0, keep)) + "...";
+    // A number's digits and the blanks and points inside it count as one word.
+    const auto splits = [&](size_t p) {
+        return !(word_char(chars[p - 1]) && word_char(chars[p])) && !(in_number(p - 1) && in_number(p));
+    };
+    for (size_t p = room; p > 0; --p) {
+        if (!splits(p)) continue;
+        size_t keep = p;
+        while (keep > 0 && dangling_char(chars[keep - 1])) --keep;
+        if (keep > 0) return keep;
+    }
+    return room;
+}
+
+std::string cut_chars(const std::u32string& chars, size_t n) {
+    return utf8_text(std::u32string_view(chars).substr(0, cut_length(chars, n))) + "...";
+}
+
+}  // namespace
+
+std::string cut_text(std::string_view text, size_t n) {
+    const std::u32string chars = utf8_chars(text);
+    if (chars.size() <= n) return std::string(text);
+    return cut_chars(chars, n);
+}
+
+std::string shorten_text(std::string_view text, size_t n) { return cut_text(text, n); }
+
+std::vector<std::string> distinct_labels(const std::vector<std::string>& names, size_t n) {
+    std::vector<std::u32string> chars;
+    for (const std::string& name : names) chars.push_back(utf8_chars(name));
+    std::vector<size_t> limit(names.size(), n);
+    std::vector<std::string> out(names.size());
+    const auto label = [&](size_t i) {
+        return chars[i].size() <= limit[i] ? names[i] : cut_chars(chars[i], limit[i]);
+    };
+    for (size_t i = 0; i < names.size(); ++i) out[i] = label(i);
+    // Two different names that read the same both show more, a character
+    // at a time, until they differ: at their full length they do.
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                if (out[i] != out[j] || names[i] == names[j]) continue;
+                clash = true;
+                for (const size_t k : {i, j})
+                    if (chars[k].size() > limit[k]) {
+                        ++limit[k];
+                        out[k] = label(k);
+                    }
+            }
+    }
+    return out;
 }
 
 std::string keep_tail(std::string_view text, size_t n) {

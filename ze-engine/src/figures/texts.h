@@ -3,8 +3,10 @@
 // UTF-8 and every count is in characters (Unicode scalar values).
 //
 //     xml_escape("a<b & \"c\"")     "a&lt;b &amp; &quot;c&quot;"
-//     cut_text("abcdefghij", 8)      "abcde..."      (exactly 8 characters)
-//     shorten_text("abc   defgh", 9) "abc..."        (blanks before "..." dropped)
+//     cut_text("An optimal colouring: each vertex", 30)  "An optimal colouring: each..."
+//     cut_text("abcdefghij", 8)      "abcde..."      (one word: cut inside it)
+//     distinct_labels({"divisible_by_any", "divisible_by_none"}, 12)
+//                                    "divisible_by_any", "divisible_by..."
 //     keep_tail("abcdefgh", 6)       "..efgh"
 //     lower_first("The answer")      "the answer";   lower_first("RSA modulus") unchanged
 //     decapitalize("Number of parts") "number of parts"; decapitalize("C(n, k) = 3") unchanged
@@ -28,14 +30,19 @@ namespace ze {
 // valid UTF-8 becomes U+FFFD, so the result is always well-formed text.
 std::string xml_escape(std::string_view text);
 
-// The text when it has at most n characters, else its first n - 3
-// characters and "...".
+// The text when it has at most n characters, else a head of at most n - 3
+// characters followed by "...". The head ends where a word ends (blanks,
+// punctuation, "_" and "-" part words) and never inside a number as
+// number_text writes it: "x = 1 000 000 007 at n = 5" at 12 characters is
+// "x =...". Blanks and joining marks before the "..." are dropped. Only a
+// first word longer than n - 3 characters is cut inside.
 std::string cut_text(std::string_view text, size_t n);
-// Like cut_text, but white space before the "..." is removed.
+// The same cut, under the name the drawing routines use.
 std::string shorten_text(std::string_view text, size_t n);
-// Like shorten_text, but a number (as number_text writes it) is never cut
-// in two: "x = 1 000 000 007" at 12 characters is "x =...", not "x = 1 00...".
-std::string shorten_keeping_numbers(std::string_view text, size_t n);
+// The labels of a list of items, each cut to n characters, except that two
+// different names never read the same: both then show more of themselves
+// until they differ. Equal names keep equal labels.
+std::vector<std::string> distinct_labels(const std::vector<std::string>& names, size_t n);
 // The text when it has at most n characters, else ".." and its last n - 2.
 std::string keep_tail(std::string_view text, size_t n);
 

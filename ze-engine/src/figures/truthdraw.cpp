@@ -58,11 +58,12 @@ void truth_table_svg(std::string& body, const std::vector<std::string>& variable
 
     draw_note(body, note);
     const size_t header_chars = std::max<size_t>(3, static_cast<size_t>(std::floor(w / 6.8)));
+    std::vector<std::string> names;
+    for (size_t c = 0; c < cols; ++c) names.push_back(c < n ? variables[c] : columns[c - n].name);
+    const std::vector<std::string> headers = distinct_labels(names, header_chars);
     for (size_t c = 0; c < cols; ++c) {
-        const std::string& name = c < n ? variables[c] : columns[c - n].name;
         body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
-                            px(left + (static_cast<double>(c) + 0.5) * w), px(top + t), fs_text,
-                            xml_escape(shorten_text(name, header_chars)));
+                            px(left + (static_cast<double>(c) + 0.5) * w), px(top + t), fs_text, xml_escape(headers[c]));
     }
     const double rule_x = left + static_cast<double>(n) * w;
     body += fmt::format(

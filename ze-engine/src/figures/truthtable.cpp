@@ -344,7 +344,7 @@ FigureContent truth_table_content(const TruthTable& table, const FigureContext& 
     }
     const std::string variables = join(table.variables, ", ");
     if (table.assignment_mode) {
-        content.title = fmt::format("Truth table: {} for every value of {}", table.answer_name, cut_text(variables, 40));
+        content.title = fmt::format("Truth table: {} for every value of {}", table.answer_name, variables);
         content.caption = fmt::format(
             "{0} for each of the {1} assignments of 0 and 1 to {2}{3}, each computed with that assignment as {4} and "
             "your other inputs as entered; {5} of {1} give a nonzero value. {6}: your {4} ({7}) gives {8} = {9}.",
@@ -355,7 +355,7 @@ FigureContent truth_table_content(const TruthTable& table, const FigureContext& 
         return content;
     }
     const std::string formulas = join(table.formula_names, " and ");
-    content.title = fmt::format("Truth table of {} over {}", cut_text(formulas, 30), cut_text(variables, 30));
+    content.title = fmt::format("Truth table of {} over {}", formulas, variables);
     std::vector<std::string> headers;
     for (size_t c = 0; c + 1 < table.columns.size(); ++c) headers.push_back(table.columns[c].name);
     content.caption = fmt::format(

@@ -65,17 +65,17 @@ const SampleValue* find_value(const std::vector<SampleValue>& values, std::strin
     return nullptr;
 }
 
-std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& values) {
+std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& values, size_t most) {
     const SampleValue* v = find_value(values, ref.name);
     const std::string base = v != nullptr && !v->label.empty() ? v->label : ref.name;
     const std::string entry = ref.index ? fmt::format(", entry {}", *ref.index + 1) : std::string();
     const std::string unit = v != nullptr && !v->unit.empty() && v->unit != "1" ? fmt::format(" ({})", v->unit) : std::string();
-    return fmt::format("{}{}{}", cut_text(first_upper(base), kShortTextChars), entry, unit);
+    return fmt::format("{}{}{}", cut_text(first_upper(base), most), entry, unit);
 }
 
-std::string value_label(const SampleValue& v) {
+std::string value_label(const SampleValue& v, size_t most) {
     const std::string unit = !v.unit.empty() && v.unit != "1" ? fmt::format(" ({})", v.unit) : std::string();
-    return shorten_text(first_upper(v.label.empty() ? v.name : v.label), kShortTextChars) + unit;
+    return cut_text(first_upper(v.label.empty() ? v.name : v.label), most) + unit;
 }
 
 std::string answer_ref_label(const AnswerRef& ref) {

@@ -21,6 +21,8 @@
 namespace ze {
 
 inline constexpr size_t kShortTextChars = 48;
+// A length for the labels of titles, which the window wraps rather than cuts.
+inline constexpr size_t kWholeText = static_cast<size_t>(-1);
 
 // "yes", "no", or a string of at most 48 characters.
 std::optional<std::string> short_value_text(const json::Value& v);
@@ -31,12 +33,13 @@ std::optional<std::string> input_text(const InputValue& v);
 std::optional<std::string> value_line(const SampleValue& v);
 
 // The label of the value a reference names, first letter upper-cased, cut
-// to 48 characters, then ", entry {}" and " ({unit})" as they apply.
-std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& values);
+// to `most` characters, then ", entry {}" and " ({unit})" as they apply.
+std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& values,
+                         size_t most = kShortTextChars);
 // The axis text of one output: its meaning (its name when the meaning is
-// empty), first letter upper-cased, shortened to 48 characters, then
+// empty), first letter upper-cased, cut to `most` characters, then
 // " ({unit})" unless the unit is empty or "1".
-std::string value_label(const SampleValue& v);
+std::string value_label(const SampleValue& v, size_t most = kShortTextChars);
 // "name" or "name[index]" (0-based index).
 std::string answer_ref_label(const AnswerRef& ref);
 // "{x}: {y}" per point of [first, last), "no answer" for a missing result.

@@ -23,7 +23,8 @@ TEST(ComputedTitle, ReadsAsEnglish) {
         {"an optimal colouring", "An optimal colouring, as computed"},
         {"A spanning tree", "A spanning tree, as computed"},
         {"anagrams of the word", "The computed anagrams of the word"},
-        {std::string(80, 'x'), "The computed " + std::string(67, 'x') + "..."},
+        // The window wraps a title: a long one stays whole.
+        {std::string(80, 'x'), "The computed " + std::string(80, 'x')},
     };
     for (const Row& r : rows) EXPECT_EQ(computed_title(r.in), r.out) << r.in;
 }
@@ -33,7 +34,7 @@ TEST(ComputedTitle, ValueLabelCutsAt48) {
     // A one-letter name is a symbol and keeps its case.
     EXPECT_EQ(value_label(sample_value("c", "3", "", "1")), "c");
     const std::string long_meaning = "an optimal colouring: each vertex with its colour, numbered from 1";
-    EXPECT_EQ(value_label(sample_value("c", "3", long_meaning)), "An optimal colouring: each vertex with its co...");
+    EXPECT_EQ(value_label(sample_value("c", "3", long_meaning)), "An optimal colouring: each vertex with its...");
 }
 
 TEST(ComputedTitle, DictionaryAndSingleValueTitles) {
@@ -42,8 +43,8 @@ TEST(ComputedTitle, DictionaryAndSingleValueTitles) {
                           "an optimal colouring: each vertex with its colour, numbered from 1")}),
         2);
     ASSERT_TRUE(colouring);
-    EXPECT_EQ(colouring->title, "An optimal colouring: each vertex with its co..., as computed");
-    EXPECT_EQ(colouring->caption, "An optimal colouring: each vertex with its co... for your inputs: A 1, B 2, C 1.");
+    EXPECT_EQ(colouring->title, "An optimal colouring: each vertex with its colour, numbered from 1, as computed");
+    EXPECT_EQ(colouring->caption, "An optimal colouring: each vertex with its... for your inputs: A 1, B 2, C 1.");
 
     const std::optional<FigureContent> binomial =
         values_side_by_side_figure(context_of({sample_value("combinations", "120", "C(n, k) = n! / (k! (n-k)!)")}), 1);

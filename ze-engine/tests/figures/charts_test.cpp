@@ -259,7 +259,7 @@ TEST(TruthDrawing, TableAndMap) {
     std::string four;
     truth_table_svg(four, {"a", "b", "c", "d"}, {{"a_long_header_name", {}}}, false, 0, "");
     EXPECT_NE(four.find("font-size=\"12.705882352941176\""), std::string::npos);
-    EXPECT_NE(four.find(">a_long_...</text>"), std::string::npos);  // columns of 72 allow 10 characters
+    EXPECT_NE(four.find(">a_long...</text>"), std::string::npos);  // columns of 72 allow 10 characters
 
     std::string map5;
     std::vector<std::optional<double>> values(32);

@@ -157,7 +157,7 @@ TEST(FigureDriver, AssignmentMode) {
               "The value of the formula for each of the 8 assignments of 0 and 1 to p, q, r, each computed with that "
               "assignment as assignment and your other inputs as entered; 3 of 8 give a nonzero value. Ringed row: "
               "your assignment (p = true, q = false, r = false) gives value = 0. Your inputs: formula = (p -> q) & ~r, "
-              "assignment = p = true, q = false, r = ....");
+              "assignment = p = true, q = false, r =....");
     EXPECT_EQ(count_of(f->svg, "zep-k"), 2u);  // the style rule and the ring
     const Solved s = solved(pack, "logic_evaluate", inputs);
     FigureSampler sampler = sampler_of(pack, "logic_evaluate");

@@ -62,7 +62,7 @@ TEST(SweepKnobs, NumbersInsideText) {
     EXPECT_EQ(knobs[0].value, 12);
     ASSERT_TRUE(knobs[0].place);
     EXPECT_EQ(knobs[0].place->start, 5u);
-    EXPECT_EQ(knobs[0].label, "the number 12 in a word (send 12 apples and 3....)");
+    EXPECT_EQ(knobs[0].label, "the number 12 in a word (send 12 apples and...)");
     EXPECT_EQ(element_label(knobs[0]), "the number in word");
     // Formulas and assignments hold no knobs.
     EXPECT_TRUE(candidate_knobs(context_of(pack, "formula_check", R"({"formula": "p1 & p2"})")).empty());

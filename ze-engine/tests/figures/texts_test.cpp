@@ -33,9 +33,9 @@ TEST(FigureTexts, CutsKeepHeadOrTail) {
     EXPECT_EQ(cut_text("abcdefghij", 8), "abcde...");
     EXPECT_EQ(cut_text("abcdefghij", 10), "abcdefghij");
     EXPECT_EQ(cut_text("ééééééééé", 5), "éé...");
-    // shorten_text drops blanks before the dots; cut_text keeps them.
+    // Blanks before the dots go.
     EXPECT_EQ(shorten_text("abc   defgh", 9), "abc...");
-    EXPECT_EQ(cut_text("abc   defgh", 9), "abc   ...");
+    EXPECT_EQ(cut_text("abc   defgh", 9), "abc...");
     const std::string seventy(70, 'x');
     EXPECT_EQ(shorten_text(std::string(58, 'a') + " " + std::string(11, 'b'), 62), std::string(58, 'a') + "...");
     EXPECT_EQ(shorten_text(seventy, 70), seventy);
@@ -211,11 +211,11 @@ TEST(FigureTexts, NumberForms) {
     EXPECT_EQ(power_of_ten_text(9999), "9999");
     EXPECT_EQ(power_of_ten_text(0.5), "0.5");
 
-    // A cut never splits a number.
-    EXPECT_EQ(shorten_keeping_numbers("x = 1" + t + "000" + t + "000" + t + "007 at n = 5", 12), "x =...");
-    EXPECT_EQ(shorten_keeping_numbers("x = 2.5 × 10²³ and more", 14), "x =...");
-    EXPECT_EQ(shorten_keeping_numbers("x = 12 and more words", 12), "x = 12 an...");  // words cut as before
-    EXPECT_EQ(shorten_keeping_numbers("short", 12), "short");
+    // A cut never splits a number, nor a word.
+    EXPECT_EQ(cut_text("x = 1" + t + "000" + t + "000" + t + "007 at n = 5", 12), "x =...");
+    EXPECT_EQ(cut_text("x = 2.5 × 10²³ and more", 14), "x =...");
+    EXPECT_EQ(cut_text("x = 12 and more words", 12), "x = 12...");
+    EXPECT_EQ(cut_text("short", 12), "short");
 }
 
 TEST(FigureTexts, SplitItems) {
