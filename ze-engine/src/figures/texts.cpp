@@ -339,29 +339,39 @@ std::string cut_text(std::string_view text, size_t n) {
 std::string shorten_text(std::string_view text, size_t n) { return cut_text(text, n); }
 
 std::vector<std::string> distinct_labels(const std::vector<std::string>& names, size_t n) {
+    // Each different name once, in order of first appearance.
+    std::vector<std::string> unique;
+    std::vector<size_t> index_of(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto at = std::find(unique.begin(), unique.end(), names[i]);
+        index_of[i] = static_cast<size_t>(at - unique.begin());
+        if (at == unique.end()) unique.push_back(names[i]);
+    }
     std::vector<std::u32string> chars;
-    for (const std::string& name : names) chars.push_back(utf8_chars(name));
-    std::vector<size_t> limit(names.size(), n);
-    std::vector<std::string> out(names.size());
+    for (const std::string& name : unique) chars.push_back(utf8_chars(name));
+    std::vector<size_t> limit(unique.size(), n);
+    std::vector<std::string> shown(unique.size());
     const auto label = [&](size_t i) {
-        return chars[i].size() <= limit[i] ? names[i] : cut_chars(chars[i], limit[i]);
+        return chars[i].size() <= limit[i] ? unique[i] : cut_chars(chars[i], limit[i]);
     };
-    for (size_t i = 0; i < names.size(); ++i) out[i] = label(i);
-    // Two different names that read the same both show more, a character
-    // at a time, until they differ: at their full length they do.
+    for (size_t i = 0; i < unique.size(); ++i) shown[i] = label(i);
+    // Two names that read the same both show more, a character at a time,
+    // until they differ: at their full length they do.
     for (bool clash = true; clash;) {
         clash = false;
-        for (size_t i = 0; i < names.size(); ++i)
-            for (size_t j = i + 1; j < names.size(); ++j) {
-                if (out[i] != out[j] || names[i] == names[j]) continue;
+        for (size_t i = 0; i < unique.size(); ++i)
+            for (size_t j = i + 1; j < unique.size(); ++j) {
+                if (shown[i] != shown[j]) continue;
                 clash = true;
                 for (const size_t k : {i, j})
                     if (chars[k].size() > limit[k]) {
                         ++limit[k];
-                        out[k] = label(k);
+                        shown[k] = label(k);
                     }
             }
     }
+    std::vector<std::string> out;
+    for (const size_t i : index_of) out.push_back(shown[i]);
     return out;
 }
 

@@ -25,6 +25,11 @@ void expect_body_well_formed(const std::string& body) {
     EXPECT_EQ(figtest::svg_well_formed(figures[0].svg), "") << body;
 }
 
+PlotAxis whole(PlotAxis a) {
+    a.whole = true;
+    return a;
+}
+
 TEST(PlotAxes, Ticks) {
     struct Row {
         PlotAxis axis;
@@ -37,6 +42,13 @@ TEST(PlotAxes, Ticks) {
         {x_axis(1, 1000, true), {1, 10, 100, 1000}},
         {x_axis(1, 1e6, true), {1, 100, 10000, 1e6}},
         {x_axis(2, 8, true), {4}},
+        // An axis of whole numbers only: whole ticks, at least 1 apart.
+        {whole(x_axis(1.8, 3.6)), {2, 3}},
+        {whole(y_axis(-1.12, 1.12)), {-1, 0, 1}},
+        {whole(y_axis(348511.94, 348513.06)), {348512, 348513}},
+        {whole(x_axis(0, 10)), {0, 2, 4, 6, 8, 10}},
+        {whole(x_axis(0.05, 5e6, true)), {1, 100, 10000, 1e6}},
+        {whole(x_axis(2, 3, true)), {2}},
     };
     for (const Row& r : rows) {
         const std::vector<double> t = nice_ticks(r.axis);
@@ -125,6 +137,19 @@ TEST(BarChart, Edges) {
     EXPECT_EQ(count_of(more, "class=\"zep-bt\""), 0u);
     const std::string neg = bar_chart_body({"a", "b"}, {{"", {-2.0, 4.0}}}, {}, "", "", "");
     expect_body_well_formed(neg);
+
+    // Whole values: whole ticks only, written as whole numbers are.
+    const std::string counts = bar_chart_body({"a", "b"}, {{"", {1.0, 2.0}}}, {}, "", "", "");
+    EXPECT_EQ(counts.find(".5</text>"), std::string::npos);
+    EXPECT_NE(counts.find(">2</text>"), std::string::npos);
+    const std::string large = bar_chart_body({"a", "b"}, {{"", {348512.0, 348513.0}}}, {}, "", "", "");
+    EXPECT_NE(large.find(">348\u2009513</text>"), std::string::npos);
+    EXPECT_EQ(large.find(">348512."), std::string::npos);
+    // Two different names under two different labels.
+    const std::string named =
+        bar_chart_body({"divisible_by_any", "divisible_by_none"}, {{"", {543.0, 457.0}}}, {}, "", "", "");
+    EXPECT_NE(named.find(">divisible_by_any</text>"), std::string::npos) << named;
+    EXPECT_NE(named.find(">divisible_by...</text>"), std::string::npos) << named;
 }
 
 TEST(LineChart, Edges) {
@@ -154,6 +179,18 @@ TEST(LineChart, Edges) {
     EXPECT_NE(banded.find("text-anchor=\"middle\">your input</text>"), std::string::npos);
     EXPECT_NE(banded.find("<clipPath id=\"CLIPID\">"), std::string::npos);
     expect_body_well_formed(banded);
+    // Whole steps and whole answers: whole ticks on both axes.
+    const LineSeries steps{"s", {std::make_pair(0.0, 2.0), std::make_pair(1.0, 2.0), std::make_pair(2.0, 3.0)}};
+    const std::string whole_steps =
+        line_chart_body({steps}, {}, 0, 2, "", "", std::make_pair(1.0, 2.0), "m", "", true, false);
+    for (const char* part : {".2</text>", ".5</text>", ".4</text>"})
+        EXPECT_EQ(whole_steps.find(part), std::string::npos) << part << " in " << whole_steps;
+    EXPECT_NE(whole_steps.find("text-anchor=\"middle\">1</text>"), std::string::npos);
+    EXPECT_NE(whole_steps.find("text-anchor=\"end\">3</text>"), std::string::npos);
+    // A non-whole answer keeps its fine ticks.
+    const LineSeries halves{"h", {std::make_pair(0.0, 2.0), std::make_pair(1.0, 2.5), std::make_pair(2.0, 3.0)}};
+    EXPECT_NE(line_chart_body({halves}, {}, 0, 2, "", "", std::nullopt, "", "", true, false).find(".2</text>"),
+              std::string::npos);
 }
 
 bool inside_plot(const LabelBox& b) { return b.left >= 96 && b.right <= 504 && b.top >= 44 && b.bottom <= 278; }

@@ -202,7 +202,8 @@ TEST(GraphFigure, EdgesFromTheAnswer) {
 
 // Names of up to 12 characters are drawn whole, shrinking to 10 pixels and
 // then growing their nodes; a longer one shows its first 11 characters and
-// "…", and the caption gives it whole.
+// "…" (more where two names would read the same), and the caption gives it
+// whole.
 TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
     struct Row {
         std::string edges;
@@ -219,6 +220,15 @@ TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
          {"Constantino\u2026", "Rome", "Alexandroup\u2026"},
          "Names shortened on the drawing: Constantinople, Alexandroupoli.",
          "r=\"47\""},
+        // Two names that their first 11 characters do not tell apart show
+        // more of themselves.
+        {"abcdefghijklm-abcdefghijkln", {"abcdefghijklm", "abcdefghijkln"}, "", "r=\"50.5\""},
+        {"Constantinople-Constantinopel, Constantinople-Rome", {"Constantinople", "Constantinopel", "Rome"}, "",
+         "r=\"52.5\""},
+        {"Alexandroupolis-Alexandroupoli, Alexandroupoli-Rome",
+         {"Alexandroupol\u2026", "Alexandroupoli", "Rome"},
+         "Names shortened on the drawing: Alexandroupolis.",
+         "r=\"54.5\""},
     };
     for (const Row& row : rows) {
         FigurePack pack;

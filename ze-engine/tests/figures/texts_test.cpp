@@ -44,6 +44,54 @@ TEST(FigureTexts, CutsKeepHeadOrTail) {
     EXPECT_EQ(keep_tail("αβγδεζη", 4), "..ζη");
 }
 
+// A cut ends after a whole word (blanks, punctuation, "_" and "-" part
+// words) and outside a number; only one word longer than the room is cut
+// inside.
+TEST(FigureTexts, CutsEndAfterAWholeWord) {
+    const std::string t = "\u2009";
+    struct Row {
+        std::string text;
+        size_t n;
+        std::string cut;
+    } rows[] = {
+        {"An optimal colouring: each vertex with its colour 1..χ", 48, "An optimal colouring: each vertex with its..."},
+        {"The number of assignments that make the formula false", 48, "The number of assignments that make the..."},
+        {"Lcm of the moduli: the solution is unique modulo it", 48, "Lcm of the moduli: the solution is unique..."},
+        {"The repeating block (it ends with 2a0)", 34, "The repeating block (it ends..."},
+        {"The partial quotients [a0, a1, ..., an]", 34, "The partial quotients [a0, a1..."},
+        {"period_length", 12, "period..."},
+        {"divisible_by_none", 12, "divisible..."},
+        {"non-negative exponent", 12, "non..."},
+        {"send 12 apples and 3.5 pears", 24, "send 12 apples and..."},
+        {"x = 1" + t + "000" + t + "000 and more", 14, "x =..."},
+        {"abcdefghijklm", 12, "abcdefghi..."},
+        {"abcdefghijkl", 12, "abcdefghijkl"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(cut_text(r.text, r.n), r.cut) << r.text;
+        EXPECT_EQ(shorten_text(r.text, r.n), r.cut) << r.text;
+    }
+}
+
+// Labels of different items never read the same: both show more until
+// they differ; equal names share their label.
+TEST(FigureTexts, DistinctLabels) {
+    struct Row {
+        std::vector<std::string> names;
+        size_t n;
+        std::vector<std::string> labels;
+    } rows[] = {
+        {{"divisible_by_any", "divisible_by_none"}, 12, {"divisible_by_any", "divisible_by..."}},
+        {{"abcdefghijkl", "abcdefghijklm"}, 12, {"abcdefghijkl", "abcdefghi..."}},
+        {{"abcdefghijklmn", "abcdefghijklmo"}, 12, {"abcdefghijklmn", "abcdefghijklmo"}},
+        {{"period_length", "a0"}, 12, {"period...", "a0"}},
+        {{"the first answer", "the second answer", "the first answer"}, 10,
+         {"the first...", "the...", "the first..."}},
+        {{"LO", "LO", "HK"}, 12, {"LO", "LO", "HK"}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(distinct_labels(r.names, r.n), r.labels) << r.names[0];
+}
+
 TEST(FigureTexts, CaseOfTheFirstCharacter) {
     EXPECT_EQ(first_upper("mass"), "Mass");
     EXPECT_EQ(first_upper("ßig"), "SSig");
