@@ -52,7 +52,8 @@ TEST(PlotAxes, Ticks) {
     };
     for (const Row& r : rows) {
         const std::vector<double> t = nice_ticks(r.axis);
-        ASSERT_EQ(t.size(), r.ticks.size()) << r.axis.lo << ".." << r.axis.hi;
+        EXPECT_EQ(t.size(), r.ticks.size()) << r.axis.lo << ".." << r.axis.hi;
+        if (t.size() != r.ticks.size()) continue;
         for (size_t i = 0; i < t.size(); ++i) EXPECT_DOUBLE_EQ(t[i], r.ticks[i]);
     }
     // Accumulated steps near zero are exactly zero, never -0 or 1e-17.
@@ -142,9 +143,6 @@ TEST(BarChart, Edges) {
     const std::string counts = bar_chart_body({"a", "b"}, {{"", {1.0, 2.0}}}, {}, "", "", "");
     EXPECT_EQ(counts.find(".5</text>"), std::string::npos);
     EXPECT_NE(counts.find(">2</text>"), std::string::npos);
-    const std::string large = bar_chart_body({"a", "b"}, {{"", {348512.0, 348513.0}}}, {}, "", "", "");
-    EXPECT_NE(large.find(">348\u2009513</text>"), std::string::npos);
-    EXPECT_EQ(large.find(">348512."), std::string::npos);
     // Two different names under two different labels.
     const std::string named =
         bar_chart_body({"divisible_by_any", "divisible_by_none"}, {{"", {543.0, 457.0}}}, {}, "", "", "");
@@ -187,6 +185,12 @@ TEST(LineChart, Edges) {
         EXPECT_EQ(whole_steps.find(part), std::string::npos) << part << " in " << whole_steps;
     EXPECT_NE(whole_steps.find("text-anchor=\"middle\">1</text>"), std::string::npos);
     EXPECT_NE(whole_steps.find("text-anchor=\"end\">3</text>"), std::string::npos);
+    // Counts near 348 512 tick whole numbers, grouped as whole numbers are.
+    const LineSeries counts{"c", {std::make_pair(4999980.0, 348512.0), std::make_pair(4999990.0, 348512.0),
+                                  std::make_pair(5000000.0, 348513.0)}};
+    const std::string large = line_chart_body({counts}, {}, 4999980, 5000000, "", "", std::nullopt, "", "", true, false);
+    EXPECT_NE(large.find("text-anchor=\"end\">348\u2009513</text>"), std::string::npos) << large;
+    EXPECT_EQ(large.find(">348512."), std::string::npos) << large;
     // A non-whole answer keeps its fine ticks.
     const LineSeries halves{"h", {std::make_pair(0.0, 2.0), std::make_pair(1.0, 2.5), std::make_pair(2.0, 3.0)}};
     EXPECT_NE(line_chart_body({halves}, {}, 0, 2, "", "", std::nullopt, "", "", true, false).find(".2</text>"),
