@@ -175,9 +175,17 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
         }
     }
     body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
-    if (!x_label.empty())
-        body += fmt::format("<text class=\"zep-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">{}</text>",
-                            xml_escape(shorten_text(x_label, 62)));
+    if (!x_label.empty()) {
+        // Centred at 300, the title has 2 x 215 units before the figure's
+        // right edge; in the 15 px bold face (about 0.6 em a character) a
+        // longer one is set smaller rather than clipped in mid-word.
+        const std::string label = shorten_text(x_label, 62);
+        const double width = 0.6 * 15.0 * static_cast<double>(char_count(label));
+        const std::string size =
+            width > 430.0 ? fmt::format(" style=\"font-size:{}px\"", px(15.0 * 430.0 / width)) : std::string();
+        body += fmt::format("<text class=\"zep-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\"{}>{}</text>", size,
+                            xml_escape(label));
+    }
     if (!y_label.empty())
         body += fmt::format(
             "<text class=\"zep-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">{}</text>",

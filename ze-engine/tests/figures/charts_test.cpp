@@ -78,6 +78,15 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     EXPECT_NE(body.find(">" + std::string(58, 'a') + "...</text>"), std::string::npos);
     EXPECT_NE(body.find("transform=\"translate(16,161.0) rotate(-90)\""), std::string::npos);
     EXPECT_TRUE(body.ends_with("<text class=\"zep-mt\" x=\"96\" y=\"20\">n = 5</text>"));
+    // A title wider than the room right of its centre at 300 is set smaller
+    // rather than clipped by the figure's edge.
+    for (const auto& [title, size] : std::vector<std::pair<std::string, std::string>>{
+             {"The second number in the moduli mᵢ (each at least 1)", " style=\"font-size:13.8px\">"},
+             {std::string(47, 'a'), ">"}}) {
+        body.clear();
+        draw_axes(body, x_axis(0, 10), y_axis(0, 1), title, "y", "");
+        EXPECT_NE(body.find("text-anchor=\"middle\"" + size + title + "</text>"), std::string::npos) << body;
+    }
 }
 
 TEST(PlotAxes, PolylinePath) {
