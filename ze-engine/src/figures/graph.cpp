@@ -255,20 +255,25 @@ std::string shown_name(const std::string& name, size_t whole) {
 }
 
 // The shown names of the nodes: two different names that would read the
-// same ("abcdefghijklm" and "abcdefghijkln") both show one more character
-// until they differ.
+// same ("abcdefghijklm" and "abcdefghijkln") both show themselves up to
+// the first character where they differ.
 std::vector<std::string> shown_names(const std::vector<std::string>& nodes) {
-    std::vector<size_t> whole(nodes.size(), kGraphWholeName);
+    std::vector<std::u32string> chars;
+    for (const std::string& node : nodes) chars.push_back(utf8_chars(node));
     std::vector<std::string> shown(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) shown[i] = shown_name(nodes[i], whole[i]);
+    for (size_t i = 0; i < nodes.size(); ++i) shown[i] = shown_name(nodes[i], kGraphWholeName);
+    // A name that grew may now read like a third one: look again.
     for (bool clash = true; clash;) {
         clash = false;
         for (size_t i = 0; i < nodes.size(); ++i)
             for (size_t j = i + 1; j < nodes.size(); ++j) {
                 if (shown[i] != shown[j] || nodes[i] == nodes[j]) continue;
                 clash = true;
-                for (const size_t k : {i, j})
-                    if (shown[k] != nodes[k]) shown[k] = shown_name(nodes[k], ++whole[k]);
+                size_t common = 0;
+                while (common < chars[i].size() && common < chars[j].size() && chars[i][common] == chars[j][common])
+                    ++common;
+                // Up to the differing character, then "…".
+                for (const size_t k : {i, j}) shown[k] = shown_name(nodes[k], common + 2);
             }
     }
     return shown;

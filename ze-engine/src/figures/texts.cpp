@@ -355,17 +355,21 @@ std::vector<std::string> distinct_labels(const std::vector<std::string>& names, 
         return chars[i].size() <= limit[i] ? unique[i] : cut_chars(chars[i], limit[i]);
     };
     for (size_t i = 0; i < unique.size(); ++i) shown[i] = label(i);
-    // Two names that read the same both show more, a character at a time,
-    // until they differ: at their full length they do.
+    // Two names that read the same both show more until they differ (at
+    // their full length they do): at once past their common head, then a
+    // character at a time while the cut falls back to a word's end.
     for (bool clash = true; clash;) {
         clash = false;
         for (size_t i = 0; i < unique.size(); ++i)
             for (size_t j = i + 1; j < unique.size(); ++j) {
                 if (shown[i] != shown[j]) continue;
                 clash = true;
+                size_t common = 0;
+                while (common < chars[i].size() && common < chars[j].size() && chars[i][common] == chars[j][common])
+                    ++common;
                 for (const size_t k : {i, j})
                     if (chars[k].size() > limit[k]) {
-                        ++limit[k];
+                        limit[k] = std::max(limit[k] + 1, common + 4);
                         shown[k] = label(k);
                     }
             }

@@ -6,7 +6,7 @@
 //     cut_text("An optimal colouring: each vertex", 30)  "An optimal colouring: each..."
 //     cut_text("abcdefghij", 8)      "abcde..."      (one word: cut inside it)
 //     distinct_labels({"divisible_by_any", "divisible_by_none"}, 12)
-//                                    "divisible_by_any", "divisible_by..."
+//                                    both whole, not "divisible..." twice
 //     keep_tail("abcdefgh", 6)       "..efgh"
 //     lower_first("The answer")      "the answer";   lower_first("RSA modulus") unchanged
 //     decapitalize("Number of parts") "number of parts"; decapitalize("C(n, k) = 3") unchanged

@@ -156,7 +156,7 @@ TEST(BarChart, Edges) {
     const std::string named =
         bar_chart_body({"divisible_by_any", "divisible_by_none"}, {{"", {543.0, 457.0}}}, {}, "", "", "");
     EXPECT_NE(named.find(">divisible_by_any</text>"), std::string::npos) << named;
-    EXPECT_NE(named.find(">divisible_by...</text>"), std::string::npos) << named;
+    EXPECT_NE(named.find(">divisible_by_none</text>"), std::string::npos) << named;
 }
 
 TEST(LineChart, Edges) {

@@ -225,9 +225,11 @@ TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
         {"abcdefghijklm-abcdefghijkln", {"abcdefghijklm", "abcdefghijkln"}, "", "r=\"50.5\""},
         {"Constantinople-Constantinopel, Constantinople-Rome", {"Constantinople", "Constantinopel", "Rome"}, "",
          "r=\"52.5\""},
-        {"Alexandroupolis-Alexandroupoli, Alexandroupoli-Rome",
-         {"Alexandroupol\u2026", "Alexandroupoli", "Rome"},
-         "Names shortened on the drawing: Alexandroupolis.",
+        {"Alexandroupolis-Alexandroupoli, Alexandroupoli-Rome", {"Alexandroupolis", "Alexandroupoli", "Rome"}, "",
+         "r=\"56.5\""},
+        {"Thessalonikiaaaa-Thessalonikibbbb, Thessalonikiaaaa-Rome",
+         {"Thessalonikia\u2026", "Thessalonikib\u2026", "Rome"},
+         "Names shortened on the drawing: Thessalonikiaaaa, Thessalonikibbbb.",
          "r=\"54.5\""},
     };
     for (const Row& row : rows) {

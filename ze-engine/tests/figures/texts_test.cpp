@@ -81,7 +81,7 @@ TEST(FigureTexts, DistinctLabels) {
         size_t n;
         std::vector<std::string> labels;
     } rows[] = {
-        {{"divisible_by_any", "divisible_by_none"}, 12, {"divisible_by_any", "divisible_by..."}},
+        {{"divisible_by_any", "divisible_by_none"}, 12, {"divisible_by_any", "divisible_by_none"}},
         {{"abcdefghijkl", "abcdefghijklm"}, 12, {"abcdefghijkl", "abcdefghi..."}},
         {{"abcdefghijklmn", "abcdefghijklmo"}, 12, {"abcdefghijklmn", "abcdefghijklmo"}},
         {{"period_length", "a0"}, 12, {"period...", "a0"}},
