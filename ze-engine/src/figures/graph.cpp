@@ -260,9 +260,11 @@ std::string shown_name(const std::string& name, size_t whole) {
 std::vector<std::string> shown_names(const std::vector<std::string>& nodes) {
     std::vector<std::u32string> chars;
     for (const std::string& node : nodes) chars.push_back(utf8_chars(node));
+    std::vector<size_t> whole(nodes.size(), kGraphWholeName);
     std::vector<std::string> shown(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) shown[i] = shown_name(nodes[i], kGraphWholeName);
-    // A name that grew may now read like a third one: look again.
+    for (size_t i = 0; i < nodes.size(); ++i) shown[i] = shown_name(nodes[i], whole[i]);
+    // A name that grew may now read like a third one: look again. Names
+    // only grow, so this ends.
     for (bool clash = true; clash;) {
         clash = false;
         for (size_t i = 0; i < nodes.size(); ++i)
@@ -273,7 +275,10 @@ std::vector<std::string> shown_names(const std::vector<std::string>& nodes) {
                 while (common < chars[i].size() && common < chars[j].size() && chars[i][common] == chars[j][common])
                     ++common;
                 // Up to the differing character, then "…".
-                for (const size_t k : {i, j}) shown[k] = shown_name(nodes[k], common + 2);
+                for (const size_t k : {i, j}) {
+                    whole[k] = std::max(whole[k] + 1, common + 2);
+                    shown[k] = shown_name(nodes[k], whole[k]);
+                }
             }
     }
     return shown;
