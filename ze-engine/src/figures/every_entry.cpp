@@ -103,7 +103,7 @@ FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, cons
                                 px_y);
         }
         legend.push_back(LegendEntry{y.value->name, std::string(kSwatchClasses[k])});
-        names.push_back(y.value->name);
+        names.push_back(output_words(*y.value));
     }
     if (ys.size() >= 2) draw_legend(body, legend);
 
@@ -111,7 +111,7 @@ FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, cons
     content.title = fmt::format("{} against {}", cut_text(label_stem(y_title), 50),
                                 lower_first(cut_text(label_stem(x_title), 50)));
     content.caption = fmt::format("The computed {} plotted against {} ({} points, from your inputs).", join(names, " and "),
-                                  x.value->name, x.numbers.size());
+                                  output_words(*x.value), x.numbers.size());
     content.body = std::move(body);
     return content;
 }
@@ -187,8 +187,9 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
                                                       : std::string("Value") + (unit.empty() || unit == "1"
                                                                                     ? std::string()
                                                                                     : fmt::format(" ({})", unit));
+    // The outputs as a sentence names them, for the title and the caption.
     std::vector<std::string> names;
-    for (const ListOutput* s : shown) names.push_back(s->value->name);
+    for (const ListOutput* s : shown) names.push_back(output_words(*s->value));
 
     FigureContent content;
     if (n <= kMaxBars) {
@@ -216,7 +217,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     std::vector<std::string> first;
     for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));
     content.caption = fmt::format("Every entry of {} as computed for your inputs ({} entries{}: {}{}).", join(names, ", "),
-                                  n, shown.size() > 1 ? fmt::format(", {} first", main.value->name) : std::string(),
+                                  n, shown.size() > 1 ? fmt::format(", {} first", output_words(*main.value)) : std::string(),
                                   join(first, ", "), n > 8 ? ", ..." : "");
     return content;
 }
