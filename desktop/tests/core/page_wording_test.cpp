@@ -204,7 +204,9 @@ const Request kRequests[] = {
     {"rsa_decrypt", R"({"c":"4000","d":"2753","n":"3233"})"},
     {"rsa_decrypt_pq", R"({"c":"4000","e":"17","p":"61","q":"53"})"},
     {"bfs_order", R"({"edges":"A-B","source":"A"})"},
-    {"bfs_order", R"({"edges":"A-B, A-C, B-D","source":"A","directed":"true"})"},
+    {"bfs_order", R"({"edges":"A-B, C-A, B-D","source":"A","directed":"true"})"},
+    {"dfs_order", R"({"edges":"A-B, C-A","source":"A","directed":"false"})"},
+    {"walks_count", R"({"edges":"A-B, B-C, C-A","source":"A","target":"B","length":"2","directed":"true"})"},
     {"dfs_order", R"({"edges":"A-B","source":"A"})"},
     {"walks_count", R"({"edges":"A-B","source":"A","target":"B","length":"1"})"},
     {"graph_degrees", R"({"edges":"A-B"})"},
@@ -237,6 +239,37 @@ TEST(PageWording, EveryTextReadsAsASentence) {
         }
     }
     EXPECT_EQ(faults, "");
+}
+
+// A bound the capability enforces is stated where a student reads the
+// capability and in the refusal: base conversion takes values up to 10³⁰⁰
+// in absolute value (192 digits Z in base 36 pass, 193 are refused).
+TEST(PageWording, EnforcedBoundsAreStated) {
+    const struct {
+        std::string digits;
+        bool solved;
+    } rows[] = {
+        {std::string(192, 'Z'), true},
+        {std::string(193, 'Z'), false},
+        {"-" + std::string(193, 'Z'), false},
+    };
+    for (const auto& row : rows) {
+        const ComputeResult r = run_json_request(
+            carried(), request_of("base_convert", R"({"digits":")" + row.digits + R"(","from_base":"36","to_base":"2"})"));
+        EXPECT_EQ(r.solved, row.solved) << row.digits.size() << ": " << r.message;
+        if (!row.solved) {
+            EXPECT_EQ(r.message, "Base (radix) conversion: the number is too large: at most 10³⁰⁰ in absolute value.");
+        } else {
+            bool stated = false;
+            for (const std::string& a : r.assumptions) stated = stated || a.find("10^300 in absolute value") != std::string::npos;
+            EXPECT_TRUE(stated) << "no assumption states the bound";
+        }
+    }
+    const ModelData* data = model_data(carried().id);
+    ASSERT_NE(data, nullptr);
+    const CapData* cap = data->find_cap("base_convert");
+    ASSERT_NE(cap, nullptr);
+    EXPECT_NE(cap->purpose.find("at most 10³⁰⁰ in absolute value"), std::string::npos) << cap->purpose;
 }
 
 }  // namespace

@@ -142,7 +142,10 @@ std::optional<FigureContent> each_choice_figure(FigureSampler& sampler, const Fi
         FigureContent c;
         c.body = bar_chart_body(field->choices, {BarSeries{std::string(), values}}, highlighted, "", "",
                                 ctx.answer_line);
-        c.title = fmt::format("{} for each choice of {}", cut_text(short_label, 60), lower_first(cut_text(field->label, 50)));
+        // The field's label without its closing note: a hint on how to type
+        // the value ("(edges u->v)") is no part of what is chosen.
+        c.title = fmt::format("{} for each choice of {}", cut_text(short_label, 60),
+                              lower_first(cut_text(label_stem(field->label), 50)));
         c.caption = fmt::format(
             "{} for every choice of {}, every other input as you entered it (highlighted: your choice). {}.",
             first_upper(short_label), field_words(*field), join(items, "; "));
