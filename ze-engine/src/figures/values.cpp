@@ -88,23 +88,14 @@ std::string counted(size_t n, std::string_view one, std::string_view many) {
 
 std::string output_words(const SampleValue& v) {
     if (v.name.find('_') == std::string::npos) return v.name;
-    if (v.label.empty()) {
-        std::string words = v.name;
-        for (char& c : words)
-            if (c == '_') c = ' ';
-        return words;
-    }
+    if (v.label.empty()) return blanks_for_underscores(v.name);
     std::string words = label_stem(v.label);
     if (const size_t none = words.find(", or none"); none != std::string::npos) words.erase(none);
     return lower_first(words);
 }
 
 std::string field_words(const FigureField& field) {
-    if (field.declaration != nullptr) return input_name(*field.declaration);
-    std::string words = field.name;
-    for (char& c : words)
-        if (c == '_') c = ' ';
-    return words;
+    return field.declaration != nullptr ? input_name(*field.declaration) : blanks_for_underscores(field.name);
 }
 
 std::vector<std::string> point_labels(const std::vector<std::string>& x_texts,
