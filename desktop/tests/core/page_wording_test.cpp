@@ -7,10 +7,11 @@
 // index ("numbers[1]"), a symbol with an underscore used as a word, or "�".
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <regex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,8 @@ std::vector<std::string> svg_texts(const std::string& svg) {
 
 // The short explanation of a solved request, filled from its inputs and its
 // values as shown; none when the capability has none.
-std::optional<std::string> short_explanation(std::string_view key, const std::string& request, const ComputeResult& r) {
+std::optional<std::string> short_explanation(std::string_view key, const std::string& request,
+                                              const ComputeResult& r) {
     const ModelData* data = model_data(carried().id);
     const Explain* ex = data != nullptr ? data->find_explain(key) : nullptr;
     const std::optional<CapabilityForm> form = capability_form(key);
@@ -83,7 +85,8 @@ std::vector<ShownText> shown_texts(std::string_view key, const std::string& requ
     out.push_back({"message", r.message});
     if (r.explanation) out.push_back({"explanation", *r.explanation});
     if (!r.solved) return out;
-    if (const std::optional<std::string> s = short_explanation(key, request, r)) out.push_back({"short explanation", *s});
+    if (const std::optional<std::string> s = short_explanation(key, request, r))
+        out.push_back({"short explanation", *s});
     std::optional<ze::FigureRequest> figures = figure_request(carried().model(), request);
     if (!figures) return out;
     figures->clock = [] { return int64_t{0}; };
@@ -160,7 +163,9 @@ std::string fault_in(const std::string& text, const std::vector<std::string>& sy
     for (const std::string& s : symbols) {
         if (text == s) continue;
         for (size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 1)) {
-            const auto word = [&](size_t i) { return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'); };
+            const auto word = [&](size_t i) {
+                return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_');
+            };
             if ((at > 0 && word(at - 1)) || word(at + s.size())) continue;
             size_t after = at + s.size();
             if (text.compare(after, 2, " (") == 0) {
@@ -254,14 +259,16 @@ TEST(PageWording, EnforcedBoundsAreStated) {
         {"-" + std::string(193, 'Z'), false},
     };
     for (const auto& row : rows) {
-        const ComputeResult r = run_json_request(
-            carried(), request_of("base_convert", R"({"digits":")" + row.digits + R"(","from_base":"36","to_base":"2"})"));
+        const std::string inputs = R"({"digits":")" + row.digits + R"(","from_base":"36","to_base":"2"})";
+        const ComputeResult r = run_json_request(carried(), request_of("base_convert", inputs));
         EXPECT_EQ(r.solved, row.solved) << row.digits.size() << ": " << r.message;
         if (!row.solved) {
-            EXPECT_EQ(r.message, "Base (radix) conversion: the number is too large: at most 10³⁰⁰ in absolute value.");
+            EXPECT_EQ(r.message,
+                      "Base (radix) conversion: the number is too large: at most 10³⁰⁰ in absolute value.");
         } else {
             bool stated = false;
-            for (const std::string& a : r.assumptions) stated = stated || a.find("10^300 in absolute value") != std::string::npos;
+            for (const std::string& a : r.assumptions)
+                stated = stated || a.find("10^300 in absolute value") != std::string::npos;
             EXPECT_TRUE(stated) << "no assumption states the bound";
         }
     }
