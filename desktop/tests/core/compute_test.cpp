@@ -143,7 +143,7 @@ TEST(ComputeBridge, JsonRequestsGiveRowsHeadlineAssumptionsAndExplanation) {
         {R"({"key": "mobius", "inputs": {"n": "abc"}})", "INVALID_INPUT", "n: 'abc' is not a number.", {}, nullptr},
         {R"({"key": "mobius", "inputs": {"n": "0"}})", "INVALID_INPUT", "n: must be at least 1, got 0.", {}, nullptr},
         {R"({"key": "mobius", "inputs": {}})", "NEEDS_INPUT",
-         "mobius needs n (the positive integer n (1..10¹⁵)). Example: solve('mobius', n=30).", {}, nullptr},
+         "mobius needs n (the positive integer n (1 to 10¹⁵)). Example: solve('mobius', n=30).", {}, nullptr},
         {R"({"inputs": {"n": "30"}})", "INVALID_INPUT", "the request names no capability.", {}, nullptr},
         {R"({"key": "Mobius", "inputs": {"n": "30"}})", "INVALID_INPUT",
          "unknown capability 'Mobius'; the key is written 'mobius'.", {}, nullptr},

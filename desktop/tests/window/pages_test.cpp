@@ -278,8 +278,8 @@ TEST_F(PageTest, MissingValueNamesTheFieldsByTheirLabels) {
         const char* message;
     };
     const Row rows[] = {
-        {{1}, "Fill in \u201Cnumber chosen (0..n)\u201D, then press Compute."},
-        {{0, 1}, "Fill in \u201Cnumber of items to choose from (0..1000)\u201D and \u201Cnumber chosen (0..n)\u201D, then "
+        {{1}, "Fill in \u201Cnumber chosen (0 to n)\u201D, then press Compute."},
+        {{0, 1}, "Fill in \u201Cnumber of items to choose from (0 to 1000)\u201D and \u201Cnumber chosen (0 to n)\u201D, then "
                  "press Compute."},
     };
     app->shell.services.compute = default_job_services().compute;  // the engine's own answer

@@ -1682,14 +1682,14 @@ TEST(Explanations, GraphTheoryReadTrueAtTheEdgeInputs) {
         {"graph_degrees", R"({"edges": "A-B"})",
          "This calculation finds the degree of each vertex of an undirected simple graph, the number of edges at "
          "it. The degrees are {A: 1, B: 1}, and sorted from largest to smallest they form the degree sequence [1, "
-         "1]. The graph has 2 vertices and 1 edges, and by the handshake lemma the degrees add up to twice the "
-         "number of edges.",
+         "1]. The graph's numbers of vertices and of edges are 2 and 1, and by the handshake lemma the degrees "
+         "add up to twice the number of edges.",
          "The degrees of the vertices are {A: 1, B: 1}, with a maximum degree of 1 and a minimum degree of 1."},
         {"graph_degrees", R"({"edges": "A-B, A-C, B-C, C-D"})",
          "This calculation finds the degree of each vertex of an undirected simple graph, the number of edges at "
          "it. The degrees are {A: 2, B: 2, C: 3, D: 1}, and sorted from largest to smallest they form the degree "
-         "sequence [3, 2, 2, 1]. The graph has 4 vertices and 4 edges, and by the handshake lemma the degrees add "
-         "up to twice the number of edges.",
+         "sequence [3, 2, 2, 1]. The graph's numbers of vertices and of edges are 4 and 4, and by the handshake "
+         "lemma the degrees add up to twice the number of edges.",
          "The degrees of the vertices are {A: 2, B: 2, C: 3, D: 1}, with a maximum degree of 3 and a minimum "
          "degree of 1."},
         // graph_diameter
@@ -1945,16 +1945,16 @@ TEST(Explanations, GraphTheoryReadTrueAtTheEdgeInputs) {
          "or 0 to n - 1. At every step the leaf with the smallest number is removed and the number of its only "
          "neighbour is written down, until two vertices remain; the tree on 2 vertices gives the sequence [], "
          "of n - 2 entries in the tree's own numbering. Decoding the sequence again rebuilds exactly the edges "
-         "given, which confirms it. A graph that is not a tree, or whose numbers are not 1..n or 0..n-1, is "
-         "refused.",
+         "given, which confirms it. A graph that is not a tree, or whose numbers are not 1 to n or 0 to "
+         "n − 1, is refused.",
          "The tree on 2 vertices has the Prüfer sequence []."},
         {"prufer_encode", R"({"edges": "1-4, 2-4, 3-4, 4-5, 5-6"})",
          "This calculation writes the Prüfer sequence of a labelled tree whose vertices are numbered 1 to n, "
          "or 0 to n - 1. At every step the leaf with the smallest number is removed and the number of its only "
          "neighbour is written down, until two vertices remain; the tree on 6 vertices gives the sequence [4, "
          "4, 4, 5], of n - 2 entries in the tree's own numbering. Decoding the sequence again rebuilds exactly "
-         "the edges given, which confirms it. A graph that is not a tree, or whose numbers are not 1..n or "
-         "0..n-1, is refused.",
+         "the edges given, which confirms it. A graph that is not a tree, or whose numbers are not 1 to n or "
+         "0 to n − 1, is refused.",
          "The tree on 6 vertices has the Prüfer sequence [4, 4, 4, 5]."},
         // graphical_sequence
         {"graphical_sequence", R"({"degrees": "0"})",
@@ -2027,28 +2027,28 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
          "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
          "solution is 6, and the solutions are it plus multiples of the step m/g = 7, so their number from 0 to m "
          "− 1 is 1.",
-         "3x ≡ 4 (mod 7) has 1 solutions modulo 7: a solution needs gcd(3, 7) to divide 4, then there are gcd(a, "
-         "m) of them."},
+         "Number of solutions of 3x ≡ 4 (mod 7) modulo 7: 1; there are gcd(a, m) of them when gcd(3, 7) "
+         "divides 4, else none."},
         {"linear_congruence", R"({"a": 6, "b": 4, "m": 10})",
          "This calculation solves a x ≡ b (mod m) for a = 6, b = 4 and m = 10. With g = gcd(a, m) it is solvable "
          "exactly when g divides b; then dividing a, b and m by g leaves a congruence whose coefficient is "
          "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
          "solution is 4, and the solutions are it plus multiples of the step m/g = 5, so their number from 0 to m "
          "− 1 is 2.",
-         "6x ≡ 4 (mod 10) has 2 solutions modulo 10: a solution needs gcd(6, 10) to divide 4, then there are "
-         "gcd(a, m) of them."},
+         "Number of solutions of 6x ≡ 4 (mod 10) modulo 10: 2; there are gcd(a, m) of them when gcd(6, 10) "
+         "divides 4, else none."},
         {"linear_congruence", R"({"a": 4, "b": 3, "m": 6})",
          nullptr,
-         "4x ≡ 3 (mod 6) has 0 solutions modulo 6: a solution needs gcd(4, 6) to divide 3, then there are gcd(a, "
-         "m) of them."},
+         "Number of solutions of 4x ≡ 3 (mod 6) modulo 6: 0; there are gcd(a, m) of them when gcd(4, 6) "
+         "divides 3, else none."},
         {"linear_congruence", R"({"a": 0, "b": 0, "m": 1})",
          "This calculation solves a x ≡ b (mod m) for a = 0, b = 0 and m = 1. With g = gcd(a, m) it is solvable "
          "exactly when g divides b; then dividing a, b and m by g leaves a congruence whose coefficient is "
          "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
          "solution is 0, and the solutions are it plus multiples of the step m/g = 1, so their number from 0 to m "
          "− 1 is 1.",
-         "0x ≡ 0 (mod 1) has 1 solutions modulo 1: a solution needs gcd(0, 1) to divide 0, then there are gcd(a, "
-         "m) of them."},
+         "Number of solutions of 0x ≡ 0 (mod 1) modulo 1: 1; there are gcd(a, m) of them when gcd(0, 1) "
+         "divides 0, else none."},
         // mod_inverse
         {"mod_inverse", R"({"a": 3, "m": 11})",
          "This calculation finds the inverse of a = 3 modulo m = 11: the number x from 0 to m − 1 with a x ≡ "
@@ -2551,8 +2551,8 @@ TEST(Explanations, AnswersWithoutASolutionReadTrueAtTheEdgeInputs) {
          "the steps are none."},
         {"linear_congruence", R"({"a": 2, "b": 1, "m": 4})",
          nullptr,
-         "2x ≡ 1 (mod 4) has 0 solutions modulo 4: a solution needs gcd(2, 4) to divide 1, then there are gcd(a, "
-         "m) of them."},
+         "Number of solutions of 2x ≡ 1 (mod 4) modulo 4: 0; there are gcd(a, m) of them when gcd(2, 4) "
+         "divides 1, else none."},
         {"minimal_sop_minterms", R"({"minterms": "", "variables": 3})",
          nullptr,
          "A minimal sum of products over the first 3 of the variables A to F is 0, term count 0; no minterm gives "

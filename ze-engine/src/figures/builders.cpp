@@ -65,15 +65,18 @@ bool is_letter_text(std::string_view text) {
 }  // namespace
 
 // "The computed number of partitions of n", but a meaning that opens with
-// an article reads "The greatest common divisor, as computed" and "An
-// optimal colouring, as computed" rather than "The computed an ...". The
-// window wraps a title, so the text stays whole.
+// an article or a word that counts reads "The greatest common divisor, as
+// computed", "An optimal colouring, as computed" and "Every divisor,
+// ascending, as computed" rather than "The computed an ..." or "The
+// computed every ...". The window wraps a title, so the text stays whole.
 std::string computed_title(std::string_view text) {
     const std::string t(text);
-    std::string head = t.substr(0, std::min<size_t>(t.size(), 4));
+    std::string head = t.substr(0, std::min<size_t>(t.size(), 6));
     for (char& c : head)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    const bool article = head.starts_with("the ") || head.starts_with("an ") || head.starts_with("a ");
+    bool article = false;
+    for (const std::string_view word : {"the ", "an ", "a ", "every ", "each ", "all "})
+        article = article || head.starts_with(word);
     if (article) return fmt::format("{}, as computed", first_upper(t));
     return fmt::format("The computed {}", decapitalize(t));
 }
@@ -140,10 +143,12 @@ std::optional<FigureContent> each_choice_figure(FigureSampler& sampler, const Fi
         FigureContent c;
         c.body = bar_chart_body(field->choices, {BarSeries{std::string(), values}}, highlighted, "", "",
                                 ctx.answer_line);
-        c.title = fmt::format("{} for each choice of {}", title_label, lower_first(field->label));
+        // The field's label without its closing note: a hint on how to type
+        // the value ("(edges u->v)") is no part of what is chosen.
+        c.title = fmt::format("{} for each choice of {}", title_label, lower_first(label_stem(field->label)));
         c.caption = fmt::format(
             "{} for every choice of {}, every other input as you entered it (highlighted: your choice). {}.",
-            first_upper(short_label), name, join(items, "; "));
+            first_upper(short_label), field_words(*field), join(items, "; "));
         return c;
     }
     return std::nullopt;
@@ -161,7 +166,7 @@ std::optional<FigureContent> matrix_output_figure(const FigureContext& ctx) {
         const std::string label = cut_text(whole, 60);
         FigureContent c;
         c.body = cell_grid_body(*m, rows, cols, ctx.answer_line);
-        c.title = fmt::format("{} ({} x {})", computed_title(whole), m->size(), (*m)[0].size());
+        c.title = fmt::format("{} ({} × {})", computed_title(whole), m->size(), (*m)[0].size());
         c.caption = fmt::format("Each cell is one entry of {} for your inputs (row by row; shade by size and sign).", label);
         return c;
     }

@@ -66,6 +66,7 @@ struct SweepKnob {
     bool matrix = false;
     size_t columns = 0;
     std::string input;
+    std::string words;         // the input as a sentence names it (field_words); the input's name when empty
     std::string written_unit;  // the unit text typed after a number input's value
     std::string label;
     std::string unit;

@@ -104,7 +104,7 @@ FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, cons
                                 px_y);
         }
         legend.push_back(LegendEntry{y.value->name, std::string(kSwatchClasses[k])});
-        names.push_back(y.value->name);
+        names.push_back(output_words(*y.value));
     }
     if (ys.size() >= 2) draw_legend(body, legend);
 
@@ -114,7 +114,7 @@ FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, cons
     content.title = fmt::format("{} against {}", label_stem(y_about),
                                 lower_first(label_stem(axis_title(ctx, x.value->name, kWholeText))));
     content.caption = fmt::format("The computed {} plotted against {} ({} points, from your inputs).", join(names, " and "),
-                                  x.value->name, x.numbers.size());
+                                  output_words(*x.value), x.numbers.size());
     content.body = std::move(body);
     return content;
 }
@@ -191,8 +191,9 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
                                                       : std::string("Value") + (unit.empty() || unit == "1"
                                                                                     ? std::string()
                                                                                     : fmt::format(" ({})", unit));
+    // The outputs as a sentence names them, for the title and the caption.
     std::vector<std::string> names;
-    for (const ListOutput* s : shown) names.push_back(s->value->name);
+    for (const ListOutput* s : shown) names.push_back(output_words(*s->value));
 
     FigureContent content;
     if (n <= kMaxBars) {
@@ -219,9 +220,9 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
                                       : fmt::format("The computed {}", join(names, ", "));
     std::vector<std::string> first;
     for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));
+    const std::string main_first = shown.size() > 1 ? fmt::format(", {} first", output_words(*main.value)) : std::string();
     content.caption = fmt::format("Every entry of {} as computed for your inputs ({} entries{}: {}{}).", join(names, ", "),
-                                  n, shown.size() > 1 ? fmt::format(", {} first", main.value->name) : std::string(),
-                                  join(first, ", "), n > 8 ? ", ..." : "");
+                                  n, main_first, join(first, ", "), n > 8 ? ", ..." : "");
     return content;
 }
 

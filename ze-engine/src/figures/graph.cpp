@@ -135,7 +135,7 @@ bool names_a_node_role(std::string_view name) {
 }
 
 struct PerNode {
-    std::string name;
+    std::string words;  // the output as a sentence names it
     std::vector<std::string> texts;
 };
 
@@ -166,7 +166,7 @@ void read_answer_nodes(const FigureContext& ctx, const std::vector<std::string>&
                     shown.push_back(number_text(x, 3));
                 }
                 if (finite) {
-                    per_node = PerNode{v.name, std::move(shown)};
+                    per_node = PerNode{output_words(v), std::move(shown)};
                     continue;
                 }
             }
@@ -460,16 +460,17 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
 
     FigureContent content;
     content.title = graph->given
-                        ? fmt::format("The network of {} ({} nodes, {} edges)", graph->name, nodes.size(), edges.size())
+                        ? fmt::format("The network of {} ({}, {})", graph->name, counted(nodes.size(), "node", "nodes"),
+                                      counted(edges.size(), "edge", "edges"))
                         : fmt::format("The computed {} as a graph", graph->name);
     // Above 30 edges the weights are not drawn, so the caption does not
     // promise them either.
-    content.caption = fmt::format("The {} edges as given{}, drawn {}.", edges.size(),
+    content.caption = fmt::format("The {} as given{}, drawn {}.", counted(edges.size(), "edge", "edges"),
                                   weighted && weight_labels ? " (weights written on them)" : "",
                                   coordinates ? "at the given coordinates" : "with the nodes on a circle");
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));
     if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(ringed));
-    if (per_node) content.caption += fmt::format(" Under each node: its {}.", per_node->name);
+    if (per_node) content.caption += fmt::format(" Under each node: its {}.", per_node->words);
     if (!shortened.empty()) content.caption += fmt::format(" Names shortened on the drawing: {}.", join(shortened));
     content.body = std::move(body);
     return content;

@@ -55,6 +55,7 @@ std::vector<SweepKnob> text_knobs(const FigureField& field, const std::string& t
         if (end - i <= 6 && !after_point && !before_decimal) {
             SweepKnob k;
             k.input = field.name;
+            k.words = field_words(field);
             k.value = static_cast<double>(std::stoll(text.substr(i, end - i)));
             k.integer = true;
             k.lower = 0.0;
@@ -247,11 +248,12 @@ std::pair<double, double> sweep_range(const SweepKnob& k) {
 }
 
 std::string element_label(const SweepKnob& k) {
-    if (k.place) return fmt::format("the number in {}", k.input);
-    if (k.kind == 0) return k.input;
-    if (!k.matrix) return fmt::format("{}[{}]", k.input, k.entry + 1);
+    const std::string& words = k.words.empty() ? k.input : k.words;
+    if (k.place) return fmt::format("the number in {}", words);
+    if (k.kind == 0) return words;
+    if (!k.matrix) return k.label.empty() ? fmt::format("entry {} of {}", k.entry + 1, words) : k.label;
     const size_t cols = k.columns == 0 ? 1 : k.columns;
-    return fmt::format("{}[{},{}]", k.input, k.entry / cols + 1, k.entry % cols + 1);
+    return fmt::format("the entry in row {} column {} of {}", k.entry / cols + 1, k.entry % cols + 1, words);
 }
 
 namespace {
@@ -279,6 +281,7 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx) {
         if (field == nullptr) continue;
         SweepKnob base;
         base.input = name;
+        base.words = field_words(*field);
         base.lower = field->lower;
         base.upper = field->upper;
         base.label = field->label;

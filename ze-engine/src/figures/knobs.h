@@ -27,7 +27,10 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx);
 // Candidates, count, probes and order: the knobs figures use.
 std::vector<SweepKnob> build_knobs(FigureSampler& sampler, const FigureContext& ctx);
 
-// "n", "v[2]", "M[1,2]" or "the number in s".
+// The knob as a sentence names it: the input as messages name it ("n", "the
+// source base"), an entry of a list as its label says ("the second
+// number", "the first number in the weights"), "the entry in row 1 column 2
+// of M", or "the number in s".
 std::string element_label(const SweepKnob& knob);
 
 }  // namespace ze

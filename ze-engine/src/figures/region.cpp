@@ -117,8 +117,8 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
     FigureContent content;
     content.title = fmt::format("{} over {} and {}", answer_name, element_label(first), element_label(second));
     content.caption = fmt::format(
-        "{} for {} {} x {} combinations of {} and {} around your inputs (the other inputs as entered); the ring marks "
-        "your inputs, which give {}. Blank cells admit no answer.",
+        "{} for the {} combinations ({} × {}) of {} and {} around your inputs (the other inputs as entered); the "
+        "ring marks your inputs, which give {}. Blank cells admit no answer.",
         answer_name, cells.size(), across.size(), up.size(), element_label(first), element_label(second), own_answer);
     content.body = std::move(body);
     return content;

@@ -63,6 +63,13 @@ std::string series_label(const AnswerRef& ref) {
 
 std::string g4(double x) { return number_text(x); }
 
+// The user's own value of a knob: "your n", and "your source base" or "your
+// first number" for a knob a sentence names with "the".
+std::string your_words(std::string_view knob_words) {
+    if (knob_words.starts_with("the ")) knob_words.remove_prefix(4);
+    return fmt::format("your {}", knob_words);
+}
+
 // The state of one sweep: its points and the values whose sample ran out
 // of steps.
 class Sweep {
@@ -365,7 +372,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         // whole rather than a cut "at n =...".
         if (char_count(marker_text) > 40) marker_text = fmt::format("{} = {}", series_label(knob.series.front()), g4(*y0));
     } else {
-        marker_text = fmt::format("your {} = {}", label_x, x_texts[2]);
+        marker_text = fmt::format("{} = {}", your_words(label_x), x_texts[2]);
     }
 
     FigureContent content;
@@ -393,7 +400,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         caption += fmt::format(" {} value{} that would take too long to compute here {} left out.", too_long,
                                too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are");
     if (marker)
-        caption += fmt::format(" Marked: your {} = {}{} gives {} = {}.", label_x, x_texts[2], unit,
+        caption += fmt::format(" Marked: {} = {}{} gives {} = {}.", your_words(label_x), x_texts[2], unit,
                                series_label(knob.series.front()), g4(*y0));
     if (shaded) {
         std::string joined;

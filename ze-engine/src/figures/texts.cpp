@@ -459,7 +459,16 @@ std::string decapitalize(std::string_view text) {
 
 std::string label_stem(std::string_view label) {
     const size_t at = label.rfind(" (");
-    return std::string(at == std::string_view::npos ? label : label.substr(0, at));
+    if (at == std::string_view::npos) return std::string(label);
+    // Only a closing group is a note: its parenthesis closes at the end of
+    // the label. One that closes earlier belongs to a formula, which stays
+    // whole: "k (r − 1) + 1", "C(n, k) = n! / (k! (n − k)!)".
+    int depth = 0;
+    for (size_t i = at + 1; i < label.size(); ++i) {
+        depth += label[i] == '(' ? 1 : label[i] == ')' ? -1 : 0;
+        if (depth == 0) return std::string(i + 1 == label.size() ? label.substr(0, at) : label);
+    }
+    return std::string(label);
 }
 
 std::string char_display(char32_t c) {

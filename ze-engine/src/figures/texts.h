@@ -61,7 +61,8 @@ std::string lower_first(std::string_view text);
 std::string decapitalize(std::string_view text);
 // The first character lower-cased, always.
 std::string lowercase_first(std::string_view text);
-// The text before the last " (", or the whole text.
+// The text before the last " (" when that parenthesis closes the text (a
+// note such as a unit), or the whole text: "k (r − 1) + 1" stays whole.
 std::string label_stem(std::string_view label);
 
 // A meaning as a figure shows it: the programming notation of a data text

@@ -201,7 +201,7 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
                 fits = fits && std::binary_search(variables.begin(), variables.end(), key) && is_truth_or_number(value);
             if (!fits) continue;
             table.ring = ring_row(variables, v.value);
-            table.ring_source = v.name;
+            table.ring_source = output_words(v);
             break;
         }
     return table;
@@ -221,7 +221,8 @@ std::optional<TruthTable> sample_assignment_table(FigureSampler& sampler, const 
     table.answer_name = answer.name;
     table.answer_label = answer.label.empty() ? answer.name : answer.label;
     table.base_answer = *truth_number(answer.value);
-    table.assignment_input = name;
+    const FigureField* field = ctx.field(name);
+    table.assignment_input = field != nullptr ? field_words(*field) : name;
     table.assignment_text = text;
     size_t entered = 0;
     for (size_t i = 0; i < k; ++i) {

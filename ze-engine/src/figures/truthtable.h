@@ -53,9 +53,9 @@ struct TruthTable {
     bool formula_values = false;
     size_t true_count = 0;
     std::optional<size_t> ring;
-    std::string ring_source;  // the value that gave the ring (formula mode)
+    std::string ring_source;  // the output that gave the ring, as a sentence names it (formula mode)
     std::vector<std::string> formula_names;  // formula mode
-    std::string assignment_input;            // assignment mode
+    std::string assignment_input;            // assignment mode: the input as a sentence names it
     std::string assignment_text;
 };
 

@@ -82,6 +82,22 @@ std::string answer_ref_label(const AnswerRef& ref) {
     return ref.index ? fmt::format("{}[{}]", ref.name, *ref.index) : ref.name;
 }
 
+std::string counted(size_t n, std::string_view one, std::string_view many) {
+    return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+std::string output_words(const SampleValue& v) {
+    if (v.name.find('_') == std::string::npos) return v.name;
+    if (v.label.empty()) return blanks_for_underscores(v.name);
+    std::string words = label_stem(v.label);
+    if (const size_t none = words.find(", or none"); none != std::string::npos) words.erase(none);
+    return lower_first(words);
+}
+
+std::string field_words(const FigureField& field) {
+    return field.declaration != nullptr ? input_name(*field.declaration) : blanks_for_underscores(field.name);
+}
+
 std::vector<std::string> point_labels(const std::vector<std::string>& x_texts,
                                       const std::vector<std::optional<double>>& results, size_t first, size_t last) {
     std::vector<std::string> out;

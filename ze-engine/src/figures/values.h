@@ -42,6 +42,21 @@ std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& v
 std::string value_label(const SampleValue& v, size_t most = kShortTextChars);
 // "name" or "name[index]" (0-based index).
 std::string answer_ref_label(const AnswerRef& ref);
+
+// A count and its noun as a sentence writes them: (1, "edge", "edges") gives
+// "1 edge", (5, ...) "5 edges".
+std::string counted(size_t n, std::string_view one, std::string_view many);
+// An output as a sentence names it. A name without an underscore is a
+// symbol and stays ("gcd", "counterexample"); one with an underscore reads
+// as program text, so the output is named by its meaning before a closing
+// parenthesis, without the ", or none" that tells what shows when there is
+// no value (a figure names a value that exists):
+//     first_model, "the satisfying assignment with the smallest row number, or none"
+//         -> "the satisfying assignment with the smallest row number"
+std::string output_words(const SampleValue& v);
+// An input as a sentence names it: as a message does (input_name), its
+// symbol or, for a symbol with an underscore, its label's stem.
+std::string field_words(const FigureField& field);
 // "{x}: {y}" per point of [first, last), "no answer" for a missing result.
 std::vector<std::string> point_labels(const std::vector<std::string>& x_texts,
                                       const std::vector<std::optional<double>>& results, size_t first, size_t last);

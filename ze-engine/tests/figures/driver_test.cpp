@@ -286,7 +286,7 @@ TEST(FigureDriver, OneShotKindsFrameOnlyTwo) {
     FigurePack pack;
     const std::vector<Figure> figures = build(pack, "word_tables", R"({"word": "HELLO"})");
     ASSERT_EQ(figures.size(), 2u);
-    EXPECT_EQ(figures[0].title, "The letter grid, as computed (2 x 3)");
+    EXPECT_EQ(figures[0].title, "The letter grid, as computed (2 × 3)");
     EXPECT_EQ(figures[0].slug, "word-tables-live-1");
     EXPECT_EQ(figures[1].title, "The count of each letter, as computed");
     EXPECT_EQ(figures[1].caption, "The count of each letter for your inputs: H 1, E 1, L 2, O 1. Your inputs: word = HELLO.");

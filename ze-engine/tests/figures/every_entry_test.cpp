@@ -65,7 +65,8 @@ TEST(EveryEntryFigure, CompanionsShareLengthUnitWholenessAndName) {
     const std::optional<FigureContent> f = every_entry_figure(context_of(
         {sample_value("dist_a", "[1, 2, 3]"), sample_value("dist_b", "[1, 2.5, 3]"), sample_value("dist_c", "[4, 5, 6]"), sample_value("total", "[1, 1, 1]")}));
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f->caption.starts_with("Every entry of dist_a, dist_c as computed for your inputs (3 entries, dist_a first"))
+    // Names with an underscore and no meaning read with blanks in a sentence.
+    EXPECT_TRUE(f->caption.starts_with("Every entry of dist a, dist c as computed for your inputs (3 entries, dist a first"))
         << f->caption;
 }
 

@@ -101,7 +101,7 @@ TEST(SweepKnobs, EntriesAndMerge) {
         EXPECT_EQ(knobs[2 + i].label, std::string("the ") + places[i] + " number");
         EXPECT_EQ(knobs[2 + i].entry, i);
     }
-    EXPECT_EQ(element_label(knobs[3]), "v[2]");
+    EXPECT_EQ(element_label(knobs[3]), "the second number");
 
     // Matrix entries only when nothing else gives a knob.
     FigureContext hand;
@@ -115,7 +115,7 @@ TEST(SweepKnobs, EntriesAndMerge) {
     const std::vector<SweepKnob> cells = candidate_knobs(hand);
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[3].label, "a matrix, row 2 column 1");
-    EXPECT_EQ(element_label(cells[3]), "m[2,1]");
+    EXPECT_EQ(element_label(cells[3]), "the entry in row 2 column 1 of m");
     EXPECT_EQ(cells[3].columns, 3u);
 }
 

@@ -106,6 +106,11 @@ TEST(FigureTexts, CaseOfTheFirstCharacter) {
     EXPECT_EQ(label_stem("mass of the body (kg)"), "mass of the body");
     EXPECT_EQ(label_stem("f (x) (m)"), "f (x)");
     EXPECT_EQ(label_stem("plain"), "plain");
+    // A group that closes before the end is part of a formula.
+    EXPECT_EQ(label_stem("k (r − 1) + 1"), "k (r − 1) + 1");
+    EXPECT_EQ(label_stem("C(n, k) = n! / (k! (n − k)!)"), "C(n, k) = n! / (k! (n − k)!)");
+    EXPECT_EQ(label_stem("the rank (r − 1) + 1 (of the set)"), "the rank (r − 1) + 1");
+    EXPECT_EQ(label_stem("an unclosed (group"), "an unclosed (group");
 }
 
 // A meaning that opens with a mathematical symbol keeps its case: the

@@ -56,6 +56,27 @@ TEST(FigureValues, Labels) {
     EXPECT_EQ(point_labels({"1", "2"}, {2.5, std::nullopt}, 0, 2), (std::vector<std::string>{"1: 2.5", "2: no answer"}));
 }
 
+// An output in a sentence: a symbol stays; a name with an underscore gives
+// way to its meaning (without a closing note or the ", or none" of an
+// absent value), or to its words when it has no meaning.
+TEST(FigureValues, OutputsInASentence) {
+    const struct {
+        const char* name;
+        const char* label;
+        const char* words;
+    } rows[] = {
+        {"gcd", "greatest common divisor", "gcd"},
+        {"first_model", "the satisfying assignment with the smallest row number, or none",
+         "the satisfying assignment with the smallest row number"},
+        {"degree_sequence", "Degrees in descending order (largest first)", "degrees in descending order"},
+        {"dist_a", "", "dist a"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(output_words(SampleValue{r.name, "", r.label, js("1")}), r.words) << r.name;
+    EXPECT_EQ(counted(1, "edge", "edges"), "1 edge");
+    EXPECT_EQ(counted(0, "edge", "edges"), "0 edges");
+    EXPECT_EQ(counted(21, "edge", "edges"), "21 edges");
+}
+
 TEST(FigureValues, Numbers) {
     EXPECT_FALSE(json_numbers(js(R"([1, "2"])").as_array()));
     EXPECT_EQ(json_numbers(js("[]").as_array())->size(), 0u);

@@ -15,7 +15,7 @@ constexpr crypto::IntegerInput kInputs[] = {{"c", 0}, {"d", 1}, {"n", 2}};
 
 PyResult run(std::span<const PyValue> args) {
     const crypto::Integers v = PY_TRY(crypto::require_integers(args, kInputs));
-    if (PY_TRY(ze::py_le(v[2], v[0])).as_bool()) return ze::value_error("the ciphertext c must satisfy 0 <= c < n");
+    if (PY_TRY(ze::py_le(v[2], v[0])).as_bool()) return ze::value_error("the ciphertext c must satisfy 0 ≤ c < n");
     return outputs_dict({{"m", PY_TRY(crypto::power_mod(v[0], v[1], v[2]))}});
 }
 

@@ -61,7 +61,7 @@ std::optional<PyResult> decrypt_on_machine_ints(const PyValue& c, const PyValue&
     const int64_t pv = p.as_small_int(), qv = q.as_small_int(), cv = c.as_small_int();
     if (pv < 2 || qv < 2 || cv < 0) return std::nullopt;
     PY_TRY(charge_steps(1));
-    if (n.as_small_int() <= cv) return PyResult(ze::value_error("the ciphertext c must satisfy 0 <= c < n"));
+    if (n.as_small_int() <= cv) return PyResult(ze::value_error("the ciphertext c must satisfy 0 ≤ c < n"));
     PY_TRY(charge_steps(2));
     const int128 m_p = residue_u64(cv, d.as_small_int(), pv);
     const int128 m_q = residue_u64(cv, d.as_small_int(), qv);
@@ -84,7 +84,7 @@ PyResult run(std::span<const PyValue> args) {
     const PyValue& d = key.d;
     if (std::optional<PyResult> m = decrypt_on_machine_ints(c, d, n, p, q))
         return outputs_dict({{"m", PY_TRY(std::move(*m))}, {"d", d}, {"n", n}});
-    if (PY_TRY(ze::py_le(n, c)).as_bool()) return ze::value_error("the ciphertext c must satisfy 0 <= c < n");
+    if (PY_TRY(ze::py_le(n, c)).as_bool()) return ze::value_error("the ciphertext c must satisfy 0 ≤ c < n");
     const PyValue m_p = PY_TRY(residue(c, d, p));
     const PyValue m_q = PY_TRY(residue(c, d, q));
     const PyValue q_inv = PY_TRY(inverse_mod(q, p));

@@ -15,7 +15,7 @@ constexpr crypto::IntegerInput kInputs[] = {{"m", 0}, {"e", 1}, {"n", 2}};
 
 PyResult run(std::span<const PyValue> args) {
     const crypto::Integers v = PY_TRY(crypto::require_integers(args, kInputs));
-    if (PY_TRY(ze::py_le(v[2], v[0])).as_bool()) return ze::value_error("the message m must satisfy 0 <= m < n");
+    if (PY_TRY(ze::py_le(v[2], v[0])).as_bool()) return ze::value_error("the message m must satisfy 0 ≤ m < n");
     return outputs_dict({{"c", PY_TRY(crypto::power_mod(v[0], v[1], v[2]))}});
 }
 

@@ -37,6 +37,8 @@ namespace {
 
 constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::size_t kMaxDigits = 200;
+// The refusal of a value beyond 10^300 states the bound, as the assumptions do.
+constexpr std::string_view kTooLarge = "the number is too large: at most 10³⁰⁰ in absolute value";
 
 PyValue small(int64_t v) { return PyValue::small_int(v); }
 
@@ -257,7 +259,7 @@ PyResult run(std::span<const PyValue> args) {
     PyValue value;
     if (wide) {
         ze::BigInt magnitude = read_by_gmp(text, base);
-        if (magnitude > largest_magnitude()) return ze::value_error("the number is too large");
+        if (magnitude > largest_magnitude()) return ze::value_error(std::string(kTooLarge));
         value = ze::py_int_from_big(std::move(magnitude));
     } else {
         value = PyValue(word);

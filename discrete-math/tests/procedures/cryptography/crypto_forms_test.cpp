@@ -76,7 +76,7 @@ TEST(CryptoForms, KeyLessFormsReadToTheirRefusals) {
     EXPECT_EQ(rows_text(hook_with("rsa_keygen", {{"p", num(7)}, {"q", num(7)}, {"e", num(5)}})),
               "error: p and q must be different primes");
     EXPECT_EQ(rows_text(hook_with("rsa_decrypt", {{"c", num(3300)}, {"d", num(2753)}, {"n", num(3233)}})),
-              "error: the ciphertext c must satisfy 0 <= c < n");
+              "error: the ciphertext c must satisfy 0 ≤ c < n");
     EXPECT_EQ(rows_text(hook_with("diffie_hellman", {{"p", num(21)}, {"g", num(2)}, {"a", num(3)}, {"b", num(4)}})),
               "error: p must be prime");
 }

@@ -73,8 +73,11 @@ TEST(BaseConvert, TwoHundredDigitsAndTenToThe300) {
     r = convert(std::string(in36.str_view()), 36, 10);
     EXPECT_EQ(row_value(r, "decimal"), "1" + std::string(300, '0'));
     EXPECT_EQ(r.rows.residual, 0.0);
-    EXPECT_EQ(rows_text(convert(std::string(200, 'V'), 32, 10)), "error: the number is too large");
-    EXPECT_EQ(rows_text(convert(std::string(200, 'Z'), 36, 2)), "error: the number is too large");
+    // The refusal states the bound.
+    const std::string too_large = "error: the number is too large: at most 10³⁰⁰ in absolute value";
+    EXPECT_EQ(rows_text(convert(std::string(200, 'V'), 32, 10)), too_large);
+    EXPECT_EQ(rows_text(convert(std::string(200, 'Z'), 36, 2)), too_large);
+    EXPECT_EQ(rows_text(convert("-" + std::string(200, 'Z'), 36, 2)), too_large);
 }
 
 TEST(BaseConvert, Refusals) {
