@@ -316,7 +316,7 @@ TEST(FigureLabels, RequestsThatDrewFalseOrBrokenTexts) {
          {shift, "along the alphabet"}},
         // Titles are wrapped by the window, never cut.
         {{"chromatic_number", typed({{"edges", "A-B, B-C, C-A, C-D"}})},
-         {"An optimal colouring: each vertex with its colour 1..χ, as computed"},
+         {"An optimal colouring: each vertex with its colour 1 to χ, as computed"},
          {"co..."}},
         {{"logic_tautology", typed({{"formula", "p -> q"}}), 1},
          {"The number of assignments that make the formula false, as computed"},
@@ -335,7 +335,7 @@ TEST(FigureLabels, RequestsThatDrewFalseOrBrokenTexts) {
         {{"cf_sqrt", typed({{"d", "2"}})}, {"The computed values side by side"}, {"period_le..."}},
         // Two names, two labels.
         {{"chromatic_number", typed({{"edges", "abcdefghijkl-abcdefghijklm"}})},
-         {"An optimal colouring: each vertex with its colour 1..χ, as computed"},
+         {"An optimal colouring: each vertex with its colour 1 to χ, as computed"},
          {"abcdefg..."},
          {},
          false},
@@ -381,6 +381,31 @@ TEST(FigureLabels, CiphersShowTheirLettersMoving) {
         bool drawn = false;
         for (const ze::Figure& f : figures_of(r)) drawn = drawn || f.title == "How far each letter of message moves";
         EXPECT_TRUE(drawn) << r.key;
+    }
+}
+
+// The number written under a node is that node's own: a list sorted by
+// size (the degree sequence) is not read in node order.
+TEST(FigureLabels, NodesShowTheirOwnValues) {
+    struct NodeRow {
+        Request request;
+        std::vector<std::pair<std::string, std::string>> under;  // node name, the text under it
+    };
+    const std::vector<NodeRow> rows = {
+        {{"graph_degrees", typed({{"edges", "A-B, A-C, B-C, C-D"}})}, {{"A", "2"}, {"B", "2"}, {"C", "3"}, {"D", "1"}}},
+        {{"graph_degrees", typed({{"edges", "1-2, 2-3, 2-4, 4-5"}})},
+         {{"1", "1"}, {"2", "3"}, {"3", "1"}, {"4", "2"}, {"5", "1"}}},
+    };
+    for (const NodeRow& row : rows) {
+        std::vector<std::pair<std::string, std::string>> under;
+        for (const ze::Figure& f : figures_of(row.request)) {
+            const std::vector<SvgText> texts = svg_texts(f.svg);
+            for (size_t i = 0; i + 1 < texts.size(); ++i)
+                if (texts[i].tag.find("zep-nt") != std::string::npos &&
+                    texts[i + 1].tag.find("zep-vt") != std::string::npos)
+                    under.emplace_back(texts[i].text, texts[i + 1].text);
+        }
+        EXPECT_EQ(under, row.under) << row.request.key;
     }
 }
 

@@ -139,10 +139,39 @@ struct PerNode {
     std::vector<std::string> texts;
 };
 
+// One finite number per node, read from an output that maps every node's
+// name to a number ({"A": 2, "B": 3, ...}, in any order): the values in node
+// order, or none.
+std::optional<std::vector<std::string>> values_by_node(const json::Value& value, const std::vector<std::string>& nodes) {
+    if (!value.is_object() || value.as_object().size() != nodes.size()) return std::nullopt;
+    std::vector<std::string> shown;
+    for (const std::string& node : nodes) {
+        const json::Value* item = value.find(node);
+        if (item == nullptr || !item->is_number() || !std::isfinite(item->as_double())) return std::nullopt;
+        shown.push_back(number_text(item->as_double(), 3));
+    }
+    return shown;
+}
+
+// A list whose meaning says it is sorted ("degrees in descending order") is
+// not in node order, however many entries it has.
+bool sorted_list(const SampleValue& v) {
+    const std::string meaning = lower_text(v.label);
+    for (const std::string_view word : {"order", "sorted", "ascending", "descending", "increasing", "decreasing"})
+        if (meaning.find(word) != std::string::npos) return true;
+    return false;
+}
+
 // The nodes the answer names (filled) and the first output that gives one
-// number per node.
+// number per node: an output that maps each node's name to its number wins
+// over a list, which is read in node order.
 void read_answer_nodes(const FigureContext& ctx, const std::vector<std::string>& nodes,
                        std::vector<std::string>& filled, std::optional<PerNode>& per_node) {
+    for (const SampleValue& v : ctx.values) {
+        if (per_node) break;
+        if (std::optional<std::vector<std::string>> shown = values_by_node(v.value, nodes))
+            per_node = PerNode{output_words(v), std::move(*shown)};
+    }
     for (const SampleValue& v : ctx.values) {
         if (v.value.is_array()) {
             const json::Array& items = v.value.as_array();
@@ -157,7 +186,7 @@ void read_answer_nodes(const FigureContext& ctx, const std::vector<std::string>&
             }
             bool all_named = true;
             for (const auto& text : texts) all_named = all_named && text && contains(nodes, *text);
-            if (items.size() == nodes.size() && all_numbers && !per_node && !all_named) {
+            if (items.size() == nodes.size() && all_numbers && !per_node && !all_named && !sorted_list(v)) {
                 std::vector<std::string> shown;
                 bool finite = true;
                 for (const json::Value& item : items) {
