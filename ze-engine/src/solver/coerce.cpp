@@ -227,9 +227,9 @@ std::string bool_text(bool b) { return b ? "true" : "false"; }
 
 // A JSON number that is not a 64-bit integer: its double, with the text as
 // written kept when the double would echo a different number (an integer
-// beyond 64 bits, a number beyond the range of doubles: 1e400 is +inf).
-// A number whose fraction the double rounds away (5.00000000000000000001 is
-// 5.0) keeps its text too, so that it is not taken for a whole number.
+// beyond 64 bits, a number beyond the range of doubles: 1e400 is +inf), or
+// would pass for a whole number that the text is not
+// (5.00000000000000000001 is 5.0).
 InputValue number_input(const json::Value& v) {
     const double d = v.as_double();
     if (v.is_integer_text() || !std::isfinite(d)) return InputValue::floating_as_written(d, v.number_text());
