@@ -28,16 +28,6 @@ inline constexpr uint64_t kMaxSignificantDigits = 65536;
 // White space (Unicode White_Space) is removed at both ends first.
 std::optional<double> parse_float_text(std::string_view text);
 
-// Whether the decimal value a number text is written with is a whole number,
-// decided from its digits rather than from the double it reads as (which can
-// round a fraction away):
-//   "97.0", "9.7e1", "970e-1", "1_000" -> true
-//   "5.00000000000000000001", "999999999999989.01", "1e-400" -> false
-// Digits with an optional point, then an optional exponent, after white space
-// and one sign; underscores and commas between digits are skipped. A text of
-// any other shape ("inf", "0x10") is not judged here: true.
-bool written_number_is_whole(std::string_view text);
-
 // The general ('g') form of x with n significant digits (0 counts as 1):
 //   format_general(1234567, 6) == "1.23457e+06"   format_general(0.0001, 6) == "0.0001"
 //   format_general(99999, 4)   == "1e+05"         format_general(-0.0, 6)   == "-0"

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "base/numtext.h"
+#include "base/written_whole.h"
 #include "base/utf8.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyre.h"

@@ -274,43 +274,6 @@ TEST(NumTextParseFloat, AcceptsWhatFloatAccepts) {
     EXPECT_EQ(parse_float_text("1" + std::string(400, '0')), INFINITY);
 }
 
-// Whole as the digits are written, not as their double rounds them.
-TEST(NumTextWrittenWhole, DecidedByTheDigitsAndTheExponent) {
-    const struct {
-        std::string text;
-        bool whole;
-    } rows[] = {
-        {"97", true},
-        {"97.0", true},
-        {"97.000000000000000000", true},
-        {" -9.7e1 ", true},
-        {"9700e-2", true},
-        {"0.97e2", true},
-        {"5.", true},
-        {"1_000", true},
-        {"1,000.00", true},
-        {"0e-999999999999999999999", true},
-        {"-0.0", true},
-        {"1e99999999999999999999", true},
-        {"5.00000000000000000001", false},
-        {"999999999999989.01", false},
-        {"9007199254740993.000000000000000000001", false},  // reads as 9007199254740994.0
-        {"97.00000000000001", false},
-        {".5", false},
-        {"9701e-2", false},
-        {"1e-400", false},
-        {"1" + std::string(400, '0') + "e-401", false},
-        {"1" + std::string(400, '0') + "e-400", true},
-        {"1e-99999999999999999999", false},
-        // Not a decimal number: left to the reader of the text.
-        {"inf", true},
-        {"0x1.8", true},
-        {"1.5e", true},
-        {"", true},
-    };
-    for (const auto& row : rows) EXPECT_EQ(written_number_is_whole(row.text), row.whole) << row.text;
-}
-
 TEST(NumTextParseFloat, RejectsWhatFloatRejects) {
     const char* rows[] = {"", "  ", "0x10", "1e", "_1", "1_", "1__0", "1_.5", "1._5", "+-1", "--1", "++1",
                           "infinity1", "in f", "1.5.2", "e5", ".", "1 2", "nan0", "1e5.0", "\xd9\xa1"};
