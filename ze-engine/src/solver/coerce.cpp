@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "base/numtext.h"
+#include "base/written_whole.h"
 #include "base/utf8.h"
 #include "runtime/pyfmt.h"
 #include "runtime/pyre.h"
@@ -227,10 +228,14 @@ std::string bool_text(bool b) { return b ? "true" : "false"; }
 
 // A JSON number that is not a 64-bit integer: its double, with the text as
 // written kept when the double would echo a different number (an integer
-// beyond 64 bits, a number beyond the range of doubles: 1e400 is +inf).
+// beyond 64 bits, a number beyond the range of doubles: 1e400 is +inf), or
+// would pass for a whole number that the text is not
+// (5.00000000000000000001 is 5.0).
 InputValue number_input(const json::Value& v) {
     const double d = v.as_double();
     if (v.is_integer_text() || !std::isfinite(d)) return InputValue::floating_as_written(d, v.number_text());
+    if (d == std::trunc(d) && !written_number_is_whole(v.number_text()))
+        return InputValue::floating_as_written(d, v.number_text());
     return InputValue::floating(d);
 }
 
@@ -543,6 +548,15 @@ std::string written_exactly(const InputSpec& spec, const InputValue& v) {
     return who_prefix(spec) + "expected a whole number written exactly, got " + input_value_repr(v);
 }
 
+// Whether a number is whole as it is written: a text, or a JSON number kept
+// with its text, whose fraction part is not all zeros is not, even when its
+// double is ("999999999999989.01" reads as 999999999999989.0).
+bool written_whole(const InputValue& v) {
+    if (v.kind() == InputValue::Kind::Text) return written_number_is_whole(replace_minus_sign(v.as_text()));
+    if (v.kind() == InputValue::Kind::Float) return written_number_is_whole(v.as_text());
+    return true;
+}
+
 // A whole number beyond the 64-bit range, or beyond the exact range of a
 // double, gets the bound it breaks: the input's own bound when it has one,
 // else the 64-bit range. `shown` is the number's digits.
@@ -635,7 +649,7 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
         const TextResult<double> d = input_to_number(v, input_name(spec));
         if (!d.ok()) return CoerceAnswer::refuse(d.error());
         const double x = d.value();
-        if (x != std::trunc(x)) return CoerceAnswer::refuse(written_exactly(spec, v));
+        if (x != std::trunc(x) || !written_whole(v)) return CoerceAnswer::refuse(written_exactly(spec, v));
         if (std::fabs(x) > 9007199254740992.0) {
             // Beyond the input's bound, or beyond 64 bits, the bound is what
             // matters; within them a double this large is not exact.
@@ -792,6 +806,11 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     for (const InputValue& e : entries) {
         const TextResult<double> d = input_to_number(e, input_name(spec));
         if (!d.ok()) return CoerceAnswer::refuse(d.error());
+        // An entry whose double is whole though its written fraction is not
+        // would pass a list of whole numbers as another number: refused here,
+        // while an entry such as 2.5 is left to the procedure's own check.
+        if (d.value() == std::trunc(d.value()) && !written_whole(e))
+            return CoerceAnswer::refuse(written_exactly(spec, e));
         out.push_back(d.value());
     }
     const std::string m = count_message(spec, out.size());
@@ -844,9 +863,14 @@ CoerceAnswer coerce_matrix(const InputSpec& spec, const InputValue& v) {
     return CoerceAnswer::of(CoercedInput::from_matrix(std::move(out)));
 }
 
-// Edges are separated by ",", ";" or a line break: edges given one per line
-// read as they look, never as one edge between "1-2" and "2-3".
-bool is_edge_separator(char32_t c) { return c == ',' || c == ';' || c == '\n'; }
+// Edges are separated by ",", ";" or a line break of any system (LF, CR,
+// CRLF, NEL, U+2028, U+2029): edges given one per line read as they look,
+// never as one edge between "1-2" and "2-3".
+bool is_edge_separator(char32_t c) {
+    return c == ',' || c == ';' || c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+// The same separators for the pattern module, each with the white space after it.
+constexpr std::string_view kEdgeSeparator = "[;,\n\r\u0085\u2028\u2029]\\s*";
 
 // The pieces of an edge-list text that hold more than white space, counted
 // as the reader will split them.
@@ -903,14 +927,30 @@ struct EdgeWords {
 };
 
 // "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate
-// edges with commas": a piece the blank form read, one of whose names is an
-// edge of the dash form, in a list where other pieces use the dash form, is
-// most likely two edges with the comma between them left out.
+// edges with commas": a piece the blank form read whose two names are each
+// an edge of the dash form, or one of whose names is in a list where other
+// pieces use the dash form, is most likely two edges with the comma between
+// them left out.
 std::string missing_comma(const InputSpec& spec, std::string_view piece, std::string_view first,
                           std::string_view second) {
     return who_prefix(spec) + quoted_for_message(piece) + " reads as one edge between " +
            quoted_for_message(first) + " and " + quoted_for_message(second) + "; separate edges with commas";
 }
+
+// The first blank-form pieces that hold dash edges as names: the first with
+// one such name, refused when some piece uses the dash form, and the first
+// with two, refused in any list.
+struct RunTogether {
+    std::optional<std::string> one, both;
+
+    void note(const InputSpec& spec, std::string_view piece, std::string_view first, std::string_view second,
+              bool first_is_edge, bool second_is_edge) {
+        if (!one && (first_is_edge || second_is_edge)) one = missing_comma(spec, piece, first, second);
+        if (!both && first_is_edge && second_is_edge) both = missing_comma(spec, piece, first, second);
+    }
+    std::optional<std::string> refusal(bool any_dash) const { return any_dash && one ? one : both; }
+    bool settled() const { return one && both; }  // later pieces change nothing
+};
 
 // Edge items from an edge-list text; none for a failure of the pattern
 // module itself, which the caller treats as the wrong form.
@@ -1014,6 +1054,84 @@ bool name_is_dash_edge(std::string_view name) {
     return read_edge_piece(name, e) && e.dash;
 }
 
+// The forms the hint of an unreadable edge shows: those of the input's own
+// meaning when it says how an edge is written (a directed graph as u->v; a
+// weight only where the meaning speaks of one), else every form.
+const char* edge_forms(const InputSpec& spec) {
+    const std::string_view meaning = spec.meaning;
+    if (meaning.empty() || meaning.find("weight") != std::string_view::npos) return "'A-B 4' or 'A B 4'";
+    return meaning.find("->") != std::string_view::npos ? "'A->B' or 'A B'" : "'A-B' or 'A B'";
+}
+
+constexpr std::string_view kEnDash = "\u2013";
+
+// Where a reversed or two-way arrow begins ("<-", "<->", also with an en
+// dash), or npos.
+size_t reversed_arrow_at(std::string_view piece) {
+    for (size_t at = piece.find('<'); at != std::string_view::npos; at = piece.find('<', at + 1)) {
+        const std::string_view rest = piece.substr(at + 1);
+        if (rest.starts_with('-') || rest.starts_with(kEnDash)) return at;
+    }
+    return std::string_view::npos;
+}
+
+// A name read from "A<-B" or "A< B": refused with the arrows.
+bool ends_in_angle(std::string_view name) { return name.ends_with('<'); }
+
+// A name the hint can show as written: no white space, dash or angle.
+bool is_simple_name(std::string_view name) {
+    if (name.empty() || name.find_first_of("-<>") != std::string_view::npos ||
+        name.find(kEnDash) != std::string_view::npos)
+        return false;
+    for (size_t i = 0; i < name.size();)
+        if (is_white_space_char(next_utf8_char(name, i))) return false;
+    return true;
+}
+
+// The edge of "A<-B" or "A<->B" (blanks around the arrow and a weight after
+// it allowed) in the notation of the input's form: "B->A", "A->B, B->A";
+// for a graph whose edges are written u-v, "B-A" and "A-B". Empty when the
+// piece is not that simple.
+std::string arrow_rewritten(const InputSpec& spec, std::string_view piece) {
+    const size_t at = reversed_arrow_at(piece);
+    if (at == std::string_view::npos) return {};
+    const std::string_view left = trim_white_space(piece.substr(0, at));
+    std::string_view rest = piece.substr(at + 1);
+    rest.remove_prefix(rest.starts_with('-') ? 1 : kEnDash.size());
+    const bool two_way = rest.starts_with('>');
+    if (two_way) rest.remove_prefix(1);
+    rest = trim_white_space(rest);
+    // The second name, then the weight if any.
+    size_t end = 0;
+    while (end < rest.size()) {
+        size_t next = end;
+        if (is_white_space_char(next_utf8_char(rest, next))) break;
+        end = next;
+    }
+    const std::string_view right = rest.substr(0, end);
+    const std::string_view weight = trim_white_space(rest.substr(end));
+    if (!is_simple_name(left) || !is_simple_name(right)) return {};
+    if (!weight.empty() && !is_weight_word(weight.starts_with("\u2212") ? weight.substr(3) : weight)) return {};
+    const std::string_view meaning = spec.meaning;
+    const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
+                            meaning.find("->") == std::string_view::npos;
+    const std::string tail = weight.empty() ? std::string() : " " + std::string(weight);
+    const auto edge = [&](std::string_view u, std::string_view v) {
+        return std::string(u) + (undirected ? "-" : "->") + std::string(v) + tail;
+    };
+    if (!two_way) return edge(right, left);
+    return undirected ? edge(left, right) : edge(left, right) + ", " + edge(right, left);
+}
+
+// "edges: cannot read the edge 'A<-B'; write 'B->A'": a reversed or two-way
+// arrow would read as a name ending in "<", so it is refused with the edge
+// written as the form writes it (or the form's general hint).
+std::string reversed_arrow(const InputSpec& spec, std::string_view piece) {
+    const std::string rewritten = arrow_rewritten(spec, piece);
+    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
+           (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+}
+
 // Reads the edges of a text of plain bytes into out, split at the edge
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
@@ -1025,7 +1143,7 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
         static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return is_edge_separator(c); }));
     out.plain_edges.reserve(std::min(separators + 1, most));
     bool any_dash = false;
-    std::optional<std::pair<std::string_view, EdgeWords>> run_together;  // the first such blank piece
+    RunTogether run_together;
     VertexNames vertices;
     size_t start = 0;
     while (start <= text.size()) {
@@ -1038,7 +1156,10 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
         piece = piece.substr(a, b - a);
         if (!piece.empty()) {
             EdgeWords e;
-            if (out.plain_edges.size() == most || !read_edge_piece(piece, e)) return false;
+            // A reversed arrow is refused, and worded, by the pattern module's reading.
+            if (out.plain_edges.size() == most || reversed_arrow_at(piece) != std::string_view::npos ||
+                !read_edge_piece(piece, e) || ends_in_angle(e.first) || ends_in_angle(e.second))
+                return false;
             if (!vertices.add(e.first) || !vertices.add(e.second)) {
                 // A list of more pieces than edges gets the edge count, as
                 // in the pattern module's reading.
@@ -1047,17 +1168,15 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
                 return true;
             }
             any_dash = any_dash || e.dash;
-            if (!e.dash && !run_together && (name_is_dash_edge(e.first) || name_is_dash_edge(e.second)))
-                run_together.emplace(piece, e);
+            if (!e.dash && !run_together.settled())
+                run_together.note(spec, piece, e.first, e.second, name_is_dash_edge(e.first),
+                                  name_is_dash_edge(e.second));
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
         }
         start = end + 1;
     }
-    if (any_dash && run_together) {
-        const auto& [piece, e] = *run_together;
-        out.refusal = missing_comma(spec, piece, e.first, e.second);
-    }
+    if (std::optional<std::string> refusal = run_together.refusal(any_dash)) out.refusal = std::move(*refusal);
     return true;
 }
 
@@ -1085,7 +1204,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         out.refusal = too_many_edges(spec, pieces);
         return out;
     }
-    const PyResult sep = re_compile("[;,\\n]\\s*", 0);
+    const PyResult sep = re_compile(kEdgeSeparator, 0);
     const PyResult dash = re_compile(kDashEdge, 0);
     const PyResult blank = re_compile(kBlankEdge, 0);
     if (!sep.ok() || !dash.ok() || !blank.ok()) {
@@ -1097,24 +1216,20 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         out.module_failed = true;
         return out;
     }
-    // The forms the hint of an unreadable edge shows: those of the input's
-    // own meaning when it says how an edge is written (a directed graph as
-    // u->v; a weight only where the meaning speaks of one), else every form.
-    const std::string_view meaning = spec.meaning;
-    const char* edge_forms = meaning.empty() || meaning.find("weight") != std::string_view::npos
-                                 ? "'A-B 4' or 'A B 4'"
-                             : meaning.find("->") != std::string_view::npos ? "'A->B' or 'A B'"
-                                                                            : "'A-B' or 'A B'";
     bool any_dash = false;
-    std::optional<std::string> run_together;  // the refusal for the first blank piece of two edges
+    RunTogether run_together;
     VertexNames vertices;  // views into the pieces, which stay until the end
     for (const PyValue& piece : pieces.value().as_list().items) {
         if (!piece.is_str()) continue;
         const std::string_view p = piece.str_view();
         const std::string_view trimmed = trim_white_space(p);
         if (trimmed.empty()) continue;
+        if (reversed_arrow_at(trimmed) != std::string_view::npos) {
+            out.refusal = reversed_arrow(spec, trimmed);
+            return out;
+        }
         const std::string cannot_read =
-            who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + edge_forms;
+            who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + edge_forms(spec);
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
         bool dash_read = true;
         if (m.ok() && m.value().is_none()) {
@@ -1133,6 +1248,10 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         const bool by_dash = dash_read;
         // The names as views into the piece, which outlives the match.
         const auto name = [&](size_t g) { return p.substr(match.spans[g].start, match.spans[g].end - match.spans[g].start); };
+        if (ends_in_angle(name(1)) || ends_in_angle(name(2))) {
+            out.refusal = reversed_arrow(spec, trimmed);
+            return out;
+        }
         if (!vertices.add(name(1)) || !vertices.add(name(2))) {
             out.refusal = too_many_vertices(spec);
             return out;
@@ -1141,21 +1260,22 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         for (size_t g = 1; g <= match.group_count(); ++g)
             if (match.spans[g].present()) item.push_back(InputValue::text(std::string(match.group_text(g))));
         any_dash = any_dash || by_dash;
-        if (!by_dash && !run_together) {
-            for (size_t g = 0; g < 2 && !run_together; ++g) {
+        if (!by_dash && !run_together.settled()) {
+            bool is_edge[2] = {false, false};
+            for (size_t g = 0; g < 2; ++g) {
                 const PyResult name_match =
                     re_match_at(dash.value().as_pattern(), "fullmatch", py_str_from(item[g].as_text()), 0);
                 if (!name_match.ok()) {
                     out.module_failed = true;
                     return out;
                 }
-                if (!name_match.value().is_none())
-                    run_together = missing_comma(spec, trimmed, item[0].as_text(), item[1].as_text());
+                is_edge[g] = !name_match.value().is_none();
             }
+            run_together.note(spec, trimmed, item[0].as_text(), item[1].as_text(), is_edge[0], is_edge[1]);
         }
         out.items.push_back(std::move(item));
     }
-    if (any_dash && run_together) out.refusal = std::move(*run_together);
+    if (std::optional<std::string> refusal = run_together.refusal(any_dash)) out.refusal = std::move(*refusal);
     return out;
 }
 

@@ -105,6 +105,21 @@ TEST(CoerceInteger, ReadsWholeNumbersAndRefusesTheRest) {
         {"integer", R"(",100")", "!x: expected a whole number written exactly, got ',100'"},
         {"integer", R"("1,2e3")", "!x: expected a whole number written exactly, got '1,2e3'"},
         {"integer", R"("1,000.0")", "1000"},
+        // Whole as written: a fraction that the double rounds away is still a fraction.
+        {"integer", R"("999999999999989.01")", "!x: expected a whole number written exactly, got '999999999999989.01'"},
+        {"integer", R"("5.00000000000000000001")",
+         "!x: expected a whole number written exactly, got '5.00000000000000000001'"},
+        {"integer", "5.00000000000000000001", "!x: expected a whole number written exactly, got 5.00000000000000000001"},
+        {"integer", R"("−5.00000000000000000001")",
+         "!x: expected a whole number written exactly, got '−5.00000000000000000001'"},
+        {"integer", R"("1,000.00000000000000000001")",
+         "!x: expected a whole number written exactly, got '1,000.00000000000000000001'"},
+        {"integer", R"("1e-400")", "!x: expected a whole number written exactly, got '1e-400'"},
+        {"integer", "1e-400", "!x: expected a whole number written exactly, got 1e-400"},
+        {"integer", R"("5.000000000000000000000")", "5"},
+        {"integer", "5.000000000000000000000", "5"},
+        {"integer", R"("9700e-2")", "97"},
+        {"integer", "0.0", "0"},
     };
     run_rows(rows, std::size(rows), spec_of("integer"));
 }
@@ -322,6 +337,12 @@ TEST(CoerceVectorAndMatrix, ReadTextsAndLists) {
         {"vector", R"([1, "2", true])", "!x: expected a number, got true"},
         {"vector", "5", "wrong form"},
         {"vector", R"(["1,2"])", "!x: '1,2' is not a number"},
+        // An entry whose double is whole though its digits are not is refused;
+        // any other fraction is the procedure's to judge.
+        {"vector", R"("3, 3.00000000000000000001")",
+         "!x: expected a whole number written exactly, got '3.00000000000000000001'"},
+        {"vector", "[3, 3.00000000000000000001]", "!x: expected a whole number written exactly, got 3.00000000000000000001"},
+        {"vector", "[3, 3.000000000000000000000, 2.5]", "[3.0,3.0,2.5]"},
         {"matrix", R"("1 2; 3 4")", "[[1.0,2.0],[3.0,4.0]]"},
         {"matrix", R"("[[1, 2], [3, 4]]")", "[[1.0,2.0],[3.0,4.0]]"},
         {"matrix", R"([[1, 2], [3, 4]])", "[[1.0,2.0],[3.0,4.0]]"},
@@ -592,7 +613,8 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
     // takes the patterns both ways.)
     for (const auto& row : rows) EXPECT_EQ(both_ways(row.text), row.expected) << row.text;
     // Random texts over the bytes that matter to the forms.
-    static const char* const kBits[] = {"A", "b7", "1", "-", ">", "->", " ", "\t", ".", "e", "E", "+", "2", ",", ";", "x"};
+    static const char* const kBits[] = {"A", "b7", "1", "-", ">", "->", " ", "\t", ".", "e", "E", "+", "2", ",", ";", "x",
+                                        "<", "<-", "\r", "\n"};
     uint64_t state = 12345;
     const auto next = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -651,9 +673,19 @@ TEST(CoerceEdges, TwoEdgesWithoutTheirCommaAreRefused) {
         {"1-2\n2-3\n3-4", "1>2 2>3 3>4"},
         {"1 2\r\n2 3\n\n3 4", "1>2 2>3 3>4"},
         {"A-B 4\nB-C 2", "A>B:4.0 B>C:2.0"},
-        // The blank form alone, or names that are no dash edge, stay as they were.
-        {"1-2 2-3", "1-2>2-3"},
+        // Two names that are both edges, whatever the other pieces are; with
+        // any blank between them but a line break, which separates edges.
+        {"1-2 2-3", std::string("!x: '1-2 2-3' reads as one edge between '1-2' and '2-3'") + hint},
+        {"1 2, 3-4\t5-6 7", std::string("!x: '3-4\\u00095-6 7' reads as one edge between '3-4' and '5-6'") + hint},
+        {"A->B  B->A", std::string("!x: 'A->B  B->A' reads as one edge between 'A->B' and 'B->A'") + hint},
+        {"A-B 4 5, 1-2 3-4", std::string("!x: '1-2 3-4' reads as one edge between '1-2' and '3-4'") + hint},
+        {"1-2\r2-3", "1>2 2>3"},
+        {"1-2\r\r\n2-3", "1>2 2>3"},
+        {"1-2\u20282-3\u2029 3-4\u0085\u00a04-5", "1>2 2>3 3>4 4>5"},
+        {"1-2\u00a02-3", std::string("!x: '1-2\u00a02-3' reads as one edge between '1-2' and '2-3'") + hint},
+        // One name that is an edge, alone, or names that are no dash edge, stay as they were.
         {"A-B 4 5", "A-B>4:5.0"},
+        {"A-1 B, C D", "A-1>B C>D"},
         {"A-B, C D", "A>B C>D"},
         {"A-B, -C D", "A>B -C>D"},
     };
@@ -663,6 +695,48 @@ TEST(CoerceEdges, TwoEdgesWithoutTheirCommaAreRefused) {
         EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(";\u00a0;") + row.text))),
                   row.expected)
             << row.text;
+    }
+}
+
+// A reversed or two-way arrow would read as a name ending in "<": it is
+// refused, with the edge written as the input's form writes it.
+TEST(CoerceEdges, ReversedArrowsAreRefusedWithTheEdgeAsTheFormWritesIt) {
+    InputSpec directed = spec_of("edges", "edges");
+    directed.meaning = "the directed graph as edges u->v";
+    InputSpec undirected = spec_of("edges", "edges");
+    undirected.meaning = "the graph as a list of edges u-v";
+    const InputSpec any = spec_of("edges", "edges");
+    const struct {
+        const InputSpec& spec;
+        std::string text;
+        const char* expected;
+    } rows[] = {
+        {directed, "A<-B, B<-C", "!edges: cannot read the edge 'A<-B'; write 'B->A'"},
+        {directed, "A->B, B<->C", "!edges: cannot read the edge 'B<->C'; write 'B->C, C->B'"},
+        {directed, "A <- B", "!edges: cannot read the edge 'A <- B'; write 'B->A'"},
+        {directed, "A<\u2013B", "!edges: cannot read the edge 'A<\u2013B'; write 'B->A'"},
+        {directed, "A<\u2013>B", "!edges: cannot read the edge 'A<\u2013>B'; write 'A->B, B->A'"},
+        {directed, "A<-B, C", "!edges: cannot read the edge 'A<-B'; write 'B->A'"},  // the first piece decides
+        {directed, "A, B<-C", "!edges: cannot read the edge 'A'; write 'A->B' or 'A B'"},
+        {undirected, "1<-2", "!edges: cannot read the edge '1<-2'; write '2-1'"},
+        {undirected, "1<->2", "!edges: cannot read the edge '1<->2'; write '1-2'"},
+        {any, "A<-B 4", "!edges: cannot read the edge 'A<-B 4'; write 'B->A 4'"},
+        {any, "A<->B \u22124", "!edges: cannot read the edge 'A<->B \u22124'; write 'A->B \u22124, B->A \u22124'"},
+        // Not an arrow between two plain names: the form's general hint.
+        {directed, "A<--B", "!edges: cannot read the edge 'A<--B'; write 'A->B' or 'A B'"},
+        {directed, "A-C<-B", "!edges: cannot read the edge 'A-C<-B'; write 'A->B' or 'A B'"},
+        {directed, "A<-B C", "!edges: cannot read the edge 'A<-B C'; write 'A->B' or 'A B'"},
+        {undirected, "A< B", "!edges: cannot read the edge 'A< B'; write 'A-B' or 'A B'"},
+        {undirected, "A-B<", "!edges: cannot read the edge 'A-B<'; write 'A-B' or 'A B'"},
+        {undirected, "A< - B", "!edges: cannot read the edge 'A< - B'; write 'A-B' or 'A B'"},
+        // "<" elsewhere in a name is a character of the name.
+        {directed, "A<B->C", "A<B>C"},
+        {directed, "A->B>", "A>B>"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(row.text))), row.expected) << row.text;
+        EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(";\u00a0;" + row.text))), row.expected)
+            << row.text;  // through the pattern module
     }
 }
 
