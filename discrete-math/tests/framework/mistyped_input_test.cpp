@@ -63,6 +63,9 @@ void expect_requests(const std::vector<RequestRow>& rows) {
 TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
     expect_questions({
         // A number token read as the form's field reads it, or not placed.
+        // A fraction that rounds away in the double is still a fraction.
+        {"Is 999999999999989.01 prime?", "is_prime", R"({"n":999999999999989.01})", "INVALID_INPUT",
+         "expected a whole number written exactly"},
 
         // A stated number goes only into the field whose role it has.
 

@@ -5,6 +5,7 @@
 
 #include "base/numtext.h"
 #include "base/utf8.h"
+#include "base/written_whole.h"
 
 namespace ze {
 
@@ -149,6 +150,9 @@ std::optional<int64_t> exact_integer(std::string_view text) {
 InputValue stated_number(double x, std::string_view text, bool integer) {
     if (!integer) return InputValue::floating(x);
     if (const std::optional<int64_t> exact = exact_integer(text)) return InputValue::integer(*exact);
+    // "999999999999989.01" reads as a whole double; it keeps its text, so
+    // the field refuses it as the form would.
+    if (!written_number_is_whole(text)) return InputValue::floating_as_written(x, std::string(text));
     if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) <= 9e15)
         return InputValue::integer(static_cast<int64_t>(x));
     if (std::string digits = written_whole_number(text); !digits.empty())
@@ -192,6 +196,11 @@ json::Value input_value_json(const InputValue& v) {
         // A whole number beyond 64 bits keeps the digits it was written with.
         if (!v.as_text().empty() && !written_whole_number(v.as_text()).empty())
             return json::Value::number_text(v.as_text());
+        // A number whose fraction its double lost keeps its written digits.
+        if (!v.as_text().empty() && !written_number_is_whole(v.as_text())) {
+            const json::Result written = json::parse(v.as_text());
+            if (written.ok() && written.value.is_number()) return written.value;
+        }
         return json::Value::from_double(v.as_float());
     }
     return json::Value::null();
