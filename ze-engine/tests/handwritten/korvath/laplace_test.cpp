@@ -34,7 +34,7 @@ TEST(KorvathLaplace, ClusteredPolesAtTimeZero) {
     for (const PoleCase& c : kPoleCases) {
         const Expr fs = expr_div2(poly_in_s(c.num), poly_in_s(c.den));
         const std::string got = text_of(inverse_laplace(fs, c.t));
-        if (got != "Value: the result is lost to cancellation") {
+        if (got != "Value: the poles of F(s) could not be separated") {
             EXPECT_EQ(got, c.want) << c.label;
             ++answered;
         }
