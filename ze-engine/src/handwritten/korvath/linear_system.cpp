@@ -1,7 +1,6 @@
 #include "handwritten/korvath/linear_system.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -54,7 +53,7 @@ PyResultOf<double> log2_abs(const PyValue& v) {
 // log2: |a_ij t| overflows for a rotation of 1e300 at t = 1e10 (whose
 // solution has norm 1), and 2 norm for a norm past DBL_MAX / 2, whose
 // logarithm was infinite and s clamped to 2^31 squarings. So s is at most
-// 2 x 1024 + 4.
+// 2052 (six entries of DBL_MAX at t = DBL_MAX).
 PyResultOf<std::optional<int64_t>> squaring_count(const ValueMatrix& a, double t) {
     std::vector<double> row_norms;
     std::optional<double> log2_norm;
@@ -87,8 +86,8 @@ PyResultOf<std::optional<int64_t>> squaring_count(const ValueMatrix& a, double t
     const double norm = max_ignoring_nan(row_norms);
     if (norm <= 0.5) return std::optional<int64_t>(0);
     // Within the double range as it always was, to the last bit.
-    if (std::isfinite(2.0 * norm) || !log2_norm) return std::optional<int64_t>(static_cast<int64_t>(std::ceil(std::log2(2.0 * norm))));
-    return std::optional<int64_t>(static_cast<int64_t>(std::ceil(*log2_norm + 1.0)));
+    const double log2_twice = std::isfinite(2.0 * norm) || !log2_norm ? std::log2(2.0 * norm) : *log2_norm + 1.0;
+    return std::optional<int64_t>(static_cast<int64_t>(std::ceil(log2_twice)));
 }
 
 // 2^-s as an mpf, for s past the double range (s > 1074) as well.
@@ -107,9 +106,9 @@ namespace {
 // P Q when zero and every entry are mpf values, on their numbers: each
 // product and each sum rounded as the runtime's operators round them (64
 // guard bits, then the working precision) and counted as one step of work
-// each, but without a runtime value per operation, which cost seven times the
-// arithmetic: a 6 x 6 matrix at 2300 bits squared 2049 times (a rotation of
-// 1.7e308 at t = 1.7e308) took seconds. None when an entry is no mpf.
+// each, but without a runtime value per operation, which cost several times
+// the arithmetic: a 6 x 6 matrix at 2300 bits squared 2049 times (a rotation
+// of 1.7e308 at t = 1.7e308) took seconds. None when an entry is no mpf.
 PyResultOf<std::optional<ValueMatrix>> mpf_mat_mul(const PyValue& zero, std::size_t n, const ValueMatrix& P,
                                                    const ValueMatrix& Q) {
     const auto all_mpf = [n](const ValueMatrix& m) {
