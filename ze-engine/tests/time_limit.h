@@ -2,10 +2,12 @@
 // that passes the limit (a hang) fails the test and ends the test program at
 // once, instead of blocking the suite for minutes. The limit is on the
 // thread's CPU time, so a loaded machine does not trip it. The call makes and
-// reads its runtime values on its own thread and hands back only text.
+// reads its runtime values on its own thread and hands back only text, and
+// the thread frees MPFR's caches before it ends.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -46,6 +48,8 @@ inline TimedText run_within(double limit_seconds, const std::string& what, std::
         const double start = cpu_seconds_of(CLOCK_THREAD_CPUTIME_ID);
         std::string text = call();
         const double spent = cpu_seconds_of(CLOCK_THREAD_CPUTIME_ID) - start;
+        // MPFR keeps its constants per thread until asked to let them go.
+        mpfr_free_cache();
         std::lock_guard<std::mutex> lock(state->mutex);
         state->out = TimedText{std::move(text), spent};
         state->done = true;
