@@ -44,7 +44,11 @@ double scale_of(double v) {
 }
 
 // The error estimate of the last level from the level sums, as mpmath's
-// estimate_error: the digits gained per level are assumed to double.
+// estimate_error: the digits gained per level are assumed to double. The
+// digits are counted against max(|last sum|, 1), and the estimate is at most
+// that much: counted in absolute terms and capped at 1, as mpmath does, a sum
+// of 1e20 whose levels halve each time (a peak narrower than the nodes, seen
+// by the centre node alone) would pass with an estimate of 1.
 PyResultOf<double> estimate_error(const std::vector<PyValue>& r, uint64_t p) {
     const std::size_t n = r.size();
     const PyValue d1 = PY_TRY(py_sub(r[n - 1], r[n - 2]));
@@ -54,7 +58,8 @@ PyResultOf<double> estimate_error(const std::vector<PyValue>& r, uint64_t p) {
     const PyValue d2 = PY_TRY(py_sub(r[n - 1], r[n - 3]));
     const double e2 = abs_double(d2);
     if (e1 == 0.0 && abs_double(d12) == 0.0) return 0.0;
-    const double l1 = std::log10(e1), l2 = std::log10(e2);
+    const double scale = scale_of(abs_double(r[n - 1]));
+    const double l1 = std::log10(e1 / scale), l2 = std::log10(e2 / scale);
     const double a = l1 * l1 / l2, b = 2.0 * l1;
     double d;
     if (std::isnan(a)) d = b;
@@ -65,8 +70,43 @@ PyResultOf<double> estimate_error(const std::vector<PyValue>& r, uint64_t p) {
     double t = std::trunc(d);
     if (std::isnan(t)) t = 0.0;
     t = std::clamp(t, -2147483648.0, 2147483647.0);
-    return std::pow(10.0, t);
+    return scale * std::pow(10.0, t);
 }
+
+// The two outermost weighted values |c w f(x)| on one side of an interval,
+// over all levels so far: the levels' nodes together are the multiples of the
+// step up to where they stop, 2^-(p+10) short of the end, so these two are
+// neighbours on that grid.
+struct EndTerms {
+    double gap[2] = {HUGE_VAL, HUGE_VAL};  // 1 - x of the outermost node, then of the next
+    double term[2] = {0.0, 0.0};
+
+    void add(double g, double t) {
+        if (g < gap[0]) {
+            gap[1] = gap[0];
+            term[1] = term[0];
+            gap[0] = g;
+            term[0] = t;
+        } else if (g < gap[1]) {
+            gap[1] = g;
+            term[1] = t;
+        }
+    }
+
+    // What the sum at step h leaves out past the outermost node: the terms
+    // continued as a geometric series of their last ratio. Near a convergent
+    // singularity they shrink double-exponentially (1/sqrt(x) on [0, 1]
+    // leaves out about 1.2e-12); terms that do not shrink leave out an
+    // unbounded part: an integral that diverges there (1/x^2, whose sum is
+    // its outermost term, about 2e24), or one whose values the nodes have
+    // not yet seen level off.
+    double left_out(double h) const {
+        if (term[0] == 0.0) return 0.0;
+        if (!(term[0] < term[1])) return HUGE_VAL;
+        const double r = term[0] / term[1];
+        return h * term[0] * r / (1.0 - r);
+    }
+};
 
 // Whether the integrand's tail past the double range is negligible at an
 // infinite end (sign +1 for +infinity, -1 for -infinity). The rule works on
@@ -193,8 +233,8 @@ PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue>
     const PyValue half_pi = PY_TRY(py_truediv(pi_value, two));
     set_working_precision(p + 20);
     PyValue total = PY_TRY(mpf_of(0.0));
-    double total_error = 0.0;
-    if (points.size() < 2) return TanhSinhSum{total, 0.0};
+    double total_error = 0.0, total_ends = 0.0;
+    if (points.size() < 2) return TanhSinhSum{total, 0.0, 0.0};
 
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const PyValue& left = points[i];
@@ -204,6 +244,8 @@ PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue>
         const PyValue d = PY_TRY(py_truediv(PY_TRY(py_add(right, left)), two));
         std::vector<PyValue> results;
         double error = 0.0;
+        EndTerms left_end, right_end;
+        double step = 1.0;
         for (int k = 1; k <= max_level; ++k) {
             const std::shared_ptr<const TanhSinhNodes> nodes = tanh_sinh_nodes(k, p);
             if (calls_left) {
@@ -233,6 +275,16 @@ PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue>
             std::optional<PyResult> fsum = mp_fsum(products);
             const PyValue s = fsum ? PY_TRY(std::move(*fsum)) : PyValue(0.0);
             set_working_precision(p + 20);
+            // The products of the outermost two nodes of this level, d + c x
+            // and then d - c x for each.
+            const PyValue one = PY_TRY(mpf_of(1.0));
+            for (std::size_t j = nodes->size() >= 2 ? nodes->size() - 2 : 0; j < nodes->size(); ++j) {
+                const std::size_t at = (k == 1 ? 1 : 0) + 2 * j;
+                const double gap = abs_double(PY_TRY(py_sub(one, (*nodes)[j].x)));
+                right_end.add(gap, abs_double(products[at]));
+                left_end.add(gap, abs_double(products[at + 1]));
+            }
+            step = std::ldexp(1.0, -k);
 
             const PyValue h = PY_TRY(mpf_of(std::ldexp(1.0, -k)));
             PyValue level_sum = PY_TRY(py_add(PY_TRY(mpf_of(0.0)), s));
@@ -241,13 +293,15 @@ PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue>
             results.push_back(PY_TRY(py_mul(h, level_sum)));
             if (k >= 2) {
                 error = PY_TRY(estimate_error(results, p));
-                if (error <= eps) break;
+                if (error <= eps * scale_of(abs_double(results.back()))) break;
             }
         }
+        const double ends = left_end.left_out(step) + right_end.left_out(step);
         total = PY_TRY(py_add(total, results.back()));
         total_error += error;
+        total_ends += ends;
     }
-    return TanhSinhSum{total, total_error};
+    return TanhSinhSum{total, total_error, total_ends};
 }
 
 PyResult numeric_quad(const PyValue& f, double a, double b, const PyValue& breakpoints) {
@@ -266,7 +320,10 @@ PyResult numeric_quad(const PyValue& f, double a, double b, const PyValue& break
     std::size_t calls_left = kQuadEvaluationLimit;
     TanhSinhSum r = PY_TRY(tanh_sinh_sum(f, points, m, &calls_left));
     double v = PY_TRY(py_to_float(r.integral));
-    if (!(r.error <= scale_of(v) * 1e-15)) {
+    // Sixteen pieces bring the outermost nodes sixteen times nearer to the
+    // ends, for a part left out there above the accepted error (a peak at an
+    // end a little narrower than the first run's gap).
+    if (!(r.error <= scale_of(v) * 1e-15) || !(r.end_parts <= scale_of(v) * 1e-12)) {
         if (breakpoints.is_none()) {
             const PyValue step = PY_TRY(py_truediv(PY_TRY(py_sub(points.back(), points.front())), PyValue(int64_t{16})));
             const PyValue first = points.front(), last = points.back();
@@ -278,7 +335,7 @@ PyResult numeric_quad(const PyValue& f, double a, double b, const PyValue& break
         r = PY_TRY(tanh_sinh_sum(f, points, 10, &calls_left));
         v = PY_TRY(py_to_float(r.integral));
     }
-    if (!(r.error <= scale_of(v) * 1e-12)) return not_converged();
+    if (!(r.error + r.end_parts <= scale_of(v) * 1e-12)) return not_converged();
     return finite_float_result(v, "the integral");
 }
 

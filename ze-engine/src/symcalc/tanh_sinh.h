@@ -5,6 +5,11 @@
 //
 //     numeric_quad(x -> x**2, 0, 1, None)        -> 0.3333333333333333
 //     numeric_quad(x -> 1/sqrt(x), 0, 1, None)   -> 2 (never evaluated at 0)
+//     numeric_quad(x -> 1/x**2, 0, 1, None)      -> did not converge (the
+//         terms grow toward 0, where the integral diverges)
+//     numeric_quad(x -> 1/(x**2 + 1e-22), -1, 1, None) -> 314159265356.978
+//         (the levels of the first run halve with the centre node's 1e22;
+//         the second run has 0 as an end)
 #pragma once
 
 #include <cstdint>
@@ -34,10 +39,15 @@ inline constexpr std::size_t kQuadEvaluationLimit = 8192;
 struct TanhSinhSum {
     PyValue integral;  // an mpf at the precision in force at the call
     double error = 0.0;
+    // The parts of the intervals past their outermost nodes, which the sums
+    // leave out: infinite where the terms grow toward an end.
+    double end_parts = 0.0;
 };
 
 // The tanh-sinh sums over each pair of neighbouring points (mpf values), up
-// to level max_level, added; with the sum of the intervals' error estimates.
+// to level max_level, added; with the sum of the intervals' error estimates
+// and of the parts they leave out at their ends. An interval stops at the
+// level whose estimate is within 2^(1-p)/8 of max(|its sum|, 1).
 // When calls_left is given, each call of f takes one from it, and Value "the
 // integral did not converge numerically" ends the sum when none is left.
 PyResultOf<TanhSinhSum> tanh_sinh_sum(const PyValue& f, std::span<const PyValue> points, int max_level,

@@ -29,7 +29,7 @@ constexpr KnownFunction kFunctions[] = {
 };
 
 const char* const kUnsupported = "unsupported syntax";
-const char* const kSmallExponents = "only small rational exponents are allowed";
+const char* const kSmallExponents = "only rational exponents from -8 to 8 are allowed";
 
 // a ** b with the reader's limit on constant exponents: |b| <= 8.
 ExprRead power(const Expr& a, const Expr& b) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "sym/compiled.h"
 #include "symcalc/tanh_sinh.h"
 #include "symparse/mathtext.h"
+#include "time_limit.h"
 
 namespace ze {
 namespace {
@@ -198,6 +200,53 @@ TEST(NumericQuad, DivergentTailsBesideConvergentOnes) {
     // The reversed range is refused the same way.
     EXPECT_EQ(result_text(quad("x/(1+x^2)", HUGE_VAL, 0)), "Value the integral did not converge numerically");
     EXPECT_EQ(result_text(quad("1/sqrt(1+x^2)", 0, -HUGE_VAL)), "Value the integral did not converge numerically");
+}
+
+// Integrals over finite intervals (fixtures/quad_ends_gen.py): ones that
+// diverge at an end, where the nodes stop 2^-80 short of it and every level
+// summed the same cut-off tail (1/x^2 on [0, 1] gave 2.036e24), are refused;
+// the convergent endpoint singularities beside them (x^-p for p < 1, log x)
+// are right to 1e-12 of max(|value|, 1), or, where the part the nodes leave
+// out is that large (p > 1/2), refused; those marked "value" must be
+// answered. Peaks 1/((x - c)^2 + eps) narrower than the nodes (1/(x^2 +
+// 1e-22) on [-1, 1] gave 1.227e20 for 3.14159265357e11) are right or
+// refused. Each call runs under a limit of ten seconds of CPU time; the
+// slowest is printed.
+TEST(NumericQuad, FiniteEndsAndPeaks) {
+    const auto rows = sums_fixture("quad_ends.txt");
+    ASSERT_GE(rows.size(), 120u);
+    const std::string refused = "Value the integral did not converge numerically";
+    double slowest = 0.0;
+    std::string slowest_row;
+    std::size_t answered_peaks = 0;
+    for (const auto& row : rows) {
+        const std::string what = row[0] + " on [" + row[1] + ", " + row[2] + "]";
+        const TimedText got = run_within(10.0, what, [&row] {
+            const PyResult r = quad(row[0], std::stod(row[1]), std::stod(row[2]));
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.17g", float_of(r));
+            return r.ok() && r.value().is_float() ? std::string(digits) : result_text(r);
+        });
+        if (got.cpu_seconds > slowest) {
+            slowest = got.cpu_seconds;
+            slowest_row = what;
+        }
+        if (row[3] == "diverges") {
+            EXPECT_EQ(got.text, refused) << what;
+            continue;
+        }
+        if (row[3] == "value-or-refused" && got.text == refused) continue;
+        const double expected = std::stod(row[4]);
+        const char* end = nullptr;
+        const double value = std::strtod(got.text.c_str(), const_cast<char**>(&end));
+        EXPECT_TRUE(end && *end == '\0') << what << ": " << got.text;
+        EXPECT_NEAR(value, expected, 1e-12 * std::max(1.0, std::fabs(expected))) << what << ": " << got.text;
+        if (row[0].find("1e-") != std::string::npos) ++answered_peaks;
+    }
+    std::printf("slowest integral: %.3f s of CPU for %s\n", slowest, slowest_row.c_str());
+    // A peak at an end of the rule's pieces (0 on [-1, 1], [0, 1] and
+    // [-1, 0], 0.125 on [-1, 1]) is answered down to eps = 1e-22.
+    EXPECT_GE(answered_peaks, 25u);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(TypedText, Messages) {
         {"arcsinh(x)", {"x"}, wrapped("'arcsinh(x)'", "unsupported syntax")},
         {"1/0", {"x"}, expect_message("the expression is undefined")},
         {"0^-1", {"x"}, expect_message("the expression is undefined")},
-        {" x^9 ", {"x"}, wrapped("' x^9 '", "only small rational exponents are allowed")},
+        {" x^9 ", {"x"}, wrapped("' x^9 '", "only rational exponents from -8 to 8 are allowed")},
         {"it's", {"x"}, wrapped("\"it's\"", "cannot parse: it's")},
         {"sinh(y)", {"x"}, wrapped("'sinh(y)'", "unknown name: y")},
     };

@@ -42,7 +42,7 @@ TEST(LimitedReader, Bounds) {
 TEST(LimitedReader, ConversionTable) {
     const Expr x = sym("x");
     const Expr zoo = Expr::complex_infinity();
-    const std::string small = "only small rational exponents are allowed";
+    const std::string small = "only rational exponents from -8 to 8 are allowed";
     const std::string unsupported = "unsupported syntax";
     struct Row {
         const char* text;

@@ -212,8 +212,8 @@ PyResultOf<std::pair<double, PyValue>> checked(const Poly& N, const Poly& D, dou
 // from the expanded D as differences of much larger numbers, so the list
 // made at the working precision is given only when the list made again at
 // twice the bits shows the same poles; otherwise the doubling goes on, and
-// the first of two lists that agree is given. None agreeing is refused as
-// the value is at t > 0.
+// the first of two lists that agree is given. None agreeing is refused:
+// f(0) itself is exact, so what failed is telling the poles apart.
 //
 //     s/((s+1)(s+0.99999999)(s+0.99999998)(s+0.99999997)(s+0.99999996)):
 //     136 bits give -1.00000000005, -0.999999989805, ...; 272 and 544 bits
@@ -233,7 +233,7 @@ PyResult confirmed_poles(const Poly& D, PyResult first) {
         if (same_poles(previous, next)) return previous;
         previous = std::move(next);
     }
-    return lost_to_cancellation();
+    return value_error("the poles of F(s) could not be separated");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "handwritten/korvath/linear_system.h"
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -36,11 +36,113 @@ double max_ignoring_nan(const std::vector<double>& xs) {
 
 PyResultOf<double> abs_float(const PyValue& v) { return std::fabs(PY_TRY(py_to_float(v))); }
 
+// log2 |v| (-inf for 0), without the underflow of a double below 2^-1074.
+PyResultOf<double> log2_abs(const PyValue& v) {
+    if (v.is_mpf() && mpfr_regular_p(v.as_mpf().get())) {
+        long exponent = 0;
+        const double mantissa = mpfr_get_d_2exp(&exponent, v.as_mpf().get(), MPFR_RNDN);
+        return std::log2(std::fabs(mantissa)) + static_cast<double>(exponent);
+    }
+    return std::log2(PY_TRY(abs_float(v)));
+}
+
+// The number of squarings s that bring the row-sum norm of A t to at most
+// 1/2: 0 for a norm of at most 1/2, else ceil(log2(2 norm)). Rows with a NaN
+// term are left out (0 when all are); none when a term is infinite (an
+// infinite entry at t != 0). Past the double range the norm is kept as
+// log2: |a_ij t| overflows for a rotation of 1e300 at t = 1e10 (whose
+// solution has norm 1), and 2 norm for a norm past DBL_MAX / 2, whose
+// logarithm was infinite and s clamped to 2^31 squarings. So s is at most
+// 2052 (six entries of DBL_MAX at t = DBL_MAX).
+PyResultOf<std::optional<int64_t>> squaring_count(const ValueMatrix& a, double t) {
+    std::vector<double> row_norms;
+    std::optional<double> log2_norm;
+    for (const std::vector<PyValue>& row : a) {
+        // Each |a_ij t| = m_j 2^e_j with m_j in [1/4, 1); the row's sum is
+        // (sum of m_j 2^(e_j - top)) 2^top for the largest e_j.
+        double row_norm = 0.0;
+        std::vector<std::pair<double, int>> parts;
+        bool infinite = false;
+        for (const PyValue& v : row) {
+            const double entry = PY_TRY(py_to_float(v));
+            row_norm += std::fabs(entry * t);
+            infinite = infinite || (std::isinf(entry) && t != 0.0);
+            if (!std::isfinite(entry) || entry == 0.0 || t == 0.0) continue;
+            int ea = 0, et = 0;
+            const double ma = std::frexp(std::fabs(entry), &ea), mt = std::frexp(std::fabs(t), &et);
+            parts.emplace_back(ma * mt, ea + et);
+        }
+        row_norms.push_back(row_norm);
+        if (std::isnan(row_norm)) continue;
+        if (infinite) return std::optional<int64_t>();
+        if (parts.empty()) continue;
+        int top = parts.front().second;
+        for (const auto& part : parts) top = std::max(top, part.second);
+        double sum = 0.0;
+        for (const auto& part : parts) sum += std::ldexp(part.first, part.second - top);
+        const double row_log2 = std::log2(sum) + top;
+        if (!log2_norm || row_log2 > *log2_norm) log2_norm = row_log2;
+    }
+    const double norm = max_ignoring_nan(row_norms);
+    if (norm <= 0.5) return std::optional<int64_t>(0);
+    // Within the double range as it always was, to the last bit.
+    const double log2_twice = std::isfinite(2.0 * norm) || !log2_norm ? std::log2(2.0 * norm) : *log2_norm + 1.0;
+    return std::optional<int64_t>(static_cast<int64_t>(std::ceil(log2_twice)));
+}
+
+// 2^-s as an mpf, for s past the double range (s > 1074) as well.
+PyResult scale_of_squarings(int64_t s) {
+    const int half = static_cast<int>(s / 2);
+    const PyValue first = PY_TRY(make_mpf(PyValue(std::ldexp(1.0, -half))));
+    return py_mul(first, PY_TRY(make_mpf(PyValue(std::ldexp(1.0, -static_cast<int>(s - half))))));
+}
+
 }  // namespace
 
 PyResult mpf_from_value(const PyValue& v) { return make_mpf(PyValue(PY_TRY(py_to_float(v)))); }
 
+namespace {
+
+// P Q when zero and every entry are mpf values, on their numbers: each
+// product and each sum rounded as the runtime's operators round them (64
+// guard bits, then the working precision) and counted as one step of work
+// each, but without a runtime value per operation, which cost several times
+// the arithmetic: a 6 x 6 matrix at 2300 bits squared 2049 times (a rotation
+// of 1.7e308 at t = 1.7e308) took seconds. None when an entry is no mpf.
+PyResultOf<std::optional<ValueMatrix>> mpf_mat_mul(const PyValue& zero, std::size_t n, const ValueMatrix& P,
+                                                   const ValueMatrix& Q) {
+    const auto all_mpf = [n](const ValueMatrix& m) {
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                if (!m[i][j].is_mpf()) return false;
+        return true;
+    };
+    const uint64_t wp = working_precision();
+    if (wp < 54 || !zero.is_mpf() || !all_mpf(P) || !all_mpf(Q)) return std::optional<ValueMatrix>();
+    const uint64_t guarded = std::min<uint64_t>(wp, kMaxMpfPrecision) + 64;
+    Mpf wide(guarded), product(wp), acc(wp);
+    ValueMatrix out(n, std::vector<PyValue>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            mpfr_set(acc.get(), zero.as_mpf().get(), MPFR_RNDN);
+            for (std::size_t k = 0; k < n; ++k) {
+                PY_TRY(work_tick());
+                mpfr_mul(wide.get(), P[i][k].as_mpf().get(), Q[k][j].as_mpf().get(), MPFR_RNDN);
+                mpfr_set(product.get(), wide.get(), MPFR_RNDN);
+                PY_TRY(work_tick());
+                mpfr_add(wide.get(), acc.get(), product.get(), MPFR_RNDN);
+                mpfr_set(acc.get(), wide.get(), MPFR_RNDN);
+            }
+            out[i][j] = make_mpf_value(acc);
+        }
+    }
+    return std::optional<ValueMatrix>(std::move(out));
+}
+
+}  // namespace
+
 PyResultOf<ValueMatrix> mat_mul_values(const PyValue& zero, std::size_t n, const ValueMatrix& P, const ValueMatrix& Q) {
+    if (std::optional<ValueMatrix> fast = PY_TRY(mpf_mat_mul(zero, n, P, Q))) return std::move(*fast);
     ValueMatrix out(n, std::vector<PyValue>(n));
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
@@ -66,7 +168,7 @@ PyResultOf<Components> components(const ValueMatrix& a, const std::vector<PyValu
     const PyValue zero = PY_TRY(mpf_from_value(PyValue(0)));
     const PyValue one = PY_TRY(mpf_from_value(PyValue(1)));
     const PyValue tv = PY_TRY(mpf_from_value(PyValue(t)));
-    const PyValue scale = PY_TRY(make_mpf(PyValue(std::ldexp(1.0, static_cast<int>(-s)))));
+    const PyValue scale = PY_TRY(scale_of_squarings(s));
 
     ValueMatrix m(n, std::vector<PyValue>(n));
     for (std::size_t i = 0; i < n; ++i)
@@ -77,22 +179,26 @@ PyResultOf<Components> components(const ValueMatrix& a, const std::vector<PyValu
     ValueMatrix e(n, std::vector<PyValue>(n, zero));
     for (std::size_t i = 0; i < n; ++i) e[i][i] = one;
     ValueMatrix term = e;
-    const double eps = std::ldexp(1.0, -(4 + static_cast<int>(working_precision())));
+    // The terms stop below 2^-(4 + p), compared as logarithms: past about
+    // 1070 bits that bound is below the least double, and terms compared as
+    // doubles stopped at 2^-1074, which the squarings of a rotation at 1e500
+    // (s = 1663) make an error of 2^589.
+    const double log2_eps = -(4.0 + static_cast<double>(working_precision()));
     for (int k = 1; k <= kMaxTerms; ++k) {
         term = PY_TRY(mat_mul_values(zero, n, term, m));
         const PyValue kv = PY_TRY(mpf_from_value(PyValue(k)));
-        std::vector<double> sizes;
-        sizes.reserve(n * n);
+        std::optional<double> largest;
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t j = 0; j < n; ++j) {
                 term[i][j] = PY_TRY(py_truediv(term[i][j], kv));
-                sizes.push_back(PY_TRY(abs_float(term[i][j])));
+                const double size = PY_TRY(log2_abs(term[i][j]));
+                if (!std::isnan(size) && (!largest || size > *largest)) largest = size;
             }
         }
-        const double tmax = max_ignoring_nan(sizes);
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < n; ++j) e[i][j] = PY_TRY(py_add(e[i][j], term[i][j]));
-        if (tmax <= eps) break;
+        // All NaN counts as 0, as it always has: the series stops.
+        if (!largest || *largest <= log2_eps) break;
     }
     for (int64_t i = 0; i < s; ++i) e = PY_TRY(mat_mul_values(zero, n, e, e));
 
@@ -177,16 +283,9 @@ PyResult linear_system(const PyValue& A, const PyValue& x0_value, double t) {
     } restore{saved};
 
     // Scaling: A t / 2^s has a row-sum norm of at most 1/2.
-    std::vector<double> row_norms(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j) row_norms[i] += std::fabs(PY_TRY(py_to_float(a[i][j])) * t);
-    const double norm = max_ignoring_nan(row_norms);
-    if (!std::isfinite(norm)) return value_error("the result is not finite (it overflows)");
-    int64_t s = 0;
-    if (norm > 0.5) {
-        const double c = std::ceil(std::log2(2.0 * norm));
-        s = c >= double(INT32_MAX) ? INT32_MAX : c <= double(INT32_MIN) ? INT32_MIN : static_cast<int64_t>(c);
-    }
+    const std::optional<int64_t> squarings = PY_TRY(squaring_count(a, t));
+    if (!squarings) return value_error("the result is not finite (it overflows)");
+    const int64_t s = *squarings;
 
     // Each squaring doubles the relative error of the last, so s squarings
     // lose s bits: a rotation at 1e60 (s = 201) turns |lambda| = 1 +- 2^-133

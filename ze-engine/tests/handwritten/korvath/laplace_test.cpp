@@ -11,6 +11,7 @@
 #include "handwritten/handwritten_support.h"
 #include "handwritten/korvath/laplace.h"
 #include "mp/precision.h"
+#include "runtime_values.h"
 #include "symbolic/exprbuild.h"
 
 namespace ze {
@@ -28,13 +29,17 @@ const PoleCase kPoleCases[] = {
 #include "../fixtures/korvath_t0_poles.inc"
 };
 
+const PoleCase kMessageCases[] = {
+#include "../fixtures/korvath_messages.inc"
+};
+
 TEST(KorvathLaplace, ClusteredPolesAtTimeZero) {
     ASSERT_GE(std::size(kPoleCases), 150u);
     std::size_t answered = 0;
     for (const PoleCase& c : kPoleCases) {
         const Expr fs = expr_div2(poly_in_s(c.num), poly_in_s(c.den));
         const std::string got = text_of(inverse_laplace(fs, c.t));
-        if (got != "Value: the result is lost to cancellation") {
+        if (got != "Value: the poles of F(s) could not be separated") {
             EXPECT_EQ(got, c.want) << c.label;
             ++answered;
         }
@@ -43,6 +48,28 @@ TEST(KorvathLaplace, ClusteredPolesAtTimeZero) {
     // Clusters of up to 7 poles at gaps down to 1e-12 settle within the
     // ladder; only the largest and tightest are refused.
     EXPECT_GE(answered, 160u);
+}
+
+// Refusals say what failed (fixtures/korvath_messages_gen.py): a power past
+// the reader's limit names the limit, where it said only "small" exponents
+// were allowed, next to the same shapes at the limit; at t = 0, where f(0)
+// is exact, a cluster whose poles do not settle says so, where it said the
+// result was lost to cancellation.
+TEST(KorvathLaplace, RefusalsSayWhatFailed) {
+    const std::string unseparated = "Value: the poles of F(s) could not be separated";
+    std::size_t refused = 0;
+    for (const PoleCase& c : kMessageCases) {
+        if (c.den.empty()) {
+            EXPECT_EQ(call_text("korvath:inverse_laplace", {S(c.label), F(c.t)}), c.want) << c.label;
+            continue;
+        }
+        const std::string got = text_of(inverse_laplace(expr_div2(poly_in_s(c.num), poly_in_s(c.den)), c.t));
+        if (got == unseparated) ++refused;
+        else EXPECT_EQ(got, c.want) << c.label;
+        ASSERT_EQ(working_precision(), 53u);
+    }
+    // Eight poles 1e-12 apart are past the ladder's bits.
+    EXPECT_GE(refused, 2u);
 }
 
 }  // namespace

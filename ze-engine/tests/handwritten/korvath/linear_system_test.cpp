@@ -4,6 +4,7 @@
 // expm at two precisions above the bits the squarings lose).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "handwritten/handwritten_support.h"
 #include "mp/precision.h"
 #include "runtime_values.h"
+#include "time_limit.h"
 
 namespace ze {
 namespace {
@@ -24,6 +26,10 @@ struct RotationCase {
 
 const RotationCase kRotationCases[] = {
 #include "../fixtures/korvath_rotations.inc"
+};
+
+const RotationCase kHugeNormCases[] = {
+#include "../fixtures/korvath_huge_norms.inc"
 };
 
 std::string solve(const std::vector<std::vector<double>>& a, const std::vector<double>& x0, double t) {
@@ -45,6 +51,35 @@ TEST(KorvathLinearSystem, ManySquaringsAgainstMpmath) {
         EXPECT_EQ(solve(c.a, c.x0, c.t), c.want) << "A[0] = " << c.a[0][0] << ", " << c.a[0][1] << ", t = " << c.t;
         ASSERT_EQ(working_precision(), 53u);
     }
+}
+
+// The row-sum norm of A t from 1e300 to past the double range
+// (fixtures/korvath_huge_gen.py): rotations, blocks of them, skew 3 x 3
+// matrices, decaying and growing modes. Between DBL_MAX/2 and DBL_MAX the
+// count of squarings overflowed and was clamped to 2^31, and the call ran
+// for minutes ([[-1e308]] at t = 1); past DBL_MAX a rotation of norm 1 was
+// refused as an overflow (1e300 at t = 1e10). Each call runs under a limit
+// of ten seconds of CPU time; the slowest is printed.
+TEST(KorvathLinearSystem, HugeNormsAgainstMpmath) {
+    ASSERT_GE(std::size(kHugeNormCases), 90u);
+    double slowest = 0.0;
+    std::string slowest_case;
+    for (const RotationCase& c : kHugeNormCases) {
+        char what[160];
+        std::snprintf(what, sizeof what, "n = %zu, A[0] = %g, %g, t = %g", c.a.size(), c.a[0][0],
+                      c.a[0].size() > 1 ? c.a[0][1] : 0.0, c.t);
+        const TimedText got = run_within(10.0, what, [&c] {
+            std::string text = solve(c.a, c.x0, c.t);
+            if (working_precision() != 53u) text += " (precision not restored)";
+            return text;
+        });
+        EXPECT_EQ(got.text, c.want) << what;
+        if (got.cpu_seconds > slowest) {
+            slowest = got.cpu_seconds;
+            slowest_case = what;
+        }
+    }
+    std::printf("slowest linear system: %.3f s of CPU for %s\n", slowest, slowest_case.c_str());
 }
 
 // The refusals say what happened: "(it is near zero)" only for a component
