@@ -247,6 +247,15 @@ struct FreeNumber {
     ValueContext context;
 };
 
+bool next_to_operator(std::span<const QuestionToken> t, size_t p) {
+    const auto op = [&](size_t i) {
+        static constexpr std::string_view ops[] = {"^", "*", "/", "+", "-", "\u2212", "\u00D7", "\u00F7"};
+        return i < t.size() && t[i].kind == TokenKind::Symbol &&
+               std::find(std::begin(ops), std::end(ops), t[i].text) != std::end(ops);
+    };
+    return (p > 0 && op(p - 1)) || op(p + 1);
+}
+
 bool unit_dimensionless(const FreeNumber& f) { return !f.unit || is_dimensionless(f.unit->unit.dims); }
 
 std::u32string chars_of(std::string_view text) {
@@ -322,9 +331,10 @@ void read_number_values(ValueReaderState& s) {
         return std::nullopt;
     };
 
-    // Numbers written as words take part as numbers where the question
-    // gives them a role, or where the word after them names what an input
-    // counts ("seven parts", "three variables"); elsewhere ("at least one")
+    // Numbers written as words take part as numbers where the word after
+    // them names what an input counts ("seven parts", "three variables"), or
+    // where their role is given by a lead that is the input's own word
+    // ("length three"); elsewhere ("at least one", "guarantee one hole")
     // they stay words. Read as number tokens, they also end the context of
     // the numbers around them, as digits do.
     std::vector<QuestionToken> view(s.tokens.begin(), s.tokens.end());
@@ -333,7 +343,9 @@ void read_number_values(ValueReaderState& s) {
         if (view[p].kind != TokenKind::Word || s.used[p]) continue;
         const std::optional<double> x = number_word_value(view[p].lower);
         if (!x) continue;
-        bool counts = role_of(view, p).has_value();
+        bool counts = false;
+        if (const std::optional<size_t> c = role_of(view, p); c && p > 0 && view[p - 1].kind == TokenKind::Word)
+            counts = input_sets[*c].contains(normalize_word(without_apostrophes(view[p - 1].lower)));
         const ValueContext after = value_context(std::span<const QuestionToken>(view).subspan(p), n - p, 0, 0);
         for (size_t c = 0; c < inputs.size() && !counts; ++c)
             counts = context_score(after, input_sets[c], s.index.idf) > 0.0f;
@@ -423,9 +435,14 @@ void read_number_values(ValueReaderState& s) {
             for (const float cell : scores[i]) take = take && cell == 0.0f;
             take = take && s.dimensionless_kind(in.kind) && unit_dimensionless(f) &&
                    (in.type != "integer" || integral(t[f.position].value));
-            if (placed.empty())
+            if (placed.empty()) {
                 for (const std::string& w : content_words(in.meaning))
                     take = take && (is_generic_noun(w) || reader_char_count(w) <= 1);
+            } else {
+                // A term of an expression is no value by itself: in "the
+                // remainder of 2^10 divided by 7" the 2 is not what is divided.
+                take = take && !next_to_operator(t, f.position);
+            }
             for (const WordSet& meaning : meaning_sets)
                 take = take && context_score(f.context, meaning, s.index.idf) == 0.0f;
             if (take) {
@@ -552,6 +569,7 @@ Reading read_values(const ReadingIndex& index, const Procedure& procedure, std::
     read_named_values(s);
     read_list_values(s);
     read_number_values(s);
+    read_worded_values(s);
     read_choice_values(s);
     assemble_inputs(s);
     check_target(s);

@@ -1,7 +1,13 @@
 #include "ask/value_roles.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
+
+#include "ask/value_steps.h"
+#include "ask/words.h"
+#include "base/utf8.h"
 
 namespace ze {
 namespace {
@@ -37,7 +43,96 @@ bool same_before(const QuestionToken& a, const QuestionToken& b) {
     return normalize_word(without_apostrophes(a.lower)) == normalize_word(without_apostrophes(b.lower));
 }
 
+bool power_base(std::span<const QuestionToken> tokens, size_t p) {
+    return p + 1 < tokens.size() && tokens[p + 1].kind == TokenKind::Symbol && tokens[p + 1].text == "^";
+}
+
+// A variable's name: a letter, then at most two digits or subscript digits
+// ("x", "x1", "x₂", "A").
+bool variable_name(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.empty()) return false;
+    const char first = t.text[0];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return false;
+    size_t i = 1, chars = 1;
+    while (i < t.text.size()) {
+        const char32_t c = next_utf8_char(t.text, i);
+        if (!((c >= '0' && c <= '9') || (c >= 0x2080 && c <= 0x2089))) return false;
+        ++chars;
+    }
+    return chars <= 3;
+}
+
+// The distinct variables on the left side of the question's first equation:
+// x, y, z in "does x + y + z = 16 have", A, B, C in "F(A, B, C) = Σm(2, 3)"
+// (F names the function). Coefficients pass; any other word ends the side.
+size_t equation_variables(std::span<const QuestionToken> tokens) {
+    for (size_t e = 0; e < tokens.size(); ++e) {
+        if (tokens[e].kind != TokenKind::Symbol || tokens[e].text != "=") continue;
+        std::vector<std::string> names;
+        for (size_t i = e; i > 0; --i) {
+            const QuestionToken& t = tokens[i - 1];
+            if (t.kind == TokenKind::Number) continue;
+            if (t.kind == TokenKind::Symbol) {
+                static constexpr std::string_view passed[] = {"+", "-", "\u2212", "*", "(", ")", ","};
+                if (std::find(std::begin(passed), std::end(passed), t.text) == std::end(passed)) break;
+                continue;
+            }
+            if (!variable_name(t)) break;
+            if (i < tokens.size() && tokens[i].kind == TokenKind::Symbol && tokens[i].text == "(") continue;
+            if (std::find(names.begin(), names.end(), t.text) == names.end()) names.push_back(t.text);
+        }
+        return names.size();
+    }
+    return 0;
+}
+
+// The values that a meaning codes by words: "lower bound (0 = non-negative,
+// 1 = positive)" gives (0, "non-negative") and (1, "positive").
+std::vector<std::pair<int64_t, std::string>> coded_values(std::string_view meaning) {
+    std::vector<std::pair<int64_t, std::string>> out;
+    for (size_t i = 0; i < meaning.size(); ++i) {
+        if (meaning[i] < '0' || meaning[i] > '9' || (i > 0 && meaning[i - 1] >= '0' && meaning[i - 1] <= '9')) continue;
+        size_t j = i;
+        int64_t value = 0;
+        while (j < meaning.size() && meaning[j] >= '0' && meaning[j] <= '9' && value < 1000000)
+            value = value * 10 + (meaning[j++] - '0');
+        if (meaning.substr(j, 3) != " = ") continue;
+        j += 3;
+        const size_t end = meaning.find_first_of(",)", j);
+        std::string words(meaning.substr(j, end == std::string_view::npos ? std::string_view::npos : end - j));
+        if (!words.empty()) out.emplace_back(value, std::move(words));
+    }
+    return out;
+}
+
 }  // namespace
+
+void read_worded_values(ValueReaderState& s) {
+    const std::vector<const InputSpec*> inputs = unfilled_number_inputs(s.procedure.inputs, s.filled);
+    if (inputs.empty()) return;
+    const std::vector<std::string> words = token_words(s.tokens);
+    const auto written = [&](const std::vector<std::string>& phrase) {
+        if (phrase.empty() || phrase.size() > words.size()) return false;
+        for (size_t i = 0; i + phrase.size() <= words.size(); ++i)
+            if (std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<ptrdiff_t>(i))) return true;
+        return false;
+    };
+    const size_t variables = equation_variables(s.tokens);
+    for (const InputSpec* in : inputs) {
+        if (in->type != "integer") continue;
+        // An input that counts variables, where the question writes them.
+        if (variables >= 2 && lower_text(in->meaning).find("number of variables") != std::string::npos) {
+            s.filled.insert_or_assign(in->symbol, InputValue::integer(static_cast<int64_t>(variables)));
+            continue;
+        }
+        // A coded value whose word, and no other code's, the question writes.
+        std::optional<int64_t> chosen;
+        size_t count = 0;
+        for (const auto& [value, text] : coded_values(in->meaning))
+            if (written(phrase_words(text)) && count++ == 0) chosen = value;
+        if (count == 1) s.filled.insert_or_assign(in->symbol, InputValue::integer(*chosen));
+    }
+}
 
 std::optional<double> number_word_value(std::string_view lower) {
     for (size_t i = 0; i < NUMBER_WORDS.size(); ++i)
@@ -60,7 +155,10 @@ std::vector<std::vector<DocumentedLead>> documented_leads(const ReadingIndex& in
 
 bool same_lead(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead) {
     const std::span<const QuestionToken> form = lead.form->tokens;
-    if (position == 0 || lead.position == 0 || position > tokens.size() || lead.position > form.size()) return false;
+    if (position == 0 || lead.position == 0 || position >= tokens.size() || lead.position >= form.size()) return false;
+    // The base of a power is a value only where the documented one is a
+    // base too: "the remainder of 2^10" does not state 2.
+    if (power_base(tokens, position) != power_base(form, lead.position)) return false;
     const QuestionToken& q = tokens[position - 1];
     const QuestionToken& d = form[lead.position - 1];
     if (q.kind != d.kind) return false;
