@@ -510,10 +510,7 @@ void read_number_values(ValueReaderState& s) {
             value = stated_number(x, t[f.position].text, true);
         s.filled.insert_or_assign(in.symbol, std::move(value));
     }
-    // A number written as a word that no input takes is a word ("at least
-    // one"), not a value left over.
-    for (const size_t i : m.unmatched_rows)
-        if (!spelled[numbers[rows[i]].position]) ++s.reading.unread;
+    s.reading.unread += m.unmatched_rows.size();
 }
 
 void read_choice_values(ValueReaderState& s) {
