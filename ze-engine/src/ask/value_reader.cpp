@@ -456,9 +456,10 @@ void read_number_values(ValueReaderState& s) {
     // words of a required input that stays empty match it as well, counting
     // other forms of a word ("chosen" for "choose", "arranged" for
     // "arrange"): the words did not tell which of the two inputs takes it.
-    // In "How many ways to choose 3 from 10?" the word "choose" of n ("number
-    // of items to choose from") would put 3 into n although k is the "number
-    // chosen"; an empty field is better than a wrong one.
+    // In "How many ways are there with 3 to choose among 10?" the word
+    // "choose" of n ("number of items to choose from") would put 3 into n
+    // although k is the "number chosen"; an empty field is better than a
+    // wrong one.
     std::vector<bool> taken(columns.size(), false);
     for (const auto& pair : m.pairs) taken[pair.second] = true;
     std::vector<std::pair<size_t, size_t>> doubtful;
