@@ -68,6 +68,58 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          "expected a whole number written exactly"},
 
         // A stated number goes only into the field whose role it has.
+        // Before, each took the field of the words nearest to it: n = 2,
+        // n = 5, k = 11, k = 19, length = 2, lower = 16, lower = 9, n = 1,
+        // variables = 0, variables = 4.
+        {"How many ways can you choose 2 items from 7?", "combinations", R"({"n":7,"k":2})", "NEEDS_INPUT",
+         "!it needs"},
+        {"In how many ways can 14 be written as a sum of exactly 5 positive integers, ignoring order?", "partitions_k",
+         R"({"n":14,"k":5})", "NEEDS_INPUT", "!it needs"},
+        {"In how many ways can 7 scoops of ice cream be chosen from 11 flavours, if flavours may repeat?", "multisets",
+         R"({"n":11,"k":7})", "NEEDS_INPUT", "!it needs"},
+        {"Into exactly seven parts, how many ways can the number 19 be partitioned?", "partitions_k",
+         R"({"n":19,"k":7})", "NEEDS_INPUT", "!it needs"},
+        {"In the graph with edges 1-2, 1-3, 1-4, 2-3, 2-4, 3-4, how many walks of length three go from 2 to 2?",
+         "walks_count", R"({"length":3})", "NEEDS_INPUT", "it needs: edges, source, target;"},
+        {"How many solutions in positive integers does x + y + z = 16 have?", "stars_and_bars",
+         R"({"total":16,"variables":3,"lower":1})", "NEEDS_INPUT", "!it needs"},
+        {"How many non-negative integer solutions does x + y = 9 have?", "stars_and_bars",
+         R"({"total":9,"variables":2,"lower":0})", "NEEDS_INPUT", "!it needs"},
+        {"How many integers in the range 1 to 250 are divisible by 7 or by 11?", "inclusion_exclusion",
+         R"({"n":250})", "NEEDS_INPUT", "!it needs: n"},
+        // The 0 of d(0) is no number of variables; it stays unplaced.
+        {"Simplify F(A, B, C) = Σm(2, 3, 5) + d(0).", "minimal_sop_minterms", R"({"minterms":[2,3,5],"variables":3})",
+         "NEEDS_INPUT", "1 stated value(s) could not be placed"},
+        {"Minimize the function of three variables whose true rows are 4, 7.", "minimal_sop_minterms",
+         R"({"variables":3})", "NEEDS_INPUT", "it needs: minterms"},
+        // "of" gives the whole after "partitions", not after "a sum"; a
+        // number written as a word counts the word after it.
+        {"How many partitions of 14 into 5 parts are there?", "partitions_k", R"({"n":14,"k":5})", "SOLVED", ""},
+        {"How many partitions of 10 into exactly five parts are there?", "partitions_k", R"({"n":10,"k":5})", "SOLVED",
+         ""},
+        {"How many sequences of length four can be made from 26 letters?", "sequences_with_repetition",
+         R"({"n":26,"k":4})", "NEEDS_INPUT", "!it needs"},
+        {"FIND THE NUMBER OF PARTITIONS OF 20 INTO DISTINCT PARTS.", "partitions_distinct", R"({"n":20})", "SOLVED",
+         ""},
+        // The base of a power is not the value divided; "one hole" is no count.
+        {"What is the remainder of 2^10 divided by 7?", "mod_reduce", R"({"m":7})", "NEEDS_INPUT", "it needs: a"},
+        {"How many pigeons must be placed into 5 holes to guarantee one hole has 3?", "pigeonhole_needed",
+         R"({"at_least":3})", "NEEDS_INPUT", "it needs: boxes"},
+        // Guard rows: what reads right today.
+        {"How many ways are there to choose 2 books from 8?", "combinations", R"({"k":2,"n":8})", "SOLVED", ""},
+        {"What is 10 choose 3?", "combinations", R"({"k":3,"n":10})", "SOLVED", ""},
+        {"How many partitions of 12 into exactly 4 parts are there?", "partitions_k", R"({"k":4,"n":12})", "SOLVED",
+         ""},
+        {"How many multisets of size 3 from 4 types are there?", "multisets", R"({"k":3,"n":4})", "SOLVED", ""},
+        {"How many non-negative integer solutions does x1 + x2 + x3 = 7 have?", "stars_and_bars",
+         R"({"lower":0,"total":7,"variables":3})", "SOLVED", ""},
+        {"How many integers from 1 to 100 are divisible by 2 or 3?", "inclusion_exclusion",
+         R"({"divisors":[2,3],"n":100})", "SOLVED", ""},
+        {"Find the minimal sum of products of minterms 0, 1, 2, 3 with 3 variables.", "minimal_sop_minterms",
+         R"({"minterms":[0,1,2,3],"variables":3})", "SOLVED", ""},
+        {"How many walks of length 5 from A to B are there in the graph with edges A-B, B-C, C-A?", "walks_count",
+         R"({"edges":[["A","B"],["B","C"],["C","A"]],"length":5,"source":"A","target":"B"})", "SOLVED", ""},
+        {"What is the number of derangements of 7 objects?", "derangements", R"({"n":7})", "SOLVED", ""},
 
         // Readings that hold words in their letter case.
 

@@ -140,14 +140,16 @@ TEST(ReaderReadings, WordForms) {
 
 // Where the words put a value into an input but match a required input that
 // stays empty as well ("choose" is n's word, "chosen" k's), the value stays
-// unplaced: an empty field rather than a wrong one.
+// unplaced: an empty field rather than a wrong one. The word before a value
+// that gives it its role still places it: "choose 3" is k, "from 10" n.
 TEST(ReaderReadings, UnplacedRatherThanMisplaced) {
     expect_rows({
-        {"how many ways to choose 3 from 10", "combinations", "{}", "NEEDS_INPUT", "it needs: n, k"},
-        {"How many ways to choose 4 from 9?", "combinations", "{}", "NEEDS_INPUT", "it needs: n, k"},
-        {"In how many ways can 3 people be chosen from 12?", "combinations", "{}", "NEEDS_INPUT", "it needs: n, k"},
-        // "items" is n's word only: 7 keeps its place.
-        {"How many ways to arrange 3 of 7 items?", "permutations", R"({"n":7})", "NEEDS_INPUT", "it needs: k"},
+        {"how many ways to choose 3 from 10", "combinations", R"({"n":10,"k":3})", "NEEDS_INPUT", "!it needs"},
+        {"How many ways to choose 4 from 9?", "combinations", R"({"n":9,"k":4})", "NEEDS_INPUT", "!it needs"},
+        {"In how many ways can 3 people be chosen from 12?", "combinations", R"({"n":12,"k":3})", "NEEDS_INPUT",
+         "!it needs"},
+        // "items" is n's word only: 7 keeps its place; "arrange 3" is k.
+        {"How many ways to arrange 3 of 7 items?", "permutations", R"({"n":7,"k":3})", "NEEDS_INPUT", "!it needs"},
         // With words for both values nothing changes.
         {"How many ways are there to choose 2 books from 8?", "combinations", R"({"k":2,"n":8})", "SOLVED", ""},
     });
@@ -157,8 +159,8 @@ TEST(ReaderReadings, UnplacedRatherThanMisplaced) {
 // fields are labelled, not by a symbol with an underscore.
 TEST(ReaderReadings, NotesNameInputsAsTheirFieldsAreLabelled) {
     expect_rows({
-        {"How many socks must be drawn from a drawer with 4 colours?", "pigeonhole_needed", "{}", "NEEDS_INPUT",
-         "it needs: boxes, the guaranteed count r in one category;"},
+        {"How many socks must be drawn from a drawer with 4 colours?", "pigeonhole_needed", R"({"boxes":4})",
+         "NEEDS_INPUT", "it needs: the guaranteed count r in one category;"},
         {"Convert 1011 from base 2.", "base_convert", "{}", "NEEDS_INPUT",
          "it needs: digits, the source base, the target base;"},
         {"Minimise the function with minterms 1, 3 of 3 variables, the rows whose value does not matter being 5.",

@@ -56,6 +56,21 @@ bool in_capitals(std::string_view text, bool need_letter) {
     return chars >= 2 && (letter || !need_letter);
 }
 
+// Whether a word of at least two characters holds a lower-case letter: a
+// question without one is written all in capitals, and there capitals mark
+// no acronym ("FIND THE NUMBER OF PARTITIONS OF 20" reads as in lower case).
+bool has_lower_case_word(std::span<const QuestionToken> tokens) {
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word || reader_char_count(t.text) < 2) continue;
+        for (size_t i = 0; i < t.text.size();) {
+            const char32_t c = next_utf8_char(t.text, i);
+            if (c < 0x80 ? (c >= 'a' && c <= 'z') : u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE))
+                return true;
+        }
+    }
+    return false;
+}
+
 size_t capability_position(const ReadingIndex& index, const std::string& key) {
     for (size_t i = 0; i < index.capabilities.size(); ++i)
         if (index.capabilities[i].kind == "procedure" && index.capabilities[i].key == key) return i;
@@ -100,7 +115,9 @@ void check_other_capabilities(ValueReaderState& s) {
     const auto found = [&](std::string_view shown) {
         s.doubt(fmt::format("the question asks about '{}', which this capability does not mention", shown));
     };
+    const bool acronyms = has_lower_case_word(s.tokens);
     for (const QuestionToken& t : s.tokens) {
+        if (!acronyms) break;
         if (t.kind != TokenKind::Word || !in_capitals(t.text, true)) continue;
         const std::string w = normalize_word(t.lower);
         if (s.index.idf.contains(w) && unknown_here(w)) return found(w);
@@ -113,7 +130,7 @@ void check_other_capabilities(ValueReaderState& s) {
             continue;
         }
         if (t.kind != TokenKind::Word) continue;
-        const bool capitals = in_capitals(t.text, false);
+        const bool capitals = acronyms && in_capitals(t.text, false);
         for (const std::string& piece : hyphen_pieces(t.lower)) {
             const std::string w = normalize_word(without_apostrophes(piece));
             if (is_stop_word(w) || reader_char_count(w) < 2) continue;

@@ -10,6 +10,7 @@
 
 #include "ask/context.h"
 #include "ask/search.h"
+#include "ask/value_roles.h"
 #include "ask/value_steps.h"
 #include "ask/values.h"
 #include "ask/words.h"
@@ -246,6 +247,15 @@ struct FreeNumber {
     ValueContext context;
 };
 
+bool next_to_operator(std::span<const QuestionToken> t, size_t p) {
+    const auto op = [&](size_t i) {
+        static constexpr std::string_view ops[] = {"^", "*", "/", "+", "-", "\u2212", "\u00D7", "\u00F7"};
+        return i < t.size() && t[i].kind == TokenKind::Symbol &&
+               std::find(std::begin(ops), std::end(ops), t[i].text) != std::end(ops);
+    };
+    return (p > 0 && op(p - 1)) || op(p + 1);
+}
+
 bool unit_dimensionless(const FreeNumber& f) { return !f.unit || is_dimensionless(f.unit->unit.dims); }
 
 std::u32string chars_of(std::string_view text) {
@@ -286,21 +296,77 @@ float loose_context_score(const ValueContext& context, const WordSet& words,
 }  // namespace
 
 void read_number_values(ValueReaderState& s) {
-    const std::span<const QuestionToken> t = s.tokens;
-    const size_t n = t.size();
+    const size_t n = s.tokens.size();
+    const std::vector<const InputSpec*> inputs = unfilled_number_inputs(s.procedure.inputs, s.filled);
+    // A letter of an input's meaning ("named A, B, C, D" of the number of
+    // variables) names something; only the input's own symbol, written
+    // before or after a number, says that the number is its value. In
+    // "Σm(2, 3, 5) + d(0)" the 0 is no number of variables.
+    std::vector<WordSet> input_sets;
+    for (const InputSpec* in : inputs) {
+        WordSet words = input_words(*in);
+        const std::vector<std::string> pieces = symbol_pieces(in->symbol);
+        std::erase_if(words, [&](const std::string& w) {
+            return reader_char_count(w) == 1 && std::find(pieces.begin(), pieces.end(), w) == pieces.end();
+        });
+        input_sets.push_back(std::move(words));
+    }
+
+    // The role that the lead before a number gives it: the one input whose
+    // documented questions write a value after the same lead, when no other
+    // input of the procedure has that lead too.
+    const std::vector<std::vector<DocumentedLead>> leads = documented_leads(s.index, s.procedure);
+    const auto role_of = [&](std::span<const QuestionToken> tokens, size_t p) -> std::optional<size_t> {
+        std::optional<size_t> input;
+        for (size_t i = 0; i < leads.size(); ++i) {
+            const bool led = std::any_of(leads[i].begin(), leads[i].end(),
+                                         [&](const DocumentedLead& lead) { return same_lead(tokens, p, lead); });
+            if (!led) continue;
+            if (input) return std::nullopt;
+            input = i;
+        }
+        if (!input) return std::nullopt;
+        for (size_t c = 0; c < inputs.size(); ++c)
+            if (inputs[c] == &s.procedure.inputs[*input]) return c;
+        return std::nullopt;
+    };
+
+    // Numbers written as words take part as numbers where the word after
+    // them names what an input counts ("seven parts", "three variables"), or
+    // where their role is given by a lead that is the input's own word
+    // ("length three"); elsewhere ("at least one", "guarantee one hole")
+    // they stay words. Read as number tokens, they also end the context of
+    // the numbers around them, as digits do.
+    std::vector<QuestionToken> view(s.tokens.begin(), s.tokens.end());
+    std::vector<bool> spelled(n, false);
+    for (size_t p = 0; p < n; ++p) {
+        if (view[p].kind != TokenKind::Word || s.used[p]) continue;
+        const std::optional<double> x = number_word_value(view[p].lower);
+        if (!x) continue;
+        bool counts = false;
+        if (const std::optional<size_t> c = role_of(view, p); c && p > 0 && view[p - 1].kind == TokenKind::Word)
+            counts = input_sets[*c].contains(normalize_word(without_apostrophes(view[p - 1].lower)));
+        const ValueContext after = value_context(std::span<const QuestionToken>(view).subspan(p), n - p, 0, 0);
+        for (size_t c = 0; c < inputs.size() && !counts; ++c)
+            counts = context_score(after, input_sets[c], s.index.idf) > 0.0f;
+        if (!counts) continue;
+        view[p].kind = TokenKind::Number;
+        view[p].value = *x;
+        spelled[p] = true;
+    }
+    const std::span<const QuestionToken> t = view;
+
     std::vector<FreeNumber> numbers;
     for (size_t p = 0; p < n; ++p) {
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
         if (p > 0 && written_as(t[p - 1], "^")) continue;
         FreeNumber f{p, read_unit_after(t, p), p + 1 < n && written_as(t[p + 1], "%"), {}};
         const size_t skip = f.percent ? 1 : (f.unit ? f.unit->token_count : 0);
-        f.context = value_context(t, n, p, skip);
+        // A number written as a word is told by the words after it alone.
+        f.context = spelled[p] ? value_context(t.subspan(p), n - p, 0, skip) : value_context(t, n, p, skip);
         numbers.push_back(std::move(f));
     }
     if (numbers.empty()) return;
-    const std::vector<const InputSpec*> inputs = unfilled_number_inputs(s.procedure.inputs, s.filled);
-    std::vector<WordSet> input_sets;
-    for (const InputSpec* in : inputs) input_sets.push_back(input_words(*in));
 
     const auto compatible = [&](const FreeNumber& f, const InputSpec& in) {
         const Kind* kind = s.kind_of(in.kind);
@@ -311,11 +377,36 @@ void read_number_values(ValueReaderState& s) {
         }
         return in.type != "integer" || (integral(t[f.position].value) && !f.percent);
     };
-    std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
-    for (size_t r = 0; r < numbers.size(); ++r)
-        for (size_t c = 0; c < inputs.size(); ++c)
-            if (compatible(numbers[r], *inputs[c]))
-                scores[r][c] = context_score(numbers[r].context, input_sets[c], s.index.idf);
+
+    // Numbers placed by their role, when no other number claims that role.
+    std::vector<std::optional<size_t>> role(numbers.size());
+    std::vector<size_t> claims(inputs.size(), 0);
+    for (size_t r = 0; r < numbers.size(); ++r) {
+        role[r] = role_of(t, numbers[r].position);
+        if (role[r] && compatible(numbers[r], *inputs[*role[r]]))
+            ++claims[*role[r]];
+        else
+            role[r].reset();
+    }
+    std::vector<std::pair<size_t, size_t>> placed;  // (number, input)
+    std::vector<size_t> rows, columns;              // what the words decide
+    std::vector<bool> by_role(inputs.size(), false);
+    for (size_t r = 0; r < numbers.size(); ++r) {
+        if (role[r] && claims[*role[r]] == 1) {
+            placed.emplace_back(r, *role[r]);
+            by_role[*role[r]] = true;
+        } else {
+            rows.push_back(r);
+        }
+    }
+    for (size_t c = 0; c < inputs.size(); ++c)
+        if (!by_role[c]) columns.push_back(c);
+
+    std::vector<std::vector<float>> scores(rows.size(), std::vector<float>(columns.size(), 0.0f));
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t j = 0; j < columns.size(); ++j)
+            if (compatible(numbers[rows[i]], *inputs[columns[j]]))
+                scores[i][j] = context_score(numbers[rows[i]].context, input_sets[columns[j]], s.index.idf);
     MarginAssignment m = assign_by_margin(scores, 1.5f);
 
     std::vector<WordSet> meaning_sets;  // per output: content words of its meaning
@@ -328,25 +419,34 @@ void read_number_values(ValueReaderState& s) {
     }
 
     // One last number may fill one last required input that no word names.
-    if (m.unmatched_rows.size() == 1) {
+    // Once the other numbers have taken their inputs by their roles, the
+    // last one is what remains to be said, whatever the input's meaning
+    // ("can 14 be written as a sum of exactly 5 positive integers").
+    if (m.unmatched_rows.size() == 1 && !spelled[numbers[rows[m.unmatched_rows[0]]].position]) {
         std::vector<size_t> required;
-        for (const size_t c : m.unmatched_columns)
-            if (inputs[c]->required) required.push_back(c);
-        const size_t r = m.unmatched_rows[0];
+        for (const size_t j : m.unmatched_columns)
+            if (inputs[columns[j]]->required) required.push_back(j);
+        const size_t i = m.unmatched_rows[0];
         if (required.size() == 1) {
-            const size_t c = required[0];
-            const InputSpec& in = *inputs[c];
-            const FreeNumber& f = numbers[r];
+            const size_t j = required[0];
+            const InputSpec& in = *inputs[columns[j]];
+            const FreeNumber& f = numbers[rows[i]];
             bool take = true;
-            for (const float cell : scores[r]) take = take && cell == 0.0f;
+            for (const float cell : scores[i]) take = take && cell == 0.0f;
             take = take && s.dimensionless_kind(in.kind) && unit_dimensionless(f) &&
                    (in.type != "integer" || integral(t[f.position].value));
-            for (const std::string& w : content_words(in.meaning))
-                take = take && (is_generic_noun(w) || reader_char_count(w) <= 1);
+            if (placed.empty()) {
+                for (const std::string& w : content_words(in.meaning))
+                    take = take && (is_generic_noun(w) || reader_char_count(w) <= 1);
+            } else {
+                // A term of an expression is no value by itself: in "the
+                // remainder of 2^10 divided by 7" the 2 is not what is divided.
+                take = take && !next_to_operator(t, f.position);
+            }
             for (const WordSet& meaning : meaning_sets)
                 take = take && context_score(f.context, meaning, s.index.idf) == 0.0f;
             if (take) {
-                m.pairs.emplace_back(r, c);
+                m.pairs.emplace_back(i, j);
                 m.unmatched_rows.clear();
             }
         }
@@ -356,24 +456,28 @@ void read_number_values(ValueReaderState& s) {
     // words of a required input that stays empty match it as well, counting
     // other forms of a word ("chosen" for "choose", "arranged" for
     // "arrange"): the words did not tell which of the two inputs takes it.
-    // In "How many ways to choose 3 from 10?" the word "choose" of n ("number
-    // of items to choose from") would put 3 into n although k is the "number
-    // chosen"; an empty field is better than a wrong one.
-    std::vector<bool> taken(inputs.size(), false);
+    // In "How many ways are there with 3 to choose among 10?" the word
+    // "choose" of n ("number of items to choose from") would put 3 into n
+    // although k is the "number chosen"; an empty field is better than a
+    // wrong one.
+    std::vector<bool> taken(columns.size(), false);
     for (const auto& pair : m.pairs) taken[pair.second] = true;
     std::vector<std::pair<size_t, size_t>> doubtful;
-    for (const auto& [r, c] : m.pairs) {
+    for (const auto& [i, j] : m.pairs) {
+        const size_t r = rows[i];
         const bool as_well = std::any_of(m.unmatched_columns.begin(), m.unmatched_columns.end(), [&](size_t other) {
-            if (taken[other] || !inputs[other]->required || !compatible(numbers[r], *inputs[other])) return false;
-            const float loose = loose_context_score(numbers[r].context, input_sets[other], s.index.idf);
-            return loose > 0.0f && loose >= scores[r][c];
+            const InputSpec& in = *inputs[columns[other]];
+            if (taken[other] || !in.required || !compatible(numbers[r], in)) return false;
+            const float loose = loose_context_score(numbers[r].context, input_sets[columns[other]], s.index.idf);
+            return loose > 0.0f && loose >= scores[i][j];
         });
-        if (as_well) doubtful.emplace_back(r, c);
+        if (as_well) doubtful.emplace_back(i, j);
     }
-    for (const auto& [r, c] : doubtful) {
-        std::erase(m.pairs, std::pair{r, c});
-        m.unmatched_rows.push_back(r);
+    for (const auto& [i, j] : doubtful) {
+        std::erase(m.pairs, std::pair{i, j});
+        m.unmatched_rows.push_back(i);
     }
+    for (const auto& [i, j] : m.pairs) placed.emplace_back(rows[i], columns[j]);
 
     // A value written right after "of" is what the capability is applied to:
     // the capability's own name before it says what is asked of the value,
@@ -381,7 +485,7 @@ void read_number_values(ValueReaderState& s) {
     // the word "derangements" does not make 7 a result; in "the interest is
     // 50" the word "interest" still does.
     const WordSet name_words = content_word_set(s.procedure.name);
-    for (const auto& [r, c] : m.pairs) {
+    for (const auto& [r, c] : placed) {
         const float own = context_score(numbers[r].context, input_sets[c], s.index.idf);
         ValueContext unnamed = numbers[r].context;
         const size_t at = numbers[r].position;
@@ -394,7 +498,7 @@ void read_number_values(ValueReaderState& s) {
                 break;
             }
     }
-    for (const auto& [r, c] : m.pairs) {
+    for (const auto& [r, c] : placed) {
         const FreeNumber& f = numbers[r];
         const InputSpec& in = *inputs[c];
         const double x = t[f.position].value;
@@ -463,6 +567,7 @@ Reading read_values(const ReadingIndex& index, const Procedure& procedure, std::
     read_named_values(s);
     read_list_values(s);
     read_number_values(s);
+    read_worded_values(s);
     read_choice_values(s);
     assemble_inputs(s);
     check_target(s);

@@ -32,6 +32,10 @@ struct ValueReaderState {
 void read_named_values(ValueReaderState& s);
 void read_list_values(ValueReaderState& s);
 void read_number_values(ValueReaderState& s);
+// Inputs that the question states without a number: the number of
+// variables of its equation, and a value that the input's meaning codes by a
+// word ("0 = non-negative, 1 = positive").
+void read_worded_values(ValueReaderState& s);
 void read_choice_values(ValueReaderState& s);
 void assemble_inputs(ValueReaderState& s);
 

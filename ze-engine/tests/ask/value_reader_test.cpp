@@ -153,6 +153,12 @@ TEST(ValueReader, Table) {
         {"interest", "What is the interest on a principal 1000, at a yearly rate of 0.05 over 3 years?",
          "principal=1000.0 p=0.05 years=3 needs[] unread 0 | the words before 1000 describe a result, not principal "
          "-> interest"},
+        // A number written as a word counts what the word after it names;
+        // elsewhere it stays a word.
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 over three years?",
+         "principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest"},
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 over 3 years for one?",
+         "principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest"},
         // "yearly" after 1000 outweighs the unindexed "principal" before it.
         {"interest", "What is the interest on a principal of 1000 at a yearly rate of 0.05 over 3 years?",
          "p=0.05 years=3 needs[principal] unread 1 -> interest"},

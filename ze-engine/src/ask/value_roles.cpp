@@ -1,0 +1,175 @@
+#include "ask/value_roles.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "ask/value_steps.h"
+#include "ask/words.h"
+#include "base/utf8.h"
+
+namespace ze {
+namespace {
+
+constexpr std::array<std::string_view, 20> NUMBER_WORDS = {
+    "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",     "ten",
+    "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty",
+};
+
+bool clause_end(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol &&
+           (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";" || t.text == ",");
+}
+
+// Whether the "=" at `at` ends the left side of an equation ("x + y = 9",
+// "x^2 - 2y^2 = 1") rather than naming a value ("d = 13").
+bool equation_sign(std::span<const QuestionToken> tokens, size_t at) {
+    for (size_t i = at; i > 0; --i) {
+        const QuestionToken& t = tokens[i - 1];
+        if (clause_end(t)) return false;
+        if (t.kind == TokenKind::Symbol &&
+            (t.text == "+" || t.text == "-" || t.text == "\u2212" || t.text == "^" || t.text == "*"))
+            return true;
+    }
+    return false;
+}
+
+// The word before a function-word lead, or a number there: "partitions" in
+// "partitions of 10", any number in "1 to 250".
+bool same_before(const QuestionToken& a, const QuestionToken& b) {
+    if (a.kind == TokenKind::Number && b.kind == TokenKind::Number) return true;
+    if (a.kind != TokenKind::Word || b.kind != TokenKind::Word) return false;
+    return normalize_word(without_apostrophes(a.lower)) == normalize_word(without_apostrophes(b.lower));
+}
+
+bool power_base(std::span<const QuestionToken> tokens, size_t p) {
+    return p + 1 < tokens.size() && tokens[p + 1].kind == TokenKind::Symbol && tokens[p + 1].text == "^";
+}
+
+// A variable's name: a letter, then at most two digits or subscript digits
+// ("x", "x1", "x₂", "A").
+bool variable_name(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.empty()) return false;
+    const char first = t.text[0];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return false;
+    size_t i = 1, chars = 1;
+    while (i < t.text.size()) {
+        const char32_t c = next_utf8_char(t.text, i);
+        if (!((c >= '0' && c <= '9') || (c >= 0x2080 && c <= 0x2089))) return false;
+        ++chars;
+    }
+    return chars <= 3;
+}
+
+// The distinct variables on the left side of the question's first equation:
+// x, y, z in "does x + y + z = 16 have", A, B, C in "F(A, B, C) = Σm(2, 3)"
+// (F names the function). Coefficients pass; any other word ends the side.
+size_t equation_variables(std::span<const QuestionToken> tokens) {
+    for (size_t e = 0; e < tokens.size(); ++e) {
+        if (tokens[e].kind != TokenKind::Symbol || tokens[e].text != "=") continue;
+        std::vector<std::string> names;
+        for (size_t i = e; i > 0; --i) {
+            const QuestionToken& t = tokens[i - 1];
+            if (t.kind == TokenKind::Number) continue;
+            if (t.kind == TokenKind::Symbol) {
+                static constexpr std::string_view passed[] = {"+", "-", "\u2212", "*", "(", ")", ","};
+                if (std::find(std::begin(passed), std::end(passed), t.text) == std::end(passed)) break;
+                continue;
+            }
+            if (!variable_name(t)) break;
+            if (i < tokens.size() && tokens[i].kind == TokenKind::Symbol && tokens[i].text == "(") continue;
+            if (std::find(names.begin(), names.end(), t.text) == names.end()) names.push_back(t.text);
+        }
+        return names.size();
+    }
+    return 0;
+}
+
+// The values that a meaning codes by words: "lower bound (0 = non-negative,
+// 1 = positive)" gives (0, "non-negative") and (1, "positive").
+std::vector<std::pair<int64_t, std::string>> coded_values(std::string_view meaning) {
+    std::vector<std::pair<int64_t, std::string>> out;
+    for (size_t i = 0; i < meaning.size(); ++i) {
+        if (meaning[i] < '0' || meaning[i] > '9' || (i > 0 && meaning[i - 1] >= '0' && meaning[i - 1] <= '9')) continue;
+        size_t j = i;
+        int64_t value = 0;
+        while (j < meaning.size() && meaning[j] >= '0' && meaning[j] <= '9' && value < 1000000)
+            value = value * 10 + (meaning[j++] - '0');
+        if (meaning.substr(j, 3) != " = ") continue;
+        j += 3;
+        const size_t end = meaning.find_first_of(",)", j);
+        std::string words(meaning.substr(j, end == std::string_view::npos ? std::string_view::npos : end - j));
+        if (!words.empty()) out.emplace_back(value, std::move(words));
+    }
+    return out;
+}
+
+}  // namespace
+
+void read_worded_values(ValueReaderState& s) {
+    const std::vector<const InputSpec*> inputs = unfilled_number_inputs(s.procedure.inputs, s.filled);
+    if (inputs.empty()) return;
+    const std::vector<std::string> words = token_words(s.tokens);
+    const auto written = [&](const std::vector<std::string>& phrase) {
+        if (phrase.empty() || phrase.size() > words.size()) return false;
+        for (size_t i = 0; i + phrase.size() <= words.size(); ++i)
+            if (std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<ptrdiff_t>(i))) return true;
+        return false;
+    };
+    const size_t variables = equation_variables(s.tokens);
+    for (const InputSpec* in : inputs) {
+        if (in->type != "integer") continue;
+        // An input that counts variables, where the question writes them.
+        if (variables >= 2 && lower_text(in->meaning).find("number of variables") != std::string::npos) {
+            s.filled.insert_or_assign(in->symbol, InputValue::integer(static_cast<int64_t>(variables)));
+            continue;
+        }
+        // A coded value whose word, and no other code's, the question writes.
+        std::optional<int64_t> chosen;
+        size_t count = 0;
+        for (const auto& [value, text] : coded_values(in->meaning))
+            if (written(phrase_words(text)) && count++ == 0) chosen = value;
+        if (count == 1) s.filled.insert_or_assign(in->symbol, InputValue::integer(*chosen));
+    }
+}
+
+std::optional<double> number_word_value(std::string_view lower) {
+    for (size_t i = 0; i < NUMBER_WORDS.size(); ++i)
+        if (NUMBER_WORDS[i] == lower) return static_cast<double>(i + 1);
+    return std::nullopt;
+}
+
+std::vector<std::vector<DocumentedLead>> documented_leads(const ReadingIndex& index, const Procedure& procedure) {
+    std::vector<std::vector<DocumentedLead>> out(procedure.inputs.size());
+    for (const DocumentedForm& form : index.documented_forms) {
+        if (form.key != procedure.key) continue;
+        for (const FormInput& fi : form.inputs) {
+            if (!fi.value.slot || fi.value.slot->kind.type != SlotType::NumberSlot) continue;
+            for (size_t i = 0; i < procedure.inputs.size(); ++i)
+                if (procedure.inputs[i].symbol == fi.name) out[i].push_back({&form, fi.value.slot->position});
+        }
+    }
+    return out;
+}
+
+bool same_lead(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead) {
+    const std::span<const QuestionToken> form = lead.form->tokens;
+    if (position == 0 || lead.position == 0 || position >= tokens.size() || lead.position >= form.size()) return false;
+    // The base of a power is a value only where the documented one is a
+    // base too: "the remainder of 2^10" does not state 2.
+    if (power_base(tokens, position) != power_base(form, lead.position)) return false;
+    const QuestionToken& q = tokens[position - 1];
+    const QuestionToken& d = form[lead.position - 1];
+    if (q.kind != d.kind) return false;
+    if (q.kind == TokenKind::Symbol) {
+        if (q.text != d.text) return false;
+        if (q.text == "\u2261") return true;  // "≡ 9"
+        return q.text == "=" && equation_sign(tokens, position - 1) && equation_sign(form, lead.position - 1);
+    }
+    if (q.kind != TokenKind::Word || q.lower != d.lower) return false;
+    if (!is_stop_word(q.lower) || q.lower == "from") return true;
+    return position >= 2 && lead.position >= 2 && same_before(tokens[position - 2], form[lead.position - 2]);
+}
+
+}  // namespace ze
