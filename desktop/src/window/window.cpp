@@ -144,11 +144,7 @@ const char* get_clipboard_noting_glyphs(void* user_data) {
 // during it, to the font atlas; the renderer then takes the new texture.
 void grow_fonts_before_frame() {
     ImGuiIO& io = ImGui::GetIO();
-    for (const ImWchar c : io.InputQueueCharacters) {
-        char utf8[5] = {};
-        ImTextCharToUtf8(utf8, c);
-        need_glyphs(utf8);
-    }
+    need_typed_glyphs(io);
     // Before the renderer's first frame there is no texture yet: it
     // uploads the grown atlas then.
     const bool uploaded = io.Fonts->TexID != nullptr;

@@ -59,7 +59,10 @@ public:
     std::string frame(App& app) {
         ImGuiIO& io = ImGui::GetIO();
         input.apply(io);
-        if (!io.Fonts->IsBuilt()) build_font_atlas(io);
+        // The atlas grows between frames for what is typed and what texts
+        // asked for, as the window's does.
+        need_typed_glyphs(io);
+        build_font_atlas(io);
         ImGui::NewFrame();
         std::string text;
         app.text_log = &text;
