@@ -26,6 +26,8 @@ bool is_editing_key(const ImGuiIO& io, int code) {
     return false;
 }
 
+bool is_modifier_key(int code) { return code >= key_left_shift && code <= key_right_super; }
+
 // As the GLFW backend does: the modifiers follow the keys.
 void update_modifiers(ImGuiIO& io) {
     io.KeyCtrl = io.KeysDown[key_left_control] || io.KeysDown[key_right_control];
@@ -51,7 +53,7 @@ bool InputQueue::take(ImGuiIO& io) {
     // What this frame has taken so far.
     std::bitset<key_count> keys_changed;
     std::bitset<ImGuiMouseButton_COUNT> buttons_changed;
-    bool text = false, editing = false, moved = false, wheeled = false;
+    bool text = false, editing = false, moved = false, wheeled = false, other_keys = false;
     bool took = false;
     while (!events_.empty()) {
         const Event& e = events_.front();
@@ -61,12 +63,16 @@ bool InputQueue::take(ImGuiIO& io) {
                 if (io.KeysDown[e.code] == e.down) break;      // no change (a repeat, a key taken away)
                 // Only a press acts; a release may go with anything.
                 const bool edits = e.down && is_editing_key(io, e.code);
-                if (keys_changed[static_cast<size_t>(e.code)] || (edits && (text || buttons_changed.any())))
+                // The frame reads one state of the modifiers for all its keys.
+                const bool modifier = is_modifier_key(e.code);
+                if (keys_changed[static_cast<size_t>(e.code)] || (edits && (text || buttons_changed.any())) ||
+                    (modifier && (other_keys || text)))
                     return took;
                 io.KeysDown[e.code] = e.down;
                 update_modifiers(io);
                 keys_changed.set(static_cast<size_t>(e.code));
                 editing = editing || edits;
+                other_keys = other_keys || !modifier;
                 break;
             }
             case Event::Kind::Char:

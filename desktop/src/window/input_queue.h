@@ -17,6 +17,9 @@
 //
 // The rules, for an event in a frame that already took others:
 // - a key or mouse button that already changed in the frame waits;
+// - a modifier (Shift, Ctrl, Alt, Super) waits after another key or typed
+//   text: the frame reads one state of the modifiers for all its keys, so
+//   Ctrl let go just after A was pressed still makes Ctrl+A;
 // - an editing key's press (a key that moves the cursor, deletes, submits
 //   or moves the focus, or any key with Ctrl, Alt or Super held) waits after typed
 //   text or a mouse button change, and typed text waits after an editing

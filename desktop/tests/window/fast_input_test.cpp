@@ -22,7 +22,7 @@ constexpr int key_enter = 257, key_backspace = 259, key_delete = 261, key_right 
 
 // One thing a person does: a key tapped n times, text typed, a click.
 struct Stroke {
-    enum class Kind { Tap, Type, Hold, Let, Click } kind;
+    enum class Kind { Tap, Type, Hold, Let, Click, Pause } kind;
     int key = 0;
     int times = 1;
     std::string text;
@@ -32,12 +32,17 @@ Stroke typed(std::string text) { return {Stroke::Kind::Type, 0, 1, std::move(tex
 Stroke hold(int key) { return {Stroke::Kind::Hold, key, 1, {}}; }
 Stroke let_go(int key) { return {Stroke::Kind::Let, key, 1, {}}; }
 Stroke click(int times = 1) { return {Stroke::Kind::Click, 0, times, {}}; }
+// The frames take everything queued before the next stroke comes.
+Stroke pause() { return {Stroke::Kind::Pause, 0, 1, {}}; }
 
-// Queues the strokes as the window's callbacks would: a character comes
-// between its key's press and release.
-void queue(InputQueue& input, const std::vector<Stroke>& strokes) {
-    for (const Stroke& s : strokes) {
+// Queues the strokes as the window's callbacks would (a character comes
+// between its key's press and release), up to the first pause after
+// `from`; returns where the next part starts.
+size_t queue(InputQueue& input, const std::vector<Stroke>& strokes, size_t from = 0) {
+    for (size_t i = from; i < strokes.size(); ++i) {
+        const Stroke& s = strokes[i];
         switch (s.kind) {
+            case Stroke::Kind::Pause: return i + 1;
             case Stroke::Kind::Tap:
                 for (int i = 0; i < s.times; ++i) {
                     input.key(s.key, true);
@@ -62,6 +67,7 @@ void queue(InputQueue& input, const std::vector<Stroke>& strokes) {
                 break;
         }
     }
+    return strokes.size();
 }
 
 struct FastInputTest : ::testing::Test {
@@ -125,6 +131,10 @@ TEST_F(FastInputTest, EditingKeysWithinOneFrameEachCount) {
         {"BackSpace, then a digit", "63", {tap(key_end), tap(key_backspace), typed("7")}, "67"},
         {"digits, BackSpace, a digit", "", {tap(key_end), typed("12"), tap(key_backspace), typed("3")}, "13"},
         {"Ctrl+A, then digits", "58", {hold(key_left_control), tap('A'), let_go(key_left_control), typed("50")}, "50"},
+        {"Ctrl held, then A with Ctrl let go before it, then digits",
+         "59",
+         {hold(key_left_control), pause(), hold('A'), let_go(key_left_control), let_go('A'), typed("51")},
+         "51"},
     };
     // A box focused again keeps its cursor: each row places it itself.
     open_with_focus("mobius", "");
@@ -137,8 +147,10 @@ TEST_F(FastInputTest, EditingKeysWithinOneFrameEachCount) {
         app->focus_input = page().form.fields.at(0).symbol;
         frames(3);
         ASSERT_NE(GImGui->ActiveId, 0u);
-        queue(ui.input, row.strokes);
-        drain();
+        for (size_t at = 0; at < row.strokes.size();) {
+            at = queue(ui.input, row.strokes, at);
+            drain();
+        }
         EXPECT_EQ(page().form.fields.at(0).value, row.value);
     }
 }
@@ -198,11 +210,16 @@ TEST(InputQueueFrames, EventsAreSharedOutInOrder) {
          {{{key_backspace}, ""}, {{}, ""}, {{key_backspace}, ""}, {{}, ""}}},
         {"End tapped, then a digit", {tap(key_end), typed("7")}, {{{key_end}, ""}, {{'7'}, "7"}, {{}, ""}}},
         {"a click, then another", {click(2)}, {{{}, "", true}, {{}, "", false}, {{}, "", true}, {{}, "", false}}},
+        {"Ctrl held, then let go just after A's press",
+         {hold(key_left_control), pause(), hold('A'), let_go(key_left_control), let_go('A')},
+         {{{'A', key_left_control}, ""}, {{}, ""}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         InputQueue input;
-        queue(input, row.strokes);
+        // What comes before a pause is taken first.
+        for (size_t at = queue(input, row.strokes); at < row.strokes.size(); at = queue(input, row.strokes, at))
+            while (!input.empty()) input.apply(io);
         for (size_t f = 0; f < row.frames.size(); ++f) {
             SCOPED_TRACE(f);
             io.InputQueueCharacters.resize(0);
