@@ -33,6 +33,9 @@
 #include "window/theme.h"
 #include "window/window.h"
 
+// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xlib.h>
+
 namespace {
 
 using namespace velmora;
@@ -497,9 +500,15 @@ int main(int argc, char** argv) {
 
     shoot_formula_and_figure_pages(*window, dir);
 
+    // Closing the only window leaves the X server without a client, and a
+    // server started without -noreset then resets; the next window's
+    // connection would race that reset. A connection of our own, held until
+    // the end, keeps the server as it is.
+    Display* held = XOpenDisplay(nullptr);
     window.reset();
 
     check_page_opened_from_search(dir);
+    if (held != nullptr) XCloseDisplay(held);
 
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");
     // The warm-up thread may still be building the search index.

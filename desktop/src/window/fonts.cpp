@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <imgui_internal.h>
+
+#include "base/font_chars.h"
 #include "core/resources.h"
 #include "formula/box.h"
 #include "framework/documents.h"
@@ -22,6 +25,8 @@ namespace {
 // between 11.5 and 26 points. Twofold horizontal oversampling keeps small
 // sizes crisp without tripling the atlas as ImGui's default would.
 constexpr float raster_size = 26.0f;
+// What a character no face has is drawn as: ▯.
+constexpr ImWchar placeholder_char = 0x25AF;
 constexpr int oversample_h = 2;
 
 struct FamilyChain {
@@ -101,35 +106,18 @@ constexpr std::u16string_view program_symbols =
     u"\u2202\u2213\u2216\u2217\u2218\u2219\u221A\u2227\u2228\u2229\u222A\u222B\u222C\u222D\u222E\u222F"
     u"\u2211\u220F\u2212\u2260\u2264\u2265\u2262\u22C3\u2294\u2295\u2297\u2299\u22C5"
     u"\u2308\u2309\u230A\u230B"                  // ⌈ ⌉ ⌊ ⌋
-    u"\u25BA\u25C4\u2600\u263E\uFFFD";          // ► ◄ ☀ ☾ and the replacement character
+    u"\u25BA\u25C4\u2600\u263E\uFFFD"          // ► ◄ ☀ ☾ and the replacement character
+    u"\u25AF";                                  // ▯ drawn for a character no face has
 
-// The blocks a text may ask for; an alphabet comes whole, so typing a word
-// of it rebuilds the atlas once, a symbol comes alone.
+// The alphabets a letter brings whole, so typing a word of one rebuilds
+// the atlas once; any other character comes alone.
 struct Block {
     char32_t first, last;
-    bool whole;
 };
-constexpr Block blocks[] = {
-    {0x0100, 0x024F, true},   // Latin Extended-A and -B
-    {0x02B0, 0x02FF, false},  // Spacing modifier letters (ʰ ʲ ʳ ˡ ˢ ˣ of figure exponents)
-    {0x0370, 0x03FF, true},   // Greek
-    {0x0400, 0x04FF, true},   // Cyrillic
-    {0x1D2C, 0x1D6A, false},  // Modifier letters (ᵃ ᵇ ᵉ ᵐ ᵏ of figure exponents)
-    {0x1D9C, 0x1DBF, false},  // ᶜ ᶠ ᶻ
-    {0x2000, 0x206F, false},  // General punctuation
-    {0x2070, 0x209F, false},  // Superscripts and subscripts
-    {0x20A0, 0x20BF, false},  // Currency
-    {0x2100, 0x214F, false},  // Letterlike symbols (ℓ ℕ ℤ)
-    {0x2190, 0x21FF, false},  // Arrows
-    {0x2200, 0x22FF, false},  // Mathematical operators
-    {0x2300, 0x23FF, false},  // Miscellaneous technical (⌊ ⌋ ⌈ ⌉)
-    {0x25A0, 0x25FF, false},  // Geometric shapes
-    {0x2600, 0x2600, false},  // ☀ (light theme)
-    {0x263E, 0x263E, false},  // ☾ (dark theme)
-    {0x27C0, 0x27FF, false},  // Miscellaneous mathematical symbols A, supplemental arrows (⟨ ⟩ ⟶)
-    {0x2980, 0x29FF, false},  // Miscellaneous mathematical symbols B
-    {0x2A00, 0x2AFF, false},  // Supplemental mathematical operators
-    {0xFFFD, 0xFFFD, false},  // the replacement character
+constexpr Block whole_blocks[] = {
+    {0x0100, 0x024F},  // Latin Extended-A and -B
+    {0x0370, 0x03FF},  // Greek
+    {0x0400, 0x04FF},  // Cyrillic
 };
 
 // One bit per code point of the Basic Multilingual Plane.
@@ -205,8 +193,11 @@ void add_families(ImFontAtlas& atlas, const ImWchar* ranges) {
             config.OversampleV = 1;
             std::strncpy(config.Name, chain.name, sizeof(config.Name) - 1);
             // ImGui reads the font data but takes it as void*.
-            atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(data->data()), static_cast<int>(data->size()),
-                                       raster_size, &config, ranges);
+            ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(data->data()),
+                                                      static_cast<int>(data->size()), raster_size, &config, ranges);
+            // A character no face has shows as a box, not as the
+            // replacement character (which a text may hold for real).
+            if (font != nullptr) font->FallbackChar = placeholder_char;
             first = false;
         }
     }
@@ -246,16 +237,13 @@ void need_glyphs(std::string_view text) {
     AtlasGlyphs& glyphs = found->second;
     for_each_wide_code_point(text, [&](char32_t c) {
         if (glyphs.asked.has(c)) return;
-        bool in_block = false;
-        for (const Block& block : blocks) {
-            if (c < block.first || c > block.last) continue;
-            in_block = true;
-            if (block.whole)
-                for (char32_t b = block.first; b <= block.last; ++b) glyphs.asked.add(b);
-        }
-        // Outside the blocks no face of ours has a glyph: the atlas is not
-        // rebuilt for it (it shows as ImGui's fallback, as before).
-        if (!in_block) return;
+        // A character the faces lack is not asked for: it shows as the
+        // placeholder, and a message writes it as its escape.
+        if (!ze::font_draws_char(c)) return;
+        for (const Block& block : whole_blocks)
+            if (c >= block.first && c <= block.last)
+                for (char32_t b = block.first; b <= block.last; ++b)
+                    if (ze::font_draws_char(b)) glyphs.asked.add(b);
         glyphs.asked.add(c);
         glyphs.pending = true;
     });
@@ -289,6 +277,14 @@ bool grow_font_atlas(ImGuiIO& io) {
         if (ImFont* font = family_font(name); font != nullptr && name == font->ConfigData->Name) font->Scale = scale;
     io.FontDefault = default_name.empty() ? nullptr : family_font(default_name);
     return true;
+}
+
+void need_typed_glyphs(const ImGuiIO& io) {
+    for (const ImWchar c : io.InputQueueCharacters) {
+        char utf8[5] = {};
+        ImTextCharToUtf8(utf8, c);
+        need_glyphs(utf8);
+    }
 }
 
 void build_font_atlas(ImGuiIO& io) {

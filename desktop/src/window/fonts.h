@@ -36,9 +36,13 @@ void install_fonts(ImGuiIO& io);
 // Notes the characters of a text that the current context's atlas lacks
 // (a typed or pasted character, a computed answer): grow_font_atlas adds
 // them. A letter of Latin Extended, Greek or Cyrillic brings its whole
-// block, any other character of the blocks the faces serve comes alone;
-// characters outside them (no face has them) are not asked for.
+// block, any other character DejaVu Sans has comes alone; a character no
+// face has is not asked for and is drawn as a box (▯), never as "�".
 void need_glyphs(std::string_view text);
+
+// need_glyphs for the characters typed since the last frame (those ImGui
+// holds for the next frame).
+void need_typed_glyphs(const ImGuiIO& io);
 
 // Builds the atlas again with the characters asked for since it was built,
 // between frames: true when it did (the renderer must then upload the font

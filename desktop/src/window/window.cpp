@@ -76,32 +76,58 @@ float content_scale(GLFWwindow* window) {
     return scale_x > 0.0f && std::isfinite(scale_x) ? scale_x : 1.0f;
 }
 
-// Input of any kind starts the count of settling frames again. These
-// callbacks are installed before ImGui's, which calls them after its own.
-void note_event(GLFWwindow* window) {
-    if (auto* seen = static_cast<bool*>(glfwGetWindowUserPointer(window))) *seen = true;
+// Input of any kind starts the count of settling frames again. Keys, text
+// and the mouse also go into the window's input queue, which hands them to
+// ImGui a frame's worth at a time (no press shorter than a frame is lost);
+// the window's focus and the pointer entering it go to ImGui's backend,
+// whose callbacks call these first.
+MainWindow::Input& input_of(GLFWwindow* window) {
+    return *static_cast<MainWindow::Input*>(glfwGetWindowUserPointer(window));
 }
-void on_cursor(GLFWwindow* w, double, double) { note_event(w); }
-void on_button(GLFWwindow* w, int, int, int) { note_event(w); }
-void on_scroll(GLFWwindow* w, double, double) { note_event(w); }
-void on_key(GLFWwindow* w, int, int, int, int) { note_event(w); }
-void on_char(GLFWwindow* w, unsigned int) { note_event(w); }
+void note_event(GLFWwindow* window) { input_of(window).seen = true; }
+void on_cursor(GLFWwindow* w, double x, double y) {
+    note_event(w);
+    input_of(w).queue.mouse_move(x, y);
+}
+void on_button(GLFWwindow* w, int button, int action, int) {
+    note_event(w);
+    input_of(w).queue.mouse_button(button, action == GLFW_PRESS);
+}
+void on_scroll(GLFWwindow* w, double dx, double dy) {
+    note_event(w);
+    input_of(w).queue.wheel(dx, dy);
+}
+void on_key(GLFWwindow* w, int key, int, int action, int) {
+    note_event(w);
+    // ImGui repeats a held key itself.
+    if (action != GLFW_REPEAT) input_of(w).queue.key(key, action == GLFW_PRESS);
+}
+void on_char(GLFWwindow* w, unsigned int c) {
+    note_event(w);
+    input_of(w).queue.character(c);
+}
 void on_enter(GLFWwindow* w, int) { note_event(w); }
 void on_focus(GLFWwindow* w, int) { note_event(w); }
 void on_size(GLFWwindow* w, int, int) { note_event(w); }
 void on_refresh(GLFWwindow* w) { note_event(w); }
 
-void install_event_callbacks(GLFWwindow* window, bool* seen) {
-    glfwSetWindowUserPointer(window, seen);
+// Before ImGui's backend installs its callbacks, which chain these.
+void install_event_callbacks(GLFWwindow* window, MainWindow::Input* input) {
+    glfwSetWindowUserPointer(window, input);
+    glfwSetCursorEnterCallback(window, on_enter);
+    glfwSetWindowFocusCallback(window, on_focus);
+    glfwSetFramebufferSizeCallback(window, on_size);
+    glfwSetWindowRefreshCallback(window, on_refresh);
+}
+
+// After the backend's: these take the input in place of its callbacks, which
+// would write each event into ImGui's key and button states at once.
+void install_input_callbacks(GLFWwindow* window) {
     glfwSetCursorPosCallback(window, on_cursor);
     glfwSetMouseButtonCallback(window, on_button);
     glfwSetScrollCallback(window, on_scroll);
     glfwSetKeyCallback(window, on_key);
     glfwSetCharCallback(window, on_char);
-    glfwSetCursorEnterCallback(window, on_enter);
-    glfwSetWindowFocusCallback(window, on_focus);
-    glfwSetFramebufferSizeCallback(window, on_size);
-    glfwSetWindowRefreshCallback(window, on_refresh);
 }
 
 // The toolkit's clipboard reader, wrapped so that a pasted text's
@@ -118,11 +144,7 @@ const char* get_clipboard_noting_glyphs(void* user_data) {
 // during it, to the font atlas; the renderer then takes the new texture.
 void grow_fonts_before_frame() {
     ImGuiIO& io = ImGui::GetIO();
-    for (const ImWchar c : io.InputQueueCharacters) {
-        char utf8[5] = {};
-        ImTextCharToUtf8(utf8, c);
-        need_glyphs(utf8);
-    }
+    need_typed_glyphs(io);
     // Before the renderer's first frame there is no texture yet: it
     // uploads the grown atlas then.
     const bool uploaded = io.Fonts->TexID != nullptr;
@@ -154,12 +176,13 @@ std::unique_ptr<MainWindow> MainWindow::open(LaunchOptions launch, std::string& 
 
     std::unique_ptr<MainWindow> self(new MainWindow());
     self->window_ = window;
-    install_event_callbacks(window, &self->event_seen_);
+    install_event_callbacks(window, &self->input_);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini dropped in the working directory
     ImGui_ImplGlfw_InitForOpenGL(window, true);
+    install_input_callbacks(window);
     toolkit_get_clipboard = ImGui::GetIO().GetClipboardTextFn;
     ImGui::GetIO().GetClipboardTextFn = get_clipboard_noting_glyphs;
     if (!ImGui_ImplOpenGL3_Init(glsl_version)) {
@@ -198,7 +221,7 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::should_close() const { return glfwWindowShouldClose(window_); }
 
-bool MainWindow::idle() const { return settler_.idle(); }
+bool MainWindow::idle() const { return settler_.idle() && input_.queue.empty(); }
 
 void MainWindow::wait_for_events() {
     if (!idle()) {
@@ -213,14 +236,16 @@ void MainWindow::wait_for_events() {
         // Woken by input, a job's repaint request or the timeout.
         settler_.woke();
     }
-    if (event_seen_) settler_.woke();
-    event_seen_ = false;
+    if (input_.seen) settler_.woke();
+    input_.seen = false;
 }
 
 void MainWindow::draw_frame() {
-    grow_fonts_before_frame();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    // Input held back from an earlier frame starts the settling again.
+    if (input_.queue.apply(ImGui::GetIO())) settler_.woke();
+    grow_fonts_before_frame();
     ImGui::NewFrame();
     app_update(*app_);
     ImGui::Render();

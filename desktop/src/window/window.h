@@ -7,6 +7,7 @@
 
 #include "core/cli.h"
 #include "window/app.h"
+#include "window/input_queue.h"
 #include "window/settle.h"
 
 struct GLFWwindow;
@@ -34,12 +35,13 @@ public:
     // Waits until there is something to draw; returns at once while frames
     // are still settling after the last event.
     void wait_for_events();
-    // True when the next wait_for_events would wait: the last frame equals
-    // the one before it, or the settling frames are used up.
+    // True when the next wait_for_events would wait: no input waits for a
+    // frame, and the last frame equals the one before it or the settling
+    // frames are used up.
     bool idle() const;
     // True when the last frame equals the one before it.
     bool layout_settled() const { return settler_.settled(); }
-    // One frame: input, app_update, render, swap.
+    // One frame: the input it takes (InputQueue), app_update, render, swap.
     void draw_frame();
     // The last rendered frame's pixels (RGBA, rows top to bottom), read
     // before the swap; for the smoke test.
@@ -51,13 +53,19 @@ public:
     const Pixels& last_frame() const { return last_frame_; }
     void keep_frames(bool keep) { keep_frames_ = keep; }
 
+    // What the window's event callbacks leave for the loop.
+    struct Input {
+        bool seen = false;  // an event of any kind came since the loop last looked
+        InputQueue queue;   // keys, text and the mouse, taken by the frames in order
+    };
+
 private:
     MainWindow() = default;
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<App> app_;
     std::shared_ptr<RepaintWaker> waker_;
     FrameSettler settler_;
-    bool event_seen_ = false;  // set by the input callbacks
+    Input input_;
     bool keep_frames_ = false;
     Pixels last_frame_;
 };

@@ -12,6 +12,7 @@
 
 #include "window/app.h"
 #include "window/fonts.h"
+#include "window/input_queue.h"
 #include "window/settle.h"
 
 namespace velmora::test {
@@ -53,10 +54,15 @@ public:
         return app;
     }
 
-    // One frame of app_update; returns the text it drew.
+    // One frame of app_update; returns the text it drew. The frame takes
+    // its share of `input` first, as the window's frames do.
     std::string frame(App& app) {
         ImGuiIO& io = ImGui::GetIO();
-        if (!io.Fonts->IsBuilt()) build_font_atlas(io);
+        input.apply(io);
+        // The atlas grows between frames for what is typed and what texts
+        // asked for, as the window's does.
+        need_typed_glyphs(io);
+        build_font_atlas(io);
         ImGui::NewFrame();
         std::string text;
         app.text_log = &text;
@@ -85,6 +91,9 @@ public:
     }
 
     FrameSettler settler;
+    // Events as the window's callbacks queue them; the ImGuiIO setters
+    // below write ImGui's states directly instead.
+    InputQueue input;
 
     void move_mouse(float x, float y) { ImGui::GetIO().MousePos = ImVec2(x, y); }
     void mouse_button(bool down) { ImGui::GetIO().MouseDown[0] = down; }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "base/font_chars.h"
 #include "base/numtext.h"
 #include "base/written_whole.h"
 #include "base/utf8.h"
@@ -131,7 +132,8 @@ std::string visible_controls(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
         const char32_t c = next_utf8_char(text, i);
-        if (is_invisible_char(c)) append_escape(out, c);
+        // A character the font lacks would show as a replacement mark.
+        if (is_invisible_char(c) || !font_draws_char(c)) append_escape(out, c);
         else out.append(text.substr(start, i - start));
     }
     return out;

@@ -69,7 +69,8 @@ std::string cut_for_message(std::string_view text);
 // A text a message shows as it is (a key, a name): cut, and control characters
 // written as "\u0001":   "mod_pow\0" -> mod_pow\u0000
 std::string shown_in_message(std::string_view text);
-// Every control character of a message written as "\u0001", nothing cut.
+// Every control character of a message written as "\u0001", nothing cut;
+// so is every character the window's font cannot draw ("５" -> \uff15).
 std::string visible_controls(std::string_view text);
 // A text quoted the way the runtime's repr writes it, cut inside the quotes:
 //     'abc…'

@@ -766,6 +766,34 @@ TEST(CoerceInput, InvisibleCharactersAreWrittenAsEscapes) {
               "!x: '5\\u202e' is not a number");
 }
 
+// A character the window's font cannot draw (full-width digits, CJK,
+// anything beyond U+FFFF) is written as its escape, never left to show as
+// a replacement mark; a character the font has stays as typed.
+TEST(CoerceInput, CharactersTheFontLacksAreWrittenAsEscapes) {
+    const struct {
+        std::string text;
+        const char* shown;   // as a name shows it
+        const char* quoted;  // as a value is quoted
+    } rows[] = {
+        {"\uff15\uff16\uff11", "\\uff15\\uff16\\uff11", "'\\uff15\\uff16\\uff11'"},  // full-width 561
+        {"\uff10x", "\\uff10x", "'\\uff10x'"},
+        {"5\u4e006", "5\\u4e006", "'5\\u4e006'"},              // CJK one
+        {"\u3042", "\\u3042", "'\\u3042'"},                    // hiragana a
+        {"\U0001F600", "\\U0001f600", "'\\U0001f600'"},        // an emoji
+        {"\U0001D465", "\\U0001d465", "'\\U0001d465'"},        // mathematical italic x
+        {"\u0665\u0666\u0661", "\u0665\u0666\u0661", "'\u0665\u0666\u0661'"},  // Arabic-Indic 561: drawn
+        {"\u0436\u20ac\u2264\u2192\u1d62\u25af", "\u0436\u20ac\u2264\u2192\u1d62\u25af",
+         "'\u0436\u20ac\u2264\u2192\u1d62\u25af'"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(shown_in_message(row.text), row.shown) << row.shown;
+        EXPECT_EQ(quoted_for_message(row.text), row.quoted) << row.shown;
+        EXPECT_EQ(visible_controls("n: " + row.text + "."), std::string("n: ") + row.shown + ".") << row.shown;
+    }
+    EXPECT_EQ(describe(coerce_input(spec_of("integer"), InputValue::text("5\u4e006"))),
+              "!x: '5\\u4e006' is not a number");
+}
+
 // A message names an input by its symbol, unless the symbol has an
 // underscore: then by the form's label for it, without its parenthesis.
 TEST(CoerceInput, MessagesNameAnInputAsItsFieldIsLabelled) {
