@@ -72,6 +72,24 @@ std::optional<MpBall> ball_at(const Expr& e, std::span<const std::string> names,
     return std::move(r).value();
 }
 
+// What every number in the ball rounds to when it lies beyond the doubles:
+// 0 (signed when the whole ball has one sign) below half the least
+// subnormal, 2^-1075, or an infinity from 2^1024 on; none otherwise.
+std::optional<double> double_beyond_range(const MpBall& b) {
+    if (!mpfr_number_p(b.mid.get()) || !mpfr_number_p(b.radius.get())) return std::nullopt;
+    Mpf reach(64), least(64);
+    mpfr_abs(reach.get(), b.mid.get(), MPFR_RNDU);
+    mpfr_sub(least.get(), reach.get(), b.radius.get(), MPFR_RNDD);
+    mpfr_add(reach.get(), reach.get(), b.radius.get(), MPFR_RNDU);
+    const bool negative = mpfr_sgn(b.mid.get()) < 0;
+    if (mpfr_cmp_ui_2exp(reach.get(), 1, -1075) < 0) {
+        if (mpfr_sgn(least.get()) <= 0) return 0.0;  // the sign is not known
+        return negative ? -0.0 : 0.0;
+    }
+    if (mpfr_cmp_ui_2exp(least.get(), 1, 1024) >= 0) return negative ? -HUGE_VAL : HUGE_VAL;
+    return std::nullopt;
+}
+
 }  // namespace
 
 PyResult eval_at_point(const Expr& e, std::span<const std::string> names, std::span<const PyValue> point) {
@@ -83,27 +101,46 @@ PyResult eval_at_point(const Expr& e, std::span<const std::string> names, std::s
     // magnify it. A difference of nearly equal terms keeps the terms' error
     // but not their size, and a function of a large argument magnifies the
     // argument's: the level's bits then fall short of the digits asked for.
-    // The next level adds the bits that were short, or doubles the bits
-    // when no digit is left; none confirming up to 4096 bits is refused.
+    // The next level adds the bits that were short, and at least half the
+    // bits again so that the levels stay few, or doubles the bits when no
+    // digit is left; none confirming up to 4096 bits is refused. A value
+    // known to round to a double 0 or infinity needs no more digits: the
+    // sum sin(x)^2 + cos(x)^2 - 1 is 0 within 2^-1645 at 1648 bits.
     //
     //     cosh(x) - sinh(x) at 100: 103 bits give 0 within 2e13, 206 bits
     //         0 within 2e-18, 412 bits 3.72007597602e-44 within 2e-80
     //     log(1 + x) - x at 1e-76: 103 and 206 bits give -1e-76 within
     //         2e-31 and 2e-62, 412 bits -5e-153
     //     sin(cosh x) at 100: 103 bits give 0.7738 within 2, 206 bits
-    //         -0.0712803763814 to 17 digits, 276 bits confirm it
+    //         -0.0712803763814 to 17 digits, 309 bits confirm it
+    //
+    // A division by a cancelled 0, or a root or logarithm of a cancelled
+    // value that came out negative, fails at one level and not at the
+    // next: a failure is passed on only when it stays up to 4096 bits.
+    //
+    //     1/(cosh(x) - sinh(x)) at 100: a division by 0 at 103 and 206
+    //         bits, 2.68811714181614e43 at 412
+    (void)PY_TRY(compile_expr_float(e, names, /*mp_mode=*/true));
     for (uint64_t bits = working_precision();;) {
-        const PyValue value = PY_TRY(value_at(e, names, point));
+        PyResult value = value_at(e, names, point);
+        if (!value.ok() && value.error().kind != PyErrorKind::Value) return std::move(value).error();
         const std::optional<MpBall> ball = ball_at(e, names, point);
-        if (!ball) break;
-        if (mp_ball_confirms(*ball, kConfirmedBits)) return finite_float_result(PY_TRY(py_to_float(value)), "the result");
-        if (bits >= kMaxBits) {
-            // An overflow past every exponent stays infinite at every level.
-            if (mpfr_inf_p(ball->mid.get())) return finite_float_result(PY_TRY(py_to_float(value)), "the result");
-            break;
+        uint64_t next = 2 * bits;
+        if (!value.ok() || !ball) {
+            if (bits >= kMaxBits) return value.ok() ? value_error("the result is lost to cancellation") : std::move(value).error();
+        } else {
+            if (mp_ball_confirms(*ball, kConfirmedBits))
+                return finite_float_result(PY_TRY(py_to_float(value.value())), "the result");
+            if (const std::optional<double> beyond = double_beyond_range(*ball))
+                return finite_float_result(*beyond, "the result");
+            if (bits >= kMaxBits) {
+                // An overflow past every exponent stays infinite at every level.
+                if (mpfr_inf_p(ball->mid.get())) return finite_float_result(PY_TRY(py_to_float(value.value())), "the result");
+                break;
+            }
+            if (const std::optional<uint64_t> short_by = mp_ball_bits_short(*ball, kConfirmedBits))
+                next = bits + std::max(std::min(*short_by, kMaxBits) + kSpareBits, bits / 2);
         }
-        const std::optional<uint64_t> short_by = mp_ball_bits_short(*ball, kConfirmedBits);
-        const uint64_t next = short_by ? bits + std::min(*short_by, kMaxBits) + kSpareBits : 2 * bits;
         bits = std::min(next, kMaxBits);
         set_working_precision(bits);
     }

@@ -166,6 +166,31 @@ TEST(EvalAtPoint, UncancelledValuesAgainstMpmath) {
     }
 }
 
+// An expression that is 0 at every point has no digit to confirm, but its
+// ball shrinks within half the least subnormal, where every value rounds to
+// the double 0; the sign of a ball around 0 is not known, so the 0 is +0.
+TEST(EvalAtPoint, IdentitiesRoundToZero) {
+    const std::vector<std::string> x{"x"};
+    const struct {
+        const char* text;
+        double x;
+    } rows[] = {
+        {"sin(x)^2+cos(x)^2-1", 1.0},   {"sin(x)^2+cos(x)^2-1", 2.0},   {"cosh(x)^2-sinh(x)^2-1", 100.0},
+        {"tan(atan(x))-x", 100.0},      {"atan(x)+atan(1/x)-pi/2", 100.0}, {"sin(pi*x)", 2.0},
+        {"exp(-exp(x))", 100.0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(at(row.text, x, {F(row.x)}), "0.0") << row.text << " at " << row.x;
+}
+
+// A failure of the evaluation that stays at every level is passed on.
+TEST(EvalAtPoint, LastingFailuresArePassedOn) {
+    const std::vector<std::string> x{"x"};
+    EXPECT_EQ(at("1/(x-x^2)", x, {F(1.0)}), "Value the expression is not defined there (ZeroDivisionError)");
+    EXPECT_EQ(at("log(x-1)", x, {F(0.5)}), "Value the expression is not real there");
+    EXPECT_EQ(at("asin(x)", x, {F(1.0000000000000002)}), "Value the expression is not real there");
+}
+
 // A value that no precision up to 4096 bits settles is refused, not given.
 TEST(EvalAtPoint, UnsettledValueIsRefused) {
     const std::vector<std::string> x{"x"};
