@@ -8,8 +8,9 @@
 // when both cancel alike:
 //
 //     cosh(x) - sinh(x) at x = 100, 103 bits:
-//         midpoint 0, radius about 2^40 * 2^-103 (the terms are 2^143)
-//     the same at 412 bits: midpoint 3.72007597602e-44, radius about 2^-270
+//         midpoint 0, radius 2e13 (a few units in the last place of terms
+//         near 2^143)
+//     the same at 412 bits: midpoint 3.72007597602e-44, radius 2e-80
 //
 // Radii are 32-bit MPFR numbers rounded upward; an argument outside the
 // region where a function's slope is bounded (a logarithm's ball reaching

@@ -47,7 +47,8 @@ std::optional<MpBall> point_ball(const PyValue& v) {
     std::optional<Mpf> m = py_to_mpf(v);
     if (!m) return std::nullopt;
     const uint64_t bits = m->precision();
-    if (v.is_big_int() && mpfr_cmp_z(m->get(), v.as_big().get_mpz_t()) != 0) return mp_rounded_ball(std::move(*m), 1, bits);
+    if (v.is_big_int() && mpfr_cmp_z(m->get(), v.as_big().get_mpz_t()) != 0)
+        return mp_rounded_ball(std::move(*m), 1, bits);
     if (v.is_fraction() && mpfr_cmp_q(m->get(), v.as_fraction().get_mpq_t()) != 0)
         return mp_rounded_ball(std::move(*m), 3, bits);
     return mp_exact_ball(std::move(*m));
@@ -127,7 +128,8 @@ PyResult eval_at_point(const Expr& e, std::span<const std::string> names, std::s
         const std::optional<MpBall> ball = ball_at(e, names, point);
         uint64_t next = 2 * bits;
         if (!value.ok() || !ball) {
-            if (bits >= kMaxBits) return value.ok() ? value_error("the result is lost to cancellation") : std::move(value).error();
+            if (bits >= kMaxBits)
+                return value.ok() ? value_error("the result is lost to cancellation") : std::move(value).error();
         } else {
             if (mp_ball_confirms(*ball, kConfirmedBits))
                 return finite_float_result(PY_TRY(py_to_float(value.value())), "the result");
@@ -135,7 +137,8 @@ PyResult eval_at_point(const Expr& e, std::span<const std::string> names, std::s
                 return finite_float_result(*beyond, "the result");
             if (bits >= kMaxBits) {
                 // An overflow past every exponent stays infinite at every level.
-                if (mpfr_inf_p(ball->mid.get())) return finite_float_result(PY_TRY(py_to_float(value.value())), "the result");
+                if (mpfr_inf_p(ball->mid.get()))
+                    return finite_float_result(PY_TRY(py_to_float(value.value())), "the result");
                 break;
             }
             if (const std::optional<uint64_t> short_by = mp_ball_bits_short(*ball, kConfirmedBits))

@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -125,11 +124,15 @@ std::vector<TimedRow> run_rows(const std::string& fixture) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         out.push_back({row[0], point, row[2], std::move(r), seconds});
     }
+    // The three slowest, slowest first.
     std::vector<const TimedRow*> slowest;
-    for (const TimedRow& row : out) slowest.push_back(&row);
-    std::stable_sort(slowest.begin(), slowest.end(),
-                     [](const TimedRow* a, const TimedRow* b) { return a->seconds > b->seconds; });
-    for (std::size_t i = 0; i < slowest.size() && i < 3; ++i)
+    for (const TimedRow& row : out) {
+        std::size_t i = slowest.size();
+        while (i > 0 && slowest[i - 1]->seconds < row.seconds) --i;
+        if (i < 3) slowest.insert(slowest.begin() + static_cast<std::ptrdiff_t>(i), &row);
+        if (slowest.size() > 3) slowest.pop_back();
+    }
+    for (std::size_t i = 0; i < slowest.size(); ++i)
         std::printf("slow %s row: %.4f s for %s at %.17g\n", fixture.c_str(), slowest[i]->seconds,
                     slowest[i]->text.c_str(), slowest[i]->x);
     return out;
