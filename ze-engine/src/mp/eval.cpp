@@ -89,6 +89,7 @@ constexpr std::size_t kPiCacheLimit = 32;
 }  // namespace
 
 Mpf mp_from_bigint(const BigInt& n, uint64_t bits) { return Mpf::from_bigint(n, bits); }
+Mpf mp_number_value(const Rational& q, uint64_t p, uint64_t wp) { return eval_number(q, p, wp).value(); }
 
 Mpf mp_pi_const(uint64_t bits) { return mpf_round(mp_constants().pi(bits), bits); }
 Mpf mp_e_const(uint64_t bits) { return mpf_round(mp_constants().e(bits), bits); }

@@ -83,6 +83,8 @@ std::optional<Mpf> placeholder_lookup(const Mpf& bound, std::string_view name);
 
 // n rounded to `bits` bits (nearest, ties to even).
 Mpf mp_from_bigint(const BigInt& n, uint64_t bits);
+// An exact Number as mp_eval takes it: q rounded to max(p, 1) bits.
+Mpf mp_number_value(const Rational& q, uint64_t p, uint64_t wp);
 Mpf mp_pi_const(uint64_t bits);
 Mpf mp_e_const(uint64_t bits);
 // b ** e by MPFR's power at `bits`.

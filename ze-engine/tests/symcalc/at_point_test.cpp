@@ -1,7 +1,11 @@
 // The value of an expression at a point.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,97 @@ TEST(EvalAtPoint, LargeInnerValuesAgainstMpmath) {
         EXPECT_EQ(float_of(r), std::stod(row[3])) << row[0] << " at " << row[1] << ", " << row[2] << ": " << result_text(r);
         ASSERT_EQ(working_precision(), 53u);
     }
+}
+
+// The value at x of each row of a fixture "expression x expected", with
+// the time each call took; the slowest rows are printed.
+struct TimedRow {
+    std::string text;
+    double x = 0;
+    std::string expected;
+    PyResult result;
+    double seconds = 0;
+};
+
+std::vector<TimedRow> run_rows(const std::string& fixture) {
+    std::vector<TimedRow> out;
+    const std::vector<std::string> x{"x"};
+    for (const auto& row : sums_fixture(fixture)) {
+        const double point = std::stod(row[1]);
+        const Expr e = read(row[0], x);
+        const auto start = std::chrono::steady_clock::now();
+        PyResult r = eval_at_point(e, x, std::vector<PyValue>{F(point)});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        out.push_back({row[0], point, row[2], std::move(r), seconds});
+    }
+    // The three slowest, slowest first.
+    std::vector<const TimedRow*> slowest;
+    for (const TimedRow& row : out) {
+        std::size_t i = slowest.size();
+        while (i > 0 && slowest[i - 1]->seconds < row.seconds) --i;
+        if (i < 3) slowest.insert(slowest.begin() + static_cast<std::ptrdiff_t>(i), &row);
+        if (slowest.size() > 3) slowest.pop_back();
+    }
+    for (std::size_t i = 0; i < slowest.size(); ++i)
+        std::printf("slow %s row: %.4f s for %s at %.17g\n", fixture.c_str(), slowest[i]->seconds,
+                    slowest[i]->text.c_str(), slowest[i]->x);
+    return out;
+}
+
+// Differences of nearly equal terms (fixtures/at_point_cancel_gen.py): each
+// term keeps 30 digits, but the difference keeps none unless the precision
+// rises by the bits the terms share. A value must be the double nearest
+// mpmath's; a row marked "lost" cancels beyond 4096 bits and is refused.
+// Every row ends within a second, ten times what the slowest needs.
+TEST(EvalAtPoint, CancellationAgainstMpmath) {
+    const std::vector<TimedRow> rows = run_rows("at_point_cancel.txt");
+    ASSERT_GE(rows.size(), 90u);
+    for (const TimedRow& row : rows) {
+        const std::string where = row.text + " at " + fmt::format("{}", row.x) + ": " + result_text(row.result);
+        if (row.expected == "lost")
+            EXPECT_EQ(result_text(row.result), "Value the result is lost to cancellation") << where;
+        else
+            EXPECT_EQ(float_of(row.result), std::stod(row.expected)) << where;
+        EXPECT_LT(row.seconds, 1.0) << where;
+        EXPECT_EQ(working_precision(), 53u);
+    }
+}
+
+// Values without cancellation stay as they were: trigonometric functions of
+// huge exact arguments and the sine of a huge inner value.
+TEST(EvalAtPoint, UncancelledValuesAgainstMpmath) {
+    const std::vector<TimedRow> rows = run_rows("at_point_kept.txt");
+    ASSERT_GE(rows.size(), 20u);
+    for (const TimedRow& row : rows) {
+        const std::string where = row.text + " at " + fmt::format("{}", row.x) + ": " + result_text(row.result);
+        EXPECT_EQ(float_of(row.result), std::stod(row.expected)) << where;
+        EXPECT_LT(row.seconds, 1.0) << where;
+    }
+}
+
+// An expression that is 0 at every point has no digit to confirm, but its
+// ball shrinks within half the least subnormal, where every value rounds to
+// the double 0; the sign of a ball around 0 is not known, so the 0 is +0.
+TEST(EvalAtPoint, IdentitiesRoundToZero) {
+    const std::vector<std::string> x{"x"};
+    const struct {
+        const char* text;
+        double x;
+    } rows[] = {
+        {"sin(x)^2+cos(x)^2-1", 1.0},   {"sin(x)^2+cos(x)^2-1", 2.0},   {"cosh(x)^2-sinh(x)^2-1", 100.0},
+        {"tan(atan(x))-x", 100.0},      {"atan(x)+atan(1/x)-pi/2", 100.0}, {"sin(pi*x)", 2.0},
+        {"exp(-exp(x))", 100.0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(at(row.text, x, {F(row.x)}), "0.0") << row.text << " at " << row.x;
+}
+
+// A failure of the evaluation that stays at every level is passed on.
+TEST(EvalAtPoint, LastingFailuresArePassedOn) {
+    const std::vector<std::string> x{"x"};
+    EXPECT_EQ(at("1/(x-x^2)", x, {F(1.0)}), "Value the expression is not defined there (ZeroDivisionError)");
+    EXPECT_EQ(at("log(x-1)", x, {F(0.5)}), "Value the expression is not real there");
+    EXPECT_EQ(at("asin(x)", x, {F(1.0000000000000002)}), "Value the expression is not real there");
 }
 
 // A value that no precision up to 4096 bits settles is refused, not given.
