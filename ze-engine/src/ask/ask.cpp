@@ -45,6 +45,7 @@ constexpr std::string_view kNoReading =
 constexpr std::string_view kSeveralReadings = "This question can be read by several capabilities ({}): choose one.";
 constexpr std::string_view kEitherOr = "This could be {} or {}: choose one.";
 constexpr std::string_view kNegationDoubt = "the word '{}' changes the meaning in a way this reader does not read";
+constexpr std::string_view kUnreadNumberDoubt = "'{}' is not a number";
 
 struct FormMatch {
     const DocumentedForm* form;
@@ -179,9 +180,10 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // Limits and tokens.
     if (reader_char_count(question) > kQuestionCharLimit)
         return error_outcome("INVALID_INPUT", fmt::format(fmt::runtime(kLongQuestion), kQuestionCharLimit));
-    const std::vector<QuestionToken> tokens = tokenize_question(question);
+    std::vector<QuestionToken> tokens = tokenize_question(question);
     if (tokens.size() >= kQuestionTokenLimit) return error_outcome("INVALID_INPUT", kTooManyTokens);
     if (tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
+    read_written_numbers(tokens);
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
     const auto [start, end] = trim_question(tokens);
     const std::span<const QuestionToken> all(tokens);
@@ -217,6 +219,14 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     for (const std::string& w : token_words(all)) {
         if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end()) continue;
         const std::string doubt = fmt::format(fmt::runtime(kNegationDoubt), w);
+        for (Reading& r : readings) r.doubts.push_back(doubt);
+        break;
+    }
+    // A number the form's field would refuse places nothing; the reply
+    // names it, as the field's refusal does.
+    for (const QuestionToken& t : all) {
+        if (!is_unread_number(t)) continue;
+        const std::string doubt = fmt::format(fmt::runtime(kUnreadNumberDoubt), cut_for_message(t.text));
         for (Reading& r : readings) r.doubts.push_back(doubt);
         break;
     }
