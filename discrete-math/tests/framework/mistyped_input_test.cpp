@@ -115,7 +115,6 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"Is p xor q equivalent to q xor p?", "logic_equivalence", "{}", "NEEDS_INPUT", "it needs: formula1, formula2"},
         {"evaluate p & q when p is true and q is false", "logic_evaluate", "{}", "NEEDS_INPUT",
          "it needs: formula, assignment"},
-        {"p ↔ q truth table", "truth_table", "{}", "NEEDS_INPUT", "it needs: formula"},
         {"factorise 360", "prime_factorization", "{}", "NEEDS_INPUT", "Prime factorization"},
         {"what is (-2)^5 mod 7", "mod_pow", "{}", "NEEDS_INPUT", "Modular exponentiation"},
         {"What is 5^3 modulo 7?", "mod_pow", "{}", "NEEDS_INPUT", "Modular exponentiation"},
@@ -132,6 +131,7 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"What is the gcd of 84 and 36?", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
         {"Apply the extended Euclidean algorithm to 240 and 46.", "extended_gcd", R"({"a":240,"b":46})", "SOLVED", ""},
         {"What is the smallest primitive root modulo 23?", "primitive_root", R"({"p":23})", "SOLVED", ""},
+        {"p ↔ q truth table", "truth_table", "{}", "NEEDS_INPUT", "it needs: formula"},
 
     });
 }
