@@ -56,7 +56,8 @@ struct FormMatch {
 // The documented form that `trimmed` is with a number the field refuses
 // ("Is 9l prime?") in place of a documented number: the form's own value
 // stands in while matching, and that input is left out of the values.
-std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form, std::span<const QuestionToken> trimmed) {
+std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form,
+                                                   std::span<const QuestionToken> trimmed) {
     if (form.tokens.size() != trimmed.size()) return std::nullopt;
     std::vector<QuestionToken> tokens(trimmed.begin(), trimmed.end());
     std::vector<std::string> unread;
@@ -72,11 +73,17 @@ std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form, s
     if (unread.empty()) return std::nullopt;
     std::optional<RequestInputs> values = match_question_templates(form, tokens);
     if (!values) return std::nullopt;
-    std::erase_if(*values, [&](const auto& v) { return std::find(unread.begin(), unread.end(), v.first) != unread.end(); });
+    std::erase_if(*values,
+                  [&](const auto& v) { return std::find(unread.begin(), unread.end(), v.first) != unread.end(); });
     return FormMatch{&form, std::move(*values), std::move(unread)};
 }
 
-std::string unread_number_doubt(std::span<const QuestionToken> tokens);
+// The doubt that names the question's first number the field refuses.
+std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
+    for (const QuestionToken& t : tokens)
+        if (is_unread_number(t)) return fmt::format(fmt::runtime(kUnreadNumberDoubt), cut_for_message(t.text));
+    return {};
+}
 
 bool same_values(const RequestInputs& a, const RequestInputs& b) {
     if (a.size() != b.size()) return false;
@@ -172,13 +179,6 @@ std::string quoted_list(const std::vector<std::string>& items) {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) out += (i == 0 ? "" : ", ") + quoted(items[i]);
     return out + "]";
-}
-
-// The doubt that names the question's first number the field refuses.
-std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
-    for (const QuestionToken& t : tokens)
-        if (is_unread_number(t)) return fmt::format(fmt::runtime(kUnreadNumberDoubt), cut_for_message(t.text));
-    return {};
 }
 
 bool ask_debug_on() {
