@@ -322,8 +322,8 @@ bool only_chars(std::string_view s, std::string_view allowed) {
 }
 
 // Whether the Word `w`, written right after the whole number `digits`,
-// belongs to the number as the student typed it: digit groups ("_61"),
-// a radix form ("0" then "x561") or letters that stand for digits ("l",
+// belongs to the number as the student typed it: digit groups ("_61"), a
+// radix form ("0" then "x561") or letters that stand for digits ("l",
 // "O0"). A variable's name ("x", "y²", "n") does not.
 bool part_of_number(std::string_view digits, std::string_view w) {
     if (w.empty()) return false;
@@ -333,27 +333,21 @@ bool part_of_number(std::string_view digits, std::string_view w) {
     return only_chars(w, "0123456789lIOo");
 }
 
-// A token that ends a written number: white space before it, or a mark
-// that closes a phrase. An operator after it makes it a term of a formula.
-bool ends_written_number(const QuestionToken& next) {
-    static constexpr std::string_view operators[] = {"=", "+", "-", "*", "/", "^", "\u2261", "<", ">", "%", "(", "!"};
-    if (next.kind == TokenKind::Symbol &&
-        std::find(std::begin(operators), std::end(operators), next.text) != std::end(operators))
-        return false;
-    if (next.after_space) return true;
-    return next.kind == TokenKind::Symbol && std::string_view(",;?.:)]").find(next.text) != std::string_view::npos;
-}
-
-// The value a whole-number field gives the text, or a number field when the
-// whole-number field refuses it for its size; none when both refuse it.
-std::optional<double> field_number(const std::string& text) {
+// The text as a whole-number field reads it: the number, and its digits as
+// a documented question writes them ("5_61" -> 561, "561"); a number field
+// reads it when the whole-number field refuses it for its size; none when
+// both refuse it.
+std::optional<std::pair<double, std::string>> field_number(const std::string& text) {
     InputSpec field;
     field.symbol = "n";
     field.type = "integer";
     const CoerceAnswer whole = coerce_input(field, InputValue::text(text));
-    if (whole.value) return static_cast<double>(whole.value->as_integer());
+    if (whole.value) {
+        const int64_t n = whole.value->as_integer();
+        return std::pair{static_cast<double>(n), std::to_string(n)};
+    }
     const TextResult<double> number = input_to_number(InputValue::text(text), field.symbol);
-    if (number.ok()) return number.value();
+    if (number.ok()) return std::pair{number.value(), lower_text(text)};
     return std::nullopt;
 }
 
@@ -370,10 +364,12 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
         const QuestionToken& t = tokens[i];
         const std::string_view digits =
             !t.text.empty() && (t.text[0] == '+' || t.text[0] == '-') ? std::string_view(t.text).substr(1) : t.text;
+        // The number ends where white space or a sign follows the glued word.
         const bool glued = t.kind == TokenKind::Number && ascii_digits(digits) && i + 1 < tokens.size() &&
                            tokens[i + 1].kind == TokenKind::Word && !tokens[i + 1].after_space &&
                            part_of_number(digits, tokens[i + 1].text) &&
-                           (i + 2 == tokens.size() || ends_written_number(tokens[i + 2]));
+                           (i + 2 == tokens.size() || tokens[i + 2].after_space ||
+                            tokens[i + 2].kind == TokenKind::Symbol);
         if (!glued) {
             out.push_back(std::move(tokens[i]));
             continue;
@@ -382,9 +378,11 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
         whole.text = t.text + tokens[i + 1].text;
         whole.lower = lower_text(whole.text);
         whole.after_space = t.after_space;
-        if (const std::optional<double> value = field_number(whole.text)) {
+        if (const std::optional<std::pair<double, std::string>> read = field_number(whole.text)) {
+            // A documented number matches the same number written in groups.
             whole.kind = TokenKind::Number;
-            whole.value = *value;
+            whole.value = read->first;
+            whole.lower = read->second;
         } else {
             whole.kind = TokenKind::Word;
         }

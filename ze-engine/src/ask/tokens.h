@@ -40,7 +40,8 @@ std::vector<QuestionToken> tokenize_question(std::string_view text);
 
 // A number written with a character that the tokens split off, read as a
 // whole-number field reads the same text: "5_61" is the Number 561 (its
-// text kept as written), "1_000_003" 1000003. A text the field refuses
+// text kept as written, its lower text "561", so that it matches a
+// documented 561), "1_000_003" 1000003. A text the field refuses
 // becomes one Word that begins with a digit, so that no step places a
 // part of it: the radix forms "0x561", "0b101" and the digits run into the
 // letters l, I, O or o that look like digits ("9l", "13195O"). Digits run

@@ -84,10 +84,11 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"3l, 3, 2", "W:3l S:, N:3=3 S:, N:2=2"},
         {"13195O?", "W:13195O S:?"},
         {"0b101", "W:0b101"},
+        {"17l^-1, 415O/93", "W:17l S:^ S:- N:1=1 S:, W:415O S:/ N:93=93"},
         // Guard rows: coefficients, ordinals, exponents and a unit after a space.
         {"12x + 18y = 30", "N:12=12 W:x S:+ N:18=18 W:y S:= N:30=30"},
         {"x\u00B2 - 61y\u00B2 = 1", "W:x\u00B2 S:- N:61=61 W:y\u00B2 S:= N:1=1"},
-        {"3l + 2", "N:3=3 W:l S:+ N:2=2"},
+        {"3lb 5Ox", "N:3=3 W:lb N:5=5 W:Ox"},
         {"31st 2e5x", "N:31st=31 N:2=2 W:e5x"},
         {"5 l", "N:5=5 W:l"},
         {"0x", "N:0=0 W:x"},
