@@ -169,6 +169,60 @@ TEST(DocumentedQuestions, NegativeNumberIsTheDocumentedRefusal) {
     EXPECT_EQ(out.find("reading")->as_string(), "form");
 }
 
+// Every documented question with one of its numbers mistyped as the form's
+// field would refuse it ("97l", "97O", "0x97") is never answered: the reply
+// names the number. Written in digit groups ("9_7") as the field reads it,
+// the number reads as documented.
+TEST(DocumentedQuestions, MistypedNumbersAreNamedNeverAnswered) {
+    const ze::Model& model = dm::get_model();
+    size_t mistyped = 0, grouped = 0;
+    for (const Case& c : documented_cases()) {
+        // A number inside a quoted text is part of a message, not a number.
+        if (c.question.find('"') != std::string::npos) continue;
+        const std::vector<ze::QuestionToken> tokens = ze::tokenize_question(c.question);
+        const Value documented = ze::ask(model, c.question);
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            // Whole numbers of two digits or more that stand alone, not a
+            // coefficient run into its variable ("12x").
+            const ze::QuestionToken& t = tokens[k];
+            if (t.kind != ze::TokenKind::Number || t.text.size() < 2 ||
+                t.text.find_first_not_of("0123456789") != std::string::npos ||
+                (k + 1 < tokens.size() && tokens[k + 1].kind == ze::TokenKind::Word && !tokens[k + 1].after_space))
+                continue;
+            // Where the number stands whole in the text, not inside another.
+            size_t at = c.question.find(t.text);
+            const auto digit = [&](size_t i) {
+                return i < c.question.size() && std::isdigit(static_cast<unsigned char>(c.question[i])) != 0;
+            };
+            while (at != std::string::npos && ((at > 0 && digit(at - 1)) || digit(at + t.text.size())))
+                at = c.question.find(t.text, at + 1);
+            if (at == std::string::npos) continue;
+            for (const std::string& typed : {t.text + "l", t.text + "O", "0x" + t.text}) {
+                std::string q = c.question;
+                q.replace(at, t.text.size(), typed);
+                const Value out = ze::ask(model, q);
+                const std::string text = ze::json::write(out);
+                EXPECT_NE(out.find("outcome")->as_string(), "SOLVED") << q << " -> " << text;
+                EXPECT_NE(out.find("message")->as_string().find("'" + typed + "' is not a number"), std::string::npos)
+                    << q << " -> " << text;
+                ++mistyped;
+            }
+            std::string q = c.question;
+            q.replace(at, t.text.size(), t.text.substr(0, 1) + "_" + t.text.substr(1));
+            const Value out = ze::ask(model, q);
+            for (const char* member : {"capability", "outcome", "inputs"}) {
+                // Base conversion's digits are a text, kept as typed.
+                if (std::string(member) == "inputs" && q.starts_with("Convert")) continue;
+                EXPECT_EQ(ze::json::write(*out.find(member)), ze::json::write(*documented.find(member)))
+                    << member << " of " << q;
+            }
+            ++grouped;
+        }
+    }
+    EXPECT_GT(mistyped, 600u);
+    EXPECT_GT(grouped, 150u);
+}
+
 // Eight threads asking every documented question at once get the answers
 // that one thread gets.
 struct ThreadWork {

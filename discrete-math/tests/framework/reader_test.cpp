@@ -33,8 +33,10 @@ std::string inputs_text(const ze::Reading& r) {
 TEST(ReaderOnPack, ListsOfDegrees) {
     EXPECT_EQ(inputs_text(read_as("graphical_sequence", "Is the sequence 3, 3, 2, 2, 2 graphical?")),
               "degrees=[3,3,2,2,2] unread 0");
-    // A one-vector capability with two numbers: no run, no number input.
-    EXPECT_EQ(inputs_text(read_as("graphical_sequence", "What is the gcd of 84 and 36?")), "unread 2");
+    // A one-vector capability with two numbers: no run of three, but the
+    // question's only two numbers joined by "and", which no number input takes.
+    EXPECT_EQ(inputs_text(read_as("graphical_sequence", "What is the gcd of 84 and 36?")), "degrees=[84,36] unread 0");
+    EXPECT_EQ(inputs_text(read_as("graphical_sequence", "Is 84, 36 graphical?")), "unread 2");
 }
 
 TEST(ReaderOnPack, GeneralPass) {

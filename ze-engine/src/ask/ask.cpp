@@ -45,11 +45,45 @@ constexpr std::string_view kNoReading =
 constexpr std::string_view kSeveralReadings = "This question can be read by several capabilities ({}): choose one.";
 constexpr std::string_view kEitherOr = "This could be {} or {}: choose one.";
 constexpr std::string_view kNegationDoubt = "the word '{}' changes the meaning in a way this reader does not read";
+constexpr std::string_view kUnreadNumberDoubt = "'{}' is not a number";
 
 struct FormMatch {
     const DocumentedForm* form;
     RequestInputs values;
+    std::vector<std::string> unread;  // inputs whose number the field refuses
 };
+
+// The documented form that `trimmed` is with a number the field refuses
+// ("Is 9l prime?") in place of a documented number: the form's own value
+// stands in while matching, and that input is left out of the values.
+std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form,
+                                                   std::span<const QuestionToken> trimmed) {
+    if (form.tokens.size() != trimmed.size()) return std::nullopt;
+    std::vector<QuestionToken> tokens(trimmed.begin(), trimmed.end());
+    std::vector<std::string> unread;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!is_unread_number(tokens[i])) continue;
+        const auto slot = std::find_if(form.inputs.begin(), form.inputs.end(), [&](const FormInput& in) {
+            return in.value.slot && in.value.slot->position == i && in.value.slot->kind.type == SlotType::NumberSlot;
+        });
+        if (slot == form.inputs.end()) return std::nullopt;
+        tokens[i] = form.tokens[i];
+        unread.push_back(slot->name);
+    }
+    if (unread.empty()) return std::nullopt;
+    std::optional<RequestInputs> values = match_question_templates(form, tokens);
+    if (!values) return std::nullopt;
+    std::erase_if(*values,
+                  [&](const auto& v) { return std::find(unread.begin(), unread.end(), v.first) != unread.end(); });
+    return FormMatch{&form, std::move(*values), std::move(unread)};
+}
+
+// The doubt that names the question's first number the field refuses.
+std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
+    for (const QuestionToken& t : tokens)
+        if (is_unread_number(t)) return fmt::format(fmt::runtime(kUnreadNumberDoubt), cut_for_message(t.text));
+    return {};
+}
 
 bool same_values(const RequestInputs& a, const RequestInputs& b) {
     if (a.size() != b.size()) return false;
@@ -60,7 +94,8 @@ bool same_values(const RequestInputs& a, const RequestInputs& b) {
 }
 
 bool agrees(const FormMatch& first, const FormMatch& other) {
-    return first.form->target == other.form->target && same_values(first.values, other.values);
+    return first.form->target == other.form->target && same_values(first.values, other.values) &&
+           first.unread == other.unread;
 }
 
 json::Value refused_form_outcome(const DocumentedForm& form) {
@@ -77,9 +112,17 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
     for (const DocumentedForm& form : index.documented_forms) {
         std::optional<RequestInputs> values = match_question_templates(form, trimmed);
         if (!values) continue;
-        matches.push_back({&form, std::move(*values)});
+        matches.push_back({&form, std::move(*values), {}});
         if (matches.size() == kFormMatchLimit) break;
     }
+    if (matches.empty() && std::any_of(trimmed.begin(), trimmed.end(), is_unread_number))
+        for (const DocumentedForm& form : index.documented_forms) {
+            if (form.key.empty()) continue;
+            std::optional<FormMatch> match = match_with_unread_numbers(form, trimmed);
+            if (!match) continue;
+            matches.push_back(std::move(*match));
+            if (matches.size() == kFormMatchLimit) break;
+        }
     if (matches.empty()) return std::nullopt;
 
     std::vector<std::string> keys;
@@ -108,6 +151,8 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
         Reading reading;
         reading.key = first.form->key;
         reading.inputs = first.values;
+        reading.needs = first.unread;
+        if (!first.unread.empty()) reading.doubts.push_back(unread_number_doubt(all));
         reading.target = first.form->target;
         if (const Procedure* p = find_procedure(model.procedures, reading.key))
             reading.target = services.asked_output ? services.asked_output(*p, all) : std::nullopt;
@@ -179,9 +224,10 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // Limits and tokens.
     if (reader_char_count(question) > kQuestionCharLimit)
         return error_outcome("INVALID_INPUT", fmt::format(fmt::runtime(kLongQuestion), kQuestionCharLimit));
-    const std::vector<QuestionToken> tokens = tokenize_question(question);
+    std::vector<QuestionToken> tokens = tokenize_question(question);
     if (tokens.size() >= kQuestionTokenLimit) return error_outcome("INVALID_INPUT", kTooManyTokens);
     if (tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
+    read_written_numbers(tokens);
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
     const auto [start, end] = trim_question(tokens);
     const std::span<const QuestionToken> all(tokens);
@@ -220,6 +266,10 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
         for (Reading& r : readings) r.doubts.push_back(doubt);
         break;
     }
+    // A number the form's field would refuse places nothing; the reply
+    // names it, as the field's refusal does.
+    if (const std::string doubt = unread_number_doubt(all); !doubt.empty())
+        for (Reading& r : readings) r.doubts.push_back(doubt);
     if (!model.relations.empty() &&
         std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
             return r.complete() && find_procedure(model.relations, r.key) != nullptr;

@@ -311,6 +311,87 @@ bool ends_with(std::string_view s, std::string_view tail) {
 
 std::vector<QuestionToken> tokenize_question(std::string_view text) { return Tokenizer(text).run(); }
 
+namespace {
+
+bool ascii_digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool only_chars(std::string_view s, std::string_view allowed) {
+    return std::all_of(s.begin(), s.end(), [&](char c) { return allowed.find(c) != std::string_view::npos; });
+}
+
+// Whether the Word `w`, written right after the whole number `digits`,
+// belongs to the number as the student typed it: digit groups ("_61"), a
+// radix form ("0" then "x561") or letters that stand for digits ("l",
+// "O0"). A variable's name ("x", "y²", "n") does not.
+bool part_of_number(std::string_view digits, std::string_view w) {
+    if (w.empty()) return false;
+    if (w[0] == '_') return only_chars(w, "0123456789_");
+    if (digits == "0" && w.size() >= 2 && std::string_view("xXoObB").find(w[0]) != std::string_view::npos)
+        return only_chars(w.substr(1), "0123456789abcdefABCDEF");
+    return only_chars(w, "0123456789lIOo");
+}
+
+// The text as a whole-number field reads it: the number, and its digits as
+// a documented question writes them ("5_61" -> 561, "561"); a number field
+// reads it when the whole-number field refuses it for its size; none when
+// both refuse it.
+std::optional<std::pair<double, std::string>> field_number(const std::string& text) {
+    InputSpec field;
+    field.symbol = "n";
+    field.type = "integer";
+    const CoerceAnswer whole = coerce_input(field, InputValue::text(text));
+    if (whole.value) {
+        const int64_t n = whole.value->as_integer();
+        return std::pair{static_cast<double>(n), std::to_string(n)};
+    }
+    const TextResult<double> number = input_to_number(InputValue::text(text), field.symbol);
+    if (number.ok()) return std::pair{number.value(), lower_text(text)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool is_unread_number(const QuestionToken& token) {
+    return token.kind == TokenKind::Word && !token.text.empty() && token.text[0] >= '0' && token.text[0] <= '9';
+}
+
+void read_written_numbers(std::vector<QuestionToken>& tokens) {
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        const std::string_view digits =
+            !t.text.empty() && (t.text[0] == '+' || t.text[0] == '-') ? std::string_view(t.text).substr(1) : t.text;
+        // The number ends where white space or a sign follows the glued word.
+        const bool glued = t.kind == TokenKind::Number && ascii_digits(digits) && i + 1 < tokens.size() &&
+                           tokens[i + 1].kind == TokenKind::Word && !tokens[i + 1].after_space &&
+                           part_of_number(digits, tokens[i + 1].text) &&
+                           (i + 2 == tokens.size() || tokens[i + 2].after_space ||
+                            tokens[i + 2].kind == TokenKind::Symbol);
+        if (!glued) {
+            out.push_back(std::move(tokens[i]));
+            continue;
+        }
+        QuestionToken whole;
+        whole.text = t.text + tokens[i + 1].text;
+        whole.lower = lower_text(whole.text);
+        whole.after_space = t.after_space;
+        if (const std::optional<std::pair<double, std::string>> read = field_number(whole.text)) {
+            // A documented number matches the same number written in groups.
+            whole.kind = TokenKind::Number;
+            whole.value = read->first;
+            whole.lower = read->second;
+        } else {
+            whole.kind = TokenKind::Word;
+        }
+        out.push_back(std::move(whole));
+        ++i;
+    }
+    tokens = std::move(out);
+}
+
 std::string normalize_word(std::string_view word) {
     std::string w(word);
     static constexpr std::pair<std::string_view, std::string_view> greek[] = {

@@ -38,6 +38,18 @@ inline constexpr size_t kQuestionTokenLimit = 400;
 
 std::vector<QuestionToken> tokenize_question(std::string_view text);
 
+// A number written with a character that the tokens split off, read as a
+// whole-number field reads the same text: "5_61" is the Number 561 (its
+// text kept as written, its lower text "561", so that it matches a
+// documented 561), "1_000_003" 1000003. A text the field refuses
+// becomes one Word that begins with a digit, so that no step places a
+// part of it: the radix forms "0x561", "0b101" and the digits run into the
+// letters l, I, O or o that look like digits ("9l", "13195O"). Digits run
+// into a variable's name stay as they are: "12x + 18y = 30", "61y²".
+void read_written_numbers(std::vector<QuestionToken>& tokens);
+// A Word made of a number the field refuses ("0x561", "3l").
+bool is_unread_number(const QuestionToken& token);
+
 // The normalised words of the Word tokens, stop words left out; a hyphenated
 // word comes whole and then in its parts.
 std::vector<std::string> content_words(std::string_view text);

@@ -97,6 +97,9 @@ void check_target(ValueReaderState& s) {
     }
     const OutputSpec* out = output_named(s.procedure, *s.reading.target);
     if (out == nullptr) return;
+    // A result named by its own symbol ("the gcd of 462 and 1071") is the
+    // one its meaning ("greatest common divisor") qualifies.
+    if (question_word_set(s.tokens).contains(normalize_word(lower_text(out->symbol)))) return;
     const std::vector<QuestionToken> meaning = tokenize_question(out->meaning);
     const NounPhrase np = noun_phrase(meaning, meaning.size(), 0, meaning.size());
     if (np.head.size() < 2) return;
@@ -118,7 +121,7 @@ void check_other_capabilities(ValueReaderState& s) {
     const bool acronyms = has_lower_case_word(s.tokens);
     for (const QuestionToken& t : s.tokens) {
         if (!acronyms) break;
-        if (t.kind != TokenKind::Word || !in_capitals(t.text, true)) continue;
+        if (t.kind != TokenKind::Word || is_unread_number(t) || !in_capitals(t.text, true)) continue;
         const std::string w = normalize_word(t.lower);
         if (s.index.idf.contains(w) && unknown_here(w)) return found(w);
     }
@@ -129,7 +132,7 @@ void check_other_capabilities(ValueReaderState& s) {
             if (t.text.find_first_of("/+*|") != std::string::npos) return found(t.text);
             continue;
         }
-        if (t.kind != TokenKind::Word) continue;
+        if (t.kind != TokenKind::Word || is_unread_number(t)) continue;
         const bool capitals = acronyms && in_capitals(t.text, false);
         for (const std::string& piece : hyphen_pieces(t.lower)) {
             const std::string w = normalize_word(without_apostrophes(piece));
@@ -153,6 +156,11 @@ void check_same_inputs(ValueReaderState& s) {
     }
     if (keys.size() <= 1 || s.index.model == nullptr) return;
     const WordSet question = question_word_set(s.tokens);
+    // A keyword names this capability among those with its inputs: "the
+    // gcd of 462 and 1071" asks for the gcd, not for a degree sequence.
+    for (const std::string& k : s.procedure.keywords)
+        for (const std::string& w : content_words(k))
+            if (question.contains(w)) return;
     const WordSet own = focus_words(s.procedure.name);
     size_t examined = 0;
     for (const std::string& key : keys) {
@@ -250,7 +258,9 @@ void check_asked_phrase(ValueReaderState& s) {
     for (const std::string& w : phrase.of_words)
         for (const std::string& piece : hyphen_pieces(w)) {
             const std::string word = normalize_word(without_apostrophes(piece));
-            if (is_stop_word(word) || is_generic_noun(word) || broad.contains(word)) continue;
+            // A number the field refuses ("0x5") is named by its own doubt.
+            const bool number = !word.empty() && word[0] >= '0' && word[0] <= '9';
+            if (number || is_stop_word(word) || is_generic_noun(word) || broad.contains(word)) continue;
             s.doubt(fmt::format("the question asks about a result of '{}', which this capability does not name", word));
             return;
         }

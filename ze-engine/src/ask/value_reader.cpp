@@ -141,11 +141,17 @@ void read_list_values(ValueReaderState& s) {
     const size_t n = t.size();
     if (n == 0) return;
     bool has_list_input = false;
-    for (const InputSpec& in : s.procedure.inputs)
+    bool has_number_input = false;
+    for (const InputSpec& in : s.procedure.inputs) {
         has_list_input = has_list_input || in.type == "edges" || in.type == "vector" || in.type == "matrix";
+        has_number_input = has_number_input || is_number_type(in.type);
+    }
     size_t paren_groups = 0;
-    for (const QuestionToken& tok : t)
+    size_t number_count = 0;
+    for (const QuestionToken& tok : t) {
         if (tok.kind == TokenKind::Group && tok.text.starts_with("(")) ++paren_groups;
+        if (tok.kind == TokenKind::Number || is_unread_number(tok)) ++number_count;
+    }
 
     std::vector<ListValue> lists;
     for (size_t p = 0; p < n; ++p) {
@@ -160,7 +166,10 @@ void read_list_values(ValueReaderState& s) {
             s.used[p] = true;
             continue;
         }
-        if (!has_list_input || t[p].kind != TokenKind::Number) continue;
+        // An entry the form's field would refuse ("3l, 3, 2") is read into
+        // the run, so that the whole list is left unplaced.
+        const auto entry = [&](size_t at) { return t[at].kind == TokenKind::Number || is_unread_number(t[at]); };
+        if (!has_list_input || !entry(p)) continue;
         // A run: 1, 2, 3 / 1, 2 and 3 / 1, 2, and 3.
         std::vector<size_t> run{p};
         size_t q = p;
@@ -178,12 +187,20 @@ void read_list_values(ValueReaderState& s) {
                 if (!comma) break;
                 candidate = s_at;
             }
-            if (candidate >= n || t[candidate].kind != TokenKind::Number || s.used[candidate]) break;
+            if (candidate >= n || !entry(candidate) || s.used[candidate]) break;
             run.push_back(candidate);
             q = candidate;
             if (last) break;
         }
-        if (run.size() < 3) continue;
+        if (std::any_of(run.begin(), run.end(), [&](size_t r) { return is_unread_number(t[r]); })) {
+            for (const size_t r : run) s.used[r] = true;
+            p = run.back();
+            continue;
+        }
+        // The two numbers of "the gcd of 462 and 1071", the only numbers of
+        // the question, are a list where no number input could take them.
+        const bool pair = run.size() == 2 && number_count == 2 && !has_number_input && t[run[0] + 1].lower == "and";
+        if (run.size() < 3 && !pair) continue;
         json::Value array = json::Value::array();
         for (const size_t r : run) {
             array.push_back(run_number(t[r].value));

@@ -74,12 +74,43 @@ std::vector<std::string> phrase_words(std::string_view text) {
     return token_words(tokenize_question(lower));
 }
 
+namespace {
+
+constexpr std::string_view logic_operators[] = {"&", "|", "~", "\u00AC", "\u2227", "\u2228", "\u2192", "\u2194"};
+constexpr std::string_view logic_operator_words[] = {"xor", "implies", "iff"};
+
+// Whether the question writes a propositional formula: one of its operator
+// signs or words, or "->" written as "-" and ">" side by side.
+bool holds_logic_formula(std::span<const QuestionToken> tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (in_table(logic_operators, t.text) || in_table(logic_operator_words, t.lower)) return true;
+        if (t.text == "-" && i + 1 < tokens.size() && tokens[i + 1].text == ">" && !tokens[i + 1].after_space)
+            return true;
+    }
+    return false;
+}
+
+// "5^3" and "(-2)^5": a power written with "^" after a number.
+bool is_power_sign(std::span<const QuestionToken> tokens, size_t i) {
+    if (tokens[i].kind != TokenKind::Symbol || tokens[i].text != "^" || i == 0 || i + 1 >= tokens.size()) return false;
+    const QuestionToken& before = tokens[i - 1];
+    return (before.kind == TokenKind::Number || before.text == ")") && tokens[i + 1].kind == TokenKind::Number;
+}
+
+}  // namespace
+
 Query query_words(std::span<const QuestionToken> tokens) {
     Query out;
     std::unordered_set<std::string> seen;
-    for (const QuestionToken& t : tokens) {
+    // In a formula the one-letter words are its variables: "p -> q" names
+    // no capability whose inputs are called p and q.
+    const bool formula = holds_logic_formula(tokens);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
         if (out.size() == kQueryWordLimit) break;
-        if (t.kind != TokenKind::Word) continue;
+        if (is_power_sign(tokens, i) && seen.insert("power").second) out.push_back({WordVariant{"power", 1.0f}});
+        if (t.kind != TokenKind::Word || (formula && reader_char_count(t.text) == 1)) continue;
         const std::string whole = without_apostrophes(t.lower);
         std::vector<std::string> words{normalize_word(whole)};
         // A hyphenated word counts in its parts too, as in the search box:

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "ask_fixtures.h"
 
 namespace ze {
@@ -63,6 +65,50 @@ TEST(Tokenize, EdgeTable) {
     };
     for (const Row& r : rows) EXPECT_EQ(shape(r.text), r.tokens) << r.text;
     EXPECT_EQ(shape(std::string_view("a\0b", 3)), std::string("W:a ^S:\0 ^W:b", 13));
+}
+
+// A number run into the characters the tokens split off reads as a
+// whole-number field reads the whole text, or becomes one Word the reader
+// does not place; digits run into a variable's name stay as they are.
+TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
+    struct Row {
+        const char* text;
+        const char* tokens;  // "kind:text=value" for numbers
+    } rows[] = {
+        {"Is 5_61 prime?", "W:Is N:5_61=561 W:prime S:?"},
+        {"n = 1_000_003.", "W:n S:= N:1_000_003=1000003 S:."},
+        {"q = 5_3 and", "W:q S:= N:5_3=53 W:and"},
+        {"is 0x561 prime", "W:is W:0x561 W:prime"},
+        {"is 9l prime", "W:is W:9l W:prime"},
+        {"g = 5O, a = 6", "W:g S:= W:5O S:, W:a S:= N:6=6"},
+        {"3l, 3, 2", "W:3l S:, N:3=3 S:, N:2=2"},
+        {"13195O?", "W:13195O S:?"},
+        {"0b101", "W:0b101"},
+        {"17l^-1, 415O/93", "W:17l S:^ S:- N:1=1 S:, W:415O S:/ N:93=93"},
+        // Guard rows: coefficients, ordinals, exponents and a unit after a space.
+        {"12x + 18y = 30", "N:12=12 W:x S:+ N:18=18 W:y S:= N:30=30"},
+        {"x\u00B2 - 61y\u00B2 = 1", "W:x\u00B2 S:- N:61=61 W:y\u00B2 S:= N:1=1"},
+        {"3lb 5Ox", "N:3=3 W:lb N:5=5 W:Ox"},
+        {"31st 2e5x", "N:31st=31 N:2=2 W:e5x"},
+        {"5 l", "N:5=5 W:l"},
+        {"0x", "N:0=0 W:x"},
+    };
+    for (const Row& r : rows) {
+        std::vector<QuestionToken> tokens = tokenize_question(r.text);
+        read_written_numbers(tokens);
+        std::string out;
+        for (const QuestionToken& t : tokens) {
+            out += (out.empty() ? "" : " ") + std::string(1, "WNGS"[static_cast<int>(t.kind)]) + ":" + t.text;
+            if (t.kind == TokenKind::Number) out += "=" + fmt::format("{}", t.value);
+        }
+        EXPECT_EQ(out, r.tokens) << r.text;
+    }
+    std::vector<QuestionToken> tokens = tokenize_question("0x561 5_61");
+    read_written_numbers(tokens);
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_TRUE(is_unread_number(tokens[0]));
+    EXPECT_FALSE(is_unread_number(tokens[1]));
+    EXPECT_EQ(tokens[0].lower, "0x561");
 }
 
 TEST(Tokenize, FieldsOfNumbersGroupsAndWords) {

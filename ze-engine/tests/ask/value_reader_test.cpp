@@ -102,19 +102,21 @@ TEST(ValueReader, Table) {
         {"affine_cipher", "Encrypt or decrypt with the affine cipher a = 5, b = 8.",
          "a=5 b=8 needs[message,mode] unread 0 | several values of mode are written | the question does not "
          "name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none"},
-        // Lists: a run of three, two numbers left to the number step.
+        // Lists: a run of three; the only two numbers, joined by "and", are a
+        // list for a capability without number inputs; the result named by
+        // its symbol needs no qualifier.
         {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12?",
          "numbers=[84,36,12] needs[] unread 0 -> gcd"},
         {"gcd_lcm", "What is the gcd of 84 and 36?",
-         "needs[numbers] unread 2 | the result is the 'greatest' one, which the question does not say | the question "
-         "does not say 'common', which tells this capability from Sum of a list -> gcd"},
+         "numbers=[84,36] needs[] unread 0 | the question does not say 'common', which tells this capability from "
+         "Sum of a list -> gcd"},
         // 1, 2 and 3, 4: "and" before a number followed by a comma ends the run.
         {"gcd_lcm", "What is the greatest common divisor of 1, 2 and 3, 4?", "needs[numbers] unread 4 -> gcd"},
         {"list_sum", "What is the sum of 1 2 3?", "needs[numbers] unread 3 -> total"},
         {"list_sum", "What is the sum of 1, 2, and 3?", "numbers=[1,2,3] needs[] unread 0 -> total"},
         // "total" is an arithmetic word that this capability's words lack.
         {"list_sum", "What is the total of 4 and 5?",
-         "needs[numbers] unread 2 | the question asks about 'total', which this capability does not mention | the "
+         "numbers=[4,5] needs[] unread 0 | the question asks about 'total', which this capability does not mention | the "
          "question does not say 'sum', which tells this capability from Greatest "
          "common divisor and least common multiple -> total"},
         // Two lists told apart by the words before them; a statement asks

@@ -49,6 +49,31 @@ TEST(QueryWords, DistinctNormalisedContentWords) {
     EXPECT_EQ(many.back()[0].word, "w59");
 }
 
+// A formula's one-letter variables are no query words; a power written
+// with "^" after a number asks about a power.
+TEST(QueryWords, FormulaVariablesAndPowers) {
+    struct Row {
+        const char* question;
+        Words words;
+    } rows[] = {
+        {"Is p -> q equivalent to ~p | q?", {"equivalent"}},
+        {"Is \u00ACp \u2228 q equivalent to p \u2192 q?", {"equivalent"}},
+        {"Is p xor q equivalent to q xor p?", {"xor", "equivalent"}},
+        {"evaluate p & q when p is true", {"true"}},
+        {"What is 5^3 modulo 7?", {"power", "modulo"}},
+        {"what is (-2)^5 mod 7", {"power", "mod"}},
+        // Guard rows: named values of p and q, and "^" without a base.
+        {"Make an RSA key with p = 61, q = 53", {"make", "rsa", "key", "p", "q"}},
+        {"What is x^2 - y?", {"x", "y"}},
+    };
+    for (const Row& r : rows) {
+        Words words;
+        for (const std::vector<WordVariant>& list : query_words(tokenize_question(r.question)))
+            words.push_back(list[0].word);
+        EXPECT_EQ(words, r.words) << r.question;
+    }
+}
+
 TEST(NounPhrase, ExamplesFromOutputMeanings) {
     struct Row {
         const char* text;
