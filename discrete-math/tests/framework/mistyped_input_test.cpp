@@ -93,6 +93,9 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         // A fraction that rounds away in the double is still a fraction.
         {"Is 999999999999989.01 prime?", "is_prime", R"({"n":999999999999989.01})", "INVALID_INPUT",
          "expected a whole number written exactly"},
+        // A list keeps the entry as written, and its field refuses it.
+        {"Is the sequence 3.00000000000000000001, 3, 2, 2, 2 graphical?", "graphical_sequence",
+         R"({"degrees":[3.00000000000000000001,3,2,2,2]})", "NEEDS_INPUT", "Graphical degree sequence"},
 
         // A stated number goes only into the field whose role it has.
         // Before, each took the field of the words nearest to it: n = 2,
@@ -171,7 +174,7 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"evaluate p & q when p is true and q is false", "logic_evaluate", "{}", "NEEDS_INPUT",
          "it needs: formula, assignment"},
         {"factorise 360", "prime_factorization", "{}", "NEEDS_INPUT", "Prime factorization"},
-        {"what is (-2)^5 mod 7", "mod_pow", "{}", "NEEDS_INPUT", "Modular exponentiation"},
+        {"what is (-2)^5 mod 7", "mod_pow", R"({"modulus":7})", "NEEDS_INPUT", "Modular exponentiation"},
         {"What is 5^3 modulo 7?", "mod_pow", "{}", "NEEDS_INPUT", "Modular exponentiation"},
         {"What is the gcd of 462 and 1071?", "gcd_lcm", R"({"numbers":[462,1071]})", "SOLVED", ""},
         // Guard rows: p, q and e named with values read RSA; formulas and

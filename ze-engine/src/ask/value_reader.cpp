@@ -16,6 +16,7 @@
 #include "ask/words.h"
 #include "base/numtext.h"
 #include "base/utf8.h"
+#include "base/written_whole.h"
 
 namespace ze {
 namespace {
@@ -26,8 +27,15 @@ bool written_as(const QuestionToken& t, std::string_view text) { return t.text =
 
 // A number of a run in the shortest decimal form that reads back to it:
 // 3 -> 3, 2.5 -> 2.5, 1e16 -> 1e+16; not finite -> null.
-json::Value run_number(double x) {
+json::Value run_number(const QuestionToken& token) {
+    const double x = token.value;
     if (!std::isfinite(x)) return json::Value::null();
+    // "3.00000000000000000001" reads as the double 3; it keeps its written
+    // digits, so the field refuses it as the form does.
+    if (!written_number_is_whole(token.text)) {
+        const json::Result written = json::parse(token.text);
+        if (written.ok() && written.value.is_number()) return written.value;
+    }
     std::string text = float_repr(x);
     if (text.ends_with(".0")) text.resize(text.size() - 2);
     return json::Value::number_text(std::move(text));
@@ -203,7 +211,7 @@ void read_list_values(ValueReaderState& s) {
         if (run.size() < 3 && !pair) continue;
         json::Value array = json::Value::array();
         for (const size_t r : run) {
-            array.push_back(run_number(t[r].value));
+            array.push_back(run_number(t[r]));
             s.used[r] = true;
         }
         lists.push_back({p, std::move(array)});
