@@ -543,12 +543,7 @@ void read_choice_values(ValueReaderState& s) {
     const std::vector<const InputSpec*> inputs = unfilled_choice_inputs(s.procedure.inputs, s.filled);
     if (inputs.empty()) return;
     const std::vector<std::string> words = token_words(s.tokens);
-    const auto written = [&](const std::vector<std::string>& phrase) {
-        if (phrase.empty() || phrase.size() > words.size()) return false;
-        for (size_t i = 0; i + phrase.size() <= words.size(); ++i)
-            if (std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<ptrdiff_t>(i))) return true;
-        return false;
-    };
+    const auto written = [&](const std::vector<std::string>& phrase) { return holds_phrase(words, phrase); };
     for (const InputSpec* in : inputs) {
         const std::string* chosen = nullptr;
         size_t count = 0;

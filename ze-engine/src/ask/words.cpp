@@ -74,6 +74,13 @@ std::vector<std::string> phrase_words(std::string_view text) {
     return token_words(tokenize_question(lower));
 }
 
+bool holds_phrase(const std::vector<std::string>& words, const std::vector<std::string>& phrase) {
+    if (phrase.empty() || phrase.size() > words.size()) return false;
+    for (size_t i = 0; i + phrase.size() <= words.size(); ++i)
+        if (std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<ptrdiff_t>(i))) return true;
+    return false;
+}
+
 namespace {
 
 constexpr std::string_view logic_operators[] = {"&", "|", "~", "\u00AC", "\u2227", "\u2228", "\u2192", "\u2194"};

@@ -26,6 +26,9 @@ inline constexpr size_t kQueryWordLimit = 60;
 std::vector<std::string> token_words(std::span<const QuestionToken> tokens);
 // token_words of a short pack phrase with "-" and "_" read as blanks.
 std::vector<std::string> phrase_words(std::string_view text);
+// Whether `phrase` stands in `words` as consecutive words; an empty phrase
+// never does.
+bool holds_phrase(const std::vector<std::string>& words, const std::vector<std::string>& phrase);
 
 // The reader's query: each distinct normalised word that is not a stop word,
 // as one exact variant, in question order.
