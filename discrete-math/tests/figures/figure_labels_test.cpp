@@ -16,6 +16,7 @@
 
 #include "figures/driver.h"
 #include "figures/texts.h"
+#include "figures/worked_examples.h"
 #include "framework/documents.h"
 #include "framework/lib.h"
 #include "json/json.h"
@@ -55,25 +56,9 @@ std::vector<ze::Figure> figures_of(const Request& r) {
 }
 
 // Every capability's worked example, typed as a user would.
-std::vector<Request> worked_examples() {
+std::vector<Request> worked_example_requests() {
     std::vector<Request> out;
-    const ze::json::Result data = ze::json::parse(capability_data_json());
-    const ze::json::Value* caps = data.value.find("caps");
-    if (caps == nullptr || !caps->is_object()) return out;
-    for (const auto& [key, cap] : caps->as_object()) {
-        const ze::Procedure* p = get_model().find_procedure(key);
-        const ze::json::Value* example = cap.find("example");
-        if (p == nullptr || example == nullptr) continue;
-        Request r{key, {}};
-        for (const ze::InputSpec& spec : p->inputs) {
-            const ze::json::Value* pair = example->find(spec.symbol);
-            if (pair == nullptr || !pair->is_array() || pair->size() < 1) continue;
-            std::string text = pair->as_array()[0].as_string();
-            if (pair->size() > 1 && !pair->as_array()[1].as_string().empty()) text += " " + pair->as_array()[1].as_string();
-            r.inputs.emplace_back(spec.symbol, ze::InputValue::text(text));
-        }
-        out.push_back(std::move(r));
-    }
+    for (WorkedExample& w : worked_examples()) out.push_back({std::move(w.key), std::move(w.inputs)});
     return out;
 }
 
@@ -412,7 +397,7 @@ TEST(FigureLabels, NodesShowTheirOwnValues) {
 // Every capability's worked example: no false figure, no word cut in half,
 // no two items under one label, whole ticks on whole axes.
 TEST(FigureLabels, EveryWorkedExample) {
-    const std::vector<Request> examples = worked_examples();
+    const std::vector<Request> examples = worked_example_requests();
     EXPECT_EQ(examples.size(), 99u);
     size_t figures = 0;
     for (const Request& r : examples) {
