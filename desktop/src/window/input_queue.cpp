@@ -2,6 +2,8 @@
 
 #include <bitset>
 
+#include <imgui_internal.h>
+
 namespace velmora {
 
 namespace {
@@ -49,12 +51,25 @@ bool InputQueue::apply(ImGuiIO& io) {
     return took;
 }
 
+bool InputQueue::text_unread() const {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    return !text_.empty() && g != nullptr && g->ActiveId != 0 && g->ActiveIdIsJustActivated &&
+           g->InputTextState.ID == g->ActiveId;
+}
+
 bool InputQueue::take(ImGuiIO& io) {
     // What this frame has taken so far.
     std::bitset<key_count> keys_changed;
     std::bitset<ImGuiMouseButton_COUNT> buttons_changed;
     bool text = false, editing = false, moved = false, wheeled = false, other_keys = false;
     bool took = false;
+    // The text the box that just took the focus did not read comes first.
+    if (text_unread()) {
+        for (const unsigned int c : text_) io.AddInputCharacter(c);
+        text = took = true;
+    } else {
+        text_.clear();
+    }
     while (!events_.empty()) {
         const Event& e = events_.front();
         switch (e.kind) {
@@ -78,6 +93,7 @@ bool InputQueue::take(ImGuiIO& io) {
             case Event::Kind::Char:
                 if (editing || buttons_changed.any()) return took;
                 io.AddInputCharacter(e.c);
+                text_.push_back(e.c);
                 text = true;
                 break;
             case Event::Kind::Button: {

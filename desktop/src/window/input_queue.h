@@ -29,11 +29,17 @@
 // - a mouse move waits after a button change or the wheel (a click lands
 //   where it was made), and the wheel after a button change or a move.
 // A frame's first event is always taken, so the queue always drains.
+//
+// ImGui gives a text box no typed text in the frame it takes the focus (a
+// box focused by Ctrl+K or Tab reads text from the frame after): the text
+// of such a frame is handed to ImGui again, first, in the next frame, so
+// "prime" typed right after Ctrl+K is not "rime".
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include <imgui.h>
 
@@ -48,7 +54,7 @@ public:
     void mouse_move(double x, double y) { events_.push_back({Event::Kind::Move, 0, false, 0, x, y}); }
     void wheel(double dx, double dy) { events_.push_back({Event::Kind::Wheel, 0, false, 0, dx, dy}); }
 
-    bool empty() const { return events_.empty(); }
+    bool empty() const { return events_.empty() && !text_unread(); }
 
     // Hands this frame's events to `io`: call before ImGui::NewFrame() and
     // after the platform backend's new frame (which reads the mouse buttons
@@ -61,6 +67,9 @@ private:
     // Takes the frame's events (keys, text, wheel into `io`, the mouse
     // into button_down_ and pointer_).
     bool take(ImGuiIO& io);
+    // The last frame's text went to a text box that took the focus in that
+    // frame, which did not read it.
+    bool text_unread() const;
 
     struct Event {
         enum class Kind : uint8_t { Key, Char, Button, Move, Wheel };
@@ -71,6 +80,7 @@ private:
         double x, y;  // pointer position or wheel offsets
     };
     std::deque<Event> events_;
+    std::vector<unsigned int> text_;  // the text handed to the last frame
     // The mouse as the events taken so far left it; a button or the
     // pointer no event has named yet is left to the backend.
     bool button_down_[ImGuiMouseButton_COUNT] = {};
