@@ -41,7 +41,7 @@ void update_modifiers(ImGuiIO& io) {
 }  // namespace
 
 bool InputQueue::apply(ImGuiIO& io) {
-    const bool took = take(io);
+    const bool took = !wait_for_focus() && take(io);
     for (int b = 0; b < ImGuiMouseButton_COUNT; ++b)
         if (button_known_[b]) io.MouseDown[b] = button_down_[b];
     // The backend marks the pointer as away (far off screen) when it is
@@ -51,10 +51,12 @@ bool InputQueue::apply(ImGuiIO& io) {
     return took;
 }
 
-bool InputQueue::text_unread() const {
+bool InputQueue::wait_for_focus() {
     const ImGuiContext* g = ImGui::GetCurrentContext();
-    return !text_.empty() && g != nullptr && g->ActiveId != 0 && g->ActiveIdIsJustActivated &&
-           g->InputTextState.ID == g->ActiveId;
+    // A focus request of the last frame is carried out as the next begins.
+    const bool moving = g != nullptr && g->NavMoveSubmitted;
+    waited_ = moving && !waited_ && !events_.empty();
+    return waited_;
 }
 
 bool InputQueue::take(ImGuiIO& io) {
@@ -63,13 +65,6 @@ bool InputQueue::take(ImGuiIO& io) {
     std::bitset<ImGuiMouseButton_COUNT> buttons_changed;
     bool text = false, editing = false, moved = false, wheeled = false, other_keys = false;
     bool took = false;
-    // The text the box that just took the focus did not read comes first.
-    if (text_unread()) {
-        for (const unsigned int c : text_) io.AddInputCharacter(c);
-        text = took = true;
-    } else {
-        text_.clear();
-    }
     while (!events_.empty()) {
         const Event& e = events_.front();
         switch (e.kind) {
@@ -93,7 +88,6 @@ bool InputQueue::take(ImGuiIO& io) {
             case Event::Kind::Char:
                 if (editing || buttons_changed.any()) return took;
                 io.AddInputCharacter(e.c);
-                text_.push_back(e.c);
                 text = true;
                 break;
             case Event::Kind::Button: {

@@ -30,16 +30,18 @@
 //   where it was made), and the wheel after a button change or a move.
 // A frame's first event is always taken, so the queue always drains.
 //
-// ImGui gives a text box no typed text in the frame it takes the focus (a
-// box focused by Ctrl+K or Tab reads text from the frame after): the text
-// of such a frame is handed to ImGui again, first, in the next frame, so
-// "prime" typed right after Ctrl+K is not "rime".
+// ImGui moves the keyboard focus (Tab, Ctrl+K, a box the program focuses)
+// at the start of the frame after the one that asked for it, and the box
+// that takes it reads no keys or text in that frame. So a frame that
+// begins with the focus on its way takes no event: "prime" typed right
+// after Ctrl+K stays "prime", and a second Tab goes on from the box the
+// first one reached. The next frame takes events again, whatever ImGui
+// asks for, so nothing waits long.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <vector>
 
 #include <imgui.h>
 
@@ -54,7 +56,7 @@ public:
     void mouse_move(double x, double y) { events_.push_back({Event::Kind::Move, 0, false, 0, x, y}); }
     void wheel(double dx, double dy) { events_.push_back({Event::Kind::Wheel, 0, false, 0, dx, dy}); }
 
-    bool empty() const { return events_.empty() && !text_unread(); }
+    bool empty() const { return events_.empty(); }
 
     // Hands this frame's events to `io`: call before ImGui::NewFrame() and
     // after the platform backend's new frame (which reads the mouse buttons
@@ -67,9 +69,8 @@ private:
     // Takes the frame's events (keys, text, wheel into `io`, the mouse
     // into button_down_ and pointer_).
     bool take(ImGuiIO& io);
-    // The last frame's text went to a text box that took the focus in that
-    // frame, which did not read it.
-    bool text_unread() const;
+    // True when this frame waits for the focus to land (see above).
+    bool wait_for_focus();
 
     struct Event {
         enum class Kind : uint8_t { Key, Char, Button, Move, Wheel };
@@ -80,7 +81,7 @@ private:
         double x, y;  // pointer position or wheel offsets
     };
     std::deque<Event> events_;
-    std::vector<unsigned int> text_;  // the text handed to the last frame
+    bool waited_ = false;  // the last frame waited for the focus
     // The mouse as the events taken so far left it; a button or the
     // pointer no event has named yet is left to the backend.
     bool button_down_[ImGuiMouseButton_COUNT] = {};

@@ -18,7 +18,8 @@ using test::HeadlessUi;
 using test::ManualThreads;
 
 // GLFW's key codes.
-constexpr int key_tab = 258, key_enter = 257, key_space = 32, key_left_shift = 340, key_left_control = 341;
+constexpr int key_tab = 258, key_enter = 257, key_escape_code = 256, key_space = 32, key_left_shift = 340,
+              key_left_control = 341;
 
 struct KeyboardPathsTest : ::testing::Test {
     HeadlessUi ui;
@@ -170,7 +171,8 @@ TEST_F(KeyboardPathsTest, CtrlKSelectsTheSearchTextAndKeepsWhatFollows) {
     }
 }
 
-// The same with the keys arriving a frame apart, as a slower typist's do.
+// Text right after Ctrl+K with no frame, or one to three frames, between
+// them; each time over a search the box holds with the focus ("ab").
 TEST_F(KeyboardPathsTest, CtrlKAtAnySpeed) {
     for (int gap = 0; gap < 4; ++gap) {
         SCOPED_TRACE(gap);
@@ -186,6 +188,99 @@ TEST_F(KeyboardPathsTest, CtrlKAtAnySpeed) {
         drain();
         EXPECT_EQ(app->search_text, "prime");
     }
+}
+
+// The walk back: Shift+Tab from Compute to the last box, from box to box,
+// from the first box to the question box, and on to Compute again.
+TEST_F(KeyboardPathsTest, ShiftTabWalksBack) {
+    ask("Diffie-Hellman with p = 23, g = 5, a = 6, b = 15");
+    ASSERT_NE(page(), nullptr);
+    ASSERT_EQ(page()->text_boxes.size(), 4u) << page()->key;
+    tap(key_tab);
+    drain();
+    EXPECT_EQ(GImGui->ActiveId, page()->text_boxes.front()) << "Tab from the question: the first box";
+    for (int i = 0; i < 4; ++i) {
+        tap(key_tab);
+        drain();
+    }
+    ASSERT_TRUE(page()->compute_has_focus);
+    for (size_t i = page()->text_boxes.size(); i-- > 0;) {
+        with(key_left_shift, key_tab);
+        drain();
+        EXPECT_FALSE(page()->compute_has_focus);
+        EXPECT_EQ(GImGui->ActiveId, page()->text_boxes[i]) << "Shift+Tab to box " << i;
+    }
+    with(key_left_shift, key_tab);
+    drain();
+    EXPECT_EQ(GImGui->ActiveId, app->question_box) << "Shift+Tab from the first box: the question box";
+    with(key_left_shift, key_tab);
+    drain();
+    EXPECT_TRUE(page()->compute_has_focus) << "Shift+Tab from the question box: Compute";
+    EXPECT_EQ(GImGui->ActiveId, 0u);
+    tap(key_tab);
+    drain();
+    EXPECT_FALSE(page()->compute_has_focus);
+    EXPECT_EQ(GImGui->ActiveId, app->question_box) << "Tab from Compute: the question box";
+    EXPECT_EQ(threads.started(), 0u) << "walking computes nothing";
+}
+
+// From the question box with the focus (the question not asked), Tab goes
+// into the open page's form; Space on Compute computes, Escape leaves it,
+// and a click anywhere takes the keyboard's place away from it.
+TEST_F(KeyboardPathsTest, TabFromTheQuestionBoxIntoTheOpenPage) {
+    ASSERT_TRUE(open_capability(*app, "discrete_math", "gcd_lcm", false));
+    frames(3);
+    const ImRect bar = HeadlessUi::window_rect("##top_bar");
+    ui.click(*app, bar.Min.x + bar.GetWidth() / 2.0f, bar.GetCenter().y);
+    ui.move_mouse(-100.0f, -100.0f);
+    type("what");
+    drain();
+    ASSERT_EQ(GImGui->ActiveId, app->question_box);
+    tap(key_tab);
+    drain();
+    ASSERT_FALSE(page()->text_boxes.empty());
+    EXPECT_EQ(GImGui->ActiveId, page()->text_boxes.front());
+    EXPECT_EQ(app->question_text, "what") << "Tab asks nothing";
+    EXPECT_EQ(threads.started(), 0u);
+    for (size_t i = 0; i < page()->text_boxes.size(); ++i) {
+        tap(key_tab);
+        drain();
+    }
+    ASSERT_TRUE(page()->compute_has_focus);
+    tap(key_space);
+    drain();
+    EXPECT_EQ(threads.started(), 1u) << "Space on Compute computes";
+    run_jobs();
+    frames(4);
+    ASSERT_TRUE(page()->result && page()->result->solved);
+    EXPECT_TRUE(page()->compute_has_focus) << "Compute keeps the keyboard after computing";
+    tap(key_escape_code);
+    drain();
+    EXPECT_FALSE(page()->compute_has_focus);
+
+    with(key_left_shift, key_tab);  // from the page's last box? No box has the focus: nothing
+    drain();
+    EXPECT_FALSE(page()->compute_has_focus);
+    app->tab_into_page = false;
+    page()->compute_has_focus = true;
+    ui.click(*app, bar.Min.x + 4.0f, bar.Max.y + 200.0f);
+    EXPECT_FALSE(page()->compute_has_focus) << "a click leaves Compute";
+}
+
+// Digits typed right after Tab, before the next box has drawn with the
+// focus, land in that box.
+TEST_F(KeyboardPathsTest, TextRightAfterTabReachesTheNextBox) {
+    ask("Diffie-Hellman with p = 23, g = 5, a = 6, b = 15");
+    ASSERT_NE(page(), nullptr);
+    tap(key_tab);  // into p
+    tap(key_tab);  // on to g
+    type("7");
+    drain();
+    ASSERT_EQ(page()->text_boxes.size(), 4u);
+    EXPECT_EQ(GImGui->ActiveId, page()->text_boxes[1]);
+    std::vector<std::string> values;
+    for (const FormField& field : page()->form.fields) values.push_back(field.value);
+    EXPECT_EQ(values, (std::vector<std::string>{"23", "7", "6", "15"}));
 }
 
 }  // namespace
