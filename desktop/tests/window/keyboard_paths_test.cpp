@@ -267,6 +267,26 @@ TEST_F(KeyboardPathsTest, TabFromTheQuestionBoxIntoTheOpenPage) {
     EXPECT_FALSE(page()->compute_has_focus) << "a click leaves Compute";
 }
 
+// Return in a box of the form computes too: the question, Tab into its
+// only box, a new value, Return.
+TEST_F(KeyboardPathsTest, ReturnInABoxAfterTheQuestionComputes) {
+    ask("factor 360");
+    ASSERT_NE(page(), nullptr);
+    ASSERT_FALSE(page()->result.has_value());
+    tap(key_tab);
+    drain();
+    ASSERT_EQ(page()->text_boxes.size(), 1u);
+    EXPECT_EQ(GImGui->ActiveId, page()->text_boxes.front());
+    type("84");  // Tab selected "360": the digits replace it
+    tap(key_enter);
+    drain();
+    EXPECT_EQ(threads.started(), 1u);
+    run_jobs();
+    frames(4);
+    ASSERT_TRUE(page()->result && page()->result->solved);
+    EXPECT_NE(page()->request_text->find("\"84\""), std::string::npos) << *page()->request_text;
+}
+
 // Digits typed right after Tab, before the next box has drawn with the
 // focus, land in that box.
 TEST_F(KeyboardPathsTest, TextRightAfterTabReachesTheNextBox) {
