@@ -443,14 +443,15 @@ void check_keyboard_paths(const std::filesystem::path& dir) {
     shoot(window, dir, "keys_ctrl_k_bell", true);
 
     // The question box takes the focus as a click into it gives it.
+    const auto in_question_box = [&] { return GImGui->ActiveId != 0 && GImGui->ActiveId == app.question_box; };
     app.focus_question = true;
-    run_loop_until_idle(window, [&] { return GImGui->ActiveId != 0 && GImGui->ActiveId == app.question_box; }, 10.0);
+    if (!run_loop_until_idle(window, in_question_box, 10.0)) fail(shot + ": the question box did not take the focus");
     const char* const questions[] = {"factor 360", "Diffie-Hellman with p = 23, g = 5, a = 6, b = 15",
                                      "Is the degree sequence 3, 3, 2, 2, 2 graphical?"};
     int n = 0;
     for (const std::string question : questions) {
         const std::string name = fmt::format("keys_question{}", ++n);
-        if (GImGui->ActiveId == 0 || GImGui->ActiveId != app.question_box) {
+        if (!in_question_box()) {
             fail(name + ": the question box has not the keyboard");
             return;
         }
@@ -484,7 +485,7 @@ void check_keyboard_paths(const std::filesystem::path& dir) {
                    page->text_boxes.size());
         shoot(window, dir, name + "_answer", true);
         // Tab from Compute: back to the question box, its text selected.
-        if (!send_keys(window, "key Tab", [&] { return GImGui->ActiveId != 0 && GImGui->ActiveId == app.question_box; }))
+        if (!send_keys(window, "key Tab", in_question_box))
             fail(name + ": Tab from Compute did not reach the question box");
     }
 }
