@@ -5,7 +5,9 @@
 // (as --ask "Is 97 prime?" does). Each picture must be more than one
 // flat fill and show the theme's panel fills where the panels are. One more
 // screen is reached with the keyboard alone (xdotool): a page opened from
-// the search list, pictured on the frame the loop goes idle with.
+// the search list, pictured on the frame the loop goes idle with; and, in
+// a third window, Ctrl+K with a search typed right after it, and three
+// questions taken by Tab and Return through to their answers.
 //
 //   window_smoke <output directory>
 #include <atomic>
@@ -394,6 +396,100 @@ void check_page_opened_from_search(const std::filesystem::path& dir) {
     }
 }
 
+// Keys sent while the loop is not drawing: the window takes them all
+// between two frames, as from a fast typist (a millisecond apart). Then the
+// loop runs until `done` holds where it would wait.
+template <class Done>
+bool send_keys(MainWindow& window, const std::string& keys, Done done) {
+    return xdotool(keys) && run_loop_until_idle(window, done, 60.0);
+}
+
+// In a window of its own, by the keyboard alone (xdotool), the mouse never
+// moved: Ctrl+K with "prime" right after it; Ctrl+K over a search box that
+// has the focus and holds "gcd", then "bell"; and three questions whose
+// values all find their fields but which are not computed at once, each
+// typed, asked with Return, walked through with Tab to Compute and computed
+// with Return; Tab from Compute leads back to the question box for the
+// next. The idle frame after each path is saved.
+void check_keyboard_paths(const std::filesystem::path& dir) {
+    const std::string shot = "keys";
+    std::string error;
+    std::unique_ptr<MainWindow> opened = MainWindow::open(LaunchOptions{}, error);
+    if (!opened) {
+        fail(shot + ": no window: " + error);
+        return;
+    }
+    MainWindow& window = *opened;
+    window.keep_frames(true);
+    App& app = window.app();
+    const Ticker ticker;
+    run_loop_until_idle(window, [] { return true; }, 5.0);
+    if (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowfocus --sync"))
+        fail(shot + ": xdotool could not focus the window");
+
+    // The letters follow Ctrl+K by a millisecond or less.
+    const auto search_is = [&app](const char* want) { return [&app, want] { return app.search_text == want; }; };
+    if (!send_keys(window, "key --delay 0 ctrl+k type --delay 1 prime", search_is("prime")))
+        fail(shot + ": Ctrl+K then \"prime\" gave the search \"" + app.search_text + "\"");
+    shoot(window, dir, "keys_ctrl_k_prime", true);
+    if (!send_keys(window, "key --delay 0 ctrl+k type --delay 1 gcd", search_is("gcd")) ||
+        !send_keys(window, "key --delay 0 ctrl+k type --delay 1 bell", search_is("bell")))
+        fail(shot + ": \"gcd\", Ctrl+K, \"bell\" gave the search \"" + app.search_text + "\"");
+    {
+        const std::string text = frame_text(window);
+        if (text.find("Nothing matches") != std::string::npos) fail(shot + ": the search for \"bell\" matches nothing");
+        expect_text("keys_ctrl_k_bell", text, "Bell");
+    }
+    shoot(window, dir, "keys_ctrl_k_bell", true);
+
+    // The question box takes the focus as a click into it gives it.
+    const auto in_question_box = [&] { return GImGui->ActiveId != 0 && GImGui->ActiveId == app.question_box; };
+    app.focus_question = true;
+    if (!run_loop_until_idle(window, in_question_box, 10.0)) fail(shot + ": the question box did not take the focus");
+    const char* const questions[] = {"factor 360", "Diffie-Hellman with p = 23, g = 5, a = 6, b = 15",
+                                     "Is the degree sequence 3, 3, 2, 2, 2 graphical?"};
+    int n = 0;
+    for (const std::string question : questions) {
+        const std::string name = fmt::format("keys_question{}", ++n);
+        if (!in_question_box()) {
+            fail(name + ": the question box has not the keyboard");
+            return;
+        }
+        // (xdotool types every word after "type": Return is a call of its own.)
+        const bool asked = xdotool("type --delay 1 '" + question + "'") && send_keys(window, "key Return", [&] {
+            const CapabilityPage* page = capability_page(app);
+            return page != nullptr && !page->busy && app.asked_question == question;
+        });
+        CapabilityPage* page = capability_page(app);
+        if (!asked || page == nullptr) {
+            fail(fmt::format("{}: \"{}\" opened no page (the box holds \"{}\")", name, question, app.question_text));
+            return;
+        }
+        if (page->result) fail(fmt::format("{}: \"{}\" was computed at once", name, question));
+        // Tab into the form, through its boxes, onto Compute.
+        std::string tabs = "key --delay 1";
+        for (size_t i = 0; i <= page->text_boxes.size(); ++i) tabs += " Tab";
+        if (!send_keys(window, tabs, [&] { return page->compute_has_focus && GImGui->ActiveId == 0; }))
+            fail(fmt::format("{}: {} Tabs did not reach Compute", name, page->text_boxes.size() + 1));
+        shoot(window, dir, name + "_compute", true);
+        const bool answered = send_keys(window, "key Return", [&] {
+            return capability_page(app) == page && !page->busy && !page->figures_coming && page->result.has_value();
+        });
+        if (!answered || !page->result->solved) {
+            fail(fmt::format("{}: Return on Compute gave no answer to \"{}\"", name, question));
+            return;
+        }
+        const std::string text = frame_text(window);
+        for (const ResultRow& row : page->result->rows) expect_text(name, text, row.value_text.substr(0, 40));
+        fmt::print("{}: \"{}\" computed by the keyboard: {} ({} boxes)\n", name, question, page->key,
+                   page->text_boxes.size());
+        shoot(window, dir, name + "_answer", true);
+        // Tab from Compute: back to the question box, its text selected.
+        if (!send_keys(window, "key Tab", in_question_box))
+            fail(name + ": Tab from Compute did not reach the question box");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -508,6 +604,7 @@ int main(int argc, char** argv) {
     window.reset();
 
     check_page_opened_from_search(dir);
+    check_keyboard_paths(dir);
     if (held != nullptr) XCloseDisplay(held);
 
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");

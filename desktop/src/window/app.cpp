@@ -280,6 +280,8 @@ void submit_question(App& app) {
     app.question_reading = std::move(std::get<QuestionReading>(answer));
     const SearchResult head = app.question_reading->head;
     open_capability_with_inputs(app, head.model_id, head.key);
+    // The keyboard goes on from the question into the page it opened.
+    app.tab_into_page = capability_page(app) != nullptr;
 }
 
 namespace {
@@ -392,11 +394,59 @@ std::optional<std::string> first_value_box(const CapabilityPage& page) {
     return std::nullopt;
 }
 
+bool any_click() {
+    for (int button = 0; button < ImGuiMouseButton_COUNT; ++button)
+        if (ImGui::IsMouseClicked(button)) return true;
+    return false;
+}
+
+// Tab and Shift+Tab go round the question box, the form's text boxes and
+// Compute, in this order:
+//     question box -> first box -> ... -> last box -> Compute -> question box
+// ImGui's own Tab steps between the boxes of one window and wraps within
+// it: the question box, alone in the top bar, would keep the keyboard, and
+// the form's last box would hand it back to the first. This takes over at
+// the ends of the form, in the question box, on Compute, and on the first
+// Tab after a search or a question opened the page with Enter.
+void walk_form(App& app, CapabilityPage& page, bool widget_focused) {
+    ImGuiIO& io = ImGui::GetIO();
+    // A click, or a box that took the keyboard, leaves Compute.
+    if (widget_focused || any_click()) page.compute_has_focus = false;
+    const int tab = io.KeyMap[ImGuiKey_Tab];
+    if (io.KeyCtrl || io.KeyAlt || !key_pressed(tab)) return;
+    const bool back = io.KeyShift;
+    const bool entering = app.tab_into_page && !widget_focused;
+    app.tab_into_page = false;
+    const ImGuiID active = GImGui->ActiveId;
+    const std::vector<ImGuiID>& boxes = page.text_boxes;
+    const std::optional<std::string> first = first_value_box(page);
+    enum class To { Stay, Question, FirstBox, LastBox, Compute };
+    To to = To::Stay;
+    if (page.compute_has_focus && !widget_focused)
+        to = !back ? To::Question : boxes.empty() ? To::Question : To::LastBox;
+    else if ((widget_focused && active == app.question_box) || entering)
+        to = back || !first ? To::Compute : To::FirstBox;
+    else if (widget_focused && !boxes.empty() && active == boxes.back() && !back)
+        to = To::Compute;
+    else if (widget_focused && !boxes.empty() && active == boxes.front() && back)
+        to = To::Question;
+    if (to == To::Stay) return;
+    consume_key(tab);
+    // ImGui asked for its own step when the frame began.
+    ImGui::NavMoveRequestCancel();
+    if (widget_focused) ImGui::ClearActiveID();
+    page.compute_has_focus = to == To::Compute;
+    if (to == To::Question) app.focus_question = true;
+    if (to == To::FirstBox) app.focus_input = first;
+    if (to == To::LastBox) page.focus_box = boxes.back();
+}
+
 void handle_shortcuts(App& app) {
     ImGuiIO& io = ImGui::GetIO();
     if (io.KeyCtrl && key_pressed(key_k)) {
         consume_key(key_k);
         app.focus_search = true;
+        app.select_search = true;
     }
     // The focus the previous frame left: an active text box keeps its id.
     const bool widget_focused = ImGui::IsAnyItemActive();
@@ -405,24 +455,22 @@ void handle_shortcuts(App& app) {
         consume_key(escape);
         app.about_open = false;
     }
-    const int tab = io.KeyMap[ImGuiKey_Tab];
-    if (app.tab_into_page && !io.KeyCtrl && key_pressed(tab)) {
-        app.tab_into_page = false;
-        const CapabilityPage* page = capability_page(app);
-        if (const std::optional<std::string> box = page != nullptr ? first_value_box(*page) : std::nullopt;
-            box && !widget_focused) {
-            consume_key(tab);
-            app.focus_input = box;
-        }
+    CapabilityPage* page = capability_page(app);
+    if (page != nullptr) {
+        walk_form(app, *page, widget_focused);
+        if (page->compute_has_focus && key_pressed(escape)) page->compute_has_focus = false;
     }
     const int enter = io.KeyMap[ImGuiKey_Enter];
     const int keypad_enter = io.KeyMap[ImGuiKey_KeyPadEnter];
     const bool enter_pressed = key_pressed(enter) || key_pressed(keypad_enter);
+    // Space presses the Compute button that holds the keyboard's place.
+    const bool space_on_compute =
+        page != nullptr && page->compute_has_focus && !widget_focused && key_pressed(io.KeyMap[ImGuiKey_Space]);
     if (io.KeyCtrl && enter_pressed) {
         consume_key(enter);
         consume_key(keypad_enter);
         start_user_compute_job(app);
-    } else if (enter_pressed && !widget_focused && capability_page(app) != nullptr) {
+    } else if ((enter_pressed || space_on_compute) && !widget_focused && page != nullptr) {
         start_user_compute_job(app);
     }
 }

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include <imgui.h>
+
 #include "core/cli.h"
 #include "core/compute.h"
 #include "core/data.h"
@@ -45,6 +47,15 @@ struct CapabilityPage {
     bool busy = false;          // a job of this page is running
     bool figures_coming = false;  // the answer is shown, its figures are still being drawn
     uint64_t user_job = 0;      // the last job the user started (Compute, Enter, Reset); 0 for none
+
+    // The keyboard's walk through the form, which ImGui's own Tab keeps
+    // among the form's text boxes: the boxes Tab stops at, in order, as the
+    // last frame drew them; the box that takes the focus on the next frame
+    // (0 for none); and whether the Compute button holds the keyboard's
+    // place (Return or Space computes, Tab and Shift+Tab move on).
+    std::vector<ImGuiID> text_boxes;
+    ImGuiID focus_box = 0;
+    bool compute_has_focus = false;
 
     // Figures of the shown result that arrived drawn for a theme no longer
     // current: they are being drawn again, and none are shown meanwhile.
@@ -101,10 +112,17 @@ struct App {
     // box focused for a question scrolls to itself in the frames after, and
     // the question's card above it comes first.
     int keep_top_frames = 0;
-    // Set while the page just opened from the search and no Tab was pressed
-    // since: Tab then goes into the page's first value box, not back to the
-    // search box, which still holds the keyboard's place.
+    // Set while the page just opened from the search or a question and no
+    // Tab was pressed since: Tab then goes into the page's first value box,
+    // not back to the box the keyboard left.
     bool tab_into_page = false;
+    // The question box's id, as the last frame drew it, and a one-shot: the
+    // question box takes the focus on the next frame.
+    ImGuiID question_box = 0;
+    bool focus_question = false;
+    // Set by Ctrl+K until the search box has the focus: its whole text is
+    // then selected, so that what is typed next replaces it.
+    bool select_search = false;
 
     // The shell's own.
     AppShell shell;

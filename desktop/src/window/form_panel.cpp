@@ -87,7 +87,17 @@ void combo_ui(const std::string& id, FormField& field, const std::vector<std::st
     ImGui::EndCombo();
 }
 
-void field_value_ui(size_t index, FormField& field, const std::optional<std::string>& focus,
+// A text box of the form: it joins the Tab walk (the page's text_boxes) and
+// takes the focus when the walk asks for it.
+void walk_stop(CapabilityPage& page, const std::string& id) {
+    const ImGuiID box = ImGui::GetID(id.c_str());
+    page.text_boxes.push_back(box);
+    if (page.focus_box != box) return;
+    ImGui::SetKeyboardFocusHere();
+    page.focus_box = 0;
+}
+
+void field_value_ui(CapabilityPage& page, size_t index, FormField& field, const std::optional<std::string>& focus,
                     FormRequests& requests) {
     const float s = ui_scale();
     const float unit_room = takes_unit(field) ? 96.0f * s : 0.0f;
@@ -101,6 +111,7 @@ void field_value_ui(size_t index, FormField& field, const std::optional<std::str
     } else {
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f * s, 4.0f * s));
         if (focus && *focus == field.symbol) ImGui::SetKeyboardFocusHere();
+        walk_stop(page, id);
         ImGui::SetNextItemWidth(width);
         ImGui::InputTextWithHint(id.c_str(), value_hint(field), &field.value);
         if (ImGui::IsItemDeactivated() && enter_pressed()) requests.compute = true;
@@ -111,6 +122,7 @@ void field_value_ui(size_t index, FormField& field, const std::optional<std::str
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f * s, 4.0f * s));
     ImGui::SetNextItemWidth(unit_room - 12.0f * s);
     const std::string unit_id = fmt::format("##unit-{}-{}", index, field.symbol);
+    walk_stop(page, unit_id);
     ImGui::InputText(unit_id.c_str(), &field.unit);
     if (ImGui::IsItemDeactivated() && enter_pressed()) requests.compute = true;
     ImGui::PopStyleVar();
@@ -144,6 +156,14 @@ void form_buttons_ui(const CapabilityPage& page, const Palette& palette, FormReq
             requests.compute = true;
         ImGui::EndDisabled();
         ImGui::PopStyleColor(4);
+    }
+    if (page.compute_has_focus) {
+        // The keyboard's place: a ring around the button, clear of its fill.
+        const float gap = 3.0f * s;
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - gap, min.y - gap), ImVec2(max.x + gap, max.y + gap),
+                                            ImGui::ColorConvertFloat4ToU32(imgui_colour_vec(palette.text)),
+                                            ImGui::GetStyle().FrameRounding + gap, 0, 2.0f * s);
     }
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Enter");
     ImGui::SameLine();
@@ -192,6 +212,7 @@ void capability_form_ui(CapabilityPage& page, const Palette& palette, const std:
     for (size_t i = 0; i < form.fields.size(); ++i)
         if (!form.target || form.fields[i].symbol != *form.target) shown.push_back(i);
     const int columns = form_columns(ImGui::GetContentRegionAvail().x / s);
+    page.text_boxes.clear();
     for (size_t row = 0; row < shown.size(); row += static_cast<size_t>(columns)) {
         ImGui::PushID(static_cast<int>(row));
         if (ImGui::BeginTable("##fields", columns, ImGuiTableFlags_SizingStretchSame)) {
@@ -204,7 +225,7 @@ void capability_form_ui(CapabilityPage& page, const Palette& palette, const std:
                 ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
                 const size_t index = shown[row + static_cast<size_t>(j)];
                 field_caption_ui(form.fields[index], palette);
-                field_value_ui(index, form.fields[index], focus, requests);
+                field_value_ui(page, index, form.fields[index], focus, requests);
             }
             ImGui::EndTable();
         }

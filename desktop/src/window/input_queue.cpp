@@ -2,6 +2,8 @@
 
 #include <bitset>
 
+#include <imgui_internal.h>
+
 namespace velmora {
 
 namespace {
@@ -39,7 +41,7 @@ void update_modifiers(ImGuiIO& io) {
 }  // namespace
 
 bool InputQueue::apply(ImGuiIO& io) {
-    const bool took = take(io);
+    const bool took = !wait_for_focus() && take(io);
     for (int b = 0; b < ImGuiMouseButton_COUNT; ++b)
         if (button_known_[b]) io.MouseDown[b] = button_down_[b];
     // The backend marks the pointer as away (far off screen) when it is
@@ -47,6 +49,14 @@ bool InputQueue::apply(ImGuiIO& io) {
     constexpr float away = -256000.0f;
     if (pointer_ && io.MousePos.x > away && io.MousePos.y > away) io.MousePos = *pointer_;
     return took;
+}
+
+bool InputQueue::wait_for_focus() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    // A focus request of the last frame is carried out as the next begins.
+    const bool moving = g != nullptr && g->NavMoveSubmitted;
+    waited_ = moving && !waited_ && !events_.empty();
+    return waited_;
 }
 
 bool InputQueue::take(ImGuiIO& io) {

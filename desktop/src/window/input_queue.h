@@ -29,6 +29,14 @@
 // - a mouse move waits after a button change or the wheel (a click lands
 //   where it was made), and the wheel after a button change or a move.
 // A frame's first event is always taken, so the queue always drains.
+//
+// ImGui moves the keyboard focus (Tab, Ctrl+K, a box the program focuses)
+// at the start of the frame after the one that asked for it, and the box
+// that takes it reads no keys or text in that frame. So a frame that
+// begins with the focus on its way takes no event: "prime" typed right
+// after Ctrl+K stays "prime", and a second Tab goes on from the box the
+// first one reached. The next frame takes events again, whatever ImGui
+// asks for, so nothing waits long.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +69,8 @@ private:
     // Takes the frame's events (keys, text, wheel into `io`, the mouse
     // into button_down_ and pointer_).
     bool take(ImGuiIO& io);
+    // True when this frame waits for the focus to land (see above).
+    bool wait_for_focus();
 
     struct Event {
         enum class Kind : uint8_t { Key, Char, Button, Move, Wheel };
@@ -71,6 +81,7 @@ private:
         double x, y;  // pointer position or wheel offsets
     };
     std::deque<Event> events_;
+    bool waited_ = false;  // the last frame waited for the focus
     // The mouse as the events taken so far left it; a button or the
     // pointer no event has named yet is left to the backend.
     bool button_down_[ImGuiMouseButton_COUNT] = {};

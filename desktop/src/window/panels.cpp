@@ -170,6 +170,11 @@ void top_bar_ui(App& app, const Palette& palette) {
     const float available = ImGui::GetContentRegionAvail().x;
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f * s, 5.0f * s));
     ImGui::SetNextItemWidth(std::max(available - 190.0f * s, 160.0f * s) - 70.0f * s);
+    if (app.focus_question) {
+        ImGui::SetKeyboardFocusHere();
+        app.focus_question = false;
+    }
+    app.question_box = ImGui::GetID("##question");
     ImGui::InputTextWithHint("##question", kQuestionHint.data(), &app.question_text);
     const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
     ImGui::PopStyleVar();
@@ -184,14 +189,25 @@ void top_bar_ui(App& app, const Palette& palette) {
 void search_panel_ui(App& app, const Palette& palette) {
     const float s = ui_scale();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f * s, 5.0f * s));
+    const ImGuiID box = ImGui::GetID("##search");
     if (app.focus_search) {
-        ImGui::SetKeyboardFocusHere();
+        // A box that has the focus already keeps it as it is.
+        if (GImGui->ActiveId != box) ImGui::SetKeyboardFocusHere();
         app.focus_search = false;
     }
     ImGui::SetNextItemWidth(-1.0f);
     if (ImGui::InputTextWithHint("##search", "Search this model  (Ctrl+K)", &app.search_text))
         app.selected_result = 0;
     const bool focused = ImGui::IsItemActive();
+    // Ctrl+K selects the whole text once the box has the focus (in this
+    // frame, or in the one the focus lands in), so that the next word
+    // replaces the search; a click elsewhere meanwhile takes the request back.
+    if (app.select_search && focused) {
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(box)) state->SelectAll();
+        app.select_search = false;
+    } else if (app.select_search && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        app.select_search = false;
+    }
     const bool left_with_enter = ImGui::IsItemDeactivated() && enter_pressed();
     const bool escaped = (focused || ImGui::IsItemDeactivated()) && key_pressed(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
     ImGui::PopStyleVar();

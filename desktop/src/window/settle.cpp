@@ -94,8 +94,11 @@ uint64_t layout_fingerprint() {
 bool FrameSettler::observe(const App& app, const ImDrawData& draw_data) {
     const uint64_t draw = draw_fingerprint(draw_data);
     const uint64_t layout = layout_fingerprint();
-    const bool requests =
-        app.scroll_to_top || app.keep_top_frames > 0 || app.focus_search || app.focus_input.has_value();
+    // A focus ImGui moves as the next frame begins (Tab, a box asked for)
+    // changes that frame.
+    const bool requests = app.scroll_to_top || app.keep_top_frames > 0 || app.focus_search ||
+                          app.focus_input.has_value() || app.focus_question || app.select_search ||
+                          GImGui->NavMoveSubmitted;
     settled_ = draw == last_draw_ && layout == last_layout_ && !requests;
     last_draw_ = draw;
     last_layout_ = layout;

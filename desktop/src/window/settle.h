@@ -32,8 +32,9 @@ uint64_t layout_fingerprint();
 class FrameSettler {
 public:
     // Call after ImGui::Render(). True when the frame equals the one before
-    // it and the App holds no request for the next frame (scroll to the
-    // top, a keyboard focus): the next frame would be the same again. A
+    // it and neither the App nor ImGui holds a request for the next frame
+    // (scroll to the top, a keyboard focus): the next frame would be the
+    // same again. A
     // frame that took a job's message counts as the first after a wake-up.
     bool observe(const App& app, const ImDrawData& draw_data);
     bool settled() const { return settled_; }

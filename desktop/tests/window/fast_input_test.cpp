@@ -238,5 +238,28 @@ TEST(InputQueueFrames, EventsAreSharedOutInOrder) {
     ImGui::DestroyContext();
 }
 
+// A frame that begins with a focus move of ImGui's under way (a Tab, a box
+// the program focuses) takes nothing: the box that takes the focus in that
+// frame would read none of it. The next frame takes the events, even with
+// ImGui asking again, so the queue still drains.
+TEST(InputQueueFrames, TheFrameTheFocusLandsInWaits) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    InputQueue input;
+    queue(input, {typed("pr")});
+    GImGui->NavMoveSubmitted = true;
+    EXPECT_FALSE(input.apply(io)) << "the focus is moving";
+    EXPECT_EQ(io.InputQueueCharacters.Size, 0);
+    EXPECT_TRUE(input.apply(io)) << "one frame only";
+    ASSERT_EQ(io.InputQueueCharacters.Size, 1);
+    EXPECT_EQ(io.InputQueueCharacters[0], 'p');
+    io.InputQueueCharacters.resize(0);
+    GImGui->NavMoveSubmitted = false;
+    while (!input.empty()) input.apply(io);
+    ASSERT_EQ(io.InputQueueCharacters.Size, 1);
+    EXPECT_EQ(io.InputQueueCharacters[0], 'r');
+    ImGui::DestroyContext();
+}
+
 }  // namespace
 }  // namespace velmora
