@@ -174,9 +174,11 @@ TEST(MistypedInput, RequestsReadAsTypedOrRefused) {
         {"directed_cycle", R"({"edges":"A->B\u2028B->A"})", "SOLVED", "", "has_cycle=true"},
         {"topological_sort", R"({"edges":"B->A\u2029C->B"})", "SOLVED", "", R"(order=["C","B","A"])"},
         {"graph_triangles", R"({"edges":"1-2\u00852-3\u00853-1"})", "SOLVED", "", "triangles=1"},
-        // Names that are no edge, or one name that is, read as before.
+        // Names that are no edge read as before; an edge and a name run
+        // together are refused whatever the other pieces are.
         {"is_tree", R"({"edges":"1 2, 2 3"})", "SOLVED", "", "is_tree=true vertices=3"},
-        {"connected_components", R"({"edges":"A-1 B, C D"})", "SOLVED", "", "count=2"},
+        {"connected_components", R"({"edges":"A-1 B, C D"})", "INVALID_INPUT",
+         "edges: 'A-1 B' reads as one edge between 'A-1' and 'B'; separate edges with commas.", ""},
 
         // Reversed and two-way arrows.
         {"topological_sort", R"({"edges":"A<-B, B<-C"})", "INVALID_INPUT",

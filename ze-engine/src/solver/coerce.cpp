@@ -929,30 +929,14 @@ struct EdgeWords {
 };
 
 // "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate
-// edges with commas": a piece the blank form read whose two names are each
-// an edge of the dash form, or one of whose names is in a list where other
-// pieces use the dash form, is most likely two edges with the comma between
-// them left out.
+// edges with commas": a piece the blank form read, one of whose names is an
+// edge of the dash form, is most likely edges with the comma between them
+// left out ("A-B C" too: an edge and a name that belongs to the next one).
 std::string missing_comma(const InputSpec& spec, std::string_view piece, std::string_view first,
                           std::string_view second) {
     return who_prefix(spec) + quoted_for_message(piece) + " reads as one edge between " +
            quoted_for_message(first) + " and " + quoted_for_message(second) + "; separate edges with commas";
 }
-
-// The first blank-form pieces that hold dash edges as names: the first with
-// one such name, refused when some piece uses the dash form, and the first
-// with two, refused in any list.
-struct RunTogether {
-    std::optional<std::string> one, both;
-
-    void note(const InputSpec& spec, std::string_view piece, std::string_view first, std::string_view second,
-              bool first_is_edge, bool second_is_edge) {
-        if (!one && (first_is_edge || second_is_edge)) one = missing_comma(spec, piece, first, second);
-        if (!both && first_is_edge && second_is_edge) both = missing_comma(spec, piece, first, second);
-    }
-    std::optional<std::string> refusal(bool any_dash) const { return any_dash && one ? one : both; }
-    bool settled() const { return one && both; }  // later pieces change nothing
-};
 
 // Edge items from an edge-list text; none for a failure of the pattern
 // module itself, which the caller treats as the wrong form.
@@ -1134,6 +1118,155 @@ std::string reversed_arrow(const InputSpec& spec, std::string_view piece) {
            (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
 }
 
+// The marks that may stand between two names where the form writes "-" or
+// "->": dashes and hyphens of every script ("—", "−", "‐"), arrows ("→",
+// "⇒", "⟶", "➔", "←", "↔"), and "=", "~", ":", ">" and "<" as in "A=>B",
+// "A~B" or "A:B".
+bool is_edge_mark(char32_t c) {
+    if (c == '-' || c == '>' || c == '<' || c == '=' || c == '~' || c == ':') return true;
+    if (c < 0x80) return false;
+    if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DASH)) return true;  // "—", "−", "‐", "－", "﹣"
+    return c == 0x2043 || c == 0x223C || c == 0x23AF || c == 0x2500 || c == 0x2501 || c == 0xFF1A || c == 0xFF1C ||
+           c == 0xFF1D || c == 0xFF1E || c == 0xFF5E || (c >= 0x2190 && c <= 0x21FF) || (c >= 0x27F0 && c <= 0x27FF) ||
+           (c >= 0x2794 && c <= 0x27BF) || (c >= 0x2900 && c <= 0x297F) || (c >= 0x2B00 && c <= 0x2B11) ||
+           (c >= 0x2B30 && c <= 0x2B4F) || (c >= 0x2B5A && c <= 0x2BB9) || (c >= 0xFFE9 && c <= 0xFFEC) ||
+           (c >= 0x1F800 && c <= 0x1F8FF);
+}
+
+// The way a run of marks between two names points, when it plainly does:
+// "=>", "—" or "~" from the first name to the second, "←" or "<=" back,
+// "↔" or "<=>" both ways. Unknown for an arrow that points elsewhere ("↑")
+// or some way not named here.
+enum class MarkWay { Forward, Back, Both, Unknown };
+
+MarkWay mark_way(std::string_view run) {
+    static constexpr char32_t kLeft[] = {'<',    0x2190, 0x219E, 0x21A2, 0x21A4, 0x21BC, 0x21BD, 0x21D0,
+                                         0x21DA, 0x21E0, 0x21E6, 0x27F5, 0x27F8, 0x27FB, 0x27FD, 0x2B05,
+                                         0x2B30, 0x2B31, 0x2B32, 0x2B38, 0x2B3F, 0x2B40, 0x2B41, 0xFF1C, 0xFFE9};
+    static constexpr char32_t kRight[] = {'>',    0x2192, 0x21A0, 0x21A3, 0x21A6, 0x21C0, 0x21C1, 0x21D2,
+                                          0x21DB, 0x21E2, 0x21E8, 0x27F6, 0x27F9, 0x27FC, 0x27FE, 0x2B62,
+                                          0x27A1, 0x2794, 0x2799, 0x279B, 0x279C, 0x279D, 0x279E, 0x279F,
+                                          0x27A0, 0x27A2, 0x27A4, 0x27A5, 0x27A6, 0x27AA, 0x27AB, 0x27AD,
+                                          0x27AE, 0x27B2, 0x27BA, 0x27BC, 0x27BE, 0x2B0E, 0xFF1E, 0xFFEB};
+    static constexpr char32_t kBoth[] = {0x2194, 0x21AD, 0x21C4, 0x21C6, 0x21CB, 0x21CC, 0x21D4, 0x21FF,
+                                         0x27F7, 0x27FA, 0x2B04, 0x2B0C, 0x2B64};
+    const auto among = [](char32_t c, auto& set) { return std::find(std::begin(set), std::end(set), c) != std::end(set); };
+    bool left = false, right = false, both = false;
+    for (size_t i = 0; i < run.size();) {
+        const char32_t c = next_utf8_char(run, i);
+        if (among(c, kLeft)) left = true;
+        else if (among(c, kRight)) right = true;
+        else if (among(c, kBoth)) both = true;
+        else if (c > 0x7F && !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DASH) && c != 0x2043 &&
+                 c != 0x223C && c != 0x23AF && c != 0x2500 && c != 0x2501 && c != 0xFF1A && c != 0xFF1D &&
+                 c != 0xFF5E)
+            return MarkWay::Unknown;  // an arrow of another way, or one not listed
+    }
+    if (both || (left && right)) return MarkWay::Both;
+    return left ? MarkWay::Back : MarkWay::Forward;
+}
+
+// A name that is two names joined by one run of marks: "A=>B" gives A, "=>", B.
+struct MarkedEdge {
+    std::string_view u, run, v;
+};
+
+std::optional<MarkedEdge> marked_edge(std::string_view name) {
+    size_t run_start = name.size(), run_end = name.size();
+    for (size_t i = 0; i < name.size();) {
+        const size_t at = i;
+        const bool mark = is_edge_mark(next_utf8_char(name, i));
+        if (mark && run_start == name.size()) run_start = at;
+        if (!mark && run_start != name.size()) {
+            run_end = at;
+            break;
+        }
+    }
+    if (run_start == 0 || run_end == name.size()) return std::nullopt;
+    const std::string_view rest = name.substr(run_end);
+    for (size_t i = 0; i < rest.size();)
+        if (is_edge_mark(next_utf8_char(rest, i))) return std::nullopt;
+    return MarkedEdge{name.substr(0, run_start), name.substr(run_start, run_end - run_start), rest};
+}
+
+// Whether a name holds a mark the form does not take inside a name: any run
+// of marks but a lone "-" or "–" ("A-1", "-C" and "A-B-C" are names), or
+// nothing but marks. A name that is a dash edge ("A->B") is not meant here.
+bool holds_foreign_mark(std::string_view name) {
+    bool other = false;
+    size_t i = 0;
+    while (i < name.size()) {
+        const size_t start = i;
+        size_t end = i;
+        while (end < name.size()) {
+            size_t next = end;
+            if (!is_edge_mark(next_utf8_char(name, next))) break;
+            end = next;
+        }
+        if (end > start) {
+            const std::string_view run = name.substr(start, end - start);
+            if (run != "-" && run != kEnDash) return true;
+            i = end;
+        } else {
+            next_utf8_char(name, i);
+            other = true;
+        }
+    }
+    return !other;
+}
+
+// The two edges of a piece "A=>B C=>D" in the notation of the input's form
+// ("A->B, C->D"; "A-B, C-D" for a graph whose edges are written u-v). Empty
+// when a name is not two names and a run of marks that plainly points one way.
+std::string run_together_rewritten(const InputSpec& spec, std::string_view first, std::string_view second) {
+    const std::string_view meaning = spec.meaning;
+    const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
+                            meaning.find("->") == std::string_view::npos;
+    std::string out;
+    for (const std::string_view name : {first, second}) {
+        const std::optional<MarkedEdge> e = marked_edge(name);
+        if (!e) return {};
+        const MarkWay way = mark_way(e->run);
+        if (way == MarkWay::Unknown) return {};
+        const auto edge = [&](std::string_view u, std::string_view v) {
+            return std::string(u) + (undirected ? "-" : "->") + std::string(v);
+        };
+        if (!out.empty()) out += ", ";
+        if (way == MarkWay::Back) out += edge(e->v, e->u);
+        else if (way == MarkWay::Both && !undirected) out += edge(e->u, e->v) + ", " + edge(e->v, e->u);
+        else out += edge(e->u, e->v);
+    }
+    return out;
+}
+
+// The first piece read by the blank form whose names are edges run together
+// without a comma. Two kinds are refused, in any list:
+// - a name that holds a mark the form refuses alone, "A=>B B=>A", "A—B C—D",
+//   "A→ B": "edges: cannot read the edge 'A=>B B=>A'; write 'A->B, B->A'",
+//   with the edges as the form writes them, or the form's general hint;
+// - a name that is an edge of the dash form, "1-2 2-3" or "A-B C": "edges:
+//   '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate edges with
+//   commas".
+// The refusal waits until every piece has been read, so an unreadable piece
+// further on is named first, as it always was.
+struct RunTogether {
+    std::optional<std::string> first;
+
+    void note(const InputSpec& spec, std::string_view piece, std::string_view u, std::string_view v,
+              std::string_view weight, bool u_is_edge, bool v_is_edge) {
+        if (first) return;
+        if ((!u_is_edge && holds_foreign_mark(u)) || (!v_is_edge && holds_foreign_mark(v))) {
+            const std::string rewritten = weight.empty() ? run_together_rewritten(spec, u, v) : std::string();
+            first = who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
+                    (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+        } else if (u_is_edge || v_is_edge) {
+            first = missing_comma(spec, piece, u, v);
+        }
+    }
+    std::optional<std::string> refusal() const { return first; }
+    bool settled() const { return first.has_value(); }  // later pieces change nothing
+};
+
 // Reads the edges of a text of plain bytes into out, split at the edge
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
@@ -1144,7 +1277,6 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
     const auto separators =
         static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return is_edge_separator(c); }));
     out.plain_edges.reserve(std::min(separators + 1, most));
-    bool any_dash = false;
     RunTogether run_together;
     VertexNames vertices;
     size_t start = 0;
@@ -1169,16 +1301,15 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
                 out.refusal = too_many_vertices(spec);
                 return true;
             }
-            any_dash = any_dash || e.dash;
             if (!e.dash && !run_together.settled())
-                run_together.note(spec, piece, e.first, e.second, name_is_dash_edge(e.first),
+                run_together.note(spec, piece, e.first, e.second, e.weight, name_is_dash_edge(e.first),
                                   name_is_dash_edge(e.second));
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
         }
         start = end + 1;
     }
-    if (std::optional<std::string> refusal = run_together.refusal(any_dash)) out.refusal = std::move(*refusal);
+    if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
     return true;
 }
 
@@ -1218,7 +1349,6 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         out.module_failed = true;
         return out;
     }
-    bool any_dash = false;
     RunTogether run_together;
     VertexNames vertices;  // views into the pieces, which stay until the end
     for (const PyValue& piece : pieces.value().as_list().items) {
@@ -1261,7 +1391,6 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         std::vector<InputValue> item;
         for (size_t g = 1; g <= match.group_count(); ++g)
             if (match.spans[g].present()) item.push_back(InputValue::text(std::string(match.group_text(g))));
-        any_dash = any_dash || by_dash;
         if (!by_dash && !run_together.settled()) {
             bool is_edge[2] = {false, false};
             for (size_t g = 0; g < 2; ++g) {
@@ -1273,11 +1402,13 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
                 }
                 is_edge[g] = !name_match.value().is_none();
             }
-            run_together.note(spec, trimmed, item[0].as_text(), item[1].as_text(), is_edge[0], is_edge[1]);
+            run_together.note(spec, trimmed, item[0].as_text(), item[1].as_text(),
+                              item.size() > 2 ? std::string_view(item[2].as_text()) : std::string_view(), is_edge[0],
+                              is_edge[1]);
         }
         out.items.push_back(std::move(item));
     }
-    if (std::optional<std::string> refusal = run_together.refusal(any_dash)) out.refusal = std::move(*refusal);
+    if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
     return out;
 }
 

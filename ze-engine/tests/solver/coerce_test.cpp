@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <utility>
 
 namespace ze {
 namespace {
@@ -594,12 +595,16 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         {" A - B ,\tB->  C ; ;, C\vD\f", "A>B B>C C>D"},
         {"A->B 2, B - C -1.5e3, C D +.5, D E 7E+2", "A>B:2.0 B>C:-1500.0 C>D:0.5 D>E:700.0"},
         {"A>-B", "A>>B"},
-        {"A- >B", "A->>B"},
-        {"A -B, A- B, A>B C", "A>B A>B A>B>C"},
+        {"A- >B", "!x: cannot read the edge 'A- >B'; write 'A-B 4' or 'A B 4'"},
+        {"A -B, A- B, A>B C", "!x: cannot read the edge 'A>B C'; write 'A-B 4' or 'A B 4'"},
+        {"A -B, A- B, A B>", "!x: cannot read the edge 'A B>'; write 'A-B 4' or 'A B 4'"},
+        {"A-B-C D, -C D", "A-B-C>D -C>D"},
+        {"A=>B B=>C", "!x: cannot read the edge 'A=>B B=>C'; write 'A->B, B->C'"},
+        {"A~B C:D 4", "!x: cannot read the edge 'A~B C:D 4'; write 'A-B 4' or 'A B 4'"},
         {"-A-B", "!x: cannot read the edge '-A-B'; write 'A-B 4' or 'A B 4'"},
-        {"A-B 4 5", "A-B>4:5.0"},  // the blank form, its first name A-B
-        {"A-B e5", "A-B>e5"},
-        {"A-B 1e", "A-B>1e"},
+        {"A-B 4 5", "!x: 'A-B 4 5' reads as one edge between 'A-B' and '4'; separate edges with commas"},
+        {"A-B e5", "!x: 'A-B e5' reads as one edge between 'A-B' and 'e5'; separate edges with commas"},
+        {"A-B 1e", "!x: 'A-B 1e' reads as one edge between 'A-B' and '1e'; separate edges with commas"},
         {"A-B 1e 2x", "!x: cannot read the edge 'A-B 1e 2x'; write 'A-B 4' or 'A B 4'"},
         {"A-B .", "!x: '.' is not a number"},
         {"A B C D", "!x: cannot read the edge 'A B C D'; write 'A-B 4' or 'A B 4'"},
@@ -614,7 +619,7 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
     for (const auto& row : rows) EXPECT_EQ(both_ways(row.text), row.expected) << row.text;
     // Random texts over the bytes that matter to the forms.
     static const char* const kBits[] = {"A", "b7", "1", "-", ">", "->", " ", "\t", ".", "e", "E", "+", "2", ",", ";", "x",
-                                        "<", "<-", "\r", "\n"};
+                                        "<", "<-", "\r", "\n", "=", "=>", "~", ":", "--", "-->"};
     uint64_t state = 12345;
     const auto next = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -627,7 +632,7 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         const std::string got = both_ways(text);
         read += !got.empty() && got[0] != '!';
     }
-    EXPECT_GT(read, 1000u);  // the draws reach the edges, not only the refusals
+    EXPECT_GT(read, 300u);  // the draws reach the edges, not only the refusals
 }
 
 // A JSON list longer than its input allows is refused by its count, before
@@ -658,9 +663,9 @@ TEST(CoerceInput, JsonListsAreCountedBeforeTheirEntriesAreRead) {
               "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601");
 }
 
-// A piece that the blank form reads as one edge between two dash-form edges
-// is two edges with the comma left out, when the other pieces use the dash
-// form; a line break separates edges like a comma.
+// A piece that the blank form reads as one edge, one of whose names is a
+// dash-form edge, is edges with the comma left out, whatever the other
+// pieces are; a line break separates edges like a comma.
 TEST(CoerceEdges, TwoEdgesWithoutTheirCommaAreRefused) {
     const char* const hint = "; separate edges with commas";
     const struct {
@@ -678,15 +683,18 @@ TEST(CoerceEdges, TwoEdgesWithoutTheirCommaAreRefused) {
         {"1-2 2-3", std::string("!x: '1-2 2-3' reads as one edge between '1-2' and '2-3'") + hint},
         {"1 2, 3-4\t5-6 7", std::string("!x: '3-4\\u00095-6 7' reads as one edge between '3-4' and '5-6'") + hint},
         {"A->B  B->A", std::string("!x: 'A->B  B->A' reads as one edge between 'A->B' and 'B->A'") + hint},
-        {"A-B 4 5, 1-2 3-4", std::string("!x: '1-2 3-4' reads as one edge between '1-2' and '3-4'") + hint},
+        {"A-B 4 5, 1-2 3-4", std::string("!x: 'A-B 4 5' reads as one edge between 'A-B' and '4'") + hint},
+        {"1 2, 3-4 x", std::string("!x: '3-4 x' reads as one edge between '3-4' and 'x'") + hint},
         {"1-2\r2-3", "1>2 2>3"},
         {"1-2\r\r\n2-3", "1>2 2>3"},
         {"1-2\u20282-3\u2029 3-4\u0085\u00a04-5", "1>2 2>3 3>4 4>5"},
         {"1-2\u00a02-3", std::string("!x: '1-2\u00a02-3' reads as one edge between '1-2' and '2-3'") + hint},
-        // One name that is an edge, alone, or names that are no dash edge, stay as they were.
-        {"A-B 4 5", "A-B>4:5.0"},
-        {"A-1 B, C D", "A-1>B C>D"},
+        // One name that is an edge, in any list: an edge and a name run together.
+        {"A-B 4 5", std::string("!x: 'A-B 4 5' reads as one edge between 'A-B' and '4'") + hint},
+        {"A-1 B, C D", std::string("!x: 'A-1 B' reads as one edge between 'A-1' and 'B'") + hint},
+        // Names that are no dash edge stay as they were.
         {"A-B, C D", "A>B C>D"},
+        {"A-B-C D", "A-B-C>D"},
         {"A-B, -C D", "A>B -C>D"},
     };
     for (const auto& row : rows) {
@@ -738,6 +746,131 @@ TEST(CoerceEdges, ReversedArrowsAreRefusedWithTheEdgeAsTheFormWritesIt) {
         EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(";\u00a0;" + row.text))), row.expected)
             << row.text;  // through the pattern module
     }
+}
+
+// Edges run together with a dash or arrow the form does not take ("A=>B
+// B=>A", "A—B C—D", "1−2 2−3") are refused, with the edges written as the
+// input's form writes them where each name is two names and a mark that
+// points one plain way; so is an edge followed by a name ("A-B C") in any
+// list. A lone edge with such a mark was refused already, as it still is.
+TEST(CoerceEdges, EdgesRunTogetherWithAnotherMarkAreRefused) {
+    InputSpec directed = spec_of("edges", "edges");
+    directed.meaning = "the directed graph as edges u->v";
+    InputSpec undirected = spec_of("edges", "edges");
+    undirected.meaning = "the graph as a list of edges u-v";
+    const InputSpec any = spec_of("edges", "edges");
+    const struct {
+        const InputSpec& spec;
+        std::string text;
+        std::string expected;
+    } rows[] = {
+        {directed, "A=>B B=>A", "!edges: cannot read the edge 'A=>B B=>A'; write 'A->B, B->A'"},
+        {directed, "A\u2192B B\u2192A", "!edges: cannot read the edge 'A\u2192B B\u2192A'; write 'A->B, B->A'"},
+        {undirected, "A\u2014B C\u2014D", "!edges: cannot read the edge 'A\u2014B C\u2014D'; write 'A-B, C-D'"},
+        {directed, "A--B B--C", "!edges: cannot read the edge 'A--B B--C'; write 'A->B, B->C'"},
+        {undirected, "1\u22122 2\u22123", "!edges: cannot read the edge '1\u22122 2\u22123'; write '1-2, 2-3'"},
+        {directed, "A-->B B->>C", "!edges: cannot read the edge 'A-->B B->>C'; write 'A->B, B->C'"},
+        {directed, "A\u27f6B B\u2794C", "!edges: cannot read the edge 'A\u27f6B B\u2794C'; write 'A->B, B->C'"},
+        {directed, "A\u21d2B B\u21d2C", "!edges: cannot read the edge 'A\u21d2B B\u21d2C'; write 'A->B, B->C'"},
+        {undirected, "A\u2010B B\u2011C, C\u2012D D\u2015E",
+         "!edges: cannot read the edge 'A\u2010B B\u2011C'; write 'A-B, B-C'"},
+        {undirected, "A\ufe63B B\uff0dC", "!edges: cannot read the edge 'A\\ufe63B B\\uff0dC'; write 'A-B, B-C'"},
+        {undirected, "A\u2043B B\u2043C", "!edges: cannot read the edge 'A\u2043B B\u2043C'; write 'A-B, B-C'"},
+        {undirected, "A~B B~C", "!edges: cannot read the edge 'A~B B~C'; write 'A-B, B-C'"},
+        {undirected, "A:B B:C", "!edges: cannot read the edge 'A:B B:C'; write 'A-B, B-C'"},
+        // Arrows that point back or both ways.
+        {directed, "A\u2190B B\u2190C", "!edges: cannot read the edge 'A\u2190B B\u2190C'; write 'B->A, C->B'"},
+        {directed, "A<=>B C\u2194D", "!edges: cannot read the edge 'A<=>B C\u2194D'; write 'A->B, B->A, C->D, D->C'"},
+        {undirected, "A<=>B C\u2194D", "!edges: cannot read the edge 'A<=>B C\u2194D'; write 'A-B, C-D'"},
+        {undirected, "A\u21d0B B=>C", "!edges: cannot read the edge 'A\u21d0B B=>C'; write 'B-A, B-C'"},
+        // Whatever the other pieces are; the first such piece is named.
+        {directed, "A->B, B=>C C=>A, D E", "!edges: cannot read the edge 'B=>C C=>A'; write 'B->C, C->A'"},
+        {directed, "A B, B=>C C=>A", "!edges: cannot read the edge 'B=>C C=>A'; write 'B->C, C->A'"},
+        // Not two plain edges, or a weight after them: the form's hint.
+        {directed, "A=>B C", "!edges: cannot read the edge 'A=>B C'; write 'A->B' or 'A B'"},
+        {directed, "A=> B", "!edges: cannot read the edge 'A=> B'; write 'A->B' or 'A B'"},
+        {undirected, "A \u2014B", "!edges: cannot read the edge 'A \u2014B'; write 'A-B' or 'A B'"},
+        {undirected, "A\u2192B\u2192C D", "!edges: cannot read the edge 'A\u2192B\u2192C D'; write 'A-B' or 'A B'"},
+        {directed, "A\u2191B B\u2191C", "!edges: cannot read the edge 'A\u2191B B\u2191C'; write 'A->B' or 'A B'"},
+        {any, "A=>B B=>C 4", "!edges: cannot read the edge 'A=>B B=>C 4'; write 'A-B 4' or 'A B 4'"},
+        // A dash edge and a name: the comma left out, in any list.
+        {any, "A-B C", "!edges: 'A-B C' reads as one edge between 'A-B' and 'C'; separate edges with commas"},
+        {any, "C A->B", "!edges: 'C A->B' reads as one edge between 'C' and 'A->B'; separate edges with commas"},
+        {any, "A B, A-1 B", "!edges: 'A-1 B' reads as one edge between 'A-1' and 'B'; separate edges with commas"},
+        {any, "A-B C, D E F", "!edges: cannot read the edge 'D E F'; write 'A-B 4' or 'A B 4'"},
+        {undirected, "A\u2014B C-D", "!edges: cannot read the edge 'A\u2014B C-D'; write 'A-B, C-D'"},
+        // Lone edges, as they were.
+        {directed, "A=>B, B=>A", "!edges: cannot read the edge 'A=>B'; write 'A->B' or 'A B'"},
+        {directed, "A\u2192B", "!edges: cannot read the edge 'A\u2192B'; write 'A->B' or 'A B'"},
+        // What reads stays read: names with a hyphen inside or in front.
+        {any, "A B", "A>B"},
+        {any, "1-2, 2-3", "1>2 2>3"},
+        {any, "A-B-C D, -C D", "A-B-C>D -C>D"},
+        {any, "A B 4, B C \u22122", "A>B:4.0 B>C:-2.0"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(row.text))), row.expected) << row.text;
+        EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(";\u00a0;" + row.text))), row.expected)
+            << row.text;  // through the pattern module
+    }
+    // Every mark, between the names of two edges run together, in both readers.
+    static const char* const kMarks[] = {
+        "=>",     "-->",    "->>",    "--",     "==>",    "=",      "~",      ":",      ">",      "<=",     "<=>",
+        "\u2010", "\u2011", "\u2012", "\u2013>", "\u2014", "\u2015", "\u2212", "\ufe63", "\uff0d", "\u2043", "\u2192",
+        "\u27f6", "\u2794", "\u21d2", "\u2190", "\u2194", "\u21d4", "\u27f7", "\u27a1", "\u2b95", "\u21a6", "\u2053",
+        "\u301c", "\uff5e", "\u2500", "\u2191", "\u2e3a", "\U0001F852"};
+    for (const char* mark : kMarks) {
+        for (const std::string& text : {"A" + std::string(mark) + "B B" + mark + "C",
+                                        "1" + std::string(mark) + "2\t2" + mark + "3, 3-4",
+                                        "A" + std::string(mark) + "B C"}) {
+            for (const InputSpec* spec : {&std::as_const(directed), &std::as_const(undirected), &any}) {
+                EXPECT_EQ(coerce_input(*spec, InputValue::text(text)).kind, CoerceAnswer::Kind::Message) << text;
+                EXPECT_EQ(coerce_input(*spec, InputValue::text(";\u00a0;" + text)).kind, CoerceAnswer::Kind::Message)
+                    << text;
+            }
+        }
+    }
+}
+
+// The readers meet marks beyond ASCII only through the pattern module. A
+// mark such as "→" or "—" must be read as an ASCII mark of the same part is
+// read by the bytes: "=" for an arrow, "~" for a dash. So a random text with
+// them reads, or is refused, as the text with their ASCII stand-ins does.
+// ("<" is left out: "→<" points both ways, "=<" back.)
+TEST(CoerceEdges, MarksBeyondAsciiReadAsTheirAsciiStandIns) {
+    static const char* const kBits[] = {"A", "b7", "1", "-", ">", "->", " ", "\t", ".", "e", "+", "2", ",", ";",
+                                        "x", "=", "~", "\u2192", "\u21d2", "\u2014", "\u2010", "\u27f6"};
+    static const struct {
+        const char* mark;
+        const char* escaped;
+        const char* stand_in;
+    } kStandIns[] = {{"\u2192", "\\u2192", "="}, {"\u21d2", "\\u21d2", "="}, {"\u27f6", "\\u27f6", "="},
+                     {"\u2014", "\\u2014", "~"}, {"\u2010", "\\u2010", "~"}};
+    const auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    uint64_t state = 2468;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<size_t>(state >> 33);
+    };
+    size_t read = 0, marked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (size_t n = 1 + next() % 12; n > 0; --n) text += kBits[next() % std::size(kBits)];
+        std::string ascii = text, got = describe(coerce_input(spec_of("edges"), InputValue::text(text)));
+        for (const auto& s : kStandIns) {
+            ascii = replaced(ascii, s.mark, s.stand_in);
+            got = replaced(replaced(got, s.mark, s.stand_in), s.escaped, s.stand_in);
+        }
+        marked += ascii != text;
+        EXPECT_EQ(got, describe(coerce_input(spec_of("edges"), InputValue::text(ascii)))) << "text '" << text << "'";
+        read += !got.empty() && got[0] != '!';
+    }
+    EXPECT_GT(marked, 5000u);
+    EXPECT_GT(read, 500u);
 }
 
 // Characters that would hide or reorder a message's text are written as
