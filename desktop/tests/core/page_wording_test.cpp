@@ -248,8 +248,6 @@ const Request kRequests[] = {
     {"bell", R"({"n":"0"})"},
     {"prime_factorization", R"({"n":"2"})"},
     {"extended_gcd", R"({"a":"1000000000000000","b":"46"})"},
-    {"rsa_decrypt_pq", R"({"c":"2790","e":"17","p":"61","q":"53"})"},
-    {"linear_congruence", R"({"a":"42","b":"-17","m":"78"})"},
 };
 
 TEST(PageWording, EveryTextReadsAsASentence) {

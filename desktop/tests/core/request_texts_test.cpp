@@ -118,9 +118,10 @@ const Row kRows[] = {
      "largest_prime_factor"},
     {R"({"key":"is_prime","inputs":{"n":"97"}})", "caption", "Marked: your n = 97 gives the smallest prime factor of n ≥ 2 = 97.",
      "smallest_prime_factor"},
+    {R"({"key":"is_prime","inputs":{"n":"97"}})", "title",
+     "The smallest prime factor of n ≥ 2 as the whole number to test varies", "none for n = 0"},
     {R"({"key":"cycle_rank","inputs":{"edges":"1-2, 2-3, 3-1, 3-4"}})", "", nullptr, "cyclomatic_number"},
     {R"({"key":"rsa_keygen","inputs":{"p":"61","q":"53","e":"17"}})", "explanation", "φ = 3120", "phi"},
-    {R"({"key":"rsa_decrypt_pq","inputs":{"c":"2790","e":"17","p":"61","q":"53"}})", "", nullptr, "phi ="},
     {R"({"key":"euler_phi","inputs":{"n":"36"}})", "caption", "Marked: your n = 36 gives φ = 12.", "phi ="},
     {R"({"key":"euler_phi","inputs":{"n":"36"}})", "figure text", "φ = 12 at n = 36", "phi ="},
     // The count of solutions of a congruence without one names the

@@ -396,6 +396,9 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     std::string about;
     if (!knob.series.empty() && !flat) about = answer_label(knob.series.front(), ctx.values, kWholeText);
     else if (knob.text_answer) about = output_label(ctx.values, *knob.text_answer);
+    // What follows a semicolon tells what shows in exceptional cases ("; none
+    // for n = 0 and n = 1"): the title and the caption name the quantity.
+    if (const size_t semicolon = about.find("; "); semicolon != std::string::npos) about.erase(semicolon);
     content.title = fmt::format("{} as {} varies", first_upper(label_stem(about)), lower_first(label_stem(knob.label)));
 
     size_t empty = 0;
