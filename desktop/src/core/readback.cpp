@@ -227,12 +227,16 @@ void value_triples_into(std::vector<ValueTriple>& triples, Value& lone, const ze
     }
 }
 
+// A row is the capability's output of that symbol when it has one: graph
+// degrees answers "edges", the number of edges, beside its input "edges",
+// the list. Only a value no output declares (the unknown a relation solves
+// for) takes the meaning of its input field.
 std::string row_meaning(std::string_view symbol, const ReadBackForm& form, const CapData* cap) {
-    for (const FormField& field : form.fields)
-        if (field.symbol == symbol) return field.meaning;
     if (cap != nullptr)
         for (const Output& output : cap->outputs)
             if (output.symbol == symbol) return output.meaning;
+    for (const FormField& field : form.fields)
+        if (field.symbol == symbol) return field.meaning;
     return {};
 }
 

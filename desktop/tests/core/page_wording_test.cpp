@@ -4,7 +4,9 @@
 // and of refusals. None holds a function name where its symbol belongs
 // ("tau(", "sigma("), a comparison as typed ("<="), a count of one with a
 // plural noun ("1 edges"), a range written "0..200", an entry written as an
-// index ("numbers[1]"), a symbol with an underscore used as a word, or "�".
+// index ("numbers[1]"), a symbol with an underscore used as a word, an
+// output's program name ("largest_prime_factor = 2"), "phi =", the points of
+// a sweep counted as solutions, or "�".
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -103,22 +105,39 @@ std::vector<ShownText> shown_texts(std::string_view key, const std::string& requ
 
 // The symbols with an underscore that a capability declares, inputs and
 // outputs.
-std::vector<std::string> underscored_symbols(std::string_view key) {
-    std::vector<std::string> out;
+struct Underscored {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+};
+
+Underscored underscored_symbols(std::string_view key) {
+    Underscored out;
     const ze::Procedure* p = carried().model().find_procedure(key);
     if (p == nullptr) return out;
     for (const ze::InputSpec& in : p->inputs)
-        if (in.symbol.find('_') != std::string::npos) out.push_back(in.symbol);
+        if (in.symbol.find('_') != std::string::npos) out.inputs.push_back(in.symbol);
     for (const ze::OutputSpec& o : p->outputs)
-        if (o.symbol.find('_') != std::string::npos) out.push_back(o.symbol);
+        if (o.symbol.find('_') != std::string::npos) out.outputs.push_back(o.symbol);
     return out;
 }
 
 // What a text holds that no sentence should, or "" when it holds none.
-std::string fault_in(const std::string& text, const std::vector<std::string>& symbols) {
+std::string fault_in(const std::string& text, const Underscored& names) {
     for (const char* piece : {"tau(", "sigma(", "<=", ">=", "\xEF\xBF\xBD", "your the ", "computed every",
-                              "choice of true", "choice of false"})
+                              "choice of true", "choice of false", "phi =", "Every answer of one unit"})
         if (text.find(piece) != std::string::npos) return piece;
+    // The points of a sweep counted as solutions: "(5 solutions).".
+    static const std::regex counted_solutions(R"(\([0-9]+ solutions\))");
+    if (std::smatch m; std::regex_search(text, m, counted_solutions)) return m.str();
+    // An output is named by its meaning or its symbol with blanks, never
+    // by its program name, not even as "largest_prime_factor = 2".
+    const auto word_char = [&](size_t i) {
+        return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_');
+    };
+    for (const std::string& s : names.outputs)
+        for (size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 1))
+            if (!(at > 0 && word_char(at - 1)) && !word_char(at + s.size())) return s;
+    const std::vector<std::string>& symbols = names.inputs;
     // A count of one and a plural noun: "1 edges", never "21 edges", "1.5
     // edges" or the "n − 1 edges" of a formula.
     static const std::regex one_and_plural(
@@ -157,8 +176,8 @@ std::string fault_in(const std::string& text, const std::vector<std::string>& sy
         std::smatch m;
         if (std::regex_search(text, m, p)) return m.str();
     }
-    // A symbol with an underscore may stand in a "symbol = value" pair, as
-    // the value tiles show it (its meaning may stand between, in
+    // An input's symbol with an underscore may stand in a "symbol = value"
+    // pair, as the value tiles show it (its meaning may stand between, in
     // parentheses), or alone as a chart's label; never as a word.
     for (const std::string& s : symbols) {
         if (text == s) continue;
@@ -224,6 +243,11 @@ const Request kRequests[] = {
     {"pigeonhole_needed", R"({"boxes":"3","at_least":"4"})"},
     {"logic_satisfiable", R"({"formula":"(A | B) & (~A | C) & ~C"})"},
     {"prime_counting", R"({"x":"5000000"})"},
+    // Program names and points counted as solutions in sweeps and values
+    // side by side.
+    {"bell", R"({"n":"0"})"},
+    {"prime_factorization", R"({"n":"2"})"},
+    {"extended_gcd", R"({"a":"1000000000000000","b":"46"})"},
 };
 
 TEST(PageWording, EveryTextReadsAsASentence) {
@@ -236,10 +260,10 @@ TEST(PageWording, EveryTextReadsAsASentence) {
     const bool dump = std::getenv("PAGE_WORDING_DUMP") != nullptr;
     std::string faults;
     for (const auto& [key, request] : requests) {
-        const std::vector<std::string> symbols = underscored_symbols(key);
+        const Underscored names = underscored_symbols(key);
         for (const ShownText& t : shown_texts(key, request)) {
             if (dump) std::cout << key << " | " << t.where << " | " << t.text << "\n";
-            if (const std::string found = fault_in(t.text, symbols); !found.empty())
+            if (const std::string found = fault_in(t.text, names); !found.empty())
                 faults += request + " " + t.where + " holds '" + found + "': " + t.text.substr(0, 300) + "\n";
         }
     }

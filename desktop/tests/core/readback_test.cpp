@@ -83,7 +83,7 @@ ModelData sample_data() {
     data.id = "discrete_math";
     CapData bell;
     bell.name = "Bell numbers";
-    bell.outputs = {{"bell", "the Bell number B(n)", ""}, {"n", "not used: the form's meaning wins", ""}};
+    bell.outputs = {{"bell", "the Bell number B(n)", ""}, {"n", "the size the answer was computed for", ""}};
     data.caps["bell"] = bell;
     data.explain["bell"] = {"The Bell number of {in:n} is {out:bell}{unit:missing}.",
                             "B({val:n}) = {out:bell}; {x} {in:9} {in:} {nope:n} stay."};
@@ -148,8 +148,8 @@ TEST(ReadBack, RowsShowEachOutput) {
     const std::vector<RowCase> cases = {
         {"meaning from the capability data", R"("values":[["bell",52,""]])", "bell", "the Bell number B(n)", "52",
          "52", ""},
-        {"an output named like an input takes the field's meaning", R"("values":[["n",5,"1"]])", "n",
-         "size of the set (0..200)", "5", "5", ""},
+        {"an output named like an input shows its own meaning", R"("values":[["n",5,"1"]])", "n",
+         "the size the answer was computed for", "5", "5", ""},
         {"unknown symbol", R"("values":[["q",1,"kg"]])", "q", "", "1", "1", "kg"},
         {"a float keeps its digits for copying", R"("values":[["bell",0.6666666666666666,""]])", "bell",
          "the Bell number B(n)", "0.666667", "0.6666666666666666", ""},
@@ -185,6 +185,11 @@ TEST(ReadBack, RowsShowEachOutput) {
         EXPECT_EQ(row.raw_text, c.raw_text) << c.what;
         EXPECT_EQ(row.unit, c.unit) << c.what;
     }
+    // A value that no output declares, such as the unknown a relation
+    // solves for, takes the meaning of its field.
+    const ComputeResult solved_for = read(R"({"outcome":"SOLVED","message":"","value":7,"target":"n"})", bell_form());
+    ASSERT_EQ(solved_for.rows.size(), 1u);
+    EXPECT_EQ(solved_for.rows[0].meaning, "size of the set (0..200)");
 }
 
 // An explanation shows each output as the explanation formats values, which

@@ -310,8 +310,7 @@ TEST(FigureLabels, RequestsThatDrewFalseOrBrokenTexts) {
          {"The smallest non-negative exponent with gˣ ≡ h as the value h varies"},
          {"≡ ..."}},
         {{"crt", typed({{"residues", "5, 5"}, {"moduli", "6, 10"}})},
-         {"Lcm of the moduli: the solution is unique modulo it as the second number in the moduli mᵢ (each at least "
-          "1) varies"},
+         {"Lcm of the moduli: the solution is unique modulo it as the second number in the moduli mᵢ varies"},
          {"mod...", "leas..."}},
         {{"pigeonhole_max", typed({{"items", "25"}, {"boxes", "7"}})},
          {"⌈n / k⌉: the largest load every placement must reach in some box as number of boxes k varies"},

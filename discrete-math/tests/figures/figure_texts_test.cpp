@@ -175,12 +175,12 @@ TEST(FigureTexts, WholeNumbersExactNoExponentDistinctTicks) {
         // A prime of 10 digits is not shown as 1e+09, on the answer line,
         // the ticks, the caption or the marker.
         {"is_prime", {{"n", "1000000007"}},
-         {"smallest_prime_factor = 1" + thin + "000" + thin + "000" + thin + "007",
+         {"smallest prime factor = 1" + thin + "000" + thin + "000" + thin + "007",
           "your n = 1" + thin + "000" + thin + "000" + thin + "007"}},
-        {"cf_sqrt", {{"d", "999999989179"}}, {"period_length = 3" + thin + "560" + thin + "250"}},
+        {"cf_sqrt", {{"d", "999999989179"}}, {"period length = 3" + thin + "560" + thin + "250"}},
         {"sequences_with_repetition", {{"n", "10"}, {"k", "4"}}, {"sequences = 10" + thin + "000"}},
         // 20^18 has 24 digits: a mantissa and a power of ten, exact here.
-        {"spanning_tree_count", {{"edges", complete_graph_20()}}, {"spanning_trees = 2.62144 × 10²³"}},
+        {"spanning_tree_count", {{"edges", complete_graph_20()}}, {"spanning trees = 2.62144 × 10²³"}},
         // One non-integer per figure kind: 4 significant digits (bars and
         // sweep), a large whole number as a mantissa (sweep, y axis).
         {"derangements", {{"n", "5"}}, {"probability = 0.3667", "derangements = 44"}},

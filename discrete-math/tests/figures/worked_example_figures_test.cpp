@@ -171,7 +171,7 @@ TEST(WorkedExampleFigures, GcdSweepStepsOverIntegers) {
     EXPECT_NE(sweep->caption.find("every other input as you entered it"), std::string::npos) << sweep->caption;
     // The second number, 36, steps over the integers 16 to 56, two apart:
     // 21 answered points, none left out.
-    EXPECT_NE(sweep->caption.find(" runs from 16 to 56, every other input as you entered it (21 solutions)."),
+    EXPECT_NE(sweep->caption.find(" runs from 16 to 56, every other input as you entered it (21 points)."),
               std::string::npos)
         << sweep->caption;
 }

@@ -2027,28 +2027,28 @@ TEST(Explanations, ModularArithmeticReadTrueAtTheEdgeInputs) {
          "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
          "solution is 6, and the solutions are it plus multiples of the step m/g = 7, so their number from 0 to m "
          "− 1 is 1.",
-         "Number of solutions of 3x ≡ 4 (mod 7) modulo 7: 1; there are gcd(a, m) of them when gcd(3, 7) "
-         "divides 4, else none."},
+         "Number of solutions of 3x ≡ 4 (mod 7): 1. There are some exactly when gcd(3, 7) "
+         "divides 4: gcd(3, 7) of them."},
         {"linear_congruence", R"({"a": 6, "b": 4, "m": 10})",
          "This calculation solves a x ≡ b (mod m) for a = 6, b = 4 and m = 10. With g = gcd(a, m) it is solvable "
          "exactly when g divides b; then dividing a, b and m by g leaves a congruence whose coefficient is "
          "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
          "solution is 4, and the solutions are it plus multiples of the step m/g = 5, so their number from 0 to m "
          "− 1 is 2.",
-         "Number of solutions of 6x ≡ 4 (mod 10) modulo 10: 2; there are gcd(a, m) of them when gcd(6, 10) "
-         "divides 4, else none."},
+         "Number of solutions of 6x ≡ 4 (mod 10): 2. There are some exactly when gcd(6, 10) "
+         "divides 4: gcd(6, 10) of them."},
         {"linear_congruence", R"({"a": 4, "b": 3, "m": 6})",
          nullptr,
-         "Number of solutions of 4x ≡ 3 (mod 6) modulo 6: 0; there are gcd(a, m) of them when gcd(4, 6) "
-         "divides 3, else none."},
+         "Number of solutions of 4x ≡ 3 (mod 6): 0. There are some exactly when gcd(4, 6) "
+         "divides 3: gcd(4, 6) of them."},
         {"linear_congruence", R"({"a": 0, "b": 0, "m": 1})",
          "This calculation solves a x ≡ b (mod m) for a = 0, b = 0 and m = 1. With g = gcd(a, m) it is solvable "
          "exactly when g divides b; then dividing a, b and m by g leaves a congruence whose coefficient is "
          "invertible, and multiplying by that inverse modulo m/g gives its one solution. The smallest non-negative "
          "solution is 0, and the solutions are it plus multiples of the step m/g = 1, so their number from 0 to m "
          "− 1 is 1.",
-         "Number of solutions of 0x ≡ 0 (mod 1) modulo 1: 1; there are gcd(a, m) of them when gcd(0, 1) "
-         "divides 0, else none."},
+         "Number of solutions of 0x ≡ 0 (mod 1): 1. There are some exactly when gcd(0, 1) "
+         "divides 0: gcd(0, 1) of them."},
         // mod_inverse
         {"mod_inverse", R"({"a": 3, "m": 11})",
          "This calculation finds the inverse of a = 3 modulo m = 11: the number x from 0 to m − 1 with a x ≡ "
@@ -2514,19 +2514,19 @@ TEST(Explanations, CryptographyReadTrueAtTheEdgeInputs) {
         {"rsa_keygen", R"({"p": 61, "q": 53, "e": 17})",
          "This calculation builds an RSA key from the two distinct primes 61 and 53 and the public exponent "
          "17. The modulus is their product, n = 3233, and Euler's totient of n is the product of the primes "
-         "each reduced by one, phi = 3120. The public exponent must lie between 1 and phi and share no factor "
+         "each reduced by one, φ = 3120. The public exponent must lie between 1 and φ and share no factor "
          "with it; the extended Euclidean algorithm then finds the private exponent d = 2753, the number "
-         "between 1 and phi whose product with e leaves the remainder 1 when divided by phi. The public key is "
+         "between 1 and φ whose product with e leaves the remainder 1 when divided by φ. The public key is "
          "(e, n), the private key (d, n).",
-         "For p = 61, q = 53 and e = 17 the RSA key is n = 3233, phi = 3120, d = 2753."},
+         "For p = 61, q = 53 and e = 17 the RSA key is n = 3233, φ = 3120, d = 2753."},
         {"rsa_keygen", R"({"p": 3, "q": 5, "e": 3})",
          "This calculation builds an RSA key from the two distinct primes 3 and 5 and the public exponent 3. "
          "The modulus is their product, n = 15, and Euler's totient of n is the product of the primes each "
-         "reduced by one, phi = 8. The public exponent must lie between 1 and phi and share no factor with it; "
-         "the extended Euclidean algorithm then finds the private exponent d = 3, the number between 1 and phi "
-         "whose product with e leaves the remainder 1 when divided by phi. The public key is (e, n), the "
+         "reduced by one, φ = 8. The public exponent must lie between 1 and φ and share no factor with it; "
+         "the extended Euclidean algorithm then finds the private exponent d = 3, the number between 1 and φ "
+         "whose product with e leaves the remainder 1 when divided by φ. The public key is (e, n), the "
          "private key (d, n).",
-         "For p = 3, q = 5 and e = 3 the RSA key is n = 15, phi = 8, d = 3."},
+         "For p = 3, q = 5 and e = 3 the RSA key is n = 15, φ = 8, d = 3."},
     };
     expect_rows(rows);
 }
@@ -2551,8 +2551,8 @@ TEST(Explanations, AnswersWithoutASolutionReadTrueAtTheEdgeInputs) {
          "the steps are none."},
         {"linear_congruence", R"({"a": 2, "b": 1, "m": 4})",
          nullptr,
-         "Number of solutions of 2x ≡ 1 (mod 4) modulo 4: 0; there are gcd(a, m) of them when gcd(2, 4) "
-         "divides 1, else none."},
+         "Number of solutions of 2x ≡ 1 (mod 4): 0. There are some exactly when gcd(2, 4) "
+         "divides 1: gcd(2, 4) of them."},
         {"minimal_sop_minterms", R"({"minterms": "", "variables": 3})",
          nullptr,
          "A minimal sum of products over the first 3 of the variables A to F is 0, term count 0; no minterm gives "

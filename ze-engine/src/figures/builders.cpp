@@ -219,10 +219,15 @@ std::optional<FigureContent> values_side_by_side_figure(const FigureContext& ctx
     std::vector<std::string> labels, items;
     BarSeries series;
     for (const SampleValue* m : members) {
-        labels.push_back(m->name);  // the bars cut them, keeping different names apart
+        labels.push_back(output_short_name(m->name));  // the bars cut them, keeping different names apart
         const double x = *finite_number(m->value);
         series.values.push_back(x);
-        items.push_back(fmt::format("{} ({}) = {}", m->name, m->label.empty() ? m->name : m->label, number_text(x)));
+        // A symbol with its meaning, "gcd (gcd(a, b)) = 2"; a name that
+        // reads as program text by its meaning alone, "the coefficient of
+        // a with 0 ≤ x < b/gcd = 5".
+        const bool symbol = m->name.find('_') == std::string::npos;
+        items.push_back(symbol ? fmt::format("{} ({}) = {}", m->name, m->label.empty() ? m->name : m->label, number_text(x))
+                               : fmt::format("{} = {}", output_words(*m), number_text(x)));
     }
     const std::string& unit = members[0]->unit;
     const std::string y_label = unit.empty() || unit == "1" ? std::string("Value") : fmt::format("Value ({})", unit);
@@ -234,7 +239,9 @@ std::optional<FigureContent> values_side_by_side_figure(const FigureContext& ctx
         prefix = "The answer";
     } else {
         c.title = "The computed values side by side";
-        prefix = "Every answer of one unit";
+        // The bars share one axis, so they are the answers of one unit.
+        prefix = unit.empty() || unit == "1" ? std::string("The computed values")
+                                             : fmt::format("The computed values in {}", unit);
     }
     c.caption = fmt::format("{} for your inputs: {}.", prefix, join(items, "; "));
     return c;

@@ -40,9 +40,23 @@ std::optional<std::pair<double, std::string>> leading_number(std::string_view ra
 
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Up to two runs of at most six digits that are not part of a decimal.
+bool name_char(char c) { return ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// A text that is one word, perhaps after a sign ("1011", "-FF", "x1"), is a
+// numeral or a name that the capability reads as text: base_convert's
+// digits "1011" in base 2 are no decimal number 1011, and 1012 is no
+// numeral of base 2 at all.
+bool one_word(std::string_view text) {
+    text = trim_white_space(text);
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), name_char);
+}
+
+// Up to two runs of at most six digits that read as numbers of their own:
+// not part of a decimal, nor of a name ("x1", "p2q"), nor a one-word text.
 std::vector<SweepKnob> text_knobs(const FigureField& field, const std::string& text) {
     std::vector<SweepKnob> out;
+    if (one_word(text)) return out;
     for (size_t i = 0; i < text.size() && out.size() < 2;) {
         if (!ascii_digit(text[i])) {
             ++i;
@@ -52,7 +66,8 @@ std::vector<SweepKnob> text_knobs(const FigureField& field, const std::string& t
         while (end < text.size() && ascii_digit(text[end])) ++end;
         const bool after_point = i > 0 && text[i - 1] == '.';
         const bool before_decimal = end + 1 < text.size() && text[end] == '.' && ascii_digit(text[end + 1]);
-        if (end - i <= 6 && !after_point && !before_decimal) {
+        const bool in_name = (i > 0 && name_char(text[i - 1])) || (end < text.size() && name_char(text[end]));
+        if (end - i <= 6 && !after_point && !before_decimal && !in_name) {
             SweepKnob k;
             k.input = field.name;
             k.words = field_words(field);
@@ -60,7 +75,7 @@ std::vector<SweepKnob> text_knobs(const FigureField& field, const std::string& t
             k.integer = true;
             k.lower = 0.0;
             k.place = TextPlace{text, i, end};
-            k.label = fmt::format("the number {} in {} ({})", text.substr(i, end - i), field.label, cut_text(text, 24));
+            k.label = fmt::format("the number {} in {}", text.substr(i, end - i), field_short_label(field));
             out.push_back(std::move(k));
         }
         i = end;
@@ -325,7 +340,7 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx) {
                     SweepKnob k = base;
                     k.entry = i;
                     k.value = v[i];
-                    k.label = entry_label(ctx, field->label, i);
+                    k.label = entry_label(ctx, field_short_label(*field), i);
                     texts_and_entries.push_back(std::move(k));
                 }
             } else if (field->type == "matrix" && c.kind() == CoercedKind::Matrix) {
@@ -342,7 +357,7 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx) {
                         SweepKnob k = base;
                         k.entry = index;
                         k.value = m[r][col];
-                        k.label = fmt::format("{}, row {} column {}", field->label, r + 1, col + 1);
+                        k.label = fmt::format("{}, row {} column {}", field_short_label(*field), r + 1, col + 1);
                         matrix_entries.push_back(std::move(k));
                     }
             } else if (field->type == "edges" && c.kind() == CoercedKind::Edges) {

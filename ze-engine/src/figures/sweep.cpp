@@ -57,8 +57,20 @@ std::string unit_suffix_of(const std::string& unit) {
     return unit.empty() || unit == "1" ? std::string() : " " + unit;
 }
 
+// A series as the legend and the mark name it: "largest prime factor",
+// "r[2]" for entry 2 of r.
 std::string series_label(const AnswerRef& ref) {
-    return ref.index ? fmt::format("{}[{}]", ref.name, *ref.index + 1) : ref.name;
+    const std::string name = output_short_name(ref.name);
+    return ref.index ? fmt::format("{}[{}]", name, *ref.index + 1) : name;
+}
+
+// A series as the caption's sentence names it: an output by its meaning
+// when its name reads as program text, as inputs are ("gives largest prime
+// factor = 2", never "gives largest_prime_factor = 2").
+std::string series_words(const AnswerRef& ref, const std::vector<SampleValue>& values) {
+    const SampleValue* v = find_value(values, ref.name);
+    const std::string words = v != nullptr ? output_words(*v) : output_short_name(ref.name);
+    return ref.index ? fmt::format("entry {} of {}", *ref.index + 1, words) : words;
 }
 
 std::string g4(double x) { return number_text(x); }
@@ -384,13 +396,16 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     std::string about;
     if (!knob.series.empty() && !flat) about = answer_label(knob.series.front(), ctx.values, kWholeText);
     else if (knob.text_answer) about = output_label(ctx.values, *knob.text_answer);
-    content.title = fmt::format("{} as {} varies", first_upper(label_stem(about)), lower_first(knob.label));
+    // What follows a semicolon tells what shows in exceptional cases ("; none
+    // for n = 0 and n = 1"): the title and the caption name the quantity.
+    if (const size_t semicolon = about.find("; "); semicolon != std::string::npos) about.erase(semicolon);
+    content.title = fmt::format("{} as {} varies", first_upper(label_stem(about)), lower_first(label_stem(knob.label)));
 
     size_t empty = 0;
     for (const SweepPoint* p : kept) empty += !p->answered();
     size_t too_long = 0;
     for (const double x : sweep.too_long) too_long += x >= lo && x <= hi;
-    std::string caption = fmt::format("{} as {} runs from {} to {}{}, every other input as you entered it ({} solutions).",
+    std::string caption = fmt::format("{} as {} runs from {} to {}{}, every other input as you entered it ({} points).",
                                       first_upper(label_stem(about)), label_x, x_texts[0], x_texts[1], unit,
                                       answered.size());
     if (empty != 0)
@@ -401,7 +416,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
                                too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are");
     if (marker)
         caption += fmt::format(" Marked: {} = {}{} gives {} = {}.", your_words(label_x), x_texts[2], unit,
-                               series_label(knob.series.front()), g4(*y0));
+                               series_words(knob.series.front(), ctx.values), g4(*y0));
     if (shaded) {
         std::string joined;
         for (size_t i = 0; i < shades.size(); ++i) joined += (i ? ", " : "") + shades[i];

@@ -45,17 +45,18 @@ std::optional<std::string> input_text(const InputValue& v) {
 }
 
 std::optional<std::string> value_line(const SampleValue& v) {
-    if (const auto x = finite_number(v.value)) return fmt::format("{} = {}{}", v.name, number_text(*x), unit_suffix(v.unit));
+    const std::string name = output_short_name(v.name);
+    if (const auto x = finite_number(v.value)) return fmt::format("{} = {}{}", name, number_text(*x), unit_suffix(v.unit));
     if (v.value.is_object())
-        if (const auto c = complex_from_json(v.value)) return fmt::format("{} = {}", v.name, complex_text(c->first, c->second));
+        if (const auto c = complex_from_json(v.value)) return fmt::format("{} = {}", name, complex_text(c->first, c->second));
     if (v.value.is_array() && v.value.size() >= 1 && v.value.size() <= 400)
         if (const auto xs = json_numbers(v.value.as_array())) {
             std::vector<std::string> shown;
             for (size_t i = 0; i < xs->size() && i < 4; ++i) shown.push_back(number_text((*xs)[i]));
-            return fmt::format("{} = [{}{}]{}", v.name, join(shown, ", "), xs->size() > 4 ? ", ..." : "",
+            return fmt::format("{} = [{}{}]{}", name, join(shown, ", "), xs->size() > 4 ? ", ..." : "",
                                unit_suffix(v.unit));
         }
-    if (const auto t = short_value_text(v.value)) return fmt::format("{} = {}", v.name, *t);
+    if (const auto t = short_value_text(v.value)) return fmt::format("{} = {}", name, *t);
     return std::nullopt;
 }
 
@@ -87,15 +88,38 @@ std::string counted(size_t n, std::string_view one, std::string_view many) {
 }
 
 std::string output_words(const SampleValue& v) {
-    if (v.name.find('_') == std::string::npos) return v.name;
+    if (v.name.find('_') == std::string::npos) return output_short_name(v.name);
     if (v.label.empty()) return blanks_for_underscores(v.name);
-    std::string words = label_stem(v.label);
+    std::string words = v.label;
+    // "the smallest prime factor of n ≥ 2 (n itself when prime); none for
+    // n = 0 and n = 1": what follows the semicolon tells the exceptions.
+    if (const size_t semicolon = words.find("; "); semicolon != std::string::npos) words.erase(semicolon);
+    words = label_stem(words);
     if (const size_t none = words.find(", or none"); none != std::string::npos) words.erase(none);
+    // "m − n + c: the number of independent cycles": the formula is how it
+    // is computed, the words after it what it is.
+    if (const size_t colon = words.find(": the "); colon != std::string::npos) words.erase(0, colon + 2);
     return lower_first(words);
+}
+
+std::string output_short_name(std::string_view name) {
+    // A Greek letter's name is written as the letter, as the meanings write
+    // it: "φ = 3120", never "phi = 3120".
+    static constexpr std::pair<std::string_view, std::string_view> kGreek[] = {
+        {"phi", "φ"}, {"mu", "μ"}, {"lambda", "λ"}};
+    for (const auto& [word, letter] : kGreek)
+        if (name == word) return std::string(letter);
+    return blanks_for_underscores(std::string(name));
 }
 
 std::string field_words(const FigureField& field) {
     return field.declaration != nullptr ? input_name(*field.declaration) : blanks_for_underscores(field.name);
+}
+
+std::string field_short_label(const FigureField& field) {
+    std::string words = label_stem(field.label);
+    if (const size_t colon = words.find(": "); colon != std::string::npos) words.erase(colon);
+    return char_count(words) <= kShortLabelChars ? words : field_words(field);
 }
 
 std::vector<std::string> point_labels(const std::vector<std::string>& x_texts,

@@ -54,9 +54,20 @@ std::string counted(size_t n, std::string_view one, std::string_view many);
 //     first_model, "the satisfying assignment with the smallest row number, or none"
 //         -> "the satisfying assignment with the smallest row number"
 std::string output_words(const SampleValue& v);
+// An output as a short label in a figure names it (a bar, a legend entry,
+// the answer line): its symbol, with blanks for underscores, since a name
+// like "largest_prime_factor" reads as program text. Keeps the label's
+// length, so the label fits where the symbol fitted.
+std::string output_short_name(std::string_view name);
 // An input as a sentence names it: as a message does (input_name), its
 // symbol or, for a symbol with an underscore, its label's stem.
 std::string field_words(const FigureField& field);
+// An input as a title names it, in a few words: its label without the note
+// in closing parentheses and without what follows a colon ("the
+// propositional formula: variables, 0/1, ..." gives "the propositional
+// formula"); field_words when that is still longer than kShortLabelChars.
+inline constexpr size_t kShortLabelChars = 40;
+std::string field_short_label(const FigureField& field);
 // "{x}: {y}" per point of [first, last), "no answer" for a missing result.
 std::vector<std::string> point_labels(const std::vector<std::string>& x_texts,
                                       const std::vector<std::optional<double>>& results, size_t first, size_t last);

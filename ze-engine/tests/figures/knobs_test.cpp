@@ -62,10 +62,35 @@ TEST(SweepKnobs, NumbersInsideText) {
     EXPECT_EQ(knobs[0].value, 12);
     ASSERT_TRUE(knobs[0].place);
     EXPECT_EQ(knobs[0].place->start, 5u);
-    EXPECT_EQ(knobs[0].label, "the number 12 in a word (send 12 apples and...)");
+    EXPECT_EQ(knobs[0].label, "the number 12 in a word");
     EXPECT_EQ(element_label(knobs[0]), "the number in word");
     // Formulas and assignments hold no knobs.
     EXPECT_TRUE(candidate_knobs(context_of(pack, "formula_check", R"({"formula": "p1 & p2"})")).empty());
+}
+
+// Digits are a number of their own only apart from a name: a text of one
+// word is a numeral or a name as written ("1011" in base 2 steps to no
+// "1012"), and the 1 of "x1" belongs to the name.
+TEST(SweepKnobs, DigitStringsAndNamesHoldNoNumber) {
+    FigurePack pack;
+    const struct {
+        const char* word;
+        std::vector<double> values;
+    } rows[] = {
+        {"1011", {}},
+        {" -1011 ", {}},
+        {"+FF10", {}},
+        {"x1", {}},
+        {"x1 or 12", {12}},
+        {"12x and 7", {7}},
+        {"p_2 then 30 - 4", {30, 4}},
+    };
+    for (const auto& row : rows) {
+        const std::string inputs = std::string(R"({"word": ")") + row.word + "\"}";
+        std::vector<double> values;
+        for (const SweepKnob& k : candidate_knobs(context_of(pack, "word_tables", inputs))) values.push_back(k.value);
+        EXPECT_EQ(values, row.values) << row.word;
+    }
 }
 
 // With two lists, an entry's place names its list too.

@@ -115,7 +115,7 @@ TEST(SweepFigure, WideIntegerWalkFromTen) {
     EXPECT_EQ(pack.cells->scaled_n,
               (std::vector<int64_t>{9, 11, 8, 12, 7, 13, 6, 14, 5, 15, 4, 16, 3, 17, 2}));
     EXPECT_NE(figure->caption.find("runs from 2 to 17"), std::string::npos) << figure->caption;
-    EXPECT_NE(figure->caption.find("(16 solutions)"), std::string::npos) << figure->caption;
+    EXPECT_NE(figure->caption.find("(16 points)"), std::string::npos) << figure->caption;
     EXPECT_NE(figure->caption.find("Marked: your n = 10 gives y = 10."), std::string::npos) << figure->caption;
 
     // Near the lower bound the walk skips what the bound refuses.
