@@ -169,7 +169,8 @@ TEST(FigureGeometry, LongNamesBigNumbersAndManyBars) {
         // The band legend and the mark's label.
         {"minimal_sop_minterms", {{"minterms", "0, 2, 8, 10, 13, 15"}, {"variables", "5"}, {"dont_cares", "5, 7"}}, {}},
         // The truth table's headers.
-        {"logic_equivalence", {{"formula1", "p -> q"}, {"formula2", "~p | q"}}, {"formula1", "formula2", "equivalent"}},
+        {"logic_equivalence", {{"formula1", "p & q -> r | s"}, {"formula2", "~p | ~q | r | s"}},
+         {"formula1", "formula2", "equivalent"}},
         // One bar in the whole plot: its label whole.
         {"cycle_rank", {{"edges", complete_graph(12)}}, {"cyclomatic_number"}},
         // The axis title names the quantity.

@@ -221,7 +221,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     std::vector<std::string> first;
     for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));
     const std::string main_first = shown.size() > 1 ? fmt::format(", {} first", output_words(*main.value)) : std::string();
-    content.caption = fmt::format("Every entry of {} as computed for your inputs ({} entries{}: {}{}).", join(names, ", "),
+    content.caption = fmt::format("Every entry of {} as computed ({} entries{}: {}{}).", join(names, ", "),
                                   n, main_first, join(first, ", "), n > 8 ? ", ..." : "");
     return content;
 }
