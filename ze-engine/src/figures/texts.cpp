@@ -450,7 +450,7 @@ size_t fitting_chars(const std::u32string& chars, double room, double size, Text
     if (text_width(utf8_text(chars), size, face) <= room) return chars.size();
     // No character is narrower than a fifth of an em (the thin space), so
     // no cut longer than this fits.
-    size_t n = std::min(chars.size(), static_cast<size_t>(std::max(room, 0.0) / (0.19 * size)) + 4);
+    size_t n = std::min(chars.size() - 1, static_cast<size_t>(std::max(room, 0.0) / (0.19 * size)) + 4);
     while (n > 3 && text_width(cut_chars(chars, n), size, face) > room) --n;
     return n;
 }
@@ -464,7 +464,26 @@ std::string fit_text(std::string_view text, double room, double size, TextFace f
 }
 
 std::vector<std::string> fit_labels(const std::vector<std::string>& names, double room, double size, TextFace face) {
-    return labels_apart(names, [&](const std::u32string& c) { return fitting_chars(c, room, size, face); });
+    std::vector<std::string> out =
+        labels_apart(names, [&](const std::u32string& c) { return fitting_chars(c, room, size, face); });
+    // Names that part only near their end ("... graph a", "... graph b") grew
+    // past the room to differ: they show their ends instead, when those
+    // still tell every label apart.
+    std::vector<std::string> tails = out;
+    bool grown = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (text_width(out[i], size, face) <= room) continue;
+        grown = true;
+        const std::u32string chars = utf8_chars(names[i]);
+        size_t keep = chars.size();
+        while (keep > 1 && text_width(keep_tail(names[i], keep), size, face) > room) --keep;
+        tails[i] = keep_tail(names[i], keep);
+    }
+    if (!grown) return out;
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j)
+            if (names[i] != names[j] && tails[i] == tails[j]) return out;
+    return tails;
 }
 
 std::string keep_tail(std::string_view text, size_t n) {
