@@ -97,9 +97,13 @@ std::string quantity_words(std::string_view meaning) {
         size_t at = its + 10;
         while (at < words.size()) {
             const size_t end = std::min(words.find(' ', at), words.size());
-            const std::string_view word = std::string_view(words).substr(at, end - at);
+            std::string_view word = std::string_view(words).substr(at, end - at);
+            // "its colour, numbered from 1": a comma ends the words.
+            const bool last = !word.empty() && (word.back() == ',' || word.back() == ';');
+            if (last) word.remove_suffix(1);
             if (!lower_word(word)) break;
             held += (held.empty() ? "" : " ") + std::string(word);
+            if (last) break;
             at = end + 1;
         }
         if (!held.empty()) return held;
