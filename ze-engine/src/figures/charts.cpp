@@ -82,7 +82,7 @@ constexpr double kValueSize = 13;  // the bold sans of class zep-bt
 double level_value_y(const BarValue& b) { return std::max(b.hangs ? b.top + b.height + 13 : b.top - 4, 55.0); }
 
 // Whether every value label fits level over its bar: inside the figure,
-// above the category labels and clear of its neighbours.
+// above the category labels and 8 units or more from its neighbours.
 bool level_values_fit(const std::vector<BarValue>& values) {
     std::vector<LabelBox> boxes;
     for (const BarValue& b : values) {
@@ -91,7 +91,7 @@ bool level_values_fit(const std::vector<BarValue>& values) {
         const LabelBox box{b.cx - width / 2, y - 0.76 * kValueSize, b.cx + width / 2, y + 0.24 * kValueSize};
         if (box.left < 2 || box.right > 518 || box.bottom > 284) return false;
         for (const LabelBox& other : boxes)
-            if (box.left < other.right + 2 && other.left < box.right + 2 && box.top < other.bottom && other.top < box.bottom)
+            if (box.left < other.right + 8 && other.left < box.right + 8 && box.top < other.bottom && other.top < box.bottom)
                 return false;
         boxes.push_back(box);
     }
