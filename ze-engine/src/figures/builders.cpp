@@ -341,8 +341,9 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     for (const auto& v : values) present += v ? 1 : 0;
     if (present <= 2 || !values_differ(values) || !base) return std::nullopt;
     FigureContent c;
+    // The axis fits the whole label to its room (draw_axes).
     c.body = line_chart_body({series}, {}, 1, static_cast<double>(length), fmt::format("Length of the prefix of {}", name),
-                             label, std::make_pair(static_cast<double>(length), *base), "your full input",
+                             answer_label(ref, ctx.values, kWholeText), std::make_pair(static_cast<double>(length), *base), "your full input",
                              ctx.answer_line, true, false);
     c.title = fmt::format("{} for growing prefixes of {}", title_label, name);
     c.caption = fmt::format("{} for the first 1, 2, ... letters of {}; the last point is your full input ({} = {}).",

@@ -37,8 +37,9 @@ void pad(double& lo, double& hi, double share) {
 
 // Category labels under the bars: one row at y 298 while every label fits
 // its own slots whole; else two rows, alternate labels in the lower one,
-// each label then having the room of two slots (cut to it only when even
-// that is too small). The x title moves down under the second row.
+// each label then having the room of two slots, moved in from the figure's
+// edge when it would leave it, and cut only when the room left is too
+// small. The x title moves down under the second row.
 constexpr int kLabelY = 298, kUpperLabelY = 296, kLowerLabelY = 311;
 constexpr double kXTitleY = 326, kStackedXTitleY = 331;
 constexpr double kLabelSize = 14;  // the monospace of class zep-t
@@ -46,12 +47,40 @@ constexpr double kLabelGap = 6;    // between two labels side by side
 
 struct CategoryLabels {
     std::vector<std::string> shown;
+    std::vector<double> x;  // the centre of each label: its slot's, or moved in from an edge
     bool stacked = false;
 };
 
+// The labels of one row of stacked labels (`row`: their indices, left to
+// right), each centred under its slot where it can be, else moved inwards
+// from the figure's edge as far as its neighbours leave room, and cut to
+// the room between them only when that is too small.
+void place_row(CategoryLabels& out, const std::vector<size_t>& row) {
+    const auto width = [&](size_t i) { return text_width(out.shown[i], kLabelSize, TextFace::Mono); };
+    for (size_t k = row.size(); k-- > 0;) {
+        const size_t i = row[k];
+        out.x[i] = std::min(out.x[i], 518 - width(i) / 2);
+        if (k + 1 < row.size())
+            out.x[i] = std::min(out.x[i], out.x[row[k + 1]] - width(row[k + 1]) / 2 - kLabelGap - width(i) / 2);
+    }
+    for (size_t k = 0; k < row.size(); ++k) {
+        const size_t i = row[k];
+        const double left = k == 0 ? 2 : out.x[row[k - 1]] + width(row[k - 1]) / 2 + kLabelGap;
+        const double right = k + 1 == row.size() ? 518 : out.x[row[k + 1]] - width(row[k + 1]) / 2 - kLabelGap;
+        if (width(i) > right - left) {
+            out.shown[i] = fit_text(out.shown[i], right - left, kLabelSize, TextFace::Mono);
+            out.x[i] = (left + right) / 2;
+        } else {
+            out.x[i] = std::clamp(out.x[i], left + width(i) / 2, right - width(i) / 2);
+        }
+    }
+}
+
 CategoryLabels category_labels(const std::vector<std::string>& categories, size_t step) {
-    const double slot = 408.0 / static_cast<double>(categories.size()) * static_cast<double>(step);
+    const double each = 408.0 / static_cast<double>(categories.size());
+    const double slot = each * static_cast<double>(step);
     CategoryLabels out;
+    for (size_t i = 0; i < categories.size(); ++i) out.x.push_back(96 + (static_cast<double>(i) + 0.5) * each);
     bool fits = true;
     for (size_t i = 0; i < categories.size(); i += step)
         fits = fits && text_width(categories[i], kLabelSize, TextFace::Mono) <= slot - kLabelGap;
@@ -60,10 +89,10 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
         return out;
     }
     out.stacked = true;
-    // The first label, centred half a slot from the plot's left edge, keeps
-    // 2 units off the figure's edge.
-    const double room = std::min(2 * slot - kLabelGap, 2 * (96 + slot / 2 - 2));
-    out.shown = fit_labels(categories, room, kLabelSize, TextFace::Mono);
+    out.shown = fit_labels(categories, 2 * slot - kLabelGap, kLabelSize, TextFace::Mono);
+    std::vector<size_t> rows[2];
+    for (size_t i = 0; i < categories.size(); i += step) rows[(i / step) % 2].push_back(i);
+    for (const std::vector<size_t>& row : rows) place_row(out, row);
     return out;
 }
 
@@ -195,7 +224,7 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
         }
         if (i % step == 0) {
             const bool lower = cats.stacked && (i / step) % 2 == 1;
-            body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(cx),
+            body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(cats.x[i]),
                                 lower ? kLowerLabelY : cats.stacked ? kUpperLabelY : kLabelY, xml_escape(cats.shown[i]));
         }
     }
@@ -518,7 +547,14 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
     for (const auto& row : rows)
         for (double v : row)
             if (std::isfinite(v)) max = std::max(max, std::fabs(v));
-    const double fs = std::min(std::max(0.32 * cell, 8.0), 14.0);
+    // Values in the monospace, each whole inside its cell: the longest
+    // sets a smaller size for all of them when it needs one.
+    double fs = std::min(std::max(0.32 * cell, 8.0), 14.0);
+    if (r * c <= 144)
+        for (const auto& row : rows)
+            for (const double v : row)
+                if (std::isfinite(v))
+                    fs = std::min(fs, std::floor(fs * (cell - 4) / std::max(text_width(number_text(v, 3), fs, TextFace::Mono), 1.0) * 10) / 10);
     for (size_t i = 0; i < r; ++i)
         for (size_t j = 0; j < c; ++j) {
             const double x = x0 + static_cast<double>(j) * cell;
@@ -536,7 +572,7 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
             if (r * c <= 144)
                 body += fmt::format(
                     "<text class=\"zep-ht\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
-                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), fixed_text(fs, 0), xml_escape(number_text(v, 3)));
+                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), shortest_number(fs), xml_escape(number_text(v, 3)));
         }
     const double fl = std::min(std::max(0.6 * cell, 8.0), 12.0);
     const size_t rs = std::max<size_t>((r + 15) / 16, 1);
@@ -544,13 +580,13 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
     const size_t cs = std::max<size_t>((c + 15) / 16, 1);
     for (size_t i = 0; i < row_labels.size(); i += rs)
         body += fmt::format(
-            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\" font-size=\"{}\">{}</text>", px(x0 - 5),
+            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\" style=\"font-size:{}px\">{}</text>", px(x0 - 5),
             px(52 + (static_cast<double>(i) + 0.5) * cell + 4), fixed_text(fl, 0), xml_escape(rows_shown[i]));
     const size_t budget = std::min<size_t>(
         std::max<size_t>(static_cast<size_t>(std::floor(cell * static_cast<double>(cs) / 7.5)), 2), 8);
     for (size_t j = 0; j < column_labels.size(); j += cs)
         body += fmt::format(
-            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
+            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" style=\"font-size:{}px\">{}</text>",
             px(x0 + (static_cast<double>(j) + 0.5) * cell), px(52 + static_cast<double>(r) * cell + 15),
             fixed_text(fl, 0), xml_escape(keep_tail(column_labels[j], budget)));
     return body;

@@ -335,7 +335,16 @@ TEST(CellGrid, MatrixReaderAndGrid) {
               std::string::npos);
     EXPECT_NE(body.find("font-size=\"14\">1</text>"), std::string::npos);
     EXPECT_NE(body.find("fill-opacity=\"0.90\""), std::string::npos);
-    EXPECT_NE(body.find("font-size=\"12\">3</text>"), std::string::npos);
+    // Row and column labels say their size in a style attribute: the
+    // class's 13 px would win over a font-size attribute.
+    EXPECT_NE(body.find("style=\"font-size:12px\">3</text>"), std::string::npos);
+    // Values of 9 digits are set smaller, each whole inside its 70-unit cell.
+    const std::string nine = cell_grid_body({{31622741, 1}, {31622743, 1}}, {"1", "2"}, {"1", "2"}, "");
+    const size_t at = nine.find("font-size=\"");
+    ASSERT_NE(at, std::string::npos);
+    const double size = std::stod(nine.substr(at + 11));
+    EXPECT_LE(text_width("31\u2009622\u2009741", size, TextFace::Mono), 66.0) << nine;
+    EXPECT_NE(nine.find(">31\u2009622\u2009741</text>"), std::string::npos);
     EXPECT_EQ(count_of(body, "zep-hn"), 2u);
 
     const Matrix zeros = {{0, -0.0}};
