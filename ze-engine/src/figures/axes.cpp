@@ -145,6 +145,33 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
     }
 }
 
+namespace {
+
+constexpr double kTitleSize = 15, kSmallestTitleSize = 11;
+// Centred at 300, an x title keeps 2 units off the figure's right edge.
+constexpr double kXTitleRoom = 2 * (518 - 300), kYTitleRoom = 300;
+
+// The size an axis title is set in: 15 px, or smaller down to 11 px as far
+// as it needs to fit the room.
+double title_size(std::string_view title, double room) {
+    const double width = text_width(title, kTitleSize, TextFace::Bold);
+    if (width <= room) return kTitleSize;
+    return std::max(std::floor(kTitleSize * room / width * 10) / 10, kSmallestTitleSize);
+}
+
+std::string size_style(double size) {
+    return size < kTitleSize ? fmt::format(" style=\"font-size:{}px\"", px(size)) : std::string();
+}
+
+}  // namespace
+
+void draw_x_title(std::string& body, std::string_view title, double y) {
+    if (title.empty()) return;
+    const double size = title_size(title, kXTitleRoom);
+    body += fmt::format("<text class=\"zep-l\" x=\"300.0\" y=\"{}\" text-anchor=\"middle\"{}>{}</text>",
+                        shortest_number(y), size_style(size), xml_escape(fit_text(title, kXTitleRoom, size, TextFace::Bold)));
+}
+
 void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
                std::string_view x_label, std::string_view y_label, std::string_view note) {
     if (x)
@@ -175,21 +202,15 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
         }
     }
     body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
-    if (!x_label.empty()) {
-        // Centred at 300, the title has 2 x 215 units before the figure's
-        // right edge; in the 15 px bold face (about 0.6 em a character) a
-        // longer one is set smaller rather than clipped in mid-word.
-        const std::string label = shorten_text(x_label, 62);
-        const double width = 0.6 * 15.0 * static_cast<double>(char_count(label));
-        const std::string size =
-            width > 430.0 ? fmt::format(" style=\"font-size:{}px\"", px(15.0 * 430.0 / width)) : std::string();
-        body += fmt::format("<text class=\"zep-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\"{}>{}</text>", size,
-                            xml_escape(label));
-    }
-    if (!y_label.empty())
+    draw_x_title(body, x_label, 326);
+    if (!y_label.empty()) {
+        // Turned at x 16 and centred at y 161, the title has the height of
+        // the figure but 20 units at either end: 300 units.
+        const double size = title_size(y_label, kYTitleRoom);
         body += fmt::format(
-            "<text class=\"zep-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">{}</text>",
-            xml_escape(shorten_text(y_label, 34)));
+            "<text class=\"zep-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\"{}>{}</text>",
+            size_style(size), xml_escape(fit_text(y_label, kYTitleRoom, size, TextFace::Bold)));
+    }
     draw_note(body, note);
 }
 
@@ -224,16 +245,23 @@ std::string polyline_path(const std::vector<PlotPoint>& points, const PlotAxis& 
 }
 
 void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
+    // The entries drawn, at most four, share the width of the plot: each
+    // name whole when it fits its share, else cut to it.
+    size_t count = 0;
+    for (const LegendEntry& e : entries) count += e.name.empty() ? 0 : 1;
+    count = std::min<size_t>(count, 4);
+    if (count == 0) return;
     std::vector<std::string> names;
     for (const LegendEntry& e : entries) names.push_back(e.name);
-    names = distinct_labels(names, 22);
+    const double share = 408.0 / static_cast<double>(count) - 22;
+    names = fit_labels(names, share, kLegendSize, TextFace::Sans);
     double x = 504;
-    int drawn = 0;
+    size_t drawn = 0;
     for (size_t k = entries.size(); k-- > 0 && drawn < 4;) {
         const LegendEntry& e = entries[k];
         if (e.name.empty()) continue;
         const std::string& name = names[k];
-        x -= 7.0 * static_cast<double>(char_count(name)) + 22;
+        x -= text_width(name, kLegendSize, TextFace::Sans) + 22;
         body += fmt::format(
             "<rect class=\"{}\" x=\"{}\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
             "y=\"37\">{}</text>",

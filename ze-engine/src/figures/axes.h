@@ -57,6 +57,10 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
                std::string_view x_label, std::string_view y_label, std::string_view note);
 // The note line at the top left; nothing for an empty note.
 void draw_note(std::string& body, std::string_view note);
+// The x title centred at x 300 on the baseline y (draw_axes: 326); nothing
+// for an empty title. A title too wide for the figure is set smaller, down
+// to 11 px, and only then cut to the room.
+void draw_x_title(std::string& body, std::string_view title, double y);
 
 using PlotPoint = std::optional<std::pair<double, double>>;
 // Path data of the drawable points; a missing point lifts the pen.
@@ -66,7 +70,9 @@ struct LegendEntry {
     std::string name;  // empty: no entry
     std::string swatch_class;
 };
-// Right-aligned to x 504, the last entry rightmost; at most four entries.
+// Right-aligned to x 504, the last entry rightmost; at most four entries,
+// their names in the 13 px sans of class zep-lt.
+inline constexpr double kLegendSize = 13;
 void draw_legend(std::string& body, const std::vector<LegendEntry>& entries);
 
 // Numbers in markup: fixed with one decimal ("96.4"), or shortest ("14").

@@ -163,11 +163,10 @@ std::optional<FigureContent> matrix_output_figure(const FigureContext& ctx) {
         for (size_t i = 0; i < m->size(); ++i) rows.push_back(std::to_string(i + 1));
         for (size_t j = 0; j < (*m)[0].size(); ++j) cols.push_back(std::to_string(j + 1));
         const std::string whole = v.label.empty() ? v.name : v.label;
-        const std::string label = cut_text(whole, 60);
         FigureContent c;
         c.body = cell_grid_body(*m, rows, cols, ctx.answer_line);
         c.title = fmt::format("{} ({} × {})", computed_title(whole), m->size(), (*m)[0].size());
-        c.caption = fmt::format("Each cell is one entry of {} for your inputs (row by row; shade by size and sign).", label);
+        c.caption = fmt::format("Each cell is one entry of {} (row by row; shade by size and sign).", whole);
         return c;
     }
     return std::nullopt;
@@ -188,11 +187,13 @@ std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t
                 items.push_back(fmt::format("{} {}", key, number_text(*x)));
             }
         if (labels.size() < minimum) continue;
-        const std::string label = value_label(v);
+        // The axis names the quantity; the caption, which the window wraps,
+        // says the whole meaning and every entry (the note adds the inputs).
+        const std::string whole = value_label(v, kWholeText);
         FigureContent c;
-        c.body = bar_chart_body(labels, {series}, {}, "", label, ctx.answer_line);
-        c.title = computed_title(decapitalize(value_label(v, kWholeText)));
-        c.caption = fmt::format("{} for your inputs: {}.", first_upper(decapitalize(label)), join(items, ", "));
+        c.body = bar_chart_body(labels, {series}, {}, "", quantity_label(v), ctx.answer_line);
+        c.title = computed_title(decapitalize(whole));
+        c.caption = fmt::format("{} ({}).", first_upper(decapitalize(whole)), join(items, ", "));
         return c;
     }
     return std::nullopt;
@@ -347,8 +348,9 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     for (const auto& v : values) present += v ? 1 : 0;
     if (present <= 2 || !values_differ(values) || !base) return std::nullopt;
     FigureContent c;
+    // The axis fits the whole label to its room (draw_axes).
     c.body = line_chart_body({series}, {}, 1, static_cast<double>(length), fmt::format("Length of the prefix of {}", name),
-                             label, std::make_pair(static_cast<double>(length), *base), "your full input",
+                             answer_label(ref, ctx.values, kWholeText), std::make_pair(static_cast<double>(length), *base), "your full input",
                              ctx.answer_line, true, false);
     c.title = fmt::format("{} for growing prefixes of {}", title_label, name);
     c.caption = fmt::format("{} for the first 1, 2, ... letters of {}; the last point is your full input ({} = {}).",

@@ -35,6 +35,131 @@ void pad(double& lo, double& hi, double share) {
     hi += d;
 }
 
+// Category labels under the bars: one row at y 298 while every label fits
+// its own slots whole; else two rows, alternate labels in the lower one,
+// each label then having the room of two slots, moved in from the figure's
+// edge when it would leave it, and cut only when the room left is too
+// small. The x title moves down under the second row.
+constexpr int kLabelY = 298, kUpperLabelY = 296, kLowerLabelY = 311;
+constexpr double kXTitleY = 326, kStackedXTitleY = 331;
+constexpr double kLabelSize = 14;  // the monospace of class zep-t
+constexpr double kLabelGap = 6;    // between two labels side by side
+
+struct CategoryLabels {
+    std::vector<std::string> shown;
+    std::vector<double> x;  // the centre of each label: its slot's, or moved in from an edge
+    bool stacked = false;
+};
+
+// The labels of one row of stacked labels (`row`: their indices, left to
+// right), each centred under its slot where it can be, else moved inwards
+// from the figure's edge as far as its neighbours leave room, and cut to
+// the room between them only when that is too small.
+void place_row(CategoryLabels& out, const std::vector<size_t>& row) {
+    const auto width = [&](size_t i) { return text_width(out.shown[i], kLabelSize, TextFace::Mono); };
+    for (size_t k = row.size(); k-- > 0;) {
+        const size_t i = row[k];
+        out.x[i] = std::min(out.x[i], 518 - width(i) / 2);
+        if (k + 1 < row.size())
+            out.x[i] = std::min(out.x[i], out.x[row[k + 1]] - width(row[k + 1]) / 2 - kLabelGap - width(i) / 2);
+    }
+    for (size_t k = 0; k < row.size(); ++k) {
+        const size_t i = row[k];
+        const double left = k == 0 ? 2 : out.x[row[k - 1]] + width(row[k - 1]) / 2 + kLabelGap;
+        const double right = k + 1 == row.size() ? 518 : out.x[row[k + 1]] - width(row[k + 1]) / 2 - kLabelGap;
+        if (width(i) > right - left) {
+            out.shown[i] = fit_text(out.shown[i], right - left, kLabelSize, TextFace::Mono);
+            out.x[i] = (left + right) / 2;
+        } else {
+            out.x[i] = std::clamp(out.x[i], left + width(i) / 2, right - width(i) / 2);
+        }
+    }
+}
+
+CategoryLabels category_labels(const std::vector<std::string>& categories, size_t step) {
+    const double each = 408.0 / static_cast<double>(categories.size());
+    const double slot = each * static_cast<double>(step);
+    CategoryLabels out;
+    for (size_t i = 0; i < categories.size(); ++i) out.x.push_back(96 + (static_cast<double>(i) + 0.5) * each);
+    bool fits = true;
+    for (size_t i = 0; i < categories.size(); i += step)
+        fits = fits && text_width(categories[i], kLabelSize, TextFace::Mono) <= slot - kLabelGap;
+    if (fits) {
+        out.shown = categories;
+        return out;
+    }
+    out.stacked = true;
+    out.shown = fit_labels(categories, 2 * slot - kLabelGap, kLabelSize, TextFace::Mono);
+    std::vector<size_t> rows[2];
+    for (size_t i = 0; i < categories.size(); i += step) rows[(i / step) % 2].push_back(i);
+    for (const std::vector<size_t>& row : rows) place_row(out, row);
+    return out;
+}
+
+// A bar's value label: the bar's centre, its top and height in pixels,
+// whether it hangs below the baseline, and the number as written.
+struct BarValue {
+    double cx = 0, top = 0, height = 0;
+    bool hangs = false;
+    std::string text;
+};
+
+constexpr double kValueSize = 13;  // the bold sans of class zep-bt
+
+// The baseline of a level value label: 4 above the bar, or 13 below one
+// that hangs, inside the plot's top.
+double level_value_y(const BarValue& b) { return std::max(b.hangs ? b.top + b.height + 13 : b.top - 4, 55.0); }
+
+// Whether every value label fits level over its bar: inside the figure,
+// above the category labels and 8 units or more from its neighbours.
+bool level_values_fit(const std::vector<BarValue>& values) {
+    std::vector<LabelBox> boxes;
+    for (const BarValue& b : values) {
+        const double width = text_width(b.text, kValueSize, TextFace::Bold);
+        const double y = level_value_y(b);
+        const LabelBox box{b.cx - width / 2, y - 0.76 * kValueSize, b.cx + width / 2, y + 0.24 * kValueSize};
+        if (box.left < 2 || box.right > 518 || box.bottom > 284) return false;
+        for (const LabelBox& other : boxes)
+            if (box.left < other.right + 8 && other.left < box.right + 8 && box.top < other.bottom && other.top < box.bottom)
+                return false;
+        boxes.push_back(box);
+    }
+    return true;
+}
+
+// The value labels of the bars. Level over each bar when they all fit so;
+// else each turned upright, outside its bar's end when the plot has room
+// there, else inside the bar in the dark text of labels on fills, set
+// smaller only when neither room holds it at full size. Numbers stay whole.
+void draw_bar_values(std::string& body, const std::vector<BarValue>& values) {
+    if (level_values_fit(values)) {
+        for (const BarValue& b : values)
+            body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(b.cx),
+                                px(level_value_y(b)), xml_escape(b.text));
+        return;
+    }
+    for (const BarValue& b : values) {
+        const double width = text_width(b.text, kValueSize, TextFace::Bold);
+        // Room beyond the bar's end up to the plot's edge, and inside it.
+        const double outside = b.hangs ? 276 - (b.top + b.height) - 4 : b.top - 4 - 46;
+        const double inside = b.height - 8;
+        const bool out = width <= outside || (width > inside && outside >= inside);
+        const double room = out ? outside : inside;
+        const double size = width <= room ? kValueSize : std::floor(kValueSize * room / width * 10) / 10;
+        if (size < 7) continue;
+        // Turned a quarter left the text reads upwards; its glyphs stand
+        // left of the baseline, so the baseline sits right of the centre.
+        const double x = b.cx + 0.26 * size;
+        const double end = b.hangs ? b.top + b.height : b.top;
+        const double y = b.hangs ? (out ? end + 4 : end - 4) : (out ? end - 4 : end + 4);
+        const char* anchor = b.hangs == out ? "end" : "start";
+        const std::string style = size < kValueSize ? fmt::format(" style=\"font-size:{}px\"", px(size)) : std::string();
+        body += fmt::format(
+            "<text class=\"{}\" transform=\"translate({},{}) rotate(-90)\" text-anchor=\"{}\"{}>{}</text>",
+            out ? "zep-bt" : "zep-ct", px(x), px(y), anchor, style, xml_escape(b.text));
+    }
+}
+
 }  // namespace
 
 std::string bar_chart_body(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
@@ -68,19 +193,19 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
         axis = y_axis(lo, hi);
     }
     axis.whole = all_whole(values);
-    std::string body;
-    draw_axes(body, std::nullopt, axis, x_label, y_label, note);
-
     const double slot = 408.0 / static_cast<double>(n);
     const size_t k = std::max<size_t>(series.size(), 1);
     const double w = std::min(0.78 * slot / static_cast<double>(k), 60.0);
     const double drawn_w = std::max(w - 1, 1.0);
     const double baseline = axis.log ? 278.0 : axis_pixel(axis, 0.0);
-    const bool labels = k * n <= 16;
     const size_t step = std::max<size_t>((n + 13) / 14, 1);
-    // Labels whole up to 12 characters (6 for many bars), and never two
-    // different categories under one label.
-    const std::vector<std::string> labels_shown = distinct_labels(categories, n < 9 ? 12 : 6);
+    const CategoryLabels cats = category_labels(categories, step);
+
+    std::string body;
+    draw_axes(body, std::nullopt, axis, "", y_label, note);
+    draw_x_title(body, x_label, cats.stacked ? kStackedXTitleY : kXTitleY);
+
+    std::vector<BarValue> bar_values;
     for (size_t i = 0; i < n; ++i) {
         const double cx = 96 + (static_cast<double>(i) + 0.5) * slot;
         for (size_t j = 0; j < series.size(); ++j) {
@@ -95,16 +220,15 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
                 cls = std::find(highlighted.begin(), highlighted.end(), i) != highlighted.end() ? "zep-b" : "zep-b4";
             body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>", cls, px(x), px(top),
                                 px(drawn_w), px(height));
-            if (labels) {
-                const double ly = std::max(*v >= 0 || axis.log ? top - 4 : top + height + 13, 55.0);
-                body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>",
-                                    px(x + w / 2), px(ly), xml_escape(number_text(*v)));
-            }
+            bar_values.push_back({x + w / 2, top, height, *v < 0 && !axis.log, number_text(*v)});
         }
-        if (i % step == 0)
-            body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"298\" text-anchor=\"middle\">{}</text>", px(cx),
-                                xml_escape(labels_shown[i]));
+        if (i % step == 0) {
+            const bool lower = cats.stacked && (i / step) % 2 == 1;
+            body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(cats.x[i]),
+                                lower ? kLowerLabelY : cats.stacked ? kUpperLabelY : kLabelY, xml_escape(cats.shown[i]));
+        }
     }
+    if (k * n <= 16) draw_bar_values(body, bar_values);
     if (series.size() > 1) {
         std::vector<LegendEntry> legend;
         for (size_t j = 0; j < series.size(); ++j) legend.push_back({series[j].name, kBarClass[j % 4]});
@@ -155,7 +279,8 @@ size_t crossings(const LabelBox& box, const std::vector<std::vector<std::pair<do
 }  // namespace
 
 LabelPlace place_marker_label(double mx, double my, size_t chars,
-                              const std::vector<std::vector<std::pair<double, double>>>& lines) {
+                              const std::vector<std::vector<std::pair<double, double>>>& lines,
+                              const std::vector<LabelBox>& keep_clear) {
     const double w = 9.0 * static_cast<double>(chars);
     const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
@@ -189,6 +314,11 @@ LabelPlace place_marker_label(double mx, double my, size_t chars,
     for (const LabelPlace& p : places) {
         const LabelBox box = marker_label_box(p, chars);
         if (!box_inside_plot(box)) continue;
+        bool apart = true;
+        for (const LabelBox& other : keep_clear)
+            apart = apart && (box.right <= other.left || other.right <= box.left || box.bottom <= other.top ||
+                              other.bottom <= box.top);
+        if (!apart) continue;
         const size_t n = crossings(box, lines);
         if (n == 0) return p;
         if (best == nullptr || n < best_crossings) {
@@ -291,15 +421,40 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         i = e + 1;
     }
     const size_t shown = std::min<size_t>(texts.size(), 4);
-    const std::vector<std::string> band_names =
-        distinct_labels(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(shown)), 40);
-    for (size_t k = 0; k < shown; ++k) {
-        const double y = 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k);
-        body += fmt::format(
-            "<rect class=\"{}\" x=\"104\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"120\" "
-            "y=\"{}\">{}</text>",
-            kBandClass[k % 4], px(y - 9), px(y), xml_escape(band_names[k]));
+    const std::vector<std::string> band_names = fit_labels(
+        std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(shown)), 376, kLegendSize,
+        TextFace::Sans);
+    // The band legend stands in the plot's lower left corner, or in the
+    // first other corner where it keeps clear of the marker and its label's
+    // usual place beside it.
+    std::optional<LabelBox> mark;
+    if (marker && ya && !(ya->log && marker->second <= 0)) {
+        const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
+        if (std::isfinite(mx) && std::isfinite(my)) mark = LabelBox{mx - 8, my - 26, mx + 8, my + 8};
     }
+    double widest = 0;
+    for (const std::string& name : band_names) widest = std::max(widest, text_width(name, kLegendSize, TextFace::Sans));
+    std::vector<LabelBox> legend_boxes;
+    for (const auto& [left_side, low] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+        legend_boxes.clear();
+        const double x = left_side ? 104 : 496 - 16 - widest;
+        bool clear = true;
+        for (size_t k = 0; k < shown; ++k) {
+            const double y = low ? 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k)
+                                 : 62.0 + 16.0 * static_cast<double>(k);
+            const LabelBox box{x, y - 10, x + 16 + text_width(band_names[k], kLegendSize, TextFace::Sans), y + 4};
+            if (mark) clear = clear && (box.right < mark->left || mark->right < box.left || box.bottom < mark->top ||
+                                        mark->bottom < box.top);
+            legend_boxes.push_back(box);
+        }
+        if (clear) break;
+    }
+    for (size_t k = 0; k < shown; ++k)
+        body += fmt::format(
+            "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
+            "y=\"{}\">{}</text>",
+            kBandClass[k % 4], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
+            px(legend_boxes[k].bottom - 4), xml_escape(band_names[k]));
 
     draw_axes(body, xa, ya, x_label, y_label, note);
     if (!ya) {
@@ -349,7 +504,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
                     else if (!lines.back().empty()) lines.emplace_back();
                 }
             }
-            const LabelPlace place = place_marker_label(mx, my, char_count(label), lines);
+            const LabelPlace place = place_marker_label(mx, my, char_count(label), lines, legend_boxes);
             body += fmt::format(
                 "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
                 "text-anchor=\"{}\">{}</text>",
@@ -392,7 +547,14 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
     for (const auto& row : rows)
         for (double v : row)
             if (std::isfinite(v)) max = std::max(max, std::fabs(v));
-    const double fs = std::min(std::max(0.32 * cell, 8.0), 14.0);
+    // Values in the monospace, each whole inside its cell: the longest
+    // sets a smaller size for all of them when it needs one.
+    double fs = std::min(std::max(0.32 * cell, 8.0), 14.0);
+    if (r * c <= 144)
+        for (const auto& row : rows)
+            for (const double v : row)
+                if (std::isfinite(v))
+                    fs = std::min(fs, std::floor(fs * (cell - 4) / std::max(text_width(number_text(v, 3), fs, TextFace::Mono), 1.0) * 10) / 10);
     for (size_t i = 0; i < r; ++i)
         for (size_t j = 0; j < c; ++j) {
             const double x = x0 + static_cast<double>(j) * cell;
@@ -410,7 +572,7 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
             if (r * c <= 144)
                 body += fmt::format(
                     "<text class=\"zep-ht\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
-                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), fixed_text(fs, 0), xml_escape(number_text(v, 3)));
+                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), shortest_number(fs), xml_escape(number_text(v, 3)));
         }
     const double fl = std::min(std::max(0.6 * cell, 8.0), 12.0);
     const size_t rs = std::max<size_t>((r + 15) / 16, 1);
@@ -418,13 +580,13 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
     const size_t cs = std::max<size_t>((c + 15) / 16, 1);
     for (size_t i = 0; i < row_labels.size(); i += rs)
         body += fmt::format(
-            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\" font-size=\"{}\">{}</text>", px(x0 - 5),
+            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\" style=\"font-size:{}px\">{}</text>", px(x0 - 5),
             px(52 + (static_cast<double>(i) + 0.5) * cell + 4), fixed_text(fl, 0), xml_escape(rows_shown[i]));
     const size_t budget = std::min<size_t>(
         std::max<size_t>(static_cast<size_t>(std::floor(cell * static_cast<double>(cs) / 7.5)), 2), 8);
     for (size_t j = 0; j < column_labels.size(); j += cs)
         body += fmt::format(
-            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
+            "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" style=\"font-size:{}px\">{}</text>",
             px(x0 + (static_cast<double>(j) + 0.5) * cell), px(52 + static_cast<double>(r) * cell + 15),
             fixed_text(fl, 0), xml_escape(keep_tail(column_labels[j], budget)));
     return body;

@@ -61,9 +61,11 @@ LabelBox marker_label_box(const LabelPlace& place, size_t chars);
 // and the bottom of the plot. Of these places the first whose box stays
 // inside the plot and clear of the drawn lines (`lines`: polylines in
 // pixels) is taken; when the lines leave none clear, the place inside the
-// plot that they cross least; when none is inside, the first.
+// plot that they cross least; when none is inside, the first. A place whose
+// box meets one of `keep_clear` (a legend's entries) is never taken.
 LabelPlace place_marker_label(double mx, double my, size_t chars,
-                              const std::vector<std::vector<std::pair<double, double>>>& lines);
+                              const std::vector<std::vector<std::pair<double, double>>>& lines,
+                              const std::vector<LabelBox>& keep_clear = {});
 
 using Matrix = std::vector<std::vector<double>>;
 

@@ -64,6 +64,11 @@ std::string axis_title(const FigureContext& ctx, const std::string& name, size_t
     return answer_label(AnswerRef{name, std::nullopt}, ctx.values, most);
 }
 
+// An axis names the quantity of a list in a few words of its meaning: "The
+// numbers of the true rows", not "The numbers of the true rows, in
+// increasing order" cut in the turned title's room.
+std::string quantity_title(const ListOutput& list) { return quantity_label(*list.value); }
+
 FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, const std::vector<const ListOutput*>& ys) {
     double x_low = x.numbers.front(), x_high = x.numbers.front();
     for (const double v : x.numbers) {
@@ -81,8 +86,8 @@ FigureContent against_figure(const FigureContext& ctx, const ListOutput& x, cons
     PlotAxis x_map = x_axis(x_low, x_high);
     x_map.whole = all_whole(x.numbers);
     const PlotAxis y_map = y_axis(y_low, y_high);
-    const std::string x_title = axis_title(ctx, x.value->name);
-    const std::string y_title = ys.size() == 1 ? axis_title(ctx, ys.front()->value->name) : std::string("Value");
+    const std::string x_title = quantity_title(x);
+    const std::string y_title = ys.size() == 1 ? quantity_title(*ys.front()) : std::string("Value");
 
     std::string body;
     draw_axes(body, x_map, y_map, x_title, y_title, ctx.answer_line);
@@ -187,7 +192,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
         for (size_t i = 0; i < n; ++i) labels.push_back(std::to_string(i + 1));
 
     const std::string& unit = main.value->unit;
-    const std::string value_title = shown.size() == 1 ? axis_title(ctx, main.value->name)
+    const std::string value_title = shown.size() == 1 ? quantity_title(main)
                                                       : std::string("Value") + (unit.empty() || unit == "1"
                                                                                     ? std::string()
                                                                                     : fmt::format(" ({})", unit));
@@ -221,7 +226,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     std::vector<std::string> first;
     for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));
     const std::string main_first = shown.size() > 1 ? fmt::format(", {} first", output_words(*main.value)) : std::string();
-    content.caption = fmt::format("Every entry of {} as computed for your inputs ({} entries{}: {}{}).", join(names, ", "),
+    content.caption = fmt::format("Every entry of {} as computed ({} entries{}: {}{}).", join(names, ", "),
                                   n, main_first, join(first, ", "), n > 8 ? ", ..." : "");
     return content;
 }

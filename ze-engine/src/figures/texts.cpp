@@ -338,7 +338,12 @@ std::string cut_text(std::string_view text, size_t n) {
 
 std::string shorten_text(std::string_view text, size_t n) { return cut_text(text, n); }
 
-std::vector<std::string> distinct_labels(const std::vector<std::string>& names, size_t n) {
+namespace {
+
+// The labels of a list of names, name i cut to limit_of(its characters) at
+// first; two different names that read the same then both show more.
+template <class Limit>
+std::vector<std::string> labels_apart(const std::vector<std::string>& names, Limit limit_of) {
     // Each different name once, in order of first appearance.
     std::vector<std::string> unique;
     std::vector<size_t> index_of(names.size());
@@ -349,7 +354,8 @@ std::vector<std::string> distinct_labels(const std::vector<std::string>& names, 
     }
     std::vector<std::u32string> chars;
     for (const std::string& name : unique) chars.push_back(utf8_chars(name));
-    std::vector<size_t> limit(unique.size(), n);
+    std::vector<size_t> limit;
+    for (const std::u32string& c : chars) limit.push_back(limit_of(c));
     std::vector<std::string> shown(unique.size());
     const auto label = [&](size_t i) {
         return chars[i].size() <= limit[i] ? unique[i] : cut_chars(chars[i], limit[i]);
@@ -377,6 +383,107 @@ std::vector<std::string> distinct_labels(const std::vector<std::string>& names, 
     std::vector<std::string> out;
     for (const size_t i : index_of) out.push_back(shown[i]);
     return out;
+}
+
+// Advances of the printable ASCII characters, blank to "~", in 1/2048 em:
+// DejaVu Sans and DejaVu Sans Bold. Every character of DejaVu Sans Mono
+// advances 1233.
+constexpr uint16_t kSansAdvance[95] = {
+    651,  821,  942,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,  1303, 1303, 1303,
+    1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087, 2048, 1401, 1405, 1430, 1577, 1294,
+    1178, 1587, 1540, 604,  604,  1343, 1141, 1767, 1532, 1612, 1235, 1612, 1423, 1300, 1251, 1499, 1401, 2025, 1403,
+    1251, 1403, 799,  690,  799,  1716, 1024, 1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186,
+    569,  1995, 1298, 1253, 1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
+constexpr uint16_t kBoldAdvance[95] = {
+    713,  934,  1067, 1716, 1425, 2052, 1786, 627,  936,  936,  1071, 1716, 778,  850,  778,  748,  1425, 1425, 1425,
+    1425, 1425, 1425, 1425, 1425, 1425, 1425, 819,  819,  1716, 1716, 1716, 1188, 2048, 1585, 1561, 1503, 1700, 1399,
+    1399, 1681, 1714, 762,  762,  1587, 1305, 2038, 1714, 1741, 1501, 1741, 1577, 1475, 1397, 1663, 1585, 2259, 1579,
+    1483, 1485, 936,  748,  936,  1716, 1024, 1024, 1382, 1466, 1214, 1466, 1389, 891,  1466, 1458, 702,  702,  1362,
+    702,  2134, 1458, 1407, 1466, 1466, 1010, 1219, 979,  1458, 1335, 1892, 1321, 1335, 1192, 1458, 748,  1458, 1716};
+constexpr double kMonoAdvance = 1233;
+
+// The advance of one character outside ASCII in the sans faces.
+double sans_advance(char32_t c, bool bold) {
+    switch (c) {
+    case 0x2009: return 409;   // thin space between digit groups
+    case 0x00A0: return bold ? 713 : 651;
+    case 0x00B7: return bold ? 778 : 651;
+    case 0x2026: return 2048;  // "…"
+    case 0x2212: case 0x00D7: case 0x2264: case 0x2265: case 0x2260: case 0x2261: case 0x2192: case 0x2190:
+    case 0x2194: case 0x00B1: return 1716;
+    case 0x207B: case 0x208B: return 1081;
+    default: break;
+    }
+    // Raised and lowered digits and letters: ⁰ … ⁹, ₀ … ₉, ⁿ, ᵉ.
+    if (c == 0x00B9 || c == 0x00B2 || c == 0x00B3 || (c >= 0x2070 && c <= 0x209C) || (c >= 0x1D2C && c <= 0x1DBF))
+        return bold ? 897 : 821;
+    // Letters, Greek and symbols alike: a little above the width of the
+    // face's lower-case letters, so that an estimate is never short.
+    return bold ? 1620 : 1420;
+}
+
+double char_advance(char32_t c, TextFace face) {
+    if (face == TextFace::Mono) return kMonoAdvance;
+    const bool bold = face == TextFace::Bold;
+    if (c >= 0x20 && c < 0x7F) return (bold ? kBoldAdvance : kSansAdvance)[c - 0x20];
+    if (c < 0x20) return 0;
+    return sans_advance(c, bold);
+}
+
+}  // namespace
+
+std::vector<std::string> distinct_labels(const std::vector<std::string>& names, size_t n) {
+    return labels_apart(names, [n](const std::u32string&) { return n; });
+}
+
+double text_width(std::string_view text, double size, TextFace face) {
+    double units = 0;
+    for (size_t i = 0; i < text.size();) units += char_advance(next_utf8_char(text, i), face);
+    return units * size / 2048.0;
+}
+
+namespace {
+
+// The most characters n for which the text cut to n is at most `room` wide;
+// its own length when it fits whole, 3 ("..." alone) when nothing does.
+size_t fitting_chars(const std::u32string& chars, double room, double size, TextFace face) {
+    if (text_width(utf8_text(chars), size, face) <= room) return chars.size();
+    // No character is narrower than a fifth of an em (the thin space), so
+    // no cut longer than this fits.
+    size_t n = std::min(chars.size() - 1, static_cast<size_t>(std::max(room, 0.0) / (0.19 * size)) + 4);
+    while (n > 3 && text_width(cut_chars(chars, n), size, face) > room) --n;
+    return n;
+}
+
+}  // namespace
+
+std::string fit_text(std::string_view text, double room, double size, TextFace face) {
+    const std::u32string chars = utf8_chars(text);
+    const size_t n = fitting_chars(chars, room, size, face);
+    return n >= chars.size() ? std::string(text) : cut_chars(chars, n);
+}
+
+std::vector<std::string> fit_labels(const std::vector<std::string>& names, double room, double size, TextFace face) {
+    std::vector<std::string> out =
+        labels_apart(names, [&](const std::u32string& c) { return fitting_chars(c, room, size, face); });
+    // Names that part only near their end ("... graph a", "... graph b") grew
+    // past the room to differ: they show their ends instead, when those
+    // still tell every label apart.
+    std::vector<std::string> tails = out;
+    bool grown = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (text_width(out[i], size, face) <= room) continue;
+        grown = true;
+        const std::u32string chars = utf8_chars(names[i]);
+        size_t keep = chars.size();
+        while (keep > 1 && text_width(keep_tail(names[i], keep), size, face) > room) --keep;
+        tails[i] = keep_tail(names[i], keep);
+    }
+    if (!grown) return out;
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j)
+            if (names[i] != names[j] && tails[i] == tails[j]) return out;
+    return tails;
 }
 
 std::string keep_tail(std::string_view text, size_t n) {

@@ -46,6 +46,25 @@ std::vector<std::string> distinct_labels(const std::vector<std::string>& names, 
 // The text when it has at most n characters, else ".." and its last n - 2.
 std::string keep_tail(std::string_view text, size_t n);
 
+// The faces the style sheet draws figure texts in: the DejaVu Sans of
+// legends and node names, its bold (axis titles, value labels, headers) and
+// the DejaVu Sans Mono of ticks, notes and values.
+enum class TextFace { Sans, Bold, Mono };
+// How wide a text is drawn, in figure units, at a font size: the sum of the
+// advances of its characters in the embedded face (ASCII, digits, the thin
+// space, superscripts and the usual symbols exactly; other letters by an
+// average a little above the face's own).
+//     text_width("cyclomatic_number", 14, Mono)   143.3 (17 x 0.602 em)
+double text_width(std::string_view text, double size, TextFace face);
+// The text when it is at most `room` units wide at the size, else cut as
+// cut_text cuts it, to the most characters whose cut text fits (the "..."
+// counted); "..." alone when not even one character fits.
+std::string fit_text(std::string_view text, double room, double size, TextFace face);
+// distinct_labels with a room in units instead of a count: each name whole
+// when it fits, else cut to the room; two different names never read the
+// same (they then show more of themselves, past the room, until they differ).
+std::vector<std::string> fit_labels(const std::vector<std::string>& names, double room, double size, TextFace face);
+
 // The first character by its full upper-case mapping ("ß" gives "SS"),
 // unless the text opens with a mathematical symbol, a one-letter word
 // ("a⁻¹ mod m", "c = mᵉ mod n", "p(n)"), whose case is its meaning; the

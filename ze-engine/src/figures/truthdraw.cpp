@@ -12,6 +12,8 @@ namespace ze {
 
 namespace {
 
+constexpr double kHeaderSize = 13, kSmallestHeaderSize = 9;
+
 std::string bits_text(size_t value, size_t width) {
     std::string s;
     for (size_t b = width; b-- > 0;) s += (value >> b) & 1 ? '1' : '0';
@@ -57,13 +59,23 @@ void truth_table_svg(std::string& body, const std::vector<std::string>& variable
     const std::string fs_text = shortest_number(fs);
 
     draw_note(body, note);
-    const size_t header_chars = std::max<size_t>(3, static_cast<size_t>(std::floor(w / 6.8)));
+    // Headers in the 13 px bold of class zep-bt, each whole in its column
+    // when it fits; a wider one is set smaller, down to 9 px, and only then
+    // cut to the column.
     std::vector<std::string> names;
     for (size_t c = 0; c < cols; ++c) names.push_back(c < n ? variables[c] : columns[c - n].name);
-    const std::vector<std::string> headers = distinct_labels(names, header_chars);
+    const double room = w - 4;
+    double header_size = kHeaderSize;
+    for (const std::string& name : names)
+        header_size = std::min(header_size, kHeaderSize * room / std::max(text_width(name, kHeaderSize, TextFace::Bold), 1.0));
+    header_size = std::max(std::floor(header_size * 10) / 10, kSmallestHeaderSize);
+    const std::vector<std::string> headers = fit_labels(names, room, header_size, TextFace::Bold);
+    const std::string header_style =
+        header_size < kHeaderSize ? fmt::format(" style=\"font-size:{}px\"", px(header_size)) : std::string();
     for (size_t c = 0; c < cols; ++c) {
-        body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
-                            px(left + (static_cast<double>(c) + 0.5) * w), px(top + t), fs_text, xml_escape(headers[c]));
+        body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\"{}>{}</text>",
+                            px(left + (static_cast<double>(c) + 0.5) * w), px(top + t), fs_text, header_style,
+                            xml_escape(headers[c]));
     }
     const double rule_x = left + static_cast<double>(n) * w;
     body += fmt::format(

@@ -79,6 +79,51 @@ std::string value_label(const SampleValue& v, size_t most) {
     return cut_text(first_upper(v.label.empty() ? v.name : v.label), most) + unit;
 }
 
+namespace {
+
+bool lower_word(std::string_view word) {
+    if (word.empty()) return false;
+    for (const char c : word)
+        if (c < 'a' || c > 'z') return false;
+    return true;
+}
+
+// The words of a meaning that name its quantity (see quantity_label).
+std::string quantity_words(std::string_view meaning) {
+    std::string words = label_stem(meaning);
+    if (const size_t none = words.find(", or none"); none != std::string::npos) words.erase(none);
+    // "... each vertex with its colour 1 to χ": the plain words after "with its".
+    if (const size_t its = words.find(" with its "); its != std::string::npos) {
+        std::string held;
+        size_t at = its + 10;
+        while (at < words.size()) {
+            const size_t end = std::min(words.find(' ', at), words.size());
+            std::string_view word = std::string_view(words).substr(at, end - at);
+            // "its colour, numbered from 1": a comma ends the words.
+            const bool last = !word.empty() && (word.back() == ',' || word.back() == ';');
+            if (last) word.remove_suffix(1);
+            if (!lower_word(word)) break;
+            held += (held.empty() ? "" : " ") + std::string(word);
+            if (last) break;
+            at = end + 1;
+        }
+        if (!held.empty()) return held;
+    }
+    // "degree of each vertex", "... from the source to each reached vertex",
+    // "first assignment on which they differ, over ...": the words before.
+    size_t cut = words.size();
+    for (const std::string_view mark : {": ", ", ", " of each ", " to each ", " for each ", " per "})
+        if (const size_t at = words.find(mark); at != std::string::npos && at > 0) cut = std::min(cut, at);
+    return words.substr(0, cut);
+}
+
+}  // namespace
+
+std::string quantity_label(const SampleValue& v) {
+    const std::string unit = !v.unit.empty() && v.unit != "1" ? fmt::format(" ({})", v.unit) : std::string();
+    return first_upper(quantity_words(v.label.empty() ? v.name : v.label)) + unit;
+}
+
 std::string answer_ref_label(const AnswerRef& ref) {
     return ref.index ? fmt::format("{}[{}]", ref.name, *ref.index) : ref.name;
 }

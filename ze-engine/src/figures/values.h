@@ -40,6 +40,15 @@ std::string answer_label(const AnswerRef& ref, const std::vector<SampleValue>& v
 // empty), first letter upper-cased, cut to `most` characters, then
 // " ({unit})" unless the unit is empty or "1".
 std::string value_label(const SampleValue& v, size_t most = kShortTextChars);
+// The quantity an axis of one output's values measures, in a few words of
+// its meaning, first letter upper-cased, then " ({unit})" as value_label
+// adds it. A meaning that tells what it holds for each of several things
+// is named by what it holds:
+//     "an optimal colouring: each vertex with its colour 1 to χ"   "Colour"
+//     "number of edges from the source to each reached vertex"
+//                                         "Number of edges from the source"
+//     "degree of each vertex"   "Degree";   "how often each letter occurs" whole
+std::string quantity_label(const SampleValue& v);
 // "name" or "name[index]" (0-based index).
 std::string answer_ref_label(const AnswerRef& ref);
 

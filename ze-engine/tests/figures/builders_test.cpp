@@ -44,7 +44,10 @@ TEST(ComputedTitle, DictionaryAndSingleValueTitles) {
         2);
     ASSERT_TRUE(colouring);
     EXPECT_EQ(colouring->title, "An optimal colouring: each vertex with its colour, numbered from 1, as computed");
-    EXPECT_EQ(colouring->caption, "An optimal colouring: each vertex with its... for your inputs: A 1, B 2, C 1.");
+    // The caption, which wraps, keeps the whole meaning; the axis names the
+    // quantity in a word.
+    EXPECT_EQ(colouring->caption, "An optimal colouring: each vertex with its colour, numbered from 1 (A 1, B 2, C 1).");
+    EXPECT_NE(colouring->body.find(">Colour</text>"), std::string::npos) << colouring->body;
 
     const std::optional<FigureContent> binomial =
         values_side_by_side_figure(context_of({sample_value("combinations", "120", "C(n, k) = n! / (k! (n-k)!)")}), 1);

@@ -1,4 +1,5 @@
 #include "figures/charts.h"
+#include "figures/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -75,18 +76,30 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     EXPECT_NE(body.find("<line class=\"zep-g\" x1=\"96\" y1=\"278.0\" x2=\"504\" y2=\"278.0\"/><text class=\"zep-t\" "
                         "x=\"90\" y=\"283.0\" text-anchor=\"end\">0</text>"),
               std::string::npos);
-    EXPECT_NE(body.find(">" + std::string(58, 'a') + "...</text>"), std::string::npos);
+    // 70 characters are too wide for the figure even at 11 px: cut to the
+    // room at that size, never to a count of characters.
+    const std::string long_title = std::string(58, 'a') + " " + std::string(11, 'b');
+    EXPECT_NE(body.find(" style=\"font-size:11.0px\">" + fit_text(long_title, 436, 11, TextFace::Bold) + "</text>"),
+              std::string::npos)
+        << body;
+    EXPECT_GT(fit_text(long_title, 436, 11, TextFace::Bold).size(), 40u);
     EXPECT_NE(body.find("transform=\"translate(16,161.0) rotate(-90)\""), std::string::npos);
     EXPECT_TRUE(body.ends_with("<text class=\"zep-mt\" x=\"96\" y=\"20\">n = 5</text>"));
-    // A title wider than the room right of its centre at 300 is set smaller
-    // rather than clipped by the figure's edge.
+    // A title wider than the room right of its centre at 300 is set smaller,
+    // by its width in the bold face, rather than clipped by the figure's edge.
     for (const auto& [title, size] : std::vector<std::pair<std::string, std::string>>{
-             {"The second number in the moduli mᵢ (each at least 1)", " style=\"font-size:13.8px\">"},
-             {std::string(47, 'a'), ">"}}) {
+             {"The second number in the moduli mᵢ (each at least 1)", " style=\"font-size:14.3px\">"},
+             {std::string(47, 'a'), " style=\"font-size:13.7px\">"},
+             {std::string(40, 'a'), ">"}}) {
         body.clear();
         draw_axes(body, x_axis(0, 10), y_axis(0, 1), title, "y", "");
         EXPECT_NE(body.find("text-anchor=\"middle\"" + size + title + "</text>"), std::string::npos) << body;
     }
+    // The turned y title has the figure's height but 20 at each end: a
+    // meaning of 34 characters stays whole ("...", by a count, cut it).
+    body.clear();
+    draw_axes(body, std::nullopt, y_axis(0, 1), "", "The repeating block (it ends with 2a₀)", "");
+    EXPECT_NE(body.find(">The repeating block (it ends with 2a₀)</text>"), std::string::npos) << body;
 }
 
 TEST(PlotAxes, PolylinePath) {
@@ -108,8 +121,58 @@ TEST(PlotAxes, Legend) {
     draw_legend(body, {{"a", "zep-b"}, {"bb", "zep-b2"}, {"", "zep-b3"}, {"c", "zep-b4"}, {"d", "zep-b"}, {"e", "zep-b2"}});
     EXPECT_EQ(count_of(body, "<rect"), 4u);
     EXPECT_EQ(body.find(">a</text>"), std::string::npos);
-    EXPECT_TRUE(body.starts_with("<rect class=\"zep-b2\" x=\"475.0\" y=\"28\" width=\"12\" height=\"10\"/><text "
-                                 "class=\"zep-lt\" x=\"491.0\" y=\"37\">e</text>"));
+    // "e" is 8 units wide in the 13 px sans: 504 - 8 - 22.
+    EXPECT_TRUE(body.starts_with("<rect class=\"zep-b2\" x=\"474.0\" y=\"28\" width=\"12\" height=\"10\"/><text "
+                                 "class=\"zep-lt\" x=\"490.0\" y=\"37\">e</text>"));
+    // Four long names share the plot's width: none runs past the figure's
+    // left edge, and each is cut only to its share.
+    body.clear();
+    const std::string long_name = "the number of spanning trees of the graph";
+    draw_legend(body, {{long_name + " a", "zep-b"}, {long_name + " b", "zep-b2"}, {long_name + " c", "zep-b3"},
+                       {long_name + " d", "zep-b4"}});
+    const size_t first_x = body.find(" x=\"") + 4;
+    EXPECT_GE(std::stod(body.substr(first_x)), 96.0) << body;
+    // They part only at their ends, so each shows its end.
+    EXPECT_EQ(count_of(body, ">..</text>"), 0u);
+    for (const char* end : {"graph a</text>", "graph b</text>", "graph c</text>", "graph d</text>"})
+        EXPECT_NE(body.find(end), std::string::npos) << body;
+}
+
+// Category and value labels of bars never run into each other or off the
+// figure: labels too wide for their slots take two rows, value labels too
+// wide to stand level are turned, and every number stays whole.
+TEST(BarChart, LabelsStackedTurnedAndWhole) {
+    const std::vector<std::string> twelve = {"abcdefghijkl", "klmnopqrstuv", "mnopqrstuvwx", "wxyzabcdefgh",
+                                             "yzabcdefghij"};
+    const std::string stacked = bar_chart_body(twelve, {BarSeries{"", {1.0, 1.0, 2.0, 2.0, 3.0}}}, {}, "Entry", "", "");
+    for (const std::string& name : twelve) EXPECT_NE(stacked.find(">" + name + "</text>"), std::string::npos) << name;
+    EXPECT_EQ(count_of(stacked, " y=\"296\" text-anchor=\"middle\">"), 3u);
+    EXPECT_EQ(count_of(stacked, " y=\"311\" text-anchor=\"middle\">"), 2u);
+    EXPECT_NE(stacked.find("<text class=\"zep-l\" x=\"300.0\" y=\"331\""), std::string::npos);
+    // Short labels keep one row and the title its place.
+    const std::string level = bar_chart_body({"a", "b"}, {BarSeries{"", {1.0, 2.0}}}, {}, "Entry", "", "");
+    EXPECT_EQ(count_of(level, " y=\"298\" text-anchor=\"middle\">"), 2u);
+    EXPECT_NE(level.find(" y=\"326\" text-anchor=\"middle\">Entry<"), std::string::npos);
+    // One bar in the whole plot: its long name whole.
+    EXPECT_NE(bar_chart_body({"cyclomatic_number"}, {BarSeries{"", {66.0}}}, {}, "", "", "").find(">cyclomatic_number<"),
+              std::string::npos);
+
+    // Eight divisors up to 115 611 187 070: the four long ones turned, all
+    // the labels turned alike, and none cut.
+    const std::vector<double> divisors = {1, 2, 5, 10, 11561118707, 23122237414, 57805593535, 115611187070};
+    BarSeries d{"", {}};
+    for (const double x : divisors) d.values.emplace_back(x);
+    const std::string turned = bar_chart_body({"1", "2", "3", "4", "5", "6", "7", "8"}, {d}, {}, "", "", "");
+    EXPECT_EQ(count_of(turned, "rotate(-90)\" text-anchor="), 8u);
+    EXPECT_NE(turned.find(">115\u2009611\u2009187\u2009070</text>"), std::string::npos);
+    // Labels that fit level stay level.
+    const std::string plain = bar_chart_body({"a", "b"}, {BarSeries{"", {3.0, 4.0}}}, {}, "", "", "");
+    EXPECT_EQ(plain.find("rotate(-90)\" text-anchor=\"st"), std::string::npos);
+    EXPECT_NE(plain.find("<text class=\"zep-bt\" x="), std::string::npos);
+    // A long negative value hangs inside its bar, in the text class of fills.
+    const std::string negative =
+        bar_chart_body({"gcd", "y", "y_min"}, {BarSeries{"", {2.0, -108695652173913.0, -108695652173913.0}}}, {}, "", "", "");
+    EXPECT_EQ(count_of(negative, "<text class=\"zep-ct\" transform="), 2u);
 }
 
 TEST(BarChart, Edges) {
@@ -181,7 +244,7 @@ TEST(LineChart, Edges) {
     const std::string banded = line_chart_body({twelve}, bands, 0, 4, "", "", std::make_pair(11.0, 11.0),
                                                "your input", "note", false, false);
     EXPECT_EQ(count_of(banded, "height=\"234\"/>"), 3u + 2u);  // three bands, the clip and the frame
-    EXPECT_EQ(count_of(banded, "<text class=\"zep-lt\" x=\"120\""), 2u);
+    EXPECT_EQ(count_of(banded, "<text class=\"zep-lt\" x=\"120.0\""), 2u);
     // The marker lies right of the plot: its label stays inside it.
     EXPECT_NE(banded.find("text-anchor=\"middle\">your input</text>"), std::string::npos);
     EXPECT_NE(banded.find("<clipPath id=\"CLIPID\">"), std::string::npos);
@@ -272,7 +335,16 @@ TEST(CellGrid, MatrixReaderAndGrid) {
               std::string::npos);
     EXPECT_NE(body.find("font-size=\"14\">1</text>"), std::string::npos);
     EXPECT_NE(body.find("fill-opacity=\"0.90\""), std::string::npos);
-    EXPECT_NE(body.find("font-size=\"12\">3</text>"), std::string::npos);
+    // Row and column labels say their size in a style attribute: the
+    // class's 13 px would win over a font-size attribute.
+    EXPECT_NE(body.find("style=\"font-size:12px\">3</text>"), std::string::npos);
+    // Values of 9 digits are set smaller, each whole inside its 70-unit cell.
+    const std::string nine = cell_grid_body({{31622741, 1}, {31622743, 1}}, {"1", "2"}, {"1", "2"}, "");
+    const size_t at = nine.find("font-size=\"");
+    ASSERT_NE(at, std::string::npos);
+    const double size = std::stod(nine.substr(at + 11));
+    EXPECT_LE(text_width("31\u2009622\u2009741", size, TextFace::Mono), 66.0) << nine;
+    EXPECT_NE(nine.find(">31\u2009622\u2009741</text>"), std::string::npos);
     EXPECT_EQ(count_of(body, "zep-hn"), 2u);
 
     const Matrix zeros = {{0, -0.0}};

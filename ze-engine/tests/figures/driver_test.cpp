@@ -289,7 +289,7 @@ TEST(FigureDriver, OneShotKindsFrameOnlyTwo) {
     EXPECT_EQ(figures[0].title, "The letter grid, as computed (2 × 3)");
     EXPECT_EQ(figures[0].slug, "word-tables-live-1");
     EXPECT_EQ(figures[1].title, "The count of each letter, as computed");
-    EXPECT_EQ(figures[1].caption, "The count of each letter for your inputs: H 1, E 1, L 2, O 1. Your inputs: word = HELLO.");
+    EXPECT_EQ(figures[1].caption, "The count of each letter (H 1, E 1, L 2, O 1). Your inputs: word = HELLO.");
     expect_well_formed(figures);
 }
 

@@ -41,7 +41,7 @@ TEST(EveryEntryFigure, AgainstAnIncreasingList) {
     const std::optional<FigureContent> short_x =
         every_entry_figure(context_of({sample_value("x", "[1, 2, 3]"), sample_value("y", "[0.5, 1.5, 2.25]")}));
     ASSERT_TRUE(short_x);
-    EXPECT_TRUE(short_x->caption.starts_with("Every entry of x as computed for your inputs (3 entries: 1, 2, 3)."))
+    EXPECT_TRUE(short_x->caption.starts_with("Every entry of x as computed (3 entries: 1, 2, 3)."))
         << short_x->caption;
     // Two fractional lists: "Value", a legend, names joined by "and".
     const std::optional<FigureContent> two = every_entry_figure(
@@ -57,7 +57,7 @@ TEST(EveryEntryFigure, WholeListsSideBySide) {
         every_entry_figure(context_of({sample_value("x", "[1, 2, 3, 4]"), sample_value("y", "[2, 4, 6, 8]")}));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->title, "The computed x, y");
-    EXPECT_EQ(f->caption, "Every entry of x, y as computed for your inputs (4 entries, x first: 1, 2, 3, 4).");
+    EXPECT_EQ(f->caption, "Every entry of x, y as computed (4 entries, x first: 1, 2, 3, 4).");
     EXPECT_NE(f->body.find(">Value</text>"), std::string::npos);
 }
 
@@ -66,7 +66,7 @@ TEST(EveryEntryFigure, CompanionsShareLengthUnitWholenessAndName) {
         {sample_value("dist_a", "[1, 2, 3]"), sample_value("dist_b", "[1, 2.5, 3]"), sample_value("dist_c", "[4, 5, 6]"), sample_value("total", "[1, 1, 1]")}));
     ASSERT_TRUE(f);
     // Names with an underscore and no meaning read with blanks in a sentence.
-    EXPECT_TRUE(f->caption.starts_with("Every entry of dist a, dist c as computed for your inputs (3 entries, dist a first"))
+    EXPECT_TRUE(f->caption.starts_with("Every entry of dist a, dist c as computed (3 entries, dist a first"))
         << f->caption;
 }
 

@@ -92,6 +92,57 @@ TEST(FigureTexts, DistinctLabels) {
     for (const Row& r : rows) EXPECT_EQ(distinct_labels(r.names, r.n), r.labels) << r.names[0];
 }
 
+// Widths from the advances of the embedded faces, and cuts to a room in
+// units: a label is cut only when its room is too small, then to that room.
+TEST(FigureTexts, WidthsAndFitsByRoom) {
+    struct WidthRow {
+        std::string text;
+        double size;
+        TextFace face;
+        double width;
+    } widths[] = {
+        {"cyclomatic_number", 14, TextFace::Mono, 17 * 14 * 1233 / 2048.0},
+        {"abc", 13, TextFace::Sans, (1255 + 1300 + 1126) * 13 / 2048.0},
+        {"abc", 13, TextFace::Bold, (1382 + 1466 + 1214) * 13 / 2048.0},
+        // Digit groups part by thin spaces, narrower than a blank.
+        {"1\u2009000", 13, TextFace::Bold, (4 * 1425 + 409) * 13 / 2048.0},
+        {"", 15, TextFace::Bold, 0},
+    };
+    for (const WidthRow& r : widths) EXPECT_NEAR(text_width(r.text, r.size, r.face), r.width, 1e-9) << r.text;
+
+    struct FitRow {
+        std::string text;
+        double room;
+        std::string out;
+    } fits[] = {
+        // 143.3 units in a room of 408: whole (a count of 12 cut it).
+        {"cyclomatic_number", 408, "cyclomatic_number"},
+        {"cyclomatic_number", 143.4, "cyclomatic_number"},
+        // Too small a room: cut at a word's end, to what the room holds.
+        {"cyclomatic_number", 120, "cyclomatic..."},
+        {"abcdefghijkl", 90, "abcdefg..."},
+        {"x", 0, "..."},
+    };
+    for (const FitRow& r : fits) {
+        const std::string got = fit_text(r.text, r.room, 14, TextFace::Mono);
+        EXPECT_EQ(got, r.out) << r.text << " in " << r.room;
+        if (got != r.text && r.room > 30) {
+            EXPECT_LE(text_width(got, 14, TextFace::Mono), r.room) << got;
+        }
+    }
+    // Different names stay apart; names parting only at their ends show
+    // their ends when the room cannot hold the parting place.
+    EXPECT_EQ(fit_labels({"divisible_by_any", "divisible_by_none"}, 140, 14, TextFace::Mono),
+              (std::vector<std::string>{"divisible_by_any", "divisible_by..."}));
+    EXPECT_EQ(fit_labels({"divisible_by_any", "divisible_by_none"}, 90, 14, TextFace::Mono),
+              (std::vector<std::string>{"..e_by_any", ".._by_none"}));
+    const std::vector<std::string> ends =
+        fit_labels({"number of trees of graph a", "number of trees of graph b"}, 80, 13, TextFace::Sans);
+    EXPECT_EQ(ends[0], keep_tail("number of trees of graph a", char_count(ends[0])));
+    EXPECT_NE(ends[0], ends[1]);
+    for (const std::string& e : ends) EXPECT_LE(text_width(e, 13, TextFace::Sans), 80) << e;
+}
+
 TEST(FigureTexts, CaseOfTheFirstCharacter) {
     EXPECT_EQ(first_upper("mass"), "Mass");
     EXPECT_EQ(first_upper("ßig"), "SSig");

@@ -189,5 +189,28 @@ TEST(FigureValues, KnobNotVertex) {
     EXPECT_TRUE(knob_not_vertex({"1", "3"}, fields, knob));
 }
 
+// An axis names the quantity of a value in a few words of its meaning.
+TEST(FigureValues, QuantityLabel) {
+    struct Row {
+        std::string name, meaning, unit, out;
+    } rows[] = {
+        {"colouring", "an optimal colouring: each vertex with its colour 1 to χ", "", "Colour"},
+        {"distances", "number of edges from the source to each reached vertex", "", "Number of edges from the source"},
+        {"degrees", "degree of each vertex", "", "Degree"},
+        {"letter_counts", "how often each letter occurs", "", "How often each letter occurs"},
+        {"counterexample", "the first assignment on which they differ, over the variables of both, or none", "",
+         "The first assignment on which they differ"},
+        {"mass", "mass of the body (kg)", "kg", "Mass of the body (kg)"},
+        {"x_min", "", "", "x_min"},  // a symbol keeps its case
+    };
+    for (const Row& r : rows) {
+        SampleValue v;
+        v.name = r.name;
+        v.label = r.meaning;
+        v.unit = r.unit;
+        EXPECT_EQ(quantity_label(v), r.out) << r.meaning;
+    }
+}
+
 }  // namespace
 }  // namespace ze

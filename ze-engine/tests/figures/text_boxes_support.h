@@ -1,0 +1,189 @@
+// The boxes of the texts of a figure's SVG, as the renderer draws them: the
+// face and size of each text from the style sheet (a style attribute wins
+// over the class, the class over a font-size attribute, which wins over
+// the document's 12), its anchor, its transform (translate and rotate) and
+// its width by text_width. Shared by the figure geometry tests.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "figures/frame.h"
+#include "figures/texts.h"
+
+namespace ze::testing {
+
+struct TextBox {
+    std::string text;     // the drawn text, escapes read back
+    std::string markup;   // the element, for messages
+    double size = 12.0;
+    ze::TextFace face = ze::TextFace::Sans;
+    // Corners in figure units: top left, top right, bottom right, bottom left
+    // of the text's own frame.
+    std::array<std::pair<double, double>, 4> corners{};
+};
+
+struct ClassFont {
+    std::optional<double> size;
+    ze::TextFace face = ze::TextFace::Sans;
+};
+
+// The font of every class of the style sheet: ".zep-t{...font-size:14px}".
+inline std::map<std::string, ClassFont> class_fonts() {
+    std::map<std::string, ClassFont> out;
+    const std::string sheet(ze::figure_style_sheet());
+    for (size_t at = sheet.find('.'); at != std::string::npos; at = sheet.find('.', at + 1)) {
+        const size_t open = sheet.find('{', at), close = sheet.find('}', at);
+        if (open == std::string::npos || close == std::string::npos) break;
+        const std::string rule = sheet.substr(open + 1, close - open - 1);
+        ClassFont font;
+        if (const size_t fs = rule.find("font-size:"); fs != std::string::npos) font.size = std::atof(rule.c_str() + fs + 10);
+        const bool mono = rule.find("monospace") != std::string::npos;
+        const bool bold = rule.find("font-weight:600") != std::string::npos || rule.find("font-weight:bold") != std::string::npos;
+        font.face = mono ? ze::TextFace::Mono : bold ? ze::TextFace::Bold : ze::TextFace::Sans;
+        // ".zep-c2,.zep-c3{...}" names several classes.
+        std::string names = sheet.substr(at, open - at);
+        for (size_t p = 0; p < names.size();) {
+            const size_t comma = names.find(',', p);
+            std::string name = names.substr(p + 1, (comma == std::string::npos ? names.size() : comma) - p - 1);
+            out[name] = font;
+            if (comma == std::string::npos) break;
+            p = comma + 1;
+        }
+        at = close;
+    }
+    return out;
+}
+
+inline std::optional<std::string> attribute(const std::string& head, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    const size_t at = head.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t end = head.find('"', at + key.size());
+    return head.substr(at + key.size(), end - at - key.size());
+}
+
+inline std::string unescaped(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
+        }
+        static const std::pair<std::string_view, char> kEntities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        bool done = false;
+        for (const auto& [entity, c] : kEntities)
+            if (text.compare(i, entity.size(), entity) == 0) {
+                out += c;
+                i += entity.size() - 1;
+                done = true;
+                break;
+            }
+        if (!done) out += '&';
+    }
+    return out;
+}
+
+// The box of a text of `width` at baseline (0, 0) of its own frame, moved
+// by the anchor, then rotated by `degrees` and moved to (x, y) (after the
+// translation tx, ty of a transform).
+inline std::array<std::pair<double, double>, 4> place_box(double width, double size, const std::string& anchor,
+                                                          double x, double y, double tx, double ty, double degrees) {
+    const double left = x - (anchor == "middle" ? width / 2 : anchor == "end" ? width : 0.0);
+    const double top = y - 0.76 * size, bottom = y + 0.24 * size;
+    const std::array<std::pair<double, double>, 4> own = {
+        std::make_pair(left, top), std::make_pair(left + width, top), std::make_pair(left + width, bottom),
+        std::make_pair(left, bottom)};
+    const double a = degrees * std::numbers::pi / 180.0;
+    std::array<std::pair<double, double>, 4> out{};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto [px, py] = own[i];
+        out[i] = {tx + px * std::cos(a) - py * std::sin(a), ty + px * std::sin(a) + py * std::cos(a)};
+    }
+    return out;
+}
+
+inline std::vector<TextBox> svg_text_boxes(const std::string& svg) {
+    static const std::map<std::string, ClassFont> fonts = class_fonts();
+    std::vector<TextBox> out;
+    for (size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+        const size_t open = svg.find('>', at), close = svg.find("</text>", at);
+        if (open == std::string::npos || close == std::string::npos) break;
+        const std::string head = svg.substr(at, open - at);
+        TextBox box;
+        box.markup = svg.substr(at, close + 7 - at);
+        box.text = unescaped(svg.substr(open + 1, close - open - 1));
+        const auto cls = attribute(head, "class");
+        std::optional<double> size;
+        if (cls && fonts.count(*cls)) {
+            size = fonts.at(*cls).size;
+            box.face = fonts.at(*cls).face;
+        }
+        if (!size)
+            if (const auto fs = attribute(head, "font-size")) size = std::atof(fs->c_str());
+        if (const auto style = attribute(head, "style"))
+            if (const size_t fs = style->find("font-size:"); fs != std::string::npos)
+                size = std::atof(style->c_str() + fs + 10);
+        box.size = size.value_or(12.0);
+        double tx = 0, ty = 0, degrees = 0;
+        if (const auto transform = attribute(head, "transform")) {
+            if (const size_t t = transform->find("translate("); t != std::string::npos) {
+                tx = std::atof(transform->c_str() + t + 10);
+                ty = std::atof(transform->c_str() + transform->find(',', t) + 1);
+            }
+            if (const size_t r = transform->find("rotate("); r != std::string::npos)
+                degrees = std::atof(transform->c_str() + r + 7);
+        }
+        const double x = std::atof(attribute(head, "x").value_or("0").c_str());
+        const double y = std::atof(attribute(head, "y").value_or("0").c_str());
+        const double width = ze::text_width(box.text, box.size, box.face);
+        box.corners = place_box(width, box.size, attribute(head, "text-anchor").value_or("start"), x, y, tx, ty, degrees);
+        out.push_back(std::move(box));
+    }
+    return out;
+}
+
+// Whether two boxes share more than `slack` units across every separating
+// direction (their edges' normals): touching boxes do not overlap.
+inline bool boxes_overlap(const std::array<std::pair<double, double>, 4>& a,
+                          const std::array<std::pair<double, double>, 4>& b, double slack = 0.5) {
+    for (const auto* poly : {&a, &b})
+        for (size_t i = 0; i < 2; ++i) {
+            const double nx = -((*poly)[i + 1].second - (*poly)[i].second);
+            const double ny = (*poly)[i + 1].first - (*poly)[i].first;
+            const double length = std::hypot(nx, ny);
+            if (length == 0) continue;
+            double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
+            for (const auto& [x, y] : a) {
+                const double p = (x * nx + y * ny) / length;
+                a_lo = std::min(a_lo, p);
+                a_hi = std::max(a_hi, p);
+            }
+            for (const auto& [x, y] : b) {
+                const double p = (x * nx + y * ny) / length;
+                b_lo = std::min(b_lo, p);
+                b_hi = std::max(b_hi, p);
+            }
+            if (std::min(a_hi, b_hi) - std::max(a_lo, b_lo) <= slack) return false;
+        }
+    return true;
+}
+
+// Whether the box lies inside the 520 x 340 figure.
+inline bool inside_canvas(const std::array<std::pair<double, double>, 4>& box, double slack = 0.5) {
+    for (const auto& [x, y] : box)
+        if (x < -slack || x > 520 + slack || y < -slack || y > 340 + slack) return false;
+    return true;
+}
+
+}  // namespace ze::testing
