@@ -172,7 +172,7 @@ TEST(FigureGeometry, LongNamesBigNumbersAndManyBars) {
         {"logic_equivalence", {{"formula1", "p & q -> r | s"}, {"formula2", "~p | ~q | r | s"}},
          {"formula1", "formula2", "equivalent"}},
         // One bar in the whole plot: its label whole.
-        {"cycle_rank", {{"edges", complete_graph(12)}}, {"cyclomatic_number"}},
+        {"cycle_rank", {{"edges", complete_graph(12)}}, {"cyclomatic number"}},
         // The axis title names the quantity.
         {"chromatic_number", {{"edges", "A-B, B-C, C-A, C-D"}}, {"Colour"}},
         {"bfs_order", {{"edges", "A-B, A-C, B-D, C-D"}, {"source", "A"}}, {}},
