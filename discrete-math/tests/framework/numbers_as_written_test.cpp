@@ -21,12 +21,42 @@ TEST(NumbersAsWritten, Questions) {
 
         // Page, exercise and year numbers are context.
 
-        // Strict and inclusive bounds.
+        // Strict and inclusive bounds. The count of the primes p <= x takes
+        // x = N - 1 for "less than N"; the largest prime p < n takes n = N + 1
+        // for "at most N"; a bound of the other side or out of range places
+        // nothing and says why.
+        {"How many primes are there less than 13?", "prime_counting", R"({"x":12})", "SOLVED", ""},
+        {"How many primes are there below 97?", "prime_counting", R"({"x":96})", "SOLVED", ""},
+        {"How many primes are there less than 2?", "prime_counting", R"({"x":1})", "SOLVED", ""},
+        {"How many primes are there less than 101?", "prime_counting", R"({"x":100})", "SOLVED", ""},
+        {"How many primes are there less than 0?", "prime_counting", "{}", "NEEDS_INPUT",
+         "'less than 0' makes x = -1, out of its range"},
+        {"How many primes are there less than 5000002?", "prime_counting", "{}", "NEEDS_INPUT",
+         "'less than 5000002' makes x = 5000001, out of its range"},
+        {"Count the primes below 1000.", "prime_counting", R"({"x":999})", "NEEDS_INPUT", ""},
+        {"How many primes are under 13?", "prime_counting", R"({"x":12})", "NEEDS_INPUT", ""},
+        {"How many primes p < 13 are there?", "prime_counting", R"({"x":12})", "NEEDS_INPUT", ""},
+        {"What is the largest prime less than or equal to 97?", "previous_prime", R"({"n":98})", "NEEDS_INPUT", ""},
+        {"What is the largest prime no greater than 97?", "next_prime", "{}", "NEEDS_INPUT", "it needs: n"},
+        {"How many non-negative integer solutions does x1 + x2 + x3 + x4 = 12 have with each variable less than 5?",
+         "stars_and_bars", R"({"total":12,"variables":4,"lower":0,"upper":4})", "NEEDS_INPUT", ""},
 
         // A stated number fills only the field of its role.
 
         // Guard rows.
         {"Test whether 561 is prime.", "is_prime", R"({"n":561})", "SOLVED", ""},
+        {"How many primes are at most 13?", "prime_counting", R"({"x":13})", "SOLVED", ""},
+        {"How many primes are there less than 100?", "prime_counting", R"({"x":99})", "SOLVED", ""},
+        {"How many primes are at most 1000?", "prime_counting", R"({"x":1000})", "SOLVED", ""},
+        {"What is the largest prime less than 100?", "previous_prime", R"({"n":100})", "SOLVED", ""},
+        {"What is the smallest prime greater than 100?", "next_prime", R"({"n":100})", "SOLVED", ""},
+        {"How many integers from 1 to 100 are divisible by 2 or 3?", "inclusion_exclusion",
+         R"({"divisors":[2,3],"n":100})", "SOLVED", ""},
+        {"How many non-negative integer solutions does x1 + x2 + x3 + x4 = 12 have with each variable at most 5?",
+         "stars_and_bars", R"({"lower":0,"total":12,"upper":5,"variables":4})", "SOLVED", ""},
+        {"How many positive integers less than 36 are coprime to 36?", "euler_phi", R"({"n":36})", "SOLVED", ""},
+        {"How many primes are there below 123456789012345678901234567890?", "prime_counting",
+         R"({"x":123456789012345678901234567890})", "INVALID_INPUT", "got 123456789012345678901234567890."},
     });
 }
 

@@ -47,6 +47,13 @@ struct SlotKind {
     bool negate = false;     // QuantityTextSlot
     size_t index = 0;        // ListElementSlot
     bool bracketed = false;  // BracketTextSlot
+    // NumberSlot of a bound written the other way than the input reads it:
+    // the documented "less than 100" of a count of the primes p <= x reads
+    // x = 99, so "less than 13" reads 12. A value moved out of the input's
+    // range is no reading of the form.
+    int shift = 0;
+    std::optional<double> min;
+    std::optional<double> max;
 };
 
 struct ValueSlot {

@@ -534,7 +534,14 @@ void read_number_values(ValueReaderState& s) {
             value = InputValue::floating(x / 100.0);
         else if (in.type == "integer")
             value = stated_number(x, t[f.position].text, true);
-        s.filled.insert_or_assign(in.symbol, std::move(value));
+        // "less than 13" for the bound of a count of the primes up to x.
+        std::string bound_doubt;
+        std::optional<InputValue> bounded = bound_value(s.procedure, in, t, f.position, std::move(value), bound_doubt);
+        if (!bounded) {
+            s.doubt(std::move(bound_doubt));
+            continue;
+        }
+        s.filled.insert_or_assign(in.symbol, std::move(*bounded));
     }
     s.reading.unread += m.unmatched_rows.size();
 }
