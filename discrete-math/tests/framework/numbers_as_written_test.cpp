@@ -20,6 +20,29 @@ TEST(NumbersAsWritten, Questions) {
         // A number token is read whole, with what is glued to it.
 
         // Page, exercise and year numbers are context.
+        {"Modulo 35, find the inverse of 3. (see page 124)", "mod_inverse", R"({"a":3,"m":35})", "NEEDS_INPUT",
+         "!124"},
+        {"How many partitions of 11 are there? (see page 219)", "integer_partitions", R"({"n":11})", "SOLVED", ""},
+        {"Write -52 as a eight-bit two's-complement number. (from the 2025 exam)", "twos_complement",
+         R"({"n":-52})", "NEEDS_INPUT", "it needs: bits"},
+        {"question 39: What is the inverse of 3 modulo 35?", "mod_inverse", R"({"a":3,"m":35})", "SOLVED", ""},
+        {"Q 12: How many partitions of 11 are there?", "integer_partitions", R"({"n":11})", "SOLVED", ""},
+        {"Problem 7) Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
+        {"Is 97 prime? (pp. 45-47)", "is_prime", R"({"n":97})", "SOLVED", ""},
+        {"Is 97 prime? (2019)", "is_prime", R"({"n":97})", "SOLVED", ""},
+        {"From the 2019 midterm: is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
+        {"Chapter 3, exercise 14: What is the 10th Fibonacci number?", "fibonacci", R"({"n":10})", "SOLVED", ""},
+        {"Section 2.3 question 5: Find the gcd of 84 and 36.", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
+        {"What is 3^200 mod 13? (from the 2021 final exam)", "mod_pow", R"({"base":3,"exponent":200,"modulus":13})",
+         "SOLVED", ""},
+        {"Encrypt m = 65 with the RSA public key e = 17, n = 3233. [p. 301]", "rsa_encrypt",
+         R"({"e":17,"m":65,"n":3233})", "SOLVED", ""},
+        {"Decrypt c = 2790 with the RSA private key d = 2753, n = 3233 (question 3 on page 12).", "rsa_decrypt",
+         R"({"c":2790,"d":2753,"n":3233})", "SOLVED", ""},
+        // A number in brackets after a function's name, or a count of exams,
+        // is a value.
+        {"Compute phi (2019).", "euler_phi", R"({"n":2019})", "SOLVED", ""},
+        {"Is 2019 prime?", "is_prime", R"({"n":2019})", "SOLVED", ""},
 
         // Strict and inclusive bounds. The count of the primes p <= x takes
         // x = N - 1 for "less than N"; the largest prime p < n takes n = N + 1
