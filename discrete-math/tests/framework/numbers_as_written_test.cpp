@@ -64,11 +64,34 @@ TEST(NumbersAsWritten, Questions) {
         {"How many non-negative integer solutions does x1 + x2 + x3 + x4 = 12 have with each variable less than 5?",
          "stars_and_bars", R"({"total":12,"variables":4,"lower":0,"upper":4})", "NEEDS_INPUT", ""},
 
-        // A stated number fills only the field of its role.
+        // A stated number fills only the field of its role: a letter before
+        // it names its input, a coefficient's place is its variable's, a
+        // vertex's name is no length.
+        {"encrypt 'QUIET PLEASE' affine a 17 b 16", "affine_cipher", R"({"a":17,"b":16,"mode":"encrypt"})",
+         "NEEDS_INPUT", "it needs: message;"},
+        {"Solve the Pell equation x^2 = 124y^2 + 1 in positive integers", "pell_equation", R"({"d":124})",
+         "NEEDS_INPUT", ""},
+        {"How many 2-step walks start at 4 and end at 1?", "walks_count", R"({"length":2})", "NEEDS_INPUT",
+         "it needs: edges, source, target;"},
+        {"walks with five edges from 4 to 2", "walks_count", "{}", "NEEDS_INPUT",
+         "it needs: edges, source, target, length;"},
+        {"Find the coefficient of x in (x - 5)^3.", "binomial_term", R"({"a":1,"b":-5,"k":1,"n":3})", "SOLVED", ""},
+        // A coefficient after a minus sign is not read without its sign.
+        {"Find the coefficient of x^2 in (1 - 5x)^6.", "binomial_term", "{}", "NEEDS_INPUT", ""},
+        {"What is the coefficient of x^3 in (2x - 3)^5?", "binomial_term", R"({"a":2})", "NEEDS_INPUT", ""},
 
         // Guard rows.
         {"Test whether 561 is prime.", "is_prime", R"({"n":561})", "SOLVED", ""},
         {"How many primes are at most 13?", "prime_counting", R"({"x":13})", "SOLVED", ""},
+        {"choose 3 from 10", "combinations", R"({"n":10,"k":3})", "NEEDS_INPUT", ""},
+        {"How many ways are there to choose 3 books from 10?", "combinations", R"({"k":3,"n":10})", "SOLVED", ""},
+        {"Find the fundamental solution of x^2 - 62y^2 = 1.", "pell_equation", R"({"d":62})", "SOLVED", ""},
+        {"Encrypt \"AFFINE CIPHER\" with the affine cipher a = 5, b = 8.", "affine_cipher",
+         R"({"a":5,"b":8,"message":"AFFINE CIPHER","mode":"encrypt"})", "SOLVED", ""},
+        {"How many walks of length 3 from A to B are there in the graph with edges A-B, B-C, C-A?", "walks_count",
+         R"({"edges":[["A","B"],["B","C"],["C","A"]],"length":3,"source":"A","target":"B"})", "SOLVED", ""},
+        {"Find all integer solutions of 20x + 18y = 30.", "linear_diophantine", R"({"a":20,"b":18,"c":30})", "SOLVED",
+         ""},
         {"How many primes are there less than 100?", "prime_counting", R"({"x":99})", "SOLVED", ""},
         {"How many primes are at most 1000?", "prime_counting", R"({"x":1000})", "SOLVED", ""},
         {"What is the largest prime less than 100?", "previous_prime", R"({"n":100})", "SOLVED", ""},

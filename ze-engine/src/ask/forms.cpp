@@ -78,6 +78,13 @@ std::optional<SlotKind> number_candidate(std::span<const QuestionToken> tokens, 
     const double t = tokens[p].value;
     if (const std::optional<double> x = finite_json_number(v)) {
         if (close(t, *x)) return number_slot(SlotType::NumberSlot, is_integer_number(v));
+        // The term after a minus sign: b = -4 in "(x - 4)^3".
+        if (p > 0 && (tokens[p - 1].text == "-" || tokens[p - 1].text == "\u2212") &&
+            tokens[p - 1].kind == TokenKind::Symbol && t > 0 && close(-t, *x)) {
+            SlotKind k = number_slot(SlotType::NumberSlot, is_integer_number(v));
+            k.negate = true;
+            return k;
+        }
         if (p + 1 < tokens.size() && tokens[p + 1].text == "%" && close(t / 100, *x))
             return slot_of(SlotType::PercentSlot);
         if (const std::optional<UnitReading> u = read_unit_after(tokens, p))
@@ -366,7 +373,8 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
     const SlotKind& k = slot.kind;
     switch (k.type) {
     case SlotType::NumberSlot: {
-        std::optional<InputValue> v = number_value(t.value, k.integer, t.text);
+        std::optional<InputValue> v =
+            k.negate ? number_value(-t.value, k.integer, "-" + t.text) : number_value(t.value, k.integer, t.text);
         // A whole number beyond 64 bits is beyond any range: it stays as
         // written, and the field refuses it quoting what was typed.
         if (!v || k.shift == 0 || v->kind() != InputValue::Kind::Int) return v;

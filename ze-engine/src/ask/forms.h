@@ -44,7 +44,7 @@ struct SlotKind {
     SlotType type = SlotType::NumberSlot;
     bool integer = false;    // NumberSlot, ListElementSlot
     std::string unit;        // QuantityTextSlot, MeasuredSlot
-    bool negate = false;     // QuantityTextSlot
+    bool negate = false;     // QuantityTextSlot; NumberSlot: the term after a minus sign
     size_t index = 0;        // ListElementSlot
     bool bracketed = false;  // BracketTextSlot
     // NumberSlot of a bound written the other way than the input reads it:

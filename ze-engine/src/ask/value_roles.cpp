@@ -156,7 +156,49 @@ bool in_list(std::string_view word, std::initializer_list<std::string_view> list
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+// The variable glued after a number, its coefficient: "y" after 124 in
+// "124y^2"; empty when none.
+std::string_view glued_variable(std::span<const QuestionToken> tokens, size_t p) {
+    if (p + 1 >= tokens.size()) return {};
+    const QuestionToken& next = tokens[p + 1];
+    if (next.after_space || !variable_name(next)) return {};
+    return next.text;
+}
+
+// '-' or '+' when that sign is written right before the number, else 0.
+char sign_before(std::span<const QuestionToken> tokens, size_t p) {
+    if (p == 0 || tokens[p - 1].kind != TokenKind::Symbol) return 0;
+    const std::string& s = tokens[p - 1].text;
+    if (s == "-" || s == "\u2212") return '-';
+    return s == "+" ? '+' : 0;
+}
+
 }  // namespace
+
+std::optional<size_t> letter_named_input(std::span<const QuestionToken> tokens, size_t position,
+                                         std::span<const InputSpec* const> inputs) {
+    if (position == 0 || position >= tokens.size()) return std::nullopt;
+    const QuestionToken& letter = tokens[position - 1];
+    if (letter.kind != TokenKind::Word || reader_char_count(letter.text) > 2) return std::nullopt;
+    for (size_t c = 0; c < inputs.size(); ++c)
+        if (inputs[c]->symbol == letter.text) return c;
+    return std::nullopt;
+}
+
+bool vertex_place(const Procedure& procedure, std::span<const QuestionToken> tokens, size_t position) {
+    const bool names_vertices = std::any_of(procedure.inputs.begin(), procedure.inputs.end(), [](const InputSpec& in) {
+        return in.type == "text" && lower_text(in.meaning).find("vertex") != std::string::npos;
+    });
+    if (!names_vertices || position == 0 || position >= tokens.size()) return false;
+    const auto word = [&](size_t back) -> std::string_view {
+        if (back > position || tokens[position - back].kind != TokenKind::Word) return {};
+        return tokens[position - back].lower;
+    };
+    if (word(1) == "from" || word(1) == "to" || word(1) == "vertex" || word(1) == "node") return true;
+    static constexpr std::string_view ends[] = {"start", "starts", "starting", "begin", "begins", "beginning",
+                                                "end",   "ends",   "ending",   "finish", "finishes", "finishing"};
+    return word(1) == "at" && std::find(std::begin(ends), std::end(ends), word(2)) != std::end(ends);
+}
 
 BoundKind bound_sense(const Procedure& procedure, const InputSpec& input) {
     if (input.type != "integer") return BoundKind::None;
@@ -288,7 +330,10 @@ std::vector<std::vector<DocumentedLead>> documented_leads(const ReadingIndex& in
     for (const DocumentedForm& form : index.documented_forms) {
         if (form.key != procedure.key) continue;
         for (const FormInput& fi : form.inputs) {
-            if (!fi.value.slot || fi.value.slot->kind.type != SlotType::NumberSlot) continue;
+            // A slot that reads the number negated gives no place to the
+            // stated number as it stands.
+            if (!fi.value.slot || fi.value.slot->kind.type != SlotType::NumberSlot || fi.value.slot->kind.negate)
+                continue;
             for (size_t i = 0; i < procedure.inputs.size(); ++i)
                 if (procedure.inputs[i].symbol == fi.name) out[i].push_back({&form, fi.value.slot->position});
         }
@@ -302,6 +347,18 @@ bool same_lead(std::span<const QuestionToken> tokens, size_t position, const Doc
     // The base of a power is a value only where the documented one is a
     // base too: "the remainder of 2^10" does not state 2.
     if (power_base(tokens, position) != power_base(form, lead.position)) return false;
+    // A coefficient's place is its variable's: 124 in "x^2 = 124y^2 + 1"
+    // stands where 61 stands in "x^2 - 61y^2 = 1".
+    // A minus sign before it is the coefficient's own, which the documented
+    // place does not read: "(1 - 5x)^6" has a = -5, not 5. Across the "="
+    // of an equation the sign turns, so a term there takes the place of a
+    // subtracted one.
+    if (const std::string_view v = glued_variable(form, lead.position); !v.empty()) {
+        const char asked_sign = sign_before(tokens, position), documented_sign = sign_before(form, lead.position);
+        if (asked_sign == '-' && documented_sign != '-') return false;
+        if (asked_sign == '+' && documented_sign == '-') return false;
+        return glued_variable(tokens, position) == v;
+    }
     // Bounds of the same side are one role: "each variable less than 5"
     // bounds what "each variable at most 5" bounds, one less.
     const BoundKind asked = written_bound(tokens, position).bound;

@@ -51,6 +51,17 @@ std::vector<std::vector<DocumentedLead>> documented_leads(const ReadingIndex& in
 // documented slot.
 bool same_lead(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead);
 
+// The input that a letter written right before the number names: in
+// "affine a 17 b 16" the a names a and the b names b. Only an input's own
+// symbol names it, in its own letter case.
+std::optional<size_t> letter_named_input(std::span<const QuestionToken> tokens, size_t position,
+                                         std::span<const InputSpec* const> inputs);
+
+// Whether the number at `position` names a vertex of a capability whose
+// inputs name vertices by text: "from 4 to 2", "start at 4", "end at 1".
+// Such a number is no count, length or size.
+bool vertex_place(const Procedure& procedure, std::span<const QuestionToken> tokens, size_t position);
+
 // Bounds. An input that bounds what the capability counts or finds says in
 // its meanings which bound it is: "number of primes p <= x" makes x an
 // inclusive upper bound, "the largest prime p < n" a strict one, "the
