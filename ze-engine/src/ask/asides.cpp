@@ -141,12 +141,15 @@ std::vector<bool> context_tokens(const std::vector<QuestionToken>& t) {
             for (size_t i = a; i <= b; ++i) drop[i] = true;
         a = b;
     }
-    // So does a clause: "Question 39:", "See page 45.", "From the 2019 exam:".
+    // So does a short clause: "Question 39:", "See page 45.", "From the 2019
+    // exam:"; a longer one holds the question itself.
     for (size_t a = 0; a < n;) {
         size_t b = a;
         while (b < n && !clause_end(t[b])) ++b;
         const size_t end = std::min(b + 1, n);
-        if (states_nothing_else(a, b))
+        const auto kept = static_cast<size_t>(std::count(drop.begin() + static_cast<ptrdiff_t>(a),
+                                                         drop.begin() + static_cast<ptrdiff_t>(b), false));
+        if (kept <= 3 && states_nothing_else(a, b))
             for (size_t i = a; i < end; ++i) drop[i] = true;
         a = end;
     }
