@@ -21,7 +21,7 @@ TEST(NumbersAsWritten, Questions) {
 
         // Page, exercise and year numbers are context.
         {"Modulo 35, find the inverse of 3. (see page 124)", "mod_inverse", R"({"a":3,"m":35})", "NEEDS_INPUT",
-         "!124"},
+         "!could not be placed"},
         {"How many partitions of 11 are there? (see page 219)", "integer_partitions", R"({"n":11})", "SOLVED", ""},
         {"Write -52 as a eight-bit two's-complement number. (from the 2025 exam)", "twos_complement",
          R"({"n":-52})", "NEEDS_INPUT", "it needs: bits"},
@@ -76,7 +76,8 @@ TEST(NumbersAsWritten, Questions) {
         {"walks with five edges from 4 to 2", "walks_count", "{}", "NEEDS_INPUT",
          "it needs: edges, source, target, length;"},
         {"Find the coefficient of x in (x - 5)^3.", "binomial_term", R"({"a":1,"b":-5,"k":1,"n":3})", "SOLVED", ""},
-        // A coefficient after a minus sign is not read without its sign.
+        // A coefficient after a minus sign is not read without its sign
+        // (the first row a guard: the form does not read it, nor the reader).
         {"Find the coefficient of x^2 in (1 - 5x)^6.", "binomial_term", "{}", "NEEDS_INPUT", ""},
         {"What is the coefficient of x^3 in (2x - 3)^5?", "binomial_term", R"({"a":2})", "NEEDS_INPUT", ""},
 
