@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "ask/asides.h"
 #include "ask/asked.h"
 #include "ask/forms.h"
 #include "ask/value_reader.h"
@@ -228,6 +229,8 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     if (tokens.size() >= kQuestionTokenLimit) return error_outcome("INVALID_INPUT", kTooManyTokens);
     if (tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
     read_written_numbers(tokens);
+    drop_context_numbers(tokens);
+    if (tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
     const auto [start, end] = trim_question(tokens);
     const std::span<const QuestionToken> all(tokens);

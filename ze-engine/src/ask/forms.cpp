@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ask/index.h"
+#include "ask/value_roles.h"
 #include "ask/values.h"
 #include "base/utf8.h"
 
@@ -77,6 +78,13 @@ std::optional<SlotKind> number_candidate(std::span<const QuestionToken> tokens, 
     const double t = tokens[p].value;
     if (const std::optional<double> x = finite_json_number(v)) {
         if (close(t, *x)) return number_slot(SlotType::NumberSlot, is_integer_number(v));
+        // The term after a minus sign: b = -4 in "(x - 4)^3".
+        if (p > 0 && (tokens[p - 1].text == "-" || tokens[p - 1].text == "\u2212") &&
+            tokens[p - 1].kind == TokenKind::Symbol && t > 0 && close(-t, *x)) {
+            SlotKind k = number_slot(SlotType::NumberSlot, is_integer_number(v));
+            k.negate = true;
+            return k;
+        }
         if (p + 1 < tokens.size() && tokens[p + 1].text == "%" && close(t / 100, *x))
             return slot_of(SlotType::PercentSlot);
         if (const std::optional<UnitReading> u = read_unit_after(tokens, p))
@@ -150,8 +158,30 @@ std::optional<SlotKind> relation_candidate(const Model& model, const Relation& r
     return std::nullopt;
 }
 
+// The candidate of a bound input at a Number whose words write the bound the
+// other way: "less than 100" with x = 99 documented for the primes p <= x.
+// A number that bounds the input from the other side is no candidate.
+std::optional<std::optional<SlotKind>> bound_candidate(const Procedure* procedure, std::span<const QuestionToken> tokens,
+                                                       size_t p, const std::string& name, const json::Value& v) {
+    if (procedure == nullptr) return std::nullopt;
+    const auto input = std::find_if(procedure->inputs.begin(), procedure->inputs.end(),
+                                    [&](const InputSpec& in) { return in.symbol == name; });
+    if (input == procedure->inputs.end()) return std::nullopt;
+    const std::optional<int> shift = bound_shift(bound_sense(*procedure, *input), written_bound(tokens, p).bound);
+    if (!shift) return std::optional<SlotKind>();
+    if (*shift == 0) return std::nullopt;
+    const std::optional<double> x = finite_json_number(v);
+    if (!x || !is_integer_number(v) || !close(tokens[p].value + *shift, *x)) return std::optional<SlotKind>();
+    SlotKind k = number_slot(SlotType::NumberSlot, true);
+    k.shift = *shift;
+    if (input->min) k.min = input->min->value;
+    if (input->max) k.max = input->max->value;
+    return std::optional<SlotKind>(std::move(k));
+}
+
 std::vector<SlotCandidate> slot_candidates(const Model& model, const Relation* relation,
-                                           std::span<const QuestionToken> tokens, const json::Object& inputs) {
+                                           std::span<const QuestionToken> tokens, const json::Object& inputs,
+                                           const Procedure* procedure) {
     std::vector<SlotCandidate> out;
     for (size_t p = 0; p < tokens.size(); ++p) {
         const QuestionToken& token = tokens[p];
@@ -161,10 +191,12 @@ std::vector<SlotCandidate> slot_candidates(const Model& model, const Relation* r
             std::optional<SlotKind> kind;
             if (relation != nullptr)
                 kind = relation_candidate(model, *relation, tokens, p, name, v);
-            else if (token.kind == TokenKind::Number)
-                kind = number_candidate(tokens, p, v);
-            else
+            else if (token.kind != TokenKind::Number)
                 kind = group_candidate(token, v);
+            else if (std::optional<std::optional<SlotKind>> bound = bound_candidate(procedure, tokens, p, name, v))
+                kind = std::move(*bound);
+            else
+                kind = number_candidate(tokens, p, v);
             if (kind) {
                 out.push_back({name, p, std::nullopt, std::move(*kind)});
                 continue;
@@ -340,7 +372,18 @@ std::optional<InputValue> number_value(double x, bool integer, std::string_view 
 std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot& slot, const QuestionToken& t) {
     const SlotKind& k = slot.kind;
     switch (k.type) {
-    case SlotType::NumberSlot: return number_value(t.value, k.integer, t.text);
+    case SlotType::NumberSlot: {
+        std::optional<InputValue> v =
+            k.negate ? number_value(-t.value, k.integer, "-" + t.text) : number_value(t.value, k.integer, t.text);
+        // A whole number beyond 64 bits is beyond any range: it stays as
+        // written, and the field refuses it quoting what was typed.
+        if (!v || k.shift == 0 || v->kind() != InputValue::Kind::Int) return v;
+        int64_t moved = 0;
+        if (__builtin_add_overflow(v->as_int(), static_cast<int64_t>(k.shift), &moved)) return std::nullopt;
+        const double x = static_cast<double>(moved);
+        if ((k.min && x < *k.min) || (k.max && x > *k.max)) return std::nullopt;
+        return InputValue::integer(moved);
+    }
     case SlotType::PercentSlot: return InputValue::floating(t.value / 100);
     case SlotType::QuantityTextSlot: {
         std::string s = t.text;
@@ -479,7 +522,9 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
     const Relation* relation = find_procedure(model.relations, key_text);
     const json::Object& documented = inputs->as_object();
 
-    CandidateMap map = unique_candidates(slot_candidates(model, relation, form.tokens, documented), form.tokens);
+    const Procedure* procedure = relation == nullptr ? find_procedure(model.procedures, key_text) : nullptr;
+    CandidateMap map =
+        unique_candidates(slot_candidates(model, relation, form.tokens, documented, procedure), form.tokens);
 
     const json::Value* checks = entry.find("checks");
     if (checks != nullptr && checks->is_array()) {

@@ -44,9 +44,16 @@ struct SlotKind {
     SlotType type = SlotType::NumberSlot;
     bool integer = false;    // NumberSlot, ListElementSlot
     std::string unit;        // QuantityTextSlot, MeasuredSlot
-    bool negate = false;     // QuantityTextSlot
+    bool negate = false;     // QuantityTextSlot; NumberSlot: the term after a minus sign
     size_t index = 0;        // ListElementSlot
     bool bracketed = false;  // BracketTextSlot
+    // NumberSlot of a bound written the other way than the input reads it:
+    // the documented "less than 100" of a count of the primes p <= x reads
+    // x = 99, so "less than 13" reads 12. A value moved out of the input's
+    // range is no reading of the form.
+    int shift = 0;
+    std::optional<double> min;
+    std::optional<double> max;
 };
 
 struct ValueSlot {

@@ -385,6 +385,11 @@ void read_number_values(ValueReaderState& s) {
     for (size_t p = 0; p < n; ++p) {
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
         if (p > 0 && written_as(t[p - 1], "^")) continue;
+        // A vertex's name, "from 4 to 2", is no number of this reading.
+        if (vertex_place(s.procedure, t, p)) {
+            ++s.reading.unread;
+            continue;
+        }
         FreeNumber f{p, read_unit_after(t, p), p + 1 < n && written_as(t[p + 1], "%"), {}};
         const size_t skip = f.percent ? 1 : (f.unit ? f.unit->token_count : 0);
         // A number written as a word is told by the words after it alone.
@@ -404,10 +409,22 @@ void read_number_values(ValueReaderState& s) {
     };
 
     // Numbers placed by their role, when no other number claims that role.
+    // A letter before a number names its input ("affine a 17 b 16"); a
+    // letter that is also an English word ("a") does so only where another
+    // letter names a number as well.
+    std::vector<std::optional<size_t>> lettered(numbers.size());
+    size_t letters = 0;
+    for (size_t r = 0; r < numbers.size(); ++r) {
+        lettered[r] = letter_named_input(t, numbers[r].position, inputs);
+        if (lettered[r]) ++letters;
+    }
+    for (size_t r = 0; r < numbers.size(); ++r)
+        if (lettered[r] && letters < 2 && is_stop_word(t[numbers[r].position - 1].lower)) lettered[r].reset();
+
     std::vector<std::optional<size_t>> role(numbers.size());
     std::vector<size_t> claims(inputs.size(), 0);
     for (size_t r = 0; r < numbers.size(); ++r) {
-        role[r] = role_of(t, numbers[r].position);
+        role[r] = lettered[r] ? lettered[r] : role_of(t, numbers[r].position);
         if (role[r] && compatible(numbers[r], *inputs[*role[r]]))
             ++claims[*role[r]];
         else
@@ -534,7 +551,14 @@ void read_number_values(ValueReaderState& s) {
             value = InputValue::floating(x / 100.0);
         else if (in.type == "integer")
             value = stated_number(x, t[f.position].text, true);
-        s.filled.insert_or_assign(in.symbol, std::move(value));
+        // "less than 13" for the bound of a count of the primes up to x.
+        std::string bound_doubt;
+        std::optional<InputValue> bounded = bound_value(s.procedure, in, t, f.position, std::move(value), bound_doubt);
+        if (!bounded) {
+            s.doubt(std::move(bound_doubt));
+            continue;
+        }
+        s.filled.insert_or_assign(in.symbol, std::move(*bounded));
     }
     s.reading.unread += m.unmatched_rows.size();
 }

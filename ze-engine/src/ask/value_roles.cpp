@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "ask/value_steps.h"
+#include "ask/values.h"
 #include "ask/words.h"
 #include "base/utf8.h"
 
@@ -105,7 +109,193 @@ std::vector<std::pair<int64_t, std::string>> coded_values(std::string_view meani
     return out;
 }
 
+bool symbol_is(const QuestionToken& t, std::string_view text) {
+    return t.kind == TokenKind::Symbol && t.text == text;
+}
+
+bool comparison(const QuestionToken& t) {
+    return symbol_is(t, "<") || symbol_is(t, ">") || symbol_is(t, "=");
+}
+
+// The bound that a comparison in a meaning puts on `symbol`: "p <= x" on x,
+// "p < n"; a chained one ("0 <= r < m") bounds its middle term, not m.
+BoundKind compared_bound(std::string_view meaning, const std::string& symbol) {
+    const std::vector<QuestionToken> t = tokenize_question(meaning);
+    for (size_t i = 2; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word || t[i].text != symbol) continue;
+        size_t op = i - 1;
+        bool equal = false;
+        if (symbol_is(t[op], "=") && (symbol_is(t[op - 1], "<") || symbol_is(t[op - 1], ">"))) {
+            equal = true;
+            --op;
+        }
+        if (!symbol_is(t[op], "<") && !symbol_is(t[op], ">")) continue;
+        if (op == 0 || t[op - 1].kind != TokenKind::Word) continue;
+        if (op >= 2 && comparison(t[op - 2])) continue;
+        if (t[op].text == "<") return equal ? BoundKind::AtMost : BoundKind::Below;
+        return equal ? BoundKind::AtLeast : BoundKind::Above;
+    }
+    return BoundKind::None;
+}
+
+BoundKind opposite(BoundKind b) {
+    switch (b) {
+    case BoundKind::Below: return BoundKind::AtLeast;
+    case BoundKind::AtMost: return BoundKind::Above;
+    case BoundKind::Above: return BoundKind::AtMost;
+    case BoundKind::AtLeast: return BoundKind::Below;
+    case BoundKind::None: break;
+    }
+    return BoundKind::None;
+}
+
+bool upper(BoundKind b) { return b == BoundKind::Below || b == BoundKind::AtMost; }
+bool lower(BoundKind b) { return b == BoundKind::Above || b == BoundKind::AtLeast; }
+
+bool in_list(std::string_view word, std::initializer_list<std::string_view> list) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// The variable glued after a number, its coefficient: "y" after 124 in
+// "124y^2"; empty when none.
+std::string_view glued_variable(std::span<const QuestionToken> tokens, size_t p) {
+    if (p + 1 >= tokens.size()) return {};
+    const QuestionToken& next = tokens[p + 1];
+    if (next.after_space || !variable_name(next)) return {};
+    return next.text;
+}
+
+// '-' or '+' when that sign is written right before the number, else 0.
+char sign_before(std::span<const QuestionToken> tokens, size_t p) {
+    if (p == 0 || tokens[p - 1].kind != TokenKind::Symbol) return 0;
+    const std::string& s = tokens[p - 1].text;
+    if (s == "-" || s == "\u2212") return '-';
+    return s == "+" ? '+' : 0;
+}
+
 }  // namespace
+
+std::optional<size_t> letter_named_input(std::span<const QuestionToken> tokens, size_t position,
+                                         std::span<const InputSpec* const> inputs) {
+    if (position == 0 || position >= tokens.size()) return std::nullopt;
+    const QuestionToken& letter = tokens[position - 1];
+    if (letter.kind != TokenKind::Word || reader_char_count(letter.text) > 2) return std::nullopt;
+    for (size_t c = 0; c < inputs.size(); ++c)
+        if (inputs[c]->symbol == letter.text) return c;
+    return std::nullopt;
+}
+
+bool vertex_place(const Procedure& procedure, std::span<const QuestionToken> tokens, size_t position) {
+    const bool names_vertices = std::any_of(procedure.inputs.begin(), procedure.inputs.end(), [](const InputSpec& in) {
+        return in.type == "text" && lower_text(in.meaning).find("vertex") != std::string::npos;
+    });
+    if (!names_vertices || position == 0 || position >= tokens.size()) return false;
+    const auto word = [&](size_t back) -> std::string_view {
+        if (back > position || tokens[position - back].kind != TokenKind::Word) return {};
+        return tokens[position - back].lower;
+    };
+    if (word(1) == "from" || word(1) == "to" || word(1) == "vertex" || word(1) == "node") return true;
+    static constexpr std::string_view ends[] = {"start", "starts", "starting", "begin", "begins", "beginning",
+                                                "end",   "ends",   "ending",   "finish", "finishes", "finishing"};
+    return word(1) == "at" && std::find(std::begin(ends), std::end(ends), word(2)) != std::end(ends);
+}
+
+BoundKind bound_sense(const Procedure& procedure, const InputSpec& input) {
+    if (input.type != "integer") return BoundKind::None;
+    const std::string own = lower_text(input.meaning);
+    if (own.find("upper bound") != std::string::npos || own.find("upper end") != std::string::npos ||
+        own.find("range 1 to") != std::string::npos)
+        return BoundKind::AtMost;
+    if (own.find("lower bound") != std::string::npos) return BoundKind::AtLeast;
+    for (const OutputSpec& out : procedure.outputs)
+        if (const BoundKind b = compared_bound(out.meaning, input.symbol); b != BoundKind::None) return b;
+    return BoundKind::None;
+}
+
+WrittenBound written_bound(std::span<const QuestionToken> tokens, size_t position) {
+    if (position == 0 || position > tokens.size()) return {};
+    const auto word = [&](size_t back) -> std::string_view {
+        if (back > position) return {};
+        const QuestionToken& t = tokens[position - back];
+        return t.kind == TokenKind::Word ? std::string_view(t.lower) : std::string_view();
+    };
+    const auto negated = [&](size_t back) { return in_list(word(back), {"not", "no", "never"}); };
+    // "≤ 13" is read as "<" and a glued "=".
+    const QuestionToken& before = tokens[position - 1];
+    if (symbol_is(before, "=") && position >= 2 && !before.after_space) {
+        if (symbol_is(tokens[position - 2], "<")) return {BoundKind::AtMost, 2};
+        if (symbol_is(tokens[position - 2], ">")) return {BoundKind::AtLeast, 2};
+    }
+    if (symbol_is(before, "<")) return {BoundKind::Below, 1};
+    if (symbol_is(before, ">")) return {BoundKind::Above, 1};
+    const auto than = [&](std::string_view w) {
+        if (in_list(w, {"less", "smaller", "fewer", "lower"})) return BoundKind::Below;
+        if (in_list(w, {"more", "greater", "larger", "bigger", "higher"})) return BoundKind::Above;
+        return BoundKind::None;
+    };
+    // "less than 13", "not more than 13", "less than or equal to 13".
+    if (word(1) == "than") {
+        const BoundKind b = than(word(2));
+        if (b == BoundKind::None) return {};
+        return negated(3) ? WrittenBound{opposite(b), 3} : WrittenBound{b, 2};
+    }
+    if (word(1) == "to" && word(2) == "equal" && word(3) == "or" && word(4) == "than") {
+        const BoundKind b = than(word(5));
+        if (b == BoundKind::Below) return {BoundKind::AtMost, 5};
+        if (b == BoundKind::Above) return {BoundKind::AtLeast, 5};
+        return {};
+    }
+    if (word(2) == "at" && word(1) == "most") return {BoundKind::AtMost, 2};
+    if (word(2) == "at" && word(1) == "least") return {BoundKind::AtLeast, 2};
+    if (word(2) == "up" && word(1) == "to") return {BoundKind::AtMost, 2};
+    const std::string_view w = word(1);
+    BoundKind b = BoundKind::None;
+    if (in_list(w, {"below", "under", "beneath", "before"})) b = BoundKind::Below;
+    if (in_list(w, {"above", "over", "after", "exceeding", "exceeds", "exceed", "beyond"})) b = BoundKind::Above;
+    if (b == BoundKind::None) return {};
+    if (negated(2) || in_list(word(2), {"dont", "doesnt", "cannot"})) return {opposite(b), 2};
+    return {b, 1};
+}
+
+std::optional<int> bound_shift(BoundKind sense, BoundKind written) {
+    if (sense == BoundKind::None || written == BoundKind::None) return 0;
+    if (upper(sense) != upper(written) || lower(sense) != lower(written)) return std::nullopt;
+    if (sense == written) return 0;
+    // An inclusive input with a strict bound, or the reverse: "less than 13"
+    // is "at most 12", "more than 13" is "at least 14".
+    if (sense == BoundKind::AtMost) return -1;
+    if (sense == BoundKind::Below) return 1;
+    if (sense == BoundKind::AtLeast) return 1;
+    return -1;
+}
+
+std::optional<InputValue> bound_value(const Procedure& procedure, const InputSpec& input,
+                                      std::span<const QuestionToken> tokens, size_t position, InputValue stated,
+                                      std::string& doubt) {
+    const BoundKind sense = bound_sense(procedure, input);
+    if (sense == BoundKind::None) return stated;
+    const WrittenBound written = written_bound(tokens, position);
+    const std::optional<int> shift = bound_shift(sense, written.bound);
+    std::string phrase;
+    for (size_t i = position - written.tokens; i <= position && i < tokens.size(); ++i)
+        phrase += (phrase.empty() || !tokens[i].after_space ? "" : " ") + tokens[i].text;
+    if (!shift) {
+        doubt = fmt::format("'{}' bounds {} from the other side", cut_for_message(phrase), input_name(input));
+        return std::nullopt;
+    }
+    if (*shift == 0) return stated;
+    // A number that is no whole number of 64 bits is left as stated: the
+    // field refuses it ("2.5"), or it is far beyond any range.
+    if (stated.kind() != InputValue::Kind::Int) return stated;
+    int64_t moved = 0;
+    if (__builtin_add_overflow(stated.as_int(), static_cast<int64_t>(*shift), &moved)) return stated;
+    const double x = static_cast<double>(moved);
+    if ((input.min && x < input.min->value) || (input.max && x > input.max->value)) {
+        doubt = fmt::format("'{}' makes {} = {}, out of its range", cut_for_message(phrase), input_name(input), moved);
+        return std::nullopt;
+    }
+    return InputValue::integer(moved);
+}
 
 void read_worded_values(ValueReaderState& s) {
     const std::vector<const InputSpec*> inputs = unfilled_number_inputs(s.procedure.inputs, s.filled);
@@ -140,7 +330,10 @@ std::vector<std::vector<DocumentedLead>> documented_leads(const ReadingIndex& in
     for (const DocumentedForm& form : index.documented_forms) {
         if (form.key != procedure.key) continue;
         for (const FormInput& fi : form.inputs) {
-            if (!fi.value.slot || fi.value.slot->kind.type != SlotType::NumberSlot) continue;
+            // A slot that reads the number negated gives no place to the
+            // stated number as it stands.
+            if (!fi.value.slot || fi.value.slot->kind.type != SlotType::NumberSlot || fi.value.slot->kind.negate)
+                continue;
             for (size_t i = 0; i < procedure.inputs.size(); ++i)
                 if (procedure.inputs[i].symbol == fi.name) out[i].push_back({&form, fi.value.slot->position});
         }
@@ -154,6 +347,23 @@ bool same_lead(std::span<const QuestionToken> tokens, size_t position, const Doc
     // The base of a power is a value only where the documented one is a
     // base too: "the remainder of 2^10" does not state 2.
     if (power_base(tokens, position) != power_base(form, lead.position)) return false;
+    // A coefficient's place is its variable's: 124 in "x^2 = 124y^2 + 1"
+    // stands where 61 stands in "x^2 - 61y^2 = 1".
+    // A minus sign before it is the coefficient's own, which the documented
+    // place does not read: "(1 - 5x)^6" has a = -5, not 5. Across the "="
+    // of an equation the sign turns, so a term there takes the place of a
+    // subtracted one.
+    if (const std::string_view v = glued_variable(form, lead.position); !v.empty()) {
+        const char asked_sign = sign_before(tokens, position), documented_sign = sign_before(form, lead.position);
+        if (asked_sign == '-' && documented_sign != '-') return false;
+        if (asked_sign == '+' && documented_sign == '-') return false;
+        return glued_variable(tokens, position) == v;
+    }
+    // Bounds of the same side are one role: "each variable less than 5"
+    // bounds what "each variable at most 5" bounds, one less.
+    const BoundKind asked = written_bound(tokens, position).bound;
+    const BoundKind documented = written_bound(form, lead.position).bound;
+    if (asked != BoundKind::None && documented != BoundKind::None) return upper(asked) == upper(documented);
     const QuestionToken& q = tokens[position - 1];
     const QuestionToken& d = form[lead.position - 1];
     if (q.kind != d.kind) return false;

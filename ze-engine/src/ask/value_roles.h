@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include "ask/index.h"
 #include "ask/tokens.h"
+#include "solver/coerce.h"
 #include "solver/pack.h"
 
 namespace ze {
@@ -48,5 +50,55 @@ std::vector<std::vector<DocumentedLead>> documented_leads(const ReadingIndex& in
 // Whether the number at `position` of `tokens` follows the same lead as the
 // documented slot.
 bool same_lead(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead);
+
+// The input that a letter written right before the number names: in
+// "affine a 17 b 16" the a names a and the b names b. Only an input's own
+// symbol names it, in its own letter case.
+std::optional<size_t> letter_named_input(std::span<const QuestionToken> tokens, size_t position,
+                                         std::span<const InputSpec* const> inputs);
+
+// Whether the number at `position` names a vertex of a capability whose
+// inputs name vertices by text: "from 4 to 2", "start at 4", "end at 1".
+// Such a number is no count, length or size.
+bool vertex_place(const Procedure& procedure, std::span<const QuestionToken> tokens, size_t position);
+
+// Bounds. An input that bounds what the capability counts or finds says in
+// its meanings which bound it is: "number of primes p <= x" makes x an
+// inclusive upper bound, "the largest prime p < n" a strict one, "the
+// smallest prime p > n" a strict lower bound; "upper bound" or "the upper
+// end of the range 1 to n" in the input's own meaning is inclusive. A
+// question writes its bound with words before the number:
+//     "less than 13", "below 13", "under 13", "< 13"        Below
+//     "at most 13", "up to 13", "not exceeding 13", "≤ 13"   AtMost
+//     "more than 13", "above 13", "after 13", "> 13"        Above
+//     "at least 13", "no less than 13", "≥ 13"              AtLeast
+// so "How many primes are there less than 13?" gives x = 12, and "the
+// largest prime at most 100" gives n = 101.
+enum class BoundKind : uint8_t { None, Below, AtMost, Above, AtLeast };
+
+// The bound that the input's meanings make it; None for an input that is
+// no bound or takes no whole number.
+BoundKind bound_sense(const Procedure& procedure, const InputSpec& input);
+// The bound that the words right before the number at `position` write,
+// and how many tokens they take.
+struct WrittenBound {
+    BoundKind bound = BoundKind::None;
+    size_t tokens = 0;
+};
+WrittenBound written_bound(std::span<const QuestionToken> tokens, size_t position);
+
+// What a written bound does to the number stated for an input of that
+// sense: -1 or +1 for a strict bound read into an inclusive input and the
+// reverse, 0 for the same kind of bound or none; none when the two bound
+// opposite sides ("more than 100" for the bound of a count of the primes
+// up to x).
+std::optional<int> bound_shift(BoundKind sense, BoundKind written);
+
+// A stated number read into an input at `position` of the tokens, moved by
+// the bound its words write: the value, or none with the reason in `doubt`
+// (a bound of the other side, a value out of the input's range).
+std::optional<InputValue> bound_value(const Procedure& procedure, const InputSpec& input,
+                                      std::span<const QuestionToken> tokens, size_t position, InputValue stated,
+                                      std::string& doubt);
 
 }  // namespace ze
