@@ -25,7 +25,7 @@ namespace {
 const ModelEntry& carried() { return model_table().front(); }
 
 struct PageText {
-    std::string kind;  // "tile NAME", "message", "explanation", "title", "caption", "figure text"
+    std::string kind;  // "tile NAME", "message", "explanation", "title", "caption", "inputs note", "figure text"
     std::string text;
 };
 
@@ -67,7 +67,9 @@ std::vector<PageText> page_texts(const std::string& request) {
     figures->clock = [] { return int64_t{0}; };
     for (const ze::Figure& f : ze::build_figures(std::move(*figures))) {
         out.push_back({"title", f.title});
-        out.push_back({"caption", f.caption.substr(0, f.caption.rfind(" Your inputs: "))});
+        const size_t note = f.caption.rfind(" Your inputs: ");
+        out.push_back({"caption", f.caption.substr(0, note)});
+        if (note != std::string::npos) out.push_back({"inputs note", f.caption.substr(note)});
         for (std::string& t : svg_texts(f.svg)) out.push_back({"figure text", std::move(t)});
     }
     return out;
@@ -101,6 +103,9 @@ const Row kRows[] = {
      "the number in digits"},
     {R"({"key":"base_convert","inputs":{"digits":"-255","from_base":"10","to_base":"16"}})", "caption", nullptr,
      "the number in digits"},
+    // The inputs a caption repeats are named in words too.
+    {R"({"key":"base_convert","inputs":{"digits":"1011","from_base":"2","to_base":"10"}})", "inputs note",
+     "from base = 2", "from_base"},
     // A sweep title names an input by its short label.
     {R"({"key":"truth_table","inputs":{"formula":"x1 | x2 | x3 | x4 | x5 | x6 | x7 | x8 | x9 | x10 | x11 | x12"}})",
      "title", nullptr, "variables, 0/1"},
@@ -176,6 +181,8 @@ TEST(RequestTexts, EveryWorkedExampleReadsTrue) {
         std::vector<std::string> never = {"phi =", "Every answer of one unit"};
         for (const ze::OutputSpec& o : p->outputs)
             if (o.symbol.find('_') != std::string::npos) never.push_back(o.symbol);
+        for (const ze::InputSpec& in : p->inputs)
+            if (in.symbol.find('_') != std::string::npos) never.push_back(in.symbol + " = ");
         for (const ze::InputSpec& in : p->inputs)
             if (in.type == "text") never.push_back("as the number in " + ze::input_name(in) + " runs");
         for (const PageText& t : page_texts(request)) {

@@ -223,7 +223,8 @@ std::string input_note(const RequestInputs& inputs) {
     std::string pieces;
     for (size_t i = 0; i < inputs.size() && i < 8; ++i) {
         if (i) pieces += ", ";
-        pieces += fmt::format("{} = {}", inputs[i].first,
+        // "from base = 2": an input's name with underscores reads as program text.
+        pieces += fmt::format("{} = {}", output_short_name(inputs[i].first),
                               cut_text(input_text(inputs[i].second).value_or("(list)"), 28));
     }
     return fmt::format(" Your inputs: {}.", pieces);
