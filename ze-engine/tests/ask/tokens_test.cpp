@@ -89,7 +89,7 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"12x + 18y = 30", "N:12=12 W:x S:+ N:18=18 W:y S:= N:30=30"},
         {"x\u00B2 - 61y\u00B2 = 1", "W:x\u00B2 S:- N:61=61 W:y\u00B2 S:= N:1=1"},
         {"3lb 5Ox", "N:3=3 W:lb N:5=5 W:Ox"},
-        {"31st 2e5x", "N:31st=31 N:2=2 W:e5x"},
+        {"31st 2e5x", "N:31st=31 W:2e5x"},
         {"5 l", "N:5=5 W:l"},
         {"0x", "N:0=0 W:x"},
     };
