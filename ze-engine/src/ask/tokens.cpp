@@ -442,11 +442,14 @@ bool digit_first(const QuestionToken& t) {
 bool group_blank(std::string_view gap) { return gap == " " || gap == "\u2009" || gap == "\u202F"; }
 
 // A token that binds the number glued to it into an expression or an edge:
-// in "1-2 3-4" the 2 and the 3 are no digit groups of one number.
-bool binds(const QuestionToken& t) {
+// in "1-2 3-4" the 2 and the 3 are no digit groups of one number. Regular
+// groups may stand in a product or a quotient: "(1 001/9907)".
+bool binds(const QuestionToken& t, bool regular) {
     if (t.kind != TokenKind::Symbol) return true;
-    static constexpr std::string_view ops[] = {"-", "+", "*", "/", "^", "<", ">", "~", "|", "&", "_"};
-    return std::find(std::begin(ops), std::end(ops), t.text) != std::end(ops);
+    static constexpr std::string_view edge_marks[] = {"-", "+", "<", ">", "~", "|", "&", "_"};
+    static constexpr std::string_view operators[] = {"*", "/", "^"};
+    return std::find(std::begin(edge_marks), std::end(edge_marks), t.text) != std::end(edge_marks) ||
+           (!regular && std::find(std::begin(operators), std::end(operators), t.text) != std::end(operators));
 }
 
 // Number tokens from `from` to `end` read as one number text.
@@ -498,7 +501,9 @@ std::optional<GroupRun> digit_groups(const std::vector<QuestionToken>& t, size_t
         return std::nullopt;
     }
     bool regular = body.size() <= 3 && (!blank || group_blank(separator));
-    bool leading_zero = false;
+    // A group with a leading zero ("1,00", "1,0000") or another separator
+    // after the groups shows a mistyped number rather than a list.
+    bool mistyped = false;
     std::string digits = sign + std::string(body);
     size_t k = i + 1;
     while (true) {
@@ -516,18 +521,34 @@ std::optional<GroupRun> digit_groups(const std::vector<QuestionToken>& t, size_t
         const std::string_view rest = std::string_view(piece).substr(whole);
         const bool fraction = rest.size() >= 2 && rest[0] == '.' && ascii_digits(rest.substr(1));
         regular = regular && whole == 3 && (rest.empty() || fraction);
-        leading_zero = leading_zero || (whole >= 2 && piece[0] == '0');
+        mistyped = mistyped || (whole >= 2 && piece[0] == '0');
         digits += piece;
         run.written += (blank ? t[at].gap : t[k].text) + piece;
         k = at + 1;
         if (!rest.empty()) break;
     }
+    // Groups that go on with another separator ("1 000,000") are irregular.
+    for (bool mixed = true; mixed;) {
+        size_t at = 0;
+        if (k + 1 < n && glued(k) && glued(k + 1) && (is_symbol(t[k], ",") || is_symbol(t[k], "'")))
+            at = k + 1;
+        else if (k < n && t[k].after_space && !t[k].gap.empty())
+            at = k;
+        mixed = at != 0 && digit_first(t[at]) && t[at].text.size() >= 3 && three_digits(t[at].text.substr(0, 3)) &&
+                (t[at].text.size() == 3 || t[at].text[3] < '0' || t[at].text[3] > '9');
+        if (!mixed) break;
+        regular = false;
+        mistyped = true;
+        run.written += (at == k ? t[at].gap : t[k].text) + t[at].text;
+        k = at + 1;
+    }
     run.end = k;
     run.commas = separator == ",";
     // Commas between numbers that are no groups of one are a list, as before.
-    if (!regular && run.commas && !leading_zero) return std::nullopt;
+    if (!regular && run.commas && !mistyped) return std::nullopt;
     // Numbers side by side in an expression or an edge are no groups.
-    if (blank && ((!head.after_space && i > 0 && binds(t[i - 1])) || (glued(k) && binds(t[k])))) return std::nullopt;
+    if (blank && ((!head.after_space && i > 0 && binds(t[i - 1], regular)) || (glued(k) && binds(t[k], regular))))
+        return std::nullopt;
     if (regular) run.number = digits;
     return run;
 }
@@ -691,8 +712,12 @@ void mark_list_entries(std::vector<QuestionToken>& t) {
                           (t[k + 1].kind == TokenKind::Symbol &&
                            std::string_view(".?!;:)]").find(t[k + 1].text) != std::string_view::npos &&
                            t[k + 1].text.size() == 1);
-        const bool entry = t[k].kind == TokenKind::Symbol ? after_list && list_goes_on
-                                                          : (after_list && ends) || before_list;
+        // A letter that stands for 1 may be a word ("5 and I think"): it is
+        // an entry only where the list goes on or the sentence ends after
+        // it. A point is one only on its own ("e.g., 4, 5" has none).
+        const bool letter = t[k].kind == TokenKind::Word && t[k].lower.size() == 1 && t[k].lower != "_";
+        const bool point = t[k].kind == TokenKind::Symbol;
+        const bool entry = (after_list && (ends || !letter)) || (before_list && (!point || t[k].after_space));
         if (!entry) continue;
         t[k].kind = TokenKind::Word;
         t[k].unread = true;
@@ -717,6 +742,12 @@ std::string in_comma_groups(std::string_view number) {
 bool is_unread_number(const QuestionToken& token) { return token.kind == TokenKind::Word && token.unread; }
 
 std::string not_a_number_doubt(const QuestionToken& token) {
+    // A power written with superscript digits whose value is too large.
+    const std::u32string c = chars_of(token.text);
+    const size_t digits = std::min(c.find_first_not_of(U"0123456789"), c.size());
+    if (digits > 0 && digits < c.size() &&
+        std::all_of(c.begin() + static_cast<ptrdiff_t>(digits), c.end(), [](char32_t x) { return superscript_digit(x) >= 0; }))
+        return "'" + shown_in_message(token.text) + "' is too large a number to read here";
     return "'" + shown_in_message(token.text) + "' is not a number";
 }
 
