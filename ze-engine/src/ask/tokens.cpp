@@ -602,8 +602,9 @@ QuestionToken number_token(std::string text, std::string lower, double value, co
 }
 
 // Reads the number written from t[i] on into `out`; returns the index of
-// the token after it. A token that starts no number is copied.
-size_t read_number_at(std::vector<QuestionToken>& t, size_t i, bool reversed, std::vector<QuestionToken>& out) {
+// the token after it. A token that starts no number is copied (the tokens
+// before it are looked at again).
+size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, bool reversed, std::vector<QuestionToken>& out) {
     const size_t n = t.size();
     const auto glued = [&](size_t k) { return k < n && !t[k].after_space; };
     const QuestionToken& first = t[i];
@@ -613,7 +614,7 @@ size_t read_number_at(std::vector<QuestionToken>& t, size_t i, bool reversed, st
                             stands_alone(t, i) && glued(i + 1) && is_symbol(t[i + 1], ",") && glued(i + 2) &&
                             digit_first(t[i + 2]);
     if (first.kind != TokenKind::Number && !numeral && !comma_sign) {
-        out.push_back(std::move(t[i]));
+        out.push_back(t[i]);
         return i + 1;
     }
     std::string text = first.text;
@@ -675,7 +676,7 @@ size_t read_number_at(std::vector<QuestionToken>& t, size_t i, bool reversed, st
             }
         }
     } else {
-        read = std::move(t[i]);
+        read = t[i];
     }
     if (read && reversed) read.reset();
     if (read)
@@ -762,7 +763,7 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
     for (size_t i = 0; i < tokens.size();) {
         if (is_symbol(tokens[i], "\u202E") || is_symbol(tokens[i], "\u202C")) {
             reversed = tokens[i].text == "\u202E";
-            out.push_back(std::move(tokens[i]));
+            out.push_back(tokens[i]);
             ++i;
             continue;
         }
