@@ -90,6 +90,11 @@ TEST(NumbersAsWritten, Questions) {
          "'0x1p4' is not a number"},
         {"Find the remainder when -,17 is divided by 5.", "mod_reduce", R"({"m":5})", "NEEDS_INPUT",
          "it needs: a; '-,17' is not a number"},
+        {"How many derangements of 5! objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'5!' is not a number"},
+        {"How many derangements of 5\uFF4C objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         R"('5\uff4c' is not a number)"},
+        {"How many derangements of 5\u20E3 objects are there?", "derangements", "{}", "NEEDS_INPUT", "!Derangements."},
 
         // Page, exercise and year numbers are context.
 

@@ -359,6 +359,12 @@ bool ascii_digits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::u32string chars_of(std::string_view text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
+    return out;
+}
+
 bool only_chars(std::string_view s, std::string_view allowed) {
     return std::all_of(s.begin(), s.end(), [&](char c) { return allowed.find(c) != std::string_view::npos; });
 }
@@ -372,7 +378,13 @@ bool part_of_number(std::string_view digits, std::string_view w) {
     if (w[0] == '_') return only_chars(w, "0123456789_");
     // A radix form is read whole, the field refusing it: "0x561", "0x1p4".
     if (digits == "0" && w.size() >= 2 && std::string_view("xXoObB").find(w[0]) != std::string_view::npos) return true;
-    return only_chars(w, "0123456789lIOo");
+    if (only_chars(w, "0123456789lIOo")) return true;
+    // Letters of other alphabets and widths that look like l, I, O or o.
+    static constexpr std::u32string_view look_alikes = U"\uff4c\uff29\uff2f\uff4f\u2113\u01c0\u0131\u0406\u0456\u041e\u043e\u039f\u03bf\u0399";
+    const std::u32string c = chars_of(w);
+    return std::all_of(c.begin(), c.end(), [](char32_t x) {
+        return (x >= '0' && x <= '9') || look_alikes.find(x) != std::u32string_view::npos;
+    }) && std::any_of(c.begin(), c.end(), [](char32_t x) { return x >= 0x80; });
 }
 
 // The text as a whole-number field reads it: the number, and its digits as
@@ -396,12 +408,6 @@ std::optional<std::pair<double, std::string>> field_number(const std::string& te
 }  // namespace
 
 namespace {
-
-std::u32string chars_of(std::string_view text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
-    return out;
-}
 
 // A numeral beyond ASCII: a digit of another script, a superscript or
 // subscript digit, a fraction, a circled or a Roman numeral.
@@ -450,6 +456,37 @@ bool binds(const QuestionToken& t, bool regular) {
     static constexpr std::string_view operators[] = {"*", "/", "^"};
     return std::find(std::begin(edge_marks), std::end(edge_marks), t.text) != std::end(edge_marks) ||
            (!regular && std::find(std::begin(operators), std::end(operators), t.text) != std::end(operators));
+}
+
+// A mark glued right after a number that the number cannot take: a
+// currency sign, a symbol that is neither an arrow nor a unit, a combining
+// mark ("5\u20e3"), "#", "$", "@", "`", "\\", or "!" within the sentence
+// ("5! objects" is a factorial). Sentence marks, operators, "%" and "\u00b0"
+// are none.
+bool foreign_mark(const std::vector<QuestionToken>& t, size_t k) {
+    const QuestionToken& g = t[k];
+    const std::u32string c = chars_of(g.text);
+    if (g.kind != TokenKind::Symbol || c.size() != 1) return false;
+    const char32_t x = c[0];
+    if (x == '!') {
+        if (k + 1 == t.size()) return false;
+        const QuestionToken& next = t[k + 1];
+        return next.kind == TokenKind::Number || (next.kind == TokenKind::Word && !next.text.empty() &&
+                                                 next.text[0] >= 'a' && next.text[0] <= 'z');
+    }
+    if (x < 0x80) return std::u32string_view(U"#$@`\\").find(x) != std::u32string_view::npos;
+    const bool arrow = (x >= 0x2190 && x <= 0x21FF) || (x >= 0x27F0 && x <= 0x27FF) || (x >= 0x2900 && x <= 0x297F) ||
+                       (x >= 0x2B00 && x <= 0x2BFF);
+    const bool unit = x == 0x00B0 || x == 0x2103 || x == 0x2109;
+    if (arrow || unit) return false;
+    switch (u_charType(static_cast<UChar32>(x))) {
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK: return true;
+    default: return false;
+    }
 }
 
 // Number tokens from `from` to `end` read as one number text.
@@ -643,6 +680,8 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, bool revers
         if (g.kind != TokenKind::Group && all_other_numerals(g.text)) {
             other = true;
         } else if (other && digit_first(g)) {
+        } else if (k == end && first.kind == TokenKind::Number && foreign_mark(t, k)) {
+            other = true;
         } else if (g.kind == TokenKind::Word && k == end && plain && ends_word &&
                    (part_of_number(digits, g.text) || (g.text.size() >= 2 && (g.text[0] == 'e' || g.text[0] == 'E') &&
                                                        g.text[1] >= '0' && g.text[1] <= '9'))) {

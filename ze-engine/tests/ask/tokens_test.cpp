@@ -115,6 +115,8 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         // Other numerals, glued or alone, and what the field refuses.
         {"1\uFF10\uFF10\uFF10 3\uFF16 6\u00BD \uFF14 \u0664 \u2460 \u216B", "W:1\uFF10\uFF10\uFF10 W:3\uFF16 W:6\u00BD W:\uFF14 W:\u0664 W:\u2460 W:\u216B"},
         {"5e2x 0x1p4 -,17", "W:5e2x W:0x1p4 W:-,17"},
+        {"5$ 5# 5\uFF4C 5\u20AC 5! objects 5!", "W:5$ W:5# W:5\uFF4C W:5\u20AC W:5! W:objects N:5=5 S:!"},
+        {"5% 5\u00B0 5\u2192 6 x", "N:5=5 S:% N:5=5 S:\u00B0 N:5=5 S:\u2192 N:6=6 W:x"},
         {"(x + 1)\u00B2 x\u00B2", "S:( W:x S:+ N:1=1 S:) S:\u00B2 W:x\u00B2"},
         // Entries of a list that are no numbers.
         {"I, 3 and l 4, ., _, _4, NaN, Infinity", "W:I S:, N:3=3 W:and W:l N:4=4 S:, W:. S:, W:_ S:, W:_4 S:, W:NaN S:, W:Infinity"},
