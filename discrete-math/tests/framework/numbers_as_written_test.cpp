@@ -31,6 +31,8 @@ TEST(NumbersAsWritten, Questions) {
         {"Decrypt c = 2791 with the RSA private key d = 2 753, n = 3233.", "rsa_decrypt",
          R"({"c":2791,"d":2753,"n":3233})", "SOLVED", "RSA decryption."},
         {"Is 1 000 003 prime?", "is_prime", R"({"n":1000003})", "SOLVED", ""},
+        {"Is 1,000,003 prime?", "is_prime", R"({"n":1000003})", "SOLVED", "Primality test."},
+        {"Compute the Jacobi symbol (1 001/9907).", "jacobi_symbol", R"({"a":1001,"n":9907})", "SOLVED", ""},
         // Irregular groups, a tab, mixed separators: nothing is placed.
         {"How many partitions of 1 2 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1 2' is not a number"},
         {"How many partitions of 1,00 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1,00' is not a number"},
@@ -104,7 +106,6 @@ TEST(NumbersAsWritten, Questions) {
 
         // Guard rows.
         {"Test whether 561 is prime.", "is_prime", R"({"n":561})", "SOLVED", ""},
-        {"Is 1,000,003 prime?", "is_prime", R"({"n":1000003})", "SOLVED", "Primality test."},
         {"Is 5_61 prime?", "is_prime", R"({"n":561})", "SOLVED", ""},
         {"Is 97.0 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"Is 9l prime?", "is_prime", "{}", "NEEDS_INPUT", "'9l' is not a number"},
@@ -116,7 +117,6 @@ TEST(NumbersAsWritten, Questions) {
         {"Find the minimal sum of products of minterms 1, 3, 5, 6 with 3 variables.", "minimal_sop_minterms",
          R"({"minterms":[1,3,5,6],"variables":3})", "SOLVED", ""},
         {"Find the prime factorization of 1024.", "prime_factorization", R"({"n":1024})", "SOLVED", ""},
-        {"Compute the Jacobi symbol (1 001/9907).", "jacobi_symbol", R"({"a":1001,"n":9907})", "SOLVED", ""},
     });
 }
 
@@ -126,6 +126,9 @@ TEST(NumbersAsWritten, Requests) {
 
         // Guard rows.
         {"is_tree", R"({"edges":"1-2, 2-3"})", "SOLVED", "", ""},
+        // The form's number field reads comma groups, as the reader does.
+        {"is_prime", R"({"n":"1,000,003"})", "SOLVED", "", ""},
+        {"is_prime", R"({"n":"\uff14"})", "INVALID_INPUT", R"('\uff14' is not a number)", ""},
     });
 }
 
