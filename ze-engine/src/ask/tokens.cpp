@@ -380,7 +380,8 @@ bool part_of_number(std::string_view digits, std::string_view w) {
     if (digits == "0" && w.size() >= 2 && std::string_view("xXoObB").find(w[0]) != std::string_view::npos) return true;
     if (only_chars(w, "0123456789lIOo")) return true;
     // Letters of other alphabets and widths that look like l, I, O or o.
-    static constexpr std::u32string_view look_alikes = U"\uff4c\uff29\uff2f\uff4f\u2113\u01c0\u0131\u0406\u0456\u041e\u043e\u039f\u03bf\u0399";
+    static constexpr std::u32string_view look_alikes =
+        U"\uff4c\uff29\uff2f\uff4f\u2113\u01c0\u0131\u0406\u0456\u041e\u043e\u039f\u03bf\u0399";
     const std::u32string c = chars_of(w);
     return std::all_of(c.begin(), c.end(), [](char32_t x) {
         return (x >= '0' && x <= '9') || look_alikes.find(x) != std::u32string_view::npos;
@@ -428,6 +429,8 @@ int superscript_digit(char32_t c) {
     default: return c >= 0x2074 && c <= 0x2079 ? static_cast<int>(c - 0x2070) : -1;
     }
 }
+
+bool is_superscript_digit(char32_t c) { return superscript_digit(c) >= 0; }
 
 bool is_symbol(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Symbol && t.text == text; }
 
@@ -695,7 +698,7 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, bool revers
     const std::u32string tail_chars = chars_of(tail);
     const bool power = !tail.empty() && first.kind == TokenKind::Number && plain && first.text[0] != '+' &&
                        first.text[0] != '-' &&
-                       std::all_of(tail_chars.begin(), tail_chars.end(), [](char32_t c) { return superscript_digit(c) >= 0; });
+                       std::all_of(tail_chars.begin(), tail_chars.end(), is_superscript_digit);
     std::optional<QuestionToken> read;
     if (power) {
         // "3\u2076" is 729.
@@ -727,7 +730,9 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, bool revers
 
 bool numberish(const QuestionToken& t) { return t.kind == TokenKind::Number || is_unread_number(t); }
 
-bool list_separator(const QuestionToken& t) { return is_symbol(t, ",") || (t.kind == TokenKind::Word && t.lower == "and"); }
+bool list_separator(const QuestionToken& t) {
+    return is_symbol(t, ",") || (t.kind == TokenKind::Word && t.lower == "and");
+}
 
 // A letter or mark typed where a list of numbers has an entry: "I" or "l"
 // for 1, "O", "NaN", "Infinity", "_4", a lone "_" or ".".
@@ -786,7 +791,7 @@ std::string not_a_number_doubt(const QuestionToken& token) {
     const std::u32string c = chars_of(token.text);
     const size_t digits = std::min(c.find_first_not_of(U"0123456789"), c.size());
     if (digits > 0 && digits < c.size() &&
-        std::all_of(c.begin() + static_cast<ptrdiff_t>(digits), c.end(), [](char32_t x) { return superscript_digit(x) >= 0; }))
+        std::all_of(c.begin() + static_cast<ptrdiff_t>(digits), c.end(), is_superscript_digit))
         return "'" + shown_in_message(token.text) + "' is too large a number to read here";
     return "'" + shown_in_message(token.text) + "' is not a number";
 }

@@ -96,13 +96,15 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         // groups that go on with another separator, are one unread Word.
         {"1,000; 1 000; 1'000; 1\u2009000; 1\u202F000; 1\u00A0000",
          "N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000"},
-        {"-1,234,567.5; 1.000.000; 12 345 678", "N:-1234567.5=-1234567.5 S:; N:1000000=1000000 S:; N:12345678=12345678"},
+        {"-1,234,567.5; 1.000.000; 12 345 678",
+         "N:-1234567.5=-1234567.5 S:; N:1000000=1000000 S:; N:12345678=12345678"},
         {"1,00; 1 2; 1\t000; 1.000.00; 1.2.3; 1 000,000; 1,0000",
          "W:1,00 S:; W:1 2 S:; W:1\t000 S:; W:1.000.00 S:; W:1.2.3 S:; W:1 000,000 S:; W:1,0000"},
         // Commas between numbers that are no groups stay a list; numbers side
         // by side in an expression or an edge stay apart.
         {"5,2,2; 12,34", "N:5=5 S:, N:2=2 S:, N:2=2 S:; N:12=12 S:, N:34=34"},
-        {"1-2 3-4, 2^3 10, 1 000^2", "N:1=1 S:- N:2=2 N:3=3 S:- N:4=4 S:, N:2=2 S:^ N:3=3 N:10=10 S:, N:1000=1000 S:^ N:2=2"},
+        {"1-2 3-4, 2^3 10, 1 000^2",
+         "N:1=1 S:- N:2=2 N:3=3 S:- N:4=4 S:, N:2=2 S:^ N:3=3 N:10=10 S:, N:1000=1000 S:^ N:2=2"},
         {"1.000 97.0", "N:1.000=1 N:97.0=97"},
         // Characters that draw nothing never split a number.
         {"1\u200B000; 1\u200C000; 1\u200D000; 1\u2060000; 1\uFEFF000; 1\u00AD000; 1\u200E000; 1\u200F000; 1\u2066000",
@@ -113,13 +115,15 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"3\u2076; 2\u00B9\u2070; 227\u00B3; 2\u00B9\u2070\u2070; -3\u00B2",
          "N:729=729 S:; N:1024=1024 S:; N:11697083=11697083 S:; W:2\u00B9\u2070\u2070 S:; W:-3\u00B2"},
         // Other numerals, glued or alone, and what the field refuses.
-        {"1\uFF10\uFF10\uFF10 3\uFF16 6\u00BD \uFF14 \u0664 \u2460 \u216B", "W:1\uFF10\uFF10\uFF10 W:3\uFF16 W:6\u00BD W:\uFF14 W:\u0664 W:\u2460 W:\u216B"},
+        {"1\uFF10\uFF10\uFF10 3\uFF16 6\u00BD \uFF14 \u0664 \u2460 \u216B",
+         "W:1\uFF10\uFF10\uFF10 W:3\uFF16 W:6\u00BD W:\uFF14 W:\u0664 W:\u2460 W:\u216B"},
         {"5e2x 0x1p4 -,17", "W:5e2x W:0x1p4 W:-,17"},
         {"5$ 5# 5\uFF4C 5\u20AC 5! objects 5!", "W:5$ W:5# W:5\uFF4C W:5\u20AC W:5! W:objects N:5=5 S:!"},
         {"5% 5\u00B0 5\u2192 6 x", "N:5=5 S:% N:5=5 S:\u00B0 N:5=5 S:\u2192 N:6=6 W:x"},
         {"(x + 1)\u00B2 x\u00B2", "S:( W:x S:+ N:1=1 S:) S:\u00B2 W:x\u00B2"},
         // Entries of a list that are no numbers.
-        {"I, 3 and l 4, ., _, _4, NaN, Infinity", "W:I S:, N:3=3 W:and W:l N:4=4 S:, W:. S:, W:_ S:, W:_4 S:, W:NaN S:, W:Infinity"},
+        {"I, 3 and l 4, ., _, _4, NaN, Infinity",
+         "W:I S:, N:3=3 W:and W:l N:4=4 S:, W:. S:, W:_ S:, W:_4 S:, W:NaN S:, W:Infinity"},
         {"5 and I think e.g., 4", "N:5=5 W:and W:I W:think W:e S:. W:g S:. S:, N:4=4"},
     };
     for (const Row& r : rows) {
