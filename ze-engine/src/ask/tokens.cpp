@@ -365,6 +365,28 @@ std::u32string chars_of(std::string_view text) {
     return out;
 }
 
+// A numeral beyond ASCII: a digit of another script, a superscript or
+// subscript digit, a fraction, a circled or a Roman numeral.
+bool other_numeral(char32_t c) { return c >= 0x80 && is_numeric_char(c); }
+
+bool all_other_numerals(std::string_view text) {
+    const std::u32string c = chars_of(text);
+    return !c.empty() && std::all_of(c.begin(), c.end(), other_numeral);
+}
+
+// The value of a superscript digit, or -1.
+int superscript_digit(char32_t c) {
+    switch (c) {
+    case 0x2070: return 0;
+    case 0x00B9: return 1;
+    case 0x00B2: return 2;
+    case 0x00B3: return 3;
+    default: return c >= 0x2074 && c <= 0x2079 ? static_cast<int>(c - 0x2070) : -1;
+    }
+}
+
+bool is_superscript_digit(char32_t c) { return superscript_digit(c) >= 0; }
+
 bool only_chars(std::string_view s, std::string_view allowed) {
     return std::all_of(s.begin(), s.end(), [&](char c) { return allowed.find(c) != std::string_view::npos; });
 }
@@ -375,16 +397,22 @@ bool only_chars(std::string_view s, std::string_view allowed) {
 // "O0"). A variable's name ("x", "y²", "n") does not.
 bool part_of_number(std::string_view digits, std::string_view w) {
     if (w.empty()) return false;
-    if (w[0] == '_') return only_chars(w, "0123456789_");
+    if (w[0] == '_' && only_chars(w, "0123456789_")) return true;
     // A radix form is read whole, the field refusing it: "0x561", "0x1p4".
     if (digits == "0" && w.size() >= 2 && std::string_view("xXoObB").find(w[0]) != std::string_view::npos) return true;
     if (only_chars(w, "0123456789lIOo")) return true;
-    // Letters of other alphabets and widths that look like l, I, O or o.
+    // Letters of other alphabets and widths that look like l, I, O or o,
+    // and numerals of other kinds ("\uff4c\u00bd").
     static constexpr std::u32string_view look_alikes =
         U"\uff4c\uff29\uff2f\uff4f\u2113\u01c0\u0131\u0406\u0456\u041e\u043e\u039f\u03bf\u0399";
     const std::u32string c = chars_of(w);
+    // A digit of another script, or a numeral that is no superscript digit,
+    // never belongs to a variable's name ("x\uff14"; "y\u00b2" is one).
+    const auto foreign_numeral = [](char32_t x) { return other_numeral(x) && !is_superscript_digit(x); };
+    if (std::any_of(c.begin(), c.end(), foreign_numeral)) return true;
     return std::all_of(c.begin(), c.end(), [](char32_t x) {
-        return (x >= '0' && x <= '9') || look_alikes.find(x) != std::u32string_view::npos;
+        return (x < 0x80 && std::string_view("0123456789lIOo_").find(static_cast<char>(x)) != std::string_view::npos) ||
+               look_alikes.find(x) != std::u32string_view::npos || (x >= 0x80 && is_numeric_char(x));
     }) && std::any_of(c.begin(), c.end(), [](char32_t x) { return x >= 0x80; });
 }
 
@@ -409,28 +437,6 @@ std::optional<std::pair<double, std::string>> field_number(const std::string& te
 }  // namespace
 
 namespace {
-
-// A numeral beyond ASCII: a digit of another script, a superscript or
-// subscript digit, a fraction, a circled or a Roman numeral.
-bool other_numeral(char32_t c) { return c >= 0x80 && is_numeric_char(c); }
-
-bool all_other_numerals(std::string_view text) {
-    const std::u32string c = chars_of(text);
-    return !c.empty() && std::all_of(c.begin(), c.end(), other_numeral);
-}
-
-// The value of a superscript digit, or -1.
-int superscript_digit(char32_t c) {
-    switch (c) {
-    case 0x2070: return 0;
-    case 0x00B9: return 1;
-    case 0x00B2: return 2;
-    case 0x00B3: return 3;
-    default: return c >= 0x2074 && c <= 0x2079 ? static_cast<int>(c - 0x2070) : -1;
-    }
-}
-
-bool is_superscript_digit(char32_t c) { return superscript_digit(c) >= 0; }
 
 bool is_symbol(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Symbol && t.text == text; }
 
@@ -693,6 +699,13 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, bool revers
         }
         tail += g.text;
     }
+    // A word or a number still glued after such a tail belongs to it too:
+    // "3\u2070_4" is no power of 3.
+    if (!tail.empty())
+        for (; glued(k) && t[k].kind != TokenKind::Symbol; ++k) {
+            tail += t[k].text;
+            other = true;
+        }
     end = k;
 
     const std::u32string tail_chars = chars_of(tail);

@@ -120,6 +120,7 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"5e2x 0x1p4 -,17", "W:5e2x W:0x1p4 W:-,17"},
         {"5$ 5# 5\uFF4C 5\u20AC 5! objects 5!", "W:5$ W:5# W:5\uFF4C W:5\u20AC W:5! W:objects N:5=5 S:!"},
         {"5% 5\u00B0 5\u2192 6 x", "N:5=5 S:% N:5=5 S:\u00B0 N:5=5 S:\u2192 N:6=6 W:x"},
+        {"3\u2070_4 4_\u06643 3x\uFF14 28\uFF4C\u00BD 61y\u00B2", "W:3\u2070_4 W:4_\u06643 W:3x\uFF14 W:28\uFF4C\u00BD N:61=61 W:y\u00B2"},
         {"(x + 1)\u00B2 x\u00B2", "S:( W:x S:+ N:1=1 S:) S:\u00B2 W:x\u00B2"},
         // Entries of a list that are no numbers.
         {"I, 3 and l 4, ., _, _4, NaN, Infinity",
