@@ -46,7 +46,6 @@ constexpr std::string_view kNoReading =
 constexpr std::string_view kSeveralReadings = "This question can be read by several capabilities ({}): choose one.";
 constexpr std::string_view kEitherOr = "This could be {} or {}: choose one.";
 constexpr std::string_view kNegationDoubt = "the word '{}' changes the meaning in a way this reader does not read";
-constexpr std::string_view kUnreadNumberDoubt = "'{}' is not a number";
 
 struct FormMatch {
     const DocumentedForm* form;
@@ -82,7 +81,7 @@ std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form,
 // The doubt that names the question's first number the field refuses.
 std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
     for (const QuestionToken& t : tokens)
-        if (is_unread_number(t)) return fmt::format(fmt::runtime(kUnreadNumberDoubt), cut_for_message(t.text));
+        if (is_unread_number(t)) return not_a_number_doubt(t);
     return {};
 }
 

@@ -62,6 +62,42 @@ bool is_numeric_char(char32_t c) {
 // Alphabetic or numeric: "x²" is one word.
 bool is_alphanumeric(char32_t c) { return is_alphabetic_char(c) || is_numeric_char(c); }
 
+// Characters that draw nothing: zero-width space, non-joiner and joiner,
+// the direction marks, embeddings, overrides and isolates, the word joiner,
+// the byte order mark and the soft hyphen.
+bool draws_nothing(char32_t c) {
+    return c == 0x00AD || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0x2060 ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// The text without the characters that draw nothing, so that none splits a
+// number or a word: "1\u200d000" is 1000, "pri\u00adme" prime. A zero-width
+// space that is not between digits separates words, as a blank does. A
+// right-to-left override stays, with the pop that ends it, as it shows the
+// digits after it reversed: the numbers it covers are not read.
+std::u32string without_blank_marks(const std::u32string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    bool reversed = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char32_t c = s[i];
+        if (!draws_nothing(c)) {
+            out += c;
+            continue;
+        }
+        if (c == 0x202E || (c == 0x202C && reversed)) {
+            reversed = c == 0x202E;
+            out += c;
+        } else if (c == 0x200B) {
+            size_t next = i + 1;
+            while (next < s.size() && draws_nothing(s[next]) && s[next] != 0x202E) ++next;
+            const bool between_digits = !out.empty() && is_digit(out.back()) && next < s.size() && is_digit(s[next]);
+            if (!between_digits) out += U' ';
+        }
+    }
+    return out;
+}
+
 // The characters of the text after the typographic normalisation, at most
 // the first kQuestionCharLimit characters of the text read. A byte that is
 // no valid UTF-8 reads as U+FFFD.
@@ -87,7 +123,7 @@ std::u32string normalised_chars(std::string_view text) {
         default: s += c;
         }
     }
-    return s;
+    return without_blank_marks(s);
 }
 
 std::string utf8_of(const std::u32string& s, size_t from, size_t to) {
@@ -127,13 +163,16 @@ public:
     std::vector<QuestionToken> run() {
         const size_t n = s_.size();
         size_t k = 0;
+        size_t gap_from = 0;
         while (k < n && out_.size() < kQuestionTokenLimit) {
             if (is_reader_space(s_[k])) {
                 ++k;
                 continue;
             }
             const bool after_space = k == 0 || is_reader_space(s_[k - 1]);
+            gap_ = utf8_of(s_, gap_from, k);
             k = one_token(k, after_space);
+            gap_from = k;
         }
         return std::move(out_);
     }
@@ -145,6 +184,7 @@ private:
         QuestionToken t;
         t.text = utf8_of(s_, from, to);
         t.lower = lower_text(t.text);
+        t.gap = gap_;
         t.after_space = after_space;
         t.kind = kind;
         out_.push_back(std::move(t));
@@ -290,6 +330,7 @@ private:
         for (size_t i = 0; i < pieces.size(); ++i) t.text += (i == 0 ? "" : ", ") + pieces[i];
         t.text += ")";
         t.lower = t.text;
+        t.gap = gap_;
         t.after_space = after_space;
         t.kind = TokenKind::Group;
         out_.push_back(std::move(t));
@@ -297,6 +338,7 @@ private:
     }
 
     std::u32string s_;
+    std::string gap_;
     std::vector<QuestionToken> out_;
 };
 
@@ -317,20 +359,61 @@ bool ascii_digits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::u32string chars_of(std::string_view text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) out += next_utf8_char(text, i);
+    return out;
+}
+
+// A numeral beyond ASCII: a digit of another script, a superscript or
+// subscript digit, a fraction, a circled or a Roman numeral.
+bool other_numeral(char32_t c) { return c >= 0x80 && is_numeric_char(c); }
+
+bool all_other_numerals(std::string_view text) {
+    const std::u32string c = chars_of(text);
+    return !c.empty() && std::all_of(c.begin(), c.end(), other_numeral);
+}
+
+// The value of a superscript digit, or -1.
+int superscript_digit(char32_t c) {
+    switch (c) {
+    case 0x2070: return 0;
+    case 0x00B9: return 1;
+    case 0x00B2: return 2;
+    case 0x00B3: return 3;
+    default: return c >= 0x2074 && c <= 0x2079 ? static_cast<int>(c - 0x2070) : -1;
+    }
+}
+
+bool is_superscript_digit(char32_t c) { return superscript_digit(c) >= 0; }
+
 bool only_chars(std::string_view s, std::string_view allowed) {
     return std::all_of(s.begin(), s.end(), [&](char c) { return allowed.find(c) != std::string_view::npos; });
 }
 
 // Whether the Word `w`, written right after the whole number `digits`,
 // belongs to the number as the student typed it: digit groups ("_61"), a
-// radix form ("0" then "x561") or letters that stand for digits ("l",
+// radix form ("0" then "x561", "x1p4") or letters that stand for digits ("l",
 // "O0"). A variable's name ("x", "y²", "n") does not.
 bool part_of_number(std::string_view digits, std::string_view w) {
     if (w.empty()) return false;
-    if (w[0] == '_') return only_chars(w, "0123456789_");
-    if (digits == "0" && w.size() >= 2 && std::string_view("xXoObB").find(w[0]) != std::string_view::npos)
-        return only_chars(w.substr(1), "0123456789abcdefABCDEF");
-    return only_chars(w, "0123456789lIOo");
+    if (w[0] == '_' && only_chars(w, "0123456789_")) return true;
+    // A radix form is read whole, the field refusing it: "0x561", "0x1p4".
+    if (digits == "0" && w.size() >= 2 && std::string_view("xXoObB").find(w[0]) != std::string_view::npos) return true;
+    if (only_chars(w, "0123456789lIOo")) return true;
+    // Letters of other alphabets and widths that look like l, I, O or o,
+    // and numerals of other kinds ("\uff4c\u00bd").
+    static constexpr std::u32string_view look_alikes =
+        U"\uff4c\uff29\uff2f\uff4f\u2113\u01c0\u0131\u0406\u0456\u041e\u043e\u039f\u03bf\u0399";
+    const std::u32string c = chars_of(w);
+    // A digit of another script, or a numeral that is no superscript digit,
+    // never belongs to a variable's name ("x\uff14"; "y\u00b2" is one).
+    const auto foreign_numeral = [](char32_t x) { return other_numeral(x) && !is_superscript_digit(x); };
+    if (std::any_of(c.begin(), c.end(), foreign_numeral)) return true;
+    return std::all_of(c.begin(), c.end(), [](char32_t x) {
+        return (x < 0x80 && std::string_view("0123456789lIOo_").find(static_cast<char>(x)) != std::string_view::npos) ||
+               look_alikes.find(x) != std::u32string_view::npos || (x >= 0x80 && is_numeric_char(x));
+    }) && std::any_of(c.begin(), c.end(), [](char32_t x) { return x >= 0x80; });
 }
 
 // The text as a whole-number field reads it: the number, and its digits as
@@ -353,42 +436,397 @@ std::optional<std::pair<double, std::string>> field_number(const std::string& te
 
 }  // namespace
 
-bool is_unread_number(const QuestionToken& token) {
-    return token.kind == TokenKind::Word && !token.text.empty() && token.text[0] >= '0' && token.text[0] <= '9';
+namespace {
+
+bool is_symbol(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Symbol && t.text == text; }
+
+bool is_sign(char c) { return c == '+' || c == '-'; }
+
+std::string_view without_sign(std::string_view text) {
+    return !text.empty() && is_sign(text[0]) ? text.substr(1) : text;
+}
+
+bool three_digits(std::string_view s) { return s.size() == 3 && ascii_digits(s); }
+
+bool digit_first(const QuestionToken& t) {
+    return t.kind == TokenKind::Number && !t.text.empty() && t.text[0] >= '0' && t.text[0] <= '9';
+}
+
+// A blank between digit groups: a space (a no-break space reads as one), a
+// thin space or a narrow no-break space.
+bool group_blank(std::string_view gap) { return gap == " " || gap == "\u2009" || gap == "\u202F"; }
+
+// A token that binds the number glued to it into an expression or an edge:
+// in "1-2 3-4" the 2 and the 3 are no digit groups of one number. Regular
+// groups may stand in a product or a quotient: "(1 001/9907)".
+bool binds(const QuestionToken& t, bool regular) {
+    if (t.kind != TokenKind::Symbol) return true;
+    static constexpr std::string_view edge_marks[] = {"-", "+", "<", ">", "~", "|", "&", "_"};
+    static constexpr std::string_view operators[] = {"*", "/", "^"};
+    return std::find(std::begin(edge_marks), std::end(edge_marks), t.text) != std::end(edge_marks) ||
+           (!regular && std::find(std::begin(operators), std::end(operators), t.text) != std::end(operators));
+}
+
+// A mark glued right after a number that the number cannot take: a
+// currency sign, a symbol that is neither an arrow nor a unit, a combining
+// mark ("5\u20e3"), "#", "$", "@", "`", "\\", or "!" within the sentence
+// ("5! objects" is a factorial). Sentence marks, operators, "%" and "\u00b0"
+// are none.
+bool foreign_mark(const std::vector<QuestionToken>& t, size_t k) {
+    const QuestionToken& g = t[k];
+    const std::u32string c = chars_of(g.text);
+    if (g.kind != TokenKind::Symbol || c.size() != 1) return false;
+    const char32_t x = c[0];
+    if (x == '!') {
+        if (k + 1 == t.size()) return false;
+        const QuestionToken& next = t[k + 1];
+        return next.kind == TokenKind::Number || (next.kind == TokenKind::Word && !next.text.empty() &&
+                                                 next.text[0] >= 'a' && next.text[0] <= 'z');
+    }
+    if (x < 0x80) return std::u32string_view(U"#$@`\\").find(x) != std::u32string_view::npos;
+    const bool arrow = (x >= 0x2190 && x <= 0x21FF) || (x >= 0x27F0 && x <= 0x27FF) || (x >= 0x2900 && x <= 0x297F) ||
+                       (x >= 0x2B00 && x <= 0x2BFF);
+    const bool unit = x == 0x00B0 || x == 0x2103 || x == 0x2109;
+    if (arrow || unit) return false;
+    switch (u_charType(static_cast<UChar32>(x))) {
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK: return true;
+    default: return false;
+    }
+}
+
+// Number tokens from `from` to `end` read as one number text.
+struct GroupRun {
+    size_t end = 0;
+    std::string written;  // as written, the separators included
+    std::string number;   // the number a field reads; empty when the groups are irregular
+    bool commas = false;
+};
+
+// Digit groups that start at the Number t[i]: "1,000", "1 000 000",
+// "1'000", "1.000.000"; none when no group separator follows it, or when
+// its commas separate a list ("5,2,2", "12,34").
+std::optional<GroupRun> digit_groups(const std::vector<QuestionToken>& t, size_t i) {
+    const size_t n = t.size();
+    const QuestionToken& head = t[i];
+    const std::string_view body = without_sign(head.text);
+    const std::string sign(head.text.size() > body.size() ? head.text.substr(0, 1) : "");
+    const auto glued = [&](size_t k) { return k < n && !t[k].after_space; };
+    GroupRun run;
+    run.written = head.text;
+    if (const size_t dot = body.find('.'); dot != std::string_view::npos) {
+        if (!glued(i + 1) || t[i + 1].kind != TokenKind::Number || !t[i + 1].text.starts_with('.')) return std::nullopt;
+        bool regular = dot >= 1 && dot <= 3 && ascii_digits(body.substr(0, dot)) && three_digits(body.substr(dot + 1));
+        std::string digits = sign + std::string(body.substr(0, dot)) + std::string(body.substr(dot + 1));
+        size_t k = i + 1;
+        for (; glued(k) && t[k].kind == TokenKind::Number && t[k].text.starts_with('.'); ++k) {
+            const std::string_view group = std::string_view(t[k].text).substr(1);
+            regular = regular && three_digits(group);
+            digits += group;
+            run.written += t[k].text;
+        }
+        run.end = k;
+        if (regular) run.number = digits;
+        return run;
+    }
+    if (!ascii_digits(body)) return std::nullopt;
+    // The separator: a comma or an apostrophe glued on both sides, or white
+    // space; every later group takes the same.
+    std::string separator;
+    bool blank = false;
+    if (i + 2 < n && glued(i + 1) && glued(i + 2) && (is_symbol(t[i + 1], ",") || is_symbol(t[i + 1], "'")) &&
+        digit_first(t[i + 2])) {
+        separator = t[i + 1].text;
+    } else if (i + 1 < n && t[i + 1].after_space && digit_first(t[i + 1])) {
+        separator = t[i + 1].gap;
+        blank = true;
+    } else {
+        return std::nullopt;
+    }
+    bool regular = body.size() <= 3 && (!blank || group_blank(separator));
+    // A group with a leading zero ("1,00", "1,0000") or another separator
+    // after the groups shows a mistyped number rather than a list.
+    bool mistyped = false;
+    std::string digits = sign + std::string(body);
+    size_t k = i + 1;
+    while (true) {
+        size_t at = 0;
+        if (blank && k < n && t[k].after_space && t[k].gap == separator && digit_first(t[k]))
+            at = k;
+        else if (!blank && k + 1 < n && glued(k) && glued(k + 1) && is_symbol(t[k], separator) && digit_first(t[k + 1]))
+            at = k + 1;
+        else
+            break;
+        const std::string& piece = t[at].text;
+        const size_t whole = std::min(piece.find_first_not_of("0123456789"), piece.size());
+        // A fraction may end the last group ("1,000.5"); anything else glued
+        // to a group makes the groups irregular.
+        const std::string_view rest = std::string_view(piece).substr(whole);
+        const bool fraction = rest.size() >= 2 && rest[0] == '.' && ascii_digits(rest.substr(1));
+        regular = regular && whole == 3 && (rest.empty() || fraction);
+        mistyped = mistyped || (whole >= 2 && piece[0] == '0');
+        digits += piece;
+        run.written += (blank ? t[at].gap : t[k].text) + piece;
+        k = at + 1;
+        if (!rest.empty()) break;
+    }
+    // Groups that go on with another separator ("1 000,000") are irregular.
+    for (bool mixed = true; mixed;) {
+        size_t at = 0;
+        if (k + 1 < n && glued(k) && glued(k + 1) && (is_symbol(t[k], ",") || is_symbol(t[k], "'")))
+            at = k + 1;
+        else if (k < n && t[k].after_space && !t[k].gap.empty())
+            at = k;
+        mixed = at != 0 && digit_first(t[at]) && t[at].text.size() >= 3 && three_digits(t[at].text.substr(0, 3)) &&
+                (t[at].text.size() == 3 || t[at].text[3] < '0' || t[at].text[3] > '9');
+        if (!mixed) break;
+        regular = false;
+        mistyped = true;
+        run.written += (at == k ? t[at].gap : t[k].text) + t[at].text;
+        k = at + 1;
+    }
+    run.end = k;
+    run.commas = separator == ",";
+    // Commas between numbers that are no groups of one are a list, as before.
+    if (!regular && run.commas && !mistyped) return std::nullopt;
+    // Numbers side by side in an expression or an edge are no groups.
+    if (blank && ((!head.after_space && i > 0 && binds(t[i - 1], regular)) || (glued(k) && binds(t[k], regular))))
+        return std::nullopt;
+    if (regular) run.number = digits;
+    return run;
+}
+
+// Whether the token at i stands on its own, not glued after a word, a
+// number or a closing bracket: "(x + 1)\u00b2" is a power of the bracket.
+bool stands_alone(const std::vector<QuestionToken>& t, size_t i) {
+    if (i == 0 || t[i].after_space) return true;
+    const QuestionToken& before = t[i - 1];
+    return before.kind == TokenKind::Symbol && before.text != ")" && before.text != "]" && before.text != "}";
+}
+
+// base^exponent when it is a whole number a double holds exactly (at most
+// 2^53).
+std::optional<int64_t> exact_power(std::string_view base_digits, const std::u32string& exponent) {
+    constexpr int64_t limit = int64_t{1} << 53;
+    int64_t base = 0;
+    for (const char c : base_digits)
+        if (__builtin_mul_overflow(base, 10, &base) || __builtin_add_overflow(base, c - '0', &base) || base > limit)
+            return std::nullopt;
+    int64_t e = 0;
+    for (const char32_t c : exponent)
+        if (__builtin_mul_overflow(e, 10, &e) || __builtin_add_overflow(e, superscript_digit(c), &e) || e > 64)
+            return std::nullopt;
+    int64_t value = 1;
+    for (int64_t k = 0; k < e; ++k)
+        if (__builtin_mul_overflow(value, base, &value) || value > limit) return std::nullopt;
+    return value;
+}
+
+QuestionToken unread_word(std::string text, const QuestionToken& first) {
+    QuestionToken t;
+    t.lower = lower_text(text);
+    t.text = std::move(text);
+    t.gap = first.gap;
+    t.after_space = first.after_space;
+    t.kind = TokenKind::Word;
+    t.unread = true;
+    return t;
+}
+
+QuestionToken number_token(std::string text, std::string lower, double value, const QuestionToken& first) {
+    QuestionToken t;
+    t.text = std::move(text);
+    t.lower = std::move(lower);
+    t.value = value;
+    t.gap = first.gap;
+    t.after_space = first.after_space;
+    t.kind = TokenKind::Number;
+    return t;
+}
+
+// Reads the number written from t[i] on into `out`; returns the index of
+// the token after it. A token that starts no number is copied (the tokens
+// before it are looked at again).
+size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, bool reversed, std::vector<QuestionToken>& out) {
+    const size_t n = t.size();
+    const auto glued = [&](size_t k) { return k < n && !t[k].after_space; };
+    const QuestionToken& first = t[i];
+    const bool numeral = first.kind != TokenKind::Group && all_other_numerals(first.text) && stands_alone(t, i);
+    // "-,17": a sign run into a comma before the digits.
+    const bool comma_sign = first.kind == TokenKind::Symbol && (first.text == "-" || first.text == "+") &&
+                            stands_alone(t, i) && glued(i + 1) && is_symbol(t[i + 1], ",") && glued(i + 2) &&
+                            digit_first(t[i + 2]);
+    if (first.kind != TokenKind::Number && !numeral && !comma_sign) {
+        out.push_back(t[i]);
+        return i + 1;
+    }
+    std::string text = first.text;
+    size_t end = i + 1;
+    std::optional<GroupRun> groups;
+    if (comma_sign) {
+        text += "," + t[i + 2].text;
+        end = i + 3;
+    } else if (!numeral) {
+        groups = digit_groups(t, i);
+        if (groups) {
+            text = groups->written;
+            end = groups->end;
+        }
+    }
+    // What is glued after it: numerals of other kinds, and the words that
+    // belong to the number as the student typed it.
+    const std::string_view digits = without_sign(first.text);
+    const bool plain = first.kind == TokenKind::Number && !groups && !comma_sign && ascii_digits(digits);
+    std::string tail;
+    bool other = numeral;
+    size_t k = end;
+    for (; glued(k); ++k) {
+        const QuestionToken& g = t[k];
+        const bool ends_word = k + 1 == n || t[k + 1].after_space || t[k + 1].kind == TokenKind::Symbol;
+        if (g.kind != TokenKind::Group && all_other_numerals(g.text)) {
+            other = true;
+        } else if (other && digit_first(g)) {
+        } else if (k == end && first.kind == TokenKind::Number && foreign_mark(t, k)) {
+            other = true;
+        } else if (g.kind == TokenKind::Word && k == end && plain && ends_word &&
+                   (part_of_number(digits, g.text) || (g.text.size() >= 2 && (g.text[0] == 'e' || g.text[0] == 'E') &&
+                                                       g.text[1] >= '0' && g.text[1] <= '9'))) {
+        } else {
+            break;
+        }
+        tail += g.text;
+    }
+    // A word or a number still glued after such a tail belongs to it too:
+    // "3\u2070_4" is no power of 3.
+    if (!tail.empty())
+        for (; glued(k) && t[k].kind != TokenKind::Symbol; ++k) {
+            tail += t[k].text;
+            other = true;
+        }
+    end = k;
+
+    const std::u32string tail_chars = chars_of(tail);
+    const bool power = !tail.empty() && first.kind == TokenKind::Number && plain && first.text[0] != '+' &&
+                       first.text[0] != '-' &&
+                       std::all_of(tail_chars.begin(), tail_chars.end(), is_superscript_digit);
+    std::optional<QuestionToken> read;
+    if (power) {
+        // "3\u2076" is 729.
+        if (const std::optional<int64_t> value = exact_power(digits, tail_chars))
+            read = number_token(std::to_string(*value), std::to_string(*value), static_cast<double>(*value), first);
+    } else if (numeral || comma_sign || other) {
+    } else if (!tail.empty()) {
+        if (const std::optional<std::pair<double, std::string>> field = field_number(text + tail))
+            // A documented number matches the same number written in groups.
+            read = number_token(text + tail, field->second, field->first, first);
+    } else if (groups) {
+        if (!groups->number.empty()) {
+            const std::optional<double> value = parse_float_text(groups->number);
+            if (value) {
+                read = number_token(groups->number, groups->number, *value, first);
+                read->comma_groups = groups->commas;
+            }
+        }
+    } else {
+        read = t[i];
+    }
+    if (read && reversed) read.reset();
+    if (read)
+        out.push_back(std::move(*read));
+    else
+        out.push_back(unread_word((reversed ? "\u202E" : "") + text + tail, first));
+    return end;
+}
+
+bool numberish(const QuestionToken& t) { return t.kind == TokenKind::Number || is_unread_number(t); }
+
+bool list_separator(const QuestionToken& t) {
+    return is_symbol(t, ",") || (t.kind == TokenKind::Word && t.lower == "and");
+}
+
+// A letter or mark typed where a list of numbers has an entry: "I" or "l"
+// for 1, "O", "NaN", "Infinity", "_4", a lone "_" or ".".
+bool loose_entry(const QuestionToken& t) {
+    if (t.kind == TokenKind::Symbol) return t.text == ".";
+    if (t.kind != TokenKind::Word || t.unread) return false;
+    static constexpr std::string_view letters[] = {"i", "l", "o", "nan", "infinity", "inf"};
+    return std::find(std::begin(letters), std::end(letters), t.lower) != std::end(letters) ||
+           (t.text[0] == '_' && only_chars(t.text, "_0123456789"));
+}
+
+// Marks the loose entries of lists of numbers as unread, so that no list is
+// read without them.
+void mark_list_entries(std::vector<QuestionToken>& t) {
+    const size_t n = t.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (!loose_entry(t[k])) continue;
+        const bool after_list = k >= 2 && list_separator(t[k - 1]) && numberish(t[k - 2]);
+        const bool before_list = k + 2 < n && is_symbol(t[k + 1], ",") && numberish(t[k + 2]);
+        const bool list_goes_on = k + 1 < n && list_separator(t[k + 1]);
+        const bool ends = k + 1 == n || list_goes_on ||
+                          (t[k + 1].kind == TokenKind::Symbol &&
+                           std::string_view(".?!;:)]").find(t[k + 1].text) != std::string_view::npos &&
+                           t[k + 1].text.size() == 1);
+        // A letter that stands for 1 may be a word ("5 and I think"): it is
+        // an entry only where the list goes on or the sentence ends after
+        // it. A point is one only on its own ("e.g., 4, 5" has none).
+        const bool letter = t[k].kind == TokenKind::Word && t[k].lower.size() == 1 && t[k].lower != "_";
+        const bool point = t[k].kind == TokenKind::Symbol;
+        const bool entry = (after_list && (ends || !letter)) || (before_list && (!point || t[k].after_space));
+        if (!entry) continue;
+        t[k].kind = TokenKind::Word;
+        t[k].unread = true;
+    }
+}
+
+// The text of a number written in comma groups: "1000000" -> "1,000,000".
+std::string in_comma_groups(std::string_view number) {
+    const size_t sign = !number.empty() && is_sign(number[0]) ? 1 : 0;
+    const size_t whole = std::min(number.find('.'), number.size());
+    std::string out(number.substr(0, sign));
+    for (size_t k = sign; k < whole; ++k) {
+        if (k > sign && (whole - k) % 3 == 0) out += ',';
+        out += number[k];
+    }
+    out += number.substr(whole);
+    return out;
+}
+
+}  // namespace
+
+bool is_unread_number(const QuestionToken& token) { return token.kind == TokenKind::Word && token.unread; }
+
+std::string not_a_number_doubt(const QuestionToken& token) {
+    // A power written with superscript digits whose value is too large.
+    const std::u32string c = chars_of(token.text);
+    const size_t digits = std::min(c.find_first_not_of(U"0123456789"), c.size());
+    if (digits > 0 && digits < c.size() &&
+        std::all_of(c.begin() + static_cast<ptrdiff_t>(digits), c.end(), is_superscript_digit))
+        return "'" + shown_in_message(token.text) + "' is too large a number to read here";
+    return "'" + shown_in_message(token.text) + "' is not a number";
+}
+
+std::string comma_groups_doubt(const QuestionToken& token) {
+    return "'" + shown_in_message(in_comma_groups(token.text)) + "' could be one number or a list";
 }
 
 void read_written_numbers(std::vector<QuestionToken>& tokens) {
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const QuestionToken& t = tokens[i];
-        const std::string_view digits =
-            !t.text.empty() && (t.text[0] == '+' || t.text[0] == '-') ? std::string_view(t.text).substr(1) : t.text;
-        // The number ends where white space or a sign follows the glued word.
-        const bool glued = t.kind == TokenKind::Number && ascii_digits(digits) && i + 1 < tokens.size() &&
-                           tokens[i + 1].kind == TokenKind::Word && !tokens[i + 1].after_space &&
-                           part_of_number(digits, tokens[i + 1].text) &&
-                           (i + 2 == tokens.size() || tokens[i + 2].after_space ||
-                            tokens[i + 2].kind == TokenKind::Symbol);
-        if (!glued) {
-            out.push_back(std::move(tokens[i]));
+    bool reversed = false;
+    for (size_t i = 0; i < tokens.size();) {
+        if (is_symbol(tokens[i], "\u202E") || is_symbol(tokens[i], "\u202C")) {
+            reversed = tokens[i].text == "\u202E";
+            out.push_back(tokens[i]);
+            ++i;
             continue;
         }
-        QuestionToken whole;
-        whole.text = t.text + tokens[i + 1].text;
-        whole.lower = lower_text(whole.text);
-        whole.after_space = t.after_space;
-        if (const std::optional<std::pair<double, std::string>> read = field_number(whole.text)) {
-            // A documented number matches the same number written in groups.
-            whole.kind = TokenKind::Number;
-            whole.value = read->first;
-            whole.lower = read->second;
-        } else {
-            whole.kind = TokenKind::Word;
-        }
-        out.push_back(std::move(whole));
-        ++i;
+        i = read_number_at(tokens, i, reversed, out);
     }
+    mark_list_entries(out);
     tokens = std::move(out);
 }
 

@@ -27,7 +27,14 @@ struct QuestionToken {
     std::string lower;  // Unicode full lower case (a numeric tuple keeps `text`)
     std::string text;   // as written, after the character normalisation
     double value = std::numeric_limits<double>::quiet_NaN();  // numbers only
+    std::string gap;           // the white space written right before it
     bool after_space = false;  // white space or nothing right before it
+    // A Word that stands where a number is written but that the field
+    // refuses ("9l", "3\u2076x", "\uff14"): see is_unread_number.
+    bool unread = false;
+    // A Number written in groups with commas ("1,000"): for a list input it
+    // could as well be a list.
+    bool comma_groups = false;
     TokenKind kind = TokenKind::Symbol;
 };
 
@@ -42,13 +49,36 @@ std::vector<QuestionToken> tokenize_question(std::string_view text);
 // whole-number field reads the same text: "5_61" is the Number 561 (its
 // text kept as written, its lower text "561", so that it matches a
 // documented 561), "1_000_003" 1000003. A text the field refuses
-// becomes one Word that begins with a digit, so that no step places a
-// part of it: the radix forms "0x561", "0b101" and the digits run into the
-// letters l, I, O or o that look like digits ("9l", "13195O"). Digits run
-// into a variable's name stay as they are: "12x + 18y = 30", "61y²".
+// becomes one unread Word, so that no step places a part of it: the radix
+// forms "0x561", "0b101", "0x1p4", the digits run into the letters l, I, O
+// or o that look like digits ("9l", "13195O"), into an exponent that is
+// not one ("5e2x"), or into digits of other scripts, fractions and other
+// numerals ("1\uff10\uff10\uff10", "6\u00bd"); a sign run into a comma
+// ("-,17"). Digits run into a variable's name stay as they are: "12x + 18y
+// = 30", "61y\u00b2".
+//
+// Digits in groups of three read as one number, the groups separated all
+// alike by commas, blanks (also thin and narrow no-break spaces) or
+// apostrophes: "1,000", "1 000 000", "1'000" are the Number 1000 (its text
+// the digits), "1.000.000" 1000000 (with two dots or more; "1.000" stays
+// 1.0). Irregular groups ("1,00", "1 2", "1\t000", "1.2.3") are one unread
+// Word; commas between numbers that are no groups ("5,2,2") stay as they
+// are, a list. A power written with superscript digits is its value: "3\u2076"
+// is 729 (an unread Word when the value passes 2^53).
+//
+// A number written in other digits, or as another numeral ("\uff14",
+// "\u2460", "\u216b"), standing on its own is an unread Word; so is a
+// letter or mark that stands as an entry of a list of numbers ("I, 3, 5",
+// "4, ., 10", "NaN", "_4"), so that the list is never read without it. A
+// number after a right-to-left override is shown reversed: an unread Word.
 void read_written_numbers(std::vector<QuestionToken>& tokens);
 // A Word made of a number the field refuses ("0x561", "3l").
 bool is_unread_number(const QuestionToken& token);
+// The reply's note that names such a token: "'9l' is not a number".
+std::string not_a_number_doubt(const QuestionToken& token);
+// The note on a number written in comma groups where a list could be read:
+// "'1,000' could be one number or a list".
+std::string comma_groups_doubt(const QuestionToken& token);
 
 // The normalised words of the Word tokens, stop words left out; a hyphenated
 // word comes whole and then in its parts.

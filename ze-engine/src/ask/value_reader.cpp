@@ -154,6 +154,14 @@ void read_list_values(ValueReaderState& s) {
         has_list_input = has_list_input || in.type == "edges" || in.type == "vector" || in.type == "matrix";
         has_number_input = has_number_input || is_number_type(in.type);
     }
+    // "1,000" could as well be the list 1, 000: for a list input it is
+    // neither read as one number nor as a list.
+    if (has_list_input)
+        for (size_t p = 0; p < n; ++p)
+            if (!s.used[p] && t[p].kind == TokenKind::Number && t[p].comma_groups) {
+                s.used[p] = true;
+                s.doubt(comma_groups_doubt(t[p]));
+            }
     size_t paren_groups = 0;
     size_t number_count = 0;
     for (const QuestionToken& tok : t) {

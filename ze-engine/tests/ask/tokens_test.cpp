@@ -89,9 +89,43 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"12x + 18y = 30", "N:12=12 W:x S:+ N:18=18 W:y S:= N:30=30"},
         {"x\u00B2 - 61y\u00B2 = 1", "W:x\u00B2 S:- N:61=61 W:y\u00B2 S:= N:1=1"},
         {"3lb 5Ox", "N:3=3 W:lb N:5=5 W:Ox"},
-        {"31st 2e5x", "N:31st=31 N:2=2 W:e5x"},
+        {"31st 2e5x", "N:31st=31 W:2e5x"},
         {"5 l", "N:5=5 W:l"},
         {"0x", "N:0=0 W:x"},
+        // Digit groups, all alike, read as one number; irregular ones, and
+        // groups that go on with another separator, are one unread Word.
+        {"1,000; 1 000; 1'000; 1\u2009000; 1\u202F000; 1\u00A0000",
+         "N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000"},
+        {"-1,234,567.5; 1.000.000; 12 345 678",
+         "N:-1234567.5=-1234567.5 S:; N:1000000=1000000 S:; N:12345678=12345678"},
+        {"1,00; 1 2; 1\t000; 1.000.00; 1.2.3; 1 000,000; 1,0000",
+         "W:1,00 S:; W:1 2 S:; W:1\t000 S:; W:1.000.00 S:; W:1.2.3 S:; W:1 000,000 S:; W:1,0000"},
+        // Commas between numbers that are no groups stay a list; numbers side
+        // by side in an expression or an edge stay apart.
+        {"5,2,2; 12,34", "N:5=5 S:, N:2=2 S:, N:2=2 S:; N:12=12 S:, N:34=34"},
+        {"1-2 3-4, 2^3 10, 1 000^2",
+         "N:1=1 S:- N:2=2 N:3=3 S:- N:4=4 S:, N:2=2 S:^ N:3=3 N:10=10 S:, N:1000=1000 S:^ N:2=2"},
+        {"1.000 97.0", "N:1.000=1 N:97.0=97"},
+        // Characters that draw nothing never split a number.
+        {"1\u200B000; 1\u200C000; 1\u200D000; 1\u2060000; 1\uFEFF000; 1\u00AD000; 1\u200E000; 1\u200F000; 1\u2066000",
+         "N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 "
+         "S:; N:1000=1000 S:; N:1000=1000"},
+        {"a\u200Bb pri\u00ADme", "W:a W:b W:prime"},
+        // A power in superscript digits is its value; past 2^53 it is unread.
+        {"3\u2076; 2\u00B9\u2070; 227\u00B3; 2\u00B9\u2070\u2070; -3\u00B2",
+         "N:729=729 S:; N:1024=1024 S:; N:11697083=11697083 S:; W:2\u00B9\u2070\u2070 S:; W:-3\u00B2"},
+        // Other numerals, glued or alone, and what the field refuses.
+        {"1\uFF10\uFF10\uFF10 3\uFF16 6\u00BD \uFF14 \u0664 \u2460 \u216B",
+         "W:1\uFF10\uFF10\uFF10 W:3\uFF16 W:6\u00BD W:\uFF14 W:\u0664 W:\u2460 W:\u216B"},
+        {"5e2x 0x1p4 -,17", "W:5e2x W:0x1p4 W:-,17"},
+        {"5$ 5# 5\uFF4C 5\u20AC 5! objects 5!", "W:5$ W:5# W:5\uFF4C W:5\u20AC W:5! W:objects N:5=5 S:!"},
+        {"5% 5\u00B0 5\u2192 6 x", "N:5=5 S:% N:5=5 S:\u00B0 N:5=5 S:\u2192 N:6=6 W:x"},
+        {"3\u2070_4 4_\u06643 3x\uFF14 28\uFF4C\u00BD 61y\u00B2", "W:3\u2070_4 W:4_\u06643 W:3x\uFF14 W:28\uFF4C\u00BD N:61=61 W:y\u00B2"},
+        {"(x + 1)\u00B2 x\u00B2", "S:( W:x S:+ N:1=1 S:) S:\u00B2 W:x\u00B2"},
+        // Entries of a list that are no numbers.
+        {"I, 3 and l 4, ., _, _4, NaN, Infinity",
+         "W:I S:, N:3=3 W:and W:l N:4=4 S:, W:. S:, W:_ S:, W:_4 S:, W:NaN S:, W:Infinity"},
+        {"5 and I think e.g., 4", "N:5=5 W:and W:I W:think W:e S:. W:g S:. S:, N:4=4"},
     };
     for (const Row& r : rows) {
         std::vector<QuestionToken> tokens = tokenize_question(r.text);
@@ -103,6 +137,17 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         }
         EXPECT_EQ(out, r.tokens) << r.text;
     }
+    // Which tokens are unread, and the notes that name them.
+    std::vector<QuestionToken> marks = tokenize_question("I, 3 and I think 1,000 2\u00B9\u2070\u2070 \uFF14");
+    read_written_numbers(marks);
+    ASSERT_EQ(marks.size(), 9u);
+    EXPECT_TRUE(is_unread_number(marks[0]));
+    EXPECT_FALSE(is_unread_number(marks[4]));
+    EXPECT_TRUE(marks[6].comma_groups);
+    EXPECT_EQ(comma_groups_doubt(marks[6]), "'1,000' could be one number or a list");
+    EXPECT_EQ(not_a_number_doubt(marks[0]), "'I' is not a number");
+    EXPECT_EQ(not_a_number_doubt(marks[7]), "'2\u00B9\u2070\u2070' is too large a number to read here");
+    EXPECT_EQ(not_a_number_doubt(marks[8]), "'\\uff14' is not a number");
     std::vector<QuestionToken> tokens = tokenize_question("0x561 5_61");
     read_written_numbers(tokens);
     ASSERT_EQ(tokens.size(), 2u);
