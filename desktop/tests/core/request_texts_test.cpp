@@ -18,6 +18,7 @@
 #include "figures/driver.h"
 #include "json/json.h"
 #include "solver/pack.h"
+#include "svg_texts.h"
 
 namespace velmora {
 namespace {
@@ -29,28 +30,7 @@ struct PageText {
     std::string text;
 };
 
-// The content of every <text> element of an SVG, markup dropped and the
-// escapes read back.
-std::vector<std::string> svg_texts(const std::string& svg) {
-    std::vector<std::string> out;
-    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
-        const size_t open = svg.find('>', at), close = svg.find("</text>", at);
-        if (open == std::string::npos || close == std::string::npos) break;
-        std::string text;
-        bool in_tag = false;
-        for (size_t k = open + 1; k < close; ++k) {
-            if (svg[k] == '<') in_tag = true;
-            else if (svg[k] == '>') in_tag = false;
-            else if (!in_tag) text += svg[k];
-        }
-        for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
-                                             {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
-            for (size_t k = text.find(escaped); k != std::string::npos; k = text.find(escaped, k + 1))
-                text.replace(k, escaped.size(), plain);
-        out.push_back(std::move(text));
-    }
-    return out;
-}
+using test::svg_texts;
 
 // Every text the page of `request` shows, the figures drawn on a clock that
 // stands still. A caption ends with the inputs as typed, the user's own

@@ -16,6 +16,7 @@
 #include "figures/texts.h"
 #include "framework/documents.h"
 #include "framework/lib.h"
+#include "svg_texts.h"
 #include "json/json.h"
 #include "runtime/py.h"
 #include "solver/engine.h"
@@ -64,30 +65,7 @@ std::vector<ze::Figure> figures_of(const std::string& key, const Inputs& in) {
     return ze::build_figures(request);
 }
 
-// The text elements of an SVG: (class, text with the markup escapes read back).
-std::vector<std::pair<std::string, std::string>> svg_texts(const std::string& svg) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
-        const size_t open = svg.find('>', at), close = svg.find("</text>", at);
-        if (open == std::string::npos || close == std::string::npos) break;
-        const std::string head = svg.substr(at, open - at);
-        const size_t c = head.find("class=\"");
-        std::string cls = c == std::string::npos ? "" : head.substr(c + 7, head.find('"', c + 7) - c - 7);
-        std::string text;
-        bool in_tag = false;
-        for (size_t k = open + 1; k < close; ++k) {
-            if (svg[k] == '<') in_tag = true;
-            else if (svg[k] == '>') in_tag = false;
-            else if (!in_tag) text += svg[k];
-        }
-        for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
-                                             {"&quot;", "\""}, {"&amp;", "&"}})
-            for (size_t k = text.find(escaped); k != std::string::npos; k = text.find(escaped, k + 1))
-                text.replace(k, escaped.size(), plain);
-        out.emplace_back(std::move(cls), std::move(text));
-    }
-    return out;
-}
+using test::classed_svg_texts;
 
 // Characters of `text` that `family` has no glyph for, or U+FFFD.
 void expect_glyphs(std::string_view family, std::string_view text, const std::string& where, size_t& checked) {
@@ -108,7 +86,7 @@ void expect_figure_glyphs(const std::string& key, const std::vector<ze::Figure>&
     for (const ze::Figure& f : figures) {
         expect_glyphs("bold", f.title, key + " (title)", checked);
         expect_glyphs("sans", f.caption, key + " (caption)", checked);
-        for (const auto& [cls, text] : svg_texts(f.svg))
+        for (const auto& [cls, text] : classed_svg_texts(f.svg))
             expect_glyphs(mono.contains(cls) ? "mono" : bold.contains(cls) ? "bold" : "sans", text,
                           key + " (" + cls + ")", checked);
     }

@@ -1,0 +1,44 @@
+// The text elements of a figure's SVG as a reader sees them: the markup
+// inside each element dropped and the escapes read back.
+//     <text class="tick">1 &lt; 2</text>   ->   {"tick", "1 < 2"}
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora::test {
+
+// Each text element as (its class, its text).
+inline std::vector<std::pair<std::string, std::string>> classed_svg_texts(const std::string& svg) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+        const size_t open = svg.find('>', at), close = svg.find("</text>", at);
+        if (open == std::string::npos || close == std::string::npos) break;
+        const std::string head = svg.substr(at, open - at);
+        const size_t c = head.find("class=\"");
+        std::string cls = c == std::string::npos ? "" : head.substr(c + 7, head.find('"', c + 7) - c - 7);
+        std::string text;
+        bool in_tag = false;
+        for (size_t k = open + 1; k < close; ++k) {
+            if (svg[k] == '<') in_tag = true;
+            else if (svg[k] == '>') in_tag = false;
+            else if (!in_tag) text += svg[k];
+        }
+        for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
+                                             {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+            for (size_t k = text.find(escaped); k != std::string::npos; k = text.find(escaped, k + 1))
+                text.replace(k, escaped.size(), plain);
+        out.emplace_back(std::move(cls), std::move(text));
+    }
+    return out;
+}
+
+// The texts alone, in document order.
+inline std::vector<std::string> svg_texts(const std::string& svg) {
+    std::vector<std::string> out;
+    for (auto& [cls, text] : classed_svg_texts(svg)) out.push_back(std::move(text));
+    return out;
+}
+
+}  // namespace velmora::test
