@@ -83,6 +83,16 @@ const Row kRows[] = {
      "the number in digits"},
     {R"({"key":"base_convert","inputs":{"digits":"-255","from_base":"10","to_base":"16"}})", "caption", nullptr,
      "the number in digits"},
+    // A graph's caption says what the number under a node is, in a few
+    // words; a title's clause closes with its comma; an axis title whole.
+    {R"({"key":"graph_degrees","inputs":{"edges":"A-B, A-C, B-C, C-D"}})", "caption",
+     "Under each node: its degree.", "its degrees."},
+    {R"({"key":"chromatic_number","inputs":{"edges":"A-B, B-C, C-A, C-D"}})", "caption",
+     "Under each node: its colour.", "its colouring."},
+    {R"({"key":"rsa_keygen","inputs":{"p":"61","q":"53","e":"17"}})", "title",
+     "as the second prime q, different from p, varies", nullptr},
+    {R"({"key":"minimal_sop_minterms","inputs":{"minterms":"0, 2, 8, 10, 13, 15","variables":"5","dont_cares":"5, 7"}})",
+     "figure text", "The second number in the numbers of the true rows", "..."},
     // The inputs a caption repeats are named in words too.
     {R"({"key":"base_convert","inputs":{"digits":"1011","from_base":"2","to_base":"10"}})", "inputs note",
      "from base = 2", "from_base"},

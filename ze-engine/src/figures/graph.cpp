@@ -135,9 +135,24 @@ bool names_a_node_role(std::string_view name) {
 }
 
 struct PerNode {
-    std::string words;  // the output as a sentence names it
+    // What the number under a node is, in a few words ("degree" for the
+    // degree of each vertex), as "Under each node: its degree." says it.
+    std::string words;
     std::vector<std::string> texts;
 };
+
+// The quantity of a per-node output after "its": "degree" for "degree of
+// each vertex" and for "the degree", "colour" for "an optimal colouring:
+// each vertex with its colour 1 to χ".
+std::string per_node_words(const SampleValue& v) {
+    std::string words = lower_first(quantity_label(v));
+    for (const std::string_view article : {"the ", "an ", "a "})
+        if (words.starts_with(article) && words.size() > article.size()) {
+            words.erase(0, article.size());
+            break;
+        }
+    return words;
+}
 
 // One finite number per node, read from an output that maps every node's
 // name to a number ({"A": 2, "B": 3, ...}, in any order): the values in node
@@ -170,7 +185,7 @@ void read_answer_nodes(const FigureContext& ctx, const std::vector<std::string>&
     for (const SampleValue& v : ctx.values) {
         if (per_node) break;
         if (std::optional<std::vector<std::string>> shown = values_by_node(v.value, nodes))
-            per_node = PerNode{output_words(v), std::move(*shown)};
+            per_node = PerNode{per_node_words(v), std::move(*shown)};
     }
     for (const SampleValue& v : ctx.values) {
         if (v.value.is_array()) {
@@ -195,7 +210,7 @@ void read_answer_nodes(const FigureContext& ctx, const std::vector<std::string>&
                     shown.push_back(number_text(x, 3));
                 }
                 if (finite) {
-                    per_node = PerNode{output_words(v), std::move(shown)};
+                    per_node = PerNode{per_node_words(v), std::move(shown)};
                     continue;
                 }
             }

@@ -246,7 +246,8 @@ std::vector<size_t> bisection_order(size_t n) {
 }
 
 std::string sweep_axis_label(const SweepKnob& knob) {
-    std::string label = shorten_text(first_upper(knob.label), 52);
+    // Whole: the axis fits its title to the room it has.
+    std::string label = first_upper(knob.label);
     if (!knob.unit.empty() && knob.unit != "1") label += fmt::format(" ({})", knob.unit);
     return label;
 }
@@ -399,7 +400,11 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     // What follows a semicolon tells what shows in exceptional cases ("; none
     // for n = 0 and n = 1"): the title and the caption name the quantity.
     if (const size_t semicolon = about.find("; "); semicolon != std::string::npos) about.erase(semicolon);
-    content.title = fmt::format("{} as {} varies", first_upper(label_stem(about)), lower_first(label_stem(knob.label)));
+    // A clause after a comma in the input's name closes with a comma too:
+    // "as the second prime q, different from p, varies".
+    const std::string varied = lower_first(label_stem(knob.label));
+    content.title = fmt::format("{} as {}{} varies", first_upper(label_stem(about)), varied,
+                                varied.find(", ") != std::string::npos ? "," : "");
 
     size_t empty = 0;
     for (const SweepPoint* p : kept) empty += !p->answered();

@@ -164,6 +164,9 @@ std::string field_words(const FigureField& field) {
 std::string field_short_label(const FigureField& field) {
     std::string words = label_stem(field.label);
     if (const size_t colon = words.find(": "); colon != std::string::npos) words.erase(colon);
+    // "the second prime q, different from p": the clause after the comma
+    // is a condition on the input, not its name.
+    if (const size_t comma = words.find(", "); comma != std::string::npos) words.erase(comma);
     return char_count(words) <= kShortLabelChars ? words : field_words(field);
 }
 

@@ -74,7 +74,9 @@ std::string field_words(const FigureField& field);
 // An input as a title names it, in a few words: its label without the note
 // in closing parentheses and without what follows a colon ("the
 // propositional formula: variables, 0/1, ..." gives "the propositional
-// formula"); field_words when that is still longer than kShortLabelChars.
+// formula"), or a comma ("the second prime q, different from p" gives
+// "the second prime q"); field_words when that is still longer than
+// kShortLabelChars.
 inline constexpr size_t kShortLabelChars = 40;
 std::string field_short_label(const FigureField& field);
 // "{x}: {y}" per point of [first, last), "no answer" for a missing result.
