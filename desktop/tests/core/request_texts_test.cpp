@@ -83,6 +83,8 @@ const Row kRows[] = {
      "the number in digits"},
     {R"({"key":"base_convert","inputs":{"digits":"-255","from_base":"10","to_base":"16"}})", "caption", nullptr,
      "the number in digits"},
+    {R"({"key":"chromatic_number","inputs":{"edges":"abcdefghijkl-mnopqrstuvwx, mnopqrstuvwx-yzabcdefghij, yzabcdefghij-abcdefghijkl"}})",
+     "inputs note", "edges = abcdefghijkl-mnopqrstuvwx...", "...."},
     // A graph's caption says what the number under a node is, in a few
     // words; a title's clause closes with its comma; an axis title whole.
     {R"({"key":"graph_degrees","inputs":{"edges":"A-B, A-C, B-C, C-D"}})", "caption",

@@ -227,7 +227,8 @@ std::string input_note(const RequestInputs& inputs) {
         pieces += fmt::format("{} = {}", output_short_name(inputs[i].first),
                               cut_text(input_text(inputs[i].second).value_or("(list)"), 28));
     }
-    return fmt::format(" Your inputs: {}.", pieces);
+    // A quote cut with "..." ends the sentence as it is: never "....".
+    return fmt::format(" Your inputs: {}{}", pieces, pieces.ends_with("...") ? "" : ".");
 }
 
 namespace {

@@ -90,7 +90,7 @@ TEST(FigureDriver, InputNote) {
     const std::string note = input_note(inputs_of(nine + "}"));
     EXPECT_EQ(note, " Your inputs: i1 = 1, i2 = 2, i3 = 3, i4 = 4, i5 = 5, i6 = 6, i7 = 7, i8 = 8.");
     EXPECT_EQ(input_note(inputs_of(R"({"v": [1, 2], "s": "abcdefghijklmnopqrstuvwxyz0123"})")),
-              " Your inputs: v = (list), s = abcdefghijklmnopqrstuvwxy....");
+              " Your inputs: v = (list), s = abcdefghijklmnopqrstuvwxy...");
     EXPECT_EQ(input_note({}), "");
 }
 
@@ -157,7 +157,7 @@ TEST(FigureDriver, AssignmentMode) {
               "The value of the formula for each of the 8 assignments of 0 and 1 to p, q, r, each computed with that "
               "assignment as assignment and your other inputs as entered; 3 of 8 give a nonzero value. Ringed row: "
               "your assignment (p = true, q = false, r = false) gives value = 0. Your inputs: formula = (p -> q) & ~r, "
-              "assignment = p = true, q = false, r =....");
+              "assignment = p = true, q = false, r =...");
     EXPECT_EQ(count_of(f->svg, "zep-k"), 2u);  // the style rule and the ring
     const Solved s = solved(pack, "logic_evaluate", inputs);
     FigureSampler sampler = sampler_of(pack, "logic_evaluate");
