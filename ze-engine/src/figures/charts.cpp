@@ -276,6 +276,25 @@ size_t crossings(const LabelBox& box, const std::vector<std::vector<std::pair<do
     return n;
 }
 
+// Each drawn line of the series in pixels, broken where a point is missing
+// or off the axes; none without a y axis.
+std::vector<std::vector<std::pair<double, double>>> drawn_lines(const std::vector<LineSeries>& series,
+                                                                const PlotAxis& xa, const std::optional<PlotAxis>& ya) {
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    if (!ya) return lines;
+    for (const LineSeries& s : series) {
+        lines.emplace_back();
+        for (const PlotPoint& p : s.points) {
+            const bool drawn = p && !(xa.log && p->first <= 0) && !(ya->log && p->second <= 0);
+            const double x = drawn ? axis_pixel(xa, p->first) : 0.0;
+            const double y = drawn ? axis_pixel(*ya, p->second) : 0.0;
+            if (drawn && std::isfinite(x) && std::isfinite(y)) lines.back().emplace_back(x, y);
+            else if (!lines.back().empty()) lines.emplace_back();
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 LabelPlace place_marker_label(double mx, double my, size_t chars,
@@ -424,9 +443,13 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     const std::vector<std::string> band_names = fit_labels(
         std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(shown)), 376, kLegendSize,
         TextFace::Sans);
-    // The band legend stands in the plot's lower left corner, or in the
-    // first other corner where it keeps clear of the marker and its label's
-    // usual place beside it.
+    // The band legend stands in the corner of the plot that keeps clear of
+    // the marker and its label's usual place beside it and where the drawn
+    // lines cross the legend and the marker's label, placed around it, least;
+    // the lower left first when corners tie. A line through words makes
+    // them hard to read.
+    const std::vector<std::vector<std::pair<double, double>>> lines = drawn_lines(series, xa, ya);
+    const std::string marker_label = shorten_text(marker_text, 40);
     std::optional<LabelBox> mark;
     if (marker && ya && !(ya->log && marker->second <= 0)) {
         const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
@@ -435,19 +458,31 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     double widest = 0;
     for (const std::string& name : band_names) widest = std::max(widest, text_width(name, kLegendSize, TextFace::Sans));
     std::vector<LabelBox> legend_boxes;
+    std::optional<std::pair<bool, size_t>> best;  // (clear of the marker, crossings) of legend_boxes
     for (const auto& [left_side, low] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
-        legend_boxes.clear();
+        std::vector<LabelBox> boxes;
         const double x = left_side ? 104 : 496 - 16 - widest;
         bool clear = true;
+        size_t crossed = 0;
         for (size_t k = 0; k < shown; ++k) {
             const double y = low ? 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k)
                                  : 62.0 + 16.0 * static_cast<double>(k);
             const LabelBox box{x, y - 10, x + 16 + text_width(band_names[k], kLegendSize, TextFace::Sans), y + 4};
             if (mark) clear = clear && (box.right < mark->left || mark->right < box.left || box.bottom < mark->top ||
                                         mark->bottom < box.top);
-            legend_boxes.push_back(box);
+            crossed += crossings(box, lines);
+            boxes.push_back(box);
         }
-        if (clear) break;
+        if (mark) {
+            const size_t chars = char_count(marker_label);
+            const double mx = (mark->left + mark->right) / 2, my = mark->top + 26;
+            crossed += crossings(marker_label_box(place_marker_label(mx, my, chars, lines, boxes), chars), lines);
+        }
+        const bool better = !best || (clear && !best->first) || (clear == best->first && crossed < best->second);
+        if (better) {
+            best = std::pair{clear, crossed};
+            legend_boxes = std::move(boxes);
+        }
     }
     for (size_t k = 0; k < shown; ++k)
         body += fmt::format(
@@ -490,25 +525,12 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     if (marker && !(ya->log && marker->second <= 0)) {
         const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
         if (std::isfinite(mx) && std::isfinite(my)) {
-            const std::string label = shorten_text(marker_text, 40);
-            // The label keeps off the lines it describes: each drawn line in
-            // pixels, broken where a point is missing or off the axes.
-            std::vector<std::vector<std::pair<double, double>>> lines;
-            for (const LineSeries& s : series) {
-                lines.emplace_back();
-                for (const PlotPoint& p : s.points) {
-                    const bool drawn = p && !(xa.log && p->first <= 0) && !(ya->log && p->second <= 0);
-                    const double x = drawn ? axis_pixel(xa, p->first) : 0.0;
-                    const double y = drawn ? axis_pixel(*ya, p->second) : 0.0;
-                    if (drawn && std::isfinite(x) && std::isfinite(y)) lines.back().emplace_back(x, y);
-                    else if (!lines.back().empty()) lines.emplace_back();
-                }
-            }
-            const LabelPlace place = place_marker_label(mx, my, char_count(label), lines, legend_boxes);
+            // The label keeps off the lines it describes.
+            const LabelPlace place = place_marker_label(mx, my, char_count(marker_label), lines, legend_boxes);
             body += fmt::format(
                 "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
                 "text-anchor=\"{}\">{}</text>",
-                px(mx), px(my), px(place.x), px(place.y), place.anchor, xml_escape(label));
+                px(mx), px(my), px(place.x), px(place.y), place.anchor, xml_escape(marker_label));
         }
     }
     return body;

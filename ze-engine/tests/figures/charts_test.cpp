@@ -275,6 +275,22 @@ bool inside_plot(const LabelBox& b) { return b.left >= 96 && b.right <= 504 && b
 // marker, else left, else centred; above it, or below it near the top.
 // A line through that place, or the plot's edge, moves it to the next
 // place that is inside the plot and clear of the lines.
+// The band legend takes the corner the lines cross least: a line along the
+// bottom of the left half and the top of the right half leaves the upper
+// left corner clear, and the legend's words are not drawn over the line.
+TEST(LineChart, BandLegendKeepsOffTheLines) {
+    LineSeries low_then_high{"s", {}};
+    for (int i = 0; i <= 10; ++i) low_then_high.points.push_back(std::make_pair(double(i), i <= 5 ? 0.0 : 10.0));
+    std::vector<BandSample> bands;
+    for (int i = 0; i <= 10; ++i) bands.push_back({double(i), std::string(i % 2 ? "abundant" : "deficient")});
+    const std::string body =
+        line_chart_body({low_then_high}, bands, 0, 10, "", "", std::nullopt, "", "", true, false);
+    EXPECT_NE(body.find("<text class=\"zep-lt\" x=\"120.0\" y=\"62.0\">"), std::string::npos) << body;
+    // With no line anywhere near, the lower left corner stays first.
+    const std::string quiet = line_chart_body({}, bands, 0, 10, "", "", std::nullopt, "", "", true, false);
+    EXPECT_NE(quiet.find("<text class=\"zep-lt\" x=\"120.0\" y=\"270.0\">"), std::string::npos) << quiet;
+}
+
 TEST(LineChart, MarkerLabelPlaces) {
     struct Row {
         double mx, my;
