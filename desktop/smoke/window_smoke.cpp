@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -309,6 +311,31 @@ std::vector<ImRect> tile_rects() {
     return tiles;
 }
 
+// A window of its own, opened on the home page as a new user finds it and
+// gone idle, with the X server's keyboard focus (with no window manager the
+// keyboard goes where the server's focus is, and the window before it took
+// it and is gone), and the ticker that keeps its loop awake while it lives.
+// None, with the failure noted under `shot`, when the window cannot open.
+struct FocusedWindow {
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Ticker> ticker;  // declared last: stops before the window closes
+};
+std::optional<FocusedWindow> open_focused_window(const std::string& shot) {
+    std::string error;
+    FocusedWindow opened;
+    opened.window = MainWindow::open(LaunchOptions{}, error);
+    if (!opened.window) {
+        fail(shot + ": no window: " + error);
+        return std::nullopt;
+    }
+    opened.window->keep_frames(true);
+    opened.ticker = std::make_unique<Ticker>();
+    run_loop_until_idle(*opened.window, [] { return true; }, 5.0);
+    if (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowfocus --sync"))
+        fail(shot + ": xdotool could not focus the window");
+    return opened;
+}
+
 // In a window of its own, opened on the home page as a new user finds it: a
 // page opened from the search list with Down then Enter, the mouse left
 // where it was. The picture of the frame the loop goes idle with shows the
@@ -316,21 +343,10 @@ std::vector<ImRect> tile_rects() {
 // the pixels, each tile's fill with text drawn on it.
 void check_page_opened_from_search(const std::filesystem::path& dir) {
     const std::string shot = "opened_from_search";
-    std::string error;
-    std::unique_ptr<MainWindow> opened = MainWindow::open(LaunchOptions{}, error);
-    if (!opened) {
-        fail(shot + ": no window: " + error);
-        return;
-    }
-    MainWindow& window = *opened;
-    window.keep_frames(true);
+    const std::optional<FocusedWindow> opened = open_focused_window(shot);
+    if (!opened) return;
+    MainWindow& window = *opened->window;
     App& app = window.app();
-    const Ticker ticker;
-    run_loop_until_idle(window, [] { return true; }, 5.0);
-    // With no window manager, the keyboard goes where the X server's focus
-    // is; the first window took it and is gone.
-    if (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowfocus --sync"))
-        fail(shot + ": xdotool could not focus the window");
     if (!press_key(window, "ctrl+k", [] { return ImGui::GetIO().WantTextInput; }) ||
         !xdotool("type --delay 30 gcd")) {
         fail(shot + ": xdotool could not type into the window");
@@ -413,19 +429,10 @@ bool send_keys(MainWindow& window, const std::string& keys, Done done) {
 // next. The idle frame after each path is saved.
 void check_keyboard_paths(const std::filesystem::path& dir) {
     const std::string shot = "keys";
-    std::string error;
-    std::unique_ptr<MainWindow> opened = MainWindow::open(LaunchOptions{}, error);
-    if (!opened) {
-        fail(shot + ": no window: " + error);
-        return;
-    }
-    MainWindow& window = *opened;
-    window.keep_frames(true);
+    const std::optional<FocusedWindow> opened = open_focused_window(shot);
+    if (!opened) return;
+    MainWindow& window = *opened->window;
     App& app = window.app();
-    const Ticker ticker;
-    run_loop_until_idle(window, [] { return true; }, 5.0);
-    if (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowfocus --sync"))
-        fail(shot + ": xdotool could not focus the window");
 
     // The letters follow Ctrl+K by a millisecond or less.
     const auto search_is = [&app](const char* want) { return [&app, want] { return app.search_text == want; }; };
