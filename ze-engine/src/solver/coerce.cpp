@@ -1118,6 +1118,15 @@ std::string reversed_arrow(const InputSpec& spec, std::string_view piece) {
            (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
 }
 
+// A mark beyond ASCII that draws a line with no way: a dash of any script
+// ("—", "−", "‐", "－", "﹣"), the hyphen bullet, the tilde operator, the
+// line pieces of box drawing, and the full-width colon, equals sign and
+// tilde.
+bool is_wayless_mark(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DASH) || c == 0x2043 || c == 0x223C || c == 0x23AF ||
+           c == 0x2500 || c == 0x2501 || c == 0xFF1A || c == 0xFF1D || c == 0xFF5E;
+}
+
 // The marks that may stand between two names where the form writes "-" or
 // "->": dashes and hyphens of every script ("—", "−", "‐"), arrows ("→",
 // "⇒", "⟶", "➔", "←", "↔"), and "=", "~", ":", ">" and "<" as in "A=>B",
@@ -1125,11 +1134,9 @@ std::string reversed_arrow(const InputSpec& spec, std::string_view piece) {
 bool is_edge_mark(char32_t c) {
     if (c == '-' || c == '>' || c == '<' || c == '=' || c == '~' || c == ':') return true;
     if (c < 0x80) return false;
-    if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DASH)) return true;  // "—", "−", "‐", "－", "﹣"
-    return c == 0x2043 || c == 0x223C || c == 0x23AF || c == 0x2500 || c == 0x2501 || c == 0xFF1A || c == 0xFF1C ||
-           c == 0xFF1D || c == 0xFF1E || c == 0xFF5E || (c >= 0x2190 && c <= 0x21FF) || (c >= 0x27F0 && c <= 0x27FF) ||
-           (c >= 0x2794 && c <= 0x27BF) || (c >= 0x2900 && c <= 0x297F) || (c >= 0x2B00 && c <= 0x2B11) ||
-           (c >= 0x2B30 && c <= 0x2B4F) || (c >= 0x2B5A && c <= 0x2BB9) || (c >= 0xFFE9 && c <= 0xFFEC) ||
+    return is_wayless_mark(c) || c == 0xFF1C || c == 0xFF1E || (c >= 0x2190 && c <= 0x21FF) ||
+           (c >= 0x27F0 && c <= 0x27FF) || (c >= 0x2794 && c <= 0x27BF) || (c >= 0x2900 && c <= 0x297F) ||
+           (c >= 0x2B00 && c <= 0x2B11) || (c >= 0x2B30 && c <= 0x2B4F) || (c >= 0x2B5A && c <= 0x2BB9) || (c >= 0xFFE9 && c <= 0xFFEC) ||
            (c >= 0x1F800 && c <= 0x1F8FF);
 }
 
@@ -1157,9 +1164,7 @@ MarkWay mark_way(std::string_view run) {
         if (among(c, kLeft)) left = true;
         else if (among(c, kRight)) right = true;
         else if (among(c, kBoth)) both = true;
-        else if (c > 0x7F && !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DASH) && c != 0x2043 &&
-                 c != 0x223C && c != 0x23AF && c != 0x2500 && c != 0x2501 && c != 0xFF1A && c != 0xFF1D &&
-                 c != 0xFF5E)
+        else if (c > 0x7F && !is_wayless_mark(c))
             return MarkWay::Unknown;  // an arrow of another way, or one not listed
     }
     if (both || (left && right)) return MarkWay::Both;
