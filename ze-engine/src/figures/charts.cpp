@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -297,55 +298,177 @@ std::vector<std::vector<std::pair<double, double>>> drawn_lines(const std::vecto
 
 }  // namespace
 
-LabelPlace place_marker_label(double mx, double my, size_t chars,
-                              const std::vector<std::vector<std::pair<double, double>>>& lines,
-                              const std::vector<LabelBox>& keep_clear) {
+namespace {
+
+// The pixels of the plot that the drawn lines and their dots take, each
+// line widened by 3 units on either side (its stroke and a little air), so
+// that a label's box is tested whole at once by its sum.
+class PlotCover {
+public:
+    explicit PlotCover(const std::vector<std::vector<std::pair<double, double>>>& lines)
+        : sums_(static_cast<size_t>((kWidth + 1) * (kHeight + 1)), 0) {
+        std::vector<uint8_t> taken(static_cast<size_t>(kWidth * kHeight), 0);
+        const auto stamp = [&](double x, double y, int reach) {
+            const int cx = static_cast<int>(std::floor(x - kPlotLeft)), cy = static_cast<int>(std::floor(y - kPlotTop));
+            for (int j = std::max(cy - reach, 0); j <= std::min(cy + reach, kHeight - 1); ++j)
+                for (int i = std::max(cx - reach, 0); i <= std::min(cx + reach, kWidth - 1); ++i)
+                    taken[static_cast<size_t>(j * kWidth + i)] = 1;
+        };
+        for (const auto& line : lines) {
+            for (const auto& [x, y] : line)
+                if (x > kPlotLeft - 8 && x < kPlotRight + 8 && y > kPlotTop - 8 && y < kPlotBottom + 8) stamp(x, y, 4);
+            for (size_t k = 0; k + 1 < line.size(); ++k) {
+                // The part of the segment over the plot, walked a unit at a time.
+                auto a = line[k], b = line[k + 1];
+                if (!clip(a, b)) continue;
+                const double length = std::hypot(b.first - a.first, b.second - a.second);
+                const int steps = static_cast<int>(std::ceil(length)) + 1;
+                for (int t = 0; t <= steps; ++t) {
+                    const double u = static_cast<double>(t) / static_cast<double>(steps);
+                    stamp(a.first + (b.first - a.first) * u, a.second + (b.second - a.second) * u, 3);
+                }
+            }
+        }
+        for (int j = 0; j < kHeight; ++j)
+            for (int i = 0; i < kWidth; ++i)
+                sums_[at(i + 1, j + 1)] = sums_[at(i, j + 1)] + sums_[at(i + 1, j)] - sums_[at(i, j)] +
+                                          taken[static_cast<size_t>(j * kWidth + i)];
+    }
+    // How many taken pixels the box holds (a box inside the plot).
+    uint32_t taken(const LabelBox& box) const {
+        const int l = std::clamp(static_cast<int>(std::floor(box.left - kPlotLeft)), 0, kWidth);
+        const int r = std::clamp(static_cast<int>(std::ceil(box.right - kPlotLeft)), 0, kWidth);
+        const int t = std::clamp(static_cast<int>(std::floor(box.top - kPlotTop)), 0, kHeight);
+        const int b = std::clamp(static_cast<int>(std::ceil(box.bottom - kPlotTop)), 0, kHeight);
+        return sums_[at(r, b)] - sums_[at(l, b)] - sums_[at(r, t)] + sums_[at(l, t)];
+    }
+
+private:
+    static constexpr int kWidth = 408, kHeight = 234;
+    std::vector<uint32_t> sums_;
+    static size_t at(int i, int j) { return static_cast<size_t>(j * (kWidth + 1) + i); }
+    // The segment cut to the plot widened by 8 (Liang-Barsky); false when
+    // none of it is there or it is not finite.
+    static bool clip(std::pair<double, double>& a, std::pair<double, double>& b) {
+        if (!std::isfinite(a.first) || !std::isfinite(a.second) || !std::isfinite(b.first) || !std::isfinite(b.second))
+            return false;
+        double t0 = 0.0, t1 = 1.0;
+        const double dx = b.first - a.first, dy = b.second - a.second;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.first - (kPlotLeft - 8), (kPlotRight + 8) - a.first, a.second - (kPlotTop - 8),
+                             (kPlotBottom + 8) - a.second};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0) return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0.0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+            if (t0 > t1) return false;
+        }
+        const auto start = a;
+        a = {start.first + t0 * dx, start.second + t0 * dy};
+        b = {start.first + t1 * dx, start.second + t1 * dy};
+        return true;
+    }
+};
+
+// How far the box keeps from the marker's centre.
+double marker_distance(double mx, double my, const LabelBox& box) {
+    const double dx = std::max({box.left - mx, 0.0, mx - box.right});
+    const double dy = std::max({box.top - my, 0.0, my - box.bottom});
+    return std::hypot(dx, dy);
+}
+
+// The marker (radius 6 and its stroke) with 2 units of air.
+constexpr double kMarkerClear = 8.5;
+
+LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cover,
+                       const std::vector<LabelBox>& keep_clear) {
     const double w = 9.0 * static_cast<double>(chars);
     const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     // The first choice: right of the marker when it fits, else left, else
     // centred; above the marker unless that is near the top.
     const char* first_anchor = mx + 10 + w <= 504 ? "start" : mx - 10 - w >= 96 ? "end" : "middle";
-    const double above = my - 10, below = my + 22;
-    const double first_y = my < 74 ? below : above;
-    const double other_y = my < 74 ? above : below;
+    const bool low = my < 74;
+    const auto above = [&](const char* anchor) { return std::string_view(anchor) == "middle" ? my - 12 : my - 10; };
+    const auto below = [&](const char* anchor) { return std::string_view(anchor) == "middle" ? my + 24 : my + 22; };
     std::vector<LabelPlace> places;
     const auto x_of = [&](std::string_view anchor, bool by_marker) {
         return anchor == "start" ? mx + 10 : anchor == "end" ? mx - 10 : by_marker ? near : centred;
     };
-    places.push_back({x_of(first_anchor, false), first_y, first_anchor});
-    for (const double y : {first_y, other_y}) {
-        places.push_back({x_of("start", false), y, "start"});
-        places.push_back({x_of("end", false), y, "end"});
-        places.push_back({x_of("middle", true), y, "middle"});
-        places.push_back({x_of("middle", false), y, "middle"});
+    places.push_back({x_of(first_anchor, false), low ? below(first_anchor) : above(first_anchor), first_anchor});
+    for (const bool first : {true, false}) {
+        const bool down = first == low;
+        for (const char* anchor : {"start", "end"})
+            places.push_back({x_of(anchor, false), down ? below(anchor) : above(anchor), anchor});
+        places.push_back({x_of("middle", true), down ? below("middle") : above("middle"), "middle"});
+        places.push_back({x_of("middle", false), down ? below("middle") : above("middle"), "middle"});
     }
-    // Further off the marker, above and below, when the lines pass close by;
-    // last, along the top and the bottom of the plot.
+    // Further off the marker, above and below, when the lines pass close by.
     for (const double dy : {-30.0, 42.0, -50.0, 62.0})
         for (const char* anchor : {"start", "end", "middle"}) places.push_back({x_of(anchor, true), my + dy, anchor});
-    for (const double y : {60.0, 272.0})
-        for (const double x : {near, 100.0 + w / 2, 500.0 - w / 2}) places.push_back({x, y, "middle"});
-    // The first place inside the plot that no line crosses; when the lines
-    // leave none, the one they cross least.
-    const LabelPlace* best = nullptr;
-    size_t best_crossings = 0;
+    const auto usable = [&](const LabelBox& box) {
+        if (!box_inside_plot(box) || marker_distance(mx, my, box) < kMarkerClear) return false;
+        for (const LabelBox& other : keep_clear)
+            if (!(box.right <= other.left || other.right <= box.left || box.bottom <= other.top || other.bottom <= box.top))
+                return false;
+        return true;
+    };
     for (const LabelPlace& p : places) {
         const LabelBox box = marker_label_box(p, chars);
-        if (!box_inside_plot(box)) continue;
-        bool apart = true;
-        for (const LabelBox& other : keep_clear)
-            apart = apart && (box.right <= other.left || other.right <= box.left || box.bottom <= other.top ||
-                              other.bottom <= box.top);
-        if (!apart) continue;
-        const size_t n = crossings(box, lines);
-        if (n == 0) return p;
-        if (best == nullptr || n < best_crossings) {
-            best = &p;
-            best_crossings = n;
-        }
+        if (usable(box) && cover.taken(box) == 0) return p;
     }
-    return best != nullptr ? *best : places.front();
+    // Anywhere in the plot, four units at a time: the free place nearest the
+    // marker; when no place is free, the one the lines take least.
+    std::optional<LabelPlace> free, least;
+    double free_distance = 0, least_distance = 0;
+    uint32_t least_taken = 0;
+    const auto steps = [](double from, double to) {
+        std::vector<double> at;
+        for (double v = from; v < to; v += 4) at.push_back(v);
+        at.push_back(to);
+        return at;
+    };
+    if (w <= 408)
+        for (const double top : steps(44, 278 - 16))
+            for (const double left : steps(96, 504 - w)) {
+                const LabelPlace p{left, top + 12, "start"};
+                const LabelBox box = marker_label_box(p, chars);
+                if (!usable(box)) continue;
+                const double d = marker_distance(mx, my, box);
+                const uint32_t n = cover.taken(box);
+                if (n == 0 && (!free || d < free_distance)) {
+                    free = p;
+                    free_distance = d;
+                }
+                if (!least || n < least_taken || (n == least_taken && d < least_distance)) {
+                    least = p;
+                    least_taken = n;
+                    least_distance = d;
+                }
+            }
+    if (free) return *free;
+    if (least) return *least;
+    // Nothing fits inside the plot clear of the marker: along the top or the
+    // bottom, away from the marker.
+    for (const double y : {60.0, 272.0})
+        for (const double x : {near, 100.0 + w / 2, 500.0 - w / 2}) {
+            const LabelPlace p{x, y, "middle"};
+            if (box_inside_plot(marker_label_box(p, chars)) && marker_distance(mx, my, marker_label_box(p, chars)) >= kMarkerClear)
+                return p;
+        }
+    return places.front();
+}
+
+}  // namespace
+
+LabelPlace place_marker_label(double mx, double my, size_t chars,
+                              const std::vector<std::vector<std::pair<double, double>>>& lines,
+                              const std::vector<LabelBox>& keep_clear) {
+    return place_label(mx, my, chars, PlotCover(lines), keep_clear);
 }
 
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
@@ -449,6 +572,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     // the lower left first when corners tie. A line through words makes
     // them hard to read.
     const std::vector<std::vector<std::pair<double, double>>> lines = drawn_lines(series, xa, ya);
+    const PlotCover cover(lines);
     const std::string marker_label = shorten_text(marker_text, 40);
     std::optional<LabelBox> mark;
     if (marker && ya && !(ya->log && marker->second <= 0)) {
@@ -476,7 +600,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         if (mark) {
             const size_t chars = char_count(marker_label);
             const double mx = (mark->left + mark->right) / 2, my = mark->top + 26;
-            crossed += crossings(marker_label_box(place_marker_label(mx, my, chars, lines, boxes), chars), lines);
+            crossed += crossings(marker_label_box(place_label(mx, my, chars, cover, boxes), chars), lines);
         }
         const bool better = !best || (clear && !best->first) || (clear == best->first && crossed < best->second);
         if (better) {
@@ -526,7 +650,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
         if (std::isfinite(mx) && std::isfinite(my)) {
             // The label keeps off the lines it describes.
-            const LabelPlace place = place_marker_label(mx, my, char_count(marker_label), lines, legend_boxes);
+            const LabelPlace place = place_label(mx, my, char_count(marker_label), cover, legend_boxes);
             body += fmt::format(
                 "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
                 "text-anchor=\"{}\">{}</text>",

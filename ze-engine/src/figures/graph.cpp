@@ -8,6 +8,7 @@
 
 #include "base/numtext.h"
 #include "figures/axes.h"
+#include "figures/graph_layout.h"
 #include "figures/texts.h"
 #include "figures/values.h"
 #include "solver/coerce.h"
@@ -291,41 +292,14 @@ bool has_edge(const std::vector<Edge>& edges, std::string_view first, std::strin
     return false;
 }
 
-// A name as its node shows it: whole up to `whole` characters, else its
-// first whole - 1 and "…" (the caption then gives it whole).
-std::string shown_name(const std::string& name, size_t whole) {
-    if (char_count(name) <= whole) return name;
-    return utf8_text(utf8_chars(name).substr(0, whole - 1)) + "\u2026";
-}
-
-// The shown names of the nodes: two different names that would read the
-// same ("abcdefghijklm" and "abcdefghijkln") both show themselves up to
-// the first character where they differ.
-std::vector<std::string> shown_names(const std::vector<std::string>& nodes) {
-    std::vector<std::u32string> chars;
-    for (const std::string& node : nodes) chars.push_back(utf8_chars(node));
-    std::vector<size_t> whole(nodes.size(), kGraphWholeName);
-    std::vector<std::string> shown(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) shown[i] = shown_name(nodes[i], whole[i]);
-    // A name that grew may now read like a third one: look again. Names
-    // only grow, so this ends.
-    for (bool clash = true; clash;) {
-        clash = false;
-        for (size_t i = 0; i < nodes.size(); ++i)
-            for (size_t j = i + 1; j < nodes.size(); ++j) {
-                if (shown[i] != shown[j] || nodes[i] == nodes[j]) continue;
-                clash = true;
-                size_t common = 0;
-                while (common < chars[i].size() && common < chars[j].size() && chars[i][common] == chars[j][common])
-                    ++common;
-                // Up to the differing character, then "…".
-                for (const size_t k : {i, j}) {
-                    whole[k] = std::max(whole[k] + 1, common + 2);
-                    shown[k] = shown_name(nodes[k], whole[k]);
-                }
-            }
-    }
-    return shown;
+// The box of the answer line along the top, as draw_note sets it: 15 px
+// monospace from x 96, set smaller beyond 420 units.
+Corners note_corners(std::string_view note) {
+    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
+    const double size = width > 420.0 ? 15.0 * 420.0 / width : 15.0;
+    const double right = 96.0 + std::min(width, 420.0);
+    return Corners{std::pair{96.0, 20.0 - 0.76 * size}, std::pair{right, 20.0 - 0.76 * size},
+                   std::pair{right, 20.0 + 0.24 * size}, std::pair{96.0, 20.0 + 0.24 * size}};
 }
 
 void widen_if_empty(double& low, double& high) {
@@ -347,16 +321,6 @@ double name_width_em(std::string_view name) {
     }
     return em;
 }
-
-namespace {
-
-// The radius, in half units, of a node whose name is drawn at `font_size`.
-double name_radius(std::string_view name, double font_size) {
-    const double em = name_width_em(name);
-    return std::ceil((font_size * std::sqrt(em * em / 4.0 + 0.37 * 0.37) + 1.5) * 2.0) / 2.0;
-}
-
-}  // namespace
 
 NodeFit node_fit(const std::vector<std::string>& shown_names, double base, double bound) {
     double widest = 0.0;
@@ -432,72 +396,78 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     read_answer_nodes(ctx, nodes, filled, per_node);
     const std::vector<std::string> ringed = ringed_nodes(ctx, nodes, graph->name);
 
-    const std::vector<std::string> shown = shown_names(nodes);
-    std::vector<std::string> shortened;
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (shown[i] != nodes[i]) shortened.push_back(nodes[i]);
-    const bool few = nodes.size() <= 16;
-    const NodeFit fit = node_fit(shown, few ? 13.0 : 9.0, few ? 22.0 : 14.0);
-    // Names that fit the usual node size share one radius; a node that had
-    // to grow past it for its own name grows alone.
-    const double bound = few ? 22.0 : 14.0;
-    std::vector<double> radius(nodes.size(), fit.radius);
-    if (fit.radius > bound)
-        for (size_t i = 0; i < nodes.size(); ++i) radius[i] = std::max(bound, name_radius(shown[i], fit.font_size));
-    const double widest = *std::max_element(radius.begin(), radius.end());
-
-    // Nodes grown past their usual size for a long name move in from the
-    // circle by as much, so they stay clear of the answer line and the edge
-    // of the figure.
-    const double inset = std::max(widest - bound, 0.0);
-    std::vector<std::pair<double, double>> at;
-    if (coordinates) {
-        const GraphWindow w = graph_window(*coordinates);
-        for (const auto& [x, y] : *coordinates)
-            at.emplace_back(96.0 + 408.0 * (x - w.x_low) / (w.x_high - w.x_low),
-                            278.0 - 234.0 * (y - w.y_low) / (w.y_high - w.y_low));
-    } else {
-        for (size_t i = 0; i < nodes.size(); ++i) at.push_back(circle_position(i, nodes.size(), inset));
-    }
     const auto index = [&](const std::string& node) {
         return static_cast<size_t>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
     };
+    const bool weight_labels = edges.size() <= kGraphMaxWeightLabels;
+    GraphScene scene;
+    scene.names = nodes;
+    if (per_node) scene.numbers = per_node->texts;
+    for (const std::string& node : nodes) scene.ringed.push_back(contains(ringed, node));
+    bool weighted = false;
+    for (const Edge& e : edges) {
+        scene.edges.emplace_back(index(e.first), index(e.second));
+        scene.weights.push_back(e.weight && weight_labels ? number_text(*e.weight) : std::string());
+        weighted = weighted || e.weight.has_value();
+    }
+    if (!ctx.answer_line.empty()) scene.note = note_corners(ctx.answer_line);
+    if (coordinates) {
+        const GraphWindow w = graph_window(*coordinates);
+        std::vector<std::pair<double, double>> placed;
+        for (const auto& [x, y] : *coordinates)
+            placed.emplace_back(96.0 + 408.0 * (x - w.x_low) / (w.x_high - w.x_low),
+                                278.0 - 234.0 * (y - w.y_low) / (w.y_high - w.y_low));
+        scene.placed = std::move(placed);
+    }
+    const GraphLayout layout = graph_layout(scene);
+    const std::vector<std::pair<double, double>>& at = layout.at;
+    std::vector<std::string> shortened;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (layout.shown[i] != nodes[i]) shortened.push_back(nodes[i]);
     const auto position = [&](const std::string& node) { return at[index(node)]; };
 
     std::string body;
     draw_note(body, ctx.answer_line);
-    const bool weight_labels = edges.size() <= kGraphMaxWeightLabels;
-    bool weighted = false;
-    for (const Edge& e : edges) {
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const Edge& e = edges[k];
         const auto [x1, y1] = position(e.first);
         const auto [x2, y2] = position(e.second);
         if (graph->directed && e.first != e.second) {
             const bool both_ways = has_edge(edges, e.second, e.first);
-            draw_arrow(body, {x1, y1}, {x2, y2}, radius[index(e.second)], both_ways ? kTwoCycleOffset : 0.0);
+            draw_arrow(body, {x1, y1}, {x2, y2}, layout.radius[index(e.second)], both_ways ? kTwoCycleOffset : 0.0);
         } else {
             body += fmt::format("<line class=\"zep-k\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>", x1,
                                 y1, x2, y2);
         }
-        if (e.weight) weighted = true;
-        if (e.weight && weight_labels)
+        if (!scene.weights[k].empty())
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
-                                (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0,
-                                xml_escape(number_text(*e.weight)));
+                                (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0, xml_escape(scene.weights[k]));
     }
-    // The default face needs no attribute; a shrunk name says its size in
+    // The default face needs no attribute; a smaller name says its size in
     // a style attribute, as the sheet's class would win over a font-size one.
-    const std::string font_size = fit.font_size < 13.0 ? fmt::format(" style=\"font-size:{}px\"", fit.font_size) : "";
+    const std::string font_size =
+        layout.font_size < 13.0 ? fmt::format(" style=\"font-size:{}px\"", layout.font_size) : "";
     for (size_t i = 0; i < nodes.size(); ++i) {
         const auto [x, y] = at[i];
-        const double r = radius[i];
+        const double r = layout.radius[i];
         if (contains(ringed, nodes[i]))
             body += fmt::format("<circle class=\"zep-k\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/>", x, y, r + 5.0);
+        const NamePlace& name = layout.name[i];
+        // A name on its node's fill in the dark text made for it; beside the
+        // node in the grey of labels, which reads on either theme.
+        // A name along a ray is turned about its anchor.
+        const std::string place =
+            name.degrees != 0.0
+                ? fmt::format(" transform=\"translate({:.1f},{:.1f}) rotate({:.1f})\"", name.x, name.y, name.degrees)
+                : fmt::format(" x=\"{:.1f}\" y=\"{:.1f}\"", name.x, name.y);
         body += fmt::format(
-            "<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\"/><text class=\"zep-nt\" x=\"{:.1f}\" "
-            "y=\"{:.1f}\" text-anchor=\"middle\"{}>{}</text>",
-            contains(filled, nodes[i]) ? "zep-d" : "zep-d4", x, y, r, x, y + 4.5 * fit.font_size / 13.0, font_size,
-            xml_escape(shown[i]));
-        if (per_node)
+            "<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{}\"/><text class=\"{}\"{} text-anchor=\"{}\"{}>{}</text>",
+            contains(filled, nodes[i]) ? "zep-d" : "zep-d4", x, y, r, layout.beside ? "zep-bt" : "zep-nt", place,
+            name.anchor, font_size, xml_escape(layout.shown[i]));
+        if (per_node && layout.numbers_on_nodes)
+            body += fmt::format("<text class=\"zep-nt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>", x,
+                                y + 4.5, xml_escape(per_node->texts[i]));
+        else if (per_node)
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>", x,
                                 y + r + 15.0, xml_escape(per_node->texts[i]));
     }
@@ -514,7 +484,8 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
                                   coordinates ? "at the given coordinates" : "with the nodes on a circle");
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));
     if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(ringed));
-    if (per_node) content.caption += fmt::format(" Under each node: its {}.", per_node->words);
+    if (per_node)
+        content.caption += fmt::format(" {} each node: its {}.", layout.numbers_on_nodes ? "On" : "Under", per_node->words);
     if (!shortened.empty()) content.caption += fmt::format(" Names shortened on the drawing: {}.", join(shortened));
     content.body = std::move(body);
     return content;

@@ -9,6 +9,10 @@
 //        caption "The 5 edges as given, drawn with the nodes on a circle.
 //        Ringed: nodes named in the inputs (A)."
 //
+// No node covers another node, its name or its number, and each edge keeps
+// a visible stretch: the names go on the nodes, or beside small nodes on a
+// larger circle, smaller down to 10 px, and are cut last (graph_layout.h).
+//
 // A directed graph (its edges input holds "the directed graph", or an input
 // "directed" is true) draws each edge u->v with an arrowhead at v.
 #pragma once
@@ -26,10 +30,9 @@ namespace ze {
 inline constexpr size_t kGraphMaxEdges = 60;
 inline constexpr size_t kGraphMaxNodes = 32;
 inline constexpr size_t kGraphMaxWeightLabels = 30;
-// Node names up to this many characters are drawn whole; longer ones are
-// cut to their first 11 and "…" (more where two names would read the
-// same), and the caption gives them whole.
-inline constexpr size_t kGraphWholeName = 12;
+// Node names are drawn whole wherever the layout finds room for them
+// (graph_layout.h); a name cut for want of room is given whole in the
+// caption.
 // A name never shrinks below this size: the node grows instead.
 inline constexpr double kNodeMinFontSize = 10.0;
 // The arrowhead of a directed edge, and how far each edge of a 2-cycle

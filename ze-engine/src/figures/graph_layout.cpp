@@ -1,0 +1,503 @@
+#include "figures/graph_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "figures/graph.h"
+#include "figures/texts.h"
+
+namespace ze {
+
+namespace {
+
+using Point = std::pair<double, double>;
+
+constexpr double kCanvasWidth = 520.0, kCanvasHeight = 340.0;
+// The small node of a name drawn beside it, and the room between a node's
+// rim and its name.
+constexpr double kDotRadius = 8.0;
+constexpr double kNameGap = 3.0;
+// Two nodes stand at least this far apart rim to rim, so the edge between
+// them shows; a ring around a node may come closer to its neighbour.
+constexpr double kEdgeShown = 8.0;
+constexpr double kNumberSize = 13.0;  // the monospace of class zep-vt
+constexpr double kNumberDrop = 15.0;  // the number's baseline below the rim
+// The largest small node that takes its number on its fill.
+constexpr double kNumberNodeRadius = 14.0;
+
+// The box of a text `width` wide at `size`, anchored at (x, y) and turned
+// by `degrees` about that point: 0.76 em above the baseline, 0.24 below.
+Corners text_corners(double width, double size, std::string_view anchor, double x, double y, double degrees) {
+    const double left = anchor == "middle" ? -width / 2 : anchor == "end" ? -width : 0.0;
+    const double top = -0.76 * size, bottom = 0.24 * size;
+    const std::array<Point, 4> own = {Point{left, top}, Point{left + width, top}, Point{left + width, bottom},
+                                      Point{left, bottom}};
+    const double a = degrees * std::numbers::pi / 180.0;
+    const double c = degrees == 0.0 ? 1.0 : std::cos(a), s = degrees == 0.0 ? 0.0 : std::sin(a);
+    Corners out{};
+    for (size_t i = 0; i < 4; ++i) out[i] = {x + own[i].first * c - own[i].second * s, y + own[i].first * s + own[i].second * c};
+    return out;
+}
+
+struct Extent {
+    double left, top, right, bottom;
+};
+
+Extent extent_of(const Point* p, size_t n) {
+    Extent e{p[0].first, p[0].second, p[0].first, p[0].second};
+    for (size_t i = 1; i < n; ++i) {
+        e.left = std::min(e.left, p[i].first);
+        e.right = std::max(e.right, p[i].first);
+        e.top = std::min(e.top, p[i].second);
+        e.bottom = std::max(e.bottom, p[i].second);
+    }
+    return e;
+}
+
+// Whether two convex shapes (corners in order; a segment has two) share
+// more than `slack` units across every separating direction.
+bool shapes_meet(const Point* a, size_t na, const Point* b, size_t nb, double slack) {
+    const Extent ea = extent_of(a, na), eb = extent_of(b, nb);
+    if (std::min(ea.right, eb.right) - std::max(ea.left, eb.left) <= slack ||
+        std::min(ea.bottom, eb.bottom) - std::max(ea.top, eb.top) <= slack)
+        return false;
+    for (const auto& [poly, n] : {std::pair{a, na}, std::pair{b, nb}})
+        for (size_t i = 0; i < (n == 2 ? 1 : n); ++i) {
+            const Point& p = poly[i];
+            const Point& q = poly[(i + 1) % n];
+            const double nx = -(q.second - p.second), ny = q.first - p.first;
+            const double length = std::hypot(nx, ny);
+            if (!(length > 0.0)) continue;
+            double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
+            for (size_t k = 0; k < na; ++k) {
+                const double t = (a[k].first * nx + a[k].second * ny) / length;
+                a_lo = std::min(a_lo, t);
+                a_hi = std::max(a_hi, t);
+            }
+            for (size_t k = 0; k < nb; ++k) {
+                const double t = (b[k].first * nx + b[k].second * ny) / length;
+                b_lo = std::min(b_lo, t);
+                b_hi = std::max(b_hi, t);
+            }
+            if (std::min(a_hi, b_hi) - std::max(a_lo, b_lo) <= slack) return false;
+        }
+    return true;
+}
+
+bool boxes_meet(const Corners& a, const Corners& b, double slack = 0.0) {
+    return shapes_meet(a.data(), 4, b.data(), 4, slack);
+}
+
+// Whether an edge drawn from p to q (2 units wide) touches the box.
+bool segment_meets(const Point& p, const Point& q, const Corners& box) {
+    const Point seg[2] = {p, q};
+    return shapes_meet(seg, 2, box.data(), 4, -1.5);
+}
+
+double segment_distance(const Point& p, const Point& a, const Point& b) {
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
+}
+
+// How far a point is from the box (0 inside it).
+double box_distance(const Point& c, const Corners& box) {
+    bool inside = true;
+    for (size_t i = 0; i < 4; ++i) {
+        const Point& p = box[i];
+        const Point& q = box[(i + 1) % 4];
+        inside = inside && (q.first - p.first) * (c.second - p.second) - (q.second - p.second) * (c.first - p.first) >= 0.0;
+    }
+    if (inside) return 0.0;
+    double d = INFINITY;
+    for (size_t i = 0; i < 4; ++i) d = std::min(d, segment_distance(c, box[i], box[(i + 1) % 4]));
+    return d;
+}
+
+// Whether a circle reaches into the box (closer than r to it).
+bool circle_meets(const Point& c, double r, const Corners& box) {
+    const Extent e = extent_of(box.data(), 4);
+    if (c.first + r <= e.left || c.first - r >= e.right || c.second + r <= e.top || c.second - r >= e.bottom) return false;
+    bool inside = true;
+    for (size_t i = 0; i < 4; ++i) {
+        const Point& p = box[i];
+        const Point& q = box[(i + 1) % 4];
+        const double cross = (q.first - p.first) * (c.second - p.second) - (q.second - p.second) * (c.first - p.first);
+        inside = inside && cross >= 0.0;
+    }
+    if (inside) return true;
+    for (size_t i = 0; i < 4; ++i)
+        if (segment_distance(c, box[i], box[(i + 1) % 4]) < r) return true;
+    return false;
+}
+
+bool on_canvas(const Corners& box) {
+    for (const auto& [x, y] : box)
+        if (x < 1.0 || x > kCanvasWidth - 1.0 || y < 1.0 || y > kCanvasHeight - 1.0) return false;
+    return true;
+}
+
+bool circle_on_canvas(const Point& c, double r) {
+    return c.first - r >= 1.0 && c.first + r <= kCanvasWidth - 1.0 && c.second - r >= 1.0 &&
+           c.second + r <= kCanvasHeight - 1.0;
+}
+
+double name_width(const std::string& name, double size) { return text_width(name, size, TextFace::Bold); }
+
+// A circle of nodes: its centre and half-axes.
+struct Ring {
+    double cx, cy, a, b;
+};
+
+std::vector<Point> ring_positions(const Ring& ring, size_t n) {
+    std::vector<Point> at;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n) - std::numbers::pi / 2.0;
+        at.emplace_back(ring.cx + ring.a * std::cos(t), ring.cy + ring.b * std::sin(t));
+    }
+    return at;
+}
+
+// The fixed boxes of a layout: the numbers under the nodes, the weights
+// on the edges and the answer line.
+struct Fixed {
+    std::vector<std::optional<Corners>> numbers;
+    std::vector<Corners> others;
+};
+
+Fixed fixed_boxes(const GraphScene& s, const GraphLayout& l) {
+    Fixed f;
+    for (size_t i = 0; i < l.at.size(); ++i) {
+        if (s.numbers.size() != l.at.size() || l.numbers_on_nodes) {
+            f.numbers.emplace_back();
+            continue;
+        }
+        const auto [x, y] = l.at[i];
+        f.numbers.push_back(text_corners(text_width(s.numbers[i], kNumberSize, TextFace::Mono), kNumberSize, "middle", x,
+                                         y + l.radius[i] + kNumberDrop, 0.0));
+    }
+    for (size_t e = 0; e < s.edges.size() && e < s.weights.size(); ++e) {
+        if (s.weights[e].empty()) continue;
+        const auto [x1, y1] = l.at[s.edges[e].first];
+        const auto [x2, y2] = l.at[s.edges[e].second];
+        f.others.push_back(text_corners(text_width(s.weights[e], kNumberSize, TextFace::Mono), kNumberSize, "middle",
+                                        (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0, 0.0));
+    }
+    if (s.note) f.others.push_back(*s.note);
+    return f;
+}
+
+double outer_radius(const GraphScene& s, const GraphLayout& l, size_t i) {
+    return l.radius[i] + (i < s.ringed.size() && s.ringed[i] ? 6.0 : 0.0);
+}
+
+// The overlaps among the nodes and the fixed boxes: nodes over nodes (or
+// too close for their edge to show), nodes over numbers, weights or the
+// answer line, numbers over each other, anything off the canvas.
+size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f) {
+    size_t n = 0;
+    const size_t count = l.at.size();
+    for (size_t i = 0; i < count; ++i) {
+        const double ri = outer_radius(s, l, i);
+        if (!circle_on_canvas(l.at[i], ri)) ++n;
+        if (f.numbers[i] && !on_canvas(*f.numbers[i])) ++n;
+        for (size_t j = i + 1; j < count; ++j) {
+            const double d = std::hypot(l.at[i].first - l.at[j].first, l.at[i].second - l.at[j].second);
+            if (d < std::max(ri + outer_radius(s, l, j) + 2.0, l.radius[i] + l.radius[j] + kEdgeShown)) ++n;
+            if (f.numbers[i] && f.numbers[j] && boxes_meet(*f.numbers[i], *f.numbers[j], -1.0)) ++n;
+        }
+        for (size_t j = 0; j < count; ++j)
+            if (j != i && f.numbers[j] && circle_meets(l.at[i], ri + 1.0, *f.numbers[j])) ++n;
+        for (const Corners& other : f.others) {
+            if (circle_meets(l.at[i], ri + 1.0, other)) ++n;
+            if (f.numbers[i] && boxes_meet(*f.numbers[i], other, -1.0)) ++n;
+        }
+    }
+    return n;
+}
+
+// The names on their nodes' fill: the node grows for a long name up to
+// `bound`, past that the name shrinks to 10 px, past that the node grows
+// again.
+void names_inside(const GraphScene& s, GraphLayout& l, double base, double bound) {
+    const NodeFit fit = node_fit(l.shown, base, bound);
+    l.font_size = fit.font_size;
+    l.beside = false;
+    l.radius.assign(l.at.size(), fit.radius);
+    if (fit.radius > bound)
+        for (size_t i = 0; i < l.at.size(); ++i) {
+            const double em = name_width_em(l.shown[i]);
+            const double need = std::ceil((fit.font_size * std::sqrt(em * em / 4.0 + 0.37 * 0.37) + 1.5) * 2.0) / 2.0;
+            l.radius[i] = std::max(bound, need);
+        }
+    l.name.clear();
+    for (size_t i = 0; i < l.at.size(); ++i)
+        l.name.push_back({l.at[i].first, l.at[i].second + 4.5 * fit.font_size / 13.0, "middle", 0.0});
+    (void)s;
+}
+
+// The places beside node i for its name, best first: level, in the eight
+// directions from the one that points away from `centre`; or along the ray
+// from `centre` through the node.
+std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, size_t i, const Point& centre,
+                                   bool along_ray, const Fixed& f) {
+    const auto [x, y] = l.at[i];
+    const double r = outer_radius(s, l, i);
+    const double size = l.font_size;
+    double ux = x - centre.first, uy = y - centre.second;
+    const double length = std::hypot(ux, uy);
+    if (length > 1e-9) {
+        ux /= length;
+        uy /= length;
+    } else {
+        ux = 0.0;
+        uy = -1.0;
+    }
+    std::vector<NamePlace> places;
+    if (along_ray) {
+        const double phi = std::atan2(uy, ux) * 180.0 / std::numbers::pi;
+        const bool right = ux >= -1e-9;
+        const double turn = right ? phi : phi - 180.0;
+        const double a = turn * std::numbers::pi / 180.0;
+        // Centred on the ray: the baseline 0.26 em below the middle of the box.
+        const double sx = -std::sin(a) * 0.26 * size, sy = std::cos(a) * 0.26 * size;
+        const double width = name_width(l.shown[i], size);
+        for (double d = r + kNameGap; d <= r + kNameGap + 40.0; d += 2.0) {
+            const NamePlace p{x + ux * d + sx, y + uy * d + sy, right ? "start" : "end", turn};
+            // Past the node's own number when the ray runs through it.
+            if (f.numbers[i] && boxes_meet(text_corners(width, size, p.anchor, p.x, p.y, p.degrees), *f.numbers[i], -1.0))
+                continue;
+            places.push_back(p);
+            break;
+        }
+        return places;
+    }
+    const double phi = std::atan2(uy, ux) * 4.0 / std::numbers::pi;  // in eighths of a turn
+    const double nearest = std::round(phi);
+    const int first = static_cast<int>(nearest);
+    const int lean = phi >= nearest ? 1 : -1;
+    const double d = 0.7071 * (r + 2.0);
+    const double below = f.numbers[i] ? l.radius[i] + kNumberDrop + 0.24 * kNumberSize + kNameGap : r + kNameGap;
+    for (int k = 0; k < 8; ++k) {
+        const int step = (k + 1) / 2 * (k % 2 == 1 ? lean : -lean);
+        switch (((first + step) % 8 + 8) % 8) {
+            case 0: places.push_back({x + r + kNameGap, y + 0.26 * size, "start", 0.0}); break;
+            case 1: places.push_back({x + d + 1.0, y + d + 0.76 * size, "start", 0.0}); break;
+            case 2: places.push_back({x, y + below + 0.76 * size, "middle", 0.0}); break;
+            case 3: places.push_back({x - d - 1.0, y + d + 0.76 * size, "end", 0.0}); break;
+            case 4: places.push_back({x - r - kNameGap, y + 0.26 * size, "end", 0.0}); break;
+            case 5: places.push_back({x - d - 1.0, y - d - 0.24 * size, "end", 0.0}); break;
+            case 6: places.push_back({x, y - r - kNameGap - 0.24 * size, "middle", 0.0}); break;
+            default: places.push_back({x + d + 1.0, y - d - 0.24 * size, "start", 0.0}); break;
+        }
+    }
+    return places;
+}
+
+// Small nodes with their names beside them, each name in the first place
+// that keeps clear of every node, number, weight, edge, earlier name and
+// the canvas's edge.
+size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray) {
+    l.beside = true;
+    // Short numbers go on the small nodes, in the dark text made for the
+    // fill, where no edge runs through them; longer ones stay under them.
+    double radius = kDotRadius;
+    l.numbers_on_nodes = false;
+    if (s.numbers.size() == l.at.size()) {
+        double widest = 0.0;
+        for (const std::string& number : s.numbers) widest = std::max(widest, name_width(number, kNumberSize));
+        const double need = std::ceil((std::hypot(widest / 2.0, 0.37 * kNumberSize) + 1.5) * 2.0) / 2.0;
+        if (need <= kNumberNodeRadius) {
+            l.numbers_on_nodes = true;
+            radius = std::max(radius, need);
+        }
+    }
+    l.radius.assign(l.at.size(), radius);
+    l.detour = 0;
+    const Fixed f = fixed_boxes(s, l);
+    size_t n = node_overlaps(s, l, f);
+    l.name.clear();
+    std::vector<Corners> placed;
+    for (size_t i = 0; i < l.at.size(); ++i) {
+        const double width = name_width(l.shown[i], l.font_size);
+        std::optional<NamePlace> clear;
+        size_t fewest = std::numeric_limits<size_t>::max();
+        NamePlace least;
+        size_t tried = 0;
+        for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
+            ++tried;
+            const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
+            size_t hits = on_canvas(box) ? 0 : 1;
+            // The name stands clearly nearer its own node than any other,
+            // so that it is read as that node's.
+            const double own = box_distance(l.at[i], box);
+            for (size_t j = 0; j < l.at.size(); ++j) {
+                if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++hits;
+                if (j != i && box_distance(l.at[j], box) < own + kNameGap + 3.0) ++hits;
+                if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++hits;
+            }
+            for (const Corners& other : placed) hits += boxes_meet(box, other, -1.0) ? 1 : 0;
+            for (const Corners& other : f.others) hits += boxes_meet(box, other, -1.0) ? 1 : 0;
+            // An edge through a name makes it hard to read.
+            for (const auto& [a, b] : s.edges) hits += a != b && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
+            if (hits < fewest) {
+                fewest = hits;
+                least = p;
+            }
+            if (hits == 0) {
+                clear = p;
+                l.detour += tried - 1;
+                break;
+            }
+        }
+        const NamePlace chosen = clear ? *clear : least;
+        if (!clear) n += fewest;
+        l.name.push_back(chosen);
+        placed.push_back(text_corners(width, l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
+    }
+    return n;
+}
+
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+}  // namespace
+
+std::vector<std::string> shown_node_names(const std::vector<std::string>& names, size_t whole) {
+    const auto cut = [](const std::u32string& chars, size_t keep) {
+        return keep >= chars.size() ? utf8_text(chars) : utf8_text(chars.substr(0, keep)) + "\u2026";
+    };
+    std::vector<std::u32string> chars;
+    for (const std::string& name : names) chars.push_back(utf8_chars(name));
+    // The characters each name keeps before its "…": whole - 1 of a longer one.
+    std::vector<size_t> keep;
+    for (const std::u32string& c : chars) keep.push_back(c.size() <= whole ? c.size() : std::max<size_t>(whole, 2) - 1);
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < names.size(); ++i) shown.push_back(cut(chars[i], keep[i]));
+    // A name that grew may now read like a third one: look again. Names
+    // only grow, so this ends.
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                if (shown[i] != shown[j] || names[i] == names[j]) continue;
+                clash = true;
+                size_t common = 0;
+                while (common < chars[i].size() && common < chars[j].size() && chars[i][common] == chars[j][common])
+                    ++common;
+                // Up to the differing character, then "…".
+                for (const size_t k : {i, j}) {
+                    keep[k] = std::max(keep[k] + 1, common + 1);
+                    shown[k] = cut(chars[k], keep[k]);
+                }
+            }
+    }
+    return shown;
+}
+
+GraphLayout graph_layout(const GraphScene& s) {
+    const size_t count = s.names.size();
+    const bool few = count <= 16;
+    const double base = few ? 13.0 : 9.0, bound = few ? 22.0 : 14.0;
+    std::optional<GraphLayout> best;
+    // Keeps the layout with the fewest overlaps; true once one has none.
+    const auto consider = [&](GraphLayout l) {
+        const bool clean = l.overlaps == 0;
+        if (!best || l.overlaps < best->overlaps) best = std::move(l);
+        return clean;
+    };
+    Point centre{260.0, 183.0};
+    if (s.placed && !s.placed->empty()) {
+        double sx = 0.0, sy = 0.0;
+        for (const auto& [x, y] : *s.placed) {
+            sx += x;
+            sy += y;
+        }
+        centre = {sx / static_cast<double>(s.placed->size()), sy / static_cast<double>(s.placed->size())};
+    }
+    const std::vector<std::string> whole = shown_node_names(s.names, std::numeric_limits<size_t>::max());
+
+    // 1. Names on their nodes' fill: the usual circle (pulled in by as much
+    // as a grown node passes the usual size), then larger ones.
+    {
+        GraphLayout l;
+        l.shown = whole;
+        l.at.assign(count, {0.0, 0.0});
+        names_inside(s, l, base, bound);
+        const double widest = *std::max_element(l.radius.begin(), l.radius.end());
+        const double inset = std::max(widest - bound, 0.0);
+        std::vector<std::vector<Point>> layouts;
+        if (s.placed) {
+            layouts.push_back(*s.placed);
+        } else {
+            for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                const Ring ring{lerp(300.0, 260.0, t), lerp(165.0, 183.0, t),
+                                std::max(lerp(136.25, 250.0, t) - inset, 0.0), std::max(lerp(109.0, 150.0, t) - inset, 0.0)};
+                layouts.push_back(ring_positions(ring, count));
+            }
+        }
+        for (std::vector<Point>& at : layouts) {
+            l.at = std::move(at);
+            for (size_t i = 0; i < count; ++i)
+                l.name[i] = {l.at[i].first, l.at[i].second + 4.5 * l.font_size / 13.0, "middle", 0.0};
+            l.overlaps = node_overlaps(s, l, fixed_boxes(s, l));
+            if (consider(l)) return *best;
+        }
+    }
+
+    // 2 and 3. Small nodes with the names beside them: level, then along
+    // the rays; from 13 px down to 10 px; the largest circle that leaves
+    // them room.
+    // Level names beside nodes on ellipses as wide as the figure allows;
+    // names along the rays on true circles, whose rays part evenly.
+    std::vector<std::vector<Point>> ellipses, circles;
+    if (s.placed) {
+        ellipses.push_back(*s.placed);
+    } else {
+        for (const double t : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0})
+            ellipses.push_back(ring_positions(Ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)}, count));
+        for (double r = 150.0; r >= 80.0; r -= 5.0) circles.push_back(ring_positions(Ring{260.0, 183.0, r, r}, count));
+    }
+    // Of the circles that keep everything apart, the one whose names stand
+    // farthest out (fewest turned from pointing away from the centre), the
+    // largest of those.
+    const auto try_beside = [&](const std::vector<std::string>& shown, double size, bool along_ray) {
+        std::optional<GraphLayout> clean;
+        for (const std::vector<Point>& at : along_ray ? circles : ellipses) {
+            GraphLayout l;
+            l.shown = shown;
+            l.at = at;
+            l.font_size = size;
+            l.overlaps = names_beside(s, l, centre, along_ray);
+            if (l.overlaps == 0 && (!clean || l.detour < clean->detour)) clean = l;
+            consider(std::move(l));
+        }
+        if (clean) best = std::move(clean);
+        return clean.has_value();
+    };
+    for (const bool along_ray : {false, true}) {
+        if (along_ray && s.placed) break;
+        for (const double size : {13.0, 12.0, 11.0, 10.0})
+            if (try_beside(whole, size, along_ray)) return *best;
+    }
+
+    // 4. Names cut, all the same way, as little as the room allows.
+    size_t longest = 0;
+    for (const std::string& name : s.names) longest = std::max(longest, utf8_chars(name).size());
+    std::vector<std::string> previous = whole;
+    for (size_t keep = longest; keep-- > 2;) {
+        std::vector<std::string> shown = shown_node_names(s.names, keep);
+        if (shown == previous) continue;
+        previous = shown;
+        for (const bool along_ray : {false, true}) {
+            if (along_ray && s.placed) break;
+            if (try_beside(shown, 10.0, along_ray)) return *best;
+        }
+    }
+    return *best;
+}
+
+}  // namespace ze

@@ -1,0 +1,73 @@
+// Where the nodes of a graph figure and their texts go, so that no node
+// covers another node, its name or its number, every edge keeps a visible
+// stretch between its ends, and every text stays on the canvas.
+//
+// The layouts are tried from the most usual to the most compact, and the
+// first that keeps everything apart is taken:
+//   1. each name on its node's fill (the node grows for a long name), on the
+//      usual circle of nodes, then on larger ones;
+//   2. small nodes with the name beside each, level, at 13 px down to 10 px,
+//      on the largest circle that leaves the names room;
+//   3. the same with the names along the rays from the centre (a crowded
+//      circle has more room along its rays than across);
+//   4. the names cut, all in the same way: every name longer than k
+//      characters shows its first k - 1 and "…", k as large as there is
+//      room for (two names that would read the same show more).
+// Nodes at given coordinates keep their places; only 1, 2 and 4 apply.
+// When no layout keeps everything apart, the one with the fewest overlaps.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ze {
+
+// A convex four-cornered box in figure units (a text's box, turned or not):
+// corners in order around it.
+using Corners = std::array<std::pair<double, double>, 4>;
+
+// What the layout keeps apart: the nodes (names as given, numbers under
+// them, rings), the edges (node indices; the weight each shows, or none)
+// and the answer line along the top.
+struct GraphScene {
+    std::vector<std::string> names;
+    std::vector<std::string> numbers;  // empty, or one per node
+    std::vector<bool> ringed;
+    std::vector<std::pair<size_t, size_t>> edges;
+    std::vector<std::string> weights;  // one per edge, "" for none drawn
+    std::optional<Corners> note;
+    // Nodes at given coordinates (figure units), or none for the circle.
+    std::optional<std::vector<std::pair<double, double>>> placed;
+};
+
+// How one node's name is drawn: inside its node (anchor middle, level), or
+// beside it, level or turned by `degrees`.
+struct NamePlace {
+    double x = 0.0, y = 0.0;  // the anchor point of the baseline
+    std::string anchor = "middle";
+    double degrees = 0.0;
+};
+
+struct GraphLayout {
+    std::vector<std::pair<double, double>> at;
+    std::vector<double> radius;
+    std::vector<std::string> shown;  // the names as drawn
+    double font_size = 13.0;
+    bool beside = false;  // names beside their nodes, in the class of labels
+    bool numbers_on_nodes = false;  // the numbers on the nodes' fill, not under them
+    std::vector<NamePlace> name;
+    size_t overlaps = 0;  // things drawn over each other; 0 for a clean layout
+    size_t detour = 0;    // how far the names beside are turned from pointing outwards
+};
+
+GraphLayout graph_layout(const GraphScene& scene);
+
+// The names as drawn when every name longer than `whole` characters shows
+// its first whole - 1 and "…"; two different names that would read the same
+// both show themselves up to the first character where they differ.
+std::vector<std::string> shown_node_names(const std::vector<std::string>& names, size_t whole);
+
+}  // namespace ze
