@@ -37,43 +37,71 @@ void pad(double& lo, double& hi, double share) {
 }
 
 // Category labels under the bars: one row at y 298 while every label fits
-// its own slots whole; else two rows, alternate labels in the lower one,
-// each label then having the room of two slots, moved in from the figure's
-// edge when it would leave it, and cut only when the room left is too
-// small. The x title moves down under the second row.
+// its own slots whole; else two rows, alternate labels in the lower one.
+// In a row, a label may stand off its slot's centre as long as it still
+// spans it, so a long label takes room its short neighbours leave; labels
+// are cut only when a row has no room for them whole, all to the same
+// width, and a label cut so gets its whole text back where it fits after
+// all. The x title moves down under the second row.
 constexpr int kLabelY = 298, kUpperLabelY = 296, kLowerLabelY = 311;
 constexpr double kXTitleY = 326, kStackedXTitleY = 331;
 constexpr double kLabelSize = 14;  // the monospace of class zep-t
 constexpr double kLabelGap = 6;    // between two labels side by side
+constexpr double kLabelLeft = 2, kLabelRight = 518;
 
 struct CategoryLabels {
     std::vector<std::string> shown;
-    std::vector<double> x;  // the centre of each label: its slot's, or moved in from an edge
+    std::vector<double> x;  // the centre of each label: its slot's, or moved off it
     bool stacked = false;
 };
 
-// The labels of one row of stacked labels (`row`: their indices, left to
-// right), each centred under its slot where it can be, else moved inwards
-// from the figure's edge as far as its neighbours leave room, and cut to
-// the room between them only when that is too small.
-void place_row(CategoryLabels& out, const std::vector<size_t>& row) {
-    const auto width = [&](size_t i) { return text_width(out.shown[i], kLabelSize, TextFace::Mono); };
+double label_width(const std::string& text) { return text_width(text, kLabelSize, TextFace::Mono); }
+
+// Places the labels of one row (`row`: their indices, left to right) as
+// near their slots' centres `centre` as the room allows; false when they
+// do not fit side by side within the figure, each spanning its centre.
+bool place_row(CategoryLabels& out, const std::vector<size_t>& row, const std::vector<double>& centre) {
+    for (size_t k = 0; k < row.size(); ++k) {
+        const size_t i = row[k];
+        const double w = label_width(out.shown[i]);
+        double x = std::max(centre[i], kLabelLeft + w / 2);
+        if (k > 0) x = std::max(x, out.x[row[k - 1]] + label_width(out.shown[row[k - 1]]) / 2 + kLabelGap + w / 2);
+        out.x[i] = x;
+    }
     for (size_t k = row.size(); k-- > 0;) {
         const size_t i = row[k];
-        out.x[i] = std::min(out.x[i], 518 - width(i) / 2);
+        const double w = label_width(out.shown[i]);
+        double x = std::min(out.x[i], kLabelRight - w / 2);
         if (k + 1 < row.size())
-            out.x[i] = std::min(out.x[i], out.x[row[k + 1]] - width(row[k + 1]) / 2 - kLabelGap - width(i) / 2);
+            x = std::min(x, out.x[row[k + 1]] - label_width(out.shown[row[k + 1]]) / 2 - kLabelGap - w / 2);
+        out.x[i] = x;
     }
     for (size_t k = 0; k < row.size(); ++k) {
         const size_t i = row[k];
-        const double left = k == 0 ? 2 : out.x[row[k - 1]] + width(row[k - 1]) / 2 + kLabelGap;
-        const double right = k + 1 == row.size() ? 518 : out.x[row[k + 1]] - width(row[k + 1]) / 2 - kLabelGap;
-        if (width(i) > right - left) {
-            out.shown[i] = fit_text(out.shown[i], right - left, kLabelSize, TextFace::Mono);
-            out.x[i] = (left + right) / 2;
-        } else {
-            out.x[i] = std::clamp(out.x[i], left + width(i) / 2, right - width(i) / 2);
-        }
+        const double w = label_width(out.shown[i]);
+        if (out.x[i] - w / 2 < kLabelLeft - 1e-9 || std::fabs(out.x[i] - centre[i]) > std::max(w / 2 - 2, 0.0)) return false;
+        if (k > 0 && out.x[i] - w / 2 < out.x[row[k - 1]] + label_width(out.shown[row[k - 1]]) / 2 + kLabelGap - 1e-9)
+            return false;
+    }
+    return true;
+}
+
+// A cut label of the row whose whole name fits between its neighbours,
+// still spanning its slot's centre, is shown whole.
+void restore_whole(CategoryLabels& out, const std::vector<size_t>& row, const std::vector<std::string>& names,
+                   const std::vector<double>& centre) {
+    for (size_t k = 0; k < row.size(); ++k) {
+        const size_t i = row[k];
+        if (out.shown[i] == names[i]) continue;
+        const double w = label_width(names[i]);
+        const double lo = k == 0 ? kLabelLeft : out.x[row[k - 1]] + label_width(out.shown[row[k - 1]]) / 2 + kLabelGap;
+        const double hi =
+            k + 1 == row.size() ? kLabelRight : out.x[row[k + 1]] - label_width(out.shown[row[k + 1]]) / 2 - kLabelGap;
+        if (hi - lo < w) continue;
+        const double x = std::clamp(out.x[i], lo + w / 2, hi - w / 2);
+        if (std::fabs(x - centre[i]) > w / 2 - 2) continue;
+        out.shown[i] = names[i];
+        out.x[i] = x;
     }
 }
 
@@ -81,19 +109,30 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
     const double each = 408.0 / static_cast<double>(categories.size());
     const double slot = each * static_cast<double>(step);
     CategoryLabels out;
-    for (size_t i = 0; i < categories.size(); ++i) out.x.push_back(96 + (static_cast<double>(i) + 0.5) * each);
+    std::vector<double> centre;
+    for (size_t i = 0; i < categories.size(); ++i) centre.push_back(96 + (static_cast<double>(i) + 0.5) * each);
+    out.x = centre;
     bool fits = true;
     for (size_t i = 0; i < categories.size(); i += step)
-        fits = fits && text_width(categories[i], kLabelSize, TextFace::Mono) <= slot - kLabelGap;
+        fits = fits && label_width(categories[i]) <= slot - kLabelGap;
     if (fits) {
         out.shown = categories;
         return out;
     }
     out.stacked = true;
-    out.shown = fit_labels(categories, 2 * slot - kLabelGap, kLabelSize, TextFace::Mono);
     std::vector<size_t> rows[2];
     for (size_t i = 0; i < categories.size(); i += step) rows[(i / step) % 2].push_back(i);
-    for (const std::vector<size_t>& row : rows) place_row(out, row);
+    double widest = 0;
+    for (const std::string& c : categories) widest = std::max(widest, label_width(c));
+    // The widest room, a character at a time, at which both rows fit.
+    const double advance = label_width("0");
+    for (double room = widest; ; room -= advance) {
+        out.shown = fit_labels(categories, std::max(room, advance), kLabelSize, TextFace::Mono);
+        bool placed = true;
+        for (const std::vector<size_t>& row : rows) placed = place_row(out, row, centre) && placed;
+        if (placed || room <= advance) break;
+    }
+    for (const std::vector<size_t>& row : rows) restore_whole(out, row, categories, centre);
     return out;
 }
 
@@ -111,15 +150,28 @@ constexpr double kValueSize = 13;  // the bold sans of class zep-bt
 // that hangs, inside the plot's top.
 double level_value_y(const BarValue& b) { return std::max(b.hangs ? b.top + b.height + 13 : b.top - 4, 55.0); }
 
-// Whether every value label fits level over its bar: inside the figure,
-// above the category labels and 8 units or more from its neighbours.
+// The centre of a level value label: its bar's, or moved right of the
+// y axis's tick labels (which end at x 90) and the frame, or left of the
+// figure's edge, as far as the label still spans its bar's centre.
+constexpr double kValueLeft = 98, kValueRight = 518;
+double level_value_x(const BarValue& b) {
+    const double width = text_width(b.text, kValueSize, TextFace::Bold);
+    if (width > kValueRight - kValueLeft) return b.cx;
+    return std::clamp(b.cx, kValueLeft + width / 2, kValueRight - width / 2);
+}
+
+// Whether every value label fits level over its bar: inside the figure
+// right of the y axis, spanning its bar's centre, above the category
+// labels and 8 units or more from its neighbours.
 bool level_values_fit(const std::vector<BarValue>& values) {
     std::vector<LabelBox> boxes;
     for (const BarValue& b : values) {
         const double width = text_width(b.text, kValueSize, TextFace::Bold);
         const double y = level_value_y(b);
-        const LabelBox box{b.cx - width / 2, y - 0.76 * kValueSize, b.cx + width / 2, y + 0.24 * kValueSize};
-        if (box.left < 2 || box.right > 518 || box.bottom > 284) return false;
+        const double x = level_value_x(b);
+        const LabelBox box{x - width / 2, y - 0.76 * kValueSize, x + width / 2, y + 0.24 * kValueSize};
+        if (box.left < kValueLeft || box.right > kValueRight || box.bottom > 284 || std::fabs(x - b.cx) > width / 2 - 2)
+            return false;
         for (const LabelBox& other : boxes)
             if (box.left < other.right + 8 && other.left < box.right + 8 && box.top < other.bottom && other.top < box.bottom)
                 return false;
@@ -135,8 +187,8 @@ bool level_values_fit(const std::vector<BarValue>& values) {
 void draw_bar_values(std::string& body, const std::vector<BarValue>& values) {
     if (level_values_fit(values)) {
         for (const BarValue& b : values)
-            body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(b.cx),
-                                px(level_value_y(b)), xml_escape(b.text));
+            body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>",
+                                px(level_value_x(b)), px(level_value_y(b)), xml_escape(b.text));
         return;
     }
     for (const BarValue& b : values) {
@@ -385,7 +437,7 @@ double marker_distance(double mx, double my, const LabelBox& box) {
 constexpr double kMarkerClear = 8.5;
 
 LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cover,
-                       const std::vector<LabelBox>& keep_clear) {
+                       const std::vector<LabelBox>& keep_clear, bool strip_free) {
     const double w = 9.0 * static_cast<double>(chars);
     const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
@@ -451,6 +503,28 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
                 }
             }
     if (free) return *free;
+    // The lines leave no room in the plot: the strip between the answer
+    // line and the plot's top, which no line reaches, when no legend
+    // stands there; as near above the marker as it can.
+    if (strip_free && w <= 408) {
+        std::optional<LabelPlace> above;
+        double off = 0;
+        for (const double left : steps(96, 504 - w)) {
+            const LabelPlace p{left, 40, "start"};
+            const LabelBox box = marker_label_box(p, chars);
+            if (marker_distance(mx, my, box) < kMarkerClear) continue;
+            bool apart = true;
+            for (const LabelBox& other : keep_clear)
+                apart = apart && (box.right <= other.left || other.right <= box.left || box.bottom <= other.top ||
+                                  other.bottom <= box.top);
+            const double d = std::fabs(left + w / 2 - mx);
+            if (apart && (!above || d < off)) {
+                above = p;
+                off = d;
+            }
+        }
+        if (above) return *above;
+    }
     if (least) return *least;
     // Nothing fits inside the plot clear of the marker: along the top or the
     // bottom, away from the marker.
@@ -468,7 +542,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
 LabelPlace place_marker_label(double mx, double my, size_t chars,
                               const std::vector<std::vector<std::pair<double, double>>>& lines,
                               const std::vector<LabelBox>& keep_clear) {
-    return place_label(mx, my, chars, PlotCover(lines), keep_clear);
+    return place_label(mx, my, chars, PlotCover(lines), keep_clear, true);
 }
 
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
@@ -600,7 +674,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         if (mark) {
             const size_t chars = char_count(marker_label);
             const double mx = (mark->left + mark->right) / 2, my = mark->top + 26;
-            crossed += crossings(marker_label_box(place_label(mx, my, chars, cover, boxes), chars), lines);
+            crossed += crossings(marker_label_box(place_label(mx, my, chars, cover, boxes, series.size() <= 1), chars), lines);
         }
         const bool better = !best || (clear && !best->first) || (clear == best->first && crossed < best->second);
         if (better) {
@@ -650,7 +724,8 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
         if (std::isfinite(mx) && std::isfinite(my)) {
             // The label keeps off the lines it describes.
-            const LabelPlace place = place_label(mx, my, char_count(marker_label), cover, legend_boxes);
+            const LabelPlace place =
+                place_label(mx, my, char_count(marker_label), cover, legend_boxes, series.size() <= 1);
             body += fmt::format(
                 "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
                 "text-anchor=\"{}\">{}</text>",

@@ -57,12 +57,14 @@ LabelBox marker_label_box(const LabelPlace& place, size_t chars);
 
 // The place of the label of a marker at (mx, my) in pixels: beside the
 // marker to the right, else to the left, else centred; above the marker,
-// or below it near the top; then further off the marker, and along the top
-// and the bottom of the plot. Of these places the first whose box stays
-// inside the plot and clear of the drawn lines (`lines`: polylines in
-// pixels) is taken; when the lines leave none clear, the place inside the
-// plot that they cross least; when none is inside, the first. A place whose
-// box meets one of `keep_clear` (a legend's entries) is never taken.
+// or below it near the top; then further off the marker. Of these places
+// the first whose box stays inside the plot, clear of the marker and of the
+// drawn lines (`lines`: polylines in pixels, their strokes and dots) is
+// taken; else the place in the plot nearest the marker that the lines leave
+// clear; else the strip above the plot (below the answer line), which no
+// line reaches; else the place inside the plot the lines take least. A
+// place whose box meets one of `keep_clear` (a legend's entries) is never
+// taken.
 LabelPlace place_marker_label(double mx, double my, size_t chars,
                               const std::vector<std::vector<std::pair<double, double>>>& lines,
                               const std::vector<LabelBox>& keep_clear = {});
