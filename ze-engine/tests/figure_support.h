@@ -516,6 +516,17 @@ struct FigurePack {
     }
 };
 
+// The pieces of a text between the occurrences of `separator`.
+inline std::vector<std::string> split_on(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    for (size_t from = 0;;) {
+        const size_t at = text.find(separator, from);
+        pieces.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return pieces;
+        from = at + separator.size();
+    }
+}
+
 inline RequestInputs inputs_of(std::string_view object_json) {
     RequestInputs out;
     const json::Result parsed = json::parse(object_json);

@@ -24,6 +24,9 @@ constexpr double kNameGap = 3.0;
 constexpr double kEdgeShown = 8.0;
 constexpr double kNumberSize = 13.0;  // the monospace of class zep-vt
 constexpr double kNumberDrop = 15.0;  // the number's baseline below the rim
+// The smallest size of a name on its node's fill; a name that needs a
+// smaller one goes beside its node instead, larger.
+constexpr double kInsideMinFont = 12.0;
 // The largest small node that takes its number on its fill.
 constexpr double kNumberNodeRadius = 14.0;
 
@@ -162,6 +165,35 @@ std::vector<Point> ring_positions(const Ring& ring, size_t n) {
     return at;
 }
 
+// n nodes evenly spaced along the ellipse (by length, not by angle), the
+// first at the top and the others clockwise on screen: on a flat ellipse
+// the nodes at its ends do not crowd.
+std::vector<Point> even_ring_positions(const Ring& ring, size_t n) {
+    constexpr size_t kSteps = 720;
+    std::vector<double> along{0.0};
+    Point last{ring.cx, ring.cy - ring.b};
+    const auto at_angle = [&](size_t k) {
+        const double t = 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(kSteps) - std::numbers::pi / 2.0;
+        return Point{ring.cx + ring.a * std::cos(t), ring.cy + ring.b * std::sin(t)};
+    };
+    for (size_t k = 1; k <= kSteps; ++k) {
+        const Point p = at_angle(k);
+        along.push_back(along.back() + std::hypot(p.first - last.first, p.second - last.second));
+        last = p;
+    }
+    std::vector<Point> at;
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double want = along.back() * static_cast<double>(i) / static_cast<double>(n);
+        while (k + 1 < kSteps && along[k + 1] <= want) ++k;
+        const double span = along[k + 1] - along[k];
+        const double u = span > 0.0 ? (want - along[k]) / span : 0.0;
+        const Point p = at_angle(k), q = at_angle(k + 1);
+        at.emplace_back(p.first + (q.first - p.first) * u, p.second + (q.second - p.second) * u);
+    }
+    return at;
+}
+
 // The fixed boxes of a layout: the numbers under the nodes, the weights
 // on the edges and the answer line.
 struct Fixed {
@@ -221,23 +253,15 @@ size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f) 
 }
 
 // The names on their nodes' fill: the node grows for a long name up to
-// `bound`, past that the name shrinks to 10 px, past that the node grows
-// again.
-void names_inside(const GraphScene& s, GraphLayout& l, double base, double bound) {
+// `bound`, past that the name shrinks.
+void names_inside(GraphLayout& l, double base, double bound) {
     const NodeFit fit = node_fit(l.shown, base, bound);
     l.font_size = fit.font_size;
     l.beside = false;
     l.radius.assign(l.at.size(), fit.radius);
-    if (fit.radius > bound)
-        for (size_t i = 0; i < l.at.size(); ++i) {
-            const double em = name_width_em(l.shown[i]);
-            const double need = std::ceil((fit.font_size * std::sqrt(em * em / 4.0 + 0.37 * 0.37) + 1.5) * 2.0) / 2.0;
-            l.radius[i] = std::max(bound, need);
-        }
     l.name.clear();
     for (size_t i = 0; i < l.at.size(); ++i)
         l.name.push_back({l.at[i].first, l.at[i].second + 4.5 * fit.font_size / 13.0, "middle", 0.0});
-    (void)s;
 }
 
 // The places beside node i for its name, best first: level, in the eight
@@ -420,22 +444,20 @@ GraphLayout graph_layout(const GraphScene& s) {
     }
     const std::vector<std::string> whole = shown_node_names(s.names, std::numeric_limits<size_t>::max());
 
-    // 1. Names on their nodes' fill: the usual circle (pulled in by as much
-    // as a grown node passes the usual size), then larger ones.
-    {
+    // 1. Names on their nodes' fill, when the nodes need not grow past
+    // their usual size for them nor the names shrink below 12 px: the usual
+    // circle, then larger ones.
+    if (const NodeFit fit = node_fit(whole, base, bound); fit.radius <= bound && fit.font_size >= kInsideMinFont) {
         GraphLayout l;
         l.shown = whole;
         l.at.assign(count, {0.0, 0.0});
-        names_inside(s, l, base, bound);
-        const double widest = *std::max_element(l.radius.begin(), l.radius.end());
-        const double inset = std::max(widest - bound, 0.0);
+        names_inside(l, base, bound);
         std::vector<std::vector<Point>> layouts;
         if (s.placed) {
             layouts.push_back(*s.placed);
         } else {
             for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-                const Ring ring{lerp(300.0, 260.0, t), lerp(165.0, 183.0, t),
-                                std::max(lerp(136.25, 250.0, t) - inset, 0.0), std::max(lerp(109.0, 150.0, t) - inset, 0.0)};
+                const Ring ring{lerp(300.0, 260.0, t), lerp(165.0, 183.0, t), lerp(136.25, 250.0, t), lerp(109.0, 150.0, t)};
                 layouts.push_back(ring_positions(ring, count));
             }
         }
@@ -458,8 +480,12 @@ GraphLayout graph_layout(const GraphScene& s) {
         ellipses.push_back(*s.placed);
     } else {
         for (const double t : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0})
-            ellipses.push_back(ring_positions(Ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)}, count));
+            ellipses.push_back(even_ring_positions(Ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)}, count));
         for (double r = 150.0; r >= 80.0; r -= 5.0) circles.push_back(ring_positions(Ring{260.0, 183.0, r, r}, count));
+        // Twice as wide as high, for long names: room along the rays at
+        // the sides as well as at the top and bottom.
+        for (double r = 110.0; r >= 80.0; r -= 5.0)
+            circles.push_back(even_ring_positions(Ring{260.0, 183.0, 2.0 * r, r}, count));
     }
     // Of the circles that keep everything apart, the one whose names stand
     // farthest out (fewest turned from pointing away from the centre), the

@@ -4,10 +4,12 @@
 //
 // The layouts are tried from the most usual to the most compact, and the
 // first that keeps everything apart is taken:
-//   1. each name on its node's fill (the node grows for a long name), on the
-//      usual circle of nodes, then on larger ones;
+//   1. each name on its node's fill (the node grows to 22, or 14 above 16
+//      nodes, the name shrinks to 12 px), on the usual circle of nodes,
+//      then on larger ones;
 //   2. small nodes with the name beside each, level, at 13 px down to 10 px,
-//      on the largest circle that leaves the names room;
+//      on the circle (of those that leave the names room) where the names
+//      point outwards most;
 //   3. the same with the names along the rays from the centre (a crowded
 //      circle has more room along its rays than across);
 //   4. the names cut, all in the same way: every name longer than k

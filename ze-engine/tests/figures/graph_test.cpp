@@ -43,31 +43,39 @@ std::string path_edges(size_t n, bool weighted) {
     return text;
 }
 
-// Names stay on their nodes' fill: the nodes grow (to 22 with up to 16
-// nodes, to 14 above), past that the names shrink down to 10 pixels, and
-// past that the nodes grow again.
+// Names stay on their nodes' fill while the nodes need grow only to 22
+// (14 above 16 nodes) and the names shrink only to 12 px for them; longer
+// names go beside small nodes, at 13 px.
 TEST(GraphFigure, NamesFitTheirNodes) {
     FigurePack pack;
     struct Row {
         std::string edges;
-        std::string radius;
+        std::string radius;  // "" for names beside their nodes
     } rows[] = {
         {"A-B, A-C, B-D", "r=\"13\""},
         {"1000-2000, 2000-3000, 3000-1000", "r=\"21\""},
-        {"MWMW-WMWM, WMWM-ab", "r=\"23\""},
-        {"Berlin-Paris, Paris-Rome", "r=\"24\""},
-        {path_edges(30, false), "r=\"14\"/><text class=\"zep-nt\" x=\"300.0\" y=\"59.6\" text-anchor=\"middle\" "
-                                "style=\"font-size:10.5px\">N0</text>"},
+        {"MWMW-WMWM, WMWM-ab", ""},
+        {"Berlin-Paris, Paris-Rome", ""},
+        {path_edges(30, false), ""},
     };
     for (const Row& row : rows) {
         const std::optional<Figure> g =
             graph_of(build(pack, "graph_walk", fmt::format(R"({{"edges": "{}", "source": "{}"}})", row.edges,
                                                            row.edges.substr(0, row.edges.find('-')))));
         ASSERT_TRUE(g) << row.edges;
-        size_t nodes = 0;
-        EXPECT_EQ(names_off_their_nodes(g->svg, nodes), std::vector<std::string>{}) << row.edges;
+        size_t inside = 0;
+        EXPECT_EQ(names_off_their_nodes(g->svg, inside), std::vector<std::string>{}) << row.edges;
+        EXPECT_EQ(graph_layout_faults(g->svg), std::vector<std::string>{}) << row.edges;
+        const size_t nodes = drawn_nodes(g->svg).size();
         EXPECT_GE(nodes, 3u) << row.edges;
-        EXPECT_NE(g->svg.find(row.radius), std::string::npos) << row.edges;
+        if (row.radius.empty()) {
+            EXPECT_EQ(inside, 0u) << row.edges;
+            EXPECT_EQ(count_of(g->svg, "r=\"8\"/><text class=\"zep-bt\""), nodes) << g->svg;
+            EXPECT_EQ(g->svg.find("style=\"font-size"), std::string::npos) << row.edges;
+        } else {
+            EXPECT_EQ(inside, nodes) << row.edges;
+            EXPECT_NE(g->svg.find(row.radius), std::string::npos) << row.edges;
+        }
     }
 }
 
@@ -144,8 +152,9 @@ TEST(GraphFigure, EdgeAndNodeLimits) {
         bool drawn;
         std::string radius;
     };
-    // Names of three characters grow the nodes from 13 (9 above 16 nodes)
-    // to 16.5 (14).
+    // Names of three characters grow the nodes from 13 to 16.5; 17 nodes
+    // and more leave them no room on the circle, and the names go beside
+    // small nodes.
     std::string star16, star17, star32, star33;
     for (int i = 1; i < 33; ++i) {
         const std::string e = (i > 1 ? ", " : "") + std::string("h-v") + std::to_string(i);
@@ -155,11 +164,11 @@ TEST(GraphFigure, EdgeAndNodeLimits) {
         star33 += e;
     }
     const Row rows[] = {
-        {path_edges(60, false), true, "14"},
+        {path_edges(60, false), true, "8"},
         {path_edges(61, false), false, ""},
         {star16, true, "16.5"},
-        {star17, true, "14"},
-        {star32, true, "14"},
+        {star17, true, "8"},
+        {star32, true, "8"},
         {star33, false, ""},
     };
     for (const Row& row : rows) {
@@ -200,78 +209,115 @@ TEST(GraphFigure, EdgesFromTheAnswer) {
     EXPECT_EQ(count_of(long_tree->svg, "<line class=\"zep-k\""), 60u);
 }
 
-// Names of up to 12 characters are drawn whole, shrinking to 10 pixels and
-// then growing their nodes; a longer one shows its first 11 characters and
-// "…" (more where two names would read the same), and the caption gives it
-// whole.
-TEST(GraphFigure, NamesUpToTwelveCharactersAreDrawnWhole) {
-    struct Row {
-        std::string edges;
-        std::vector<std::string> drawn;  // as the nodes show them
-        std::string caption;             // a piece of the caption, empty for none
-        std::string radius;
+// A name is drawn whole wherever there is room for it, however long: the
+// 12-character names as the 13- and 16-character ones, beside their nodes.
+// Two names alike up to their last character are both whole.
+TEST(GraphFigure, NamesAreDrawnWholeWhereTheyFit) {
+    const std::vector<std::string> rows = {
+        "Berlin-Paris, Paris-Rome",
+        "Christchurch-Wellington",
+        "WMWMWMWMWMWM-a, a-b, b-c",
+        "Constantinople-Rome, Rome-Alexandroupoli",
+        "abcdefghijklm-abcdefghijkln",
+        "Constantinople-Constantinopel, Constantinople-Rome",
+        "Thessalonikiaaaa-Thessalonikibbbb, Thessalonikiaaaa-Rome",
     };
-    const Row rows[] = {
-        {"Berlin-Paris, Paris-Rome", {"Berlin", "Paris", "Rome"}, "Ringed: nodes named in the inputs (Berlin).",
-         "r=\"24\""},
-        {"Christchurch-Wellington", {"Christchurch", "Wellington"}, "", "r=\"45.5\""},
-        {"WMWMWMWMWMWM-a", {"WMWMWMWMWMWM", "a"}, "", "r=\"65\""},
-        {"Constantinople-Rome, Rome-Alexandroupoli",
-         {"Constantino\u2026", "Rome", "Alexandroup\u2026"},
-         "Names shortened on the drawing: Constantinople, Alexandroupoli.",
-         "r=\"47\""},
-        // Two names that their first 11 characters do not tell apart show
-        // more of themselves.
-        {"abcdefghijklm-abcdefghijkln", {"abcdefghijklm", "abcdefghijkln"}, "", "r=\"50.5\""},
-        {"Constantinople-Constantinopel, Constantinople-Rome", {"Constantinople", "Constantinopel", "Rome"}, "",
-         "r=\"52.5\""},
-        {"Alexandroupolis-Alexandroupoli, Alexandroupoli-Rome", {"Alexandroupolis", "Alexandroupoli", "Rome"}, "",
-         "r=\"56.5\""},
-        {"Thessalonikiaaaa-Thessalonikibbbb, Thessalonikiaaaa-Rome",
-         {"Thessalonikia\u2026", "Thessalonikib\u2026", "Rome"},
-         "Names shortened on the drawing: Thessalonikiaaaa, Thessalonikibbbb.",
-         "r=\"54.5\""},
-    };
-    for (const Row& row : rows) {
+    for (const std::string& edges : rows) {
         FigurePack pack;
-        const std::string source = row.edges.substr(0, row.edges.find('-'));
-        const std::optional<Figure> g = graph_of(
-            build(pack, "graph_walk", fmt::format(R"({{"edges": "{}", "source": "{}"}})", row.edges, source)));
-        ASSERT_TRUE(g) << row.edges;
-        for (const std::string& name : row.drawn)
-            EXPECT_NE(g->svg.find(">" + name + "</text>"), std::string::npos) << name << " in " << g->svg;
-        EXPECT_EQ(drawn_nodes(g->svg).size(), row.drawn.size()) << g->svg;
-        if (!row.caption.empty()) {
-            EXPECT_NE(g->caption.find(row.caption), std::string::npos) << g->caption;
-        } else {
-            EXPECT_EQ(g->caption.find("shortened"), std::string::npos) << g->caption;
-        }
-        size_t nodes = 0;
-        EXPECT_EQ(names_off_their_nodes(g->svg, nodes), std::vector<std::string>{}) << row.edges;
-        EXPECT_NE(g->svg.find(row.radius), std::string::npos) << row.edges << ": " << g->svg;
-        // No name is drawn below the readable minimum.
-        for (size_t at = g->svg.find("font-size:"); at != std::string::npos; at = g->svg.find("font-size:", at + 1))
-            EXPECT_GE(std::stod(g->svg.substr(at + 10)), 10.0) << g->svg.substr(at, 20);
-        // Grown nodes stay inside the figure, below the answer line.
-        for (const auto& [name, n] : drawn_nodes(g->svg)) {
-            EXPECT_GE(n.y - n.r, 26.0) << name;
-            EXPECT_LE(n.y + n.r, 340.0) << name;
-            EXPECT_GE(n.x - n.r, 0.0) << name;
-            EXPECT_LE(n.x + n.r, 520.0) << name;
-        }
+        const std::string source = edges.substr(0, edges.find('-'));
+        const std::optional<Figure> g =
+            graph_of(build(pack, "graph_walk", fmt::format(R"({{"edges": "{}", "source": "{}"}})", edges, source)));
+        ASSERT_TRUE(g) << edges;
+        const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
+        for (const std::string& item : figtest::split_on(edges, ", "))
+            for (const std::string& name : figtest::split_on(item, "-")) EXPECT_EQ(nodes.count(name), 1u) << name << " in " << edges;
+        EXPECT_EQ(g->caption.find("shortened"), std::string::npos) << g->caption;
+        EXPECT_EQ(graph_layout_faults(g->svg), std::vector<std::string>{}) << edges;
+        for (const testing::TextBox& box : testing::svg_text_boxes(g->svg))
+            EXPECT_TRUE(testing::inside_canvas(box.corners)) << box.markup;
     }
 }
 
-// Only a node whose own name needs more room than the usual size grows:
-// the short names keep the usual node.
-TEST(GraphFigure, OnlyTheLongNamedNodeGrows) {
+// No node lies over another node's circle, name or number, every edge
+// shows between its ends, and every text stays on the canvas and clear of
+// the others: on circles of long city names with their degrees under them,
+// of 20 and 29 names of 12 characters and 7 digits, of 32 nodes, on a
+// directed graph and on given coordinates.
+TEST(GraphFigure, NoNodeCoversAnother) {
+    const std::vector<std::string> cities = {"Aberdeen", "Barcelona", "Copenhagen", "Düsseldorf", "Edinburgh",
+                                             "Frankfurt", "Göteborg",  "Helsinki",   "Innsbruck",  "Jyväskylä",
+                                             "Kraków",   "Ljubljana"};
+    const auto cycle = [](const std::vector<std::string>& names) {
+        std::string edges;
+        for (size_t i = 0; i < names.size(); ++i) edges += (i ? ", " : "") + names[i] + "-" + names[(i + 1) % names.size()];
+        return edges;
+    };
+    std::vector<std::string> long_names, digits, small;
+    for (int i = 0; i < 20; ++i) long_names.push_back(fmt::format("node{:08}", 7919 * i));
+    for (int i = 0; i < 29; ++i) digits.push_back(std::to_string(1000003 + 7919 * i));
+    for (int i = 0; i < 32; ++i) small.push_back("v" + std::to_string(i));
+    std::string chords = cycle(digits);
+    for (size_t i = 0; i < digits.size(); i += 3) chords += ", " + digits[i] + "-" + digits[(i + 7) % digits.size()];
+    struct Row {
+        std::string key;
+        std::string inputs;
+    };
+    const std::vector<Row> rows = {
+        {"graph_stats", fmt::format(R"({{"edges": "{}"}})", cycle(std::vector<std::string>(cities.begin(), cities.begin() + 9)))},
+        {"graph_stats", R"({"edges": "Aberdeen-Barcelona, Barcelona-Copenhagen, Copenhagen-Düsseldorf, Aberdeen-Edinburgh, )"
+                        R"(Copenhagen-Frankfurt, Copenhagen-Göteborg, Frankfurt-Helsinki, Göteborg-Innsbruck, )"
+                        R"(Edinburgh-Jyväskylä, Düsseldorf-Kraków, Copenhagen-Ljubljana"})"},
+        {"graph_stats", fmt::format(R"({{"edges": "{}"}})", cycle(long_names))},
+        {"graph_stats", fmt::format(R"({{"edges": "{}"}})", chords)},
+        {"graph_walk", fmt::format(R"({{"edges": "{}", "source": "v0"}})", cycle(small))},
+        {"graph_walk", fmt::format(R"({{"edges": "{}", "source": "Helsinki"}})", cycle(cities))},
+        {"digraph_walk", R"({"edges": "Aberdeen->Barcelona, Barcelona->Copenhagen, Copenhagen->Aberdeen, Copenhagen->Düsseldorf"})"},
+        {"graph_stats", R"({"edges": "0-1, 1-2, 2-3, 3-0", "coords": "[[0, 0], [1, 0], [1, 1], [0, 1]]"})"},
+        {"graph_walk", R"({"edges": "A-A"})"},
+    };
+    for (const Row& row : rows) {
+        FigurePack pack;
+        const std::optional<Figure> g = graph_of(build(pack, row.key, row.inputs));
+        ASSERT_TRUE(g) << row.inputs;
+        EXPECT_EQ(graph_layout_faults(g->svg), std::vector<std::string>{}) << row.inputs;
+        const std::vector<testing::TextBox> boxes = testing::svg_text_boxes(g->svg);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(testing::inside_canvas(boxes[i].corners)) << boxes[i].markup;
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(testing::boxes_overlap(boxes[i].corners, boxes[j].corners))
+                    << boxes[i].markup << " / " << boxes[j].markup;
+        }
+        // Every name whole, at 10 px at least.
+        EXPECT_EQ(g->caption.find("shortened"), std::string::npos) << row.inputs << ": " << g->caption;
+        for (size_t at = g->svg.find("font-size:"); at != std::string::npos; at = g->svg.find("font-size:", at + 1))
+            EXPECT_GE(std::stod(g->svg.substr(at + 10)), 10.0) << g->svg.substr(at, 20);
+    }
+}
+
+// Names are cut only where no layout has room for them whole, all in the
+// same way: each name longer than some k shows its first k - 1 characters
+// and "…" (two that would read the same show more), and the caption gives
+// every cut name whole.
+TEST(GraphFigure, NamesCutAllAlikeOnlyWithoutRoom) {
+    std::string edges;
+    std::vector<std::string> names;
+    for (int i = 0; i < 32; ++i) names.push_back(fmt::format("station_number_{:02}_of_the_line", i));
+    for (size_t i = 0; i < names.size(); ++i) edges += (i ? ", " : "") + names[i] + "-" + names[(i + 1) % names.size()];
     FigurePack pack;
-    const std::optional<Figure> g = graph_of(build(pack, "graph_walk", R"({"edges": "WMWMWMWMWMWM-a, a-b, b-c"})"));
+    const std::optional<Figure> g = graph_of(build(pack, "graph_walk", fmt::format(R"({{"edges": "{}"}})", edges)));
     ASSERT_TRUE(g);
+    EXPECT_EQ(graph_layout_faults(g->svg), std::vector<std::string>{});
     const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
-    ASSERT_EQ(nodes.size(), 4u);
-    EXPECT_DOUBLE_EQ(nodes.at("WMWMWMWMWMWM").r, 65.0);
-    for (const char* short_name : {"a", "b", "c"}) EXPECT_DOUBLE_EQ(nodes.at(short_name).r, 22.0) << short_name;
+    ASSERT_EQ(nodes.size(), names.size());
+    // "station_number_0…" and "station_number_1…" would not tell the
+    // stations apart: each shows up to its own number.
+    for (const auto& [shown, node] : nodes) {
+        EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+        EXPECT_EQ(shown.size(), nodes.begin()->first.size()) << shown;
+    }
+    for (const std::string& name : names) EXPECT_NE(g->caption.find(name), std::string::npos) << name;
+    EXPECT_NE(g->caption.find("Names shortened on the drawing: station_number_00_of_the_line, "), std::string::npos)
+        << g->caption;
 }
 
 // Directed edges end in an arrowhead on their head's rim; both edges of a

@@ -1,13 +1,16 @@
-// The node-name and arrowhead checks shared by the graph figure tests and
-// the worked examples' figure tests.
+// The node-name, arrowhead and layout checks shared by the graph figure
+// tests, the worked examples' figure tests and the figure geometry test.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "text_boxes_support.h"
 
 namespace ze {
 
@@ -56,8 +59,12 @@ inline std::map<std::string, DrawnNode> drawn_nodes(const std::string& svg) {
     };
     for (size_t at = svg.find(circle); at != std::string::npos; at = svg.find(circle, at + 1)) {
         const size_t end = svg.find("/>", at);
-        const size_t text = svg.find("<text class=\"zep-nt\"", at);
-        if (text != end + 2) continue;
+        // The name follows its node: on the node's fill (zep-nt) or beside
+        // it (zep-bt).
+        const size_t text = svg.find("<text class=\"zep-", at);
+        if (text != end + 2 || (svg.compare(text, 20, "<text class=\"zep-nt\"") != 0 &&
+                                svg.compare(text, 20, "<text class=\"zep-bt\"") != 0))
+            continue;
         const size_t open = svg.find('>', text), close = svg.find("</text>", text);
         nodes[svg.substr(open + 1, close - open - 1)] = {number(at, end, "cx"), number(at, end, "cy"),
                                                          number(at, end, "r")};
@@ -107,6 +114,93 @@ inline std::vector<std::string> arrowhead_faults(const std::string& svg,
         const double tip = std::hypot(tx - n.x, ty - n.y), base = std::hypot(bx - n.x, by - n.y);
         if (std::fabs(tip - n.r) > 0.15) faults.push_back(name + ": tip " + std::to_string(tip) + " from the centre");
         if (!(base > n.r + 5.0)) faults.push_back(name + ": base inside the head");
+    }
+    return faults;
+}
+
+// What a graph figure draws over what: a node (a filled circle followed by
+// its name and, when it has one, its number) over another node's circle,
+// name or number or over any other text; an edge with no visible stretch
+// between its ends' circles (nor past any other node on its way: 4 units at
+// least must show). One line each; none for a clean figure.
+inline std::vector<std::string> graph_layout_faults(const std::string& svg) {
+    struct Node {
+        double x = 0.0, y = 0.0, r = 0.0;
+        std::string name;
+        std::vector<size_t> texts;  // indices into `boxes`
+    };
+    std::vector<Node> nodes;
+    std::vector<testing::TextBox> boxes;
+    std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> edges;
+    const auto number = [&](const std::string& tag, const std::string& name) {
+        const std::optional<std::string> v = testing::attribute(tag, name);
+        return v ? std::atof(v->c_str()) : NAN;
+    };
+    std::optional<size_t> owner;  // the node whose texts follow
+    for (size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        if (svg.compare(at, 7, "<circle") == 0) {
+            const std::string tag = svg.substr(at, svg.find('>', at) - at);
+            owner.reset();
+            const std::optional<std::string> cls = testing::attribute(tag, "class");
+            if (!cls || !cls->starts_with("zep-d") || svg.compare(svg.find('>', at) + 1, 5, "<text") != 0) continue;
+            nodes.push_back({number(tag, "cx"), number(tag, "cy"), number(tag, "r"), "", {}});
+            owner = nodes.size() - 1;
+        } else if (svg.compare(at, 5, "<text") == 0) {
+            const size_t close = svg.find("</text>", at);
+            std::vector<testing::TextBox> one = testing::svg_text_boxes(svg.substr(at, close + 7 - at));
+            if (one.empty()) continue;
+            boxes.push_back(std::move(one.front()));
+            if (owner) {
+                if (nodes[*owner].texts.empty()) nodes[*owner].name = boxes.back().text;
+                nodes[*owner].texts.push_back(boxes.size() - 1);
+            }
+        } else if (svg.compare(at, 5, "<line") == 0) {
+            const std::string tag = svg.substr(at, svg.find('>', at) - at);
+            owner.reset();
+            if (testing::attribute(tag, "class").value_or("") == "zep-k")
+                edges.push_back({{number(tag, "x1"), number(tag, "y1")}, {number(tag, "x2"), number(tag, "y2")}});
+        } else if (svg.compare(at, 2, "</") != 0) {
+            owner.reset();
+        }
+    }
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& a = nodes[i];
+        for (size_t j = i + 1; j < nodes.size(); ++j) {
+            const Node& b = nodes[j];
+            if (std::hypot(a.x - b.x, a.y - b.y) < a.r + b.r + 2.0)
+                faults.push_back("node " + a.name + " over node " + b.name);
+        }
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            if (std::find(a.texts.begin(), a.texts.end(), k) != a.texts.end()) continue;
+            // The distance from the centre to the text's box.
+            const auto& c = boxes[k].corners;
+            bool inside = true;
+            double d = INFINITY;
+            for (size_t e = 0; e < 4; ++e) {
+                const auto [px, py] = c[e];
+                const auto [qx, qy] = c[(e + 1) % 4];
+                inside = inside && (qx - px) * (a.y - py) - (qy - py) * (a.x - px) >= 0.0;
+                const double len2 = (qx - px) * (qx - px) + (qy - py) * (qy - py);
+                const double t = len2 > 0 ? std::clamp(((a.x - px) * (qx - px) + (a.y - py) * (qy - py)) / len2, 0.0, 1.0) : 0.0;
+                d = std::min(d, std::hypot(a.x - (px + t * (qx - px)), a.y - (py + t * (qy - py))));
+            }
+            if (inside || d < a.r - 0.5) faults.push_back("node " + a.name + " over the text " + boxes[k].markup);
+        }
+    }
+    for (const auto& [p, q] : edges) {
+        const double length = std::hypot(q.first - p.first, q.second - p.second);
+        const int steps = std::max(1, static_cast<int>(std::ceil(length)));
+        double shown = 0.0;
+        for (int t = 0; t < steps; ++t) {
+            const double u = (t + 0.5) / steps;
+            const double x = p.first + (q.first - p.first) * u, y = p.second + (q.second - p.second) * u;
+            bool covered = false;
+            for (const Node& n : nodes) covered = covered || std::hypot(x - n.x, y - n.y) < n.r;
+            shown += covered ? 0.0 : length / steps;
+        }
+        if (shown < 4.0 && length > 0.0)
+            faults.push_back("an edge hidden under its nodes: " + std::to_string(p.first) + "," + std::to_string(p.second));
     }
     return faults;
 }
