@@ -433,8 +433,8 @@ double marker_distance(double mx, double my, const LabelBox& box) {
     return std::hypot(dx, dy);
 }
 
-// The marker (radius 6 and its stroke) with 2 units of air.
-constexpr double kMarkerClear = 8.5;
+// The marker (radius 6 and its stroke) with 1.5 units of air.
+constexpr double kMarkerClear = 8.0;
 
 LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cover,
                        const std::vector<LabelBox>& keep_clear, bool strip_free) {
@@ -445,8 +445,10 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
     // centred; above the marker unless that is near the top.
     const char* first_anchor = mx + 10 + w <= 504 ? "start" : mx - 10 - w >= 96 ? "end" : "middle";
     const bool low = my < 74;
-    const auto above = [&](const char* anchor) { return std::string_view(anchor) == "middle" ? my - 12 : my - 10; };
-    const auto below = [&](const char* anchor) { return std::string_view(anchor) == "middle" ? my + 24 : my + 22; };
+    // A label right above the marker keeps 9 units over its centre, clear
+    // of the marker's rim; beside it, 10 to the side is enough.
+    const auto above = [&](const char* anchor) { return std::string_view(anchor) == "middle" ? my - 13 : my - 10; };
+    const auto below = [&](const char*) { return my + 22; };
     std::vector<LabelPlace> places;
     const auto x_of = [&](std::string_view anchor, bool by_marker) {
         return anchor == "start" ? mx + 10 : anchor == "end" ? mx - 10 : by_marker ? near : centred;

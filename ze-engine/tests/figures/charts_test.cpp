@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "figure_support.h"
+#include "figures/text_boxes_support.h"
 #include "figures/frame.h"
 #include "figures/truthdraw.h"
 
@@ -300,7 +301,7 @@ TEST(LineChart, MarkerLabelPlaces) {
     } rows[] = {
         {200, 150, 10, 210, 140, "start"},
         {480, 150, 10, 470, 140, "end"},
-        {300, 150, 40, 300, 140, "middle"},
+        {300, 150, 40, 300, 137, "middle"},
         {200, 60, 10, 210, 82, "start"},
         // Next to the bottom: above; next to the top with a long label: below.
         {200, 276, 10, 210, 266, "start"},
@@ -322,15 +323,133 @@ TEST(LineChart, MarkerLabelPlaces) {
     EXPECT_FALSE(moved.anchor == "start" && moved.y == 140);
     EXPECT_TRUE(box.right < 200 - 5 || box.top > 150 + 5 || box.bottom < 150 - 5) << moved.anchor << " " << moved.y;
     // A line zigzagging over the upper part of the plot leaves no place
-    // near the marker clear: the label goes along the bottom, which it
-    // does not reach.
+    // near the marker clear: the label goes below it, which it does not
+    // reach.
     std::vector<std::pair<double, double>> zigzag;
     for (int i = 0; i <= 40; ++i) zigzag.emplace_back(96.0 + 10.2 * i, i % 2 == 0 ? 50.0 : 240.0);
     const LabelPlace low = place_marker_label(300, 150, 20, {zigzag});
-    EXPECT_EQ(low.y, 272.0);
+    EXPECT_GE(marker_label_box(low, 20).top, 243.0);
     EXPECT_TRUE(inside_plot(marker_label_box(low, 20)));
     // A long label on a marker off the plot still stays inside the plot.
     EXPECT_TRUE(inside_plot(marker_label_box(place_marker_label(1218, 60, 30, {}), 30)));
+}
+
+// Whether a drawn line (its 2.6-unit stroke and 3-unit dots) touches the box.
+bool line_touches(const std::vector<std::pair<double, double>>& line, const LabelBox& box) {
+    const LabelBox wide{box.left - 3, box.top - 3, box.right + 3, box.bottom + 3};
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        for (int k = 0; k <= 200; ++k) {
+            const double x = line[i].first + (line[i + 1].first - line[i].first) * k / 200.0;
+            const double y = line[i].second + (line[i + 1].second - line[i].second) * k / 200.0;
+            if (x > wide.left && x < wide.right && y > wide.top && y < wide.bottom) return true;
+        }
+    return false;
+}
+
+// The marker's label crosses neither the marker nor the lines wherever the
+// plot, or the strip above it, has a place for it: a sawtooth over the
+// whole plot (a power modulo m along its exponent), a wave that leaves a
+// gap far from the marker, a marker at the top under the answer line.
+TEST(LineChart, MarkerLabelKeepsOffMarkerAndLines) {
+    std::vector<std::pair<double, double>> saw, wave;
+    for (int i = 0; i <= 40; ++i) saw.emplace_back(106.0 + 9.7 * i, i % 3 == 0 ? 270.0 : i % 3 == 1 ? 215.0 : 56.0);
+    for (int i = 0; i <= 40; ++i) wave.emplace_back(96.0 + 10.2 * i, i < 28 ? (i % 2 == 0 ? 50.0 : 270.0) : 270.0);
+    struct Row {
+        std::vector<std::pair<double, double>> line;
+        double mx, my;
+        size_t chars;
+    };
+    const Row rows[] = {
+        {saw, 300.0, 56.0, 30},
+        {saw, 300.0, 215.0, 30},
+        {wave, 300.0, 50.0, 22},
+        {wave, 460.0, 270.0, 22},
+        {{}, 300.0, 46.0, 40},
+    };
+    for (const Row& r : rows) {
+        const LabelPlace p = place_marker_label(r.mx, r.my, r.chars, {r.line});
+        const LabelBox box = marker_label_box(p, r.chars);
+        EXPECT_FALSE(line_touches(r.line, box)) << r.mx << ", " << r.my << ": " << p.x << ", " << p.y;
+        const double dx = std::max({box.left - r.mx, 0.0, r.mx - box.right});
+        const double dy = std::max({box.top - r.my, 0.0, r.my - box.bottom});
+        EXPECT_GE(std::hypot(dx, dy), 7.0) << r.mx << ", " << r.my << ": over the marker";
+        EXPECT_GE(box.top, 26.0);  // below the answer line
+        EXPECT_LE(box.bottom, 278.0);
+    }
+    // With a legend of two series in the strip, the label stays in the plot.
+    const std::string body = line_chart_body({LineSeries{"a", {}}, LineSeries{"b", {}}}, {}, 0, 10, "", "",
+                                             std::pair{5.0, 1.0}, "the answer at x = 5", "", false, false);
+    EXPECT_NE(body.find("the answer at x = 5"), std::string::npos);
+}
+
+// Category labels in two rows are whole where the row has room for them,
+// standing off their slot's centre but still spanning it; a row with no
+// room cuts its long labels all to one width.
+TEST(BarChart, CategoryLabelsWholeWhereTheRowHasRoom) {
+    const std::vector<std::string> cities = {"Aberdeen", "Barcelona", "Copenhagen", "Düsseldorf", "Edinburgh",
+                                             "Frankfurt", "Göteborg",  "Helsinki",   "Innsbruck",  "Jyväskylä",
+                                             "Kraków",   "Ljubljana"};
+    struct Row {
+        size_t n;
+        bool whole;
+    };
+    for (const Row& row : {Row{9, true}, Row{11, true}, Row{12, false}}) {
+        const std::vector<std::string> names(cities.begin(), cities.begin() + static_cast<std::ptrdiff_t>(row.n));
+        BarSeries s{"", {}};
+        for (size_t i = 0; i < row.n; ++i) s.values.emplace_back(static_cast<double>(i % 4 + 1));
+        const std::string body = bar_chart_body(names, {s}, {}, "", "", "");
+        std::vector<testing::TextBox> labels;
+        for (testing::TextBox& b : testing::svg_text_boxes(body))
+            if (b.markup.find(" y=\"296\"") != std::string::npos || b.markup.find(" y=\"311\"") != std::string::npos)
+                labels.push_back(std::move(b));
+        ASSERT_EQ(labels.size(), row.n) << body;
+        size_t cut = 0;
+        double cut_width = -1;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const double centre = 96 + (static_cast<double>(i) + 0.5) * 408.0 / static_cast<double>(row.n);
+            EXPECT_LT(labels[i].corners[0].first, centre) << labels[i].markup;
+            EXPECT_GT(labels[i].corners[1].first, centre) << labels[i].markup;
+            EXPECT_TRUE(testing::inside_canvas(labels[i].corners)) << labels[i].markup;
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(testing::boxes_overlap(labels[i].corners, labels[j].corners))
+                    << labels[i].markup << " / " << labels[j].markup;
+            if (labels[i].text == names[i]) continue;
+            ++cut;
+            const double width = labels[i].corners[1].first - labels[i].corners[0].first;
+            EXPECT_TRUE(cut_width < 0 || std::fabs(width - cut_width) < 0.01) << labels[i].markup;
+            cut_width = width;
+        }
+        EXPECT_EQ(cut == 0, row.whole) << body;
+    }
+}
+
+// A value label never runs into the tick labels of the value axis: the
+// partial quotients -142 857 143, 6, 1, 3758, ... keep the long negative
+// label right of "-1.5 × 10⁸".
+TEST(BarChart, ValueLabelsClearOfTickLabels) {
+    const std::vector<std::vector<double>> rows = {
+        {-142857143, 6, 1, 3758, 1, 1, 5, 1, 1, 5},
+        {569405299322434, 1},
+        {-108695652173913, 2},
+    };
+    for (const std::vector<double>& values : rows) {
+        BarSeries s{"", {}};
+        std::vector<std::string> names;
+        for (size_t i = 0; i < values.size(); ++i) {
+            s.values.emplace_back(values[i]);
+            names.push_back(std::to_string(i + 1));
+        }
+        const std::vector<testing::TextBox> boxes = testing::svg_text_boxes(bar_chart_body(names, {s}, {}, "", "", ""));
+        size_t value_labels = 0;
+        for (const testing::TextBox& v : boxes) {
+            if (v.markup.find("zep-bt") == std::string::npos && v.markup.find("zep-ct") == std::string::npos) continue;
+            ++value_labels;
+            for (const testing::TextBox& t : boxes)
+                if (t.markup.find("zep-t\"") != std::string::npos)
+                    EXPECT_FALSE(testing::boxes_overlap(v.corners, t.corners)) << v.markup << " / " << t.markup;
+        }
+        EXPECT_EQ(value_labels, values.size());
+    }
 }
 
 TEST(CellGrid, MatrixReaderAndGrid) {
