@@ -1,16 +1,26 @@
 // Where the texts of a figure fall: over the figures of every worked example
 // and of requests with long names, big numbers and many bars, no two texts
-// overlap, none leaves the 520 x 340 canvas, and no label ends in "..."
-// where its whole text would fit in its place. Each text's box comes from
-// its position, anchor, rotation, font size and the width estimate of the
-// embedded faces (text_boxes_support.h).
+// overlap (a value label and a tick label included), none leaves the 520 x
+// 340 canvas, and no label ends in "..." where its whole text would fit in
+// its place. No node of a graph lies over another node's circle, name or
+// number, and every edge shows (node_names_support.h). A marker's label
+// lies neither over the marker nor, where the plot or the strip above it
+// has a free place for it, over the plotted lines. Each text's box comes
+// from its position, anchor, rotation, font size and the width estimate of
+// the embedded faces (text_boxes_support.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "figures/driver.h"
+#include "figures/node_names_support.h"
 #include "figures/sampler.h"
 #include "figures/text_boxes_support.h"
 #include "figures/texts.h"
@@ -74,6 +84,109 @@ ze::RequestInputs typed(const std::vector<std::pair<std::string, std::string>>& 
 
 bool ends_cut(const std::string& text) { return text.size() > 3 && text.compare(text.size() - 3, 3, "...") == 0; }
 
+using Segment = std::pair<std::pair<double, double>, std::pair<double, double>>;
+
+// The segments of the plotted lines: the M and L commands of every path of
+// a line class (zep-c, zep-c2, ...).
+std::vector<Segment> plotted_segments(const std::string& svg) {
+    std::vector<Segment> out;
+    for (size_t at = svg.find("<path class=\"zep-c"); at != std::string::npos; at = svg.find("<path class=\"zep-c", at + 1)) {
+        const std::string d = ze::testing::attribute(svg.substr(at, svg.find("/>", at) - at), "d").value_or("");
+        std::optional<std::pair<double, double>> last;
+        for (size_t i = 0; i < d.size();) {
+            const char command = d[i];
+            if (command != 'M' && command != 'L') {
+                ++i;
+                continue;
+            }
+            char* end = nullptr;
+            const double x = std::strtod(d.c_str() + i + 1, &end);
+            const double y = std::strtod(end + 1, &end);
+            i = static_cast<size_t>(end - d.c_str());
+            if (command == 'L' && last) out.push_back({*last, {x, y}});
+            last = std::pair{x, y};
+        }
+    }
+    return out;
+}
+
+// Whether a plotted line, as drawn inside the plot, comes within `reach` of
+// the box (its corners' bounding box).
+bool line_near(const std::vector<Segment>& lines, const std::array<std::pair<double, double>, 4>& box, double reach) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const auto& [x, y] : box) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    for (const auto& [p, q] : lines) {
+        const double length = std::hypot(q.first - p.first, q.second - p.second);
+        const int steps = std::max(1, static_cast<int>(std::ceil(length / 0.5)));
+        for (int k = 0; k <= steps; ++k) {
+            const double x = p.first + (q.first - p.first) * k / steps, y = p.second + (q.second - p.second) * k / steps;
+            if (x < 96 || x > 504 || y < 44 || y > 278) continue;  // clipped
+            if (x > left - reach && x < right + reach && y > top - reach && y < bottom + reach) return true;
+        }
+    }
+    return false;
+}
+
+// The faults of a marker and its label: the label over the marker, or over
+// a plotted line while some place of its size in the plot, or in the strip
+// between the answer line and the plot, keeps 6 units from every line, 14
+// from the marker's centre and clear of every other text.
+std::vector<std::string> marker_faults(const std::string& slug, const std::string& svg,
+                                       const std::vector<ze::testing::TextBox>& boxes) {
+    std::vector<std::string> faults;
+    const size_t at = svg.find("<circle class=\"zep-m\"");
+    if (at == std::string::npos) return faults;
+    const std::string tag = svg.substr(at, svg.find("/>", at) - at);
+    const double mx = std::atof(ze::testing::attribute(tag, "cx").value_or("0").c_str());
+    const double my = std::atof(ze::testing::attribute(tag, "cy").value_or("0").c_str());
+    const auto label = std::find_if(boxes.begin(), boxes.end(), [](const ze::testing::TextBox& b) {
+        return b.markup.starts_with("<text class=\"zep-mt\"") && ze::testing::attribute(b.markup, "y").value_or("") != "20";
+    });
+    if (label == boxes.end()) return faults;
+    const auto distance = [&](const std::array<std::pair<double, double>, 4>& box) {
+        double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+        for (const auto& [x, y] : box) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        return std::hypot(std::max({left - mx, 0.0, mx - right}), std::max({top - my, 0.0, my - bottom}));
+    };
+    if (distance(label->corners) < 6.5) faults.push_back(slug + ": the label over the marker: " + label->markup);
+    const std::vector<Segment> lines = plotted_segments(svg);
+    if (!line_near(lines, label->corners, 1.3)) return faults;
+    const double width = label->corners[1].first - label->corners[0].first;
+    const double height = label->corners[3].second - label->corners[0].second;
+    // The strip above the plot is free only without a legend there.
+    bool strip = true;
+    for (const ze::testing::TextBox& other : boxes)
+        if (&other != &*label)
+            for (const auto& [x, y] : other.corners) strip = strip && !(y > 26 && y < 44);
+    for (double top = strip ? 26 : 44; top + height <= 278; top += 2) {
+        if (top > 44 - height && top < 44) continue;  // across the plot's top edge
+        for (double left = 96; left + width <= 504; left += 2) {
+            const std::array<std::pair<double, double>, 4> box = {
+                std::pair{left, top}, std::pair{left + width, top}, std::pair{left + width, top + height},
+                std::pair{left, top + height}};
+            if (distance(box) < 14 || line_near(lines, box, 6)) continue;
+            bool apart = true;
+            for (const ze::testing::TextBox& other : boxes)
+                apart = apart && (&other == &*label || !ze::testing::boxes_overlap(box, other.corners, 0.0));
+            if (!apart) continue;
+            faults.push_back(slug + ": the label over the line although (" + std::to_string(left) + ", " +
+                             std::to_string(top) + ") is free: " + label->markup);
+            return faults;
+        }
+    }
+    return faults;
+}
+
 // The faults of the figures of one request, one line each; none when every
 // text keeps clear of the others and of the edges, and is cut only when
 // its whole text would not fit where it stands.
@@ -81,6 +194,8 @@ std::vector<std::string> geometry_faults(const Drawn& d) {
     std::vector<std::string> faults;
     for (const ze::Figure& f : d.figures) {
         const std::vector<ze::testing::TextBox> boxes = ze::testing::svg_text_boxes(f.svg);
+        for (const std::string& fault : ze::graph_layout_faults(f.svg)) faults.push_back(f.slug + ": " + fault);
+        for (const std::string& fault : marker_faults(f.slug, f.svg, boxes)) faults.push_back(fault);
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!ze::testing::inside_canvas(boxes[i].corners))
                 faults.push_back(f.slug + ": off the canvas: " + boxes[i].markup);
@@ -89,7 +204,9 @@ std::vector<std::string> geometry_faults(const Drawn& d) {
                     faults.push_back(f.slug + ": overlap: " + boxes[i].markup + " / " + boxes[j].markup);
         }
         // A cut label whose whole text, drawn in its place, would stay on
-        // the canvas and clear of every other text: cut although it fits.
+        // the canvas and clear of every other text, with the room of a
+        // blank (6 units) before and after it so that it does not read as
+        // one word with its neighbour: cut although it fits.
         for (size_t i = 0; i < boxes.size(); ++i) {
             const ze::testing::TextBox& cut = boxes[i];
             if (!ends_cut(cut.text)) continue;
@@ -112,8 +229,14 @@ std::vector<std::string> geometry_faults(const Drawn& d) {
                     box[k].second += along * dy;
                 }
                 bool fits = ze::testing::inside_canvas(box);
+                auto aired = box;
+                for (size_t k = 0; k < 4; ++k) {
+                    const double along = k == 0 || k == 3 ? -6.0 : 6.0;
+                    aired[k].first += along * dx;
+                    aired[k].second += along * dy;
+                }
                 for (size_t j = 0; j < boxes.size() && fits; ++j)
-                    fits = j == i || !ze::testing::boxes_overlap(box, boxes[j].corners);
+                    fits = j == i || !ze::testing::boxes_overlap(aired, boxes[j].corners);
                 if (fits) {
                     faults.push_back(f.slug + ": cut although \"" + whole + "\" fits: " + cut.markup);
                     break;
@@ -194,6 +317,130 @@ TEST(FigureGeometry, LongNamesBigNumbersAndManyBars) {
             EXPECT_TRUE(found) << what << ": no text reads \"" << want << "\"";
         }
     }
+}
+
+std::string cycle_of(const std::vector<std::string>& names) {
+    std::string edges;
+    for (size_t i = 0; i < names.size(); ++i)
+        edges += (i ? ", " : "") + names[i] + "-" + names[(i + 1) % names.size()];
+    return edges;
+}
+
+const std::vector<std::string>& city_names() {
+    static const std::vector<std::string> cities = {
+        "Aberdeen", "Barcelona", "Copenhagen", "Düsseldorf", "Edinburgh", "Frankfurt", "Göteborg", "Helsinki",
+        "Innsbruck", "Jyväskylä", "Kraków", "Ljubljana", "Marseille", "Nuremberg", "Oslo", "Porto", "Québec",
+        "Reykjavík", "Stockholm", "Thessaloniki", "Utrecht", "Valencia", "Wrocław", "Zaragoza"};
+    return cities;
+}
+
+// The requests the networks, bars and markers were mended on, whole: each
+// had a fault before (a name or number under a circle, a cut bar label, a
+// value label over a tick label, a marker's label over the line).
+TEST(FigureGeometry, NetworksBarsAndMarkersOfTheReports) {
+    std::vector<std::string> twelve, seven;
+    for (int i = 0; i < 20; ++i) {
+        std::string name = std::to_string(7919 * i);
+        twelve.push_back("node" + std::string(8 - name.size(), '0') + name);
+    }
+    for (int i = 0; i < 29; ++i) seven.push_back(std::to_string(1000003 + 7919 * i));
+    const std::vector<std::string> nine(city_names().begin(), city_names().begin() + 9);
+    const std::vector<Row> rows = {
+        {"graph_degrees", {{"edges", cycle_of(nine)}}, {"Copenhagen", "Düsseldorf", "Helsinki"}},
+        {"graph_degrees",
+         {{"edges",
+           "Aberdeen-Barcelona, Barcelona-Copenhagen, Copenhagen-Düsseldorf, Aberdeen-Edinburgh, Copenhagen-Frankfurt, "
+           "Copenhagen-Göteborg, Frankfurt-Helsinki, Göteborg-Innsbruck, Edinburgh-Jyväskylä, Düsseldorf-Kraków, "
+           "Copenhagen-Ljubljana"}},
+         {"Barcelona", "Copenhagen", "5"}},
+        {"graph_degrees", {{"edges", cycle_of(twelve)}}, {"node00007919", "node00150461"}},
+        {"graph_degrees", {{"edges", cycle_of(seven)}}, {"1000003", "1221735"}},
+        {"bfs_order", {{"edges", cycle_of(nine)}, {"source", "Aberdeen"}}, {"Copenhagen", "Düsseldorf"}},
+        {"cf_rational", {{"numerator", "-999999999999962"}, {"denominator", "7000000"}}, {"-142\u2009857\u2009143"}},
+        {"linear_congruence", {{"a", "569405299322434"}, {"b", "1"}, {"m", "999999999999989"}}, {}},
+        {"mod_pow", {{"base", "3"}, {"exponent", "200"}, {"modulus", "13"}}, {"result = 9 at exponent = 200"}},
+        {"elgamal_encrypt", {{"p", "467"}, {"g", "2"}, {"x", "127"}, {"k", "213"}, {"m", "100"}}, {"c2 = 375 at k = 213"}},
+        {"jacobi_symbol", {{"a", "10"}, {"n", "9907"}}, {"symbol = 1 at n = 9907"}},
+    };
+    for (const Row& row : rows) {
+        const Drawn d = drawn(row.key, typed(row.inputs));
+        const std::string what = row.key + " " + row.inputs.front().second.substr(0, 40);
+        EXPECT_FALSE(d.figures.empty()) << what;
+        const std::vector<std::string> faults = geometry_faults(d);
+        EXPECT_TRUE(faults.empty()) << what << joined(faults);
+        for (const std::string& want : row.whole) {
+            bool found = false;
+            for (const ze::Figure& f : d.figures)
+                for (const ze::testing::TextBox& b : ze::testing::svg_text_boxes(f.svg)) found = found || b.text == want;
+            EXPECT_TRUE(found) << what << ": no text reads \"" << want << "\"";
+        }
+    }
+}
+
+// Pages of our own over the space the layouts cover: networks of 1 to 40
+// nodes named by cities, by 12-character and 7-digit names and by letters,
+// on fifteen graph capabilities (their bars name the nodes too); numbers at
+// their bounds on the arithmetic capabilities; formulas of 6 to 8
+// variables. Every page keeps the rules of geometry_faults.
+TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
+    std::vector<std::vector<std::string>> families(4);
+    for (int i = 0; i < 40; ++i) {
+        families[0].push_back(i < 24 ? city_names()[static_cast<size_t>(i)] : city_names()[static_cast<size_t>(i - 24)] + "-" + std::to_string(i));
+        std::string name = std::to_string(7919 * i);
+        families[1].push_back("node" + std::string(8 - name.size(), '0') + name);
+        families[2].push_back(std::to_string(1000003 + 7919 * i));
+        families[3].push_back(std::string(1, static_cast<char>('A' + i % 26)) + (i < 26 ? "" : std::to_string(i)));
+    }
+    // Cities past the 24th would read as an edge "Aberdeen-24": join them.
+    for (std::string& name : families[0]) std::replace(name.begin(), name.end(), '-', '_');
+    const std::vector<std::string> keys = {"graph_degrees", "bfs_order",          "dfs_order",   "connected_components",
+                                           "articulation_points", "bridges",     "chromatic_number", "cycle_rank",
+                                           "graph_diameter", "spanning_tree_count", "is_tree",  "clique_number",
+                                           "bipartite",     "girth",              "independence_number"};
+    size_t pages = 0, faulty = 0;
+    std::string report;
+    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what) {
+        ze::Outcome outcome;
+        ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
+        if (outcome.outcome != "SOLVED") return;
+        const std::vector<std::string> faults = geometry_faults(drawn(key, inputs));
+        ++pages;
+        if (faults.empty()) return;
+        ++faulty;
+        if (faulty <= 12) report += "\n" + what + joined(faults);
+    };
+    for (const std::vector<std::string>& names : families)
+        for (const size_t n : {1, 2, 3, 5, 8, 9, 12, 16, 17, 20, 24, 29, 32, 40}) {
+            const std::vector<std::string> some(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(n));
+            std::string edges = n == 1 ? some[0] + "-" + some[0] : cycle_of(some);
+            for (size_t i = 0; n > 5 && i < n; i += 4) edges += ", " + some[i] + "-" + some[(i + n / 3) % n];
+            for (const std::string& key : keys) {
+                ze::RequestInputs inputs = typed({{"edges", edges}});
+                if (key == "bfs_order" || key == "dfs_order") inputs.emplace_back("source", ze::InputValue::text(some[n / 2]));
+                check(key, inputs, key + " " + std::to_string(n) + " " + some[0]);
+            }
+        }
+    // Numbers at their bounds: each worked example with its whole-number
+    // inputs at 10^15 - 11 and at -(10^15 - 38), one input at a time.
+    for (const WorkedExample& w : worked_examples())
+        for (size_t k = 0; k < w.inputs.size(); ++k) {
+            const std::optional<std::string> text = ze::input_text(w.inputs[k].second);
+            if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos) continue;
+            for (const char* bound : {"999999999999989", "-999999999999962"}) {
+                ze::RequestInputs inputs = w.inputs;
+                inputs[k].second = ze::InputValue::text(bound);
+                check(w.key, inputs, w.key + " " + inputs[k].first + " = " + bound);
+            }
+        }
+    // Formulas of 6 to 8 variables.
+    const std::vector<std::string> formulas = {
+        "(a & b) | (c & d) | (e & f)", "(a -> b) & (c | ~d) & (e <-> f) & g", "a ^ b ^ c ^ d ^ e ^ f ^ g ^ h",
+        "(rain & sunny) | (x1 & ~x2) | (x3 -> x4)"};
+    for (const std::string& formula : formulas)
+        for (const std::string& key : {"truth_table", "logic_satisfiable", "logic_tautology"})
+            check(key, typed({{"formula", formula}}), key + " " + formula);
+    EXPECT_GT(pages, 500u);
+    EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
 }
 
 // A caption wraps in the window: no label in it is cut, and it names the

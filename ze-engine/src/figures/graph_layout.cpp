@@ -21,7 +21,7 @@ constexpr double kDotRadius = 8.0;
 constexpr double kNameGap = 3.0;
 // Two nodes stand at least this far apart rim to rim, so the edge between
 // them shows; a ring around a node may come closer to its neighbour.
-constexpr double kEdgeShown = 8.0;
+constexpr double kEdgeShown = 6.0;
 constexpr double kNumberSize = 13.0;  // the monospace of class zep-vt
 constexpr double kNumberDrop = 15.0;  // the number's baseline below the rim
 // The smallest size of a name on its node's fill; a name that needs a
@@ -282,10 +282,33 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         uy = -1.0;
     }
     std::vector<NamePlace> places;
+    if (along_ray && l.at.size() >= 3) {
+        // Along the ring's outward normal, square to the line through the
+        // two neighbours: on a flat ring the names then part as far as the
+        // nodes do, where rays from the centre would close up.
+        const auto [px, py] = l.at[(i + l.at.size() - 1) % l.at.size()];
+        const auto [qx, qy] = l.at[(i + 1) % l.at.size()];
+        double nx = qy - py, ny = -(qx - px);
+        const double n = std::hypot(nx, ny);
+        if (n > 1e-9) {
+            nx /= n;
+            ny /= n;
+            if (nx * ux + ny * uy < 0.0) {
+                nx = -nx;
+                ny = -ny;
+            }
+            ux = nx;
+            uy = ny;
+        }
+    }
     if (along_ray) {
         const double phi = std::atan2(uy, ux) * 180.0 / std::numbers::pi;
         const bool right = ux >= -1e-9;
-        const double turn = right ? phi : phi - 180.0;
+        // Turned at most a quarter either way, so the name reads upwards or
+        // downwards, never upside down.
+        double turn = right ? phi : phi - 180.0;
+        if (turn <= -180.0) turn += 360.0;
+        if (std::fabs(turn) < 1e-9) turn = 0.0;
         const double a = turn * std::numbers::pi / 180.0;
         // Centred on the ray: the baseline 0.26 em below the middle of the box.
         const double sx = -std::sin(a) * 0.26 * size, sy = std::cos(a) * 0.26 * size;
@@ -482,10 +505,11 @@ GraphLayout graph_layout(const GraphScene& s) {
         for (const double t : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0})
             ellipses.push_back(even_ring_positions(Ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)}, count));
         for (double r = 150.0; r >= 80.0; r -= 5.0) circles.push_back(ring_positions(Ring{260.0, 183.0, r, r}, count));
-        // Twice as wide as high, for long names: room along the rays at
-        // the sides as well as at the top and bottom.
-        for (double r = 110.0; r >= 80.0; r -= 5.0)
-            circles.push_back(even_ring_positions(Ring{260.0, 183.0, 2.0 * r, r}, count));
+        // Two to three times as wide as high, for long names:
+        // room along the rays at the sides as well as at the top and bottom.
+        for (const double wide : {2.0, 2.5, 3.0})
+            for (double r = 110.0; r >= 50.0; r -= 5.0)
+                circles.push_back(even_ring_positions(Ring{260.0, 183.0, wide * r, r}, count));
     }
     // Of the circles that keep everything apart, the one whose names stand
     // farthest out (fewest turned from pointing away from the centre), the

@@ -10,8 +10,8 @@
 //   2. small nodes with the name beside each, level, at 13 px down to 10 px,
 //      on the circle (of those that leave the names room) where the names
 //      point outwards most;
-//   3. the same with the names along the rays from the centre (a crowded
-//      circle has more room along its rays than across);
+//   3. the same with the names turned along the rays square to the ring
+//      (a crowded ring has more room along its rays than across);
 //   4. the names cut, all in the same way: every name longer than k
 //      characters shows its first k - 1 and "…", k as large as there is
 //      room for (two names that would read the same show more).
