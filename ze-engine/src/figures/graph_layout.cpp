@@ -414,35 +414,27 @@ double lerp(double a, double b, double t) { return a + (b - a) * t; }
 }  // namespace
 
 std::vector<std::string> shown_node_names(const std::vector<std::string>& names, size_t whole) {
-    const auto cut = [](const std::u32string& chars, size_t keep) {
-        return keep >= chars.size() ? utf8_text(chars) : utf8_text(chars.substr(0, keep)) + "\u2026";
-    };
     std::vector<std::u32string> chars;
     for (const std::string& name : names) chars.push_back(utf8_chars(name));
-    // The characters each name keeps before its "…": whole - 1 of a longer one.
-    std::vector<size_t> keep;
-    for (const std::u32string& c : chars) keep.push_back(c.size() <= whole ? c.size() : std::max<size_t>(whole, 2) - 1);
-    std::vector<std::string> shown;
-    for (size_t i = 0; i < names.size(); ++i) shown.push_back(cut(chars[i], keep[i]));
-    // A name that grew may now read like a third one: look again. Names
-    // only grow, so this ends.
-    for (bool clash = true; clash;) {
-        clash = false;
-        for (size_t i = 0; i < names.size(); ++i)
-            for (size_t j = i + 1; j < names.size(); ++j) {
-                if (shown[i] != shown[j] || names[i] == names[j]) continue;
-                clash = true;
-                size_t common = 0;
-                while (common < chars[i].size() && common < chars[j].size() && chars[i][common] == chars[j][common])
-                    ++common;
-                // Up to the differing character, then "…".
-                for (const size_t k : {i, j}) {
-                    keep[k] = std::max(keep[k] + 1, common + 1);
-                    shown[k] = cut(chars[k], keep[k]);
-                }
-            }
+    // Every name longer than `whole` keeps its first `keep` characters and
+    // "…", one `keep` for all, the smallest from whole - 1 up at which no two
+    // different names read the same.
+    const auto shown_at = [&](size_t keep) {
+        std::vector<std::string> shown;
+        for (const std::u32string& c : chars)
+            shown.push_back(c.size() <= whole || keep >= c.size() ? utf8_text(c) : utf8_text(c.substr(0, keep)) + "\u2026");
+        return shown;
+    };
+    size_t longest = 0;
+    for (const std::u32string& c : chars) longest = std::max(longest, c.size());
+    for (size_t keep = std::max<size_t>(whole, 2) - 1;; ++keep) {
+        std::vector<std::string> shown = shown_at(keep);
+        bool apart = true;
+        for (size_t i = 0; i < names.size() && apart; ++i)
+            for (size_t j = i + 1; j < names.size() && apart; ++j) apart = shown[i] != shown[j] || names[i] == names[j];
+        // At the longest name's length every name is whole, and apart.
+        if (apart || keep >= longest) return shown;
     }
-    return shown;
 }
 
 GraphLayout graph_layout(const GraphScene& s) {
@@ -505,18 +497,23 @@ GraphLayout graph_layout(const GraphScene& s) {
         for (const double t : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0})
             ellipses.push_back(even_ring_positions(Ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)}, count));
         for (double r = 150.0; r >= 80.0; r -= 5.0) circles.push_back(ring_positions(Ring{260.0, 183.0, r, r}, count));
-        // Two to three times as wide as high, for long names:
-        // room along the rays at the sides as well as at the top and bottom.
-        for (const double wide : {2.0, 2.5, 3.0})
-            for (double r = 110.0; r >= 50.0; r -= 5.0)
-                circles.push_back(even_ring_positions(Ring{260.0, 183.0, wide * r, r}, count));
     }
     // Of the circles that keep everything apart, the one whose names stand
     // farthest out (fewest turned from pointing away from the centre), the
     // largest of those.
     const auto try_beside = [&](const std::vector<std::string>& shown, double size, bool along_ray) {
+        std::vector<std::vector<Point>> rings = along_ray ? circles : ellipses;
+        if (along_ray && !s.placed) {
+            // As wide as the longest name leaves room for at the sides, and
+            // from 120 down to 50 high: room along the rays all round.
+            double longest = 0.0;
+            for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
+            const double wide = 259.0 - kNumberNodeRadius - kNameGap - longest;
+            for (double b = 120.0; b >= 50.0; b -= 5.0)
+                if (wide > b) rings.push_back(even_ring_positions(Ring{260.0, 183.0, wide, b}, count));
+        }
         std::optional<GraphLayout> clean;
-        for (const std::vector<Point>& at : along_ray ? circles : ellipses) {
+        for (const std::vector<Point>& at : rings) {
             GraphLayout l;
             l.shown = shown;
             l.at = at;

@@ -13,8 +13,9 @@
 //   3. the same with the names turned along the rays square to the ring
 //      (a crowded ring has more room along its rays than across);
 //   4. the names cut, all in the same way: every name longer than k
-//      characters shows its first k - 1 and "…", k as large as there is
-//      room for (two names that would read the same show more).
+//      characters shows its first k - 1 (or more, the same for all, where
+//      two names would read the same) and "…", k as large as there is room
+//      for.
 // Nodes at given coordinates keep their places; only 1, 2 and 4 apply.
 // When no layout keeps everything apart, the one with the fewest overlaps.
 #pragma once
@@ -67,9 +68,9 @@ struct GraphLayout {
 
 GraphLayout graph_layout(const GraphScene& scene);
 
-// The names as drawn when every name longer than `whole` characters shows
-// its first whole - 1 and "…"; two different names that would read the same
-// both show themselves up to the first character where they differ.
+// The names as drawn when every name longer than `whole` characters is cut:
+// each shows its first k characters and "…", one k for all, from
+// whole - 1 up to where no two different names read the same.
 std::vector<std::string> shown_node_names(const std::vector<std::string>& names, size_t whole);
 
 }  // namespace ze
