@@ -374,6 +374,7 @@ public:
                 auto a = line[k], b = line[k + 1];
                 if (!clip(a, b)) continue;
                 const double length = std::hypot(b.first - a.first, b.second - a.second);
+                if (!(length < 2000.0)) continue;  // a clipped segment is shorter; guards a NaN
                 const int steps = static_cast<int>(std::ceil(length)) + 1;
                 for (int t = 0; t <= steps; ++t) {
                     const double u = static_cast<double>(t) / static_cast<double>(steps);
@@ -406,6 +407,7 @@ private:
             return false;
         double t0 = 0.0, t1 = 1.0;
         const double dx = b.first - a.first, dy = b.second - a.second;
+        if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
         const double p[4] = {-dx, dx, -dy, dy};
         const double q[4] = {a.first - (kPlotLeft - 8), (kPlotRight + 8) - a.first, a.second - (kPlotTop - 8),
                              (kPlotBottom + 8) - a.second};
