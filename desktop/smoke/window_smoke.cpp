@@ -7,9 +7,12 @@
 // screen is reached with the keyboard alone (xdotool): a page opened from
 // the search list, pictured on the frame the loop goes idle with; and, in
 // a third window, Ctrl+K with a search typed right after it, and three
-// questions taken by Tab and Return through to their answers.
+// questions taken by Tab and Return through to their answers. Last in the
+// first window, at its smallest size, the pages with the longest formulas
+// show each formula whole.
 //
 //   window_smoke <output directory>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -299,6 +302,115 @@ bool press_key(MainWindow& window, const std::string& key, Acted acted) {
     window.wait_for_events();
     window.draw_frame();
     return run_loop_until_idle(window, [] { return true; }, 10.0);
+}
+
+// The text colour's pixels (glyphs are antialiased: near it, not equal)
+// in a rectangle of the frame, clamped to the frame.
+int ink_in(const MainWindow::Pixels& frame, Rgba8 text, int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, frame.width), y1 = std::min(y1, frame.height);
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgba8 p = pixel(frame, x, y);
+            if (std::abs(p.r - text.r) + std::abs(p.g - text.g) + std::abs(p.b - text.b) < 120) ++ink;
+        }
+    return ink;
+}
+
+// The equation area's strip that scrolls sideways, when the formula has one.
+ImGuiWindow* formula_strip() {
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && std::string_view(w->Name).find("/##formula_lines") != std::string_view::npos) return w;
+    return nullptr;
+}
+
+// The formula as the idle frame shows it: every line's right end within
+// the area's view and the line's last glyph on the screen there (ink in
+// its last 12 pixels), and nothing drawn past the view. A line that
+// reaches past the view must be brought into it by the strip's scroll:
+// the strip is scrolled to its end and the line's end looked at again.
+void check_formula_lines(MainWindow& window, const std::string& shot) {
+    App& app = window.app();
+    const CapabilityPage* page = capability_page(app);
+    if (page == nullptr || page->formula_shown.lines.empty()) {
+        fail(shot + ": no formula is drawn");
+        return;
+    }
+    const Rgba8 text = palette_for(app.dark).text;
+    for (int pass = 0; pass < 2; ++pass) {
+        const FormulaAreaShown& shown = page->formula_shown;
+        const MainWindow::Pixels frame = window.last_frame();
+        const float view_right = shown.view.max.x;
+        bool beyond = false;
+        for (size_t i = 0; i < shown.lines.size(); ++i) {
+            const ScreenRect& line = shown.lines[i];
+            if (line.max.x > view_right + 0.5f) {
+                beyond = true;
+                continue;
+            }
+            const int right = static_cast<int>(line.max.x), top = static_cast<int>(line.min.y);
+            const int bottom = static_cast<int>(line.max.y);
+            if (ink_in(frame, text, right - 12, top, right + 1, bottom) < 3)
+                fail(fmt::format("{}: line {} of the formula shows no glyph at its end, x {} to {}", shot, i + 1,
+                                 right - 12, right));
+        }
+        // Past the view, up to the frame's edge: the tile's fill only.
+        const int top = static_cast<int>(shown.view.min.y), bottom = static_cast<int>(shown.view.max.y);
+        if (const int past = ink_in(frame, text, static_cast<int>(view_right) + 3, top, static_cast<int>(view_right) + 12,
+                                    bottom);
+            past > 0)
+            fail(fmt::format("{}: {} pixels of the formula are drawn past its area", shot, past));
+        if (!beyond) return;
+        ImGuiWindow* strip = formula_strip();
+        if (pass == 1 || strip == nullptr || shown.scroll_max_x <= 0.0f) {
+            fail(fmt::format("{}: a line of the formula reaches past the area, which does not scroll", shot));
+            return;
+        }
+        ImGui::SetScrollX(strip, shown.scroll_max_x);
+        run_loop_until_idle(window, [] { return true; }, 10.0);
+    }
+}
+
+// The window at its smallest size, 760 x 520, as a student may make it:
+// pages with the longest formulas, opened and computed, each shown at its
+// top; the formula is wrapped, shrunk or scrolled, never cut.
+constexpr const char* kLongFormulaPages[] = {"elgamal_encrypt", "mobius", "hamiltonian_cycle", "carmichael_lambda",
+                                             "stars_and_bars", "prufer_encode", "minimal_dnf"};
+
+void check_formulas_at_smallest_size(MainWindow& window, const std::filesystem::path& dir) {
+    App& app = window.app();
+    const Ticker ticker;
+    if (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") ||
+        !run_loop_until_idle(
+            window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; }, 10.0)) {
+        fail(fmt::format("smallest size: the window is {} x {}, not 760 x 520", window.last_frame().width,
+                         window.last_frame().height));
+        return;
+    }
+    for (const bool dark : {false, true}) {
+        if (app.dark != dark) switch_theme(app);
+        for (const char* key : kLongFormulaPages) {
+            if (dark && std::string_view(key) != "elgamal_encrypt") continue;
+            const std::string shot = fmt::format("small_{}{}", key, dark ? "_dark" : "");
+            if (!open_capability(app, "discrete_math", key, true)) {
+                fail(shot + ": no page opens");
+                continue;
+            }
+            const bool answered = run_loop_until_idle(
+                window,
+                [&] {
+                    const CapabilityPage* page = capability_page(app);
+                    return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value();
+                },
+                120.0);
+            if (!answered) fail(shot + ": the worked example has no answer");
+            shoot(window, dir, shot, true);
+            check_formula_lines(window, shot);
+        }
+    }
+    if (app.dark) switch_theme(app);
+    draw_frames(window, 3);
 }
 
 // The value tiles drawn in the last frame, by the names ImGui gives the
@@ -602,6 +714,7 @@ int main(int argc, char** argv) {
     shoot(*window, dir, "asked", true);
 
     shoot_formula_and_figure_pages(*window, dir);
+    check_formulas_at_smallest_size(*window, dir);
 
     // Closing the only window leaves the X server without a client, and a
     // server started without -noreset then resets; the next window's
