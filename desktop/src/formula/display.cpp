@@ -152,11 +152,15 @@ bool is_binary_operator(std::string_view op) {
 // Where a row too wide for its line may end a line, as a reader breaks a
 // long displayed formula: after a comma or semicolon, else before a
 // relation, else before a binary operator, else at a blank inside a text
-// ("every vertex once, consecutive vertices adjacent"). Each level is tried
-// only on the lines the one before left too wide.
-enum class BreakLevel { comma, relation, binary, blank };
-constexpr BreakLevel break_levels[] = {BreakLevel::comma, BreakLevel::relation, BreakLevel::binary,
-                                       BreakLevel::blank};
+// ("every vertex once, consecutive vertices adjacent"); first outside any
+// brackets drawn as glyphs of the row ("C(n + k − 1, k − 1)" is written
+// "C", "(", ..., ")"), then one pair of brackets deep, and so on. Each
+// level is tried only on the lines the ones before left too wide.
+enum class BreakKind { comma, relation, binary, blank };
+struct BreakLevel {
+    BreakKind kind;
+    int depth;  // of brackets around the break
+};
 
 constexpr size_t whole_element = static_cast<size_t>(-1);
 
@@ -164,21 +168,42 @@ constexpr size_t whole_element = static_cast<size_t>(-1);
 // words, each keeping the blanks after it ("every ", "vertex ", "once, ");
 // `text` names the element each word came from (whole_element for an
 // element kept whole), so that the words one line keeps are joined again.
+// `depth` holds, for each element, how many brackets are open after it.
 struct BreakRow {
     Array elements;
     std::vector<size_t> text;
+    std::vector<int> depth;
 };
+
+// +1 for an element that opens a bracket, -1 for one that closes it (also
+// as the base of a script: "(−1)ᵏ" closes on ")ᵏ"), 0 for any other.
+int bracket_step(const Value& element) {
+    if (!element.is_array() || element.size() < 2 || !element.as_array()[0].is_string()) return 0;
+    const Array& a = element.as_array();
+    const std::string& tag = a[0].as_string();
+    if (tag == "^" || tag == "_" || tag == "^_") return std::min(bracket_step(a[1]), 0);
+    const auto glyph = text_of(element, "r");
+    if (!glyph) return 0;
+    static constexpr std::string_view opening[] = {"(", "[", "{", "⌊", "⌈", "⟨"};
+    static constexpr std::string_view closing[] = {")", "]", "}", "⌋", "⌉", "⟩"};
+    if (std::find(std::begin(opening), std::end(opening), *glyph) != std::end(opening)) return 1;
+    if (std::find(std::begin(closing), std::end(closing), *glyph) != std::end(closing)) return -1;
+    return 0;
+}
 
 bool is_blank_char(char c) { return c == ' '; }
 
 BreakRow break_row_of(const Array& row) {
     BreakRow out;
+    int depth = 0;
     for (size_t i = 0; i < row.size(); ++i) {
+        depth = std::max(depth + bracket_step(row[i]), 0);
         std::optional<std::string_view> words = text_of(row[i], "r");
         if (!words) words = text_of(row[i], "t");
         if (!words || words->find(' ') == std::string_view::npos) {
             out.elements.push_back(row[i]);
             out.text.push_back(whole_element);
+            out.depth.push_back(depth);
             continue;
         }
         size_t start = 0;
@@ -190,6 +215,7 @@ BreakRow break_row_of(const Array& row) {
             word[1] = Value::string(std::string(words->substr(start, end - start)));
             out.elements.push_back(Value::array(std::move(word)));
             out.text.push_back(i);
+            out.depth.push_back(depth);
             start = end;
         }
     }
@@ -205,22 +231,23 @@ std::string_view word_at(const BreakRow& row, size_t i) {
 // Whether a line may end just before element i of the row (0 < i < size).
 bool breaks_before(const BreakRow& row, size_t i, BreakLevel level) {
     const Array& e = row.elements;
-    switch (level) {
-    case BreakLevel::comma: {
+    if (row.depth[i - 1] != level.depth) return false;
+    switch (level.kind) {
+    case BreakKind::comma: {
         std::string_view before = word_at(row, i - 1);
         while (!before.empty() && is_blank_char(before.back())) before.remove_suffix(1);
         if (const auto punctuation = text_of(e[i - 1], "p")) before = *punctuation;
         return before.ends_with(",") || before.ends_with(";");
     }
-    case BreakLevel::relation: {
+    case BreakKind::relation: {
         const auto op = text_of(e[i], "o");
         return op && is_relation(*op);
     }
-    case BreakLevel::binary: {
+    case BreakKind::binary: {
         const auto op = text_of(e[i], "o");
         return op && is_binary_operator(*op);
     }
-    case BreakLevel::blank:
+    case BreakKind::blank:
         return word_at(row, i - 1).ends_with(" ") || word_at(row, i).starts_with(" ");
     }
     return false;
@@ -349,7 +376,12 @@ std::vector<FormulaLine> main_formula_lines(const TextMeasure& fonts, const Valu
         const Value* row = elements.size() == 1 ? group_row(elements[0]) : nullptr;
         if (row != nullptr && row_width(fonts, elements, colour) > avail) {
             const BreakRow pieces = break_row_of(row->as_array());
-            break_line(fonts, pieces, 0, pieces.elements.size(), break_levels, avail, colour, broken);
+            std::vector<BreakLevel> levels;
+            const int deepest = pieces.depth.empty() ? 0 : *std::max_element(pieces.depth.begin(), pieces.depth.end());
+            for (int depth = 0; depth <= deepest; ++depth)
+                for (const BreakKind kind : {BreakKind::comma, BreakKind::relation, BreakKind::binary, BreakKind::blank})
+                    levels.push_back({kind, depth});
+            break_line(fonts, pieces, 0, pieces.elements.size(), levels, avail, colour, broken);
         } else {
             broken.push_back(std::move(elements));
         }

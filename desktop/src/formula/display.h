@@ -37,9 +37,11 @@ struct FormulaLine {
 // or more), and the pieces are filled into lines joined by one-em spaces.
 // A piece still too wide for a line is broken where a reader would break
 // it: after its commas and semicolons, else before its relations (=, ≡, ≤,
-// ⇔, ...), else before its binary operators (+, −, ∧, ...); the line after
-// a break starts with no space. A line with no break left shrinks, to 70 %
-// at most; one still too wide is left to the area to scroll.
+// ⇔, ...), else before its binary operators (+, −, ∧, ...), else at the
+// blanks of its texts; outside brackets first, inside them only where
+// nothing outside breaks. The line after a break starts with no space. A
+// line with no break left shrinks, to 70 % at most; one still too wide is
+// left to the area to scroll.
 //     h = gˣ mod p, c₁ = gᵏ mod p, c₂ = mhᵏ mod p   in 330 points:
 //     h = gˣ mod p, c₁ = gᵏ mod p,
 //     c₂ = mhᵏ mod p

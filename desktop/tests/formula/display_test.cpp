@@ -97,8 +97,9 @@ std::string line_text(const FormulaLine& line) {
 
 // A piece too wide for the area breaks where a reader breaks a displayed
 // formula: after a comma or semicolon, else before a relation, else before
-// a binary operator; the next line starts with no space, and a finer break
-// is used only in a line the coarser ones left too wide. Widths at 21
+// a binary operator, else at a blank of a text; inside brackets only where
+// none of these is outside them; the next line starts with no space, and a
+// finer break is used only in a line the coarser ones left too wide. Widths at 21
 // points with the stub: a letter 10.5, "=" 22.26 with its spaces, a binary
 // "+" 19.74, ", " with its half-em space 24.57.
 TEST(FormulaDisplay, TooWidePiecesBreakAtCommasThenRelationsThenOperators) {
@@ -120,12 +121,22 @@ TEST(FormulaDisplay, TooWidePiecesBreakAtCommasThenRelationsThenOperators) {
         {w(6) + R"j(, ["o", "="], )j" + w(6) + R"j(, ["o", "="], )j" + w(6), 160.0f, {"aaaaaa=aaaaaa", "=aaaaaa"}, {}},
         // No comma, no relation: before the binary operator.
         {w(6) + R"j(, ["o", "+"], )j" + w(6) + R"j(, ["o", "+"], )j" + w(6), 160.0f, {"aaaaaa+aaaaaa", "+aaaaaa"}, {}},
+        // Outside brackets drawn as glyphs first: "C(aaaa, aaaa)" stays whole.
+        {R"j(["i", "C"], ["r", "("], )j" + w(4) + "," + comma + "," + w(4) + R"j(, ["r", ")"], ["o", "="], )j" + w(4),
+         170.0f, {"C(aaaa,aaaa)", "=aaaa"}, {}},
+        // ... and inside brackets only where nothing outside them breaks.
+        {R"j(["r", "{"], )j" + w(6) + "," + comma + "," + w(6) + R"j(, ["r", "}"])j", 120.0f,
+         {"{aaaaaa,", "aaaaaa}"}, {}},
         // A clause too wide by itself is broken again at its relation.
         {w(10) + R"j(, ["o", "="], )j" + w(10) + "," + comma + "," + w(3), 150.0f,
          {"aaaaaaaaaa", "=aaaaaaaaaa,", "aaa"}, {}},
         // Words such as "mod" and the colon are no breaks: one line, shrunk.
         {w(6) + R"j(, ["o", "mod"], )j" + w(6) + R"j(, ["o", ":"], )j" + w(6), 200.0f, {"aaaaaamodaaaaaa:aaaaaa"},
          {21.0f * 200.0f / (189.0f + 2 * 0.28f * 21 * 2 + 31.5f + 10.5f)}},
+        // Words of a text break at its comma, then at its blanks, joined
+        // again where they share a line.
+        {w(2) + "," + comma + R"j(, ["r", "every vertex once, consecutive vertices adjacent"])j", 240.0f,
+         {"aa,every vertex once,", "consecutive vertices", "adjacent"}, {}},
         // Clauses each too wide: one a line, each shrunk to fit.
         {w(20) + "," + comma + "," + w(20), 180.0f, {std::string(20, 'a') + ",", std::string(20, 'a')},
          {21.0f * 180.0f / (210.0f + 10.5f + 0.17f * 21), 21.0f * 180.0f / 210.0f}},
@@ -142,8 +153,9 @@ TEST(FormulaDisplay, TooWidePiecesBreakAtCommasThenRelationsThenOperators) {
             // No line starts with the space that followed its break.
             const std::vector<TextItem> items = test::texts(lines[i].box);
             ASSERT_FALSE(items.empty());
-            if (texts[i].front() != '=' && texts[i].front() != '+')
+            if (texts[i].front() != '=' && texts[i].front() != '+') {
                 EXPECT_NEAR(items.front().top_left.x, 0.0f, tol) << row.elements << " line " << i + 1;
+            }
         }
     }
 }
