@@ -143,6 +143,11 @@ bool is_relation(std::string_view op) {
     return std::find(std::begin(relations), std::end(relations), op) != std::end(relations);
 }
 
+bool is_arrow(std::string_view op) {
+    static constexpr std::string_view arrows[] = {"→", "←", "↔", "⇒", "⇐", "⇔", "⇝", "↦"};
+    return std::find(std::begin(arrows), std::end(arrows), op) != std::end(arrows);
+}
+
 bool is_binary_operator(std::string_view op) {
     static constexpr std::string_view binary[] = {"+", "−", "·", "×", "÷", "±", "∓", "∩", "∪", "∖",
                                                   "∧", "∨", "⊕", "⊗", "⊙", "∘", "∗", "∙", "⊔"};
@@ -150,17 +155,21 @@ bool is_binary_operator(std::string_view op) {
 }
 
 // Where a row too wide for its line may end a line, as a reader breaks a
-// long displayed formula: after a comma or semicolon, else before a
-// relation, else before a binary operator, else at a blank inside a text
+// long displayed formula: after a comma or semicolon, else before an arrow
+// between statements (⇔, ⇒, →), else before another relation, else before
+// a binary operator, else at a blank inside a text
 // ("every vertex once, consecutive vertices adjacent"); first outside any
 // brackets drawn as glyphs of the row ("C(n + k − 1, k − 1)" is written
 // "C", "(", ..., ")"), then one pair of brackets deep, and so on. Each
 // level is tried only on the lines the ones before left too wide.
-enum class BreakKind { comma, relation, binary, blank };
+enum class BreakKind { comma, arrow, relation, binary, blank };
 struct BreakLevel {
     BreakKind kind;
     int depth;  // of brackets around the break
 };
+
+// How far a part may shrink before it is broken past its commas.
+constexpr float slight_shrink = 0.9f;
 
 constexpr size_t whole_element = static_cast<size_t>(-1);
 
@@ -239,9 +248,13 @@ bool breaks_before(const BreakRow& row, size_t i, BreakLevel level) {
         if (const auto punctuation = text_of(e[i - 1], "p")) before = *punctuation;
         return before.ends_with(",") || before.ends_with(";");
     }
+    case BreakKind::arrow: {
+        const auto op = text_of(e[i], "o");
+        return op && is_arrow(*op);
+    }
     case BreakKind::relation: {
         const auto op = text_of(e[i], "o");
-        return op && is_relation(*op);
+        return op && is_relation(*op) && !is_arrow(*op);
     }
     case BreakKind::binary: {
         const auto op = text_of(e[i], "o");
@@ -292,6 +305,14 @@ Array line_of(const BreakRow& row, size_t from, size_t to) {
     return line;
 }
 
+// Whether any of the levels breaks the row between `from` and `to`.
+bool has_break(const BreakRow& row, size_t from, size_t to, std::span<const BreakLevel> levels) {
+    for (const BreakLevel& level : levels)
+        for (size_t i = from + 1; i < to; ++i)
+            if (breaks_before(row, i, level)) return true;
+    return false;
+}
+
 float row_width(const TextMeasure& fonts, const Array& row, Rgba8 colour) {
     return typeset_formula(fonts, group_node(row), equation_size, colour).width;
 }
@@ -312,10 +333,19 @@ void place_line(const TextMeasure& fonts, const BreakRow& row, size_t from, size
 // Adds the lines of a part of the row too wide for one: split at the breaks
 // of the first level that has any and filled greedily (a line takes the
 // longest run of pieces that fits), each line still too wide broken again
-// at the finer levels. A part with no break left is one line, shrunk later.
+// at the finer levels. A part that fits at 70 % is broken only at its
+// commas outside brackets; otherwise, and with no break left, it is one
+// line, shrunk later.
 void break_line(const TextMeasure& fonts, const BreakRow& row, size_t from, size_t to,
                 std::span<const BreakLevel> levels, float avail, Rgba8 colour, std::vector<Array>& lines) {
+    const float width = row_width(fonts, line_of(row, from, to), colour);
     for (size_t level = 0; level < levels.size(); ++level) {
+        // Past its commas, a part a little too wide shrinks a little rather
+        // than leave a word or two on a line of their own; and it breaks
+        // inside brackets only where it does not fit even at 70 %.
+        const BreakLevel& at = levels[level];
+        if (at.depth == 0 && at.kind != BreakKind::comma && width * slight_shrink <= avail) break;
+        if (at.depth > 0 && width * equation_min_scale <= avail) break;
         std::vector<size_t> ends;  // where each piece ends, the last at the part's end
         for (size_t i = from + 1; i < to; ++i)
             if (breaks_before(row, i, levels[level])) ends.push_back(i);
@@ -326,12 +356,23 @@ void break_line(const TextMeasure& fonts, const BreakRow& row, size_t from, size
         size_t end = from;    // the end of its longest run of pieces that fits; `start` before its first piece
         for (const size_t candidate : ends) {
             if (end != start && row_width(fonts, line_of(row, start, candidate), colour) > avail) {
+                // A short head before a piece that is broken finer anyway
+                // ("aᵢ" before "= neighbour of the smallest leaf of ...")
+                // is not left alone on its line: the two are broken
+                // together at the finer breaks.
+                if (row_width(fonts, line_of(row, start, end), colour) < avail / 3.0f &&
+                    row_width(fonts, line_of(row, end, candidate), colour) * slight_shrink > avail &&
+                    has_break(row, start, candidate, finer)) {
+                    place_line(fonts, row, start, candidate, finer, avail, colour, lines);
+                    start = end = candidate;
+                    continue;
+                }
                 place_line(fonts, row, start, end, finer, avail, colour, lines);
                 start = end;
             }
             end = candidate;
         }
-        place_line(fonts, row, start, to, finer, avail, colour, lines);
+        if (start != to) place_line(fonts, row, start, to, finer, avail, colour, lines);
         return;
     }
     lines.push_back(line_of(row, from, to));
@@ -379,7 +420,8 @@ std::vector<FormulaLine> main_formula_lines(const TextMeasure& fonts, const Valu
             std::vector<BreakLevel> levels;
             const int deepest = pieces.depth.empty() ? 0 : *std::max_element(pieces.depth.begin(), pieces.depth.end());
             for (int depth = 0; depth <= deepest; ++depth)
-                for (const BreakKind kind : {BreakKind::comma, BreakKind::relation, BreakKind::binary, BreakKind::blank})
+                for (const BreakKind kind : {BreakKind::comma, BreakKind::arrow, BreakKind::relation,
+                                             BreakKind::binary, BreakKind::blank})
                     levels.push_back({kind, depth});
             break_line(fonts, pieces, 0, pieces.elements.size(), levels, avail, colour, broken);
         } else {

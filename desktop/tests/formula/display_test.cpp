@@ -127,6 +127,8 @@ TEST(FormulaDisplay, TooWidePiecesBreakAtCommasThenRelationsThenOperators) {
         // ... and inside brackets only where nothing outside them breaks.
         {R"j(["r", "{"], )j" + w(6) + "," + comma + "," + w(6) + R"j(, ["r", "}"])j", 120.0f,
          {"{aaaaaa,", "aaaaaa}"}, {}},
+        // A short head is not left alone before a piece broken finer.
+        {R"j(["i", "a"], ["o", "="], ["r", "bbbb cccc dddd"])j", 150.0f, {"a=bbbb cccc", "dddd"}, {}},
         // A clause too wide by itself is broken again at its relation.
         {w(10) + R"j(, ["o", "="], )j" + w(10) + "," + comma + "," + w(3), 150.0f,
          {"aaaaaaaaaa", "=aaaaaaaaaa,", "aaa"}, {}},
