@@ -72,7 +72,6 @@ FormulaAreaShown draw_main_formula(const CapData& cap, Rgba8 colour) {
     FormulaAreaShown shown;
     const float available = ImGui::GetContentRegionAvail().x;
     if (cap.math && !ze::check_math_node(*cap.math)) {
-        const float avail = std::max(available, min_area_width);
         const ImGuiFonts fonts;
         const std::vector<FormulaLine> lines = main_formula_lines(fonts, *cap.math, available, colour);
         const float spacing = ImGui::GetStyle().ItemSpacing.y;
@@ -84,27 +83,31 @@ FormulaAreaShown draw_main_formula(const CapData& cap, Rgba8 colour) {
             shown.smallest_size = std::min(shown.smallest_size, line.size);
         }
         // A line too wide even at its smallest size is not cut: the lines
-        // go into a strip that scrolls sideways, its bar under them.
-        // (A line shrunk to fit may pass the area by a rounding error.)
-        const bool scrolls = widest > avail + 0.5f;
+        // go into a strip that scrolls sideways, its bar under them. The
+        // lines are laid out for at least 80 points, but the strip is as
+        // wide as what the area shows, so that its scroll reaches all. (A
+        // line shrunk to fit may pass the area by a rounding error.)
+        const float room = std::max(available, 1.0f);
+        const bool scrolls = widest > room + 0.5f;
         if (scrolls) {
             ImGui::PushID(cap.name.c_str());  // each formula keeps its own scroll
             // ImGui measures the scroll range in whole pixels: the last
             // fraction of the widest line stays within it.
             ImGui::SetNextWindowContentSize(ImVec2(std::ceil(widest) + 1.0f, height));
             ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-            ImGui::BeginChild("##formula_lines", ImVec2(avail, height + ImGui::GetStyle().ScrollbarSize), false,
+            ImGui::BeginChild("##formula_lines", ImVec2(room, height + ImGui::GetStyle().ScrollbarSize), false,
                               ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground);
             ImGui::PopStyleVar();
             shown.scroll_x = ImGui::GetScrollX();
             shown.scroll_max_x = ImGui::GetScrollMaxX();
         }
         const ImVec2 start = ImGui::GetCursorScreenPos();
-        shown.view = {ImVec2(start.x + shown.scroll_x, start.y), ImVec2(start.x + shown.scroll_x + avail, start.y + height)};
+        shown.view = {ImVec2(start.x + shown.scroll_x, start.y),
+                      ImVec2(start.x + shown.scroll_x + room, start.y + height)};
         for (const FormulaLine& line : lines) {
             const MathBox& box = line.box;
             const Allocated rect =
-                allocate(scrolls ? box.width : std::min(box.width, avail), box.ascent + box.descent + 4.0f);
+                allocate(scrolls ? box.width : std::min(box.width, room), box.ascent + box.descent + 4.0f);
             shown.lines.push_back({rect.min, ImVec2(rect.min.x + box.width, rect.max.y)});
             if (rect.visible) paint_in(rect, fonts, box, 2.0f + box.ascent, colour);
         }

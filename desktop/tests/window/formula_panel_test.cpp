@@ -24,8 +24,8 @@ using test::manual_shell;
 
 constexpr float slack = 0.5f;  // ImGui puts item edges on whole pixels
 
-// The header card's equation frame drawn in the last frame: its clip
-// rectangle, which no view may pass.
+// The header card's equation frame drawn in the last frame: the area
+// inside its margins, which no view may pass.
 const ImGuiWindow* formula_frame() {
     for (const ImGuiWindow* w : GImGui->Windows)
         if (w->Active && std::string_view(w->Name).find("/##formula_") != std::string_view::npos &&
@@ -37,8 +37,8 @@ const ImGuiWindow* formula_frame() {
 // What is wrong with the formula as the page shows it, or "".
 std::string cut_line(const FormulaAreaShown& shown, const ImGuiWindow& frame) {
     const ScreenRect& view = shown.view;
-    if (view.min.x < frame.ClipRect.Min.x - slack || view.max.x > frame.ClipRect.Max.x + slack)
-        return "its view reaches past the frame";
+    if (view.min.x < frame.WorkRect.Min.x - slack || view.max.x > frame.WorkRect.Max.x + slack)
+        return "its view reaches past the frame's inner edge";
     // How far the strip can still scroll either way.
     const float left_room = shown.scroll_x, right_room = shown.scroll_max_x - shown.scroll_x;
     for (size_t i = 0; i < shown.lines.size(); ++i) {

@@ -65,13 +65,22 @@ TEST(FormulaView, MainFormulaBreaksShrinksAndFallsBack) {
         ["i", "qrstuvwx"], ["o", "="], ["i", "yzabcdef"], ["s", 1.0], ["i", "ghijklmn"]]])j");
     for (const float width : {1000.0f, 300.0f, 150.0f, 40.0f}) {
         std::vector<FormulaLine> lines;
+        FormulaAreaShown shown;
         const float height = frame_height(width, [&] {
             const ImGuiFonts fonts;
             lines = main_formula_lines(fonts, long_tree, ImGui::GetContentRegionAvail().x, ink);
-            draw_main_formula(cap_with(long_tree), ink);
+            shown = draw_main_formula(cap_with(long_tree), ink);
         });
         ASSERT_FALSE(lines.empty());
-        EXPECT_NEAR(height, expected_height(lines, 4.0f), 1e-3f) << width;
+        if (width >= 80.0f) {
+            EXPECT_NEAR(height, expected_height(lines, 4.0f), 1e-3f) << width;
+        } else {
+            // Laid out for 80 points in an area of 40: the lines scroll in a
+            // strip as wide as the area, its bar under them.
+            EXPECT_GT(shown.scroll_max_x, 0.0f);
+            EXPECT_NEAR(shown.view.max.x - shown.view.min.x, width, 1e-3f);
+            EXPECT_GE(height, expected_height(lines, 4.0f) + ImGui::GetStyle().ScrollbarSize - 1.0f) << width;
+        }
         for (const FormulaLine& line : lines) EXPECT_GE(line.size, 14.7f - 1e-4f) << width;
         if (width >= 1000.0f) {
             EXPECT_EQ(lines.size(), 1u);
