@@ -136,10 +136,10 @@ bool is_space(const Value& element) {
            element.as_array()[0].as_string() == "s";
 }
 
+// Relations other than arrows.
 bool is_relation(std::string_view op) {
-    static constexpr std::string_view relations[] = {"=", "≠", "≡", "≢", "<", ">", "≤", "≥", "≈", "∼",
-                                                     "∣", "∤", "∈", "∉", "⊆", "⊂", "⊇", "⊃", "→", "←",
-                                                     "↔", "⇒", "⇐", "⇔", "⇝", "↦"};
+    static constexpr std::string_view relations[] = {"=", "≠", "≡", "≢", "<", ">", "≤", "≥", "≈",
+                                                     "∼", "∣", "∤", "∈", "∉", "⊆", "⊂", "⊇", "⊃"};
     return std::find(std::begin(relations), std::end(relations), op) != std::end(relations);
 }
 
@@ -254,7 +254,7 @@ bool breaks_before(const BreakRow& row, size_t i, BreakLevel level) {
     }
     case BreakKind::relation: {
         const auto op = text_of(e[i], "o");
-        return op && is_relation(*op) && !is_arrow(*op);
+        return op && is_relation(*op);
     }
     case BreakKind::binary: {
         const auto op = text_of(e[i], "o");
@@ -333,9 +333,9 @@ void place_line(const TextMeasure& fonts, const BreakRow& row, size_t from, size
 // Adds the lines of a part of the row too wide for one: split at the breaks
 // of the first level that has any and filled greedily (a line takes the
 // longest run of pieces that fits), each line still too wide broken again
-// at the finer levels. A part that fits at 70 % is broken only at its
-// commas outside brackets; otherwise, and with no break left, it is one
-// line, shrunk later.
+// at the finer levels. A part that fits at 90 % is broken only at its
+// commas outside brackets, one that fits at 70 % nowhere inside brackets;
+// with no break left it is one line, shrunk later.
 void break_line(const TextMeasure& fonts, const BreakRow& row, size_t from, size_t to,
                 std::span<const BreakLevel> levels, float avail, Rgba8 colour, std::vector<Array>& lines) {
     const float width = row_width(fonts, line_of(row, from, to), colour);

@@ -70,7 +70,7 @@ TEST(FormulaDisplay, TooWideLinesShrinkToSeventyPercentAtMost) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(lines[0].size, 21.0f * 180.0f / 210.0f, tol);
     EXPECT_NEAR(lines[0].box.width, 180.0f, 0.01f);
-    // ... but never below 14.7: what stays too wide is clipped when painted.
+    // ... but never below 14.7: what stays too wide scrolls in its area.
     lines = lines_of(word(20), 100.0f);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(lines[0].size, 14.7f, tol);
