@@ -7,9 +7,12 @@
 // screen is reached with the keyboard alone (xdotool): a page opened from
 // the search list, pictured on the frame the loop goes idle with; and, in
 // a third window, Ctrl+K with a search typed right after it, and three
-// questions taken by Tab and Return through to their answers.
+// questions taken by Tab and Return through to their answers. Last in the
+// first window, at its smallest size, the pages with the longest formulas
+// show each formula whole.
 //
 //   window_smoke <output directory>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <thread>
@@ -299,6 +303,137 @@ bool press_key(MainWindow& window, const std::string& key, Acted acted) {
     window.wait_for_events();
     window.draw_frame();
     return run_loop_until_idle(window, [] { return true; }, 10.0);
+}
+
+// The columns of a band of the frame that hold anything but the fill: the
+// leftmost and rightmost, or -1 and -1 when the band is all fill.
+std::pair<int, int> ink_columns(const MainWindow::Pixels& frame, Rgba8 fill, int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, frame.width), y1 = std::min(y1, frame.height);
+    int left = -1, right = -1;
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y) {
+            const Rgba8 p = pixel(frame, x, y);
+            if (std::abs(p.r - fill.r) + std::abs(p.g - fill.g) + std::abs(p.b - fill.b) > 60) {
+                if (left < 0) left = x;
+                right = x;
+                break;
+            }
+        }
+    return {left, right};
+}
+
+// The equation area's strip that scrolls sideways, when the formula has one.
+ImGuiWindow* formula_strip() {
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && std::string_view(w->Name).find("/##formula_lines") != std::string_view::npos) return w;
+    return nullptr;
+}
+
+// The formula as the idle frame shows it: every line's right end within
+// the area's view, and the line's ink reaching to within 12 pixels of that
+// end (its last glyph is on the screen, not cut away: a comma with its
+// space after it ends 5 pixels short, a glyph the width of "p" 10), and
+// nothing drawn past the view. A line that reaches past the view must be
+// brought into it by the strip's scroll: the strip is scrolled to its end
+// and the line's end looked at again.
+void check_formula_lines(MainWindow& window, const std::string& shot) {
+    App& app = window.app();
+    const CapabilityPage* page = capability_page(app);
+    if (page == nullptr || page->formula_shown.lines.empty()) {
+        fail(shot + ": no formula is drawn");
+        return;
+    }
+    const Rgba8 fill = palette_for(app.dark).inverse_text;  // the formula box's fill
+    for (int pass = 0; pass < 2; ++pass) {
+        const FormulaAreaShown& shown = page->formula_shown;
+        const MainWindow::Pixels frame = window.last_frame();
+        const int view_left = static_cast<int>(shown.view.min.x), view_right = static_cast<int>(shown.view.max.x);
+        bool beyond = false;
+        for (size_t i = 0; i < shown.lines.size(); ++i) {
+            const ScreenRect& line = shown.lines[i];
+            if (line.max.x > shown.view.max.x + 0.5f) {
+                beyond = true;
+                continue;
+            }
+            if (line.max.x < shown.view.min.x) continue;  // scrolled out to the left
+            const int end = static_cast<int>(line.max.x);
+            const auto [left, right] = ink_columns(frame, fill, view_left, static_cast<int>(line.min.y), view_right + 3,
+                                                   static_cast<int>(line.max.y));
+            if (right < end - 12)
+                fail(fmt::format("{}: line {} of the formula ends at x {}, its ink at {}: its end is not drawn", shot,
+                                 i + 1, end, right));
+        }
+        const auto [left, right] = ink_columns(frame, fill, view_right + 3, static_cast<int>(shown.view.min.y),
+                                               view_right + 12, static_cast<int>(shown.view.max.y));
+        if (left >= 0) fail(fmt::format("{}: the formula is drawn past its area, at x {}", shot, left));
+        if (!beyond) return;
+        ImGuiWindow* strip = formula_strip();
+        if (pass == 1 || strip == nullptr || shown.scroll_max_x <= 0.0f) {
+            fail(fmt::format("{}: a line of the formula reaches past the area, which does not scroll", shot));
+            return;
+        }
+        // Taken by the next frame; then the loop settles again.
+        ImGui::SetScrollX(strip, shown.scroll_max_x);
+        draw_frames(window, 2);
+        run_loop_until_idle(window, [] { return true; }, 10.0);
+    }
+}
+
+// The window at its smallest size, 760 x 520, as a student may make it:
+// pages with the longest formulas, opened and computed, each shown at its
+// top; the formula is wrapped, shrunk or scrolled, never cut. ElGamal is
+// seen in both themes; with the side panel dragged to its widest, the
+// Möbius function's cases no longer fit even shrunk and scroll sideways.
+struct SmallPage {
+    const char* key;
+    bool dark;
+    bool widest_side = false;
+};
+constexpr SmallPage kLongFormulaPages[] = {
+    {"elgamal_encrypt", false}, {"elgamal_encrypt", true}, {"mobius", false},         {"hamiltonian_cycle", false},
+    {"stars_and_bars", false},  {"prufer_encode", false},  {"chromatic_number", true}, {"bracelets", false},
+    {"mobius", false, true},
+};
+
+void check_formulas_at_smallest_size(MainWindow& window, const std::filesystem::path& dir) {
+    App& app = window.app();
+    const Ticker ticker;
+    if (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") ||
+        !run_loop_until_idle(
+            window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; }, 10.0)) {
+        fail(fmt::format("smallest size: the window is {} x {}, not 760 x 520", window.last_frame().width,
+                         window.last_frame().height));
+        return;
+    }
+    for (const SmallPage& p : kLongFormulaPages) {
+        if (app.dark != p.dark) switch_theme(app);
+        app.side_panel_width = p.widest_side ? side_panel_max_width : side_panel_default_width;
+        const std::string shot =
+            fmt::format("small_{}{}{}", p.key, p.dark ? "_dark" : "", p.widest_side ? "_widest_side" : "");
+        if (!open_capability(app, "discrete_math", p.key, true)) {
+            fail(shot + ": no page opens");
+            continue;
+        }
+        const bool answered = run_loop_until_idle(
+            window,
+            [&] {
+                const CapabilityPage* page = capability_page(app);
+                return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value();
+            },
+            120.0);
+        if (!answered) fail(shot + ": the worked example has no answer");
+        shoot(window, dir, shot, true);
+        check_formula_lines(window, shot);
+        if (p.widest_side) {
+            if (capability_page(app)->formula_shown.scroll_max_x <= 0.0f)
+                fail(shot + ": the formula was expected to scroll sideways");
+            shoot(window, dir, shot + "_scrolled", true);
+        }
+    }
+    app.side_panel_width = side_panel_default_width;
+    if (app.dark) switch_theme(app);
+    draw_frames(window, 3);
 }
 
 // The value tiles drawn in the last frame, by the names ImGui gives the
@@ -602,6 +737,7 @@ int main(int argc, char** argv) {
     shoot(*window, dir, "asked", true);
 
     shoot_formula_and_figure_pages(*window, dir);
+    check_formulas_at_smallest_size(*window, dir);
 
     // Closing the only window leaves the X server without a client, and a
     // server started without -noreset then resets; the next window's

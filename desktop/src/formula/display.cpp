@@ -1,6 +1,11 @@
 #include "formula/display.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "formula/layout.h"
@@ -17,6 +22,13 @@ bool is_wide_space(const Value& v) {
     if (!v.is_array() || v.size() < 2) return false;
     const Array& a = v.as_array();
     return a[0].is_string() && a[0].as_string() == "s" && a[1].is_number() && a[1].as_double() >= 0.99;
+}
+
+// The elements of a "g" node, or nullptr for any other value.
+const Value* group_row(const Value& v) {
+    if (!v.is_array() || v.size() < 2) return nullptr;
+    const Array& a = v.as_array();
+    return a[0].is_string() && a[0].as_string() == "g" && a[1].is_array() ? &a[1] : nullptr;
 }
 
 Value space_node(double em) {
@@ -90,15 +102,14 @@ MathBox typeset_formula(const TextMeasure& fonts, const Value& node, float size,
 }
 
 std::vector<Value> formula_chunks(const Value& tree) {
-    const bool group = tree.is_array() && tree.size() >= 2 && tree.as_array()[0].is_string() &&
-                       tree.as_array()[0].as_string() == "g" && tree.as_array()[1].is_array();
     std::vector<Value> chunks;
-    if (!group) {
+    const Value* row = group_row(tree);
+    if (row == nullptr) {
         chunks.push_back(tree);
         return chunks;
     }
     Array chunk;
-    for (const Value& element : tree.as_array()[1].as_array()) {
+    for (const Value& element : row->as_array()) {
         if (is_wide_space(element) && !chunk.empty()) {
             chunks.push_back(group_node(std::move(chunk)));
             chunk = Array{};
@@ -109,6 +120,265 @@ std::vector<Value> formula_chunks(const Value& tree) {
     if (!chunk.empty()) chunks.push_back(group_node(std::move(chunk)));
     return chunks;
 }
+
+namespace {
+
+// The text of an element of a row whose tag is `tag`, or nothing.
+std::optional<std::string_view> text_of(const Value& element, std::string_view tag) {
+    if (!element.is_array() || element.size() < 2) return std::nullopt;
+    const Array& a = element.as_array();
+    if (!a[0].is_string() || a[0].as_string() != tag || !a[1].is_string()) return std::nullopt;
+    return std::string_view(a[1].as_string());
+}
+
+bool is_space(const Value& element) {
+    return element.is_array() && element.size() >= 1 && element.as_array()[0].is_string() &&
+           element.as_array()[0].as_string() == "s";
+}
+
+// Relations other than arrows.
+bool is_relation(std::string_view op) {
+    static constexpr std::string_view relations[] = {"=", "≠", "≡", "≢", "<", ">", "≤", "≥", "≈",
+                                                     "∼", "∣", "∤", "∈", "∉", "⊆", "⊂", "⊇", "⊃"};
+    return std::find(std::begin(relations), std::end(relations), op) != std::end(relations);
+}
+
+bool is_arrow(std::string_view op) {
+    static constexpr std::string_view arrows[] = {"→", "←", "↔", "⇒", "⇐", "⇔", "⇝", "↦"};
+    return std::find(std::begin(arrows), std::end(arrows), op) != std::end(arrows);
+}
+
+bool is_binary_operator(std::string_view op) {
+    static constexpr std::string_view binary[] = {"+", "−", "·", "×", "÷", "±", "∓", "∩", "∪", "∖",
+                                                  "∧", "∨", "⊕", "⊗", "⊙", "∘", "∗", "∙", "⊔"};
+    return std::find(std::begin(binary), std::end(binary), op) != std::end(binary);
+}
+
+// Where a row too wide for its line may end a line, as a reader breaks a
+// long displayed formula: after a comma or semicolon, else before an arrow
+// between statements (⇔, ⇒, →), else before another relation, else before
+// a binary operator, else at a blank inside a text
+// ("every vertex once, consecutive vertices adjacent"); first outside any
+// brackets drawn as glyphs of the row ("C(n + k − 1, k − 1)" is written
+// "C", "(", ..., ")"), then one pair of brackets deep, and so on. Each
+// level is tried only on the lines the ones before left too wide.
+enum class BreakKind { comma, arrow, relation, binary, blank };
+struct BreakLevel {
+    BreakKind kind;
+    int depth;  // of brackets around the break
+};
+
+// How far a part may shrink before it is broken past its commas.
+constexpr float slight_shrink = 0.9f;
+
+constexpr size_t whole_element = static_cast<size_t>(-1);
+
+// A row as the line breaker sees it. A text with blanks is cut into its
+// words, each keeping the blanks after it ("every ", "vertex ", "once, ");
+// `text` names the element each word came from (whole_element for an
+// element kept whole), so that the words one line keeps are joined again.
+// `depth` holds, for each element, how many brackets are open after it.
+struct BreakRow {
+    Array elements;
+    std::vector<size_t> text;
+    std::vector<int> depth;
+};
+
+// +1 for an element that opens a bracket, -1 for one that closes it (also
+// as the base of a script: "(−1)ᵏ" closes on ")ᵏ"), 0 for any other.
+int bracket_step(const Value& element) {
+    if (!element.is_array() || element.size() < 2 || !element.as_array()[0].is_string()) return 0;
+    const Array& a = element.as_array();
+    const std::string& tag = a[0].as_string();
+    if (tag == "^" || tag == "_" || tag == "^_") return std::min(bracket_step(a[1]), 0);
+    const auto glyph = text_of(element, "r");
+    if (!glyph) return 0;
+    static constexpr std::string_view opening[] = {"(", "[", "{", "⌊", "⌈", "⟨"};
+    static constexpr std::string_view closing[] = {")", "]", "}", "⌋", "⌉", "⟩"};
+    if (std::find(std::begin(opening), std::end(opening), *glyph) != std::end(opening)) return 1;
+    if (std::find(std::begin(closing), std::end(closing), *glyph) != std::end(closing)) return -1;
+    return 0;
+}
+
+bool is_blank_char(char c) { return c == ' '; }
+
+BreakRow break_row_of(const Array& row) {
+    BreakRow out;
+    int depth = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        depth = std::max(depth + bracket_step(row[i]), 0);
+        std::optional<std::string_view> words = text_of(row[i], "r");
+        if (!words) words = text_of(row[i], "t");
+        if (!words || words->find(' ') == std::string_view::npos) {
+            out.elements.push_back(row[i]);
+            out.text.push_back(whole_element);
+            out.depth.push_back(depth);
+            continue;
+        }
+        size_t start = 0;
+        while (start < words->size()) {
+            size_t end = start;
+            while (end < words->size() && !is_blank_char((*words)[end])) ++end;
+            while (end < words->size() && is_blank_char((*words)[end])) ++end;
+            Array word = row[i].as_array();
+            word[1] = Value::string(std::string(words->substr(start, end - start)));
+            out.elements.push_back(Value::array(std::move(word)));
+            out.text.push_back(i);
+            out.depth.push_back(depth);
+            start = end;
+        }
+    }
+    return out;
+}
+
+// The text of a word of the row; empty for an element kept whole.
+std::string_view word_at(const BreakRow& row, size_t i) {
+    if (row.text[i] == whole_element) return {};
+    return row.elements[i].as_array()[1].as_string();
+}
+
+// Whether a line may end just before element i of the row (0 < i < size).
+bool breaks_before(const BreakRow& row, size_t i, BreakLevel level) {
+    const Array& e = row.elements;
+    if (row.depth[i - 1] != level.depth) return false;
+    switch (level.kind) {
+    case BreakKind::comma: {
+        std::string_view before = word_at(row, i - 1);
+        while (!before.empty() && is_blank_char(before.back())) before.remove_suffix(1);
+        if (const auto punctuation = text_of(e[i - 1], "p")) before = *punctuation;
+        return before.ends_with(",") || before.ends_with(";");
+    }
+    case BreakKind::arrow: {
+        const auto op = text_of(e[i], "o");
+        return op && is_arrow(*op);
+    }
+    case BreakKind::relation: {
+        const auto op = text_of(e[i], "o");
+        return op && is_relation(*op);
+    }
+    case BreakKind::binary: {
+        const auto op = text_of(e[i], "o");
+        return op && is_binary_operator(*op);
+    }
+    case BreakKind::blank:
+        return word_at(row, i - 1).ends_with(" ") || word_at(row, i).starts_with(" ");
+    }
+    return false;
+}
+
+// Drops the blanks at one end of a text word; false when nothing is left.
+bool trim_word(Value& word, bool front) {
+    Array a = word.as_array();
+    std::string text = a[1].as_string();
+    if (front) text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    else text.erase(text.find_last_not_of(' ') + 1);  // npos + 1 is 0: all blanks go
+    if (text.empty()) return false;
+    a[1] = Value::string(std::move(text));
+    word = Value::array(std::move(a));
+    return true;
+}
+
+// The line from element `from` to `to`: the words of one text joined again,
+// and no space or blank where a break left one at either edge.
+Array line_of(const BreakRow& row, size_t from, size_t to) {
+    while (from < to && is_space(row.elements[from])) ++from;
+    while (to > from && is_space(row.elements[to - 1])) --to;
+    Array line;
+    size_t open_text = whole_element;  // the text whose word ends the line so far
+    for (size_t i = from; i < to; ++i) {
+        const size_t text = row.text[i];
+        if (text != whole_element && text == open_text) {
+            Array joined = line.back().as_array();
+            joined[1] = Value::string(joined[1].as_string() + std::string(word_at(row, i)));
+            line.back() = Value::array(std::move(joined));
+            continue;
+        }
+        const bool starts_line = line.empty();
+        line.push_back(row.elements[i]);
+        open_text = text;
+        if (text != whole_element && starts_line && !trim_word(line.back(), true)) {
+            line.pop_back();
+            open_text = whole_element;
+        }
+    }
+    if (open_text != whole_element && !trim_word(line.back(), false)) line.pop_back();
+    return line;
+}
+
+// Whether any of the levels breaks the row between `from` and `to`.
+bool has_break(const BreakRow& row, size_t from, size_t to, std::span<const BreakLevel> levels) {
+    for (const BreakLevel& level : levels)
+        for (size_t i = from + 1; i < to; ++i)
+            if (breaks_before(row, i, level)) return true;
+    return false;
+}
+
+float row_width(const TextMeasure& fonts, const Array& row, Rgba8 colour) {
+    return typeset_formula(fonts, group_node(row), equation_size, colour).width;
+}
+
+void break_line(const TextMeasure& fonts, const BreakRow& row, size_t from, size_t to,
+                std::span<const BreakLevel> levels, float avail, Rgba8 colour, std::vector<Array>& lines);
+
+// Adds the line from `from` to `to` when it fits; one too wide is broken at
+// the levels given.
+void place_line(const TextMeasure& fonts, const BreakRow& row, size_t from, size_t to,
+                std::span<const BreakLevel> levels, float avail, Rgba8 colour, std::vector<Array>& lines) {
+    Array line = line_of(row, from, to);
+    if (line.empty()) return;
+    if (row_width(fonts, line, colour) > avail) break_line(fonts, row, from, to, levels, avail, colour, lines);
+    else lines.push_back(std::move(line));
+}
+
+// Adds the lines of a part of the row too wide for one: split at the breaks
+// of the first level that has any and filled greedily (a line takes the
+// longest run of pieces that fits), each line still too wide broken again
+// at the finer levels. A part that fits at 90 % is broken only at its
+// commas outside brackets, one that fits at 70 % nowhere inside brackets;
+// with no break left it is one line, shrunk later.
+void break_line(const TextMeasure& fonts, const BreakRow& row, size_t from, size_t to,
+                std::span<const BreakLevel> levels, float avail, Rgba8 colour, std::vector<Array>& lines) {
+    const float width = row_width(fonts, line_of(row, from, to), colour);
+    for (size_t level = 0; level < levels.size(); ++level) {
+        // Past its commas, a part a little too wide shrinks a little rather
+        // than leave a word or two on a line of their own; and it breaks
+        // inside brackets only where it does not fit even at 70 %.
+        const BreakLevel& at = levels[level];
+        if (at.depth == 0 && at.kind != BreakKind::comma && width * slight_shrink <= avail) break;
+        if (at.depth > 0 && width * equation_min_scale <= avail) break;
+        std::vector<size_t> ends;  // where each piece ends, the last at the part's end
+        for (size_t i = from + 1; i < to; ++i)
+            if (breaks_before(row, i, levels[level])) ends.push_back(i);
+        if (ends.empty()) continue;
+        ends.push_back(to);
+        const std::span<const BreakLevel> finer = levels.subspan(level + 1);
+        size_t start = from;  // the current line's first element
+        size_t end = from;    // the end of its longest run of pieces that fits; `start` before its first piece
+        for (const size_t candidate : ends) {
+            if (end != start && row_width(fonts, line_of(row, start, candidate), colour) > avail) {
+                // A short head before a piece that is broken finer anyway
+                // ("aᵢ" before "= neighbour of the smallest leaf of ...")
+                // is not left alone on its line: the two are broken
+                // together at the finer breaks.
+                if (row_width(fonts, line_of(row, start, end), colour) < avail / 3.0f &&
+                    row_width(fonts, line_of(row, end, candidate), colour) * slight_shrink > avail &&
+                    has_break(row, start, candidate, finer)) {
+                    place_line(fonts, row, start, candidate, finer, avail, colour, lines);
+                    start = end = candidate;
+                    continue;
+                }
+                place_line(fonts, row, start, end, finer, avail, colour, lines);
+                start = end;
+            }
+            end = candidate;
+        }
+        if (start != to) place_line(fonts, row, start, to, finer, avail, colour, lines);
+        return;
+    }
+    lines.push_back(line_of(row, from, to));
+}
+
+}  // namespace
 
 std::vector<FormulaLine> main_formula_lines(const TextMeasure& fonts, const Value& tree, float available,
                                             Rgba8 colour) {
@@ -141,7 +411,25 @@ std::vector<FormulaLine> main_formula_lines(const TextMeasure& fonts, const Valu
     }
     line_elements.push_back(std::move(current));
 
+    // A line of one chunk too wide at full size is broken inside the chunk.
+    std::vector<Array> broken;
     for (Array& elements : line_elements) {
+        const Value* row = elements.size() == 1 ? group_row(elements[0]) : nullptr;
+        if (row != nullptr && row_width(fonts, elements, colour) > avail) {
+            const BreakRow pieces = break_row_of(row->as_array());
+            std::vector<BreakLevel> levels;
+            const int deepest = pieces.depth.empty() ? 0 : *std::max_element(pieces.depth.begin(), pieces.depth.end());
+            for (int depth = 0; depth <= deepest; ++depth)
+                for (const BreakKind kind : {BreakKind::comma, BreakKind::arrow, BreakKind::relation,
+                                             BreakKind::binary, BreakKind::blank})
+                    levels.push_back({kind, depth});
+            break_line(fonts, pieces, 0, pieces.elements.size(), levels, avail, colour, broken);
+        } else {
+            broken.push_back(std::move(elements));
+        }
+    }
+
+    for (Array& elements : broken) {
         const Value line = group_node(std::move(elements));
         MathBox box = typeset_formula(fonts, line, F, colour);
         float size = F;

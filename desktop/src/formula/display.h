@@ -34,8 +34,19 @@ struct FormulaLine {
 
 // The defining equation in an area `available` wide (under 80 taken as 80).
 // A formula that does not fit is broken at its group's wide spaces (1 em
-// or more), and the pieces are filled into lines joined by one-em spaces;
-// a line still too wide shrinks, to 70 % at most.
+// or more), and the pieces are filled into lines joined by one-em spaces.
+// A piece still too wide for a line is broken where a reader would break
+// it: after its commas and semicolons; then, unless it fits at 90 %,
+// before its arrows (⇔, ⇒, →), else before its other relations (=, ≡, ≤,
+// ...), else before its binary operators (+, −, ∧, ...), else at the blanks
+// of its texts; inside brackets only when nothing outside breaks and it
+// does not fit at 70 %. The line after a break starts with no space, and a
+// short head is not left alone before a piece broken finer. A line with no
+// break left shrinks, to 70 % at most; one still too wide is left to the
+// area to scroll.
+//     h = gˣ mod p, c₁ = gᵏ mod p, c₂ = mhᵏ mod p   in 330 points:
+//     h = gˣ mod p, c₁ = gᵏ mod p,
+//     c₂ = mhᵏ mod p
 std::vector<FormulaLine> main_formula_lines(const TextMeasure& fonts, const ze::json::Value& tree, float available,
                                             Rgba8 colour);
 

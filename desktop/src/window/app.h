@@ -27,6 +27,7 @@
 #include "core/jobs.h"
 #include "core/readback.h"
 #include "core/search.h"
+#include "window/formula_view.h"
 #include "window/textures.h"
 #include "window/theme.h"
 
@@ -56,6 +57,10 @@ struct CapabilityPage {
     std::vector<ImGuiID> text_boxes;
     ImGuiID focus_box = 0;
     bool compute_has_focus = false;
+
+    // Where the header's equation area put the formula, as the last frame
+    // drew it: the smoke test reads it to see that no line is cut.
+    FormulaAreaShown formula_shown;
 
     // Figures of the shown result that arrived drawn for a theme no longer
     // current: they are being drawn again, and none are shown meanwhile.

@@ -1,6 +1,7 @@
 #include "window/formula_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -67,20 +68,58 @@ void paint_math(ImDrawList& painter, const ImGuiFonts& fonts, ImVec2 origin, std
     }
 }
 
-void draw_main_formula(const CapData& cap, Rgba8 colour) {
+FormulaAreaShown draw_main_formula(const CapData& cap, Rgba8 colour) {
+    FormulaAreaShown shown;
     const float available = ImGui::GetContentRegionAvail().x;
     if (cap.math && !ze::check_math_node(*cap.math)) {
-        const float avail = std::max(available, min_area_width);
         const ImGuiFonts fonts;
-        for (const FormulaLine& line : main_formula_lines(fonts, *cap.math, available, colour)) {
+        const std::vector<FormulaLine> lines = main_formula_lines(fonts, *cap.math, available, colour);
+        const float spacing = ImGui::GetStyle().ItemSpacing.y;
+        float widest = 0.0f, height = 0.0f;
+        shown.smallest_size = equation_size;
+        for (const FormulaLine& line : lines) {
+            widest = std::max(widest, line.box.width);
+            height += (height > 0.0f ? spacing : 0.0f) + line.box.ascent + line.box.descent + 4.0f;
+            shown.smallest_size = std::min(shown.smallest_size, line.size);
+        }
+        // A line too wide even at its smallest size is not cut: the lines
+        // go into a strip that scrolls sideways, its bar under them. The
+        // lines are laid out for at least 80 points, but the strip is as
+        // wide as what the area shows, so that its scroll reaches all. (A
+        // line shrunk to fit may pass the area by a rounding error.)
+        const float room = std::max(available, 1.0f);
+        const bool scrolls = widest > room + 0.5f;
+        if (scrolls) {
+            ImGui::PushID(cap.name.c_str());  // each formula keeps its own scroll
+            // ImGui measures the scroll range in whole pixels: the last
+            // fraction of the widest line stays within it.
+            ImGui::SetNextWindowContentSize(ImVec2(std::ceil(widest) + 1.0f, height));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+            ImGui::BeginChild("##formula_lines", ImVec2(room, height + ImGui::GetStyle().ScrollbarSize), false,
+                              ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground);
+            ImGui::PopStyleVar();
+            shown.scroll_x = ImGui::GetScrollX();
+            shown.scroll_max_x = ImGui::GetScrollMaxX();
+        }
+        const ImVec2 start = ImGui::GetCursorScreenPos();
+        shown.view = {ImVec2(start.x + shown.scroll_x, start.y),
+                      ImVec2(start.x + shown.scroll_x + room, start.y + height)};
+        for (const FormulaLine& line : lines) {
             const MathBox& box = line.box;
-            const Allocated rect = allocate(std::min(box.width, avail), box.ascent + box.descent + 4.0f);
+            const Allocated rect =
+                allocate(scrolls ? box.width : std::min(box.width, room), box.ascent + box.descent + 4.0f);
+            shown.lines.push_back({rect.min, ImVec2(rect.min.x + box.width, rect.max.y)});
             if (rect.visible) paint_in(rect, fonts, box, 2.0f + box.ascent, colour);
         }
-        return;
+        if (scrolls) {
+            ImGui::EndChild();
+            ImGui::PopID();
+        }
+        return shown;
     }
     const std::vector<RichSection> sections = equation_run_sections(cap.eq, colour);
     draw_rich_label(sections, available);
+    return shown;
 }
 
 void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::Value* node,

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <imgui.h>
 
@@ -24,10 +25,28 @@ ImU32 imgui_colour(Rgba8 colour);
 void paint_math(ImDrawList& painter, const ImGuiFonts& fonts, ImVec2 origin, std::span<const MathItem> items,
                 Rgba8 colour);
 
+// Where the equation area put its formula in a frame, in screen points:
+// the part of the area that shows (as wide as the area, as high as the
+// lines) and each line's whole extent, wherever the area's scroll puts it.
+// A line that reaches past the view can be scrolled into it: the area
+// scrolls sideways by up to `scroll_max_x` and stands at `scroll_x`.
+// Empty when the area shows equation runs instead.
+struct ScreenRect {
+    ImVec2 min, max;
+};
+struct FormulaAreaShown {
+    ScreenRect view;
+    std::vector<ScreenRect> lines;
+    float smallest_size = 0.0f;  // of the lines' sizes
+    float scroll_x = 0.0f;
+    float scroll_max_x = 0.0f;
+};
+
 // The capability's equation across the available width: its formula tree
-// when the tree passes the check, broken into lines and shrunk as needed;
-// otherwise its styled equation runs.
-void draw_main_formula(const CapData& cap, Rgba8 colour);
+// when the tree passes the check, broken into lines and shrunk as needed,
+// in a strip that scrolls sideways when a line is still too wide; otherwise
+// its styled equation runs, wrapped.
+FormulaAreaShown draw_main_formula(const CapData& cap, Rgba8 colour);
 
 // One condition line: a bullet, then the condition's formula (a tree the
 // check accepted) at 15.5 points, smaller when the row is too narrow, or,

@@ -95,7 +95,7 @@ void act_on_form_requests(App& app, CapabilityPage& page, const FormRequests& re
     if (requests.compute || requests.reset) start_user_compute_job(app);
 }
 
-void capability_header_ui(const CapabilityPage& page, const Palette& palette) {
+void capability_header_ui(CapabilityPage& page, const Palette& palette) {
     const std::string model_id_text = page.model_entry != nullptr ? std::string(page.model_entry->id) : "";
     section_caption(palette.muted, fmt::format("{} \xC2\xB7 {}", model_display(model_id_text), page.topic));
     {
@@ -104,13 +104,14 @@ void capability_header_ui(const CapabilityPage& page, const Palette& palette) {
         ImGui::TextUnformatted(page.title.c_str());
         ImGui::PopTextWrapPos();
     }
+    page.formula_shown = {};
     const CapData* cap = page.cap_data;
     if (cap == nullptr) return;
     if (!cap->eq.empty() || cap->math) {
         space(4.0f);
         begin_frame("##formula", FrameStyle{palette.inverse_text, palette.border, ImVec2(14.0f, 10.0f), 8.0f},
                     ImGui::GetContentRegionAvail().x);
-        draw_main_formula(*cap, palette.text);
+        page.formula_shown = draw_main_formula(*cap, palette.text);
         end_frame();
     }
     if (!cap->purpose.empty()) {

@@ -22,6 +22,6 @@ PageColumn page_column(float available, float scale);
 void act_on_form_requests(App& app, CapabilityPage& page, const FormRequests& requests);
 
 void page_content_ui(App& app, const Palette& palette, float width);
-void capability_header_ui(const CapabilityPage& page, const Palette& palette);
+void capability_header_ui(CapabilityPage& page, const Palette& palette);
 
 }  // namespace velmora

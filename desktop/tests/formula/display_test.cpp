@@ -2,7 +2,9 @@
 // text of equation runs, measured with the fixed-advance stub.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "formula/display.h"
 #include "formula/typeset_check.h"
@@ -68,7 +70,7 @@ TEST(FormulaDisplay, TooWideLinesShrinkToSeventyPercentAtMost) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(lines[0].size, 21.0f * 180.0f / 210.0f, tol);
     EXPECT_NEAR(lines[0].box.width, 180.0f, 0.01f);
-    // ... but never below 14.7: what stays too wide is clipped when painted.
+    // ... but never below 14.7: what stays too wide scrolls in its area.
     lines = lines_of(word(20), 100.0f);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(lines[0].size, 14.7f, tol);
@@ -84,6 +86,80 @@ TEST(FormulaDisplay, TooWideLinesShrinkToSeventyPercentAtMost) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size, 21.0f);
     EXPECT_NEAR(lines[1].size, 21.0f * 150.0f / 210.0f, tol);
+}
+
+// The texts of a line, run together.
+std::string line_text(const FormulaLine& line) {
+    std::string text;
+    for (const TextItem& t : test::texts(line.box)) text += t.text;
+    return text;
+}
+
+// A piece too wide for the area breaks where a reader breaks a displayed
+// formula: after a comma or semicolon, else before a relation, else before
+// a binary operator, else at a blank of a text; inside brackets only where
+// none of these is outside them; the next line starts with no space, and a
+// finer break is used only in a line the coarser ones left too wide. Widths at 21
+// points with the stub: a letter 10.5, "=" 22.26 with its spaces, a binary
+// "+" 19.74, ", " with its half-em space 24.57.
+TEST(FormulaDisplay, TooWidePiecesBreakAtCommasThenRelationsThenOperators) {
+    const auto w = [](int n) { return word(n); };
+    const std::string comma = R"j(["p", ","], ["s", 0.5])j";
+    struct Row {
+        std::string elements;
+        float available;
+        std::vector<std::string> lines;
+        std::vector<float> sizes;  // empty: all at 21
+    };
+    const Row rows[] = {
+        // Three clauses in 130: two share the first line, the comma ends it.
+        {w(4) + "," + comma + "," + w(4) + "," + comma + "," + w(4), 130.0f, {"aaaa,aaaa,", "aaaa"}, {}},
+        // Comma before relation: "aaa=aaa," / "aaa=aaa", not broken at a "=".
+        {w(3) + R"j(, ["o", "="], )j" + w(3) + "," + comma + "," + w(3) + R"j(, ["o", "="], )j" + w(3), 120.0f,
+         {"aaa=aaa,", "aaa=aaa"}, {}},
+        // No comma: before the relation that no longer fits.
+        {w(6) + R"j(, ["o", "="], )j" + w(6) + R"j(, ["o", "="], )j" + w(6), 160.0f, {"aaaaaa=aaaaaa", "=aaaaaa"}, {}},
+        // No comma, no relation: before the binary operator.
+        {w(6) + R"j(, ["o", "+"], )j" + w(6) + R"j(, ["o", "+"], )j" + w(6), 160.0f, {"aaaaaa+aaaaaa", "+aaaaaa"}, {}},
+        // Outside brackets drawn as glyphs first: "C(aaaa, aaaa)" stays whole.
+        {R"j(["i", "C"], ["r", "("], )j" + w(4) + "," + comma + "," + w(4) + R"j(, ["r", ")"], ["o", "="], )j" + w(4),
+         170.0f, {"C(aaaa,aaaa)", "=aaaa"}, {}},
+        // ... and inside brackets only where nothing outside them breaks.
+        {R"j(["r", "{"], )j" + w(6) + "," + comma + "," + w(6) + R"j(, ["r", "}"])j", 120.0f,
+         {"{aaaaaa,", "aaaaaa}"}, {}},
+        // A short head is not left alone before a piece broken finer.
+        {R"j(["i", "a"], ["o", "="], ["r", "bbbb cccc dddd"])j", 150.0f, {"a=bbbb cccc", "dddd"}, {}},
+        // A clause too wide by itself is broken again at its relation.
+        {w(10) + R"j(, ["o", "="], )j" + w(10) + "," + comma + "," + w(3), 150.0f,
+         {"aaaaaaaaaa", "=aaaaaaaaaa,", "aaa"}, {}},
+        // Words such as "mod" and the colon are no breaks: one line, shrunk.
+        {w(6) + R"j(, ["o", "mod"], )j" + w(6) + R"j(, ["o", ":"], )j" + w(6), 200.0f, {"aaaaaamodaaaaaa:aaaaaa"},
+         {21.0f * 200.0f / (189.0f + 2 * 0.28f * 21 * 2 + 31.5f + 10.5f)}},
+        // Words of a text break at its comma, then at its blanks, joined
+        // again where they share a line.
+        {w(2) + "," + comma + R"j(, ["r", "every vertex once, consecutive vertices adjacent"])j", 240.0f,
+         {"aa,every vertex once,", "consecutive vertices", "adjacent"}, {}},
+        // Clauses each too wide: one a line, each shrunk to fit.
+        {w(20) + "," + comma + "," + w(20), 180.0f, {std::string(20, 'a') + ",", std::string(20, 'a')},
+         {21.0f * 180.0f / (210.0f + 10.5f + 0.17f * 21), 21.0f * 180.0f / 210.0f}},
+    };
+    for (const Row& row : rows) {
+        const auto lines = lines_of(R"j(["g", [)j" + row.elements + "]]", row.available);
+        std::vector<std::string> texts;
+        for (const FormulaLine& line : lines) texts.push_back(line_text(line));
+        EXPECT_EQ(texts, row.lines) << row.elements;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const float size = row.sizes.empty() ? 21.0f : row.sizes.at(std::min(i, row.sizes.size() - 1));
+            EXPECT_NEAR(lines[i].size, size, tol) << row.elements << " line " << i + 1;
+            EXPECT_LE(lines[i].box.width, row.available + tol) << row.elements << " line " << i + 1;
+            // No line starts with the space that followed its break.
+            const std::vector<TextItem> items = test::texts(lines[i].box);
+            ASSERT_FALSE(items.empty());
+            if (texts[i].front() != '=' && texts[i].front() != '+') {
+                EXPECT_NEAR(items.front().top_left.x, 0.0f, tol) << row.elements << " line " << i + 1;
+            }
+        }
+    }
 }
 
 TEST(FormulaDisplay, ConditionShrinksToElevenPointSixAtMost) {

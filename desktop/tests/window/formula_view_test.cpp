@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -63,18 +65,28 @@ TEST(FormulaView, MainFormulaBreaksShrinksAndFallsBack) {
         ["i", "qrstuvwx"], ["o", "="], ["i", "yzabcdef"], ["s", 1.0], ["i", "ghijklmn"]]])j");
     for (const float width : {1000.0f, 300.0f, 150.0f, 40.0f}) {
         std::vector<FormulaLine> lines;
+        FormulaAreaShown shown;
         const float height = frame_height(width, [&] {
             const ImGuiFonts fonts;
             lines = main_formula_lines(fonts, long_tree, ImGui::GetContentRegionAvail().x, ink);
-            draw_main_formula(cap_with(long_tree), ink);
+            shown = draw_main_formula(cap_with(long_tree), ink);
         });
         ASSERT_FALSE(lines.empty());
-        EXPECT_NEAR(height, expected_height(lines, 4.0f), 1e-3f) << width;
+        if (width >= 80.0f) {
+            EXPECT_NEAR(height, expected_height(lines, 4.0f), 1e-3f) << width;
+        } else {
+            // Laid out for 80 points in an area of 40: the lines scroll in a
+            // strip as wide as the area, its bar under them.
+            EXPECT_GT(shown.scroll_max_x, 0.0f);
+            EXPECT_NEAR(shown.view.max.x - shown.view.min.x, width, 1e-3f);
+            EXPECT_GE(height, expected_height(lines, 4.0f) + ImGui::GetStyle().ScrollbarSize - 1.0f) << width;
+        }
         for (const FormulaLine& line : lines) EXPECT_GE(line.size, 14.7f - 1e-4f) << width;
         if (width >= 1000.0f) {
             EXPECT_EQ(lines.size(), 1u);
         } else if (width <= 150.0f) {
-            EXPECT_EQ(lines.size(), 3u) << "one line per piece";
+            // Each piece too wide for a line breaks again before its "=".
+            EXPECT_EQ(lines.size(), 5u) << width;
         }
     }
     // A tree the check refuses shows the equation runs: one line of 20-point text.
@@ -85,7 +97,7 @@ TEST(FormulaView, MainFormulaBreaksShrinksAndFallsBack) {
         const float height = frame_height(1000.0f, [&] { draw_main_formula(cap_with(tree(bad)), ink); });
         EXPECT_NEAR(height, 20.0f + ImGui::GetStyle().ItemSpacing.y, 1e-3f) << bad.substr(0, 40);
     }
-    // A group of 10,000 letters has no wide space: one line at 14.7, clipped.
+    // A group of 10,000 letters has no break: one line at 14.7, which scrolls.
     std::string wide = R"j(["g", [)j";
     for (int i = 0; i < 10000; ++i) wide += std::string(i > 0 ? "," : "") + R"j(["i", "x"])j";
     wide += "]]";
@@ -102,26 +114,49 @@ TEST(FormulaView, MainFormulaBreaksShrinksAndFallsBack) {
     EXPECT_NEAR(no_math, 20.0f + ImGui::GetStyle().ItemSpacing.y, 1e-3f);
 }
 
-TEST(FormulaView, MainFormulaPaintsClippedToItsLines) {
+// A line too wide even at 14.7 is not cut: the lines stand in a strip as
+// wide as the area, which scrolls sideways over the whole line, its bar
+// under them; the text is painted within the strip.
+TEST(FormulaView, MainFormulaTooWideEvenWhenShrunkScrolls) {
     test::HeadlessFonts imgui;
     const Value wide = tree(R"j(["i", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"])j");
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(216, 400));
-    ImGui::Begin("clip", nullptr, ImGuiWindowFlags_NoDecoration);
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    draw_main_formula(cap_with(wide), ink);
-    const ImDrawList* list = ImGui::GetWindowDrawList();
-    ImGui::End();
-    ImGui::Render();
-    // Too wide even at 14.7: every vertex of the text stays within the line
-    // rectangle (as wide as the area) grown by 2.
     const float avail = 200.0f;
-    ASSERT_GT(list->VtxBuffer.Size, 0);
-    bool clipped = false;
-    for (const ImDrawCmd& cmd : list->CmdBuffer)
-        if (cmd.ElemCount > 0 && cmd.ClipRect.z <= start.x + avail + 2.0f + 1e-3f) clipped = true;
-    EXPECT_TRUE(clipped);
+    // ImGui shows the strip's bar from its second frame on, as it measures
+    // the contents of the frame before.
+    for (int frame = 0; frame < 2; ++frame) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(avail + 2 * ImGui::GetStyle().WindowPadding.x, 400));
+        ImGui::Begin("clip", nullptr, ImGuiWindowFlags_NoDecoration);
+        const ImVec2 start = ImGui::GetCursorScreenPos();
+        const FormulaAreaShown shown = draw_main_formula(cap_with(wide), ink);
+        const ImGuiWindow* strip = nullptr;
+        for (const ImGuiWindow* w : GImGui->Windows)
+            if (std::string_view(w->Name).find("/##formula_lines") != std::string_view::npos) strip = w;
+        ImGui::End();
+        ImGui::Render();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_EQ(shown.lines.size(), 1u);
+        EXPECT_NEAR(shown.smallest_size, 14.7f, 1e-4f);
+        const float width = shown.lines[0].max.x - shown.lines[0].min.x;
+        EXPECT_GT(width, avail);
+        // The view is the area; the scroll brings the line's end into it.
+        EXPECT_NEAR(shown.view.min.x, start.x, 1e-3f);
+        EXPECT_NEAR(shown.view.max.x, start.x + avail, 1e-3f);
+        EXPECT_GE(strip->ScrollMax.x, width - avail);
+        EXPECT_EQ(shown.scroll_max_x, strip->ScrollMax.x);
+        if (frame > 0) {
+            EXPECT_TRUE(strip->ScrollbarX) << "the bar shows there is more";
+        }
+        EXPECT_FALSE(strip->ScrollbarY);
+        // Every glyph drawn lies within the strip's clip, at most the area.
+        ASSERT_GT(strip->DrawList->VtxBuffer.Size, 0);
+        for (const ImDrawCmd& cmd : strip->DrawList->CmdBuffer) {
+            if (cmd.ElemCount > 0) {
+                EXPECT_LE(cmd.ClipRect.z, start.x + avail + 1e-3f);
+            }
+        }
+    }
 }
 
 TEST(FormulaView, ConditionLines) {
