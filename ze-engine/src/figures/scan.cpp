@@ -122,7 +122,7 @@ std::optional<FormulaScan> scan_formula_part(std::string_view text) {
     if (!lexis) return std::nullopt;
     // Something to evaluate: white space and parentheses alone are not.
     if (lexis->scan.occurrences.empty() && lexis->constants == 0) return std::nullopt;
-    if (lexis->scan.variables.size() > kMaxTableVariables) return std::nullopt;
+    // Any number of variables: the table counts those of all its formulas.
     return std::move(lexis->scan);
 }
 

@@ -28,7 +28,7 @@ struct VariableOccurrence {
 };
 
 struct FormulaScan {
-    std::vector<std::string> variables;  // distinct, in byte order, 1 to 6
+    std::vector<std::string> variables;  // distinct, in byte order; 1 to 6 by scan_formula
     std::vector<VariableOccurrence> occurrences;  // in text order
 };
 
@@ -40,9 +40,11 @@ struct AssignmentEntry {
 
 std::optional<FormulaScan> scan_formula(std::string_view text);
 // A text that the formula's rules read as a formula part: a lone variable
-// ("p", "((p))"), a constant ("1", "true") or a formula, with 0 to 6
-// variables. Beside a formula it is the other side of a comparison
-// ("p" against "p | (q & ~q)"), which the table must show too.
+// ("p", "((p))"), a constant ("1", "true") or a formula, with any number
+// of variables. Beside a formula it is the other side of a comparison
+// ("p" against "p | (q & ~q)"), which the table must show too, and whose
+// variables count among the table's (so a part of seven variables leaves
+// no room for a table at all).
 std::optional<FormulaScan> scan_formula_part(std::string_view text);
 std::optional<std::vector<AssignmentEntry>> read_assignment(std::string_view text);
 

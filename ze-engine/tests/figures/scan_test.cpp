@@ -85,7 +85,7 @@ TEST(FormulaScan, PartsBesideAFormula) {
         {"(())", {}, false},
         {"2", {}, false},
         {"p = q", {}, false},
-        {"p & q & r & s & t & u & v", {}, false},
+        {"p & q & r & s & t & u & v", {"p", "q", "r", "s", "t", "u", "v"}, true},
     };
     for (const Row& r : rows) {
         const auto scan = scan_formula_part(r.text);
