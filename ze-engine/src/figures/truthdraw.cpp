@@ -18,8 +18,9 @@ constexpr double kHeaderSize = 13, kSmallestHeaderSize = 9;
 // a heading needs it. Every text keeps kEdge units inside the 520-unit
 // canvas.
 constexpr double kHeadingSize = 15, kSmallestHeadingSize = 11, kEdge = 4, kCanvasWidth = 520;
-// A cell is never smaller than this to make room for the row heading.
-constexpr double kSmallestCell = 24;
+// A cell is never made smaller than this to make room for the row
+// heading: its column label of three digits (13 px) keeps a gap to the next.
+constexpr double kSmallestCell = 30;
 
 // The size a heading is set in to fit `room`, and its text at that size.
 std::pair<double, std::string> fitted_heading(const std::string& text, double room) {
@@ -135,7 +136,7 @@ void karnaugh_map_svg(std::string& body, const std::vector<std::string>& variabl
 
     // The row heading ends 40 units left of the grid, or nearer, down to 12
     // (the row labels stand below it, the column labels right of it); a
-    // longer one moves the grid right, with smaller cells down to 24 units,
+    // longer one moves the grid right, with smaller cells down to 30 units,
     // then is set smaller, and only then cut: it never starts off the canvas.
     const std::string row_heading = join_blank(variables, 0, p);
     const double row_width = text_width(row_heading, kHeadingSize, TextFace::Bold);
