@@ -155,7 +155,18 @@ std::string output_short_label(std::string_view meaning) {
     words = label_stem(words);
     if (const size_t none = words.find(", or none"); none != std::string::npos) words.erase(none);
     if (const size_t colon = find_outside_brackets(words, ": "); colon != std::string::npos) {
-        if (words.compare(colon, 6, ": the ") == 0) words.erase(0, colon + 2);
+        // "⌈n / k⌉: the largest load ...", "m − n + c: the number of ...":
+        // a formula before the colon (no word of three letters) is how the
+        // output is computed, the words after it what it is. Words before
+        // it ("Lcm of the moduli: the solution is unique modulo it") name it.
+        bool word = false;
+        size_t run = 0;
+        for (size_t i = 0; i < colon && !word; ++i) {
+            const char c = words[i];
+            run = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? run + 1 : 0;
+            word = run >= 3;
+        }
+        if (!word && words.compare(colon, 6, ": the ") == 0) words.erase(0, colon + 2);
         else words.erase(colon);
     }
     // "the minimal sum of products over A, B, C, ...": an open list and the
