@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -293,10 +294,9 @@ TEST(TruthTables, ColumnsAndCountsAgreeWithTheTiles) {
         // The tables over at most six variables that the tiles judge are
         // drawn; a lone variable on both sides of an equivalence is no
         // formula to draw.
-        std::vector<std::string> union_vars = t1->variables;
-        if (t2) union_vars.insert(union_vars.end(), t2->variables.begin(), t2->variables.end());
-        std::sort(union_vars.begin(), union_vars.end());
-        union_vars.erase(std::unique(union_vars.begin(), union_vars.end()), union_vars.end());
+        std::set<std::string> names(t1->variables.begin(), t1->variables.end());
+        if (t2) names.insert(t2->variables.begin(), t2->variables.end());
+        const std::vector<std::string> union_vars(names.begin(), names.end());
         // A text without an operator is a formula only beside one that has
         // one ("p" against "p | (q & ~q)").
         const bool formula = ze::scan_formula(text_of(c.inputs, equivalence ? "formula1" : "formula")) ||
