@@ -238,6 +238,10 @@ const Row kRows[] = {
      "figure text", "rain sunny", nullptr},
     {R"j({"key":"logic_satisfiable","inputs":{"formula":"(alpha1 & beta22) | (gamma333 ^ delta4444) | (epsilon55555 -> zeta666666)"}})j",
      "off canvas", nullptr, ""},
+    {R"j({"key":"logic_satisfiable","inputs":{"formula":"averyveryverylongvariablename1 & averyveryverylongvariablename2 | averyveryverylongvariablename3 ^ averyveryverylongvariablename4"}})j",
+     "off canvas", nullptr, ""},
+    {R"j({"key":"logic_equivalence","inputs":{"formula1":"averyveryverylongvariablename1 & averyveryverylongvariablename2","formula2":"averyveryverylongvariablename3"}})j",
+     "off canvas", nullptr, ""},
     {R"j({"key":"cf_rational","inputs":{"numerator":"355","denominator":"113"}})j", "figure text",
      "The partial quotients [a0, a1, ..., an]", nullptr},
 };
