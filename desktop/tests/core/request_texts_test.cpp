@@ -16,6 +16,7 @@
 #include "core/compute.h"
 #include "core/data.h"
 #include "figures/driver.h"
+#include "figures/texts.h"
 #include "json/json.h"
 #include "solver/pack.h"
 #include "svg_texts.h"
@@ -26,11 +27,57 @@ namespace {
 const ModelEntry& carried() { return model_table().front(); }
 
 struct PageText {
-    std::string kind;  // "tile NAME", "message", "explanation", "title", "caption", "inputs note", "figure text"
+    // "tile NAME", "message", "explanation", "title", "caption", "inputs note",
+    // "figure text", "off canvas" (a figure text that leaves the canvas).
+    std::string kind;
     std::string text;
 };
 
 using test::svg_texts;
+
+std::string attribute_of(const std::string& head, const std::string& name) {
+    const size_t at = head.find(" " + name + "=\"");
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 3;
+    return head.substr(start, head.find('"', start) - start);
+}
+
+// The texts of a figure that start left of its 520-unit canvas or end right
+// of it, each as its width in the embedded faces puts it (its class's size
+// and face, a style's size over it, its anchor). Turned texts are left out.
+std::vector<std::string> texts_off_canvas(const std::string& svg) {
+    struct Style {
+        const char* cls;
+        double size;
+        ze::TextFace face;
+    };
+    static constexpr Style kStyles[] = {
+        {"zep-t", 14, ze::TextFace::Mono},  {"zep-l", 15, ze::TextFace::Bold},  {"zep-mt", 15, ze::TextFace::Mono},
+        {"zep-bt", 13, ze::TextFace::Bold}, {"zep-lt", 13, ze::TextFace::Sans}, {"zep-vt", 13, ze::TextFace::Mono},
+        {"zep-nt", 13, ze::TextFace::Bold}, {"zep-ct", 13, ze::TextFace::Bold}, {"zep-ht", 12, ze::TextFace::Mono},
+    };
+    std::vector<std::string> out;
+    const std::vector<std::pair<std::string, std::string>> texts = test::classed_svg_texts(svg);
+    size_t k = 0;
+    for (size_t at = svg.find("<text"); at != std::string::npos && k < texts.size(); at = svg.find("<text", at + 1), ++k) {
+        const std::string head = svg.substr(at, svg.find('>', at) - at);
+        if (head.find("transform=") != std::string::npos || attribute_of(head, "x").empty()) continue;
+        double size = 12;
+        ze::TextFace face = ze::TextFace::Sans;
+        for (const Style& st : kStyles)
+            if (attribute_of(head, "class") == st.cls) {
+                size = st.size;
+                face = st.face;
+            }
+        if (const size_t fs = head.find("font-size:"); fs != std::string::npos) size = std::stod(head.substr(fs + 10));
+        const double width = ze::text_width(texts[k].second, size, face);
+        const std::string anchor = attribute_of(head, "text-anchor");
+        const double x = std::stod(attribute_of(head, "x"));
+        const double start = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2 : x;
+        if (start < 0 || start + width > 520) out.push_back(texts[k].second);
+    }
+    return out;
+}
 
 // Every text the page of `request` shows, the figures drawn on a clock that
 // stands still. A caption ends with the inputs as typed, the user's own
@@ -51,6 +98,7 @@ std::vector<PageText> page_texts(const std::string& request) {
         out.push_back({"caption", f.caption.substr(0, note)});
         if (note != std::string::npos) out.push_back({"inputs note", f.caption.substr(note)});
         for (std::string& t : svg_texts(f.svg)) out.push_back({"figure text", std::move(t)});
+        for (std::string& t : texts_off_canvas(f.svg)) out.push_back({"off canvas", std::move(t)});
     }
     return out;
 }
@@ -135,6 +183,67 @@ const Row kRows[] = {
      "one unit"},
     {R"({"key":"extended_gcd","inputs":{"a":"1000000000000000","b":"46"}})", "caption", "the matching coefficient of b = ",
      "y_min"},
+    // The equivalence table is over both formulas' variables, shows both
+    // formulas, and counts the rows where they agree as the tiles do.
+    {R"j({"key":"logic_equivalence","inputs":{"formula1":"p","formula2":"p | (q & ~q)"}})j", "title",
+     "Truth table of formula1 and formula2 over p, q", "Truth table of formula2"},
+    {R"j({"key":"logic_equivalence","inputs":{"formula1":"p","formula2":"p | (q & ~q)"}})j", "caption",
+     "Columns formula1, formula2: each formula's value in that row; column equivalent", "0 of 4"},
+    {R"j({"key":"logic_equivalence","inputs":{"formula1":"p","formula2":"p | (q & ~q)"}})j", "caption",
+     "4 of 4 rows give true", nullptr},
+    {R"j({"key":"logic_equivalence","inputs":{"formula1":"p & ~p","formula2":"q"}})j", "caption", "2 of 4 rows give true",
+     "0 of 2"},
+    {R"j({"key":"logic_equivalence","inputs":{"formula1":"p & q","formula2":"p"}})j", "caption", "3 of 4 rows give true",
+     "0 of 4"},
+    {R"j({"key":"logic_equivalence","inputs":{"formula1":"((((((((p))))))))","formula2":"~~~~~~~~p"}})j", "caption",
+     "2 of 2 rows give true", "0 of 2"},
+    // The prefix sweeps: a caption whole, an output named by its meaning,
+    // a title naming the input by its short label.
+    {R"j({"key":"word_arrangements","inputs":{"word":"MISSISSIPPI"}})j", "caption",
+     "n! / (n1! n2! ...) over the letter multiplicities for the first 1, 2, ... letters of word", "letter..."},
+    {R"j({"key":"word_arrangements","inputs":{"word":"MISSISSIPPI"}})j", "title",
+     "for growing prefixes of the word", "prefixes of word"},
+    {R"j({"key":"logic_tautology","inputs":{"formula":"p or not p"}})j", "caption",
+     "The number of assignments that make the formula false for the first 1, 2, ... letters of formula; the last "
+     "point is your full input (the number of assignments that make the formula false = 0).",
+     "false_rows"},
+    {R"j({"key":"logic_tautology","inputs":{"formula":"p or not p"}})j", "title",
+     "The number of assignments that make the formula false for growing prefixes of the propositional formula",
+     "formula: variables"},
+    {R"j({"key":"logic_contradiction","inputs":{"formula":"p and not p"}})j", "caption",
+     "(the number of assignments that make the formula true = 0).", "true_rows"},
+    {R"j({"key":"logic_contradiction","inputs":{"formula":"p and not p"}})j", "figure text", nullptr, "make the..."},
+    {R"j({"key":"minimal_sop_minterms","inputs":{"minterms":"0","variables":"1"}})j", "title",
+     "The minimal sum of products as the first number in the numbers of the true rows varies", ": terms joined"},
+    {R"j({"key":"minimal_sop_minterms","inputs":{"minterms":"0","variables":"1"}})j", "title", nullptr, "..."},
+    // An input left empty is not listed: never "= .".
+    {R"j({"key":"multinomial","inputs":{"counts":"2, 3, 5","total":""}})j", "inputs note",
+     " Your inputs: counts = 2, 3, 5.", "= ."},
+    {R"j({"key":"stars_and_bars","inputs":{"total":"10","variables":"3","lower":"","upper":""}})j", "inputs note",
+     " Your inputs: total = 10, variables = 3.", "= ."},
+    {R"j({"key":"bfs_order","inputs":{"edges":"A-B, B-C, C-D","source":"A","directed":""}})j", "inputs note",
+     "source = A.", "directed"},
+    {R"j({"key":"dfs_order","inputs":{"edges":"A-B, B-C, C-D","source":"A","directed":""}})j", "inputs note",
+     "source = A.", "directed"},
+    {R"j({"key":"walks_count","inputs":{"edges":"A-B, B-C, C-A","source":"A","target":"B","length":"3","directed":""}})j",
+     "inputs note", "length = 3.", "directed"},
+    {R"j({"key":"minimal_sop_minterms","inputs":{"minterms":"0, 2, 8, 10, 13, 15","variables":"4","dont_cares":""}})j",
+     "inputs note", "variables = 4.", "cares"},
+    {R"j({"key":"minimal_sop_minterms","inputs":{"minterms":"0, 2, 8, 10, 13, 15","variables":"4","dont_cares":"5, 7"}})j",
+     "inputs note", "don't cares = 5, 7.", "dont cares"},
+    // No text leaves the canvas, nor is a short label cut inside brackets.
+    {R"j({"key":"logic_tautology","inputs":{"formula":"(sunny & (((~(x2) & (sunny & x1)) | sunny) | (((rain & x1) | (x3 -> x3)) | ((x1 | x2) -> sunny))))"}})j",
+     "off canvas", nullptr, ""},
+    {R"j({"key":"logic_tautology","inputs":{"formula":"(sunny & (((~(x2) & (sunny & x1)) | sunny) | (((rain & x1) | (x3 -> x3)) | ((x1 | x2) -> sunny))))"}})j",
+     "figure text", "rain sunny", nullptr},
+    {R"j({"key":"logic_satisfiable","inputs":{"formula":"(alpha1 & beta22) | (gamma333 ^ delta4444) | (epsilon55555 -> zeta666666)"}})j",
+     "off canvas", nullptr, ""},
+    {R"j({"key":"logic_satisfiable","inputs":{"formula":"averyveryverylongvariablename1 & averyveryverylongvariablename2 | averyveryverylongvariablename3 ^ averyveryverylongvariablename4"}})j",
+     "off canvas", nullptr, ""},
+    {R"j({"key":"logic_equivalence","inputs":{"formula1":"averyveryverylongvariablename1 & averyveryverylongvariablename2","formula2":"averyveryverylongvariablename3"}})j",
+     "off canvas", nullptr, ""},
+    {R"j({"key":"cf_rational","inputs":{"numerator":"355","denominator":"113"}})j", "figure text",
+     "The partial quotients [a0, a1, ..., an]", nullptr},
 };
 
 bool of_kind(const PageText& t, std::string_view kind) { return kind.empty() || t.kind == kind; }
@@ -155,22 +264,39 @@ TEST(RequestTexts, ReproducersReadTrue) {
     }
 }
 
-// Every worked example: each tile of an output shows that output's meaning;
+// Every worked example, as given and with its optional inputs left empty
+// as a form sends them: each tile of an output shows that output's meaning;
 // no sweep varies a text input of one word (a numeral or a name); no text
-// holds an output's program name, "phi =", points counted as solutions or
-// "one unit".
+// holds an output's program name, "phi =", points counted as solutions,
+// "one unit", or an input written with nothing after its "=".
 TEST(RequestTexts, EveryWorkedExampleReadsTrue) {
     const ModelData* data = model_data(carried().id);
     ASSERT_NE(data, nullptr);
-    size_t examples = 0;
+    size_t examples = 0, emptied = 0;
+    std::vector<std::pair<std::string, std::string>> requests;  // (key, request)
     for (const auto& [key, cap] : data->caps) {
         const ze::Procedure* p = carried().model().find_procedure(key);
         ASSERT_NE(p, nullptr) << key;
         ze::json::Value inputs = ze::json::Value::object();
         for (const auto& [symbol, ex] : cap.example) inputs.set(symbol, ze::json::Value::string(ex.value));
-        const std::string request = "{\"key\":\"" + key + "\",\"inputs\":" + ze::json::write(inputs) + "}";
+        requests.emplace_back(key, "{\"key\":\"" + key + "\",\"inputs\":" + ze::json::write(inputs) + "}");
+        ze::json::Value blanks = inputs;
+        bool optional = false;
+        for (const ze::InputSpec& in : p->inputs)
+            if (!in.required) {
+                blanks.set(in.symbol, ze::json::Value::string(""));
+                optional = true;
+            }
+        if (optional) {
+            requests.emplace_back(key, "{\"key\":\"" + key + "\",\"inputs\":" + ze::json::write(blanks) + "}");
+            ++emptied;
+        }
+    }
+    for (const auto& [key, request] : requests) {
+        const ze::Procedure* p = carried().model().find_procedure(key);
+        const CapData& cap = data->caps.find(key)->second;
         ++examples;
-        std::vector<std::string> never = {"phi =", "Every answer of one unit"};
+        std::vector<std::string> never = {"phi =", "Every answer of one unit", " = .", " = ,", " = ;"};
         for (const ze::OutputSpec& o : p->outputs)
             if (o.symbol.find('_') != std::string::npos) never.push_back(o.symbol);
         for (const ze::InputSpec& in : p->inputs)
@@ -193,6 +319,7 @@ TEST(RequestTexts, EveryWorkedExampleReadsTrue) {
         }
     }
     EXPECT_GE(examples, 99u);
+    EXPECT_GE(emptied, 6u);  // multinomial, stars_and_bars, bfs_order, dfs_order, walks_count, minimal_sop_minterms
 }
 
 }  // namespace

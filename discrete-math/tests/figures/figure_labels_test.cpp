@@ -310,10 +310,10 @@ TEST(FigureLabels, RequestsThatDrewFalseOrBrokenTexts) {
          {"The smallest non-negative exponent with gˣ ≡ h as the value h varies"},
          {"≡ ..."}},
         {{"crt", typed({{"residues", "5, 5"}, {"moduli", "6, 10"}})},
-         {"Lcm of the moduli: the solution is unique modulo it as the second number in the moduli mᵢ varies"},
+         {"Lcm of the moduli as the second number in the moduli mᵢ varies"},
          {"mod...", "leas..."}},
         {{"pigeonhole_max", typed({{"items", "25"}, {"boxes", "7"}})},
-         {"⌈n / k⌉: the largest load every placement must reach in some box as number of boxes k varies"},
+         {"The largest load every placement must reach in some box as number of boxes k varies"},
          {"mus..."}},
         // A bar label ends with a whole word.
         {{"cf_sqrt", typed({{"d", "2"}})}, {"The computed values side by side"}, {"period_le..."}},

@@ -14,6 +14,9 @@ namespace ze {
 
 namespace {
 
+// The room and the smallest size of a y-axis title (draw_axes).
+constexpr double kAxisTitleRoom = 300, kSmallestAxisTitleSize = 11;
+
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -289,10 +292,17 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     const auto texts = letter_text_inputs(ctx);
     if (texts.empty()) return std::nullopt;
     const AnswerRef& ref = ctx.series[0];
-    const std::string label = answer_label(ref, ctx.values);
+    // The caption names the answer by its whole meaning (the window wraps
+    // it), the title by its short label.
+    const std::string label = answer_label(ref, ctx.values, kWholeText);
     const std::string short_label = label_stem(label);
-    const std::string title_label = label_stem(answer_label(ref, ctx.values, kWholeText));
+    const std::string title_label = first_upper(output_short_label(label));
     const std::optional<double> base = answer_number(ctx.values, ref);
+    // An input as a title names it, by its short label.
+    const auto title_name = [&](const std::string& name) {
+        const FigureField* field = ctx.field(name);
+        return field != nullptr ? field_short_label(*field) : name;
+    };
 
     if (texts.size() == 2) {
         const auto& [a_name, a_text] = texts[0];
@@ -324,7 +334,7 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
         if (finite <= 3) return std::nullopt;
         FigureContent c;
         c.body = cell_grid_body(cells, prefix_labels(a_text, rows), prefix_labels(b_text, cols), ctx.answer_line);
-        c.title = fmt::format("{} for the prefixes of {} and {}", title_label, a_name, b_name);
+        c.title = fmt::format("{} for the prefixes of {} and {}", title_label, title_name(a_name), title_name(b_name));
         c.caption = fmt::format(
             "Each cell: {} for the first letters of {} (row, its last letters shown) and of {} (column); the "
             "bottom-right cell is your full input.",
@@ -348,13 +358,27 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     for (const auto& v : values) present += v ? 1 : 0;
     if (present <= 2 || !values_differ(values) || !base) return std::nullopt;
     FigureContent c;
-    // The axis fits the whole label to its room (draw_axes).
+    // The axis shows the whole label where it fits at the axis's smallest
+    // size (draw_axes sets it down to 11 px in 300 units), else the
+    // output's short label, else its name: never a label cut off short.
+    const auto too_wide = [](const std::string& t) {
+        return text_width(t, kSmallestAxisTitleSize, TextFace::Bold) > kAxisTitleRoom;
+    };
+    std::string y_title = label;
+    if (too_wide(y_title)) y_title = title_label;
+    if (too_wide(y_title)) y_title = first_upper(output_short_name(value_ref_text(ref)));
     c.body = line_chart_body({series}, {}, 1, static_cast<double>(length), fmt::format("Length of the prefix of {}", name),
-                             answer_label(ref, ctx.values, kWholeText), std::make_pair(static_cast<double>(length), *base), "your full input",
+                             y_title, std::make_pair(static_cast<double>(length), *base), "your full input",
                              ctx.answer_line, true, false);
-    c.title = fmt::format("{} for growing prefixes of {}", title_label, name);
+    c.title = fmt::format("{} for growing prefixes of {}", title_label, title_name(name));
+    // The full input's answer named by its meaning, as a sweep's mark is:
+    // "the number of assignments that make the formula false = 0".
+    const SampleValue* answered = find_value(ctx.values, ref.name);
+    const std::string answer_words = answered != nullptr ? output_words(*answered) : output_short_name(ref.name);
     c.caption = fmt::format("{} for the first 1, 2, ... letters of {}; the last point is your full input ({} = {}).",
-                            first_upper(short_label), name, value_ref_text(ref), number_text(*base));
+                            first_upper(short_label), name,
+                            ref.index ? fmt::format("entry {} of {}", *ref.index + 1, answer_words) : answer_words,
+                            number_text(*base));
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -218,15 +219,68 @@ std::vector<FigureField> figure_fields(const Model& model, std::string_view key)
     return fields;
 }
 
-std::string input_note(const RequestInputs& inputs) {
-    if (inputs.empty()) return std::string();
-    std::string pieces;
-    for (size_t i = 0; i < inputs.size() && i < 8; ++i) {
-        if (i) pieces += ", ";
-        // "from base = 2": an input's name with underscores reads as program text.
-        pieces += fmt::format("{} = {}", output_short_name(inputs[i].first),
-                              cut_text(input_text(inputs[i].second).value_or("(list)"), 28));
+namespace {
+
+// A word with its apostrophes dropped, lower-cased: "Don't" -> "dont".
+std::string plain_word(std::string_view word) {
+    std::string out;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '\'') continue;
+        if (word.substr(i, 3) == "\xE2\x80\x99") {  // ’
+            i += 2;
+            continue;
+        }
+        out += static_cast<char>(word[i] >= 'A' && word[i] <= 'Z' ? word[i] + 32 : word[i]);
     }
+    return out;
+}
+
+// The symbol's words, each as the label spells it when the label holds it
+// with an apostrophe: "dont cares" and "the don't-care rows" give "don't
+// cares".
+std::string note_name(std::string_view symbol, const FigureField* field) {
+    const std::string name = output_short_name(symbol);
+    if (field == nullptr || field->meaning.empty() || symbol.find('_') == std::string_view::npos) return name;
+    std::vector<std::string> label_words;
+    std::string word;
+    for (const char c : field->meaning + " ") {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\'' ||
+                            static_cast<unsigned char>(c) >= 0x80;
+        if (letter) word += c;
+        else if (!word.empty()) label_words.push_back(std::exchange(word, std::string()));
+    }
+    std::string out;
+    size_t at = 0;
+    while (at <= name.size()) {
+        const size_t end = std::min(name.find(' ', at), name.size());
+        std::string piece = name.substr(at, end - at);
+        for (const std::string& w : label_words)
+            if (w != piece && w.find_first_of("'\xE2") != std::string::npos && plain_word(w) == plain_word(piece)) {
+                piece = w;
+                break;
+            }
+        out += (out.empty() ? "" : " ") + piece;
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string input_note(const RequestInputs& inputs, const std::vector<FigureField>& fields) {
+    std::string pieces;
+    size_t listed = 0;
+    for (size_t i = 0; i < inputs.size() && listed < 8; ++i) {
+        const std::optional<std::string> text = input_text(inputs[i].second);
+        if (text && trim_white_space(*text).empty()) continue;
+        const FigureField* field = nullptr;
+        for (const FigureField& f : fields)
+            if (f.name == inputs[i].first) field = &f;
+        if (listed++) pieces += ", ";
+        // "from base = 2": an input's name with underscores reads as program text.
+        pieces += fmt::format("{} = {}", note_name(inputs[i].first, field), cut_text(text.value_or("(list)"), 28));
+    }
+    if (pieces.empty()) return std::string();
     // A quote cut with "..." ends the sentence as it is: never "....".
     return fmt::format(" Your inputs: {}{}", pieces, pieces.ends_with("...") ? "" : ".");
 }
@@ -289,7 +343,7 @@ std::vector<Figure> build_figures(FigureRequest&& request) {
     if (!made) return figures;
     const ReleaseAfterwards release(made->values);
     const FigureContext& ctx = *made;
-    const std::string note = input_note(request.inputs);
+    const std::string note = input_note(request.inputs, ctx.fields);
     std::string figure_key = request.key;
     std::replace(figure_key.begin(), figure_key.end(), '_', '-');
     auto frame = [&](std::optional<FigureContent> content) { svg_frame(note, figure_key, figures, std::move(content)); };

@@ -54,6 +54,11 @@ std::string answer_line(const std::vector<SampleValue>& values, const std::strin
                         const std::vector<AnswerRef>& series);
 std::optional<std::string> text_answer_name(const std::vector<SampleValue>& values);
 std::vector<FigureField> figure_fields(const Model& model, std::string_view key);
-std::string input_note(const RequestInputs& inputs);
+// " Your inputs: a = 1, b = 2." for the first eight inputs that hold
+// something: an input left empty (or blank) is not listed, so no caption
+// reads "total = .". An input is named by its symbol with blanks for
+// underscores, each word spelled as the input's label spells it ("dont
+// cares" is "don't cares" beside the label "the don't-care rows").
+std::string input_note(const RequestInputs& inputs, const std::vector<FigureField>& fields = {});
 
 }  // namespace ze

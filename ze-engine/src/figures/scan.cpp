@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "solver/coerce.h"
 
@@ -42,10 +43,21 @@ bool assignment_blank(char c) { return c == '\t' || c == '\n' || c == '\f' || c 
 
 }  // namespace
 
-std::optional<FormulaScan> scan_formula(std::string_view text) {
-    if (text.size() > kMaxScanBytes) return std::nullopt;
+namespace {
+
+// One pass of the formula's rules: the scan with its operator and constant
+// counts, or none for a character no formula holds.
+struct FormulaLexis {
     FormulaScan scan;
     size_t operators = 0;
+    size_t constants = 0;
+};
+
+std::optional<FormulaLexis> read_formula_lexis(std::string_view text) {
+    if (text.size() > kMaxScanBytes) return std::nullopt;
+    FormulaLexis lexis;
+    FormulaScan& scan = lexis.scan;
+    size_t& operators = lexis.operators;
     for (size_t i = 0; i < text.size();) {
         const size_t at = i;
         const char b = text[at];
@@ -55,13 +67,15 @@ std::optional<FormulaScan> scan_formula(std::string_view text) {
             const std::string_view word = text.substr(at, end - at);
             const std::string lower = ascii_lower(word);
             if (is_operator_word(lower)) ++operators;
-            else if (lower != "true" && lower != "false") scan.occurrences.push_back({at, end, std::string(word)});
+            else if (lower == "true" || lower == "false") ++lexis.constants;
+            else scan.occurrences.push_back({at, end, std::string(word)});
             i = end;
             continue;
         }
         if (b == '0' || b == '1') {
             const char next = at + 1 < text.size() ? text[at + 1] : '\0';
             if (next == '.' || ascii_letter(next) || ascii_digit(next)) return std::nullopt;
+            ++lexis.constants;
             i = at + 1;
             continue;
         }
@@ -89,8 +103,27 @@ std::optional<FormulaScan> scan_formula(std::string_view text) {
     for (const VariableOccurrence& o : scan.occurrences) scan.variables.push_back(o.name);
     std::sort(scan.variables.begin(), scan.variables.end());
     scan.variables.erase(std::unique(scan.variables.begin(), scan.variables.end()), scan.variables.end());
-    if (operators == 0 || scan.variables.empty() || scan.variables.size() > kMaxTableVariables) return std::nullopt;
-    return scan;
+    return lexis;
+}
+
+}  // namespace
+
+std::optional<FormulaScan> scan_formula(std::string_view text) {
+    std::optional<FormulaLexis> lexis = read_formula_lexis(text);
+    if (!lexis) return std::nullopt;
+    const FormulaScan& scan = lexis->scan;
+    if (lexis->operators == 0 || scan.variables.empty() || scan.variables.size() > kMaxTableVariables)
+        return std::nullopt;
+    return std::move(lexis->scan);
+}
+
+std::optional<FormulaScan> scan_formula_part(std::string_view text) {
+    std::optional<FormulaLexis> lexis = read_formula_lexis(text);
+    if (!lexis) return std::nullopt;
+    // Something to evaluate: white space and parentheses alone are not.
+    if (lexis->scan.occurrences.empty() && lexis->constants == 0) return std::nullopt;
+    // Any number of variables: the table counts those of all its formulas.
+    return std::move(lexis->scan);
 }
 
 std::optional<std::vector<AssignmentEntry>> read_assignment(std::string_view text) {

@@ -403,7 +403,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     // A clause after a comma in the input's name closes with a comma too:
     // "as the second prime q, different from p, varies".
     const std::string varied = lower_first(label_stem(knob.label));
-    content.title = fmt::format("{} as {}{} varies", first_upper(label_stem(about)), varied,
+    content.title = fmt::format("{} as {}{} varies", first_upper(output_short_label(about)), varied,
                                 varied.find(", ") != std::string::npos ? "," : "");
 
     size_t empty = 0;
@@ -425,7 +425,8 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     if (shaded) {
         std::string joined;
         for (size_t i = 0; i < shades.size(); ++i) joined += (i ? ", " : "") + shades[i];
-        caption += fmt::format(" Shaded by {}: {}.", lower_first(output_label(ctx.values, *knob.text_answer)), joined);
+        caption += fmt::format(" Shaded by {}: {}.",
+                               lower_first(output_short_label(output_label(ctx.values, *knob.text_answer))), joined);
     }
     content.caption = std::move(caption);
     return content;

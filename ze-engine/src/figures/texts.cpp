@@ -315,12 +315,22 @@ size_t cut_length(const std::u32string& chars, size_t n) {
     const auto splits = [&](size_t p) {
         return !(word_char(chars[p - 1]) && word_char(chars[p])) && !(in_number(p - 1) && in_number(p));
     };
-    for (size_t p = room; p > 0; --p) {
-        if (!splits(p)) continue;
-        size_t keep = p;
-        while (keep > 0 && dangling_char(chars[keep - 1])) --keep;
-        if (keep > 0) return keep;
+    // How many brackets are open before each character: a cut never falls
+    // inside a pair ("[a0, a1, ..., an]" goes whole or before its "[").
+    std::vector<size_t> open(chars.size() + 1, 0);
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i];
+        open[i + 1] = open[i];
+        if (c == '(' || c == '[' || c == '{') ++open[i + 1];
+        else if ((c == ')' || c == ']' || c == '}') && open[i] > 0) --open[i + 1];
     }
+    for (const bool pairs_whole : {true, false})
+        for (size_t p = room; p > 0; --p) {
+            if (!splits(p)) continue;
+            size_t keep = p;
+            while (keep > 0 && dangling_char(chars[keep - 1])) --keep;
+            if (keep > 0 && (!pairs_whole || open[keep] == 0)) return keep;
+        }
     return room;
 }
 
@@ -337,6 +347,17 @@ std::string cut_text(std::string_view text, size_t n) {
 }
 
 std::string shorten_text(std::string_view text, size_t n) { return cut_text(text, n); }
+
+size_t find_outside_brackets(std::string_view text, std::string_view mark, size_t from) {
+    size_t open = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (open == 0 && i >= from && text.substr(i, mark.size()) == mark) return i;
+        const char c = text[i];
+        if (c == '(' || c == '[' || c == '{') ++open;
+        else if ((c == ')' || c == ']' || c == '}') && open > 0) --open;
+    }
+    return std::string_view::npos;
+}
 
 namespace {
 

@@ -34,11 +34,16 @@ std::string xml_escape(std::string_view text);
 // characters followed by "...". The head ends where a word ends (blanks,
 // punctuation, "_" and "-" part words) and never inside a number as
 // number_text writes it: "x = 1 000 000 007 at n = 5" at 12 characters is
-// "x =...". Blanks and joining marks before the "..." are dropped. Only a
-// first word longer than n - 3 characters is cut inside.
+// "x =...", nor inside a bracket pair: "the terms [a0, a1, ..., an]" at 24
+// is "the terms...". Blanks and joining marks before the "..." are dropped.
+// Only a first word longer than n - 3 characters is cut inside.
 std::string cut_text(std::string_view text, size_t n);
 // The same cut, under the name the drawing routines use.
 std::string shorten_text(std::string_view text, size_t n);
+// The first place of `mark` at or after `from` that lies outside every
+// bracket pair, or npos: a label shortened there never leaves a bracket
+// open ("the partial quotients [a0, a1, ..., an]" has no ", " outside).
+size_t find_outside_brackets(std::string_view text, std::string_view mark, size_t from = 0);
 // The labels of a list of items, each cut to n characters, except that two
 // different names never read the same: both then show more of themselves
 // until they differ. Equal names keep equal labels.

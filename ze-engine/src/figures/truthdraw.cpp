@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,25 @@ namespace ze {
 namespace {
 
 constexpr double kHeaderSize = 13, kSmallestHeaderSize = 9;
+// The map's headings: the 15 px bold of class zep-l, down to 11 px where
+// a heading needs it. Every text keeps kEdge units inside the 520-unit
+// canvas.
+constexpr double kHeadingSize = 15, kSmallestHeadingSize = 11, kEdge = 4, kCanvasWidth = 520;
+// A cell is never made smaller than this to make room for the row
+// heading: its column label of three digits (13 px) keeps a gap to the next.
+constexpr double kSmallestCell = 30;
+
+// The size a heading is set in to fit `room`, and its text at that size.
+std::pair<double, std::string> fitted_heading(const std::string& text, double room) {
+    const double width = text_width(text, kHeadingSize, TextFace::Bold);
+    double size = kHeadingSize;
+    if (width > room) size = std::max(std::floor(kHeadingSize * room / width * 10) / 10, kSmallestHeadingSize);
+    return {size, fit_text(text, room, size, TextFace::Bold)};
+}
+
+std::string heading_style(double size) {
+    return size < kHeadingSize ? fmt::format(" style=\"font-size:{}px\"", px(size)) : std::string();
+}
 
 std::string bits_text(size_t value, size_t width) {
     std::string s;
@@ -110,16 +130,43 @@ void karnaugh_map_svg(std::string& body, const std::vector<std::string>& variabl
     const size_t n = variables.size();
     const size_t p = n / 2, q = n - p;
     const size_t row_count = size_t{1} << p, col_count = size_t{1} << q;
-    const double s = std::min({380.0 / static_cast<double>(col_count), 240.0 / static_cast<double>(row_count), 48.0});
+    const double cols = static_cast<double>(col_count);
+    double s = std::min({380.0 / cols, 240.0 / static_cast<double>(row_count), 48.0});
+    double x0 = (380 - cols * s) / 2 + 120;
+
+    // The row heading ends 40 units left of the grid, or nearer, down to 12
+    // (the row labels stand below it, the column labels right of it); a
+    // longer one moves the grid right, with smaller cells down to 30 units,
+    // then is set smaller, and only then cut: it never starts off the canvas.
+    const std::string row_heading = join_blank(variables, 0, p);
+    const double row_width = text_width(row_heading, kHeadingSize, TextFace::Bold);
+    double heading_end = x0 - 40;
+    if (heading_end - row_width < kEdge) {
+        heading_end = std::min(kEdge + row_width, x0 - 12);
+        if (heading_end - row_width < kEdge) {
+            x0 = kEdge + row_width + 12;
+            const double right = kCanvasWidth - kEdge;
+            if (x0 + cols * s > right) {
+                s = std::max((right - x0) / cols, std::min(s, kSmallestCell));
+                x0 = std::min(x0, right - cols * s);
+            }
+            heading_end = x0 - 12;
+        }
+    }
     const double fs = std::clamp(0.4 * s, 8.0, 14.0);
-    const double x0 = (380 - static_cast<double>(col_count) * s) / 2 + 120;
+    const auto [row_size, row_text] = fitted_heading(row_heading, heading_end - kEdge);
+    // The column heading is centred over the grid, as wide as the canvas
+    // lets it be on both sides of that centre.
+    const double centre = x0 + cols * s / 2;
+    const auto [col_size, col_text] =
+        fitted_heading(join_blank(variables, p, n), 2 * std::min(centre - kEdge, kCanvasWidth - kEdge - centre));
 
     draw_note(body, note);
     body += fmt::format(
-        "<text class=\"zep-l\" x=\"{}\" y=\"48\" text-anchor=\"middle\">{}</text><text class=\"zep-l\" x=\"{}\" "
-        "y=\"68.0\" text-anchor=\"end\">{}</text>",
-        px(x0 + static_cast<double>(col_count) * s / 2), xml_escape(join_blank(variables, p, n)), px(x0 - 40),
-        xml_escape(join_blank(variables, 0, p)));
+        "<text class=\"zep-l\" x=\"{}\" y=\"48\" text-anchor=\"middle\"{}>{}</text><text class=\"zep-l\" x=\"{}\" "
+        "y=\"68.0\" text-anchor=\"end\"{}>{}</text>",
+        px(centre), heading_style(col_size), xml_escape(col_text), px(heading_end), heading_style(row_size),
+        xml_escape(row_text));
     for (size_t j = 0; j < col_count; ++j)
         body += fmt::format("<text class=\"zep-lt\" x=\"{}\" y=\"68.0\" text-anchor=\"middle\">{}</text>",
                             px(x0 + (static_cast<double>(j) + 0.5) * s), bits_text(j ^ (j >> 1), q));

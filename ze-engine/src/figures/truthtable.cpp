@@ -268,8 +268,14 @@ std::vector<std::pair<std::string, std::string>> declared_text_inputs(const Figu
 
 std::vector<FormulaInput> formula_inputs(const std::vector<std::pair<std::string, std::string>>& texts) {
     std::vector<FormulaInput> out;
+    bool formula = false;
+    for (const auto& [name, text] : texts) formula = formula || scan_formula(text).has_value();
+    if (!formula) return out;
+    // Beside a formula, a lone variable or a constant is a formula too: "p"
+    // against "p | (q & ~q)" is tabulated over p and q, both sides shown,
+    // as the capability compares them.
     for (const auto& [name, text] : texts)
-        if (auto scan = scan_formula(text)) out.push_back({name, text, std::move(*scan)});
+        if (auto scan = scan_formula_part(text)) out.push_back({name, text, std::move(*scan)});
     return out;
 }
 

@@ -25,6 +25,9 @@ struct FormulaInput {
     std::string text;
     FormulaScan scan;
 };
+// The text inputs that hold formulas, in order: none unless one is a
+// formula by scan_formula; beside it, any text that scan_formula_part reads
+// (a lone variable, a constant) counts as well.
 std::vector<FormulaInput> formula_inputs(const std::vector<std::pair<std::string, std::string>>& texts);
 
 // The formula with every variable occurrence replaced by the true or the

@@ -113,7 +113,8 @@ std::string quantity_words(std::string_view meaning) {
     // "first assignment on which they differ, over ...": the words before.
     size_t cut = words.size();
     for (const std::string_view mark : {": ", ", ", " of each ", " to each ", " for each ", " per "})
-        if (const size_t at = words.find(mark); at != std::string::npos && at > 0) cut = std::min(cut, at);
+        if (const size_t at = find_outside_brackets(words, mark); at != std::string::npos && at > 0)
+            cut = std::min(cut, at);
     return words.substr(0, cut);
 }
 
@@ -147,6 +148,43 @@ std::string output_words(const SampleValue& v) {
     return lower_first(words);
 }
 
+std::string output_short_label(std::string_view meaning) {
+    std::string words(meaning);
+    if (const size_t semicolon = find_outside_brackets(words, "; "); semicolon != std::string::npos)
+        words.erase(semicolon);
+    words = label_stem(words);
+    if (const size_t none = words.find(", or none"); none != std::string::npos) words.erase(none);
+    if (const size_t colon = find_outside_brackets(words, ": "); colon != std::string::npos) {
+        // "⌈n / k⌉: the largest load ...", "m − n + c: the number of ...":
+        // a formula before the colon (no word of three letters) is how the
+        // output is computed, the words after it what it is. Words before
+        // it ("Lcm of the moduli: the solution is unique modulo it") name it.
+        bool word = false;
+        size_t run = 0;
+        for (size_t i = 0; i < colon && !word; ++i) {
+            const char c = words[i];
+            run = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? run + 1 : 0;
+            word = run >= 3;
+        }
+        if (!word && words.compare(colon, 6, ": the ") == 0) words.erase(0, colon + 2);
+        else words.erase(colon);
+    }
+    // "the minimal sum of products over A, B, C, ...": an open list and the
+    // preposition before it go, with the "..." that would read as a cut.
+    if (words.ends_with(", ...")) {
+        const size_t list = find_outside_brackets(words, ", ");
+        const size_t blank = list == std::string::npos ? std::string::npos : words.rfind(' ', list);
+        if (blank != std::string::npos && blank > 0) {
+            words.erase(blank);
+            const size_t last = words.rfind(' ');
+            const std::string_view tail = std::string_view(words).substr(last == std::string::npos ? 0 : last + 1);
+            for (const std::string_view preposition : {"over", "of", "in", "for", "on", "with", "from", "to"})
+                if (tail == preposition && last != std::string::npos) words.erase(last);
+        }
+    }
+    return words;
+}
+
 std::string output_short_name(std::string_view name) {
     // A Greek letter's name is written as the letter, as the meanings write
     // it: "φ = 3120", never "phi = 3120".
@@ -163,10 +201,10 @@ std::string field_words(const FigureField& field) {
 
 std::string field_short_label(const FigureField& field) {
     std::string words = label_stem(field.label);
-    if (const size_t colon = words.find(": "); colon != std::string::npos) words.erase(colon);
+    if (const size_t colon = find_outside_brackets(words, ": "); colon != std::string::npos) words.erase(colon);
     // "the second prime q, different from p": the clause after the comma
     // is a condition on the input, not its name.
-    if (const size_t comma = words.find(", "); comma != std::string::npos) words.erase(comma);
+    if (const size_t comma = find_outside_brackets(words, ", "); comma != std::string::npos) words.erase(comma);
     return char_count(words) <= kShortLabelChars ? words : field_words(field);
 }
 

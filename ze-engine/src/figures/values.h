@@ -63,6 +63,16 @@ std::string counted(size_t n, std::string_view one, std::string_view many);
 //     first_model, "the satisfying assignment with the smallest row number, or none"
 //         -> "the satisfying assignment with the smallest row number"
 std::string output_words(const SampleValue& v);
+// An output as a title names it, in a few words of its meaning: without
+// what follows a semicolon (the exceptions), the note in closing
+// parentheses, ", or none" and what follows a colon ("Lcm of the moduli:
+// the solution is unique modulo it" gives "Lcm of the moduli"), unless the
+// words before the colon are its formula ("m − n + c: the number of
+// independent cycles" gives "the number of independent cycles"), and an
+// open list at its end with the preposition before it:
+//     "the minimal sum of products over A, B, C, ...: terms joined by |"
+//                                  -> "the minimal sum of products"
+std::string output_short_label(std::string_view meaning);
 // An output as a short label in a figure names it (a bar, a legend entry,
 // the answer line): its symbol, with blanks for underscores, since a name
 // like "largest_prime_factor" reads as program text. Keeps the label's

@@ -92,6 +92,19 @@ TEST(FigureDriver, InputNote) {
     EXPECT_EQ(input_note(inputs_of(R"({"v": [1, 2], "s": "abcdefghijklmnopqrstuvwxyz0123"})")),
               " Your inputs: v = (list), s = abcdefghijklmnopqrstuvwxy...");
     EXPECT_EQ(input_note({}), "");
+    // An input left empty or blank is not listed: never "total = .".
+    EXPECT_EQ(input_note(inputs_of(R"({"counts": "2, 3, 5", "total": ""})")), " Your inputs: counts = 2, 3, 5.");
+    EXPECT_EQ(input_note(inputs_of(R"({"lower": " ", "n": "4", "upper": ""})")), " Your inputs: n = 4.");
+    EXPECT_EQ(input_note(inputs_of(R"({"total": ""})")), "");
+    // A name is spelled as the label spells its words.
+    FigureField dont;
+    dont.name = "dont_cares";
+    dont.meaning = "the don't-care rows (the numbers of the rows whose value does not matter)";
+    FigureField from;
+    from.name = "from_base";
+    from.meaning = "the source base (2 to 36)";
+    EXPECT_EQ(input_note(inputs_of(R"({"dont_cares": "5, 7", "from_base": "2"})"), {dont, from}),
+              " Your inputs: don't cares = 5, 7, from base = 2.");
 }
 
 TEST(FigureDriver, FormulaRowsInOrder) {
@@ -296,13 +309,13 @@ TEST(FigureDriver, OneShotKindsFrameOnlyTwo) {
 TEST(FigureDriver, PrefixTableAndLine) {
     FigurePack pack;
     const std::vector<Figure> table = build(pack, "two_words", R"({"a": "kitten", "b": "sitting"})");
-    const Figure* t = titled(table, "The edit distance for the prefixes of a and b");
+    const Figure* t = titled(table, "The edit distance for the prefixes of the first word and the second word");
     ASSERT_TRUE(t);
     EXPECT_EQ(count_of(t->svg, "zep-hp\" x="), 42u);  // six prefix lengths of a by seven of b
     expect_well_formed(table);
 
     const std::vector<Figure> line = build(pack, "three_words", R"({"a": "education", "b": "aaa", "c": "ooo"})");
-    const Figure* l = titled(line, "The vowels of the three words for growing prefixes of a");
+    const Figure* l = titled(line, "The vowels of the three words for growing prefixes of the first word");
     ASSERT_TRUE(l);
     EXPECT_TRUE(l->caption.starts_with("The vowels of the three words for the first 1, 2, ... letters of a; the last "
                                        "point is your full input (total = 11). Your inputs: a = education"))

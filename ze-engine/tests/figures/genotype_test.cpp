@@ -45,8 +45,11 @@ TEST(GenotypeFigures, NeedTwoMatchingGenotypes) {
     FigurePack pack;
     for (const char* inputs : {R"({"mother": "AaBb", "father": "AaCc"})", R"({"mother": "AaB", "father": "AaBb"})",
                                R"({"mother": "Ab", "father": "Aa"})", R"({"mother": "Aa1b", "father": "AaBb"})"}) {
-        for (const Figure& f : build(pack, "cross", inputs))
-            EXPECT_EQ(f.title.find("genotype"), std::string::npos) << inputs << ": " << f.title;
+        for (const Figure& f : build(pack, "cross", inputs)) {
+            // A prefix figure names the genotypes as its texts; it is no genotype figure.
+            EXPECT_EQ(f.title.find("for each genotype"), std::string::npos) << inputs << ": " << f.title;
+            EXPECT_EQ(f.title.find("for every genotype"), std::string::npos) << inputs << ": " << f.title;
+        }
     }
 }
 

@@ -65,5 +65,34 @@ TEST(AssignmentReader, Entries) {
     EXPECT_TRUE(read_assignment("a=1,b=1,c=1,d=1,e=1,f=1"));
 }
 
+// A formula part: what may stand beside a formula as the other side of a
+// comparison. Anything scan_formula reads, and a lone variable or constant.
+TEST(FormulaScan, PartsBesideAFormula) {
+    struct Row {
+        const char* text;
+        std::vector<std::string> variables;  // none expected: empty and `read` false
+        bool read;
+    } rows[] = {
+        {"p", {"p"}, true},
+        {"((((((((p))))))))", {"p"}, true},
+        {"1", {}, true},
+        {"true", {}, true},
+        {" FALSE ", {}, true},
+        {"p -> q", {"p", "q"}, true},
+        {"0 & 1", {}, true},
+        {"", {}, false},
+        {"  ", {}, false},
+        {"(())", {}, false},
+        {"2", {}, false},
+        {"p = q", {}, false},
+        {"p & q & r & s & t & u & v", {"p", "q", "r", "s", "t", "u", "v"}, true},
+    };
+    for (const Row& r : rows) {
+        const auto scan = scan_formula_part(r.text);
+        EXPECT_EQ(scan.has_value(), r.read) << r.text;
+        if (scan) EXPECT_EQ(scan->variables, r.variables) << r.text;
+    }
+}
+
 }  // namespace
 }  // namespace ze

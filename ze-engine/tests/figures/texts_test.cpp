@@ -57,8 +57,14 @@ TEST(FigureTexts, CutsEndAfterAWholeWord) {
         {"An optimal colouring: each vertex with its colour 1..χ", 48, "An optimal colouring: each vertex with its..."},
         {"The number of assignments that make the formula false", 48, "The number of assignments that make the..."},
         {"Lcm of the moduli: the solution is unique modulo it", 48, "Lcm of the moduli: the solution is unique..."},
-        {"The repeating block (it ends with 2a0)", 34, "The repeating block (it ends..."},
-        {"The partial quotients [a0, a1, ..., an]", 34, "The partial quotients [a0, a1..."},
+        // Never inside a bracket pair: before the bracket, or the pair whole.
+        {"The repeating block (it ends with 2a0)", 34, "The repeating block..."},
+        {"The partial quotients [a0, a1, ..., an]", 34, "The partial quotients..."},
+        {"The partial quotients [a0, a1, ..., an]", 25, "The partial quotients..."},
+        {"The terms [a0, a1] of the fraction", 30, "The terms [a0, a1] of the..."},
+        {"f(x, y) = the sum of both numbers", 20, "f(x, y) = the sum..."},
+        // A first word that opens a bracket and runs past the room is cut inside it.
+        {"[abcdefghijklmnop]", 10, "[abcdef..."},
         {"period_length", 12, "period..."},
         {"divisible_by_none", 12, "divisible..."},
         {"non-negative exponent", 12, "non..."},

@@ -212,5 +212,37 @@ TEST(FigureValues, QuantityLabel) {
     }
 }
 
+// An output as a title names it: a few words of its meaning, never a
+// bracket left open nor a "..." that reads as a cut.
+TEST(FigureValues, OutputShortLabels) {
+    const struct {
+        const char* meaning;
+        const char* label;
+    } rows[] = {
+        {"the minimal sum of products over A, B, C, ...: terms joined by |, literals by &, ~ for a negated variable",
+         "the minimal sum of products"},
+        {"the smallest prime factor of n ≥ 2 (n itself when prime); none for n = 0 and n = 1",
+         "the smallest prime factor of n ≥ 2"},
+        {"m − n + c: the number of independent cycles", "the number of independent cycles"},
+        {"⌈n / k⌉: the largest load every placement must reach in some box",
+         "the largest load every placement must reach in some box"},
+        {"Lcm of the moduli: the solution is unique modulo it", "Lcm of the moduli"},
+        {"the first assignment on which they differ, over the variables of both, or none",
+         "the first assignment on which they differ, over the variables of both"},
+        {"the partial quotients [a0, a1, ..., an]", "the partial quotients [a0, a1, ..., an]"},
+        {"n! / (n1! n2! ...) over the letter multiplicities", "n! / (n1! n2! ...) over the letter multiplicities"},
+        {"the number of assignments that make the formula false", "the number of assignments that make the formula false"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(output_short_label(r.meaning), r.label) << r.meaning;
+
+    // A short label of an input or a quantity never cuts inside brackets.
+    FigureField terms;
+    terms.name = "terms";
+    terms.label = "the terms [a0, a1, ..., an]: the partial quotients";
+    EXPECT_EQ(field_short_label(terms), "the terms [a0, a1, ..., an]");
+    EXPECT_EQ(quantity_label({"terms", "", "the partial quotients [a0, a1, ..., an]", json::Value()}),
+              "The partial quotients [a0, a1, ..., an]");
+}
+
 }  // namespace
 }  // namespace ze
