@@ -71,14 +71,16 @@ bool is_letter_text(std::string_view text) {
 // an article or a word that counts reads "The greatest common divisor, as
 // computed", "An optimal colouring, as computed" and "Every divisor,
 // ascending, as computed" rather than "The computed an ..." or "The
-// computed every ...". The window wraps a title, so the text stays whole.
+// computed every ...". A meaning worded as a clause ("how often each
+// letter occurs") reads the same way: "How often each letter occurs, as
+// computed". The window wraps a title, so the text stays whole.
 std::string computed_title(std::string_view text) {
     const std::string t(text);
-    std::string head = t.substr(0, std::min<size_t>(t.size(), 6));
+    std::string head = t.substr(0, std::min<size_t>(t.size(), 8));
     for (char& c : head)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     bool article = false;
-    for (const std::string_view word : {"the ", "an ", "a ", "every ", "each ", "all "})
+    for (const std::string_view word : {"the ", "an ", "a ", "every ", "each ", "all ", "how ", "which ", "whether "})
         article = article || head.starts_with(word);
     if (article) return fmt::format("{}, as computed", first_upper(t));
     return fmt::format("The computed {}", decapitalize(t));

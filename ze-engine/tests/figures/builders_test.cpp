@@ -23,6 +23,9 @@ TEST(ComputedTitle, ReadsAsEnglish) {
         {"an optimal colouring", "An optimal colouring, as computed"},
         {"A spanning tree", "A spanning tree, as computed"},
         {"anagrams of the word", "The computed anagrams of the word"},
+        // A clause is not a noun after "The computed".
+        {"how often each letter occurs", "How often each letter occurs, as computed"},
+        {"whether the graph is directed", "Whether the graph is directed, as computed"},
         // The window wraps a title: a long one stays whole.
         {std::string(80, 'x'), "The computed " + std::string(80, 'x')},
     };
