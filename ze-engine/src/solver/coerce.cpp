@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "base/font_chars.h"
+#include "base/typed_chars.h"
 #include "base/numtext.h"
 #include "base/written_whole.h"
 #include "base/utf8.h"
@@ -84,10 +85,13 @@ namespace {
 // and DEL (Cc), format characters (Cf: U+200B, U+200E, U+202E, U+FEFF),
 // line and paragraph separators (Zl, Zp), private-use (Co) and unassigned
 // code points (Cn). Each would hide, reorder or break the text around it:
-// "unknown capability 'bell\ufeff'" must not read as 'bell'.
+// "unknown capability 'bell\ufeff'" must not read as 'bell'. So is every
+// other character that draws nothing.
 bool is_invisible_char(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
     if (c < 0xA0) return false;
+    // What the readers pass over as drawing nothing ("\u3164", "\ufe0f").
+    if (char_kind(c) == CharKind::Silent) return true;
     switch (u_charType(static_cast<UChar32>(c))) {
         case U_FORMAT_CHAR:
         case U_LINE_SEPARATOR:
@@ -408,7 +412,14 @@ TextResult<double> input_to_number(const InputValue& v, std::string_view name) {
         case InputValue::Kind::Int: d = static_cast<double>(v.as_int()); break;
         case InputValue::Kind::Float: d = v.as_float(); break;
         case InputValue::Kind::Text: {
-            const std::optional<double> parsed = number_of_text(v.as_text());
+            // A character that draws nothing is passed over; a control or a
+            // direction control refuses the number, named.
+            if (const std::optional<char32_t> bad = first_refused_char(v.as_text()))
+                return text_error(who + ": " + input_value_repr(v) + " is not a number: it holds " +
+                                  refused_char_text(*bad));
+            const std::optional<double> parsed = has_silent_chars(v.as_text())
+                                                     ? number_of_text(without_silent_chars(v.as_text()))
+                                                     : number_of_text(v.as_text());
             if (!parsed) return text_error(who + ": " + input_value_repr(v) + " is not a number");
             d = *parsed;
             break;
@@ -574,6 +585,14 @@ bool plain_small_integer(std::string_view t, int64_t& n) {
 }
 
 CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
+    if (v.kind() == InputValue::Kind::Text) {
+        // "1\u20630" is 10; "1\u00000" is refused with its character named.
+        if (const std::optional<char32_t> bad = first_refused_char(v.as_text()))
+            return CoerceAnswer::refuse(who_prefix(spec) + input_value_repr(v) + " is not a number: it holds " +
+                                        refused_char_text(*bad));
+        if (has_silent_chars(v.as_text()))
+            return coerce_integer(spec, InputValue::text(without_silent_chars(v.as_text())));
+    }
     int64_t n = 0;
     bool have = false;
     if (v.kind() == InputValue::Kind::Bool)
@@ -662,9 +681,14 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
 CoerceAnswer coerce_text(const InputSpec& spec, const InputValue& v) {
     if (v.kind() != InputValue::Kind::Text)
         return CoerceAnswer::refuse(who_prefix(spec) + "expected text, got " + input_value_repr(v));
-    const std::string m = count_message(spec, char_count(v.as_text()));
+    // A text is read as it is shown: what draws nothing is dropped, and a
+    // name typed with a combining accent is the name typed with the accented
+    // letter ("e\u0301" is "\u00e9"), as vertex names are compared. Control
+    // characters stay: a message to encipher may hold them.
+    const std::string text = name_as_compared(v.as_text());
+    const std::string m = count_message(spec, char_count(text));
     if (!m.empty()) return CoerceAnswer::refuse(m);
-    return CoerceAnswer::of(CoercedInput::from_text(v.as_text()));
+    return CoerceAnswer::of(CoercedInput::from_text(text));
 }
 
 // lower_text(choice) == lowered, without making the lowered choice when the
@@ -733,6 +757,9 @@ std::optional<std::vector<double>> plain_number_list(std::string_view t) {
     while (!t.empty() && blank(t.front())) t.remove_prefix(1);
     while (!t.empty() && blank(t.back())) t.remove_suffix(1);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    // With commas or semicolons, only they and line breaks end an entry: a
+    // blank inside one ("2 520, 3") is left to the general reading.
+    const bool commas = t.find_first_of(",;") != std::string_view::npos;
     std::vector<double> out;
     for (size_t i = 0; i < t.size();) {
         const char c = t[i];
@@ -753,6 +780,11 @@ std::optional<std::vector<double>> plain_number_list(std::string_view t) {
         }
         if (k == digits) return std::nullopt;
         if (k < t.size() && !(t[k] == ',' || t[k] == ';' || blank(t[k]))) return std::nullopt;
+        if (commas) {
+            size_t after = k;
+            while (after < t.size() && (t[after] == ' ' || t[after] == '\t')) ++after;
+            if (after < t.size() && !(t[after] == ',' || t[after] == ';' || blank(t[after]))) return std::nullopt;
+        }
         const double d = static_cast<double>(n);
         out.push_back(negative ? -d : d);  // "-0" reads as -0.0
         i = k;
@@ -760,13 +792,132 @@ std::optional<std::vector<double>> plain_number_list(std::string_view t) {
     return out;
 }
 
+// A list text without its one pair of outer brackets, and whether its
+// entries are separated by commas or semicolons (else by white space).
+// With them, a line break ends an entry too (LF, VT, FF, CR, NEL, U+2028,
+// U+2029): a list given one entry per line reads as it looks.
+bool ends_list_entry(char32_t c) {
+    return c == ',' || c == ';' || (c >= '\n' && c <= '\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::string_view list_body(std::string_view text, bool& commas) {
+    std::string_view t = trim_white_space(text);
+    if (char_count(t) >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    commas = t.find_first_of(",;") != std::string_view::npos;
+    return t;
+}
+
+// An entry of a comma-separated list with blanks inside, read as digit
+// groups of three separated all alike by one blank (a space, a no-break,
+// thin or narrow no-break space): "2 520" -> "2520", "-1 000 000" ->
+// "-1000000". None for any other entry: "1 0", "25 20", "1  000".
+std::optional<std::string> blank_groups(std::string_view entry) {
+    size_t i = 0;
+    std::string digits;
+    if (entry.starts_with("\u2212")) {
+        digits = "-";
+        i = 3;
+    } else if (!entry.empty() && (entry[0] == '-' || entry[0] == '+')) {
+        digits = entry.substr(0, 1);
+        i = 1;
+    }
+    const auto digit_run = [&](size_t& k) {
+        const size_t start = k;
+        while (k < entry.size() && entry[k] >= '0' && entry[k] <= '9') ++k;
+        return k - start;
+    };
+    size_t k = i;
+    const size_t head = digit_run(k);
+    if (head < 1 || head > 3) return std::nullopt;
+    digits += entry.substr(i, head);
+    std::string_view separator;
+    while (k < entry.size()) {
+        size_t next = k;
+        const char32_t c = next_utf8_char(entry, next);
+        if (c != ' ' && c != 0x00A0 && c != 0x2009 && c != 0x202F) return std::nullopt;
+        const std::string_view blank = entry.substr(k, next - k);
+        if (!separator.empty() && blank != separator) return std::nullopt;
+        separator = blank;
+        k = next;
+        const size_t group_start = k;
+        if (digit_run(k) != 3) return std::nullopt;
+        digits += entry.substr(group_start, 3);
+    }
+    if (separator.empty()) return std::nullopt;
+    return digits;
+}
+
+// The entries of a list text, or a refusal. Without a comma or a semicolon,
+// white space separates the entries ("1 2 3"); with one, only they do, and
+// a blank inside an entry is read only as a separator of digit groups of
+// three ("2 520, 3 150" is 2520 and 3150): any other blank refuses the entry
+// rather than splitting it ("4, 1 0").
+std::vector<std::string> list_entries(const InputSpec& spec, std::string_view text, std::string& refusal) {
+    bool commas = false;
+    const std::string_view t = list_body(text, commas);
+    if (!commas) return split_list_text(text);
+    std::vector<std::string> entries;
+    size_t start = 0;
+    while (start <= t.size()) {
+        size_t end = start, next = start;
+        while (end < t.size()) {
+            next = end;
+            if (ends_list_entry(next_utf8_char(t, next))) break;
+            end = next;
+        }
+        const std::string_view entry = trim_white_space(t.substr(start, end - start));
+        start = end < t.size() ? next : t.size() + 1;
+        if (entry.empty()) continue;
+        bool blank_inside = false;
+        for (size_t i = 0; i < entry.size() && !blank_inside;) blank_inside = is_white_space_char(next_utf8_char(entry, i));
+        if (!blank_inside) {
+            entries.emplace_back(entry);
+            continue;
+        }
+        if (std::optional<std::string> grouped = blank_groups(entry)) {
+            entries.push_back(std::move(*grouped));
+            continue;
+        }
+        refusal = who_prefix(spec) + "cannot read the entry " + quoted_for_message(entry) +
+                  ": a blank inside an entry only separates groups of three digits, as in '2 520'";
+        return {};
+    }
+    return entries;
+}
+
+// How many entries list_entries gives, counted without making them.
+size_t list_entry_count(std::string_view text) {
+    bool commas = false;
+    const std::string_view t = list_body(text, commas);
+    if (!commas) return list_piece_count(text);
+    size_t count = 0;
+    bool filled = false;
+    for (size_t i = 0; i < t.size();) {
+        const char32_t c = next_utf8_char(t, i);
+        if (ends_list_entry(c)) {
+            count += filled ? 1 : 0;
+            filled = false;
+        } else if (!is_white_space_char(c)) {
+            filled = true;
+        }
+    }
+    return count + (filled ? 1 : 0);
+}
+
 CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     if (v.kind() == InputValue::Kind::Text) {
+        // What draws nothing is passed over; a control character refuses the
+        // list, named.
+        if (const std::optional<char32_t> bad = first_refused_char(v.as_text()))
+            return CoerceAnswer::refuse(who_prefix(spec) + "cannot read " + input_value_repr(v) + ": it holds " +
+                                        refused_char_text(*bad));
+        if (has_silent_chars(v.as_text()))
+            return coerce_vector(spec, InputValue::text(without_silent_chars(v.as_text())));
         // A text is counted before it is split, as a JSON list is: a pasted
         // flood of millions of entries costs one pass, and a bad entry
         // further on does not decide the message.
         if (spec.max_length) {
-            const size_t count = list_piece_count(v.as_text());
+            const size_t count = list_entry_count(v.as_text());
             if (count > *spec.max_length) return CoerceAnswer::refuse(count_message(spec, count));
         }
         if (std::optional<std::vector<double>> plain = plain_number_list(v.as_text())) {
@@ -777,7 +928,9 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     }
     std::vector<InputValue> entries;
     if (v.kind() == InputValue::Kind::Text) {
-        entries = texts_of(split_list_text(v.as_text()));
+        std::string refusal;
+        entries = texts_of(list_entries(spec, v.as_text(), refusal));
+        if (!refusal.empty()) return CoerceAnswer::refuse(refusal);
     } else {
         // A list longer than the input allows is refused by its count before
         // any entry is read: ten million entries cost no more than twenty.

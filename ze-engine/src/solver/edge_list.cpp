@@ -3,9 +3,11 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "runtime/pyre.h"
 
@@ -119,6 +121,10 @@ struct EdgeTextItems {
     bool plain = false;
     std::string refusal;
     bool module_failed = false;
+    // The text without its characters that draw nothing, when it had any:
+    // the weights above are views into it (on the heap, so that a move of
+    // the items keeps them).
+    std::unique_ptr<std::string> shown;
 };
 
 // The bytes on which the byte reader below reads the patterns exactly as the
@@ -467,7 +473,8 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
             EdgeWords e;
             // A reversed arrow is refused, and worded, by the pattern module's reading.
             if (out.plain_edges.size() == most || reversed_arrow_at(piece) != std::string_view::npos ||
-                !read_edge_piece(piece, e) || ends_in_angle(e.first) || ends_in_angle(e.second))
+                !read_edge_piece(piece, e) || ends_in_angle(e.first) || ends_in_angle(e.second) ||
+                (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))))
                 return false;
             if (!vertices.add(e.first) || !vertices.add(e.second)) {
                 // A list of more pieces than edges gets the edge count, as
@@ -488,15 +495,79 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
     return true;
 }
 
+// The refusal of the first edge that holds a Refused character: "edges:
+// cannot read the edge 'C-A\u0000': it holds \u0000, a control character".
+std::optional<std::string> refused_char_in(const InputSpec& spec, std::string_view text) {
+    size_t piece_start = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7F && b != ',' && b != ';') {
+            ++i;
+            continue;
+        }
+        const char32_t c = next_utf8_char(text, i);
+        if (is_edge_separator(c)) {
+            piece_start = i;
+            continue;
+        }
+        if (!is_refused_char(c)) continue;
+        size_t end = i;
+        while (end < text.size()) {
+            size_t next = end;
+            if (is_edge_separator(next_utf8_char(text, next))) break;
+            end = next;
+        }
+        return who_prefix(spec) + "cannot read the edge " +
+               quoted_for_message(trim_white_space(text.substr(piece_start, end - piece_start))) + ": it holds " +
+               refused_char_text(c);
+    }
+    return std::nullopt;
+}
+
+// A dash edge whose mark runs on into a name: "A-<B" would read as an edge
+// to "<B", "A|->B" (the arrow "\u21a6") as one from "A|". Refused with the
+// edge as the form writes it, "B->A" and "A->B", as the other marks are.
+std::optional<std::string> mark_run_into_name(const InputSpec& spec, std::string_view piece, std::string_view u,
+                                              std::string_view v, std::string_view weight) {
+    const bool back = v.starts_with('<');
+    const bool maps_to = u.ends_with('|');
+    if (!back && !maps_to) return std::nullopt;
+    while (v.starts_with('<')) v.remove_prefix(1);
+    while (u.ends_with('|')) u.remove_suffix(1);
+    std::string rewritten;
+    if (!(back && maps_to) && is_simple_name(u) && is_simple_name(v)) {
+        const std::string_view meaning = spec.meaning;
+        const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
+                                meaning.find("->") == std::string_view::npos;
+        const std::string_view first = back ? v : u, second = back ? u : v;
+        rewritten = std::string(first) + (undirected ? "-" : "->") + std::string(second) +
+                    (weight.empty() ? "" : " " + std::string(weight));
+    }
+    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
+           (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+}
+
 EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) {
     EdgeTextItems out;
-    const std::string_view text = trim_white_space(raw);
+    std::string_view text = trim_white_space(raw);
     if (text.size() > kMaxEdgeTextChars) {
         if (const size_t chars = char_count(text); chars > kMaxEdgeTextChars) {
             out.refusal = who_prefix(spec) + "the edge list is too long: at most " +
                           std::to_string(kMaxEdgeTextChars) + " characters, got " + std::to_string(chars);
             return out;
         }
+    }
+    // Names are read as they are shown: a control or a direction control
+    // refuses the edge that holds it, and what draws nothing is dropped, so
+    // that "A\u2063" is the vertex A and never a second one that looks
+    // the same.
+    if (std::optional<std::string> refused = refused_char_in(spec, text)) {
+        out.refusal = std::move(*refused);
+        return out;
+    }
+    if (has_silent_chars(text)) {
+        out.shown = std::make_unique<std::string>(without_silent_chars(text));
+        text = trim_white_space(*out.shown);
     }
     // A text that the byte reader reads whole has no more pieces than edges.
     if (read_plain_edge_text(spec, text, kMaxGraphEdges, out)) {
@@ -558,6 +629,16 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         if (ends_in_angle(name(1)) || ends_in_angle(name(2))) {
             out.refusal = reversed_arrow(spec, trimmed);
             return out;
+        }
+        if (by_dash) {
+            const std::string_view weight =
+                match.group_count() >= 3 && match.spans[3].present()
+                    ? p.substr(match.spans[3].start, match.spans[3].end - match.spans[3].start)
+                    : std::string_view();
+            if (std::optional<std::string> refusal = mark_run_into_name(spec, trimmed, name(1), name(2), weight)) {
+                out.refusal = std::move(*refusal);
+                return out;
+            }
         }
         if (!vertices.add(name(1)) || !vertices.add(name(2))) {
             out.refusal = too_many_vertices(spec);
@@ -636,8 +717,15 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
             return CoerceAnswer::refuse(who_prefix(spec) + "each edge is (u, v) or (u, v, weight); got " +
                                         edge_item_text(item));
         Edge e;
-        e.first = std::string(trim_white_space(input_value_str(item[0])));
-        e.second = std::string(trim_white_space(input_value_str(item[1])));
+        // Names compare as they are shown: in NFC, without what draws
+        // nothing ("e\u0301" and "\u00e9" are one vertex).
+        for (size_t k = 0; k < 2; ++k)
+            if (item[k].kind() == InputValue::Kind::Text)
+                if (const std::optional<char32_t> bad = first_refused_char(item[k].as_text()))
+                    return CoerceAnswer::refuse(who_prefix(spec) + "cannot read the name " + input_value_repr(item[k]) +
+                                                ": it holds " + refused_char_text(*bad));
+        e.first = name_as_compared(trim_white_space(input_value_str(item[0])));
+        e.second = name_as_compared(trim_white_space(input_value_str(item[1])));
         if (e.first.empty() || e.second.empty())
             return CoerceAnswer::refuse(who_prefix(spec) + "an edge needs two node names; got " + edge_item_text(item));
         if (item.size() == 3) {
