@@ -825,14 +825,12 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
         const std::u32string c = t.kind == TokenKind::Symbol ? chars_of(t.text) : std::u32string();
         if (c.size() == 1 && is_refused_char(c[0])) {
             if (c[0] == 0x202E || c[0] == 0x202C) reversed = c[0] == 0x202E;
-            // A number glued right after it is named with it.
+            out.push_back(t);
+            // A number glued right after it is not read, and named with it.
             if (i + 1 < tokens.size() && !tokens[i + 1].after_space && tokens[i + 1].kind == TokenKind::Number) {
                 i = read_number_at(tokens, i + 1, t.text, out);
-                out.back().gap = t.gap;
-                out.back().after_space = t.after_space;
                 continue;
             }
-            out.push_back(t);
             ++i;
             continue;
         }
