@@ -480,7 +480,9 @@ bool foreign_mark(const std::vector<QuestionToken>& t, size_t k) {
     if (x < 0x80) return std::u32string_view(U"#$@`\\").find(x) != std::u32string_view::npos;
     const bool arrow = (x >= 0x2190 && x <= 0x21FF) || (x >= 0x27F0 && x <= 0x27FF) || (x >= 0x2900 && x <= 0x297F) ||
                        (x >= 0x2B00 && x <= 0x2BFF);
-    const bool unit = x == 0x00B0 || x == 0x2103 || x == 0x2109;
+    const bool digits_after = k + 1 < t.size() && !t[k + 1].after_space && digit_first(t[k + 1]);
+    // A unit sign ends a number ("5\u00b0"), but never stands inside one.
+    const bool unit = (x == 0x00B0 || x == 0x2103 || x == 0x2109) && !digits_after;
     if (arrow || unit) return false;
     const int8_t type = u_charType(static_cast<UChar32>(x));
     switch (type) {
@@ -491,11 +493,13 @@ bool foreign_mark(const std::vector<QuestionToken>& t, size_t k) {
     case U_ENCLOSING_MARK: return true;
     default: break;
     }
-    // Between digits ("1\u00a70", "1\u30fb0") only an operator or a dash
-    // parts two numbers; any other mark is inside one number the field
-    // refuses, never the end of the first.
-    const bool digits_after = k + 1 < t.size() && !t[k + 1].after_space && digit_first(t[k + 1]);
-    return digits_after && type != U_MATH_SYMBOL && type != U_DASH_PUNCTUATION;
+    // Between digits ("1\u00a70", "1\u22000") only a dash, an arrow or an
+    // operator the reader reads parts two numbers: the congruence sign, "and"
+    // and "or" of logic, and those written in ASCII by now ("1\u00d70" is
+    // 1*0). Any other mark is inside one number that the field refuses,
+    // never the end of the first.
+    const bool read_operator = x == 0x2261 || x == 0x2227 || x == 0x2228;
+    return digits_after && type != U_DASH_PUNCTUATION && !read_operator;
 }
 
 // Number tokens from `from` to `end` read as one number text.

@@ -173,6 +173,7 @@ TEST(Tokenize, EachCharacterInsideANumberIsDecidedByItsProperties) {
         {"1a0; 1\u4E2D0; 1\u02BC000; 1\u00A70; 1\u03010; 1\u30FB0",
          "W:1a0 S:; W:1\u4E2D0 S:; W:1\u02BC000 S:; W:1\u00A70 S:; W:1\u03010 S:; W:1\u30FB0"},
         {"1\u06000; \u202D79; 1\u202E0", "W:1\u06000 S:; S:\u202D W:\u202D79 S:; W:1\u202E0"},
+        {"1\u22000; 1\u22600; 1\u25B70", "W:1\u22000 S:; W:1\u22600 S:; W:1\u25B70"},
         // Guard rows: operators, dashes and arrows still part two numbers.
         {"1-2; 3\u22644; 5\u21926; 7\u00D78; 9\u22610",
          "N:1=1 S:- N:2=2 S:; N:3=3 S:< S:= N:4=4 S:; N:5=5 S:\u2192 N:6=6 S:; N:7=7 S:* N:8=8 S:; N:9=9 S:\u2261 N:0=0"},
