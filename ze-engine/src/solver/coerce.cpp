@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "base/font_chars.h"
-#include "base/typed_chars.h"
 #include "base/numtext.h"
+#include "base/typed_chars.h"
 #include "base/written_whole.h"
 #include "base/utf8.h"
 #include "runtime/pyfmt.h"
@@ -405,6 +405,25 @@ std::optional<double> number_of_text(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Why a text that reads as a number once its Refused characters are dropped
+// is none: ": it holds \u0000, a control character" for "1\u00000". Empty
+// for a text that is no number in any case ("x\u202e").
+std::string refused_char_clause(std::string_view text) {
+    const std::optional<char32_t> bad = first_refused_char(text);
+    if (!bad) return {};
+    std::string rest;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const CharKind kind = char_kind(next_utf8_char(text, i));
+        if (kind != CharKind::Refused && kind != CharKind::Silent) rest.append(text.substr(start, i - start));
+    }
+    return number_of_text(rest) ? ": it holds " + refused_char_text(*bad) : std::string();
+}
+
+}  // namespace
+
 TextResult<double> input_to_number(const InputValue& v, std::string_view name) {
     const std::string who(name);
     double d = 0.0;
@@ -413,10 +432,10 @@ TextResult<double> input_to_number(const InputValue& v, std::string_view name) {
         case InputValue::Kind::Float: d = v.as_float(); break;
         case InputValue::Kind::Text: {
             // A character that draws nothing is passed over; a control or a
-            // direction control refuses the number, named.
-            if (const std::optional<char32_t> bad = first_refused_char(v.as_text()))
-                return text_error(who + ": " + input_value_repr(v) + " is not a number: it holds " +
-                                  refused_char_text(*bad));
+            // direction control refuses the number.
+            if (first_refused_char(v.as_text()))
+                return text_error(who + ": " + input_value_repr(v) + " is not a number" +
+                                  refused_char_clause(v.as_text()));
             const std::optional<double> parsed = has_silent_chars(v.as_text())
                                                      ? number_of_text(without_silent_chars(v.as_text()))
                                                      : number_of_text(v.as_text());
@@ -587,9 +606,9 @@ bool plain_small_integer(std::string_view t, int64_t& n) {
 CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
     if (v.kind() == InputValue::Kind::Text) {
         // "1\u20630" is 10; "1\u00000" is refused with its character named.
-        if (const std::optional<char32_t> bad = first_refused_char(v.as_text()))
-            return CoerceAnswer::refuse(who_prefix(spec) + input_value_repr(v) + " is not a number: it holds " +
-                                        refused_char_text(*bad));
+        if (first_refused_char(v.as_text()))
+            return CoerceAnswer::refuse(who_prefix(spec) + input_value_repr(v) + " is not a number" +
+                                        refused_char_clause(v.as_text()));
         if (has_silent_chars(v.as_text()))
             return coerce_integer(spec, InputValue::text(without_silent_chars(v.as_text())));
     }
@@ -757,9 +776,9 @@ std::optional<std::vector<double>> plain_number_list(std::string_view t) {
     while (!t.empty() && blank(t.front())) t.remove_prefix(1);
     while (!t.empty() && blank(t.back())) t.remove_suffix(1);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
-    // With commas or semicolons, only they and line breaks end an entry: a
+    // With commas, only they, semicolons and line breaks end an entry: a
     // blank inside one ("2 520, 3") is left to the general reading.
-    const bool commas = t.find_first_of(",;") != std::string_view::npos;
+    const bool commas = t.find(',') != std::string_view::npos;
     std::vector<double> out;
     for (size_t i = 0; i < t.size();) {
         const char c = t[i];
@@ -792,18 +811,20 @@ std::optional<std::vector<double>> plain_number_list(std::string_view t) {
     return out;
 }
 
-// A list text without its one pair of outer brackets, and whether its
-// entries are separated by commas or semicolons (else by white space).
-// With them, a line break ends an entry too (LF, VT, FF, CR, NEL, U+2028,
-// U+2029): a list given one entry per line reads as it looks.
+// What ends an entry of a list written with commas: a comma, a semicolon
+// or a line break (LF, VT, FF, CR, NEL, U+2028, U+2029), so that a list
+// given one entry per line reads as it looks.
 bool ends_list_entry(char32_t c) {
     return c == ',' || c == ';' || (c >= '\n' && c <= '\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
+// A list text without its one pair of outer brackets, and whether its
+// entries are separated by commas (else by white space and semicolons, as
+// in "1 2; 3").
 std::string_view list_body(std::string_view text, bool& commas) {
     std::string_view t = trim_white_space(text);
     if (char_count(t) >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
-    commas = t.find_first_of(",;") != std::string_view::npos;
+    commas = t.find(',') != std::string_view::npos;
     return t;
 }
 
@@ -847,8 +868,9 @@ std::optional<std::string> blank_groups(std::string_view entry) {
     return digits;
 }
 
-// The entries of a list text, or a refusal. Without a comma or a semicolon,
-// white space separates the entries ("1 2 3"); with one, only they do, and
+// The entries of a list text, or a refusal. Without a comma, white space and
+// semicolons separate the entries ("1 2; 3"); with one, only commas,
+// semicolons and line breaks do, and
 // a blank inside an entry is read only as a separator of digit groups of
 // three ("2 520, 3 150" is 2520 and 3150): any other blank refuses the entry
 // rather than splitting it ("4, 1 0").
@@ -907,10 +929,7 @@ size_t list_entry_count(std::string_view text) {
 CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     if (v.kind() == InputValue::Kind::Text) {
         // What draws nothing is passed over; a control character refuses the
-        // list, named.
-        if (const std::optional<char32_t> bad = first_refused_char(v.as_text()))
-            return CoerceAnswer::refuse(who_prefix(spec) + "cannot read " + input_value_repr(v) + ": it holds " +
-                                        refused_char_text(*bad));
+        // entry that holds it, as the entry is read.
         if (has_silent_chars(v.as_text()))
             return coerce_vector(spec, InputValue::text(without_silent_chars(v.as_text())));
         // A text is counted before it is split, as a JSON list is: a pasted

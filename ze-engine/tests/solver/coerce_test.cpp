@@ -218,7 +218,7 @@ TEST(CoerceInput, TrimsOnlyUnicodeWhiteSpace) {
         {"integer", R"("5\u001f")", "!x: '5\\u001f' is not a number: it holds \\u001f, a control character"},
         {"integer", R"("\u00a05\u2003")", "5"},
         {"boolean", R"("\u001dyes")", "!x: expected true or false, got '\\u001dyes'"},
-        {"vector", R"("1\u001e2")", "!x: cannot read '1\\u001e2': it holds \\u001e, a control character"},
+        {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number: it holds \\u001e, a control character"},
         // U+001C is a control character to every reader, though the pattern
         // module's \s, Python's, would take it as white space.
         {"edges", R"("A-B\u001c")", "!x: cannot read the edge 'A-B\\u001c': it holds \\u001c, a control character"},
@@ -251,7 +251,8 @@ TEST(CoerceInput, EachCharacterIsDecidedOnceByItsProperties) {
         {"integer", R"("0b")", "!x: '0b' is not a number"},
         {"vector", R"("4, 6, 1\u20630")", "[4.0,6.0,10.0]"},
         {"vector", R"(["4", "1\u20630"])", "[4.0,10.0]"},
-        {"vector", R"("4, 6, 1\u00000")", "!x: cannot read '4, 6, 1\\u00000': it holds \\u0000, a control character"},
+        {"vector", R"("4, 6, 1\u00000")", "!x: '1\\u00000' is not a number: it holds \\u0000, a control character"},
+        {"vector", R"("4, x\u202e")", "!x: 'x\\u202e' is not a number"},
         {"vector", R"(["4", "1\u00000"])", "!x: '1\\u00000' is not a number: it holds \\u0000, a control character"},
         {"vector", R"("4, 6, 1\u00a70")", "!x: '1\u00a70' is not a number"},
         {"edges", R"("A-B, B-C, C-A\u2063")", "A>B B>C C>A"},
@@ -287,7 +288,7 @@ TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
     const Row rows[] = {
         {"vector", R"("2 520, 3 150")", "[2520.0,3150.0]"},
         {"vector", R"("1 000, 2")", "[1000.0,2.0]"},
-        {"vector", R"("-1 000 000; 7")", "[-1000000.0,7.0]"},
+        {"vector", R"("-1 000 000, 7; 8")", "[-1000000.0,7.0,8.0]"},
         {"vector", R"("1\u2009000, 1\u202f000, 1\u00a0000")", "[1000.0,1000.0,1000.0]"},
         {"vector", R"("1 2 3")", "[1.0,2.0,3.0]"},
         {"vector", R"("1, 2\n3")", "[1.0,2.0,3.0]"},
@@ -349,7 +350,7 @@ TEST(CoerceInput, MessagesQuoteABoundedVisiblePart) {
              std::string s;
              for (int i = 0; i < 60; ++i) s += "\\u0001";
              return s;
-         }() + ellipsis + "' is not a number: it holds \\u0001, a control character"},
+         }() + ellipsis + "' is not a number"},
         {InputValue::text(std::string(59, 'e') + "\u00e9\u00e9"), "!x: '" + std::string(59, 'e') + "\u00e9" + ellipsis +
                                                                  "' is not a number"},
         {json_input("[" + [] {
@@ -419,8 +420,7 @@ TEST(CoerceChoiceAndBoolean, MatchCaseInsensitively) {
 TEST(CoerceVectorAndMatrix, ReadTextsAndLists) {
     const Row rows[] = {
         {"vector", R"("[1, 2.5, −3]")", "[1.0,2.5,-3.0]"},
-        {"vector", R"("1;2 3")",
-         "!x: cannot read the entry '2 3': a blank inside an entry only separates groups of three digits, as in '2 520'"},
+        {"vector", R"("1;2 3")", "[1.0,2.0,3.0]"},
         {"vector", R"("   ")", "[]"},
         {"vector", R"([1, "2", true])", "!x: expected a number, got true"},
         {"vector", "5", "wrong form"},
@@ -467,7 +467,7 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("1 --2")", "!x: '--2' is not a number"},
         {"vector", R"("5-3")", "!x: '5-3' is not a number"},
         {"vector", R"("1\u00a02")", "[1.0,2.0]"},
-        {"vector", R"("1\u001e2")", "!x: cannot read '1\\u001e2': it holds \\u001e, a control character"},
+        {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number: it holds \\u001e, a control character"},
         {"vector", R"("+5, 5., .5, 1e2")", "[5.0,5.0,0.5,100.0]"},
         {"vector", R"("1_000")", "[1000.0]"},
         {"vector", R"("١٢")", "!x: '١٢' is not a number"},
@@ -512,7 +512,7 @@ TEST(CoerceVectorAndMatrix, TextListsAreCountedBeforeTheirEntriesAreRead) {
         {"vector", R"("1, 2, 3")", "!numbers: allows at most 2 entries, got 3"},
         {"vector", R"("[x, 2]")", "!numbers: 'x' is not a number"},
         {"vector", R"(" [ 1 ; 2 ] ")", "[1.0,2.0]"},
-        {"vector", R"("1\u001e2 3")", "!numbers: cannot read '1\\u001e2 3': it holds \\u001e, a control character"},
+        {"vector", R"("1\u001e2 3")", "!numbers: '1\\u001e2' is not a number: it holds \\u001e, a control character"},
     };
     run_rows(rows, std::size(rows), numbers);
     numbers.max_length = 20;
