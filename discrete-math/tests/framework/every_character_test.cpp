@@ -42,7 +42,7 @@ std::vector<double> shown_values(char32_t c) {
     if (c >= '0' && c <= '9') return {100.0 + 10.0 * (c - '0')};
     if (c == '.' || c == 'e' || c == 'E' || c == '^') return {1.0};
     if (c == '_') return {10.0};
-    if (draws_nothing(c) && !u_isWhitespace(static_cast<UChar32>(c))) return {10.0};
+    if (draws_nothing(c) && !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE)) return {10.0};
     return {};
 }
 
@@ -108,8 +108,26 @@ std::string listed(const std::vector<char32_t>& failed) {
     return out;
 }
 
+// A default-ignorable letter or mark (U+3164, U+FE0F, U+034F) draws nothing
+// and is no control: passed over, never a reason to refuse.
+bool ignorable_letter_or_mark(char32_t c) {
+    const auto u = static_cast<UChar32>(c);
+    const int8_t t = u_charType(u);
+    return u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) && t != U_FORMAT_CHAR && t != U_CONTROL_CHAR &&
+           t != U_UNASSIGNED;
+}
+
 TEST(EveryCharacter, InANumberField) {
     const ze::InputSpec& n = input_of("integer_partitions", "n");
+    size_t ignorable = 0;
+    const std::vector<char32_t> refused = failing_chars(
+        [&](char32_t c) {
+            const ze::CoerceAnswer a = ze::coerce_input(n, ze::InputValue::text("1" + utf8(c) + "0"));
+            return a.value && a.value->as_integer() == 10;
+        },
+        ignorable_letter_or_mark, ignorable);
+    EXPECT_GT(ignorable, 20u);
+    EXPECT_TRUE(refused.empty()) << listed(refused);
     size_t checked = 0;
     const std::vector<char32_t> failed = failing_chars(
         [&](char32_t c) {
