@@ -230,8 +230,8 @@ TEST(NumbersAsWritten, Requests) {
          R"(edges: cannot read the edge '3-1\u0000': it holds \u0000, a control character.)", ""},
         // A dash run on into a name is refused with the edge as the form
         // writes it. Before: the vertices "<B" and "A|".
-        {"topological_sort", R"({"edges":"A-<B"})", "INVALID_INPUT", "edges: cannot read the edge 'A-<B'; write 'B->A'.",
-         ""},
+        {"topological_sort", R"({"edges":"A-<B"})", "INVALID_INPUT",
+         "edges: cannot read the edge 'A-<B'; write 'B->A'.", ""},
         {"topological_sort", R"({"edges":"A|->B"})", "INVALID_INPUT",
          "edges: cannot read the edge 'A|->B'; write 'A->B'.", ""},
         // A blank inside a list entry separates only digit groups of three.

@@ -891,7 +891,8 @@ std::vector<std::string> list_entries(const InputSpec& spec, std::string_view te
         start = end < t.size() ? next : t.size() + 1;
         if (entry.empty()) continue;
         bool blank_inside = false;
-        for (size_t i = 0; i < entry.size() && !blank_inside;) blank_inside = is_white_space_char(next_utf8_char(entry, i));
+        for (size_t i = 0; i < entry.size() && !blank_inside;)
+            blank_inside = is_white_space_char(next_utf8_char(entry, i));
         if (!blank_inside) {
             entries.emplace_back(entry);
             continue;
