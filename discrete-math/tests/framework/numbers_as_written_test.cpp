@@ -17,6 +17,23 @@ using namespace dm::rows;
 
 TEST(NumbersAsWritten, Questions) {
     expect_questions({
+        // A character inside a number never ends it or splits it: a letter
+        // of any script, a modifier apostrophe, a control character leave
+        // the number unread; what draws nothing is passed over. Before, each
+        // read the number up to the character: p(1), [84, 3], [4, 6, 1], or
+        // n = 1 and k = 0; "0x" read as 0.
+        {"How many partitions of 1a0 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1a0' is not a number"},
+        {"Find the LCM of 4, 6 and 1\u4E2D0.", "gcd_lcm", "{}", "NEEDS_INPUT", R"('1\u4e2d0' is not a number)"},
+        {"How many partitions of 1\u02BC000 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
+         "is not a number"},
+        {"How many partitions of 1\x7F" "0 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
+         R"('1\u007f0' is not a number)"},
+        {"How many partitions of 0x are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'0x' is not a number"},
+        {"What is the gcd of 84 and 3\u31646?", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
+        {"How many partitions of 1\u20640 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        {"How many partitions of 1\u061C0 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        {"How many partitions of 1\u180E0 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        {"How many partitions of 1\u20610 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
         // Digit groups and characters that draw nothing.
         {"How many partitions of 1,000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1 000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
@@ -203,6 +220,33 @@ TEST(NumbersAsWritten, Questions) {
 
 TEST(NumbersAsWritten, Requests) {
     expect_requests({
+        // An invisible character inside a vertex name never makes a second
+        // vertex that looks the same; names compare in NFC. Before: 2 with
+        // "A" coloured twice, a forest of 6 vertices, two vertices "\u00e9".
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A\u2063, C-D"})", "SOLVED", "", "chromatic_number=3"},
+        {"is_tree", R"({"edges":"1-2, 1-3, 3\u2060-4, 3-5"})", "SOLVED", "", "is_tree=true vertices=5"},
+        {"connected_components", R"({"edges":"e\u0301-b, \u00e9-c"})", "SOLVED", "", "count=1 sizes=[3]"},
+        {"is_tree", R"({"edges":"1-2, 2-3, 3-1\u0000"})", "INVALID_INPUT",
+         R"(edges: cannot read the edge '3-1\u0000': it holds \u0000, a control character.)", ""},
+        // A dash run on into a name is refused with the edge as the form
+        // writes it. Before: the vertices "<B" and "A|".
+        {"topological_sort", R"({"edges":"A-<B"})", "INVALID_INPUT",
+         "edges: cannot read the edge 'A-<B'; write 'B->A'.", ""},
+        {"topological_sort", R"({"edges":"A|->B"})", "INVALID_INPUT",
+         "edges: cannot read the edge 'A|->B'; write 'A->B'.", ""},
+        // A blank inside a list entry separates only digit groups of three.
+        // Before: gcd 1 and lcm 7800; 9 mod 63.
+        {"gcd_lcm", R"({"numbers":"2 520, 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"crt", R"({"residues":"1 000, 2","moduli":"1 009, 7"})", "SOLVED", "", "x=4027 modulus=7063"},
+        {"gcd_lcm", R"({"numbers":"4, 6, 1 0"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '1 0': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'.",
+         ""},
+        // A number field: a control character is named, what draws nothing
+        // passed over.
+        {"integer_partitions", R"({"n":"1\u00000"})", "INVALID_INPUT",
+         R"(n: '1\u00000' is not a number: it holds \u0000, a control character.)", ""},
+        {"integer_partitions", R"({"n":"1\u20630"})", "SOLVED", "", "partitions=42"},
         // Edges run together with another dash or arrow.
         {"directed_cycle", R"({"edges":"A=>B B=>A"})", "INVALID_INPUT",
          "edges: cannot read the edge 'A=>B B=>A'; write 'A->B, B->A'.", ""},

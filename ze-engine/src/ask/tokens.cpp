@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/numtext.h"
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
 
@@ -62,35 +63,23 @@ bool is_numeric_char(char32_t c) {
 // Alphabetic or numeric: "x²" is one word.
 bool is_alphanumeric(char32_t c) { return is_alphabetic_char(c) || is_numeric_char(c); }
 
-// Characters that draw nothing: zero-width space, non-joiner and joiner,
-// the direction marks, embeddings, overrides and isolates, the word joiner,
-// the byte order mark and the soft hyphen.
-bool draws_nothing(char32_t c) {
-    return c == 0x00AD || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0x2060 ||
-           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-}
-
-// The text without the characters that draw nothing, so that none splits a
-// number or a word: "1\u200d000" is 1000, "pri\u00adme" prime. A zero-width
-// space that is not between digits separates words, as a blank does. A
-// right-to-left override stays, with the pop that ends it, as it shows the
-// digits after it reversed: the numbers it covers are not read.
+// The text without the characters that draw nothing (the Silent ones of
+// typed_chars), so that none splits a number or a word: "1\u2063000" is
+// 1000, "pri\u00adme" prime. A zero-width space that is not between digits
+// separates words, as a blank does. A Refused character stays, so that the
+// number it touches is named and not read: "1\u00000", "\u202e79".
 std::u32string without_blank_marks(const std::u32string& s) {
     std::u32string out;
     out.reserve(s.size());
-    bool reversed = false;
     for (size_t i = 0; i < s.size(); ++i) {
         const char32_t c = s[i];
-        if (!draws_nothing(c)) {
+        if (!is_silent_char(c)) {
             out += c;
             continue;
         }
-        if (c == 0x202E || (c == 0x202C && reversed)) {
-            reversed = c == 0x202E;
-            out += c;
-        } else if (c == 0x200B) {
+        if (c == 0x200B) {
             size_t next = i + 1;
-            while (next < s.size() && draws_nothing(s[next]) && s[next] != 0x202E) ++next;
+            while (next < s.size() && is_silent_char(s[next])) ++next;
             const bool between_digits = !out.empty() && is_digit(out.back()) && next < s.size() && is_digit(s[next]);
             if (!between_digits) out += U' ';
         }
@@ -399,13 +388,16 @@ bool part_of_number(std::string_view digits, std::string_view w) {
     if (w.empty()) return false;
     if (w[0] == '_' && only_chars(w, "0123456789_")) return true;
     // A radix form is read whole, the field refusing it: "0x561", "0x1p4".
-    if (digits == "0" && w.size() >= 2 && std::string_view("xXoObB").find(w[0]) != std::string_view::npos) return true;
+    // "0x" or "0b" with no digits after it is no number either, never 0.
+    if (digits == "0" && std::string_view("xXoObB").find(w[0]) != std::string_view::npos) return true;
     if (only_chars(w, "0123456789lIOo")) return true;
     // Letters of other alphabets and widths that look like l, I, O or o,
     // and numerals of other kinds ("\uff4c\u00bd").
     static constexpr std::u32string_view look_alikes =
         U"\uff4c\uff29\uff2f\uff4f\u2113\u01c0\u0131\u0406\u0456\u041e\u043e\u039f\u03bf\u0399";
     const std::u32string c = chars_of(w);
+    // A letter of any script between digits: "1a0", "1\u4e2d0", "1\u02bc000".
+    if (std::any_of(c.begin(), c.end(), is_digit)) return true;
     // A digit of another script, or a numeral that is no superscript digit,
     // never belongs to a variable's name ("x\uff14"; "y\u00b2" is one).
     const auto foreign_numeral = [](char32_t x) { return other_numeral(x) && !is_superscript_digit(x); };
@@ -483,19 +475,31 @@ bool foreign_mark(const std::vector<QuestionToken>& t, size_t k) {
         return next.kind == TokenKind::Number || (next.kind == TokenKind::Word && !next.text.empty() &&
                                                  next.text[0] >= 'a' && next.text[0] <= 'z');
     }
+    // A control character, or a direction control that reorders the digits.
+    if (is_refused_char(x)) return true;
     if (x < 0x80) return std::u32string_view(U"#$@`\\").find(x) != std::u32string_view::npos;
     const bool arrow = (x >= 0x2190 && x <= 0x21FF) || (x >= 0x27F0 && x <= 0x27FF) || (x >= 0x2900 && x <= 0x297F) ||
                        (x >= 0x2B00 && x <= 0x2BFF);
-    const bool unit = x == 0x00B0 || x == 0x2103 || x == 0x2109;
+    const bool digits_after = k + 1 < t.size() && !t[k + 1].after_space && digit_first(t[k + 1]);
+    // A unit sign ends a number ("5\u00b0"), but never stands inside one.
+    const bool unit = (x == 0x00B0 || x == 0x2103 || x == 0x2109) && !digits_after;
     if (arrow || unit) return false;
-    switch (u_charType(static_cast<UChar32>(x))) {
+    const int8_t type = u_charType(static_cast<UChar32>(x));
+    switch (type) {
     case U_CURRENCY_SYMBOL:
     case U_MODIFIER_SYMBOL:
     case U_OTHER_SYMBOL:
     case U_NON_SPACING_MARK:
     case U_ENCLOSING_MARK: return true;
-    default: return false;
+    default: break;
     }
+    // Between digits ("1\u00a70", "1\u22000") only a dash, an arrow or an
+    // operator the reader reads parts two numbers: the congruence sign, "and"
+    // and "or" of logic, and those written in ASCII by now ("1\u00d70" is
+    // 1*0). Any other mark is inside one number that the field refuses,
+    // never the end of the first.
+    const bool read_operator = x == 0x2261 || x == 0x2227 || x == 0x2228;
+    return digits_after && type != U_DASH_PUNCTUATION && !read_operator;
 }
 
 // Number tokens from `from` to `end` read as one number text.
@@ -649,8 +653,11 @@ QuestionToken number_token(std::string text, std::string lower, double value, co
 
 // Reads the number written from t[i] on into `out`; returns the index of
 // the token after it. A token that starts no number is copied (the tokens
-// before it are looked at again).
-size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, bool reversed, std::vector<QuestionToken>& out) {
+// before it are looked at again). A number after `prefix`, a Refused
+// character ("\u202e" that shows it reversed, a control glued before it),
+// is not read: it becomes an unread Word that starts with the prefix.
+size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, std::string_view prefix,
+                      std::vector<QuestionToken>& out) {
     const size_t n = t.size();
     const auto glued = [&](size_t k) { return k < n && !t[k].after_space; };
     const QuestionToken& first = t[i];
@@ -733,11 +740,11 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, bool revers
     } else {
         read = t[i];
     }
-    if (read && reversed) read.reset();
+    if (read && !prefix.empty()) read.reset();
     if (read)
         out.push_back(std::move(*read));
     else
-        out.push_back(unread_word((reversed ? "\u202E" : "") + text + tail, first));
+        out.push_back(unread_word(std::string(prefix) + text + tail, first));
     return end;
 }
 
@@ -818,13 +825,20 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
     out.reserve(tokens.size());
     bool reversed = false;
     for (size_t i = 0; i < tokens.size();) {
-        if (is_symbol(tokens[i], "\u202E") || is_symbol(tokens[i], "\u202C")) {
-            reversed = tokens[i].text == "\u202E";
-            out.push_back(tokens[i]);
+        const QuestionToken& t = tokens[i];
+        const std::u32string c = t.kind == TokenKind::Symbol ? chars_of(t.text) : std::u32string();
+        if (c.size() == 1 && is_refused_char(c[0])) {
+            if (c[0] == 0x202E || c[0] == 0x202C) reversed = c[0] == 0x202E;
+            out.push_back(t);
+            // A number glued right after it is not read, and named with it.
+            if (i + 1 < tokens.size() && !tokens[i + 1].after_space && tokens[i + 1].kind == TokenKind::Number) {
+                i = read_number_at(tokens, i + 1, t.text, out);
+                continue;
+            }
             ++i;
             continue;
         }
-        i = read_number_at(tokens, i, reversed, out);
+        i = read_number_at(tokens, i, reversed ? "\u202E" : "", out);
     }
     mark_list_entries(out);
     tokens = std::move(out);

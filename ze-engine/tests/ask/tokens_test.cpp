@@ -91,7 +91,8 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"3lb 5Ox", "N:3=3 W:lb N:5=5 W:Ox"},
         {"31st 2e5x", "N:31st=31 W:2e5x"},
         {"5 l", "N:5=5 W:l"},
-        {"0x", "N:0=0 W:x"},
+        // "0x" and "0b" with no digits after them are no number, never 0.
+        {"0x 0b 0X", "W:0x W:0b W:0X"},
         // Digit groups, all alike, read as one number; irregular ones, and
         // groups that go on with another separator, are one unread Word.
         {"1,000; 1 000; 1'000; 1\u2009000; 1\u202F000; 1\u00A0000",
@@ -154,6 +155,42 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
     EXPECT_TRUE(is_unread_number(tokens[0]));
     EXPECT_FALSE(is_unread_number(tokens[1]));
     EXPECT_EQ(tokens[0].lower, "0x561");
+}
+
+// Each character inside a number is decided once, by its Unicode
+// properties, as the form's fields decide it: what draws nothing is passed
+// over; a control character, a direction override, a format character that
+// draws, a letter of any script or a mark leaves the whole number unread.
+// Nothing ends the number early or splits it in two.
+TEST(Tokenize, EachCharacterInsideANumberIsDecidedByItsProperties) {
+    const struct {
+        std::string text;
+        std::string tokens;
+    } rows[] = {
+        {"1\u20610; 1\u20640; 1\u061C0; 1\u180E0; 1\uFE0F0; 3\u31646",
+         "N:10=10 S:; N:10=10 S:; N:10=10 S:; N:10=10 S:; N:10=10 S:; N:36=36"},
+        {std::string("1\x00", 2) + "0; 1\x7F" "0; 1\u0085" "0", std::string("W:1\x00", 4) + "0 S:; W:1\x7F" "0 S:; W:1\u0085" "0"},
+        {"1a0; 1\u4E2D0; 1\u02BC000; 1\u00A70; 1\u03010; 1\u30FB0",
+         "W:1a0 S:; W:1\u4E2D0 S:; W:1\u02BC000 S:; W:1\u00A70 S:; W:1\u03010 S:; W:1\u30FB0"},
+        {"1\u06000; \u202D79; 1\u202E0", "W:1\u06000 S:; S:\u202D W:\u202D79 S:; W:1\u202E0"},
+        {"1\u22000; 1\u22600; 1\u25B70", "W:1\u22000 S:; W:1\u22600 S:; W:1\u25B70"},
+        // Guard rows: operators, dashes and arrows still part two numbers.
+        {"1-2; 3\u22644; 5\u21926; 7\u00D78; 9\u22610",
+         "N:1=1 S:- N:2=2 S:; N:3=3 S:< S:= N:4=4 S:; N:5=5 S:\u2192 N:6=6 S:; N:7=7 S:* N:8=8 S:; N:9=9 S:\u2261 N:0=0"},
+    };
+    for (const auto& r : rows) {
+        std::vector<QuestionToken> tokens = tokenize_question(r.text);
+        read_written_numbers(tokens);
+        std::string out;
+        for (const QuestionToken& t : tokens) {
+            EXPECT_EQ(t.kind == TokenKind::Word && t.text.find_first_of("0123456789") != std::string::npos,
+                      is_unread_number(t))
+                << t.text;
+            out += (out.empty() ? "" : " ") + std::string(1, "WNGS"[static_cast<int>(t.kind)]) + ":" + t.text;
+            if (t.kind == TokenKind::Number) out += "=" + fmt::format("{}", t.value);
+        }
+        EXPECT_EQ(out, r.tokens) << r.text;
+    }
 }
 
 TEST(Tokenize, FieldsOfNumbersGroupsAndWords) {

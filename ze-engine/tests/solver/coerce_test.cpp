@@ -214,18 +214,105 @@ TEST(CoerceInteger, BeyondSixtyFourBitsGetsTheBound) {
 // U+001F, white space to Python's isspace, are not.
 TEST(CoerceInput, TrimsOnlyUnicodeWhiteSpace) {
     const Row rows[] = {
-        {"integer", R"("\u001c5")", "!x: '\\u001c5' is not a number"},
-        {"integer", R"("5\u001f")", "!x: '5\\u001f' is not a number"},
+        {"integer", R"("\u001c5")", "!x: '\\u001c5' is not a number: it holds \\u001c, a control character"},
+        {"integer", R"("5\u001f")", "!x: '5\\u001f' is not a number: it holds \\u001f, a control character"},
         {"integer", R"("\u00a05\u2003")", "5"},
         {"boolean", R"("\u001dyes")", "!x: expected true or false, got '\\u001dyes'"},
-        {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number"},
-        // The edge patterns' \s is the pattern module's, Python's, which does
-        // take U+001C as white space.
-        {"edges", R"("A-B\u001c")", "A>B"},
+        {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number: it holds \\u001e, a control character"},
+        // U+001C is a control character to every reader, though the pattern
+        // module's \s, Python's, would take it as white space.
+        {"edges", R"("A-B\u001c")", "!x: cannot read the edge 'A-B\\u001c': it holds \\u001c, a control character"},
     };
     run_rows(rows, std::size(rows), spec_of("integer"));
     EXPECT_EQ(trim_white_space("\x1c a \x1f"), "\x1c a \x1f");
     EXPECT_EQ(trim_white_space("\u2028 a \u3000"), "a");
+}
+
+// Each character is decided once, by its Unicode properties, for every
+// reader: what draws nothing is passed over, so "1\u20630" is 10 and
+// "A\u2063" is the vertex A; a control character, a direction override, a
+// format character that draws a sign and an unassigned code point refuse
+// the number, entry or name, and the message names the character.
+TEST(CoerceInput, EachCharacterIsDecidedOnceByItsProperties) {
+    const Row rows[] = {
+        {"integer", R"("1\u20630")", "10"},
+        {"integer", R"("1\u2061\u180e0")", "10"},
+        {"integer", R"("3\u31646")", "36"},
+        {"integer", R"("1\ufeff,000")", "1000"},
+        {"integer", R"("1\u00000")", "!x: '1\\u00000' is not a number: it holds \\u0000, a control character"},
+        {"integer", R"("1\u007f0")", "!x: '1\\u007f0' is not a number: it holds \\u007f, a control character"},
+        {"integer", R"("\u202e12")",
+         "!x: '\\u202e12' is not a number: it holds \\u202e, a direction control that reorders the text shown"},
+        {"integer", R"("1\u06000")", "!x: '1\\u06000' is not a number: it holds \\u0600, a format character"},
+        {"integer", R"("1\u03780")", "!x: '1\\u03780' is not a number: it holds \\u0378, which is no character"},
+        {"integer", R"("1\u02bc000")", "!x: '1\u02bc000' is not a number"},
+        {"integer", R"("1\u00a0000")", "!x: '1\u00a0000' is not a number"},
+        {"integer", R"("0x")", "!x: '0x' is not a number"},
+        {"integer", R"("0b")", "!x: '0b' is not a number"},
+        {"vector", R"("4, 6, 1\u20630")", "[4.0,6.0,10.0]"},
+        {"vector", R"(["4", "1\u20630"])", "[4.0,10.0]"},
+        {"vector", R"("4, 6, 1\u00000")", "!x: '1\\u00000' is not a number: it holds \\u0000, a control character"},
+        {"vector", R"("4, x\u202e")", "!x: 'x\\u202e' is not a number"},
+        {"vector", R"(["4", "1\u00000"])", "!x: '1\\u00000' is not a number: it holds \\u0000, a control character"},
+        {"vector", R"("4, 6, 1\u00a70")", "!x: '1\u00a70' is not a number"},
+        {"edges", R"("A-B, B-C, C-A\u2063")", "A>B B>C C>A"},
+        {"edges", R"("A\u200b-B, B-C\u00ad")", "A>B B>C"},
+        {"edges", R"("A-B, B-C, C-A\u0000, C-D")",
+         "!x: cannot read the edge 'C-A\\u0000': it holds \\u0000, a control character"},
+        {"edges", R"("A-B\u2028C-\u202eD")",
+         "!x: cannot read the edge 'C-\\u202eD': it holds \\u202e, a direction control that reorders the text shown"},
+        {"edges", R"([["A\u2060", "B"], ["B", "A\u0007"]])",
+         "!x: cannot read the name 'A\\u0007': it holds \\u0007, a control character"},
+        {"text", R"("A\u2063")", "text:A"},
+
+    };
+    run_rows(rows, std::size(rows), spec_of("integer"));
+}
+
+// Names compare in NFC: "e" with a combining acute accent and the accented
+// letter are one vertex, in a text and in a JSON list alike.
+TEST(CoerceEdges, NamesCompareInNormalFormC) {
+    const Row rows[] = {
+        {"edges", R"("e\u0301-b, \u00e9-c")", "\u00e9>b \u00e9>c"},
+        {"edges", R"([["e\u0301", "b"], ["\u00e9", "c"]])", "\u00e9>b \u00e9>c"},
+        {"edges", R"("A\u030a-\u212b")", "\u00c5>\u00c5"},
+        {"text", R"("e\u0301")", "text:\u00e9"},
+    };
+    run_rows(rows, std::size(rows), spec_of("edges"));
+}
+
+// A list field reads its entries by one rule: with commas, a blank inside
+// an entry only separates digit groups of three, all alike, as the question
+// reader reads them; any other blank refuses the entry, never splitting it.
+TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
+    const Row rows[] = {
+        {"vector", R"("2 520, 3 150")", "[2520.0,3150.0]"},
+        {"vector", R"("1 000, 2")", "[1000.0,2.0]"},
+        {"vector", R"("-1 000 000, 7; 8")", "[-1000000.0,7.0,8.0]"},
+        {"vector", R"("1\u2009000, 1\u202f000, 1\u00a0000")", "[1000.0,1000.0,1000.0]"},
+        {"vector", R"("1 2 3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("1, 2\n3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("4, 6, 1 0")",
+         "!x: cannot read the entry '1 0': a blank inside an entry only separates groups of three digits, as in '2 520'"},
+        {"vector", R"("25 20, 3")",
+         "!x: cannot read the entry '25 20': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
+        {"vector", R"("1 000\u2009000, 3")",
+         "!x: cannot read the entry '1 000\u2009000': a blank inside an entry only separates groups of three digits, "
+         "as in '2 520'"},
+        {"vector", R"("1  000, 3")",
+         "!x: cannot read the entry '1  000': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
+        {"vector", R"("4, 6, 1\u20000")",
+         "!x: cannot read the entry '1\u20000': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
+    };
+    run_rows(rows, std::size(rows), spec_of("vector"));
+    // Entries are counted by the same rule, before they are read.
+    InputSpec two = spec_of("vector", "numbers");
+    two.max_length = 2;
+    EXPECT_EQ(describe(coerce_input(two, json_input(R"("2 520, 3 150")"))), "[2520.0,3150.0]");
+    EXPECT_EQ(describe(coerce_input(two, json_input(R"("2 520, 3 150, 1")"))), "!numbers: allows at most 2 entries, got 3");
 }
 
 // Counts read in the unit of what is counted, and in the singular for one.
@@ -366,7 +453,11 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("999999999999999 -999999999999999")", "[999999999999999.0,-999999999999999.0]"},
         {"vector", R"("9007199254740993")", "[9007199254740992.0]"},
         {"vector", R"("12345678901234567890123")", "[1.2345678901234568e+22]"},
-        {"vector", R"("1,,2;;3\t4\n5\r6\u000b7\u000c8")", "[1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0]"},
+        {"vector", R"("1,,2;;3 ;4\n5\r6\u000b7\u000c8")", "[1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0]"},
+        {"vector", R"("1 2\t3\n4")", "[1.0,2.0,3.0,4.0]"},
+        {"vector", R"("1, 3\t4")",
+         "!x: cannot read the entry '3\\u00094': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
         {"vector", R"("[]")", "[]"},
         {"vector", R"("[ ]")", "[]"},
         {"vector", R"("[")", "!x: '[' is not a number"},
@@ -376,7 +467,7 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("1 --2")", "!x: '--2' is not a number"},
         {"vector", R"("5-3")", "!x: '5-3' is not a number"},
         {"vector", R"("1\u00a02")", "[1.0,2.0]"},
-        {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number"},
+        {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number: it holds \\u001e, a control character"},
         {"vector", R"("+5, 5., .5, 1e2")", "[5.0,5.0,0.5,100.0]"},
         {"vector", R"("1_000")", "[1000.0]"},
         {"vector", R"("١٢")", "!x: '١٢' is not a number"},
@@ -421,7 +512,7 @@ TEST(CoerceVectorAndMatrix, TextListsAreCountedBeforeTheirEntriesAreRead) {
         {"vector", R"("1, 2, 3")", "!numbers: allows at most 2 entries, got 3"},
         {"vector", R"("[x, 2]")", "!numbers: 'x' is not a number"},
         {"vector", R"(" [ 1 ; 2 ] ")", "[1.0,2.0]"},
-        {"vector", R"("1\u001e2 3")", "!numbers: '1\\u001e2' is not a number"},
+        {"vector", R"("1\u001e2 3")", "!numbers: '1\\u001e2' is not a number: it holds \\u001e, a control character"},
     };
     run_rows(rows, std::size(rows), numbers);
     numbers.max_length = 20;
@@ -610,7 +701,7 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         {"A B C D", "!x: cannot read the edge 'A B C D'; write 'A-B 4' or 'A B 4'"},
         {"A B -3", "A>B:-3.0"},
         {"A-B, C", "!x: cannot read the edge 'C'; write 'A-B 4' or 'A B 4'"},
-        {"A-B\x01", "A>B\x01"},
+        {"A-B\x01", "!x: cannot read the edge 'A-B\\u0001': it holds \\u0001, a control character"},
         {"->", "!x: cannot read the edge '->'; write 'A-B 4' or 'A B 4'"},
         {"", ""},
     };
@@ -728,6 +819,11 @@ TEST(CoerceEdges, ReversedArrowsAreRefusedWithTheEdgeAsTheFormWritesIt) {
         {directed, "A, B<-C", "!edges: cannot read the edge 'A'; write 'A->B' or 'A B'"},
         {undirected, "1<-2", "!edges: cannot read the edge '1<-2'; write '2-1'"},
         {undirected, "1<->2", "!edges: cannot read the edge '1<->2'; write '1-2'"},
+        // A dash run on into a name: never the vertices "<B" or "A|".
+        {directed, "A-<B", "!edges: cannot read the edge 'A-<B'; write 'B->A'"},
+        {directed, "A|->B 2", "!edges: cannot read the edge 'A|->B 2'; write 'A->B 2'"},
+        {undirected, "1-<2, 2-3", "!edges: cannot read the edge '1-<2'; write '2-1'"},
+        {any, "A -< B", "!edges: cannot read the edge 'A -< B'; write 'A-B 4' or 'A B 4'"},
         {any, "A<-B 4", "!edges: cannot read the edge 'A<-B 4'; write 'B->A 4'"},
         {any, "A<->B \u22124", "!edges: cannot read the edge 'A<->B \u22124'; write 'A->B \u22124, B->A \u22124'"},
         // Not an arrow between two plain names: the form's general hint.
@@ -896,7 +992,7 @@ TEST(CoerceInput, InvisibleCharactersAreWrittenAsEscapes) {
         EXPECT_EQ(quoted_for_message(row.text), row.quoted) << row.shown;
     }
     EXPECT_EQ(describe(coerce_input(spec_of("integer"), InputValue::text("5\u202e"))),
-              "!x: '5\\u202e' is not a number");
+              "!x: '5\\u202e' is not a number: it holds \\u202e, a direction control that reorders the text shown");
 }
 
 // A character the window's font cannot draw (full-width digits, CJK,

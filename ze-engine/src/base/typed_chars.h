@@ -1,0 +1,50 @@
+// How every reader of typed input takes one character: the question's
+// tokens, number fields, list fields, vertex names and the pattern reading
+// of edges all ask here, so one character is never a digit to one reader
+// and a separator to another.
+//
+// Each character gets one kind, decided from its Unicode properties:
+//     'A' '7' '中' '+' '\u0301'   Shown    draws something; the reader decides
+//     ' ' '\t' '\u2009' '\u2028'  Blank    White_Space: separates
+//     '\u200b' '\u2063' '\u3164'  Silent   default-ignorable: dropped by every reader
+//     '\0' '\u202e' '\u0600'      Refused  refuses the number, entry or name
+// A Silent character draws nothing and changes nothing shown, so a number
+// or a name reads as if it were not there: "1\u20630" is 10, "A\u2060" is A.
+// A Refused one is a control character, a direction control that reorders
+// what is shown ("\u202e12" shows 21), a format character that draws a
+// sign of its own (the Arabic number sign) or a code point with no
+// character assigned: what it shows cannot be told, so nothing is read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ze {
+
+enum class CharKind : uint8_t { Shown, Blank, Silent, Refused };
+
+CharKind char_kind(char32_t c);
+
+inline bool is_silent_char(char32_t c) { return char_kind(c) == CharKind::Silent; }
+inline bool is_refused_char(char32_t c) { return char_kind(c) == CharKind::Refused; }
+
+// The first Refused character of a text, if any.
+std::optional<char32_t> first_refused_char(std::string_view text);
+// The text without its Silent characters.
+std::string without_silent_chars(std::string_view text);
+// Whether the text holds a Silent character (plain ASCII never does).
+bool has_silent_chars(std::string_view text);
+// A text in Unicode normalisation form C: "e\u0301" -> "\u00e9". Names are
+// compared in this form, so a name typed either way is one name.
+std::string nfc_text(std::string_view text);
+// A name as readers compare it: its Silent characters dropped, then in NFC.
+std::string name_as_compared(std::string_view text);
+
+// A Refused character as a message names it, escaped as messages write
+// characters that draw nothing: "\u0000, a control character",
+// "\u202e, a direction control".
+std::string refused_char_text(char32_t c);
+
+}  // namespace ze

@@ -1,0 +1,746 @@
+#include "solver/edge_list.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+
+#include "base/typed_chars.h"
+#include "base/utf8.h"
+#include "runtime/pyre.h"
+
+namespace ze {
+
+namespace {
+
+// The limits of an edge-list text come from the graphs it can describe. A
+// graph has at most 400 vertices, so at most 400 * 399 edges (the complete
+// directed graph); a longer list cannot be read as a graph, and refusing it
+// here keeps a pasted flood from being split and matched piece by piece.
+constexpr size_t kMaxGraphVertices = 400;
+constexpr size_t kMaxGraphEdges = kMaxGraphVertices * (kMaxGraphVertices - 1);
+// The work of reading is bounded by the pieces counted while splitting;
+// the text as a whole is limited too, with room for the complete directed
+// graph with names of kRoomyNameChars characters each ("name-name, " per
+// edge), about 320 million characters: K400 with 7-letter names takes 1.4
+// million. The edges read keep about one copy of the text.
+constexpr size_t kRoomyNameChars = 1000;
+constexpr size_t kMaxEdgeTextChars = kMaxGraphEdges * (2 * kRoomyNameChars + 8);
+
+// The dash form also takes "->" between the names, since directed graphs are
+// written u->v; the second name may not begin with ">", so "A->B" can only
+// read as A, B and never as A, ">B".
+constexpr std::string_view kDashEdge =
+    "\\s*([^\\s\\-\u2013]+)\\s*(?:->|[-\u2013])\\s*([^\\s\\-\u2013>][^\\s\\-\u2013]*)"
+    "(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+constexpr std::string_view kBlankEdge = "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+
+// Edges are separated by ",", ";" or a line break of any system (LF, CR,
+// CRLF, NEL, U+2028, U+2029): edges given one per line read as they look,
+// never as one edge between "1-2" and "2-3".
+bool is_edge_separator(char32_t c) {
+    return c == ',' || c == ';' || c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+// The same separators for the pattern module, each with the white space after it.
+constexpr std::string_view kEdgeSeparator = "[;,\n\r\u0085\u2028\u2029]\\s*";
+
+// The pieces of an edge-list text that hold more than white space, counted
+// as the reader will split them.
+size_t edge_piece_count(std::string_view text) {
+    size_t count = 0;
+    bool filled = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_utf8_char(text, i);
+        if (is_edge_separator(c)) {
+            count += filled ? 1 : 0;
+            filled = false;
+        } else if (!is_white_space_char(c)) {
+            filled = true;
+        }
+    }
+    return count + (filled ? 1 : 0);
+}
+
+std::string too_many_edges(const InputSpec& spec, size_t count) {
+    return who_prefix(spec) + "a graph has at most " + std::to_string(kMaxGraphVertices) + " vertices, so at most " +
+           std::to_string(kMaxGraphEdges) + " edges; got " + std::to_string(count);
+}
+
+std::string too_many_vertices(const InputSpec& spec) {
+    return who_prefix(spec) + "a graph has at most " + std::to_string(kMaxGraphVertices) +
+           " vertices; got more than " + std::to_string(kMaxGraphVertices);
+}
+
+// The distinct vertex names of an edge text met so far, as views into text
+// that outlives the count. A list naming more vertices than any graph has is
+// refused at the first name past the limit, before the rest is read. Names
+// are counted as the graph reader will know them: without the white space
+// it strips, which also takes U+001C..U+001F.
+class VertexNames {
+public:
+    // False for a new name once kMaxGraphVertices are known.
+    bool add(std::string_view name) {
+        name = trim_chars(name, [](char32_t c) { return is_white_space_char(c) || (c >= 0x1C && c <= 0x1F); });
+        if (names_.size() < kMaxGraphVertices) {
+            names_.insert(name);
+            return true;
+        }
+        return names_.contains(name);
+    }
+
+private:
+    std::unordered_set<std::string_view> names_;
+};
+
+// The names and the weight text of one edge, as views into the edge text.
+struct EdgeWords {
+    std::string_view first, second, weight;  // weight empty when not given
+    bool dash = false;                         // read by the dash form
+};
+
+// "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate
+// edges with commas": a piece the blank form read, one of whose names is an
+// edge of the dash form, is most likely edges with the comma between them
+// left out ("A-B C" too: an edge and a name that belongs to the next one).
+std::string missing_comma(const InputSpec& spec, std::string_view piece, std::string_view first,
+                          std::string_view second) {
+    return who_prefix(spec) + quoted_for_message(piece) + " reads as one edge between " +
+           quoted_for_message(first) + " and " + quoted_for_message(second) + "; separate edges with commas";
+}
+
+// Edge items from an edge-list text; none for a failure of the pattern
+// module itself, which the caller treats as the wrong form.
+struct EdgeTextItems {
+    std::vector<std::vector<InputValue>> items;
+    // Instead of items, for a text of plain bytes: the edges without their
+    // weights, and the weight texts by edge (in the edges' order).
+    CoercedInput::Edges plain_edges;
+    std::vector<std::pair<size_t, std::string_view>> plain_weights;
+    bool plain = false;
+    std::string refusal;
+    bool module_failed = false;
+    // The text without its characters that draw nothing, when it had any:
+    // the weights above are views into it (on the heap, so that a move of
+    // the items keeps them).
+    std::unique_ptr<std::string> shown;
+};
+
+// The bytes on which the byte reader below reads the patterns exactly as the
+// pattern module does: printable ASCII and the ASCII white space \t..\r and
+// space, which every reading of \s takes alike (and nothing else there is
+// white space). Any other byte sends the text to the pattern module.
+bool is_plain_edge_byte(unsigned char c) { return (c >= 0x20 && c <= 0x7E) || (c >= '\t' && c <= '\r'); }
+bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A weight as the patterns take it: [-+]?[0-9.]+([eE][-+]?[0-9]+)?
+bool is_weight_word(std::string_view w) {
+    size_t i = 0;
+    if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
+    const size_t body = i;
+    while (i < w.size() && ((w[i] >= '0' && w[i] <= '9') || w[i] == '.')) ++i;
+    if (i == body) return false;
+    if (i == w.size()) return true;
+    if (w[i] != 'e' && w[i] != 'E') return false;
+    ++i;
+    if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
+    const size_t digits = i;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+    return i > digits && i == w.size();
+}
+
+// One piece, trimmed and not empty, read as the dash form "u-v w" or "u->v w"
+// matches it, else as the blank form "u v w"; false when neither does.
+// The patterns are anchored at both ends and every name is a longest run, so
+// one left-to-right pass finds what the pattern module finds.
+bool read_edge_piece(std::string_view p, EdgeWords& out) {
+    const auto space_at = [&](size_t i) { return is_ascii_space(static_cast<unsigned char>(p[i])); };
+    const auto skip_space = [&](size_t i) {
+        while (i < p.size() && space_at(i)) ++i;
+        return i;
+    };
+    // The weight after a name ending at i: none, or white space and one weight
+    // word that ends the piece.
+    const auto read_weight = [&](size_t i, std::string_view& weight) {
+        if (i == p.size()) return true;
+        if (!space_at(i)) return false;
+        const size_t start = skip_space(i);
+        size_t end = start;
+        while (end < p.size() && !space_at(end)) ++end;
+        if (skip_space(end) != p.size() || !is_weight_word(p.substr(start, end - start))) return false;
+        weight = p.substr(start, end - start);
+        return true;
+    };
+    // Dash form.
+    size_t i = 0;
+    while (i < p.size() && !space_at(i) && p[i] != '-') ++i;
+    if (i > 0) {
+        EdgeWords e;
+        e.first = p.substr(0, i);
+        size_t j = skip_space(i);
+        if (j < p.size() && p[j] == '-') {
+            j += (j + 1 < p.size() && p[j + 1] == '>') ? 2 : 1;
+            j = skip_space(j);
+            if (j < p.size() && p[j] != '-' && p[j] != '>') {
+                size_t k = j;
+                while (k < p.size() && !space_at(k) && p[k] != '-') ++k;
+                e.second = p.substr(j, k - j);
+                if (read_weight(k, e.weight)) {
+                    e.dash = true;
+                    out = e;
+                    return true;
+                }
+            }
+        }
+    }
+    // Blank form: two or three words, the third a weight.
+    EdgeWords e;
+    size_t k = 0;
+    while (k < p.size() && !space_at(k)) ++k;
+    if (k == p.size()) return false;
+    e.first = p.substr(0, k);
+    const size_t j = skip_space(k);
+    k = j;
+    while (k < p.size() && !space_at(k)) ++k;
+    e.second = p.substr(j, k - j);
+    if (!read_weight(k, e.weight)) return false;
+    out = e;
+    return true;
+}
+
+// Whether a name of an edge read by the blank form is itself an edge of the
+// dash form ("1-2").
+bool name_is_dash_edge(std::string_view name) {
+    EdgeWords e;
+    return read_edge_piece(name, e) && e.dash;
+}
+
+// The forms the hint of an unreadable edge shows: those of the input's own
+// meaning when it says how an edge is written (a directed graph as u->v; a
+// weight only where the meaning speaks of one), else every form.
+const char* edge_forms(const InputSpec& spec) {
+    const std::string_view meaning = spec.meaning;
+    if (meaning.empty() || meaning.find("weight") != std::string_view::npos) return "'A-B 4' or 'A B 4'";
+    return meaning.find("->") != std::string_view::npos ? "'A->B' or 'A B'" : "'A-B' or 'A B'";
+}
+
+constexpr std::string_view kEnDash = "\u2013";
+
+// Where a reversed or two-way arrow begins ("<-", "<->", also with an en
+// dash), or npos.
+size_t reversed_arrow_at(std::string_view piece) {
+    for (size_t at = piece.find('<'); at != std::string_view::npos; at = piece.find('<', at + 1)) {
+        const std::string_view rest = piece.substr(at + 1);
+        if (rest.starts_with('-') || rest.starts_with(kEnDash)) return at;
+    }
+    return std::string_view::npos;
+}
+
+// A name read from "A<-B" or "A< B": refused with the arrows.
+bool ends_in_angle(std::string_view name) { return name.ends_with('<'); }
+
+// A name the hint can show as written: no white space, dash or angle.
+bool is_simple_name(std::string_view name) {
+    if (name.empty() || name.find_first_of("-<>") != std::string_view::npos ||
+        name.find(kEnDash) != std::string_view::npos)
+        return false;
+    for (size_t i = 0; i < name.size();)
+        if (is_white_space_char(next_utf8_char(name, i))) return false;
+    return true;
+}
+
+// The edge of "A<-B" or "A<->B" (blanks around the arrow and a weight after
+// it allowed) in the notation of the input's form: "B->A", "A->B, B->A";
+// for a graph whose edges are written u-v, "B-A" and "A-B". Empty when the
+// piece is not that simple.
+std::string arrow_rewritten(const InputSpec& spec, std::string_view piece) {
+    const size_t at = reversed_arrow_at(piece);
+    if (at == std::string_view::npos) return {};
+    const std::string_view left = trim_white_space(piece.substr(0, at));
+    std::string_view rest = piece.substr(at + 1);
+    rest.remove_prefix(rest.starts_with('-') ? 1 : kEnDash.size());
+    const bool two_way = rest.starts_with('>');
+    if (two_way) rest.remove_prefix(1);
+    rest = trim_white_space(rest);
+    // The second name, then the weight if any.
+    size_t end = 0;
+    while (end < rest.size()) {
+        size_t next = end;
+        if (is_white_space_char(next_utf8_char(rest, next))) break;
+        end = next;
+    }
+    const std::string_view right = rest.substr(0, end);
+    const std::string_view weight = trim_white_space(rest.substr(end));
+    if (!is_simple_name(left) || !is_simple_name(right)) return {};
+    if (!weight.empty() && !is_weight_word(weight.starts_with("\u2212") ? weight.substr(3) : weight)) return {};
+    const std::string_view meaning = spec.meaning;
+    const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
+                            meaning.find("->") == std::string_view::npos;
+    const std::string tail = weight.empty() ? std::string() : " " + std::string(weight);
+    const auto edge = [&](std::string_view u, std::string_view v) {
+        return std::string(u) + (undirected ? "-" : "->") + std::string(v) + tail;
+    };
+    if (!two_way) return edge(right, left);
+    return undirected ? edge(left, right) : edge(left, right) + ", " + edge(right, left);
+}
+
+// "edges: cannot read the edge 'A<-B'; write 'B->A'": a reversed or two-way
+// arrow would read as a name ending in "<", so it is refused with the edge
+// written as the form writes it (or the form's general hint).
+std::string reversed_arrow(const InputSpec& spec, std::string_view piece) {
+    const std::string rewritten = arrow_rewritten(spec, piece);
+    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
+           (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+}
+
+// A mark beyond ASCII that draws a line with no way: a dash of any script
+// ("—", "−", "‐", "－", "﹣"), the hyphen bullet, the tilde operator, the
+// line pieces of box drawing, and the full-width colon, equals sign and
+// tilde.
+bool is_wayless_mark(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DASH) || c == 0x2043 || c == 0x223C || c == 0x23AF ||
+           c == 0x2500 || c == 0x2501 || c == 0xFF1A || c == 0xFF1D || c == 0xFF5E;
+}
+
+// The marks that may stand between two names where the form writes "-" or
+// "->": dashes and hyphens of every script ("—", "−", "‐"), arrows ("→",
+// "⇒", "⟶", "➔", "←", "↔"), and "=", "~", ":", ">" and "<" as in "A=>B",
+// "A~B" or "A:B".
+bool is_edge_mark(char32_t c) {
+    if (c == '-' || c == '>' || c == '<' || c == '=' || c == '~' || c == ':') return true;
+    if (c < 0x80) return false;
+    return is_wayless_mark(c) || c == 0xFF1C || c == 0xFF1E || (c >= 0x2190 && c <= 0x21FF) ||
+           (c >= 0x27F0 && c <= 0x27FF) || (c >= 0x2794 && c <= 0x27BF) || (c >= 0x2900 && c <= 0x297F) ||
+           (c >= 0x2B00 && c <= 0x2B11) || (c >= 0x2B30 && c <= 0x2B4F) || (c >= 0x2B5A && c <= 0x2BB9) || (c >= 0xFFE9 && c <= 0xFFEC) ||
+           (c >= 0x1F800 && c <= 0x1F8FF);
+}
+
+// The way a run of marks between two names points, when it plainly does:
+// "=>", "—" or "~" from the first name to the second, "←" or "<=" back,
+// "↔" or "<=>" both ways. Unknown for an arrow that points elsewhere ("↑")
+// or some way not named here.
+enum class MarkWay { Forward, Back, Both, Unknown };
+
+MarkWay mark_way(std::string_view run) {
+    static constexpr char32_t kLeft[] = {'<',    0x2190, 0x219E, 0x21A2, 0x21A4, 0x21BC, 0x21BD, 0x21D0,
+                                         0x21DA, 0x21E0, 0x21E6, 0x27F5, 0x27F8, 0x27FB, 0x27FD, 0x2B05,
+                                         0x2B30, 0x2B31, 0x2B32, 0x2B38, 0x2B3F, 0x2B40, 0x2B41, 0xFF1C, 0xFFE9};
+    static constexpr char32_t kRight[] = {'>',    0x2192, 0x21A0, 0x21A3, 0x21A6, 0x21C0, 0x21C1, 0x21D2,
+                                          0x21DB, 0x21E2, 0x21E8, 0x27F6, 0x27F9, 0x27FC, 0x27FE, 0x2B62,
+                                          0x27A1, 0x2794, 0x2799, 0x279B, 0x279C, 0x279D, 0x279E, 0x279F,
+                                          0x27A0, 0x27A2, 0x27A4, 0x27A5, 0x27A6, 0x27AA, 0x27AB, 0x27AD,
+                                          0x27AE, 0x27B2, 0x27BA, 0x27BC, 0x27BE, 0x2B0E, 0xFF1E, 0xFFEB};
+    static constexpr char32_t kBoth[] = {0x2194, 0x21AD, 0x21C4, 0x21C6, 0x21CB, 0x21CC, 0x21D4, 0x21FF,
+                                         0x27F7, 0x27FA, 0x2B04, 0x2B0C, 0x2B64};
+    const auto among = [](char32_t c, auto& set) { return std::find(std::begin(set), std::end(set), c) != std::end(set); };
+    bool left = false, right = false, both = false;
+    for (size_t i = 0; i < run.size();) {
+        const char32_t c = next_utf8_char(run, i);
+        if (among(c, kLeft)) left = true;
+        else if (among(c, kRight)) right = true;
+        else if (among(c, kBoth)) both = true;
+        else if (c > 0x7F && !is_wayless_mark(c))
+            return MarkWay::Unknown;  // an arrow of another way, or one not listed
+    }
+    if (both || (left && right)) return MarkWay::Both;
+    return left ? MarkWay::Back : MarkWay::Forward;
+}
+
+// A name that is two names joined by one run of marks: "A=>B" gives A, "=>", B.
+struct MarkedEdge {
+    std::string_view u, run, v;
+};
+
+std::optional<MarkedEdge> marked_edge(std::string_view name) {
+    size_t run_start = name.size(), run_end = name.size();
+    for (size_t i = 0; i < name.size();) {
+        const size_t at = i;
+        const bool mark = is_edge_mark(next_utf8_char(name, i));
+        if (mark && run_start == name.size()) run_start = at;
+        if (!mark && run_start != name.size()) {
+            run_end = at;
+            break;
+        }
+    }
+    if (run_start == 0 || run_end == name.size()) return std::nullopt;
+    const std::string_view rest = name.substr(run_end);
+    for (size_t i = 0; i < rest.size();)
+        if (is_edge_mark(next_utf8_char(rest, i))) return std::nullopt;
+    return MarkedEdge{name.substr(0, run_start), name.substr(run_start, run_end - run_start), rest};
+}
+
+// Whether a name holds a mark the form does not take inside a name: any run
+// of marks but a lone "-" or "–" ("A-1", "-C" and "A-B-C" are names), or
+// nothing but marks. A name that is a dash edge ("A->B") is not meant here.
+bool holds_foreign_mark(std::string_view name) {
+    bool other = false;
+    size_t i = 0;
+    while (i < name.size()) {
+        const size_t start = i;
+        size_t end = i;
+        while (end < name.size()) {
+            size_t next = end;
+            if (!is_edge_mark(next_utf8_char(name, next))) break;
+            end = next;
+        }
+        if (end > start) {
+            const std::string_view run = name.substr(start, end - start);
+            if (run != "-" && run != kEnDash) return true;
+            i = end;
+        } else {
+            next_utf8_char(name, i);
+            other = true;
+        }
+    }
+    return !other;
+}
+
+// The two edges of a piece "A=>B C=>D" in the notation of the input's form
+// ("A->B, C->D"; "A-B, C-D" for a graph whose edges are written u-v). Empty
+// when a name is not two names and a run of marks that plainly points one way.
+std::string run_together_rewritten(const InputSpec& spec, std::string_view first, std::string_view second) {
+    const std::string_view meaning = spec.meaning;
+    const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
+                            meaning.find("->") == std::string_view::npos;
+    std::string out;
+    for (const std::string_view name : {first, second}) {
+        const std::optional<MarkedEdge> e = marked_edge(name);
+        if (!e) return {};
+        const MarkWay way = mark_way(e->run);
+        if (way == MarkWay::Unknown) return {};
+        const auto edge = [&](std::string_view u, std::string_view v) {
+            return std::string(u) + (undirected ? "-" : "->") + std::string(v);
+        };
+        if (!out.empty()) out += ", ";
+        if (way == MarkWay::Back) out += edge(e->v, e->u);
+        else if (way == MarkWay::Both && !undirected) out += edge(e->u, e->v) + ", " + edge(e->v, e->u);
+        else out += edge(e->u, e->v);
+    }
+    return out;
+}
+
+// The first piece read by the blank form whose names are edges run together
+// without a comma. Two kinds are refused, in any list:
+// - a name that holds a mark the form refuses alone, "A=>B B=>A", "A—B C—D",
+//   "A→ B": "edges: cannot read the edge 'A=>B B=>A'; write 'A->B, B->A'",
+//   with the edges as the form writes them, or the form's general hint;
+// - a name that is an edge of the dash form, "1-2 2-3" or "A-B C": "edges:
+//   '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate edges with
+//   commas".
+// The refusal waits until every piece has been read, so an unreadable piece
+// further on is named first, as it always was.
+struct RunTogether {
+    std::optional<std::string> first;
+
+    void note(const InputSpec& spec, std::string_view piece, std::string_view u, std::string_view v,
+              std::string_view weight, bool u_is_edge, bool v_is_edge) {
+        if (first) return;
+        if ((!u_is_edge && holds_foreign_mark(u)) || (!v_is_edge && holds_foreign_mark(v))) {
+            const std::string rewritten = weight.empty() ? run_together_rewritten(spec, u, v) : std::string();
+            first = who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
+                    (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+        } else if (u_is_edge || v_is_edge) {
+            first = missing_comma(spec, piece, u, v);
+        }
+    }
+    std::optional<std::string> refusal() const { return first; }
+    bool settled() const { return first.has_value(); }  // later pieces change nothing
+};
+
+// Reads the edges of a text of plain bytes into out, split at the edge
+// separators with the pieces that hold only white space left out. False
+// when some byte is not plain, some piece is no edge or there are more than
+// `most` pieces, which the count and the pattern module then find (and word).
+bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t most, EdgeTextItems& out) {
+    for (const char c : text)
+        if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
+    const auto separators =
+        static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return is_edge_separator(c); }));
+    out.plain_edges.reserve(std::min(separators + 1, most));
+    RunTogether run_together;
+    VertexNames vertices;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && !is_edge_separator(text[end])) ++end;
+        std::string_view piece = text.substr(start, end - start);
+        size_t a = 0, b = piece.size();
+        while (a < b && is_ascii_space(static_cast<unsigned char>(piece[a]))) ++a;
+        while (b > a && is_ascii_space(static_cast<unsigned char>(piece[b - 1]))) --b;
+        piece = piece.substr(a, b - a);
+        if (!piece.empty()) {
+            EdgeWords e;
+            // A reversed arrow is refused, and worded, by the pattern module's reading.
+            if (out.plain_edges.size() == most || reversed_arrow_at(piece) != std::string_view::npos ||
+                !read_edge_piece(piece, e) || ends_in_angle(e.first) || ends_in_angle(e.second) ||
+                (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))))
+                return false;
+            if (!vertices.add(e.first) || !vertices.add(e.second)) {
+                // A list of more pieces than edges gets the edge count, as
+                // in the pattern module's reading.
+                if (edge_piece_count(text) > most) return false;
+                out.refusal = too_many_vertices(spec);
+                return true;
+            }
+            if (!e.dash && !run_together.settled())
+                run_together.note(spec, piece, e.first, e.second, e.weight, name_is_dash_edge(e.first),
+                                  name_is_dash_edge(e.second));
+            if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
+            out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
+        }
+        start = end + 1;
+    }
+    if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
+    return true;
+}
+
+// The refusal of the first edge that holds a Refused character: "edges:
+// cannot read the edge 'C-A\u0000': it holds \u0000, a control character".
+std::optional<std::string> refused_char_in(const InputSpec& spec, std::string_view text) {
+    size_t piece_start = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7F && b != ',' && b != ';') {
+            ++i;
+            continue;
+        }
+        const char32_t c = next_utf8_char(text, i);
+        if (is_edge_separator(c)) {
+            piece_start = i;
+            continue;
+        }
+        if (!is_refused_char(c)) continue;
+        size_t end = i;
+        while (end < text.size()) {
+            size_t next = end;
+            if (is_edge_separator(next_utf8_char(text, next))) break;
+            end = next;
+        }
+        return who_prefix(spec) + "cannot read the edge " +
+               quoted_for_message(trim_white_space(text.substr(piece_start, end - piece_start))) + ": it holds " +
+               refused_char_text(c);
+    }
+    return std::nullopt;
+}
+
+// A dash edge whose mark runs on into a name: "A-<B" would read as an edge
+// to "<B", "A|->B" (the arrow "\u21a6") as one from "A|". Refused with the
+// edge as the form writes it, "B->A" and "A->B", as the other marks are.
+std::optional<std::string> mark_run_into_name(const InputSpec& spec, std::string_view piece, std::string_view u,
+                                              std::string_view v, std::string_view weight) {
+    const bool back = v.starts_with('<');
+    const bool maps_to = u.ends_with('|');
+    if (!back && !maps_to) return std::nullopt;
+    while (v.starts_with('<')) v.remove_prefix(1);
+    while (u.ends_with('|')) u.remove_suffix(1);
+    std::string rewritten;
+    if (!(back && maps_to) && is_simple_name(u) && is_simple_name(v)) {
+        const std::string_view meaning = spec.meaning;
+        const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
+                                meaning.find("->") == std::string_view::npos;
+        const std::string_view first = back ? v : u, second = back ? u : v;
+        rewritten = std::string(first) + (undirected ? "-" : "->") + std::string(second) +
+                    (weight.empty() ? "" : " " + std::string(weight));
+    }
+    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
+           (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+}
+
+EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) {
+    EdgeTextItems out;
+    std::string_view text = trim_white_space(raw);
+    if (text.size() > kMaxEdgeTextChars) {
+        if (const size_t chars = char_count(text); chars > kMaxEdgeTextChars) {
+            out.refusal = who_prefix(spec) + "the edge list is too long: at most " +
+                          std::to_string(kMaxEdgeTextChars) + " characters, got " + std::to_string(chars);
+            return out;
+        }
+    }
+    // Names are read as they are shown: a control or a direction control
+    // refuses the edge that holds it, and what draws nothing is dropped, so
+    // that "A\u2063" is the vertex A and never a second one that looks
+    // the same.
+    if (std::optional<std::string> refused = refused_char_in(spec, text)) {
+        out.refusal = std::move(*refused);
+        return out;
+    }
+    if (has_silent_chars(text)) {
+        out.shown = std::make_unique<std::string>(without_silent_chars(text));
+        text = trim_white_space(*out.shown);
+    }
+    // A text that the byte reader reads whole has no more pieces than edges.
+    if (read_plain_edge_text(spec, text, kMaxGraphEdges, out)) {
+        out.plain = true;
+        return out;
+    }
+    out.plain_edges.clear();
+    out.plain_edges.shrink_to_fit();
+    out.plain_weights.clear();
+    // The pieces are counted before the text is split, the vertices while
+    // the pieces are read.
+    if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
+        out.refusal = too_many_edges(spec, pieces);
+        return out;
+    }
+    const PyResult sep = re_compile(kEdgeSeparator, 0);
+    const PyResult dash = re_compile(kDashEdge, 0);
+    const PyResult blank = re_compile(kBlankEdge, 0);
+    if (!sep.ok() || !dash.ok() || !blank.ok()) {
+        out.module_failed = true;
+        return out;
+    }
+    const PyResult pieces = re_split(sep.value().as_pattern(), text, 0);
+    if (!pieces.ok() || !pieces.value().is_list()) {
+        out.module_failed = true;
+        return out;
+    }
+    RunTogether run_together;
+    VertexNames vertices;  // views into the pieces, which stay until the end
+    for (const PyValue& piece : pieces.value().as_list().items) {
+        if (!piece.is_str()) continue;
+        const std::string_view p = piece.str_view();
+        const std::string_view trimmed = trim_white_space(p);
+        if (trimmed.empty()) continue;
+        if (reversed_arrow_at(trimmed) != std::string_view::npos) {
+            out.refusal = reversed_arrow(spec, trimmed);
+            return out;
+        }
+        const std::string cannot_read =
+            who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + edge_forms(spec);
+        PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
+        bool dash_read = true;
+        if (m.ok() && m.value().is_none()) {
+            dash_read = false;
+            m = re_match_at(blank.value().as_pattern(), "fullmatch", piece, 0);
+        }
+        if (!m.ok()) {
+            out.module_failed = true;
+            return out;
+        }
+        if (m.value().is_none()) {
+            out.refusal = cannot_read;
+            return out;
+        }
+        const PyMatch& match = m.value().as_match();
+        const bool by_dash = dash_read;
+        // The names as views into the piece, which outlives the match.
+        const auto name = [&](size_t g) { return p.substr(match.spans[g].start, match.spans[g].end - match.spans[g].start); };
+        if (ends_in_angle(name(1)) || ends_in_angle(name(2))) {
+            out.refusal = reversed_arrow(spec, trimmed);
+            return out;
+        }
+        if (by_dash) {
+            const std::string_view weight =
+                match.group_count() >= 3 && match.spans[3].present()
+                    ? p.substr(match.spans[3].start, match.spans[3].end - match.spans[3].start)
+                    : std::string_view();
+            if (std::optional<std::string> refusal = mark_run_into_name(spec, trimmed, name(1), name(2), weight)) {
+                out.refusal = std::move(*refusal);
+                return out;
+            }
+        }
+        if (!vertices.add(name(1)) || !vertices.add(name(2))) {
+            out.refusal = too_many_vertices(spec);
+            return out;
+        }
+        std::vector<InputValue> item;
+        for (size_t g = 1; g <= match.group_count(); ++g)
+            if (match.spans[g].present()) item.push_back(InputValue::text(std::string(match.group_text(g))));
+        if (!by_dash && !run_together.settled()) {
+            bool is_edge[2] = {false, false};
+            for (size_t g = 0; g < 2; ++g) {
+                const PyResult name_match =
+                    re_match_at(dash.value().as_pattern(), "fullmatch", py_str_from(item[g].as_text()), 0);
+                if (!name_match.ok()) {
+                    out.module_failed = true;
+                    return out;
+                }
+                is_edge[g] = !name_match.value().is_none();
+            }
+            run_together.note(spec, trimmed, item[0].as_text(), item[1].as_text(),
+                              item.size() > 2 ? std::string_view(item[2].as_text()) : std::string_view(), is_edge[0],
+                              is_edge[1]);
+        }
+        out.items.push_back(std::move(item));
+    }
+    if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
+    return out;
+}
+
+// The edges the byte reader found, their weights read in the edges' order:
+// refused or kept exactly as the items of the pattern module are below (the
+// names are already trimmed and never empty).
+CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
+                            const std::vector<std::pair<size_t, std::string_view>>& weights) {
+    for (const auto& [at, text] : weights) {
+        const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), input_name(spec));
+        if (!n.ok()) return CoerceAnswer::refuse(n.error());
+        edges[at].weight = n.value();
+    }
+    if (!weights.empty() && weights.size() != edges.size())
+        return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
+    const std::string m = count_message(spec, edges.size());
+    if (!m.empty()) return CoerceAnswer::refuse(m);
+    return CoerceAnswer::of(CoercedInput::from_edges(std::move(edges)));
+}
+
+}  // namespace
+
+CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
+    std::vector<std::vector<InputValue>> items;
+    if (v.kind() == InputValue::Kind::Text) {
+        EdgeTextItems read = edge_items_from_text(spec, v.as_text());
+        if (read.module_failed) return CoerceAnswer::wrong_form();
+        if (!read.refusal.empty()) return CoerceAnswer::refuse(read.refusal);
+        if (read.plain) return edges_of_words(spec, std::move(read.plain_edges), read.plain_weights);
+        items = std::move(read.items);
+    } else {
+        // Counted before any edge is read, as a text is.
+        const bool listed = v.kind() == InputValue::Kind::Array || v.kind() == InputValue::Kind::Object;
+        if (listed && v.as_json().size() > kMaxGraphEdges)
+            return CoerceAnswer::refuse(too_many_edges(spec, v.as_json().size()));
+        if (listed && spec.max_length && v.as_json().size() > *spec.max_length)
+            return CoerceAnswer::refuse(count_message(spec, v.as_json().size()));
+        std::optional<std::vector<InputValue>> list = json_to_input_list(v);
+        if (!list) return CoerceAnswer::wrong_form();
+        for (const InputValue& e : *list) {
+            std::optional<std::vector<InputValue>> item = element_items(e);
+            if (!item) return CoerceAnswer::wrong_form();
+            items.push_back(std::move(*item));
+        }
+    }
+    CoercedInput::Edges edges;
+    size_t weighted = 0;
+    for (const std::vector<InputValue>& item : items) {
+        if (item.size() < 2 || item.size() > 3)
+            return CoerceAnswer::refuse(who_prefix(spec) + "each edge is (u, v) or (u, v, weight); got " +
+                                        edge_item_text(item));
+        Edge e;
+        // Names compare as they are shown: in NFC, without what draws
+        // nothing ("e\u0301" and "\u00e9" are one vertex).
+        for (size_t k = 0; k < 2; ++k)
+            if (item[k].kind() == InputValue::Kind::Text)
+                if (const std::optional<char32_t> bad = first_refused_char(item[k].as_text()))
+                    return CoerceAnswer::refuse(who_prefix(spec) + "cannot read the name " + input_value_repr(item[k]) +
+                                                ": it holds " + refused_char_text(*bad));
+        e.first = name_as_compared(trim_white_space(input_value_str(item[0])));
+        e.second = name_as_compared(trim_white_space(input_value_str(item[1])));
+        if (e.first.empty() || e.second.empty())
+            return CoerceAnswer::refuse(who_prefix(spec) + "an edge needs two node names; got " + edge_item_text(item));
+        if (item.size() == 3) {
+            const TextResult<double> w = input_to_number(item[2], input_name(spec));
+            if (!w.ok()) return CoerceAnswer::refuse(w.error());
+            e.weight = w.value();
+            ++weighted;
+        }
+        edges.push_back(std::move(e));
+    }
+    if (weighted != 0 && weighted != edges.size())
+        return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
+    const std::string m = count_message(spec, edges.size());
+    if (!m.empty()) return CoerceAnswer::refuse(m);
+    return CoerceAnswer::of(CoercedInput::from_edges(std::move(edges)));
+}
+
+}  // namespace ze

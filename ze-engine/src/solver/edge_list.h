@@ -1,0 +1,33 @@
+// Edge lists: an "edges" input read into the edges of a graph.
+//
+// A text is cut into edges at ",", ";" and line breaks; each edge is "u-v",
+// "u->v" or "u v", with an optional weight after it:
+//     "A-B 4, B->C 2"  -> {A, B, 4}, {B, C, 2}
+//     "1-2 2-3"        -> "edges: '1-2 2-3' reads as one edge between '1-2'
+//                          and '2-3'; separate edges with commas"
+// A JSON list gives its edges as lists or texts of two or three items.
+//
+// The pieces shared with the other input types (the message's prefix, the
+// count of entries, the items of one element) are declared here too; they
+// are defined with the rest of coercion.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "solver/coerce.h"
+
+namespace ze {
+
+CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v);
+
+// "n: ", the start of every refusal of the input.
+std::string who_prefix(const InputSpec& spec);
+// The refusal of a count outside the input's length bounds, or empty.
+std::string count_message(const InputSpec& spec, size_t count);
+// A Text element is its characters ("12" -> "1", "2"); any other element
+// its list (an array its elements, an object its keys).
+std::optional<std::vector<InputValue>> element_items(const InputValue& e);
+
+}  // namespace ze
