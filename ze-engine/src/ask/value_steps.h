@@ -21,6 +21,11 @@ struct ValueReaderState {
     Reading& reading;
     std::vector<bool> used;
     FilledMap filled;
+    // The input that each token's value went into ("" for none): the
+    // accounting of the question reads it after the steps.
+    std::vector<std::string> field_of;
+    // Inputs filled only by the order of the values, no word tying them.
+    std::vector<std::string> by_order;
 
     void doubt(std::string text) { reading.doubts.push_back(std::move(text)); }
     // The model's kind of that name, or nullptr (an unknown kind, no model).
@@ -37,6 +42,10 @@ void read_number_values(ValueReaderState& s);
 // word ("0 = non-negative, 1 = positive").
 void read_worded_values(ValueReaderState& s);
 void read_choice_values(ValueReaderState& s);
+// The accounting of the question: every number and every word or mark that
+// changes a number must be placed whole, or be context or notation; a value
+// that is not is taken out of its field and named (accounting.cpp).
+void account_for_values(ValueReaderState& s);
 void assemble_inputs(ValueReaderState& s);
 
 void check_target(ValueReaderState& s);
