@@ -606,6 +606,21 @@ struct Share {
     size_t first, step;
 };
 
+// A power put into "a mod m" writes the documented question of modular
+// exponentiation ("What is 3^200 mod 13?"): read as that capability, with
+// the base, exponent and modulus as the question writes them, the answer
+// states only what the question states.
+bool power_mod_as_written(const Generated& g, const std::string& capability, const Value* inputs) {
+    if (capability != "mod_pow" || inputs == nullptr || !g.shape.starts_with("power")) return false;
+    const Value* base = inputs->find("base");
+    const Value* exponent = inputs->find("exponent");
+    const Value* modulus = inputs->find("modulus");
+    if (base == nullptr || exponent == nullptr || modulus == nullptr) return false;
+    const std::string written = ze::json::write(*base) + "^" + ze::json::write(*exponent) + " mod " +
+                                ze::json::write(*modulus);
+    return g.question.find(written) != std::string::npos;
+}
+
 Answer classify(const Generated& g, const Value& out) {
     Answer a;
     const Value* outcome = out.find("outcome");
@@ -624,7 +639,7 @@ Answer classify(const Generated& g, const Value& out) {
         return a;
     }
     const bool right = g.want && inputs != nullptr && capability == g.source->key && agrees(*inputs, *g.want);
-    a.kind = right ? Answer::Right : Answer::Wrong;
+    a.kind = right || power_mod_as_written(g, capability, inputs) ? Answer::Right : Answer::Wrong;
     return a;
 }
 

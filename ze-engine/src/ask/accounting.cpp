@@ -47,8 +47,10 @@ constexpr Scale kScales[] = {
 
 std::optional<int64_t> scale_factor(const QuestionToken& t) {
     if (t.kind != TokenKind::Word) return std::nullopt;
+    // "5 hundred-letter strings": the scale word leads a hyphenated word.
+    const std::string_view head = std::string_view(t.lower).substr(0, t.lower.find('-'));
     for (const Scale& s : kScales)
-        if (t.lower == s.word) {
+        if (head == s.word) {
             if (s.word == "k" && t.after_space) return std::nullopt;
             if (s.word == "score") return std::nullopt;  // "score" is read only after "a" below
             return s.factor;
@@ -98,6 +100,20 @@ bool comparative(std::string_view w) {
     return std::find(std::begin(words), std::end(words), w) != std::end(words);
 }
 
+// The words of the capability: its name, keywords and the words of its
+// documented questions, normalised.
+WordSet capability_words(const ValueReaderState& s) {
+    WordSet words = content_word_set(s.procedure.name);
+    for (const std::string& k : s.procedure.keywords)
+        for (const std::string& w : content_word_set(k)) words.insert(w);
+    for (const DocumentedForm& form : s.index.documented_forms) {
+        if (form.key != s.procedure.key) continue;
+        for (const QuestionToken& t : form.tokens)
+            if (t.kind == TokenKind::Word) words.insert(normalize_word(without_apostrophes(t.lower)));
+    }
+    return words;
+}
+
 // The documented slots of the input, as form and position.
 std::vector<DocumentedLead> leads_of(const ValueReaderState& s, const std::string& symbol) {
     const std::vector<std::vector<DocumentedLead>> all = documented_leads(s.index, s.procedure);
@@ -112,19 +128,34 @@ const InputSpec* input_of(const ValueReaderState& s, const std::string& symbol) 
     return nullptr;
 }
 
-// Whether the token at i is a date, time or fraction mark glued between
-// numbers: "12/03/2025", "10:30", "1/2".
-bool joining_mark(std::span<const QuestionToken> t, size_t i) {
-    if (i >= t.size() || t[i].after_space || !(symbol_is(t[i], "/") || symbol_is(t[i], ":"))) return false;
-    return i > 0 && i + 1 < t.size() && t[i - 1].kind == TokenKind::Number && t[i + 1].kind == TokenKind::Number &&
-           !t[i + 1].after_space;
+// The number joined to the number at i on its right into a date, a time, a
+// fraction or a version: "12/03/2025", "10:30", "1/2", "2025-03-12"; none
+// when nothing is glued there.
+std::optional<size_t> joined_after(std::span<const QuestionToken> t, size_t i) {
+    const size_t n = t.size();
+    if (i + 1 >= n || t[i].kind != TokenKind::Number || t[i + 1].after_space) return std::nullopt;
+    if (t[i + 1].kind == TokenKind::Number && (t[i + 1].text.starts_with('-') || t[i + 1].text.starts_with('.')))
+        return i + 1;
+    if ((symbol_is(t[i + 1], "/") || symbol_is(t[i + 1], ":") || symbol_is(t[i + 1], "-") ||
+         symbol_is(t[i + 1], ".")) &&
+        i + 2 < n && t[i + 2].kind == TokenKind::Number && !t[i + 2].after_space)
+        return i + 2;
+    return std::nullopt;
 }
 
-// The whole run of numbers joined by such marks around p, as (first, last).
+// The whole run of numbers joined around p, as (first, last).
 std::pair<size_t, size_t> joined_run(std::span<const QuestionToken> t, size_t p) {
     size_t first = p, last = p;
-    while (first >= 2 && joining_mark(t, first - 1)) first -= 2;
-    while (last + 2 < t.size() && joining_mark(t, last + 1)) last += 2;
+    for (bool moved = true; moved && first > 0;) {
+        moved = false;
+        for (size_t back = 1; back <= 2 && back <= first; ++back)
+            if (joined_after(t, first - back) == first) {
+                first -= back;
+                moved = true;
+                break;
+            }
+    }
+    while (const std::optional<size_t> next = joined_after(t, last)) last = *next;
     return {first, last};
 }
 
@@ -151,7 +182,9 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
                 return fmt::format("'{}': write {}", written(t, p, p + 1), product);
             return fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
         }
-        if (symbol_is(t[p + 1], "%")) return fmt::format("'{}' is a percentage, not {}", written(t, p, p + 1), name);
+        if (symbol_is(t[p + 1], "%"))
+            return in != nullptr ? fmt::format("'{}' is a percentage, not {}", written(t, p, p + 1), name)
+                                 : fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
     }
     if (spelled) return std::nullopt;
     // A power: "2^5", "2**5", "2^{5}". Its value is the input's only where
@@ -167,12 +200,20 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
                 return fmt::format("'{}': write {}", written(t, p, e), *v);
         return fmt::format("could not tell what '{}' is for", written(t, p, std::min(e, n - 1)));
     }
+    // An exponent whose base is a number: the power is no value of the
+    // exponent's input.
+    if (is_exponent(t, p)) {
+        const size_t base = symbol_is(t[p - 1], "{") ? p - 3 : (symbol_is(t[p - 1], "^") ? p - 2 : p - 3);
+        if (base < n && t[base].kind == TokenKind::Number && s.field_of[base].empty())
+            return fmt::format("could not tell what '{}' is for", written(t, base, p));
+    }
     // A date, a time or a fraction: "12/03/2025", "10:30", "1/2". Read only
     // where every number of it has a field ("415/93" as a fraction's two
     // terms).
     if (const auto [first, last] = joined_run(t, p); first != last) {
-        for (size_t i = first; i <= last; i += 2)
-            if (s.field_of[i].empty()) return fmt::format("could not tell what '{}' is for", written(t, first, last));
+        for (size_t i = first; i <= last; ++i)
+            if (t[i].kind == TokenKind::Number && s.field_of[i].empty())
+                return fmt::format("could not tell what '{}' is for", written(t, first, last));
     }
     // A bound where the input takes one exact value: "at least 3 parts",
     // "fewer than 3", "up to 3", "5 or fewer". An input that is a bound
@@ -219,12 +260,46 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
 bool unaccounted_number(const ValueReaderState& s, size_t p) {
     const std::span<const QuestionToken> t = s.tokens;
     if (t[p].kind != TokenKind::Number || s.used[p] || !s.field_of[p].empty()) return false;
-    if (p >= 2 && symbol_is(t[p - 1], "^")) return false;
-    if (p >= 3 && symbol_is(t[p - 1], "{") && symbol_is(t[p - 2], "^")) return false;
-    return true;
+    return !is_exponent(t, p);
 }
 
 }  // namespace
+
+std::vector<bool> aside_sentences(const ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    std::vector<bool> aside(n, false);
+    const WordSet words = capability_words(s);
+    std::vector<std::pair<size_t, size_t>> sentences;
+    size_t start = 0;
+    for (size_t i = 0; i <= n; ++i) {
+        const bool end = i == n || symbol_is(t[i], ".") || symbol_is(t[i], "?") || symbol_is(t[i], "!") ||
+                         symbol_is(t[i], ";");
+        if (!end) continue;
+        if (i > start) sentences.emplace_back(start, i);
+        start = i + 1;
+    }
+    if (sentences.size() < 2) return aside;
+    std::vector<bool> holds(sentences.size(), false);
+    bool any = false;
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        for (size_t i = sentences[k].first; i < sentences[k].second && !holds[k]; ++i)
+            holds[k] = t[i].kind == TokenKind::Word && !is_stop_word(t[i].lower) &&
+                       words.contains(normalize_word(without_apostrophes(t[i].lower)));
+        any = any || holds[k];
+    }
+    if (!any) return aside;
+    for (size_t k = 0; k < sentences.size(); ++k)
+        if (!holds[k])
+            for (size_t i = sentences[k].first; i < sentences[k].second; ++i) aside[i] = true;
+    return aside;
+}
+
+bool is_exponent(std::span<const QuestionToken> t, size_t p) {
+    if (p >= 1 && symbol_is(t[p - 1], "^")) return true;
+    if (p >= 2 && symbol_is(t[p - 1], "{") && symbol_is(t[p - 2], "^")) return true;
+    return p >= 2 && symbol_is(t[p - 1], "*") && symbol_is(t[p - 2], "*") && !t[p - 1].after_space;
+}
 
 void account_for_values(ValueReaderState& s) {
     const size_t n = s.tokens.size();
@@ -247,20 +322,32 @@ void account_for_values(ValueReaderState& s) {
         // number is unread itself.
         if (p > 0 && (s.tokens[p - 1].kind == TokenKind::Number || number_word_value(s.tokens[p - 1].lower))) continue;
         if (t.lower == "k") continue;
-        s.doubt(fmt::format("could not tell what '{}' is for", written(s.tokens, p > 0 && s.tokens[p - 1].lower == "a" ? p - 1 : p, p)));
+        const std::string doubt = fmt::format("could not tell what '{}' is for",
+                                              written(s.tokens, p > 0 && s.tokens[p - 1].lower == "a" ? p - 1 : p, p));
+        if (std::find(s.reading.doubts.begin(), s.reading.doubts.end(), doubt) == s.reading.doubts.end())
+            s.doubt(doubt);
         break;
     }
     // The first number that is neither a value nor notation is named; the
     // value steps counted it as unread.
     bool others = !withdrawn.empty() || s.reading.unread > 0 || !s.reading.doubts.empty();
+    // One written with a modifier is named with it ("'2^5': write 32").
+    std::string named;
     for (size_t p = 0; p < n; ++p) {
         if (!unaccounted_number(s, p)) continue;
-        const auto [first, last] = joined_run(s.tokens, p);
-        const std::string doubt = fmt::format("could not tell what '{}' is for", written(s.tokens, first, last));
-        if (std::find(s.reading.doubts.begin(), s.reading.doubts.end(), doubt) == s.reading.doubts.end())
-            s.doubt(doubt);
+        if (const std::optional<std::string> fault = modifier_fault(s, p, "")) {
+            named = *fault;
+            break;
+        }
+        if (named.empty()) {
+            const auto [first, last] = joined_run(s.tokens, p);
+            named = fmt::format("could not tell what '{}' is for", written(s.tokens, first, last));
+        }
+    }
+    if (!named.empty()) {
+        if (std::find(s.reading.doubts.begin(), s.reading.doubts.end(), named) == s.reading.doubts.end())
+            s.doubt(named);
         others = true;
-        break;
     }
     // A list that only its order placed is no value when anything else is
     // not accounted for.

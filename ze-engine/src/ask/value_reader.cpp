@@ -449,9 +449,15 @@ void read_number_values(ValueReaderState& s) {
     const std::span<const QuestionToken> t = view;
 
     std::vector<FreeNumber> numbers;
+    const std::vector<bool> aside = aside_sentences(s);
     for (size_t p = 0; p < n; ++p) {
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
-        if (p > 0 && written_as(t[p - 1], "^")) continue;
+        if (aside[p]) {
+            ++s.reading.unread;
+            continue;
+        }
+        // An exponent ("2^5", "2**5", "2^{5}") is no value by itself.
+        if (is_exponent(t, p)) continue;
         // A vertex's name, "from 4 to 2", is no number of this reading.
         if (vertex_place(s.procedure, t, p)) {
             ++s.reading.unread;

@@ -53,6 +53,16 @@ void check_other_capabilities(ValueReaderState& s);
 void check_same_inputs(ValueReaderState& s);
 void check_asked_phrase(ValueReaderState& s);
 
+// Per token: whether it stands in a sentence that holds no word of the
+// capability (its name, keywords, documented questions) while another
+// sentence of the question does: "Bob is 19 years old. How many partitions
+// of 10 are there?" A number there is no value of this capability.
+std::vector<bool> aside_sentences(const ValueReaderState& s);
+
+// Whether the number at p is the exponent of a power: after "^", "**" or
+// "^{".
+bool is_exponent(std::span<const QuestionToken> tokens, size_t p);
+
 // The question's token_words, each normalised.
 WordSet question_word_set(std::span<const QuestionToken> tokens);
 
