@@ -220,7 +220,11 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
     // itself reads it (bound_value); a documented question that writes the
     // same bound before its value makes it the input's notation.
     if (in != nullptr && bound_sense(s.procedure, *in) == BoundKind::None) {
-        const WrittenBound before = written_bound(t, p);
+        // The bounds of two words or a sign: "at least", "fewer than", "up
+        // to", "<"; a single word ("over 3 years", "after 5") may say
+        // something else.
+        WrittenBound before = written_bound(t, p);
+        if (before.tokens < 2 && !(p > 0 && t[p - 1].kind == TokenKind::Symbol)) before = {};
         bool after = false;
         if (p + 2 < n && t[p + 1].kind == TokenKind::Word && t[p + 1].lower == "or" && t[p + 2].kind == TokenKind::Word &&
             comparative(t[p + 2].lower))
@@ -330,7 +334,7 @@ void account_for_values(ValueReaderState& s) {
     }
     // The first number that is neither a value nor notation is named; the
     // value steps counted it as unread.
-    bool others = !withdrawn.empty() || s.reading.unread > 0 || !s.reading.doubts.empty();
+    bool others = !withdrawn.empty() || s.reading.unread > 0;
     // One written with a modifier is named with it ("'2^5': write 32").
     std::string named;
     for (size_t p = 0; p < n; ++p) {

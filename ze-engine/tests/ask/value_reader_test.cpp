@@ -111,8 +111,10 @@ TEST(ValueReader, Table) {
          "numbers=[84,36] needs[] unread 0 | the question does not say 'common', which tells this capability from "
          "Sum of a list -> gcd"},
         // 1, 2 and 3, 4: "and" before a number followed by a comma ends the run.
-        {"gcd_lcm", "What is the greatest common divisor of 1, 2 and 3, 4?", "needs[numbers] unread 4 -> gcd"},
-        {"list_sum", "What is the sum of 1 2 3?", "needs[numbers] unread 3 -> total"},
+        {"gcd_lcm", "What is the greatest common divisor of 1, 2 and 3, 4?",
+         R"(needs[numbers] unread 4 | could not tell what '1' is for -> gcd)"},
+        {"list_sum", "What is the sum of 1 2 3?",
+         R"(needs[numbers] unread 3 | could not tell what '1' is for -> total)"},
         {"list_sum", "What is the sum of 1, 2, and 3?", "numbers=[1,2,3] needs[] unread 0 -> total"},
         // "total" is an arithmetic word that this capability's words lack.
         {"list_sum", "What is the total of 4 and 5?",
@@ -135,7 +137,7 @@ TEST(ValueReader, Table) {
          "| points written as pairs are read only by a documented form -> x"},
         // A list of pairs fits no vector: unread, and the next list takes residues.
         {"crt", "What is the smallest non-negative solution for [[1, 2]] and [4, 9]?",
-         "residues=[4,9] needs[moduli] unread 1 -> x"},
+         R"(needs[residues,moduli] unread 1 -> x)"},
         {"crt", "What is the smallest non-negative solution for [a, b]?",
          "needs[residues,moduli] unread 0 | a list that is not a list of numbers -> x"},
         // crt's x is "the smallest non-negative solution".
@@ -163,7 +165,7 @@ TEST(ValueReader, Table) {
          "principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest"},
         // "yearly" after 1000 outweighs the unindexed "principal" before it.
         {"interest", "What is the interest on a principal of 1000 at a yearly rate of 0.05 over 3 years?",
-         "p=0.05 years=3 needs[principal] unread 1 -> interest"},
+         R"(p=0.05 years=3 needs[principal] unread 1 | could not tell what '1000' is for -> interest)"},
         {"interest", "What is the interest with principal = 1000, a yearly rate of 4 % and a share of 20 % for 2 years?",
          "principal=1000.0 p=0.04 years=2 share=20.0 needs[] unread 0 -> interest"},
         {"interest", "What is the interest earned with 3 years?",
@@ -173,24 +175,32 @@ TEST(ValueReader, Table) {
          "read -> interest"},
         {"interest", "What is the interest for the amount lent?",
          "needs[principal,p,years] unread 0 | the asked quantity is the input principal -> interest"},
-        // One last number to one last required input that no word names.
-        {"fence", "What is the fence length, with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
-        {"fence", "What is the fence length with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
+        // No number fills a field as the one left over that no word names,
+        // and the base of a power is no value: 2^3 is not 2.
+        {"fence", "What is the fence length, with a side of 5 m and 4?",
+         R"(side="5 m" needs[count] unread 1 | could not tell what '4' is for -> total)"},
+        {"fence", "What is the fence length with a side of 5 m and 4?",
+         R"(side="5 m" needs[count] unread 1 | could not tell what '4' is for -> total)"},
         {"fence", "What is the fence length with a side 5 m and 4?",
-         R"(side="5 m" count=4 needs[] unread 0 | the words before 5 describe a result, not side -> total)"},
-        {"fence", "What is the fence length, with side = 5 m and 2^3?", R"(side="5 m" count=2 needs[] unread 0 -> total)"},
-        // Two required inputs left: the rule does not apply.
-        {"fence", "What is the fence length, with 2^3?", "needs[side,count] unread 1 -> total"},
-        {"fence", "What is the fence length with 2?", "needs[side,count] unread 1 -> total"},
-        {"fence", "What is the fence length, with 2 and 3?", "needs[side,count] unread 2 -> total"},
-        {"fence", "What is the fence length, with 4.5?", "needs[side,count] unread 1 -> total"},
-        {"fence", "What is the fence length, with 4 %?", "needs[side,count] unread 1 -> total"},
+         R"(side="5 m" needs[count] unread 1 | the words before 5 describe a result, not side | could not tell what '4' is for -> total)"},
+        {"fence", "What is the fence length, with side = 5 m and 2^3?",
+         R"(side="5 m" needs[count] unread 1 | '2^3': write 8 -> total)"},
+        // An unread number is named, with its power or percentage.
+        {"fence", "What is the fence length, with 2^3?", R"(needs[side,count] unread 1 | '2^3': write 8 -> total)"},
+        {"fence", "What is the fence length with 2?",
+         R"(needs[side,count] unread 1 | could not tell what '2' is for -> total)"},
+        {"fence", "What is the fence length, with 2 and 3?",
+         R"(needs[side,count] unread 2 | could not tell what '2' is for -> total)"},
+        {"fence", "What is the fence length, with 4.5?",
+         R"(needs[side,count] unread 1 | could not tell what '4.5' is for -> total)"},
+        {"fence", "What is the fence length, with 4 %?",
+         R"(needs[side,count] unread 1 | could not tell what '4 %' is for -> total)"},
         // Asked-quantity checks.
         {"list_sum", "LCM: what is the sum of 4, 6 and 10?",
          "numbers=[4,6,10] needs[] unread 0 | the question asks about 'lcm', which this capability does not mention "
          "-> total"},
         {"list_sum", "What is the sum of 4 + 5 and 6?",
-         "needs[numbers] unread 3 | the question asks about '+', which this capability does not mention -> total"},
+         R"(needs[numbers] unread 3 | could not tell what '4' is for | the question asks about '+', which this capability does not mention -> total)"},
         {"gcd_lcm", "What is the remainder of 84, 36 and 12?",
          "numbers=[84,36,12] needs[] unread 0 | the question does not name a result this capability gives | the "
          "question asks about 'remainder', which this capability does not mention | the question does not say "
