@@ -270,7 +270,8 @@ TEST(NumbersAsWritten, Questions) {
          "could not tell what '1/2' is for"},
         {"How many numbers in [1, 1000] are divisible by 7 or 11?", "inclusion_exclusion", "{}", "NEEDS_INPUT",
          "could not tell what '7' is for"},
-        {"S(7, three)", "stirling2", "{}", "NEEDS_INPUT", "could not tell what '7' is for"},
+        {"Find the Stirling number of the second kind S(7, three).", "stirling2", "{}", "NEEDS_INPUT",
+         "could not tell what 'three' is for"},
         // Guard rows: read as before.
         {"Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"How many partitions of 10 into exactly 3 parts are there?", "partitions_k", R"({"k":3,"n":10})", "SOLVED",

@@ -207,6 +207,12 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
         if (base < n && t[base].kind == TokenKind::Number && s.field_of[base].empty())
             return fmt::format("could not tell what '{}' is for", written(t, base, p));
     }
+    // A number written as a word beside it in one list or bracket, which no
+    // step read: "S(7, three)".
+    for (const size_t w : {p + 2, p >= 2 ? p - 2 : n}) {
+        if (w >= n || !free(w) || t[w].kind != TokenKind::Word || !number_word_value(t[w].lower)) continue;
+        if (symbol_is(t[(w + p) / 2], ",")) return fmt::format("could not tell what '{}' is for", written(t, w, w));
+    }
     // A date, a time or a fraction: "12/03/2025", "10:30", "1/2". Read only
     // where every number of it has a field ("415/93" as a fraction's two
     // terms).
