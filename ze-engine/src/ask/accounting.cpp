@@ -313,6 +313,8 @@ bool is_exponent(std::span<const QuestionToken> t, size_t p) {
 
 void account_for_values(ValueReaderState& s) {
     const size_t n = s.tokens.size();
+    s.field_of.resize(n);
+    s.used.resize(n, false);
     std::vector<std::string> withdrawn;
     for (size_t p = 0; p < n; ++p) {
         const std::string symbol = s.field_of[p];

@@ -103,13 +103,16 @@ std::optional<std::string> entry_not_read_before(std::span<const QuestionToken> 
     const QuestionToken& x = t[first - 2];
     if (x.kind != TokenKind::Word) return std::nullopt;
     if (number_word_value(x.lower)) return x.text;
+    static constexpr std::string_view scales[] = {"dozen", "hundred", "thousand", "million", "score"};
+    if (std::find(std::begin(scales), std::end(scales), x.lower) != std::end(scales))
+        return first >= 3 && t[first - 3].kind == TokenKind::Word ? t[first - 3].text + " " + x.text : x.text;
     if (std::any_of(x.text.begin(), x.text.end(), [](char c) { return c >= '0' && c <= '9'; })) return x.text;
     return std::nullopt;
 }
 
 // The list's tokens now hold the input's value.
 void place_list(ValueReaderState& s, const ListValue& list, const std::string& symbol) {
-    for (const size_t p : list.tokens) s.field_of[p] = symbol;
+    for (const size_t p : list.tokens) s.place(p, symbol);
 }
 
 }  // namespace
@@ -191,7 +194,7 @@ void read_named_values(ValueReaderState& s) {
         if (s.filled.contains(x->symbol)) s.doubt(fmt::format("{} is given twice", input_name(*x)));
         s.filled.insert_or_assign(x->symbol, std::move(*value));
         s.used[i] = s.used[i + 1] = s.used[v] = true;
-        s.field_of[v] = x->symbol;
+        s.place(v, x->symbol);
     }
 }
 
@@ -602,7 +605,7 @@ void read_number_values(ValueReaderState& s) {
             continue;
         }
         s.filled.insert_or_assign(in.symbol, std::move(*bounded));
-        s.field_of[f.position] = in.symbol;
+        s.place(f.position, in.symbol);
         if (f.percent) s.used[f.position + 1] = true;
     }
     s.reading.unread += m.unmatched_rows.size();

@@ -28,6 +28,11 @@ struct ValueReaderState {
     std::vector<std::string> by_order;
 
     void doubt(std::string text) { reading.doubts.push_back(std::move(text)); }
+    // Records that the token at p holds the value of `symbol`.
+    void place(size_t p, const std::string& symbol) {
+        if (field_of.size() < tokens.size()) field_of.resize(tokens.size());
+        if (p < field_of.size()) field_of[p] = symbol;
+    }
     // The model's kind of that name, or nullptr (an unknown kind, no model).
     const Kind* kind_of(const std::string& name) const;
     // Whether the kind is missing or has no dimension.

@@ -53,7 +53,8 @@ TEST(NamedValues, Table) {
         const char* expected;
     } rows[] = {
         // Whole numbers fill integer inputs as integers; six tokens used.
-        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.", "a=5 b=8 used 6 7 8 10 11 12 unread 0"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.",
+         R"(a=5 b=8 mode="encrypt" needs[message] unread 0 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
         {"affine_cipher", "with A = 5 only", "a=5 used 1 2 3 unread 0"},
         {"affine_cipher", "with a = 5.0 only", "a=5 used 1 2 3 unread 0"},
         {"affine_cipher", "with a = -1e3 only", "a=-1000 used 1 2 3 unread 0"},
@@ -106,7 +107,7 @@ TEST(ValueReader, Table) {
         // list for a capability without number inputs; the result named by
         // its symbol needs no qualifier.
         {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12?",
-         "numbers=[84,36,12] needs[] unread 0 -> gcd"},
+         R"(numbers=[84,36,12] needs[] unread 0 -> gcd)"},
         {"gcd_lcm", "What is the gcd of 84 and 36?",
          "numbers=[84,36] needs[] unread 0 | the question does not say 'common', which tells this capability from "
          "Sum of a list -> gcd"},
@@ -212,6 +213,45 @@ TEST(ValueReader, Table) {
         // Of-words are compared in their normal form: "divisors" is "divisor".
         {"gcd_lcm", "What is the greatest common divisor of the divisors 84, 36 and 12?",
          "numbers=[84,36,12] needs[] unread 0 -> gcd"},
+        // The accounting of the question: a value whose scale word, suffix,
+        // power, bound or neighbouring number word the reading did not apply
+        // fills no field, and the reply names the text; a number of a
+        // sentence without the capability's words, of a date or of a time
+        // fills none either.
+        {"gcd_lcm", "What is the greatest common divisor of 84 and 2 thousand?",
+         R"(needs[numbers] unread 0 | '2 thousand': write 2000 -> gcd)"},
+        {"list_sum", "What is the sum of 4, 6 and 1k?", R"(needs[numbers] unread 0 | '1k': write 1000 -> total)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12%?",
+         R"(needs[numbers] unread 0 | '12%' is a percentage, not numbers -> gcd)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 2^5?",
+         R"(needs[numbers] unread 0 | '2^5': write 32 -> gcd)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 2**5?",
+         R"(needs[numbers] unread 0 | '2**5': write 32 | the question asks about '*', which this capability does not mention -> gcd)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36, 12, five?",
+         R"(needs[numbers] unread 0 | could not tell what 'five' is for -> gcd)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36, 12 and a dozen?",
+         R"(needs[numbers] unread 0 | could not tell what 'a dozen' is for -> gcd)"},
+        {"list_sum", "Bob is 19 years old. What is the sum of 4, 6 and 10?",
+         R"(needs[numbers] unread 1 | could not tell what '19' is for -> total)"},
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for at least 3 years?",
+         R"(principal=1000.0 p=0.05 needs[years] unread 0 | 'at least 3' is a bound; years takes one exact value | the question asks about 'least', which this capability does not mention -> interest)"},
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 or more years?",
+         R"(principal=1000.0 p=0.05 needs[years] unread 0 | '3 or more' is a bound; years takes one exact value | the question asks about 'more', which this capability does not mention -> interest)"},
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 thousand years?",
+         R"(principal=1000.0 p=0.05 needs[years] unread 0 | '3 thousand': write 3000 -> interest)"},
+        {"interest", "On 12/03/2025: what is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
+         R"(principal=1000.0 p=0.05 years=3 needs[] unread 3 | could not tell what '12/03/2025' is for -> interest)"},
+        {"interest", "At 10:30 what is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
+         R"(principal=1000.0 p=0.05 years=3 needs[] unread 2 | could not tell what '10:30' is for -> interest)"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5^2, b = 8.",
+         R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5^2': write 25 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5 hundred, b = 8.",
+         R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5 hundred': write 500 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
+        // Guards: the same questions without the modifiers read whole.
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12?", "?"},
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
+         R"(principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest)"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.", "?"},
         {"fence", "What is n?",
          "needs[side,count] unread 0 | the question does not name a result this capability gives | the asked "
          "quantity is written as the symbol 'n' -> none"},
