@@ -53,8 +53,7 @@ TEST(NamedValues, Table) {
         const char* expected;
     } rows[] = {
         // Whole numbers fill integer inputs as integers; six tokens used.
-        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.",
-         R"(a=5 b=8 mode="encrypt" needs[message] unread 0 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.", "a=5 b=8 used 6 7 8 10 11 12 unread 0"},
         {"affine_cipher", "with A = 5 only", "a=5 used 1 2 3 unread 0"},
         {"affine_cipher", "with a = 5.0 only", "a=5 used 1 2 3 unread 0"},
         {"affine_cipher", "with a = -1e3 only", "a=-1000 used 1 2 3 unread 0"},
@@ -107,7 +106,7 @@ TEST(ValueReader, Table) {
         // list for a capability without number inputs; the result named by
         // its symbol needs no qualifier.
         {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12?",
-         R"(numbers=[84,36,12] needs[] unread 0 -> gcd)"},
+         "numbers=[84,36,12] needs[] unread 0 -> gcd"},
         {"gcd_lcm", "What is the gcd of 84 and 36?",
          "numbers=[84,36] needs[] unread 0 | the question does not say 'common', which tells this capability from "
          "Sum of a list -> gcd"},
@@ -248,10 +247,11 @@ TEST(ValueReader, Table) {
         {"affine_cipher", "Encrypt it with the affine cipher a = 5 hundred, b = 8.",
          R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5 hundred': write 500 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
         // Guards: the same questions without the modifiers read whole.
-        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12?", "?"},
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
          R"(principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest)"},
-        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.", "?"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.",
+         "a=5 b=8 mode=\"encrypt\" needs[message] unread 0 | the question does not name a result this capability gives | "
+         "the asked 'encrypt' is not a word of this capability -> none"},
         {"fence", "What is n?",
          "needs[side,count] unread 0 | the question does not name a result this capability gives | the asked "
          "quantity is written as the symbol 'n' -> none"},
