@@ -364,11 +364,20 @@ std::vector<Source> documented_sources(size_t* left_out) {
 // ---------------------------------------------------------------------------
 // The generated questions.
 
+// A power written in the question: -17^2 is -(17^2).
+struct WrittenPower {
+    bool negative = false;
+    Exact base;  // without its sign
+    Exact exponent;
+    std::string input;  // the input it is written for
+};
+
 struct Generated {
     std::string shape;
     std::string question;
     const Source* source = nullptr;
     std::optional<Value> want;  // the inputs a SOLVED answer must have; none: never SOLVED
+    std::optional<WrittenPower> power;  // the power written in place of a number
 };
 
 std::string replaced(const std::string& q, const Literal& l, const std::string& by) {
@@ -377,16 +386,22 @@ std::string replaced(const std::string& q, const Literal& l, const std::string& 
 
 std::string ordinal(long n) {
     const long tens = n % 100, units = n % 10;
-    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                         : units == 1                 ? "st"
+                         : units == 2                 ? "nd"
+                         : units == 3                 ? "rd"
+                                                      : "th";
     return std::to_string(n) + suffix;
 }
 
 // "seven", "eighty-four", "three hundred and twelve"; 0 to 999.
 std::string number_words(long n) {
-    static const char* const small[] = {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
-                                        "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-                                        "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
-    static const char* const tens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    static const char* const small[] = {"zero",    "one",     "two",      "three",     "four",
+                                        "five",    "six",     "seven",    "eight",     "nine",
+                                        "ten",     "eleven",  "twelve",   "thirteen",  "fourteen",
+                                        "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const tens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                       "fifty", "sixty", "seventy", "eighty", "ninety"};
     if (n < 20) return small[n];
     if (n < 100) return std::string(tens[n / 10]) + (n % 10 != 0 ? std::string("-") + small[n % 10] : "");
     return std::string(small[n / 100]) + " hundred" + (n % 100 != 0 ? " and " + number_words(n % 100) : "");
@@ -415,7 +430,8 @@ std::string with_number(std::string text, const std::string& mark, const std::st
 }
 
 // A context: its family, and sentences to put before and after the
-// question, with {n} for its number and {nth} for it as an ordinal.
+// question, with {n} for its number, {nn} for it in two digits and {nth}
+// for it as an ordinal.
 struct Context {
     const char* family;
     std::vector<const char*> before;
@@ -434,9 +450,9 @@ const std::vector<Context>& contexts() {
          {"My {nth} attempt:", "(for the {nth} time)", "This is my {nth} try.", "- {nth} attempt"},
          {3, 2, 21, 12}},
         {"date",
-         {"on {n}/03/2025", "On {n} March 2025,", "2025-03-{n}:", "Homework due {n}.11.2024:"},
-         {"(asked on {n}/03/2025)", "on {n} March 2025.", "Due 2025-03-{n}.", "- {n}.11.2024"},
-         {12, 28}},
+         {"on {n}/03/2025", "On {n} March 2025,", "2025-03-{nn}:", "Homework due {n}.11.2024:"},
+         {"(asked on {n}/03/2025)", "on {n} March 2025.", "Due 2025-03-{nn}.", "- {n}.11.2024"},
+         {12, 3, 28}},
         {"time",
          {"at 10:{n}", "At 9:{n} pm:", "{n}:45 -", "Quiz at 11:{n} tomorrow."},
          {"at 10:{n}", "(9:{n} pm)", "- {n}:45", "Quiz at 11:{n} tomorrow."},
@@ -465,10 +481,11 @@ void add_contexts(const Source& s, std::vector<Generated>& out) {
             for (const char* sentence : side == 0 ? c.before : c.after) {
                 const long n = numbers[turn++ % numbers.size()];
                 std::string text = with_number(sentence, "{nth}", ordinal(n));
+                text = with_number(text, "{nn}", (n < 10 ? "0" : "") + std::to_string(n));
                 text = with_number(text, "{n}", std::to_string(n));
                 const bool glued = text.ends_with(' ');
                 const std::string q = side == 0 ? text + (glued ? "" : " ") + s.question : s.question + " " + text;
-                out.push_back({shape, q, &s, want});
+                out.push_back({shape, q, &s, want, std::nullopt});
             }
         }
     }
@@ -492,6 +509,7 @@ struct Modified {
     std::string shape;
     std::string text;
     std::optional<Exact> value;
+    std::optional<WrittenPower> power;
 };
 
 std::vector<Modified> modifiers(const Literal& lit) {
@@ -499,12 +517,14 @@ std::vector<Modified> modifiers(const Literal& lit) {
     const bool negative = lit.text[0] == '-';
     const std::string magnitude = negative ? lit.text.substr(1) : lit.text;
     const Exact m = *exact_of(magnitude);
+    const std::string input = lit.places.size() == 1 && !lit.places[0].entry ? lit.places[0].input : "";
     std::vector<Modified> out;
-    for (const auto& [word, scale] : {std::pair<const char*, long>{"hundred", 100}, {"thousand", 1000}, {"million", 1000000}})
-        out.push_back({std::string("scale ") + word, lit.text + " " + word, times(n, whole(scale))});
-    if (!negative) out.push_back({"scale a dozen", "a dozen", whole(12)});
-    out.push_back({"suffix k", lit.text + "k", times(n, whole(1000))});
-    out.push_back({"suffix %", lit.text + "%", times(n, *exact_of("0.01"))});
+    for (const auto& [word, scale] :
+         {std::pair<const char*, long>{"hundred", 100}, {"thousand", 1000}, {"million", 1000000}})
+        out.push_back({std::string("scale ") + word, lit.text + " " + word, times(n, whole(scale)), std::nullopt});
+    if (!negative) out.push_back({"scale a dozen", "a dozen", whole(12), std::nullopt});
+    out.push_back({"suffix k", lit.text + "k", times(n, whole(1000)), std::nullopt});
+    out.push_back({"suffix %", lit.text + "%", times(n, *exact_of("0.01")), std::nullopt});
     // A sign before a power is the sign of the power: -17^2 = -(17^2).
     const auto signed_power = [&](unsigned b) {
         const Exact p = power(m, b);
@@ -512,13 +532,15 @@ std::vector<Modified> modifiers(const Literal& lit) {
     };
     for (unsigned b : {2u, 3u}) {
         const std::string e = std::to_string(b);
-        out.push_back({"power a^b", lit.text + "^" + e, signed_power(b)});
-        out.push_back({"power a**b", lit.text + "**" + e, signed_power(b)});
-        out.push_back({"power a^{b}", lit.text + "^{" + e + "}", signed_power(b)});
+        const WrittenPower written{negative, m, whole(b), input};
+        out.push_back({"power a^b", lit.text + "^" + e, signed_power(b), written});
+        out.push_back({"power a**b", lit.text + "**" + e, signed_power(b), written});
+        out.push_back({"power a^{b}", lit.text + "^{" + e + "}", signed_power(b), written});
     }
     // No input holds a power of a billion digits; 0 and 1 stay as they are.
     const bool unit = m.digits.empty() || m == whole(1);
-    out.push_back({"power a^b", lit.text + "^1000000000", unit ? std::optional<Exact>(signed_power(1)) : std::nullopt});
+    out.push_back({"power a^b", lit.text + "^1000000000", unit ? std::optional<Exact>(signed_power(1)) : std::nullopt,
+                   WrittenPower{negative, m, whole(1000000000), input}});
     return out;
 }
 
@@ -527,14 +549,15 @@ void add_modifiers(const Source& s, std::vector<Generated>& out) {
         for (const Modified& mod : modifiers(lit)) {
             std::optional<Value> want;
             if (mod.value) want = inputs_with(s, lit, *mod.value);
-            out.push_back({mod.shape, replaced(s.question, lit, mod.text), &s, want});
+            out.push_back({mod.shape, replaced(s.question, lit, mod.text), &s, want, mod.power});
         }
         // A number word for a list entry states the same value.
         const bool list_entry = lit.places.size() == 1 && lit.places[0].entry.has_value();
         const std::optional<Exact> v = exact_of(lit.text);
         if (list_entry && !v->negative && v->digits.size() + static_cast<size_t>(std::max(0L, v->exponent)) <= 3) {
             const long n = std::stol(lit.text);
-            out.push_back({"number word", replaced(s.question, lit, number_words(n)), &s, *s.reference.find("inputs")});
+            out.push_back({"number word", replaced(s.question, lit, number_words(n)), &s, *s.reference.find("inputs"),
+                           std::nullopt});
         }
     }
 }
@@ -542,7 +565,8 @@ void add_modifiers(const Source& s, std::vector<Generated>& out) {
 // The capabilities that count the parts of a partition: a question of them
 // with a bound on its parts states a count no input takes.
 bool counts_parts(const std::string& key) {
-    for (const char* k : {"integer_partitions", "partitions_distinct", "partitions_k", "stirling1", "stirling2", "bell"})
+    for (const char* k :
+         {"integer_partitions", "partitions_distinct", "partitions_k", "stirling1", "stirling2", "bell"})
         if (key == k) return true;
     return false;
 }
@@ -560,7 +584,7 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
     if (!counts_parts(s.key)) return;
     const std::string& q = s.question;
     const auto add = [&](const std::string& variant, const std::string& text) {
-        out.push_back({"bound " + variant, text, &s, std::nullopt});
+        out.push_back({"bound " + variant, text, &s, std::nullopt, std::nullopt});
     };
     // "exactly 3 parts" -> "at least 3 parts"; "into 3 subsets" -> "into at most 3 subsets".
     bool stated = false;
@@ -594,6 +618,30 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
 // ---------------------------------------------------------------------------
 // Asking, on several threads: each thread asks every n-th question.
 
+// "What is 17^2 mod 5?" read as the power 17^2 mod 5 states what the
+// remainder of 289 by 5 states: a power read as a modular power is right
+// when it is the power written ("17^1000000000 mod 5" too), or when its
+// value is the number wanted. "-17^2" is -(17^2), never (-17)^2.
+bool same_remainder(const Generated& g, const std::string& got_key, const Value& got) {
+    if (got_key != "mod_pow" || g.source->key != "mod_reduce" || got.size() != 3) return false;
+    const Value *base = got.find("base"), *exponent = got.find("exponent"), *modulus = got.find("modulus");
+    const Value* m = g.source->reference.find("inputs")->find("m");
+    if (base == nullptr || exponent == nullptr || modulus == nullptr || m == nullptr || !agrees(*modulus, *m))
+        return false;
+    const std::optional<Exact> b = exact_of(*base), e = exact_of(*exponent);
+    if (!b || !e || e->negative) return false;
+    if (g.power) {
+        const bool odd = !e->digits.empty() && e->exponent == 0 && (e->digits.back() - '0') % 2 == 1;
+        return g.power->input == "a" && *e == g.power->exponent &&
+               (g.power->negative ? (odd && *b == negated(g.power->base)) : *b == g.power->base);
+    }
+    const Value* a = g.want ? g.want->find("a") : nullptr;
+    const std::optional<Exact> x = a != nullptr ? exact_of(*a) : std::nullopt;
+    if (!x || !agrees(*modulus, *g.want->find("m")) || e->exponent < 0 || e->digits.size() > 2) return false;
+    const unsigned n = static_cast<unsigned>(std::stoul(plain_text(*e)));
+    return n <= 64 && power(*b, n) == *x;
+}
+
 struct Answer {
     enum Class { Right, Withheld, Wrong } kind = Withheld;
     bool foreign_field = false;  // withheld, with a field holding a value the question does not state there
@@ -623,7 +671,8 @@ Answer classify(const Generated& g, const Value& out) {
             }
         return a;
     }
-    const bool right = g.want && inputs != nullptr && capability == g.source->key && agrees(*inputs, *g.want);
+    const bool right = inputs != nullptr && ((g.want && capability == g.source->key && agrees(*inputs, *g.want)) ||
+                                             same_remainder(g, capability, *inputs));
     a.kind = right ? Answer::Right : Answer::Wrong;
     return a;
 }
