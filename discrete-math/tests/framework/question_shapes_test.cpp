@@ -715,10 +715,11 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
     const std::vector<Source> sources = documented_sources(&left_out);
     ASSERT_GT(sources.size(), 266u);
     std::vector<Generated> questions;
-    size_t unread = 0, roles = 0;
+    size_t unread = 0, roles = 0, numbers = 0;
     for (const Source& s : sources) {
         if (!s.key.empty() && !s.solved) ++unread;
         roles += s.literals.size();
+        if (s.solved) numbers += whole_numbers(s.question).size();
         // Contexts around the documented questions; their checks differ
         // only in values, which the modifiers try.
         if (!s.check) add_contexts(s, questions);
@@ -764,8 +765,8 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
     }
 
     std::printf("Question shapes over %zu documented questions and checks (%zu checks that do not read as "
-                "documented left out; %zu numbers with a known role):\n",
-                sources.size(), left_out, roles);
+                "documented left out); modifiers on %zu of their %zu whole numbers, those with a known role:\n",
+                sources.size(), left_out, roles, numbers);
     std::printf("  %-22s %8s %8s %8s %8s %14s %12s\n", "shape", "made", "right", "withheld", "wrong", "(field filled)",
                 "(wrong caps)");
     for (const auto& [shape, t] : by_shape)
