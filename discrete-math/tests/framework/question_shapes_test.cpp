@@ -23,8 +23,9 @@
 // The test prints per shape how many questions were made, answered right,
 // withheld and answered wrongly, with the first wrong answers of each shape.
 // With QUESTION_SHAPES_OUT=<file> it also writes every question with its
-// class and answer, one a line ("<shape>\t<class>\t<question>\t<answer>"),
-// to compare two builds.
+// class (right, withheld, filled: withheld with a field filled, wrong) and
+// answer, one a line ("<shape>\t<class>\t<question>\t<answer>"), to compare
+// two builds.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -225,6 +226,7 @@ struct Literal {
     size_t at = 0;
     size_t size = 0;
     std::string text;  // "10", "-17"
+    bool alone = true;
     std::vector<Place> places;
 };
 
@@ -239,11 +241,12 @@ struct Source {
 
 bool word_char(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c >= 0x80; }
 
-// Every whole number of the question that stands alone: not inside a quoted
-// text, not run into a word ("12x", "5th", "x1"), not a base or exponent of
-// a power ("3^200"), not part of a decimal. A minus sign right before the
-// digits, after a blank or a bracket, belongs to the number.
-std::vector<Literal> whole_numbers(const std::string& q) {
+// The runs of digits of the question outside quoted texts, with `alone`
+// set for the whole numbers that stand alone: not run into a word ("12x",
+// "5th", "x1"), not a base or exponent of a power ("3^200"), not part of a
+// decimal. A minus sign right before the digits, after a blank or a
+// bracket, belongs to the number.
+std::vector<Literal> digit_runs(const std::string& q) {
     std::vector<Literal> out;
     bool quoted = false;
     for (size_t i = 0; i < q.size(); ++i) {
@@ -265,9 +268,17 @@ std::vector<Literal> whole_numbers(const std::string& q) {
         if (word_char(after(0)) || after(0) == '^' || after(0) == '*' || after(0) == '%' ||
             (after(0) == '.' && is_digit(static_cast<char>(after(1)))))
             alone = false;
-        if (alone) out.push_back({start, end - start, q.substr(start, end - start), {}});
+        if (!alone) start = i;
+        out.push_back({start, end - start, q.substr(start, end - start), alone, {}});
         i = end - 1;
     }
+    return out;
+}
+
+std::vector<Literal> whole_numbers(const std::string& q) {
+    std::vector<Literal> out;
+    for (Literal& l : digit_runs(q))
+        if (l.alone) out.push_back(std::move(l));
     return out;
 }
 
@@ -294,16 +305,24 @@ std::vector<Place> places_of(const Value& inputs, const Literal& lit, bool after
 }
 
 // Gives each number the places it fills in the reference reading: a value
-// written once fills every place that holds it; a value written several
-// times fills the entries of one list in order; otherwise its role is not
-// known and no modifier is tried on it.
+// written once fills every place that holds it ("5 people in a row": n = k
+// = 5); a value written several times, each time alone, fills the entries
+// of one list in order; otherwise its role is not known ("(3x + 3)^5"
+// writes 3 three times, in three roles) and no modifier is tried on it.
 void assign_roles(Source& s) {
     std::vector<Literal> all = whole_numbers(s.question);
     const Value* inputs = s.reference.find("inputs");
     if (inputs == nullptr || !inputs->is_object()) return;
     std::map<std::string, std::vector<size_t>> by_value;
+    std::map<std::string, size_t> written;
     for (size_t i = 0; i < all.size(); ++i) by_value[plain_text(*exact_of(all[i].text))].push_back(i);
+    // How often each value is written, its sign aside: "-17" writes 17.
+    const auto magnitude = [](const std::string& text) {
+        return plain_text(*exact_of(text[0] == '-' ? text.substr(1) : text));
+    };
+    for (const Literal& l : digit_runs(s.question)) ++written[magnitude(l.text)];
     for (const auto& [value, members] : by_value) {
+        if (written[magnitude(value)] != members.size()) continue;
         const Literal& first = all[members[0]];
         const bool after_minus = first.at >= 2 && s.question.compare(first.at - 2, 2, "- ") == 0;
         std::vector<Place> places = places_of(*inputs, first, after_minus && members.size() == 1);
@@ -408,7 +427,7 @@ std::string number_words(long n) {
 }
 
 bool writes_value(const Source& s, long n) {
-    for (const Literal& l : whole_numbers(s.question))
+    for (const Literal& l : digit_runs(s.question))
         if (exact_of(l.text) == whole(n)) return true;
     return false;
 }
@@ -745,6 +764,7 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
         size_t made = 0, right = 0, withheld = 0, foreign = 0, wrong = 0;
         std::vector<std::string> failures;
         std::set<std::string> keys;  // the capabilities answered wrongly
+        std::string filled;          // the first answer withheld with a field filled
     };
     std::map<std::string, Tally> by_shape;
     Tally total;
@@ -762,6 +782,8 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
         Tally& t = by_shape[g.shape];
         if (a.kind == Answer::Wrong && t.keys.insert(g.source->key).second && t.failures.size() < 4)
             t.failures.push_back("\"" + g.question + "\" -> " + a.got + "; want " + want_text(g));
+        if (a.kind == Answer::Withheld && a.foreign_field && t.filled.empty())
+            t.filled = "\"" + g.question + "\" -> " + a.got + "; the question states " + want_text(g);
     }
 
     std::printf("Question shapes over %zu documented questions and checks (%zu checks that do not read as "
@@ -778,13 +800,16 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
                 "  (wrong caps): how many capabilities a shape answers wrongly, the first wrong answer of each:\n");
     for (const auto& [shape, t] : by_shape)
         for (const std::string& f : t.failures) std::printf("  wrong [%s] %s\n", shape.c_str(), f.c_str());
+    std::printf("  The first answer of each shape withheld with a field filled:\n");
+    for (const auto& [shape, t] : by_shape)
+        if (!t.filled.empty()) std::printf("  filled [%s] %s\n", shape.c_str(), t.filled.c_str());
 
     if (const char* path = std::getenv("QUESTION_SHAPES_OUT"); path != nullptr) {
         std::ofstream out(path);
         static const char* const names[] = {"right", "withheld", "wrong"};
         for (size_t i = 0; i < questions.size(); ++i)
-            out << questions[i].shape << '\t' << names[answers[i].kind] << '\t' << questions[i].question << '\t'
-                << answers[i].got << '\n';
+            out << questions[i].shape << '\t' << (answers[i].foreign_field ? "filled" : names[answers[i].kind]) << '\t'
+                << questions[i].question << '\t' << answers[i].got << '\n';
     }
 
     EXPECT_GT(total.made, 10000u);
