@@ -531,6 +531,9 @@ struct Modified {
     std::optional<WrittenPower> power;
 };
 
+// Each modifier in the spellings a student uses: "2 thousand" and
+// "2 Thousand", "2k" and "2K", "36%", "36 %" and "36 percent", "5^2",
+// "5 ^ 2", "5**2", "5 ** 2", "5^{2}" and "5^(2)".
 std::vector<Modified> modifiers(const Literal& lit) {
     const Exact n = *exact_of(lit.text);
     const bool negative = lit.text[0] == '-';
@@ -538,12 +541,21 @@ std::vector<Modified> modifiers(const Literal& lit) {
     const Exact m = *exact_of(magnitude);
     const std::string input = lit.places.size() == 1 && !lit.places[0].entry ? lit.places[0].input : "";
     std::vector<Modified> out;
+    const auto add = [&](const std::string& shape, const std::string& text, std::optional<Exact> value,
+                         std::optional<WrittenPower> power = std::nullopt) {
+        out.push_back({shape, text, std::move(value), std::move(power)});
+    };
     for (const auto& [word, scale] :
-         {std::pair<const char*, long>{"hundred", 100}, {"thousand", 1000}, {"million", 1000000}})
-        out.push_back({std::string("scale ") + word, lit.text + " " + word, times(n, whole(scale)), std::nullopt});
-    if (!negative) out.push_back({"scale a dozen", "a dozen", whole(12), std::nullopt});
-    out.push_back({"suffix k", lit.text + "k", times(n, whole(1000)), std::nullopt});
-    out.push_back({"suffix %", lit.text + "%", times(n, *exact_of("0.01")), std::nullopt});
+         {std::pair<std::string, long>{"hundred", 100}, {"thousand", 1000}, {"million", 1000000}, {"dozen", 12}}) {
+        std::string capital = word;
+        capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+        for (const std::string& spelling : {word, capital})
+            add("scale " + word, lit.text + " " + spelling, times(n, whole(scale)));
+    }
+    if (!negative) add("scale a dozen", "a dozen", whole(12));
+    for (const char* k : {"k", "K"}) add("suffix k", lit.text + k, times(n, whole(1000)));
+    for (const char* percent : {"%", " %", " percent"})
+        add("suffix %", lit.text + percent, times(n, *exact_of("0.01")));
     // A sign before a power is the sign of the power: -17^2 = -(17^2).
     const auto signed_power = [&](unsigned b) {
         const Exact p = power(m, b);
@@ -552,14 +564,17 @@ std::vector<Modified> modifiers(const Literal& lit) {
     for (unsigned b : {2u, 3u}) {
         const std::string e = std::to_string(b);
         const WrittenPower written{negative, m, whole(b), input};
-        out.push_back({"power a^b", lit.text + "^" + e, signed_power(b), written});
-        out.push_back({"power a**b", lit.text + "**" + e, signed_power(b), written});
-        out.push_back({"power a^{b}", lit.text + "^{" + e + "}", signed_power(b), written});
+        for (const char* caret : {"^", " ^ "}) add("power a^b", lit.text + caret + e, signed_power(b), written);
+        for (const char* stars : {"**", " ** "}) add("power a**b", lit.text + stars + e, signed_power(b), written);
+        add("power a^{b}", lit.text + "^{" + e + "}", signed_power(b), written);
+        add("power a^{b}", lit.text + "^(" + e + ")", signed_power(b), written);
     }
     // No input holds a power of a billion digits; 0 and 1 stay as they are.
     const bool unit = m.digits.empty() || m == whole(1);
-    out.push_back({"power a^b", lit.text + "^1000000000", unit ? std::optional<Exact>(signed_power(1)) : std::nullopt,
-                   WrittenPower{negative, m, whole(1000000000), input}});
+    const WrittenPower billion{negative, m, whole(1000000000), input};
+    const std::optional<Exact> huge = unit ? std::optional<Exact>(signed_power(1)) : std::nullopt;
+    add("power a^b", lit.text + "^1000000000", huge, billion);
+    add("power a**b", lit.text + "**1000000000", huge, billion);
     return out;
 }
 
@@ -570,13 +585,16 @@ void add_modifiers(const Source& s, std::vector<Generated>& out) {
             if (mod.value) want = inputs_with(s, lit, *mod.value);
             out.push_back({mod.shape, replaced(s.question, lit, mod.text), &s, want, mod.power});
         }
-        // A number word for a list entry states the same value.
+        // A number word for a list entry states the same value, in any
+        // letter case: "seven", "Seven".
         const bool list_entry = lit.places.size() == 1 && lit.places[0].entry.has_value();
-        const std::optional<Exact> v = exact_of(lit.text);
-        if (list_entry && !v->negative && v->digits.size() + static_cast<size_t>(std::max(0L, v->exponent)) <= 3) {
-            const long n = std::stol(lit.text);
-            out.push_back({"number word", replaced(s.question, lit, number_words(n)), &s, *s.reference.find("inputs"),
-                           std::nullopt});
+        if (list_entry && lit.text[0] != '-' && lit.text.size() <= 3) {
+            std::string word = number_words(std::stol(lit.text));
+            for (int spelling = 0; spelling < 2; ++spelling) {
+                out.push_back({"number word", replaced(s.question, lit, word), &s, *s.reference.find("inputs"),
+                               std::nullopt});
+                word[0] = static_cast<char>(word[0] - 'a' + 'A');
+            }
         }
     }
 }
