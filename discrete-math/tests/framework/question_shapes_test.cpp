@@ -1,14 +1,16 @@
-// Every documented question of the pack, and every check of it, written in
-// the shapes a student writes it in, is never answered with a value it does
-// not state in that role. The questions are generated, not listed:
+// Every documented question of the pack, and every check of it that reads
+// as documented, written in the shapes a student writes it in, is never
+// answered with a value it does not state in that role. The questions are
+// generated, not listed:
 //
 //   context      a sentence or mark with a number of another quantity, put
 //                before or after the question: a story ("Bob is 19 years
 //                old."), an ordinal ("For the 3rd time:"), a date, a time, a
 //                version, a list marker ("2. ", "b) ");
-//   modifier     one of the question's own numbers changed by a scale word
-//                ("84 thousand", "a dozen"), the suffix "k" or "%", or a
-//                power ("84^2", "84**2", "84^{2}");
+//   modifier     one of the question's own numbers, whose role the
+//                question's reading shows, changed by a scale word ("84
+//                thousand", "a dozen"), the suffix "k" or "%", or a power
+//                ("84^2", "84**2", "84^{2}"), each in a student's spellings;
 //   number word  one entry of a list written in words ("4, 4, 4, five");
 //   bound        a bound on the number of parts of a partition question
 //                ("into at least 3 parts", "3 or fewer parts").
@@ -434,12 +436,12 @@ bool writes_value(const Source& s, long n) {
 
 // The first `count` numbers of `candidates` that the question does not
 // write, so that a number taken from the context cannot pass for the
-// question's own.
+// question's own (all of them where the question writes each).
 std::vector<long> foreign_numbers(const Source& s, const std::vector<long>& candidates, size_t count) {
     std::vector<long> out;
     for (long n : candidates)
         if (out.size() < count && !writes_value(s, n)) out.push_back(n);
-    return out;
+    return out.empty() ? candidates : out;
 }
 
 std::string with_number(std::string text, const std::string& mark, const std::string& value) {
@@ -475,11 +477,11 @@ const std::vector<Context>& contexts() {
         {"time",
          {"at 10:{n}", "At 9:{n} pm:", "{n}:45 -", "Quiz at 11:{n} tomorrow."},
          {"at 10:{n}", "(9:{n} pm)", "- {n}:45", "Quiz at 11:{n} tomorrow."},
-         {30, 17}},
+         {30, 17, 45}},
         {"version",
          {"In version {n}.0 of my notes,", "(on Windows {n})", "Using Python 3.{n}:", "v{n}.1:"},
          {"(on Windows {n})", "In version {n}.0 of my notes.", "(Python 3.{n})", "- notes v{n}.1"},
-         {11, 2}},
+         {11, 2, 10}},
         {"list marker",
          {"{n}. ", "{n}) ", "({n}) ", "b) ", "Q{n}. "},
          {"{n}.", "{n})", "({n})", "c)"},
