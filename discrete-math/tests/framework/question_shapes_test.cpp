@@ -638,8 +638,15 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
         }
     }
     if (stated) return;
-    // Otherwise a count of parts is added: after "a sum of", or after the
-    // number partitioned (and its noun).
+    // Otherwise a count of parts is added: to the parts the question names
+    // ("into distinct parts"), after "a sum of", or after the number
+    // partitioned (and its noun) where the sentence goes on with no other
+    // notation ("partitions of 10 are there", not "c(5, 2)").
+    if (const size_t into = q.find(" into "); into != std::string::npos) {
+        for (const auto& [variant, bound] : bounds("3"))
+            add(variant, q.substr(0, into + 6) + bound + " " + q.substr(into + 6));
+        return;
+    }
     if (const size_t sum = q.find("sum of "); sum != std::string::npos) {
         for (const auto& [variant, bound] : bounds("3"))
             add(variant, q.substr(0, sum + 7) + bound + " " + q.substr(sum + 7));
@@ -648,6 +655,7 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
     for (const Literal& l : s.literals) {
         size_t end = l.at + l.size;
         if (q.compare(end, 9, " elements") == 0) end += 9;
+        if (end < q.size() && q[end] != '?' && q[end] != '.' && q.compare(end, 4, " are") != 0) continue;
         for (const auto& [variant, bound] : bounds("3"))
             add(variant, q.substr(0, end) + " into " + bound + " parts" + q.substr(end));
         break;
