@@ -683,8 +683,10 @@ bool same_remainder(const Generated& g, const std::string& got_key, const Value&
                (g.power->negative ? (odd && *b == negated(g.power->base)) : *b == g.power->base);
     }
     const Value* a = g.want ? g.want->find("a") : nullptr;
+    const Value* wanted_m = g.want ? g.want->find("m") : nullptr;
     const std::optional<Exact> x = a != nullptr ? exact_of(*a) : std::nullopt;
-    if (!x || !agrees(*modulus, *g.want->find("m")) || e->exponent < 0 || e->digits.size() > 2) return false;
+    if (!x || wanted_m == nullptr || !agrees(*modulus, *wanted_m) || e->exponent < 0 || e->digits.size() > 2)
+        return false;
     const unsigned n = static_cast<unsigned>(std::stoul(plain_text(*e)));
     return n <= 64 && power(*b, n) == *x;
 }
@@ -782,8 +784,8 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
             if (seen.insert(g.question).second) once.push_back(std::move(g));
         questions = std::move(once);
     }
-    // Every documented question that is SOLVED reads today; a source that
-    // does not is no reference for its shapes.
+    // Every documented question that is SOLVED reads today. One that does
+    // not gives no values to expect: its shapes must all be withheld.
     EXPECT_EQ(unread, 0u) << "documented questions not read as documented";
 
     const std::vector<Answer> answers = ask_all(questions);
