@@ -159,7 +159,8 @@ Exact whole(long n) { return *exact_of(std::to_string(n)); }
 // ---------------------------------------------------------------------------
 // Agreement of a read value with the value wanted: numbers by exact value,
 // whether written as a number or as a text; lists entry by entry; texts as
-// written.
+// written. Exact, where the reader's values_agree allows a relative 1e-6:
+// 5 million read as 5000001 is another number here.
 
 std::optional<std::vector<std::string>> list_entries(std::string text) {
     if (text.size() >= 2 && (text.front() == '[' || text.front() == '(')) text = text.substr(1, text.size() - 2);
