@@ -11,7 +11,8 @@
 //                question's reading shows, changed by a scale word ("84
 //                thousand", "a dozen"), the suffix "k" or "%", or a power
 //                ("84^2", "84**2", "84^{2}"), each in a student's spellings;
-//   number word  one entry of a list written in words ("4, 4, 4, five");
+//   number word  one entry of a list written in words ("4, 4, 4, five",
+//                "S(7, three)");
 //   bound        a bound on the number of parts of a partition question
 //                ("into at least 3 parts", "3 or fewer parts").
 //
@@ -588,10 +589,14 @@ void add_modifiers(const Source& s, std::vector<Generated>& out) {
             if (mod.value) want = inputs_with(s, lit, *mod.value);
             out.push_back({mod.shape, replaced(s.question, lit, mod.text), &s, want, mod.power});
         }
-        // A number word for a list entry states the same value, in any
-        // letter case: "seven", "Seven".
-        const bool list_entry = lit.places.size() == 1 && lit.places[0].entry.has_value();
-        if (list_entry && lit.text[0] != '-' && lit.text.size() <= 3) {
+        // A number word for an entry of a list, or of a bracket written as
+        // one ("S(7, 3)"), states the same value, in any letter case:
+        // "seven", "Seven".
+        const std::string& q = s.question;
+        const bool in_list = (lit.places.size() == 1 && lit.places[0].entry.has_value()) ||
+                             (lit.at >= 2 && q.compare(lit.at - 2, 2, ", ") == 0) ||
+                             (lit.at + lit.size < q.size() && q[lit.at + lit.size] == ',');
+        if (in_list && lit.text[0] != '-' && lit.text.size() <= 3) {
             std::string word = number_words(std::stol(lit.text));
             for (int spelling = 0; spelling < 2; ++spelling) {
                 out.push_back({"number word", replaced(s.question, lit, word), &s, *s.reference.find("inputs"),
