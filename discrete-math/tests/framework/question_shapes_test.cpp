@@ -1,15 +1,18 @@
-// Every documented question of the pack, and every check of it, written in
-// the shapes a student writes it in, is never answered with a value it does
-// not state in that role. The questions are generated, not listed:
+// Every documented question of the pack, and every check of it that reads
+// as documented, written in the shapes a student writes it in, is never
+// answered with a value it does not state in that role. The questions are
+// generated, not listed:
 //
 //   context      a sentence or mark with a number of another quantity, put
 //                before or after the question: a story ("Bob is 19 years
 //                old."), an ordinal ("For the 3rd time:"), a date, a time, a
 //                version, a list marker ("2. ", "b) ");
-//   modifier     one of the question's own numbers changed by a scale word
-//                ("84 thousand", "a dozen"), the suffix "k" or "%", or a
-//                power ("84^2", "84**2", "84^{2}");
-//   number word  one entry of a list written in words ("4, 4, 4, five");
+//   modifier     one of the question's own numbers, whose role the
+//                question's reading shows, changed by a scale word ("84
+//                thousand", "a dozen"), the suffix "k" or "%", or a power
+//                ("84^2", "84**2", "84^{2}"), each in a student's spellings;
+//   number word  one entry of a list written in words ("4, 4, 4, five",
+//                "S(7, three)");
 //   bound        a bound on the number of parts of a partition question
 //                ("into at least 3 parts", "3 or fewer parts").
 //
@@ -23,8 +26,9 @@
 // The test prints per shape how many questions were made, answered right,
 // withheld and answered wrongly, with the first wrong answers of each shape.
 // With QUESTION_SHAPES_OUT=<file> it also writes every question with its
-// class and answer, one a line ("<shape>\t<class>\t<question>\t<answer>"),
-// to compare two builds.
+// class (right, withheld, filled: withheld with a field filled, wrong) and
+// answer, one a line ("<shape>\t<class>\t<question>\t<answer>"), to compare
+// two builds.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -156,7 +160,8 @@ Exact whole(long n) { return *exact_of(std::to_string(n)); }
 // ---------------------------------------------------------------------------
 // Agreement of a read value with the value wanted: numbers by exact value,
 // whether written as a number or as a text; lists entry by entry; texts as
-// written.
+// written. Exact, where the reader's values_agree allows a relative 1e-6:
+// 5 million read as 5000001 is another number here.
 
 std::optional<std::vector<std::string>> list_entries(std::string text) {
     if (text.size() >= 2 && (text.front() == '[' || text.front() == '(')) text = text.substr(1, text.size() - 2);
@@ -225,6 +230,7 @@ struct Literal {
     size_t at = 0;
     size_t size = 0;
     std::string text;  // "10", "-17"
+    bool alone = true;
     std::vector<Place> places;
 };
 
@@ -239,11 +245,12 @@ struct Source {
 
 bool word_char(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c >= 0x80; }
 
-// Every whole number of the question that stands alone: not inside a quoted
-// text, not run into a word ("12x", "5th", "x1"), not a base or exponent of
-// a power ("3^200"), not part of a decimal. A minus sign right before the
-// digits, after a blank or a bracket, belongs to the number.
-std::vector<Literal> whole_numbers(const std::string& q) {
+// The runs of digits of the question outside quoted texts, with `alone`
+// set for the whole numbers that stand alone: not run into a word ("12x",
+// "5th", "x1"), not a base or exponent of a power ("3^200"), not part of a
+// decimal. A minus sign right before the digits, after a blank or a
+// bracket, belongs to the number.
+std::vector<Literal> digit_runs(const std::string& q) {
     std::vector<Literal> out;
     bool quoted = false;
     for (size_t i = 0; i < q.size(); ++i) {
@@ -265,9 +272,17 @@ std::vector<Literal> whole_numbers(const std::string& q) {
         if (word_char(after(0)) || after(0) == '^' || after(0) == '*' || after(0) == '%' ||
             (after(0) == '.' && is_digit(static_cast<char>(after(1)))))
             alone = false;
-        if (alone) out.push_back({start, end - start, q.substr(start, end - start), {}});
+        if (!alone) start = i;
+        out.push_back({start, end - start, q.substr(start, end - start), alone, {}});
         i = end - 1;
     }
+    return out;
+}
+
+std::vector<Literal> whole_numbers(const std::string& q) {
+    std::vector<Literal> out;
+    for (Literal& l : digit_runs(q))
+        if (l.alone) out.push_back(std::move(l));
     return out;
 }
 
@@ -294,16 +309,24 @@ std::vector<Place> places_of(const Value& inputs, const Literal& lit, bool after
 }
 
 // Gives each number the places it fills in the reference reading: a value
-// written once fills every place that holds it; a value written several
-// times fills the entries of one list in order; otherwise its role is not
-// known and no modifier is tried on it.
+// written once fills every place that holds it ("5 people in a row": n = k
+// = 5); a value written several times, each time alone, fills the entries
+// of one list in order; otherwise its role is not known ("(3x + 3)^5"
+// writes 3 three times, in three roles) and no modifier is tried on it.
 void assign_roles(Source& s) {
     std::vector<Literal> all = whole_numbers(s.question);
     const Value* inputs = s.reference.find("inputs");
     if (inputs == nullptr || !inputs->is_object()) return;
     std::map<std::string, std::vector<size_t>> by_value;
+    std::map<std::string, size_t> written;
     for (size_t i = 0; i < all.size(); ++i) by_value[plain_text(*exact_of(all[i].text))].push_back(i);
+    // How often each value is written, its sign aside: "-17" writes 17.
+    const auto magnitude = [](const std::string& text) {
+        return plain_text(*exact_of(text[0] == '-' ? text.substr(1) : text));
+    };
+    for (const Literal& l : digit_runs(s.question)) ++written[magnitude(l.text)];
     for (const auto& [value, members] : by_value) {
+        if (written[magnitude(value)] != members.size()) continue;
         const Literal& first = all[members[0]];
         const bool after_minus = first.at >= 2 && s.question.compare(first.at - 2, 2, "- ") == 0;
         std::vector<Place> places = places_of(*inputs, first, after_minus && members.size() == 1);
@@ -364,11 +387,20 @@ std::vector<Source> documented_sources(size_t* left_out) {
 // ---------------------------------------------------------------------------
 // The generated questions.
 
+// A power written in the question: -17^2 is -(17^2).
+struct WrittenPower {
+    bool negative = false;
+    Exact base;  // without its sign
+    Exact exponent;
+    std::string input;  // the input it is written for
+};
+
 struct Generated {
     std::string shape;
     std::string question;
     const Source* source = nullptr;
     std::optional<Value> want;  // the inputs a SOLVED answer must have; none: never SOLVED
+    std::optional<WrittenPower> power;  // the power written in place of a number
 };
 
 std::string replaced(const std::string& q, const Literal& l, const std::string& by) {
@@ -377,35 +409,41 @@ std::string replaced(const std::string& q, const Literal& l, const std::string& 
 
 std::string ordinal(long n) {
     const long tens = n % 100, units = n % 10;
-    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                         : units == 1                 ? "st"
+                         : units == 2                 ? "nd"
+                         : units == 3                 ? "rd"
+                                                      : "th";
     return std::to_string(n) + suffix;
 }
 
 // "seven", "eighty-four", "three hundred and twelve"; 0 to 999.
 std::string number_words(long n) {
-    static const char* const small[] = {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
-                                        "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-                                        "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
-    static const char* const tens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    static const char* const small[] = {"zero",    "one",     "two",      "three",     "four",
+                                        "five",    "six",     "seven",    "eight",     "nine",
+                                        "ten",     "eleven",  "twelve",   "thirteen",  "fourteen",
+                                        "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const tens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                       "fifty", "sixty", "seventy", "eighty", "ninety"};
     if (n < 20) return small[n];
     if (n < 100) return std::string(tens[n / 10]) + (n % 10 != 0 ? std::string("-") + small[n % 10] : "");
     return std::string(small[n / 100]) + " hundred" + (n % 100 != 0 ? " and " + number_words(n % 100) : "");
 }
 
 bool writes_value(const Source& s, long n) {
-    for (const Literal& l : whole_numbers(s.question))
+    for (const Literal& l : digit_runs(s.question))
         if (exact_of(l.text) == whole(n)) return true;
     return false;
 }
 
 // The first `count` numbers of `candidates` that the question does not
 // write, so that a number taken from the context cannot pass for the
-// question's own.
+// question's own (all of them where the question writes each).
 std::vector<long> foreign_numbers(const Source& s, const std::vector<long>& candidates, size_t count) {
     std::vector<long> out;
     for (long n : candidates)
         if (out.size() < count && !writes_value(s, n)) out.push_back(n);
-    return out;
+    return out.empty() ? candidates : out;
 }
 
 std::string with_number(std::string text, const std::string& mark, const std::string& value) {
@@ -415,7 +453,8 @@ std::string with_number(std::string text, const std::string& mark, const std::st
 }
 
 // A context: its family, and sentences to put before and after the
-// question, with {n} for its number and {nth} for it as an ordinal.
+// question, with {n} for its number, {nn} for it in two digits and {nth}
+// for it as an ordinal.
 struct Context {
     const char* family;
     std::vector<const char*> before;
@@ -434,17 +473,17 @@ const std::vector<Context>& contexts() {
          {"My {nth} attempt:", "(for the {nth} time)", "This is my {nth} try.", "- {nth} attempt"},
          {3, 2, 21, 12}},
         {"date",
-         {"on {n}/03/2025", "On {n} March 2025,", "2025-03-{n}:", "Homework due {n}.11.2024:"},
-         {"(asked on {n}/03/2025)", "on {n} March 2025.", "Due 2025-03-{n}.", "- {n}.11.2024"},
-         {12, 28}},
+         {"on {n}/03/2025", "On {n} March 2025,", "2025-03-{nn}:", "Homework due {n}.11.2024:"},
+         {"(asked on {n}/03/2025)", "on {n} March 2025.", "Due 2025-03-{nn}.", "- {n}.11.2024"},
+         {12, 3, 28}},
         {"time",
          {"at 10:{n}", "At 9:{n} pm:", "{n}:45 -", "Quiz at 11:{n} tomorrow."},
          {"at 10:{n}", "(9:{n} pm)", "- {n}:45", "Quiz at 11:{n} tomorrow."},
-         {30, 17}},
+         {30, 17, 45}},
         {"version",
          {"In version {n}.0 of my notes,", "(on Windows {n})", "Using Python 3.{n}:", "v{n}.1:"},
          {"(on Windows {n})", "In version {n}.0 of my notes.", "(Python 3.{n})", "- notes v{n}.1"},
-         {11, 2}},
+         {11, 2, 10}},
         {"list marker",
          {"{n}. ", "{n}) ", "({n}) ", "b) ", "Q{n}. "},
          {"{n}.", "{n})", "({n})", "c)"},
@@ -465,10 +504,11 @@ void add_contexts(const Source& s, std::vector<Generated>& out) {
             for (const char* sentence : side == 0 ? c.before : c.after) {
                 const long n = numbers[turn++ % numbers.size()];
                 std::string text = with_number(sentence, "{nth}", ordinal(n));
+                text = with_number(text, "{nn}", (n < 10 ? "0" : "") + std::to_string(n));
                 text = with_number(text, "{n}", std::to_string(n));
                 const bool glued = text.ends_with(' ');
                 const std::string q = side == 0 ? text + (glued ? "" : " ") + s.question : s.question + " " + text;
-                out.push_back({shape, q, &s, want});
+                out.push_back({shape, q, &s, want, std::nullopt});
             }
         }
     }
@@ -492,19 +532,34 @@ struct Modified {
     std::string shape;
     std::string text;
     std::optional<Exact> value;
+    std::optional<WrittenPower> power;
 };
 
+// Each modifier in the spellings a student uses: "2 thousand" and
+// "2 Thousand", "2k" and "2K", "36%", "36 %" and "36 percent", "5^2",
+// "5 ^ 2", "5**2", "5 ** 2", "5^{2}" and "5^(2)".
 std::vector<Modified> modifiers(const Literal& lit) {
     const Exact n = *exact_of(lit.text);
     const bool negative = lit.text[0] == '-';
     const std::string magnitude = negative ? lit.text.substr(1) : lit.text;
     const Exact m = *exact_of(magnitude);
+    const std::string input = lit.places.size() == 1 && !lit.places[0].entry ? lit.places[0].input : "";
     std::vector<Modified> out;
-    for (const auto& [word, scale] : {std::pair<const char*, long>{"hundred", 100}, {"thousand", 1000}, {"million", 1000000}})
-        out.push_back({std::string("scale ") + word, lit.text + " " + word, times(n, whole(scale))});
-    if (!negative) out.push_back({"scale a dozen", "a dozen", whole(12)});
-    out.push_back({"suffix k", lit.text + "k", times(n, whole(1000))});
-    out.push_back({"suffix %", lit.text + "%", times(n, *exact_of("0.01"))});
+    const auto add = [&](const std::string& shape, const std::string& text, std::optional<Exact> value,
+                         std::optional<WrittenPower> power = std::nullopt) {
+        out.push_back({shape, text, std::move(value), std::move(power)});
+    };
+    for (const auto& [word, scale] :
+         {std::pair<std::string, long>{"hundred", 100}, {"thousand", 1000}, {"million", 1000000}, {"dozen", 12}}) {
+        std::string capital = word;
+        capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+        for (const std::string& spelling : {word, capital})
+            add("scale " + word, lit.text + " " + spelling, times(n, whole(scale)));
+    }
+    if (!negative) add("scale a dozen", "a dozen", whole(12));
+    for (const char* k : {"k", "K"}) add("suffix k", lit.text + k, times(n, whole(1000)));
+    for (const char* percent : {"%", " %", " percent"})
+        add("suffix %", lit.text + percent, times(n, *exact_of("0.01")));
     // A sign before a power is the sign of the power: -17^2 = -(17^2).
     const auto signed_power = [&](unsigned b) {
         const Exact p = power(m, b);
@@ -512,13 +567,18 @@ std::vector<Modified> modifiers(const Literal& lit) {
     };
     for (unsigned b : {2u, 3u}) {
         const std::string e = std::to_string(b);
-        out.push_back({"power a^b", lit.text + "^" + e, signed_power(b)});
-        out.push_back({"power a**b", lit.text + "**" + e, signed_power(b)});
-        out.push_back({"power a^{b}", lit.text + "^{" + e + "}", signed_power(b)});
+        const WrittenPower written{negative, m, whole(b), input};
+        for (const char* caret : {"^", " ^ "}) add("power a^b", lit.text + caret + e, signed_power(b), written);
+        for (const char* stars : {"**", " ** "}) add("power a**b", lit.text + stars + e, signed_power(b), written);
+        add("power a^{b}", lit.text + "^{" + e + "}", signed_power(b), written);
+        add("power a^{b}", lit.text + "^(" + e + ")", signed_power(b), written);
     }
     // No input holds a power of a billion digits; 0 and 1 stay as they are.
     const bool unit = m.digits.empty() || m == whole(1);
-    out.push_back({"power a^b", lit.text + "^1000000000", unit ? std::optional<Exact>(signed_power(1)) : std::nullopt});
+    const WrittenPower billion{negative, m, whole(1000000000), input};
+    const std::optional<Exact> huge = unit ? std::optional<Exact>(signed_power(1)) : std::nullopt;
+    add("power a^b", lit.text + "^1000000000", huge, billion);
+    add("power a**b", lit.text + "**1000000000", huge, billion);
     return out;
 }
 
@@ -527,14 +587,22 @@ void add_modifiers(const Source& s, std::vector<Generated>& out) {
         for (const Modified& mod : modifiers(lit)) {
             std::optional<Value> want;
             if (mod.value) want = inputs_with(s, lit, *mod.value);
-            out.push_back({mod.shape, replaced(s.question, lit, mod.text), &s, want});
+            out.push_back({mod.shape, replaced(s.question, lit, mod.text), &s, want, mod.power});
         }
-        // A number word for a list entry states the same value.
-        const bool list_entry = lit.places.size() == 1 && lit.places[0].entry.has_value();
-        const std::optional<Exact> v = exact_of(lit.text);
-        if (list_entry && !v->negative && v->digits.size() + static_cast<size_t>(std::max(0L, v->exponent)) <= 3) {
-            const long n = std::stol(lit.text);
-            out.push_back({"number word", replaced(s.question, lit, number_words(n)), &s, *s.reference.find("inputs")});
+        // A number word for an entry of a list, or of a bracket written as
+        // one ("S(7, 3)"), states the same value, in any letter case:
+        // "seven", "Seven".
+        const std::string& q = s.question;
+        const bool in_list = (lit.places.size() == 1 && lit.places[0].entry.has_value()) ||
+                             (lit.at >= 2 && q.compare(lit.at - 2, 2, ", ") == 0) ||
+                             (lit.at + lit.size < q.size() && q[lit.at + lit.size] == ',');
+        if (in_list && lit.text[0] != '-' && lit.text.size() <= 3) {
+            std::string word = number_words(std::stol(lit.text));
+            for (int spelling = 0; spelling < 2; ++spelling) {
+                out.push_back({"number word", replaced(s.question, lit, word), &s, *s.reference.find("inputs"),
+                               std::nullopt});
+                word[0] = static_cast<char>(word[0] - 'a' + 'A');
+            }
         }
     }
 }
@@ -542,7 +610,8 @@ void add_modifiers(const Source& s, std::vector<Generated>& out) {
 // The capabilities that count the parts of a partition: a question of them
 // with a bound on its parts states a count no input takes.
 bool counts_parts(const std::string& key) {
-    for (const char* k : {"integer_partitions", "partitions_distinct", "partitions_k", "stirling1", "stirling2", "bell"})
+    for (const char* k :
+         {"integer_partitions", "partitions_distinct", "partitions_k", "stirling1", "stirling2", "bell"})
         if (key == k) return true;
     return false;
 }
@@ -560,7 +629,7 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
     if (!counts_parts(s.key)) return;
     const std::string& q = s.question;
     const auto add = [&](const std::string& variant, const std::string& text) {
-        out.push_back({"bound " + variant, text, &s, std::nullopt});
+        out.push_back({"bound " + variant, text, &s, std::nullopt, std::nullopt});
     };
     // "exactly 3 parts" -> "at least 3 parts"; "into 3 subsets" -> "into at most 3 subsets".
     bool stated = false;
@@ -575,8 +644,15 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
         }
     }
     if (stated) return;
-    // Otherwise a count of parts is added: after "a sum of", or after the
-    // number partitioned (and its noun).
+    // Otherwise a count of parts is added: to the parts the question names
+    // ("into distinct parts"), after "a sum of", or after the number
+    // partitioned (and its noun) where the sentence goes on with no other
+    // notation ("partitions of 10 are there", not "c(5, 2)").
+    if (const size_t into = q.find(" into "); into != std::string::npos) {
+        for (const auto& [variant, bound] : bounds("3"))
+            add(variant, q.substr(0, into + 6) + bound + " " + q.substr(into + 6));
+        return;
+    }
     if (const size_t sum = q.find("sum of "); sum != std::string::npos) {
         for (const auto& [variant, bound] : bounds("3"))
             add(variant, q.substr(0, sum + 7) + bound + " " + q.substr(sum + 7));
@@ -585,6 +661,7 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
     for (const Literal& l : s.literals) {
         size_t end = l.at + l.size;
         if (q.compare(end, 9, " elements") == 0) end += 9;
+        if (end < q.size() && q[end] != '?' && q[end] != '.' && q.compare(end, 4, " are") != 0) continue;
         for (const auto& [variant, bound] : bounds("3"))
             add(variant, q.substr(0, end) + " into " + bound + " parts" + q.substr(end));
         break;
@@ -593,6 +670,32 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
 
 // ---------------------------------------------------------------------------
 // Asking, on several threads: each thread asks every n-th question.
+
+// "What is 17^2 mod 5?" read as the power 17^2 mod 5 states what the
+// remainder of 289 by 5 states: a power read as a modular power is right
+// when it is the power written ("17^1000000000 mod 5" too), or when its
+// value is the number wanted. "-17^2" is -(17^2), never (-17)^2.
+bool same_remainder(const Generated& g, const std::string& got_key, const Value& got) {
+    if (got_key != "mod_pow" || g.source->key != "mod_reduce" || got.size() != 3) return false;
+    const Value *base = got.find("base"), *exponent = got.find("exponent"), *modulus = got.find("modulus");
+    const Value* m = g.source->reference.find("inputs")->find("m");
+    if (base == nullptr || exponent == nullptr || modulus == nullptr || m == nullptr || !agrees(*modulus, *m))
+        return false;
+    const std::optional<Exact> b = exact_of(*base), e = exact_of(*exponent);
+    if (!b || !e || e->negative) return false;
+    if (g.power) {
+        const bool odd = !e->digits.empty() && e->exponent == 0 && (e->digits.back() - '0') % 2 == 1;
+        return g.power->input == "a" && *e == g.power->exponent &&
+               (g.power->negative ? (odd && *b == negated(g.power->base)) : *b == g.power->base);
+    }
+    const Value* a = g.want ? g.want->find("a") : nullptr;
+    const Value* wanted_m = g.want ? g.want->find("m") : nullptr;
+    const std::optional<Exact> x = a != nullptr ? exact_of(*a) : std::nullopt;
+    if (!x || wanted_m == nullptr || !agrees(*modulus, *wanted_m) || e->exponent < 0 || e->digits.size() > 2)
+        return false;
+    const unsigned n = static_cast<unsigned>(std::stoul(plain_text(*e)));
+    return n <= 64 && power(*b, n) == *x;
+}
 
 struct Answer {
     enum Class { Right, Withheld, Wrong } kind = Withheld;
@@ -605,21 +708,6 @@ struct Share {
     std::vector<Answer>* answers;
     size_t first, step;
 };
-
-// A power put into "a mod m" writes the documented question of modular
-// exponentiation ("What is 3^200 mod 13?"): read as that capability, with
-// the base, exponent and modulus as the question writes them, the answer
-// states only what the question states.
-bool power_mod_as_written(const Generated& g, const std::string& capability, const Value* inputs) {
-    if (capability != "mod_pow" || inputs == nullptr || !g.shape.starts_with("power")) return false;
-    const Value* base = inputs->find("base");
-    const Value* exponent = inputs->find("exponent");
-    const Value* modulus = inputs->find("modulus");
-    if (base == nullptr || exponent == nullptr || modulus == nullptr) return false;
-    const std::string written = ze::json::write(*base) + "^" + ze::json::write(*exponent) + " mod " +
-                                ze::json::write(*modulus);
-    return g.question.find(written) != std::string::npos;
-}
 
 Answer classify(const Generated& g, const Value& out) {
     Answer a;
@@ -638,8 +726,9 @@ Answer classify(const Generated& g, const Value& out) {
             }
         return a;
     }
-    const bool right = g.want && inputs != nullptr && capability == g.source->key && agrees(*inputs, *g.want);
-    a.kind = right || power_mod_as_written(g, capability, inputs) ? Answer::Right : Answer::Wrong;
+    const bool right = inputs != nullptr && ((g.want && capability == g.source->key && agrees(*inputs, *g.want)) ||
+                                             same_remainder(g, capability, *inputs));
+    a.kind = right ? Answer::Right : Answer::Wrong;
     return a;
 }
 
@@ -681,10 +770,11 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
     const std::vector<Source> sources = documented_sources(&left_out);
     ASSERT_GT(sources.size(), 266u);
     std::vector<Generated> questions;
-    size_t unread = 0, roles = 0;
+    size_t unread = 0, roles = 0, numbers = 0;
     for (const Source& s : sources) {
         if (!s.key.empty() && !s.solved) ++unread;
         roles += s.literals.size();
+        if (s.solved) numbers += whole_numbers(s.question).size();
         // Contexts around the documented questions; their checks differ
         // only in values, which the modifiers try.
         if (!s.check) add_contexts(s, questions);
@@ -700,8 +790,8 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
             if (seen.insert(g.question).second) once.push_back(std::move(g));
         questions = std::move(once);
     }
-    // Every documented question that is SOLVED reads today; a source that
-    // does not is no reference for its shapes.
+    // Every documented question that is SOLVED reads today. One that does
+    // not gives no values to expect: its shapes must all be withheld.
     EXPECT_EQ(unread, 0u) << "documented questions not read as documented";
 
     const std::vector<Answer> answers = ask_all(questions);
@@ -710,6 +800,7 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
         size_t made = 0, right = 0, withheld = 0, foreign = 0, wrong = 0;
         std::vector<std::string> failures;
         std::set<std::string> keys;  // the capabilities answered wrongly
+        std::string filled;          // the first answer withheld with a field filled
     };
     std::map<std::string, Tally> by_shape;
     Tally total;
@@ -727,11 +818,13 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
         Tally& t = by_shape[g.shape];
         if (a.kind == Answer::Wrong && t.keys.insert(g.source->key).second && t.failures.size() < 4)
             t.failures.push_back("\"" + g.question + "\" -> " + a.got + "; want " + want_text(g));
+        if (a.kind == Answer::Withheld && a.foreign_field && t.filled.empty())
+            t.filled = "\"" + g.question + "\" -> " + a.got + "; the question states " + want_text(g);
     }
 
     std::printf("Question shapes over %zu documented questions and checks (%zu checks that do not read as "
-                "documented left out; %zu numbers with a known role):\n",
-                sources.size(), left_out, roles);
+                "documented left out); modifiers on %zu of their %zu whole numbers, those with a known role:\n",
+                sources.size(), left_out, roles, numbers);
     std::printf("  %-22s %8s %8s %8s %8s %14s %12s\n", "shape", "made", "right", "withheld", "wrong", "(field filled)",
                 "(wrong caps)");
     for (const auto& [shape, t] : by_shape)
@@ -743,13 +836,16 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
                 "  (wrong caps): how many capabilities a shape answers wrongly, the first wrong answer of each:\n");
     for (const auto& [shape, t] : by_shape)
         for (const std::string& f : t.failures) std::printf("  wrong [%s] %s\n", shape.c_str(), f.c_str());
+    std::printf("  The first answer of each shape withheld with a field filled:\n");
+    for (const auto& [shape, t] : by_shape)
+        if (!t.filled.empty()) std::printf("  filled [%s] %s\n", shape.c_str(), t.filled.c_str());
 
     if (const char* path = std::getenv("QUESTION_SHAPES_OUT"); path != nullptr) {
         std::ofstream out(path);
         static const char* const names[] = {"right", "withheld", "wrong"};
         for (size_t i = 0; i < questions.size(); ++i)
-            out << questions[i].shape << '\t' << names[answers[i].kind] << '\t' << questions[i].question << '\t'
-                << answers[i].got << '\n';
+            out << questions[i].shape << '\t' << (answers[i].foreign_field ? "filled" : names[answers[i].kind]) << '\t'
+                << questions[i].question << '\t' << answers[i].got << '\n';
     }
 
     EXPECT_GT(total.made, 10000u);
