@@ -182,6 +182,11 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
                 return fmt::format("'{}': write {}", written(t, p, p + 1), product);
             return fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
         }
+        // "6 percent" for an input that takes no percentage.
+        const std::string_view word = std::string_view(t[p + 1].lower).substr(0, t[p + 1].lower.find('-'));
+        if (t[p + 1].kind == TokenKind::Word && (word == "percent" || word == "pct") &&
+            (in == nullptr || lower_text(in->meaning).find("percent") == std::string::npos))
+            return fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
         if (symbol_is(t[p + 1], "%"))
             return in != nullptr ? fmt::format("'{}' is a percentage, not {}", written(t, p, p + 1), name)
                                  : fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
