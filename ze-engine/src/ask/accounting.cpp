@@ -19,8 +19,11 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -41,9 +44,10 @@ struct Scale {
 constexpr Scale kScales[] = {
     {"hundred", 100},          {"hundreds", 100},      {"thousand", 1000},           {"thousands", 1000},
     {"million", 1000000},      {"millions", 1000000},  {"billion", 1000000000},      {"billions", 1000000000},
-    {"trillion", 1000000000000}, {"dozen", 12},        {"dozens", 12},               {"score", 20},
-    {"k", 1000},
+    {"trillion", 1000000000000}, {"dozen", 12},        {"dozens", 12},               {"k", 1000},
 };
+
+}  // namespace
 
 std::optional<int64_t> scale_factor(const QuestionToken& t) {
     if (t.kind != TokenKind::Word) return std::nullopt;
@@ -52,11 +56,12 @@ std::optional<int64_t> scale_factor(const QuestionToken& t) {
     for (const Scale& s : kScales)
         if (head == s.word) {
             if (s.word == "k" && t.after_space) return std::nullopt;
-            if (s.word == "score") return std::nullopt;  // "score" is read only after "a" below
             return s.factor;
         }
     return std::nullopt;
 }
+
+namespace {
 
 bool symbol_is(const QuestionToken& t, std::string_view text) {
     return t.kind == TokenKind::Symbol && t.text == text;

@@ -82,11 +82,7 @@ std::optional<std::string> entry_not_read(std::span<const QuestionToken> t, size
     }
     if (!separated || q >= n || t[q].kind != TokenKind::Word) return std::nullopt;
     const QuestionToken& x = t[q];
-    static constexpr std::string_view scales[] = {"dozen", "hundred", "thousand", "million", "score"};
-    const auto scale = [&](size_t i) {
-        return i < n && t[i].kind == TokenKind::Word &&
-               std::find(std::begin(scales), std::end(scales), t[i].lower) != std::end(scales);
-    };
+    const auto scale = [&](size_t i) { return i < n && scale_factor(t[i]).has_value(); };
     if ((x.lower == "a" || x.lower == "an") && scale(q + 1)) return x.text + " " + t[q + 1].text;
     if (number_word_value(x.lower) || scale(q)) return x.text;
     if (std::any_of(x.text.begin(), x.text.end(), [](char c) { return c >= '0' && c <= '9'; })) return x.text;
@@ -103,8 +99,7 @@ std::optional<std::string> entry_not_read_before(std::span<const QuestionToken> 
     const QuestionToken& x = t[first - 2];
     if (x.kind != TokenKind::Word) return std::nullopt;
     if (number_word_value(x.lower)) return x.text;
-    static constexpr std::string_view scales[] = {"dozen", "hundred", "thousand", "million", "score"};
-    if (std::find(std::begin(scales), std::end(scales), x.lower) != std::end(scales))
+    if (scale_factor(x))
         return first >= 3 && t[first - 3].kind == TokenKind::Word ? t[first - 3].text + " " + x.text : x.text;
     if (std::any_of(x.text.begin(), x.text.end(), [](char c) { return c >= '0' && c <= '9'; })) return x.text;
     return std::nullopt;

@@ -2,6 +2,8 @@
 // value steps and the asked-quantity checks.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +65,11 @@ void check_asked_phrase(ValueReaderState& s);
 // sentence of the question does: "Bob is 19 years old. How many partitions
 // of 10 are there?" A number there is no value of this capability.
 std::vector<bool> aside_sentences(const ValueReaderState& s);
+
+// The factor of a scale word that multiplies the number before it:
+// "hundred", "thousand", "million", "dozen" and their plurals, also leading
+// a hyphenated word ("hundred-letter"), and "k" glued to its digits ("1k").
+std::optional<int64_t> scale_factor(const QuestionToken& t);
 
 // Whether the number at p is the exponent of a power: after "^", "**" or
 // "^{".

@@ -32,7 +32,7 @@ std::string named(std::string_view key, std::string_view question) {
     const Model& m = reader_model();
     const std::vector<QuestionToken> t = tokenize_question(question);
     Reading r;
-    ValueReaderState s{*reading_index(m), *m.find_procedure(key), t, r, std::vector<bool>(t.size(), false), {}};
+    ValueReaderState s{*reading_index(m), *m.find_procedure(key), t, r, std::vector<bool>(t.size(), false), {}, {}, {}};
     read_named_values(s);
     std::string out;
     for (const InputSpec& in : s.procedure.inputs)
