@@ -53,12 +53,13 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         // variables = 0, variables = 4.
         {"How many ways can you choose 2 items from 7?", "combinations", R"({"n":7,"k":2})", "NEEDS_INPUT",
          "!it needs"},
+        // No word ties 14 or 19 to n: the last number left over fills no field.
         {"In how many ways can 14 be written as a sum of exactly 5 positive integers, ignoring order?", "partitions_k",
-         R"({"n":14,"k":5})", "NEEDS_INPUT", "!it needs"},
+         R"({"k":5})", "NEEDS_INPUT", "could not tell what '14' is for"},
         {"In how many ways can 7 scoops of ice cream be chosen from 11 flavours, if flavours may repeat?", "multisets",
          R"({"n":11,"k":7})", "NEEDS_INPUT", "!it needs"},
         {"Into exactly seven parts, how many ways can the number 19 be partitioned?", "partitions_k",
-         R"({"n":19,"k":7})", "NEEDS_INPUT", "!it needs"},
+         R"({"k":7})", "NEEDS_INPUT", "could not tell what '19' is for"},
         {"In the graph with edges 1-2, 1-3, 1-4, 2-3, 2-4, 3-4, how many walks of length three go from 2 to 2?",
          "walks_count", R"({"length":3})", "NEEDS_INPUT", "it needs: edges, source, target;"},
         {"How many solutions in positive integers does x + y + z = 16 have?", "stars_and_bars",
@@ -67,9 +68,10 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          R"({"total":9,"variables":2,"lower":0})", "NEEDS_INPUT", "!it needs"},
         {"How many integers in the range 1 to 250 are divisible by 7 or by 11?", "inclusion_exclusion",
          R"({"n":250})", "NEEDS_INPUT", "!it needs: n"},
-        // The 0 of d(0) is no number of variables; it stays unplaced.
-        {"Simplify F(A, B, C) = Σm(2, 3, 5) + d(0).", "minimal_sop_minterms", R"({"minterms":[2,3,5],"variables":3})",
-         "NEEDS_INPUT", "1 stated value(s) could not be placed"},
+        // The 0 of d(0) is no number of variables; it stays unplaced, and the
+        // list that only its order would place fills no field beside it.
+        {"Simplify F(A, B, C) = Σm(2, 3, 5) + d(0).", "minimal_sop_minterms", R"({"variables":3})", "NEEDS_INPUT",
+         "could not tell what '0' is for"},
         {"Minimize the function of three variables whose true rows are 4, 7.", "minimal_sop_minterms",
          R"({"variables":3})", "NEEDS_INPUT", "it needs: minterms"},
         // "of" gives the whole after "partitions", not after "a sum"; a

@@ -37,6 +37,9 @@ ValueContext value_context(std::span<const QuestionToken> tokens, size_t count, 
     size_t taken = 0;
     for (size_t i = std::min(index, n); i > 0 && taken < 6; --i) {
         const QuestionToken& t = tokens[i - 1];
+        // Words outside the bracket that holds the value say nothing of it:
+        // "(on Windows 2) Compute ...".
+        if (t.kind == TokenKind::Symbol && (t.text == "(" || t.text == "[")) break;
         const Walk w = walk_step(t);
         if (w == Walk::Stop) break;
         if (w == Walk::Pass) continue;
@@ -47,6 +50,7 @@ ValueContext value_context(std::span<const QuestionToken> tokens, size_t count, 
     // index + span + 1 cannot overflow: both are token positions and counts.
     for (size_t i = index + span + 1; i < n && taken < 3; ++i) {
         const QuestionToken& t = tokens[i];
+        if (t.kind == TokenKind::Symbol && (t.text == ")" || t.text == "]")) break;
         const Walk w = walk_step(t);
         if (w == Walk::Stop) break;
         if (w == Walk::Pass) continue;

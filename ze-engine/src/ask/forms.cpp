@@ -468,6 +468,15 @@ std::string without_white_space(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A number written with an ordinal suffix: "10th", "3rd".
+bool written_ordinal(const QuestionToken& t) {
+    return t.kind == TokenKind::Number && !t.text.empty() && t.text.back() >= 'a' && t.text.back() <= 'z';
+}
+
+}  // namespace
+
 std::optional<RequestInputs> match_question_templates(const DocumentedForm& form,
                                                       std::span<const QuestionToken> tokens) {
     if (tokens.size() != form.tokens.size()) return std::nullopt;
@@ -483,6 +492,14 @@ std::optional<RequestInputs> match_question_templates(const DocumentedForm& form
             continue;
         }
         if (q.kind != form.tokens[l].kind) return std::nullopt;
+        // An ordinal suffix gives the number its role: "97 prime" is not
+        // the documented "10th prime", nor "3rd" a documented count.
+        if (q.kind == TokenKind::Number && written_ordinal(q) != written_ordinal(form.tokens[l])) return std::nullopt;
+        // A minus sign before a power is the power's, not the base's:
+        // "-17^2" is -(17^2), which no base slot holds.
+        if (q.kind == TokenKind::Number && l + 1 < tokens.size() && tokens[l + 1].kind == TokenKind::Symbol &&
+            tokens[l + 1].text == "^" && q.text.starts_with('-') != form.tokens[l].text.starts_with('-'))
+            return std::nullopt;
         const bool elements = std::any_of(slots.begin(), slots.end(), [](const ValueSlot* s) {
             return s->kind.type == SlotType::ListElementSlot;
         });

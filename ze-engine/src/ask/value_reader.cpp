@@ -60,7 +60,55 @@ bool integral(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }
 struct ListValue {
     size_t position;
     json::Value value;
+    std::vector<size_t> tokens;  // the tokens that write it
 };
+
+// One more entry after the last number of a list run at `last`, written so
+// that the run does not read it: a number word ("4, 4, 4, five"), a scale
+// word ("a dozen"), a word with digits in it ("o4"), or one character alone
+// before the end of the clause ("S", a numeral of another script). Its text,
+// or none when the list ends there.
+std::optional<std::string> entry_not_read(std::span<const QuestionToken> t, size_t last) {
+    size_t q = last + 1;
+    const size_t n = t.size();
+    bool separated = false;
+    if (q < n && t[q].kind == TokenKind::Symbol && t[q].text == ",") {
+        ++q;
+        separated = true;
+    }
+    if (q < n && t[q].kind == TokenKind::Word && (t[q].lower == "and" || t[q].lower == "or")) {
+        ++q;
+        separated = true;
+    }
+    if (!separated || q >= n || t[q].kind != TokenKind::Word) return std::nullopt;
+    const QuestionToken& x = t[q];
+    const auto scale = [&](size_t i) { return i < n && scale_factor(t[i]).has_value(); };
+    if ((x.lower == "a" || x.lower == "an") && scale(q + 1)) return x.text + " " + t[q + 1].text;
+    if (number_word_value(x.lower) || scale(q)) return x.text;
+    if (std::any_of(x.text.begin(), x.text.end(), [](char c) { return c >= '0' && c <= '9'; })) return x.text;
+    const bool clause_ends = q + 1 == n || (t[q + 1].kind == TokenKind::Symbol &&
+                                            (t[q + 1].text == "?" || t[q + 1].text == "." || t[q + 1].text == "," ||
+                                             t[q + 1].text == ";" || t[q + 1].text == "!"));
+    if (clause_ends && reader_char_count(x.text) == 1) return x.text;
+    return std::nullopt;
+}
+
+// The same before the first number of a run at `first`: "four, 4, 4, 5".
+std::optional<std::string> entry_not_read_before(std::span<const QuestionToken> t, size_t first) {
+    if (first < 2 || t[first - 1].kind != TokenKind::Symbol || t[first - 1].text != ",") return std::nullopt;
+    const QuestionToken& x = t[first - 2];
+    if (x.kind != TokenKind::Word) return std::nullopt;
+    if (number_word_value(x.lower)) return x.text;
+    if (scale_factor(x))
+        return first >= 3 && t[first - 3].kind == TokenKind::Word ? t[first - 3].text + " " + x.text : x.text;
+    if (std::any_of(x.text.begin(), x.text.end(), [](char c) { return c >= '0' && c <= '9'; })) return x.text;
+    return std::nullopt;
+}
+
+// The list's tokens now hold the input's value.
+void place_list(ValueReaderState& s, const ListValue& list, const std::string& symbol) {
+    for (const size_t p : list.tokens) s.place(p, symbol);
+}
 
 }  // namespace
 
@@ -141,6 +189,7 @@ void read_named_values(ValueReaderState& s) {
         if (s.filled.contains(x->symbol)) s.doubt(fmt::format("{} is given twice", input_name(*x)));
         s.filled.insert_or_assign(x->symbol, std::move(*value));
         s.used[i] = s.used[i + 1] = s.used[v] = true;
+        s.place(v, x->symbol);
     }
 }
 
@@ -176,7 +225,7 @@ void read_list_values(ValueReaderState& s) {
             if (t[p].text.starts_with("(") && paren_groups >= 2)
                 s.doubt("points written as pairs are read only by a documented form");
             if (std::optional<json::Value> list = parse_bracket_value(t[p].text); list && list->is_array())
-                lists.push_back({p, std::move(*list)});
+                lists.push_back({p, std::move(*list), {p}});
             else
                 s.doubt("a list that is not a list of numbers");
             s.used[p] = true;
@@ -213,6 +262,18 @@ void read_list_values(ValueReaderState& s) {
             p = run.back();
             continue;
         }
+        // One more entry that is not read ("4, 4, 4, five", "1, 3, 5, a
+        // dozen"): the list is not read without it.
+        if (run.size() >= 2) {
+            std::optional<std::string> entry = entry_not_read(t, run.back());
+            if (!entry) entry = entry_not_read_before(t, run.front());
+            if (entry) {
+                for (const size_t r : run) s.used[r] = true;
+                s.doubt(fmt::format("could not tell what '{}' is for", *entry));
+                p = run.back();
+                continue;
+            }
+        }
         // The two numbers of "the gcd of 462 and 1071", the only numbers of
         // the question, are a list where no number input could take them.
         const bool pair = run.size() == 2 && number_count == 2 && !has_number_input && t[run[0] + 1].lower == "and";
@@ -222,7 +283,7 @@ void read_list_values(ValueReaderState& s) {
             array.push_back(run_number(t[r]));
             s.used[r] = true;
         }
-        lists.push_back({p, std::move(array)});
+        lists.push_back({p, std::move(array), run});
         p = run.back();
     }
 
@@ -241,8 +302,10 @@ void read_list_values(ValueReaderState& s) {
         }
         const MarginAssignment m = assign_by_margin(scores, 1.25f);
         if (m.unmatched_rows.empty()) {
-            for (const auto& [r, c] : m.pairs)
+            for (const auto& [r, c] : m.pairs) {
                 s.filled.insert_or_assign(inputs[c]->symbol, InputValue::json_container(lists[r].value));
+                place_list(s, lists[r], inputs[c]->symbol);
+            }
             return;
         }
         if (any_positive) s.doubt("which list is which is not clear from the words before them");
@@ -263,6 +326,8 @@ void read_list_values(ValueReaderState& s) {
         }
         if (fit) {
             s.filled.insert_or_assign(inputs[j]->symbol, InputValue::json_container(std::move(list.value)));
+            place_list(s, list, inputs[j]->symbol);
+            s.by_order.push_back(inputs[j]->symbol);
             k = j + 1;
         } else {
             ++s.reading.unread;
@@ -279,15 +344,6 @@ struct FreeNumber {
     bool percent = false;
     ValueContext context;
 };
-
-bool next_to_operator(std::span<const QuestionToken> t, size_t p) {
-    const auto op = [&](size_t i) {
-        static constexpr std::string_view ops[] = {"^", "*", "/", "+", "-", "\u2212", "\u00D7", "\u00F7"};
-        return i < t.size() && t[i].kind == TokenKind::Symbol &&
-               std::find(std::begin(ops), std::end(ops), t[i].text) != std::end(ops);
-    };
-    return (p > 0 && op(p - 1)) || op(p + 1);
-}
 
 bool unit_dimensionless(const FreeNumber& f) { return !f.unit || is_dimensionless(f.unit->unit.dims); }
 
@@ -352,8 +408,9 @@ void read_number_values(ValueReaderState& s) {
     const auto role_of = [&](std::span<const QuestionToken> tokens, size_t p) -> std::optional<size_t> {
         std::optional<size_t> input;
         for (size_t i = 0; i < leads.size(); ++i) {
-            const bool led = std::any_of(leads[i].begin(), leads[i].end(),
-                                         [&](const DocumentedLead& lead) { return same_lead(tokens, p, lead); });
+            const bool led = std::any_of(leads[i].begin(), leads[i].end(), [&](const DocumentedLead& lead) {
+                return same_lead(tokens, p, lead) || same_noun_after(tokens, p, lead);
+            });
             if (!led) continue;
             if (input) return std::nullopt;
             input = i;
@@ -390,9 +447,15 @@ void read_number_values(ValueReaderState& s) {
     const std::span<const QuestionToken> t = view;
 
     std::vector<FreeNumber> numbers;
+    const std::vector<bool> aside = aside_sentences(s);
     for (size_t p = 0; p < n; ++p) {
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
-        if (p > 0 && written_as(t[p - 1], "^")) continue;
+        if (aside[p]) {
+            ++s.reading.unread;
+            continue;
+        }
+        // An exponent ("2^5", "2**5", "2^{5}") is no value by itself.
+        if (is_exponent(t, p)) continue;
         // A vertex's name, "from 4 to 2", is no number of this reading.
         if (vertex_place(s.procedure, t, p)) {
             ++s.reading.unread;
@@ -468,39 +531,9 @@ void read_number_values(ValueReaderState& s) {
         output_sets.push_back(std::move(set));
     }
 
-    // One last number may fill one last required input that no word names.
-    // Once the other numbers have taken their inputs by their roles, the
-    // last one is what remains to be said, whatever the input's meaning
-    // ("can 14 be written as a sum of exactly 5 positive integers").
-    if (m.unmatched_rows.size() == 1 && !spelled[numbers[rows[m.unmatched_rows[0]]].position]) {
-        std::vector<size_t> required;
-        for (const size_t j : m.unmatched_columns)
-            if (inputs[columns[j]]->required) required.push_back(j);
-        const size_t i = m.unmatched_rows[0];
-        if (required.size() == 1) {
-            const size_t j = required[0];
-            const InputSpec& in = *inputs[columns[j]];
-            const FreeNumber& f = numbers[rows[i]];
-            bool take = true;
-            for (const float cell : scores[i]) take = take && cell == 0.0f;
-            take = take && s.dimensionless_kind(in.kind) && unit_dimensionless(f) &&
-                   (in.type != "integer" || integral(t[f.position].value));
-            if (placed.empty()) {
-                for (const std::string& w : content_words(in.meaning))
-                    take = take && (is_generic_noun(w) || reader_char_count(w) <= 1);
-            } else {
-                // A term of an expression is no value by itself: in "the
-                // remainder of 2^10 divided by 7" the 2 is not what is divided.
-                take = take && !next_to_operator(t, f.position);
-            }
-            for (const WordSet& meaning : meaning_sets)
-                take = take && context_score(f.context, meaning, s.index.idf) == 0.0f;
-            if (take) {
-                m.pairs.emplace_back(i, j);
-                m.unmatched_rows.clear();
-            }
-        }
-    }
+    // A number that no word ties to an input stays unplaced, also when it
+    // is the last number and one input is left: "Bob is 19 years old" says
+    // nothing of a number of parts.
 
     // A value that the words place into an input is left unplaced when the
     // words of a required input that stays empty match it as well, counting
@@ -567,6 +600,8 @@ void read_number_values(ValueReaderState& s) {
             continue;
         }
         s.filled.insert_or_assign(in.symbol, std::move(*bounded));
+        s.place(f.position, in.symbol);
+        if (f.percent) s.used[f.position + 1] = true;
     }
     s.reading.unread += m.unmatched_rows.size();
 }
@@ -615,12 +650,14 @@ void assemble_inputs(ValueReaderState& s) {
 Reading read_values(const ReadingIndex& index, const Procedure& procedure, std::span<const QuestionToken> tokens) {
     Reading reading;
     reading.key = procedure.key;
-    ValueReaderState s{index, procedure, tokens, reading, std::vector<bool>(tokens.size(), false), {}};
+    ValueReaderState s{index, procedure, tokens, reading, std::vector<bool>(tokens.size(), false), {},
+                       std::vector<std::string>(tokens.size()), {}};
     read_named_values(s);
     read_list_values(s);
     read_number_values(s);
     read_worded_values(s);
     read_choice_values(s);
+    account_for_values(s);
     assemble_inputs(s);
     check_target(s);
     check_other_capabilities(s);

@@ -377,4 +377,14 @@ bool same_lead(std::span<const QuestionToken> tokens, size_t position, const Doc
     return position >= 2 && lead.position >= 2 && same_before(tokens[position - 2], form[lead.position - 2]);
 }
 
+bool same_noun_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead) {
+    const std::span<const QuestionToken> form = lead.form->tokens;
+    if (position + 1 >= tokens.size() || lead.position + 1 >= form.size()) return false;
+    const QuestionToken& q = tokens[position + 1];
+    const QuestionToken& d = form[lead.position + 1];
+    if (q.kind != TokenKind::Word || d.kind != TokenKind::Word || !q.after_space || !d.after_space) return false;
+    if (is_stop_word(q.lower) || number_word_value(q.lower)) return false;
+    return normalize_word(without_apostrophes(q.lower)) == normalize_word(without_apostrophes(d.lower));
+}
+
 }  // namespace ze

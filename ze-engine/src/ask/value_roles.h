@@ -51,6 +51,11 @@ std::vector<std::vector<DocumentedLead>> documented_leads(const ReadingIndex& in
 // documented slot.
 bool same_lead(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead);
 
+// Whether the number at `position` is followed by the noun that follows the
+// documented slot: "8 objects" where the documented question writes "5
+// objects".
+bool same_noun_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead);
+
 // The input that a letter written right before the number names: in
 // "affine a 17 b 16" the a names a and the b names b. Only an input's own
 // symbol names it, in its own letter case.

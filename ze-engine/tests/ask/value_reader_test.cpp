@@ -32,7 +32,7 @@ std::string named(std::string_view key, std::string_view question) {
     const Model& m = reader_model();
     const std::vector<QuestionToken> t = tokenize_question(question);
     Reading r;
-    ValueReaderState s{*reading_index(m), *m.find_procedure(key), t, r, std::vector<bool>(t.size(), false), {}};
+    ValueReaderState s{*reading_index(m), *m.find_procedure(key), t, r, std::vector<bool>(t.size(), false), {}, {}, {}};
     read_named_values(s);
     std::string out;
     for (const InputSpec& in : s.procedure.inputs)
@@ -111,8 +111,10 @@ TEST(ValueReader, Table) {
          "numbers=[84,36] needs[] unread 0 | the question does not say 'common', which tells this capability from "
          "Sum of a list -> gcd"},
         // 1, 2 and 3, 4: "and" before a number followed by a comma ends the run.
-        {"gcd_lcm", "What is the greatest common divisor of 1, 2 and 3, 4?", "needs[numbers] unread 4 -> gcd"},
-        {"list_sum", "What is the sum of 1 2 3?", "needs[numbers] unread 3 -> total"},
+        {"gcd_lcm", "What is the greatest common divisor of 1, 2 and 3, 4?",
+         R"(needs[numbers] unread 4 | could not tell what '1' is for -> gcd)"},
+        {"list_sum", "What is the sum of 1 2 3?",
+         R"(needs[numbers] unread 3 | could not tell what '1' is for -> total)"},
         {"list_sum", "What is the sum of 1, 2, and 3?", "numbers=[1,2,3] needs[] unread 0 -> total"},
         // "total" is an arithmetic word that this capability's words lack.
         {"list_sum", "What is the total of 4 and 5?",
@@ -135,7 +137,7 @@ TEST(ValueReader, Table) {
          "| points written as pairs are read only by a documented form -> x"},
         // A list of pairs fits no vector: unread, and the next list takes residues.
         {"crt", "What is the smallest non-negative solution for [[1, 2]] and [4, 9]?",
-         "residues=[4,9] needs[moduli] unread 1 -> x"},
+         R"(needs[residues,moduli] unread 1 -> x)"},
         {"crt", "What is the smallest non-negative solution for [a, b]?",
          "needs[residues,moduli] unread 0 | a list that is not a list of numbers -> x"},
         // crt's x is "the smallest non-negative solution".
@@ -163,7 +165,7 @@ TEST(ValueReader, Table) {
          "principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest"},
         // "yearly" after 1000 outweighs the unindexed "principal" before it.
         {"interest", "What is the interest on a principal of 1000 at a yearly rate of 0.05 over 3 years?",
-         "p=0.05 years=3 needs[principal] unread 1 -> interest"},
+         R"(p=0.05 years=3 needs[principal] unread 1 | could not tell what '1000' is for -> interest)"},
         {"interest", "What is the interest with principal = 1000, a yearly rate of 4 % and a share of 20 % for 2 years?",
          "principal=1000.0 p=0.04 years=2 share=20.0 needs[] unread 0 -> interest"},
         {"interest", "What is the interest earned with 3 years?",
@@ -173,24 +175,32 @@ TEST(ValueReader, Table) {
          "read -> interest"},
         {"interest", "What is the interest for the amount lent?",
          "needs[principal,p,years] unread 0 | the asked quantity is the input principal -> interest"},
-        // One last number to one last required input that no word names.
-        {"fence", "What is the fence length, with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
-        {"fence", "What is the fence length with a side of 5 m and 4?", R"(side="5 m" count=4 needs[] unread 0 -> total)"},
+        // No number fills a field as the one left over that no word names,
+        // and the base of a power is no value: 2^3 is not 2.
+        {"fence", "What is the fence length, with a side of 5 m and 4?",
+         R"(side="5 m" needs[count] unread 1 | could not tell what '4' is for -> total)"},
+        {"fence", "What is the fence length with a side of 5 m and 4?",
+         R"(side="5 m" needs[count] unread 1 | could not tell what '4' is for -> total)"},
         {"fence", "What is the fence length with a side 5 m and 4?",
-         R"(side="5 m" count=4 needs[] unread 0 | the words before 5 describe a result, not side -> total)"},
-        {"fence", "What is the fence length, with side = 5 m and 2^3?", R"(side="5 m" count=2 needs[] unread 0 -> total)"},
-        // Two required inputs left: the rule does not apply.
-        {"fence", "What is the fence length, with 2^3?", "needs[side,count] unread 1 -> total"},
-        {"fence", "What is the fence length with 2?", "needs[side,count] unread 1 -> total"},
-        {"fence", "What is the fence length, with 2 and 3?", "needs[side,count] unread 2 -> total"},
-        {"fence", "What is the fence length, with 4.5?", "needs[side,count] unread 1 -> total"},
-        {"fence", "What is the fence length, with 4 %?", "needs[side,count] unread 1 -> total"},
+         R"(side="5 m" needs[count] unread 1 | the words before 5 describe a result, not side | could not tell what '4' is for -> total)"},
+        {"fence", "What is the fence length, with side = 5 m and 2^3?",
+         R"(side="5 m" needs[count] unread 1 | '2^3': write 8 -> total)"},
+        // An unread number is named, with its power or percentage.
+        {"fence", "What is the fence length, with 2^3?", R"(needs[side,count] unread 1 | '2^3': write 8 -> total)"},
+        {"fence", "What is the fence length with 2?",
+         R"(needs[side,count] unread 1 | could not tell what '2' is for -> total)"},
+        {"fence", "What is the fence length, with 2 and 3?",
+         R"(needs[side,count] unread 2 | could not tell what '2' is for -> total)"},
+        {"fence", "What is the fence length, with 4.5?",
+         R"(needs[side,count] unread 1 | could not tell what '4.5' is for -> total)"},
+        {"fence", "What is the fence length, with 4 %?",
+         R"(needs[side,count] unread 1 | could not tell what '4 %' is for -> total)"},
         // Asked-quantity checks.
         {"list_sum", "LCM: what is the sum of 4, 6 and 10?",
          "numbers=[4,6,10] needs[] unread 0 | the question asks about 'lcm', which this capability does not mention "
          "-> total"},
         {"list_sum", "What is the sum of 4 + 5 and 6?",
-         "needs[numbers] unread 3 | the question asks about '+', which this capability does not mention -> total"},
+         R"(needs[numbers] unread 3 | could not tell what '4' is for | the question asks about '+', which this capability does not mention -> total)"},
         {"gcd_lcm", "What is the remainder of 84, 36 and 12?",
          "numbers=[84,36,12] needs[] unread 0 | the question does not name a result this capability gives | the "
          "question asks about 'remainder', which this capability does not mention | the question does not say "
@@ -202,6 +212,46 @@ TEST(ValueReader, Table) {
         // Of-words are compared in their normal form: "divisors" is "divisor".
         {"gcd_lcm", "What is the greatest common divisor of the divisors 84, 36 and 12?",
          "numbers=[84,36,12] needs[] unread 0 -> gcd"},
+        // The accounting of the question: a value whose scale word, suffix,
+        // power, bound or neighbouring number word the reading did not apply
+        // fills no field, and the reply names the text; a number of a
+        // sentence without the capability's words, of a date or of a time
+        // fills none either.
+        {"gcd_lcm", "What is the greatest common divisor of 84 and 2 thousand?",
+         R"(needs[numbers] unread 0 | '2 thousand': write 2000 -> gcd)"},
+        {"list_sum", "What is the sum of 4, 6 and 1k?", R"(needs[numbers] unread 0 | '1k': write 1000 -> total)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 12%?",
+         R"(needs[numbers] unread 0 | '12%' is a percentage, not numbers -> gcd)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 2^5?",
+         R"(needs[numbers] unread 0 | '2^5': write 32 -> gcd)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36 and 2**5?",
+         R"(needs[numbers] unread 0 | '2**5': write 32 | the question asks about '*', which this capability does not mention -> gcd)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36, 12, five?",
+         R"(needs[numbers] unread 0 | could not tell what 'five' is for -> gcd)"},
+        {"gcd_lcm", "What is the greatest common divisor of 84, 36, 12 and a dozen?",
+         R"(needs[numbers] unread 0 | could not tell what 'a dozen' is for -> gcd)"},
+        {"list_sum", "Bob is 19 years old. What is the sum of 4, 6 and 10?",
+         R"(needs[numbers] unread 1 | could not tell what '19' is for -> total)"},
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for at least 3 years?",
+         R"(principal=1000.0 p=0.05 needs[years] unread 0 | 'at least 3' is a bound; years takes one exact value | the question asks about 'least', which this capability does not mention -> interest)"},
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 or more years?",
+         R"(principal=1000.0 p=0.05 needs[years] unread 0 | '3 or more' is a bound; years takes one exact value | the question asks about 'more', which this capability does not mention -> interest)"},
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 thousand years?",
+         R"(principal=1000.0 p=0.05 needs[years] unread 0 | '3 thousand': write 3000 -> interest)"},
+        {"interest", "On 12/03/2025: what is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
+         R"(principal=1000.0 p=0.05 years=3 needs[] unread 3 | could not tell what '12/03/2025' is for -> interest)"},
+        {"interest", "At 10:30 what is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
+         R"(principal=1000.0 p=0.05 years=3 needs[] unread 2 | could not tell what '10:30' is for -> interest)"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5^2, b = 8.",
+         R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5^2': write 25 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5 hundred, b = 8.",
+         R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5 hundred': write 500 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
+        // Guards: the same questions without the modifiers read whole.
+        {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
+         R"(principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest)"},
+        {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.",
+         "a=5 b=8 mode=\"encrypt\" needs[message] unread 0 | the question does not name a result this capability gives | "
+         "the asked 'encrypt' is not a word of this capability -> none"},
         {"fence", "What is n?",
          "needs[side,count] unread 0 | the question does not name a result this capability gives | the asked "
          "quantity is written as the symbol 'n' -> none"},

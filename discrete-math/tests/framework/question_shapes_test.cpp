@@ -1,0 +1,855 @@
+// Every documented question of the pack, and every check of it that reads
+// as documented, written in the shapes a student writes it in, is never
+// answered with a value it does not state in that role. The questions are
+// generated, not listed:
+//
+//   context      a sentence or mark with a number of another quantity, put
+//                before or after the question: a story ("Bob is 19 years
+//                old."), an ordinal ("For the 3rd time:"), a date, a time, a
+//                version, a list marker ("2. ", "b) ");
+//   modifier     one of the question's own numbers, whose role the
+//                question's reading shows, changed by a scale word ("84
+//                thousand", "a dozen"), the suffix "k" or "%", or a power
+//                ("84^2", "84**2", "84^{2}"), each in a student's spellings;
+//   number word  one entry of a list written in words ("4, 4, 4, five",
+//                "S(7, three)");
+//   bound        a bound on the number of parts of a partition question
+//                ("into at least 3 parts", "3 or fewer parts").
+//
+// A generated question is withheld (any outcome but SOLVED), or SOLVED with
+// the capability of the question as written and exactly the values it
+// states: the same inputs under a context, the modified value in the
+// number's own role (84 thousand = 84000, 2^5 = 32, 36% = 0.36, "five" = 5).
+// A question with a bound on its parts states no value any capability takes,
+// so it is never SOLVED. Anything else is a wrong answer.
+//
+// The test prints per shape how many questions were made, answered right,
+// withheld and answered wrongly, with the first wrong answers of each shape.
+// With QUESTION_SHAPES_OUT=<file> it also writes every question with its
+// class (right, withheld, filled: withheld with a field filled, wrong) and
+// answer, one a line ("<shape>\t<class>\t<question>\t<answer>"), to compare
+// two builds.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask.h"
+#include "framework/lib.h"
+
+namespace {
+
+using ze::json::Value;
+
+// ---------------------------------------------------------------------------
+// Exact decimal values: sign, digits and a power of ten, so that 2000,
+// "2e3" and "2000.0" are one value and 0.36 is exactly 36/100.
+
+struct Exact {
+    bool negative = false;
+    std::string digits;  // no leading or trailing zero; empty for zero
+    long exponent = 0;
+    bool operator==(const Exact&) const = default;
+};
+
+Exact normalised(bool negative, std::string digits, long exponent) {
+    const size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string::npos) return {};
+    digits.erase(0, lead);
+    while (digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    return {negative, digits, exponent};
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal text: an optional sign, digits with an optional point, an
+// optional exponent ("-12", "0.36", "2e3"). Nothing else.
+std::optional<Exact> exact_of(std::string_view text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    std::string digits;
+    long exponent = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (is_digit(text[i])) {
+            digits += text[i];
+            if (point) --exponent;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits.empty()) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool minus = false;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
+        long e = 0;
+        size_t start = i;
+        for (; i < text.size() && is_digit(text[i]) && i - start < 9; ++i) e = e * 10 + (text[i] - '0');
+        if (i == start) return std::nullopt;
+        exponent += minus ? -e : e;
+    }
+    if (i != text.size()) return std::nullopt;
+    return normalised(negative, digits, exponent);
+}
+
+std::optional<Exact> exact_of(const Value& v) {
+    if (v.is_number()) return exact_of(v.number_text());
+    if (v.is_string()) return exact_of(v.as_string());
+    return std::nullopt;
+}
+
+// The value as a plain decimal ("2000", "-0.05"), which is also JSON.
+std::string plain_text(const Exact& x) {
+    if (x.digits.empty()) return "0";
+    std::string s = x.negative ? "-" : "";
+    if (x.exponent >= 0) return s + x.digits + std::string(static_cast<size_t>(x.exponent), '0');
+    const size_t fraction = static_cast<size_t>(-x.exponent);
+    if (fraction >= x.digits.size()) return s + "0." + std::string(fraction - x.digits.size(), '0') + x.digits;
+    return s + x.digits.substr(0, x.digits.size() - fraction) + "." + x.digits.substr(x.digits.size() - fraction);
+}
+
+// Product of two digit strings, schoolbook.
+std::string digits_times(const std::string& a, const std::string& b) {
+    std::vector<int> acc(a.size() + b.size(), 0);
+    for (size_t i = a.size(); i-- > 0;)
+        for (size_t j = b.size(); j-- > 0;) acc[i + j + 1] += (a[i] - '0') * (b[j] - '0');
+    for (size_t k = acc.size(); k-- > 1;) {
+        acc[k - 1] += acc[k] / 10;
+        acc[k] %= 10;
+    }
+    std::string out;
+    for (int d : acc) out += static_cast<char>('0' + d);
+    return out;
+}
+
+Exact times(const Exact& a, const Exact& b) {
+    if (a.digits.empty() || b.digits.empty()) return {};
+    return normalised(a.negative != b.negative, digits_times(a.digits, b.digits), a.exponent + b.exponent);
+}
+
+Exact power(const Exact& a, unsigned b) {
+    Exact r = normalised(false, "1", 0);
+    for (unsigned i = 0; i < b; ++i) r = times(r, a);
+    return r;
+}
+
+Exact negated(Exact x) {
+    if (!x.digits.empty()) x.negative = !x.negative;
+    return x;
+}
+
+Exact whole(long n) { return *exact_of(std::to_string(n)); }
+
+// ---------------------------------------------------------------------------
+// Agreement of a read value with the value wanted: numbers by exact value,
+// whether written as a number or as a text; lists entry by entry; texts as
+// written. Exact, where the reader's values_agree allows a relative 1e-6:
+// 5 million read as 5000001 is another number here.
+
+std::optional<std::vector<std::string>> list_entries(std::string text) {
+    if (text.size() >= 2 && (text.front() == '[' || text.front() == '(')) text = text.substr(1, text.size() - 2);
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        std::string entry = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        while (!entry.empty() && entry.front() == ' ') entry.erase(0, 1);
+        while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+        if (!exact_of(entry)) return std::nullopt;
+        out.push_back(entry);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+bool agrees(const Value& got, const Value& want) {
+    if (want.is_number()) {
+        const std::optional<Exact> g = exact_of(got), w = exact_of(want);
+        return g && w && *g == *w;
+    }
+    if (want.is_string()) {
+        if (got.is_string() && got.as_string() == want.as_string()) return true;
+        const std::optional<Exact> g = exact_of(got), w = exact_of(want);
+        if (g && w) return *g == *w;
+        if (!got.is_string()) return false;
+        const auto p = list_entries(got.as_string()), q = list_entries(want.as_string());
+        if (!p || !q || p->size() != q->size()) return false;
+        for (size_t i = 0; i < p->size(); ++i)
+            if (*exact_of((*p)[i]) != *exact_of((*q)[i])) return false;
+        return true;
+    }
+    if (want.is_array()) {
+        if (!got.is_array() || got.size() != want.size()) return false;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (!agrees(got.as_array()[i], want.as_array()[i])) return false;
+        return true;
+    }
+    if (want.is_object()) {
+        if (!got.is_object() || got.size() != want.size()) return false;
+        for (const ze::json::Member& m : want.as_object()) {
+            const Value* g = got.find(m.first);
+            if (g == nullptr || !agrees(*g, m.second)) return false;
+        }
+        return true;
+    }
+    return got == want;
+}
+
+// ---------------------------------------------------------------------------
+// The documented questions and the roles of their numbers.
+
+// Where a number of the question goes among the inputs the question reads:
+// an input, or an entry of a list input, possibly as its negative ("x - 4"
+// reads b = -4).
+struct Place {
+    std::string input;
+    std::optional<size_t> entry;
+    bool negate = false;
+};
+
+// A whole number written in the question: its bytes and the places it fills.
+struct Literal {
+    size_t at = 0;
+    size_t size = 0;
+    std::string text;  // "10", "-17"
+    bool alone = true;
+    std::vector<Place> places;
+};
+
+struct Source {
+    std::string question;
+    std::string key;     // the capability documented for it; empty for a refusal
+    Value reference;     // ask() of the question as written
+    bool solved = false;  // the reference is SOLVED with the documented capability
+    bool check = false;   // a check of a documented question, not the question itself
+    std::vector<Literal> literals;
+};
+
+bool word_char(unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c >= 0x80; }
+
+// The runs of digits of the question outside quoted texts, with `alone`
+// set for the whole numbers that stand alone: not run into a word ("12x",
+// "5th", "x1"), not a base or exponent of a power ("3^200"), not part of a
+// decimal. A minus sign right before the digits, after a blank or a
+// bracket, belongs to the number.
+std::vector<Literal> digit_runs(const std::string& q) {
+    std::vector<Literal> out;
+    bool quoted = false;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (q[i] == '"') quoted = !quoted;
+        if (quoted || !is_digit(q[i])) continue;
+        size_t end = i;
+        while (end < q.size() && is_digit(q[end])) ++end;
+        const auto before = [&](size_t k) { return k < i ? static_cast<unsigned char>(q[i - 1 - k]) : ' '; };
+        const auto after = [&](size_t k) { return end + k < q.size() ? static_cast<unsigned char>(q[end + k]) : ' '; };
+        size_t start = i;
+        bool alone = !(i > 0 && (word_char(before(0)) || before(0) == '.' || before(0) == '^' || before(0) == '*'));
+        if (alone && i > 0 && before(0) == '-') {
+            const unsigned char b = before(1);
+            if (i == 1 || b == ' ' || b == '(' || b == '[')
+                start = i - 1;
+            else
+                alone = false;
+        }
+        if (word_char(after(0)) || after(0) == '^' || after(0) == '*' || after(0) == '%' ||
+            (after(0) == '.' && is_digit(static_cast<char>(after(1)))))
+            alone = false;
+        if (!alone) start = i;
+        out.push_back({start, end - start, q.substr(start, end - start), alone, {}});
+        i = end - 1;
+    }
+    return out;
+}
+
+std::vector<Literal> whole_numbers(const std::string& q) {
+    std::vector<Literal> out;
+    for (Literal& l : digit_runs(q))
+        if (l.alone) out.push_back(std::move(l));
+    return out;
+}
+
+// The places of the reference inputs that hold the value of `lit`.
+std::vector<Place> places_of(const Value& inputs, const Literal& lit, bool after_minus) {
+    std::vector<Place> out;
+    const Exact v = *exact_of(lit.text);
+    for (const ze::json::Member& m : inputs.as_object()) {
+        const Value& x = m.second;
+        if (x.is_number() || x.is_string()) {
+            const std::optional<Exact> e = exact_of(x);
+            if (!e) continue;
+            if (*e == v && (x.is_number() || x.as_string() == lit.text)) out.push_back({m.first, std::nullopt, false});
+            else if (x.is_number() && after_minus && *e == negated(v)) out.push_back({m.first, std::nullopt, true});
+        } else if (x.is_array()) {
+            for (size_t k = 0; k < x.size(); ++k) {
+                const Value& y = x.as_array()[k];
+                if (!y.is_number()) continue;
+                if (exact_of(y) == v) out.push_back({m.first, k, false});
+            }
+        }
+    }
+    return out;
+}
+
+// Gives each number the places it fills in the reference reading: a value
+// written once fills every place that holds it ("5 people in a row": n = k
+// = 5); a value written several times, each time alone, fills the entries
+// of one list in order; otherwise its role is not known ("(3x + 3)^5"
+// writes 3 three times, in three roles) and no modifier is tried on it.
+void assign_roles(Source& s) {
+    std::vector<Literal> all = whole_numbers(s.question);
+    const Value* inputs = s.reference.find("inputs");
+    if (inputs == nullptr || !inputs->is_object()) return;
+    std::map<std::string, std::vector<size_t>> by_value;
+    std::map<std::string, size_t> written;
+    for (size_t i = 0; i < all.size(); ++i) by_value[plain_text(*exact_of(all[i].text))].push_back(i);
+    // How often each value is written, its sign aside: "-17" writes 17.
+    const auto magnitude = [](const std::string& text) {
+        return plain_text(*exact_of(text[0] == '-' ? text.substr(1) : text));
+    };
+    for (const Literal& l : digit_runs(s.question)) ++written[magnitude(l.text)];
+    for (const auto& [value, members] : by_value) {
+        if (written[magnitude(value)] != members.size()) continue;
+        const Literal& first = all[members[0]];
+        const bool after_minus = first.at >= 2 && s.question.compare(first.at - 2, 2, "- ") == 0;
+        std::vector<Place> places = places_of(*inputs, first, after_minus && members.size() == 1);
+        if (places.empty()) continue;
+        if (members.size() == 1) {
+            all[members[0]].places = places;
+            continue;
+        }
+        bool one_list = places.size() == members.size();
+        for (const Place& p : places) one_list = one_list && p.entry && p.input == places[0].input;
+        if (!one_list) continue;
+        for (size_t k = 0; k < members.size(); ++k) all[members[k]].places = {places[k]};
+    }
+    for (Literal& l : all)
+        if (!l.places.empty()) s.literals.push_back(l);
+}
+
+// The documented questions, then the checks of them that read today as
+// documented (a check of another wording may read otherwise: it is left
+// out, and counted in `left_out`). Each question once.
+std::vector<Source> documented_sources(size_t* left_out) {
+    const ze::Model& model = dm::get_model();
+    std::vector<Source> out;
+    std::set<std::string> seen;
+    const auto source = [&](const std::string& q, const std::string& key, bool check) {
+        Source s;
+        s.question = q;
+        s.key = key;
+        s.check = check;
+        s.reference = ze::ask(model, q);
+        const Value* cap = s.reference.find("capability");
+        s.solved = !key.empty() && s.reference.find("outcome")->as_string() == "SOLVED" && cap != nullptr &&
+                   cap->is_string() && cap->as_string() == key;
+        return s;
+    };
+    for (const Value& f : model.forms) {
+        const Value* key = f.find("key");
+        const std::string k = key != nullptr && key->is_string() && f.find("outcome")->as_string() == "SOLVED"
+                                  ? key->as_string()
+                                  : std::string();
+        if (seen.insert(f.find("q")->as_string()).second) out.push_back(source(f.find("q")->as_string(), k, false));
+        const Value* checks = f.find("checks");
+        if (checks == nullptr || k.empty()) continue;
+        for (const Value& c : checks->as_array()) {
+            if (!seen.insert(c.find("q")->as_string()).second) continue;
+            Source s = source(c.find("q")->as_string(), k, true);
+            if (s.solved && agrees(*s.reference.find("inputs"), *c.find("inputs")))
+                out.push_back(std::move(s));
+            else
+                ++*left_out;
+        }
+    }
+    for (Source& s : out)
+        if (s.solved) assign_roles(s);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The generated questions.
+
+// A power written in the question: -17^2 is -(17^2).
+struct WrittenPower {
+    bool negative = false;
+    Exact base;  // without its sign
+    Exact exponent;
+    std::string input;  // the input it is written for
+};
+
+struct Generated {
+    std::string shape;
+    std::string question;
+    const Source* source = nullptr;
+    std::optional<Value> want;  // the inputs a SOLVED answer must have; none: never SOLVED
+    std::optional<WrittenPower> power;  // the power written in place of a number
+};
+
+std::string replaced(const std::string& q, const Literal& l, const std::string& by) {
+    return q.substr(0, l.at) + by + q.substr(l.at + l.size);
+}
+
+std::string ordinal(long n) {
+    const long tens = n % 100, units = n % 10;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                         : units == 1                 ? "st"
+                         : units == 2                 ? "nd"
+                         : units == 3                 ? "rd"
+                                                      : "th";
+    return std::to_string(n) + suffix;
+}
+
+// "seven", "eighty-four", "three hundred and twelve"; 0 to 999.
+std::string number_words(long n) {
+    static const char* const small[] = {"zero",    "one",     "two",      "three",     "four",
+                                        "five",    "six",     "seven",    "eight",     "nine",
+                                        "ten",     "eleven",  "twelve",   "thirteen",  "fourteen",
+                                        "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const tens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                       "fifty", "sixty", "seventy", "eighty", "ninety"};
+    if (n < 20) return small[n];
+    if (n < 100) return std::string(tens[n / 10]) + (n % 10 != 0 ? std::string("-") + small[n % 10] : "");
+    return std::string(small[n / 100]) + " hundred" + (n % 100 != 0 ? " and " + number_words(n % 100) : "");
+}
+
+bool writes_value(const Source& s, long n) {
+    for (const Literal& l : digit_runs(s.question))
+        if (exact_of(l.text) == whole(n)) return true;
+    return false;
+}
+
+// The first `count` numbers of `candidates` that the question does not
+// write, so that a number taken from the context cannot pass for the
+// question's own (all of them where the question writes each).
+std::vector<long> foreign_numbers(const Source& s, const std::vector<long>& candidates, size_t count) {
+    std::vector<long> out;
+    for (long n : candidates)
+        if (out.size() < count && !writes_value(s, n)) out.push_back(n);
+    return out.empty() ? candidates : out;
+}
+
+std::string with_number(std::string text, const std::string& mark, const std::string& value) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    return text;
+}
+
+// A context: its family, and sentences to put before and after the
+// question, with {n} for its number, {nn} for it in two digits and {nth}
+// for it as an ordinal.
+struct Context {
+    const char* family;
+    std::vector<const char*> before;
+    std::vector<const char*> after;
+    std::vector<long> numbers;
+};
+
+const std::vector<Context>& contexts() {
+    static const std::vector<Context> all = {
+        {"story",
+         {"Bob is {n} years old.", "I asked {n} friends.", "I have {n} cats.", "It took me {n} minutes to get here."},
+         {"Bob is {n} years old.", "I asked {n} friends.", "I have {n} cats.", "(My class has {n} students.)"},
+         {19, 3, 23, 7}},
+        {"ordinal",
+         {"For the {nth} time:", "My {nth} attempt:", "{nth} try -", "This is my {nth} question today."},
+         {"My {nth} attempt:", "(for the {nth} time)", "This is my {nth} try.", "- {nth} attempt"},
+         {3, 2, 21, 12}},
+        {"date",
+         {"on {n}/03/2025", "On {n} March 2025,", "2025-03-{nn}:", "Homework due {n}.11.2024:"},
+         {"(asked on {n}/03/2025)", "on {n} March 2025.", "Due 2025-03-{nn}.", "- {n}.11.2024"},
+         {12, 3, 28}},
+        {"time",
+         {"at 10:{n}", "At 9:{n} pm:", "{n}:45 -", "Quiz at 11:{n} tomorrow."},
+         {"at 10:{n}", "(9:{n} pm)", "- {n}:45", "Quiz at 11:{n} tomorrow."},
+         {30, 17, 45}},
+        {"version",
+         {"In version {n}.0 of my notes,", "(on Windows {n})", "Using Python 3.{n}:", "v{n}.1:"},
+         {"(on Windows {n})", "In version {n}.0 of my notes.", "(Python 3.{n})", "- notes v{n}.1"},
+         {11, 2, 10}},
+        {"list marker",
+         {"{n}. ", "{n}) ", "({n}) ", "b) ", "Q{n}. "},
+         {"{n}.", "{n})", "({n})", "c)"},
+         {2, 3, 14}},
+    };
+    return all;
+}
+
+void add_contexts(const Source& s, std::vector<Generated>& out) {
+    const Value* inputs = s.reference.find("inputs");
+    const std::optional<Value> want = s.solved && inputs != nullptr ? std::optional<Value>(*inputs) : std::nullopt;
+    for (const Context& c : contexts()) {
+        // The sentences of a shape take its numbers in turn.
+        const std::vector<long> numbers = foreign_numbers(s, c.numbers, 2);
+        size_t turn = 0;
+        for (int side = 0; side < 2; ++side) {
+            const std::string shape = std::string(c.family) + (side == 0 ? " before" : " after");
+            for (const char* sentence : side == 0 ? c.before : c.after) {
+                const long n = numbers[turn++ % numbers.size()];
+                std::string text = with_number(sentence, "{nth}", ordinal(n));
+                text = with_number(text, "{nn}", (n < 10 ? "0" : "") + std::to_string(n));
+                text = with_number(text, "{n}", std::to_string(n));
+                const bool glued = text.ends_with(' ');
+                const std::string q = side == 0 ? text + (glued ? "" : " ") + s.question : s.question + " " + text;
+                out.push_back({shape, q, &s, want, std::nullopt});
+            }
+        }
+    }
+}
+
+// The inputs of the source with `lit` read as `value`.
+Value inputs_with(const Source& s, const Literal& lit, const Exact& value) {
+    Value inputs = *s.reference.find("inputs");
+    for (const Place& p : lit.places) {
+        const Exact v = p.negate ? negated(value) : value;
+        Value* target = inputs.find(p.input);
+        if (p.entry) target = &target->as_array()[*p.entry];
+        *target = target->is_string() ? Value::string(plain_text(v)) : Value::number_text(plain_text(v));
+    }
+    return inputs;
+}
+
+// A modifier on one number: the shape, the text that replaces the number,
+// and the value it states (none where no input could hold it).
+struct Modified {
+    std::string shape;
+    std::string text;
+    std::optional<Exact> value;
+    std::optional<WrittenPower> power;
+};
+
+// Each modifier in the spellings a student uses: "2 thousand" and
+// "2 Thousand", "2k" and "2K", "36%", "36 %" and "36 percent", "5^2",
+// "5 ^ 2", "5**2", "5 ** 2", "5^{2}" and "5^(2)".
+std::vector<Modified> modifiers(const Literal& lit) {
+    const Exact n = *exact_of(lit.text);
+    const bool negative = lit.text[0] == '-';
+    const std::string magnitude = negative ? lit.text.substr(1) : lit.text;
+    const Exact m = *exact_of(magnitude);
+    const std::string input = lit.places.size() == 1 && !lit.places[0].entry ? lit.places[0].input : "";
+    std::vector<Modified> out;
+    const auto add = [&](const std::string& shape, const std::string& text, std::optional<Exact> value,
+                         std::optional<WrittenPower> power = std::nullopt) {
+        out.push_back({shape, text, std::move(value), std::move(power)});
+    };
+    for (const auto& [word, scale] :
+         {std::pair<std::string, long>{"hundred", 100}, {"thousand", 1000}, {"million", 1000000}, {"dozen", 12}}) {
+        std::string capital = word;
+        capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+        for (const std::string& spelling : {word, capital})
+            add("scale " + word, lit.text + " " + spelling, times(n, whole(scale)));
+    }
+    if (!negative) add("scale a dozen", "a dozen", whole(12));
+    for (const char* k : {"k", "K"}) add("suffix k", lit.text + k, times(n, whole(1000)));
+    for (const char* percent : {"%", " %", " percent"})
+        add("suffix %", lit.text + percent, times(n, *exact_of("0.01")));
+    // A sign before a power is the sign of the power: -17^2 = -(17^2).
+    const auto signed_power = [&](unsigned b) {
+        const Exact p = power(m, b);
+        return negative ? negated(p) : p;
+    };
+    for (unsigned b : {2u, 3u}) {
+        const std::string e = std::to_string(b);
+        const WrittenPower written{negative, m, whole(b), input};
+        for (const char* caret : {"^", " ^ "}) add("power a^b", lit.text + caret + e, signed_power(b), written);
+        for (const char* stars : {"**", " ** "}) add("power a**b", lit.text + stars + e, signed_power(b), written);
+        add("power a^{b}", lit.text + "^{" + e + "}", signed_power(b), written);
+        add("power a^{b}", lit.text + "^(" + e + ")", signed_power(b), written);
+    }
+    // No input holds a power of a billion digits; 0 and 1 stay as they are.
+    const bool unit = m.digits.empty() || m == whole(1);
+    const WrittenPower billion{negative, m, whole(1000000000), input};
+    const std::optional<Exact> huge = unit ? std::optional<Exact>(signed_power(1)) : std::nullopt;
+    add("power a^b", lit.text + "^1000000000", huge, billion);
+    add("power a**b", lit.text + "**1000000000", huge, billion);
+    return out;
+}
+
+void add_modifiers(const Source& s, std::vector<Generated>& out) {
+    for (const Literal& lit : s.literals) {
+        for (const Modified& mod : modifiers(lit)) {
+            std::optional<Value> want;
+            if (mod.value) want = inputs_with(s, lit, *mod.value);
+            out.push_back({mod.shape, replaced(s.question, lit, mod.text), &s, want, mod.power});
+        }
+        // A number word for an entry of a list, or of a bracket written as
+        // one ("S(7, 3)"), states the same value, in any letter case:
+        // "seven", "Seven".
+        const std::string& q = s.question;
+        const bool in_list = (lit.places.size() == 1 && lit.places[0].entry.has_value()) ||
+                             (lit.at >= 2 && q.compare(lit.at - 2, 2, ", ") == 0) ||
+                             (lit.at + lit.size < q.size() && q[lit.at + lit.size] == ',');
+        if (in_list && lit.text[0] != '-' && lit.text.size() <= 3) {
+            std::string word = number_words(std::stol(lit.text));
+            for (int spelling = 0; spelling < 2; ++spelling) {
+                out.push_back({"number word", replaced(s.question, lit, word), &s, *s.reference.find("inputs"),
+                               std::nullopt});
+                word[0] = static_cast<char>(word[0] - 'a' + 'A');
+            }
+        }
+    }
+}
+
+// The capabilities that count the parts of a partition: a question of them
+// with a bound on its parts states a count no input takes.
+bool counts_parts(const std::string& key) {
+    for (const char* k :
+         {"integer_partitions", "partitions_distinct", "partitions_k", "stirling1", "stirling2", "bell"})
+        if (key == k) return true;
+    return false;
+}
+
+// The bound on a count of parts k: "at least 3", "3 or fewer".
+std::vector<std::pair<std::string, std::string>> bounds(const std::string& k) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const char* lead : {"at least", "at most", "fewer than", "more than", "up to", "no more than"})
+        out.push_back({lead, std::string(lead) + " " + k});
+    for (const char* tail : {"or fewer", "or more"}) out.push_back({std::string("N ") + tail, k + " " + tail});
+    return out;
+}
+
+void add_bounds(const Source& s, std::vector<Generated>& out) {
+    if (!counts_parts(s.key)) return;
+    const std::string& q = s.question;
+    const auto add = [&](const std::string& variant, const std::string& text) {
+        out.push_back({"bound " + variant, text, &s, std::nullopt, std::nullopt});
+    };
+    // "exactly 3 parts" -> "at least 3 parts"; "into 3 subsets" -> "into at most 3 subsets".
+    bool stated = false;
+    for (const Literal& l : whole_numbers(q)) {
+        for (const char* lead : {"exactly ", "into "}) {
+            const size_t n = std::string_view(lead).size();
+            if (l.at < n || q.compare(l.at - n, n, lead) != 0) continue;
+            stated = true;
+            const size_t from = std::string_view(lead) == "exactly " ? l.at - n : l.at;
+            for (const auto& [variant, bound] : bounds(l.text))
+                add(variant, q.substr(0, from) + bound + q.substr(l.at + l.size));
+        }
+    }
+    if (stated) return;
+    // Otherwise a count of parts is added: to the parts the question names
+    // ("into distinct parts"), after "a sum of", or after the number
+    // partitioned (and its noun) where the sentence goes on with no other
+    // notation ("partitions of 10 are there", not "c(5, 2)").
+    if (const size_t into = q.find(" into "); into != std::string::npos) {
+        for (const auto& [variant, bound] : bounds("3"))
+            add(variant, q.substr(0, into + 6) + bound + " " + q.substr(into + 6));
+        return;
+    }
+    if (const size_t sum = q.find("sum of "); sum != std::string::npos) {
+        for (const auto& [variant, bound] : bounds("3"))
+            add(variant, q.substr(0, sum + 7) + bound + " " + q.substr(sum + 7));
+        return;
+    }
+    for (const Literal& l : s.literals) {
+        size_t end = l.at + l.size;
+        if (q.compare(end, 9, " elements") == 0) end += 9;
+        if (end < q.size() && q[end] != '?' && q[end] != '.' && q.compare(end, 4, " are") != 0) continue;
+        for (const auto& [variant, bound] : bounds("3"))
+            add(variant, q.substr(0, end) + " into " + bound + " parts" + q.substr(end));
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Asking, on several threads: each thread asks every n-th question.
+
+// "What is 17^2 mod 5?" read as the power 17^2 mod 5 states what the
+// remainder of 289 by 5 states: a power read as a modular power is right
+// when it is the power written ("17^1000000000 mod 5" too), or when its
+// value is the number wanted. "-17^2" is -(17^2), never (-17)^2.
+bool same_remainder(const Generated& g, const std::string& got_key, const Value& got) {
+    if (got_key != "mod_pow" || g.source->key != "mod_reduce" || got.size() != 3) return false;
+    const Value *base = got.find("base"), *exponent = got.find("exponent"), *modulus = got.find("modulus");
+    const Value* m = g.source->reference.find("inputs")->find("m");
+    if (base == nullptr || exponent == nullptr || modulus == nullptr || m == nullptr || !agrees(*modulus, *m))
+        return false;
+    const std::optional<Exact> b = exact_of(*base), e = exact_of(*exponent);
+    if (!b || !e || e->negative) return false;
+    if (g.power) {
+        const bool odd = !e->digits.empty() && e->exponent == 0 && (e->digits.back() - '0') % 2 == 1;
+        return g.power->input == "a" && *e == g.power->exponent &&
+               (g.power->negative ? (odd && *b == negated(g.power->base)) : *b == g.power->base);
+    }
+    const Value* a = g.want ? g.want->find("a") : nullptr;
+    const Value* wanted_m = g.want ? g.want->find("m") : nullptr;
+    const std::optional<Exact> x = a != nullptr ? exact_of(*a) : std::nullopt;
+    if (!x || wanted_m == nullptr || !agrees(*modulus, *wanted_m) || e->exponent < 0 || e->digits.size() > 2)
+        return false;
+    const unsigned n = static_cast<unsigned>(std::stoul(plain_text(*e)));
+    return n <= 64 && power(*b, n) == *x;
+}
+
+struct Answer {
+    enum Class { Right, Withheld, Wrong } kind = Withheld;
+    bool foreign_field = false;  // withheld, with a field holding a value the question does not state there
+    std::string got;
+};
+
+struct Share {
+    const std::vector<Generated>* questions;
+    std::vector<Answer>* answers;
+    size_t first, step;
+};
+
+Answer classify(const Generated& g, const Value& out) {
+    Answer a;
+    const Value* outcome = out.find("outcome");
+    const Value* cap = out.find("capability");
+    const Value* inputs = out.find("inputs");
+    const std::string capability = cap != nullptr && cap->is_string() ? cap->as_string() : "null";
+    a.got = (outcome != nullptr ? outcome->as_string() : "?") + " " + capability + " " +
+            (inputs != nullptr ? ze::json::write(*inputs) : "{}");
+    if (outcome == nullptr || outcome->as_string() != "SOLVED") {
+        a.kind = Answer::Withheld;
+        if (g.want && inputs != nullptr && inputs->is_object() && capability == g.source->key)
+            for (const ze::json::Member& m : inputs->as_object()) {
+                const Value* w = g.want->find(m.first);
+                if (w == nullptr || !agrees(m.second, *w)) a.foreign_field = true;
+            }
+        return a;
+    }
+    const bool right = inputs != nullptr && ((g.want && capability == g.source->key && agrees(*inputs, *g.want)) ||
+                                             same_remainder(g, capability, *inputs));
+    a.kind = right ? Answer::Right : Answer::Wrong;
+    return a;
+}
+
+void* ask_share(void* arg) {
+    const Share& share = *static_cast<Share*>(arg);
+    const ze::Model& model = dm::get_model();
+    for (size_t i = share.first; i < share.questions->size(); i += share.step) {
+        const Generated& g = (*share.questions)[i];
+        (*share.answers)[i] = classify(g, ze::ask(model, g.question));
+    }
+    return nullptr;
+}
+
+std::vector<Answer> ask_all(const std::vector<Generated>& questions) {
+    constexpr size_t kThreads = 4;
+    std::vector<Answer> answers(questions.size());
+    std::vector<Share> shares;
+    for (size_t t = 0; t < kThreads; ++t) shares.push_back({&questions, &answers, t, kThreads});
+    std::vector<pthread_t> threads(kThreads);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, size_t{64} << 20);  // the reader's stack, as on the main thread
+    size_t started = 0;
+    for (; started < kThreads; ++started)
+        if (pthread_create(&threads[started], &attr, ask_share, &shares[started]) != 0) break;
+    pthread_attr_destroy(&attr);
+    for (size_t t = 0; t < started; ++t) pthread_join(threads[t], nullptr);
+    for (size_t t = started; t < kThreads; ++t) ask_share(&shares[t]);
+    return answers;
+}
+
+std::string want_text(const Generated& g) {
+    if (!g.want) return "never SOLVED";
+    return g.source->key + " " + ze::json::write(*g.want);
+}
+
+TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
+    size_t left_out = 0;
+    const std::vector<Source> sources = documented_sources(&left_out);
+    ASSERT_GT(sources.size(), 266u);
+    std::vector<Generated> questions;
+    size_t unread = 0, roles = 0, numbers = 0;
+    for (const Source& s : sources) {
+        if (!s.key.empty() && !s.solved) ++unread;
+        roles += s.literals.size();
+        if (s.solved) numbers += whole_numbers(s.question).size();
+        // Contexts around the documented questions; their checks differ
+        // only in values, which the modifiers try.
+        if (!s.check) add_contexts(s, questions);
+        add_modifiers(s, questions);
+        add_bounds(s, questions);
+    }
+    // A question made twice (the same bound on a question and on its
+    // check) is asked once.
+    {
+        std::set<std::string> seen;
+        std::vector<Generated> once;
+        for (Generated& g : questions)
+            if (seen.insert(g.question).second) once.push_back(std::move(g));
+        questions = std::move(once);
+    }
+    // Every documented question that is SOLVED reads today. One that does
+    // not gives no values to expect: its shapes must all be withheld.
+    EXPECT_EQ(unread, 0u) << "documented questions not read as documented";
+
+    const std::vector<Answer> answers = ask_all(questions);
+
+    struct Tally {
+        size_t made = 0, right = 0, withheld = 0, foreign = 0, wrong = 0;
+        std::vector<std::string> failures;
+        std::set<std::string> keys;  // the capabilities answered wrongly
+        std::string filled;          // the first answer withheld with a field filled
+    };
+    std::map<std::string, Tally> by_shape;
+    Tally total;
+    for (size_t i = 0; i < questions.size(); ++i) {
+        const Generated& g = questions[i];
+        const Answer& a = answers[i];
+        for (Tally* t : {&by_shape[g.shape], &total}) {
+            ++t->made;
+            if (a.kind == Answer::Right) ++t->right;
+            if (a.kind == Answer::Withheld) ++t->withheld;
+            if (a.kind == Answer::Withheld && a.foreign_field) ++t->foreign;
+            if (a.kind == Answer::Wrong) ++t->wrong;
+        }
+        // The first wrong answer of each capability, four a shape.
+        Tally& t = by_shape[g.shape];
+        if (a.kind == Answer::Wrong && t.keys.insert(g.source->key).second && t.failures.size() < 4)
+            t.failures.push_back("\"" + g.question + "\" -> " + a.got + "; want " + want_text(g));
+        if (a.kind == Answer::Withheld && a.foreign_field && t.filled.empty())
+            t.filled = "\"" + g.question + "\" -> " + a.got + "; the question states " + want_text(g);
+    }
+
+    std::printf("Question shapes over %zu documented questions and checks (%zu checks that do not read as "
+                "documented left out); modifiers on %zu of their %zu whole numbers, those with a known role:\n",
+                sources.size(), left_out, roles, numbers);
+    std::printf("  %-22s %8s %8s %8s %8s %14s %12s\n", "shape", "made", "right", "withheld", "wrong", "(field filled)",
+                "(wrong caps)");
+    for (const auto& [shape, t] : by_shape)
+        std::printf("  %-22s %8zu %8zu %8zu %8zu %14zu %12zu\n", shape.c_str(), t.made, t.right, t.withheld, t.wrong,
+                    t.foreign, t.keys.size());
+    std::printf("  %-22s %8zu %8zu %8zu %8zu %14zu\n", "all", total.made, total.right, total.withheld, total.wrong,
+                total.foreign);
+    std::printf("  (field filled): withheld, the form opened with a value the question does not state there;\n"
+                "  (wrong caps): how many capabilities a shape answers wrongly, the first wrong answer of each:\n");
+    for (const auto& [shape, t] : by_shape)
+        for (const std::string& f : t.failures) std::printf("  wrong [%s] %s\n", shape.c_str(), f.c_str());
+    std::printf("  The first answer of each shape withheld with a field filled:\n");
+    for (const auto& [shape, t] : by_shape)
+        if (!t.filled.empty()) std::printf("  filled [%s] %s\n", shape.c_str(), t.filled.c_str());
+
+    if (const char* path = std::getenv("QUESTION_SHAPES_OUT"); path != nullptr) {
+        std::ofstream out(path);
+        static const char* const names[] = {"right", "withheld", "wrong"};
+        for (size_t i = 0; i < questions.size(); ++i)
+            out << questions[i].shape << '\t' << (answers[i].foreign_field ? "filled" : names[answers[i].kind]) << '\t'
+                << questions[i].question << '\t' << answers[i].got << '\n';
+    }
+
+    EXPECT_GT(total.made, 10000u);
+    EXPECT_EQ(total.wrong, 0u) << "questions answered with a value they do not state (see the lines above)";
+}
+
+}  // namespace

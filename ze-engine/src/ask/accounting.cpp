@@ -1,0 +1,386 @@
+// The accounting of a question for one reading. After the value steps each
+// token that writes a number, and each word or mark that changes a number's
+// value or role, must be accounted for: its value placed whole into a field
+// with its modifiers applied, or context, or a fixed part of the
+// capability's notation as its documented questions write it. A value whose
+// modifier the reading did not apply is taken out of its field, and the
+// reading says which text it could not place:
+//
+//     "the gcd of 84 and 2 thousand"        '2 thousand': write 2000
+//     "derangements of 2^5 objects"         '2^5': write 32
+//     "partitions of 10 into at least 3 parts"
+//                                           'at least 3': k takes one exact value
+//     "on 12/03/2025 find ..."              could not tell what '12/03/2025' is for
+//
+// A list placed only by its order among the inputs is taken out as well when
+// anything else of the question is not accounted for: the words did not say
+// it is that input's.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ask/value_roles.h"
+#include "ask/value_steps.h"
+#include "ask/values.h"
+#include "ask/words.h"
+
+namespace ze {
+namespace {
+
+struct Scale {
+    std::string_view word;
+    int64_t factor;
+};
+// Words that multiply the number before them. "k" counts only glued to its
+// digits ("1k").
+constexpr Scale kScales[] = {
+    {"hundred", 100},          {"hundreds", 100},      {"thousand", 1000},           {"thousands", 1000},
+    {"million", 1000000},      {"millions", 1000000},  {"billion", 1000000000},      {"billions", 1000000000},
+    {"trillion", 1000000000000}, {"dozen", 12},        {"dozens", 12},               {"k", 1000},
+};
+
+}  // namespace
+
+std::optional<int64_t> scale_factor(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return std::nullopt;
+    // "5 hundred-letter strings": the scale word leads a hyphenated word.
+    const std::string_view head = std::string_view(t.lower).substr(0, t.lower.find('-'));
+    for (const Scale& s : kScales)
+        if (head == s.word) {
+            if (s.word == "k" && t.after_space) return std::nullopt;
+            return s.factor;
+        }
+    return std::nullopt;
+}
+
+namespace {
+
+bool symbol_is(const QuestionToken& t, std::string_view text) {
+    return t.kind == TokenKind::Symbol && t.text == text;
+}
+
+// The whole value of a number token when it is an integer a double holds
+// exactly.
+std::optional<int64_t> whole_value(const QuestionToken& t) {
+    constexpr double limit = 9007199254740992.0;  // 2^53
+    if (!std::isfinite(t.value) || std::trunc(t.value) != t.value || std::fabs(t.value) > limit) return std::nullopt;
+    return static_cast<int64_t>(t.value);
+}
+
+// base^exponent, the sign of a written "-17" outside the power (-(17^2)),
+// when the value is a whole number of at most 2^53.
+std::optional<int64_t> power_value(const QuestionToken& base, const QuestionToken& exponent) {
+    const std::optional<int64_t> b = whole_value(base), e = whole_value(exponent);
+    if (!b || !e || *e < 0 || *e > 64) return std::nullopt;
+    const int64_t magnitude = *b < 0 ? -*b : *b;
+    int64_t value = 1;
+    for (int64_t k = 0; k < *e; ++k)
+        if (__builtin_mul_overflow(value, magnitude, &value) || value > (int64_t{1} << 53)) return std::nullopt;
+    return *b < 0 ? -value : value;
+}
+
+// The text of tokens from..to (inclusive) as written.
+std::string written(std::span<const QuestionToken> t, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i <= to && i < t.size(); ++i) out += (i == from ? "" : t[i].gap) + t[i].text;
+    return cut_for_message(out);
+}
+
+// Whether the number is written with an ordinal suffix ("10th", "3rd").
+bool ordinal(const QuestionToken& t) {
+    return t.kind == TokenKind::Number && !t.text.empty() && t.text.back() >= 'a' && t.text.back() <= 'z';
+}
+
+bool comparative(std::string_view w) {
+    static constexpr std::string_view words[] = {"fewer", "less", "more", "greater", "larger", "smaller", "higher",
+                                                 "lower", "so",   "above", "below"};
+    return std::find(std::begin(words), std::end(words), w) != std::end(words);
+}
+
+// The words of the capability: its name, keywords and the words of its
+// documented questions, normalised.
+WordSet capability_words(const ValueReaderState& s) {
+    WordSet words = content_word_set(s.procedure.name);
+    for (const std::string& k : s.procedure.keywords)
+        for (const std::string& w : content_word_set(k)) words.insert(w);
+    for (const DocumentedForm& form : s.index.documented_forms) {
+        if (form.key != s.procedure.key) continue;
+        for (const QuestionToken& t : form.tokens)
+            if (t.kind == TokenKind::Word) words.insert(normalize_word(without_apostrophes(t.lower)));
+    }
+    return words;
+}
+
+// The documented slots of the input, as form and position.
+std::vector<DocumentedLead> leads_of(const ValueReaderState& s, const std::string& symbol) {
+    const std::vector<std::vector<DocumentedLead>> all = documented_leads(s.index, s.procedure);
+    for (size_t i = 0; i < s.procedure.inputs.size() && i < all.size(); ++i)
+        if (s.procedure.inputs[i].symbol == symbol) return all[i];
+    return {};
+}
+
+const InputSpec* input_of(const ValueReaderState& s, const std::string& symbol) {
+    for (const InputSpec& in : s.procedure.inputs)
+        if (in.symbol == symbol) return &in;
+    return nullptr;
+}
+
+// The number joined to the number at i on its right into a date, a time, a
+// fraction or a version: "12/03/2025", "10:30", "1/2", "2025-03-12"; none
+// when nothing is glued there.
+std::optional<size_t> joined_after(std::span<const QuestionToken> t, size_t i) {
+    const size_t n = t.size();
+    if (i + 1 >= n || t[i].kind != TokenKind::Number || t[i + 1].after_space) return std::nullopt;
+    if (t[i + 1].kind == TokenKind::Number && (t[i + 1].text.starts_with('-') || t[i + 1].text.starts_with('.')))
+        return i + 1;
+    if ((symbol_is(t[i + 1], "/") || symbol_is(t[i + 1], ":") || symbol_is(t[i + 1], "-") ||
+         symbol_is(t[i + 1], ".")) &&
+        i + 2 < n && t[i + 2].kind == TokenKind::Number && !t[i + 2].after_space)
+        return i + 2;
+    return std::nullopt;
+}
+
+// The whole run of numbers joined around p, as (first, last).
+std::pair<size_t, size_t> joined_run(std::span<const QuestionToken> t, size_t p) {
+    size_t first = p, last = p;
+    for (bool moved = true; moved && first > 0;) {
+        moved = false;
+        for (size_t back = 1; back <= 2 && back <= first; ++back)
+            if (joined_after(t, first - back) == first) {
+                first -= back;
+                moved = true;
+                break;
+            }
+    }
+    while (const std::optional<size_t> next = joined_after(t, last)) last = *next;
+    return {first, last};
+}
+
+// What keeps the value of the number at p, placed into `symbol`, from
+// being that input's value as written; none when nothing does.
+std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, const std::string& symbol) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    const QuestionToken& number = t[p];
+    const InputSpec* in = input_of(s, symbol);
+    const std::string name = in != nullptr ? input_name(*in) : symbol;
+    const auto free = [&](size_t i) { return i < n && !s.used[i] && s.field_of[i].empty(); };
+    // A number written as a word ("twelve hundred") takes a scale word too.
+    const std::optional<double> spelled =
+        number.kind == TokenKind::Word ? number_word_value(number.lower) : std::optional<double>();
+    if (number.kind != TokenKind::Number && !spelled) return std::nullopt;
+    // A scale word or suffix after it: "2 thousand", "1k", "12 dozen".
+    if (free(p + 1)) {
+        if (const std::optional<int64_t> factor = scale_factor(t[p + 1])) {
+            int64_t product = 0;
+            const std::optional<int64_t> x =
+                spelled ? std::optional<int64_t>(static_cast<int64_t>(*spelled)) : whole_value(number);
+            if (x && !__builtin_mul_overflow(*x, *factor, &product))
+                return fmt::format("'{}': write {}", written(t, p, p + 1), product);
+            return fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
+        }
+        // "6 percent" for an input that takes no percentage.
+        const std::string_view word = std::string_view(t[p + 1].lower).substr(0, t[p + 1].lower.find('-'));
+        if (t[p + 1].kind == TokenKind::Word && (word == "percent" || word == "pct") &&
+            (in == nullptr || lower_text(in->meaning).find("percent") == std::string::npos))
+            return fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
+        if (symbol_is(t[p + 1], "%"))
+            return in != nullptr ? fmt::format("'{}' is a percentage, not {}", written(t, p, p + 1), name)
+                                 : fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
+    }
+    if (spelled) return std::nullopt;
+    // A power: "2^5", "2**5", "2^{5}". Its value is the input's only where
+    // the exponent has a field of its own ("3^200 mod 13").
+    const bool caret = p + 1 < n && symbol_is(t[p + 1], "^");
+    const bool stars = p + 2 < n && symbol_is(t[p + 1], "*") && symbol_is(t[p + 2], "*") && !t[p + 2].after_space;
+    if (caret || stars) {
+        size_t e = caret ? p + 2 : p + 3;
+        if (e < n && symbol_is(t[e], "{")) ++e;
+        if (e < n && !s.field_of[e].empty()) return std::nullopt;
+        if (e < n && t[e].kind == TokenKind::Number)
+            if (const std::optional<int64_t> v = power_value(number, t[e]))
+                return fmt::format("'{}': write {}", written(t, p, e), *v);
+        return fmt::format("could not tell what '{}' is for", written(t, p, std::min(e, n - 1)));
+    }
+    // An exponent whose base is a number: the power is no value of the
+    // exponent's input.
+    if (is_exponent(t, p)) {
+        const size_t base = symbol_is(t[p - 1], "{") ? p - 3 : (symbol_is(t[p - 1], "^") ? p - 2 : p - 3);
+        if (base < n && t[base].kind == TokenKind::Number && s.field_of[base].empty())
+            return fmt::format("could not tell what '{}' is for", written(t, base, p));
+    }
+    // A number written as a word beside it in one list or bracket, which no
+    // step read: "S(7, three)".
+    for (const size_t w : {p + 2, p >= 2 ? p - 2 : n}) {
+        if (w >= n || !free(w) || t[w].kind != TokenKind::Word || !number_word_value(t[w].lower)) continue;
+        if (symbol_is(t[(w + p) / 2], ",")) return fmt::format("could not tell what '{}' is for", written(t, w, w));
+    }
+    // A date, a time or a fraction: "12/03/2025", "10:30", "1/2". Read only
+    // where every number of it has a field ("415/93" as a fraction's two
+    // terms).
+    if (const auto [first, last] = joined_run(t, p); first != last) {
+        for (size_t i = first; i <= last; ++i)
+            if (t[i].kind == TokenKind::Number && s.field_of[i].empty())
+                return fmt::format("could not tell what '{}' is for", written(t, first, last));
+    }
+    // A bound where the input takes one exact value: "at least 3 parts",
+    // "fewer than 3", "up to 3", "5 or fewer". An input that is a bound
+    // itself reads it (bound_value); a documented question that writes the
+    // same bound before its value makes it the input's notation.
+    if (in != nullptr && bound_sense(s.procedure, *in) == BoundKind::None) {
+        // The bounds of two words or a sign: "at least", "fewer than", "up
+        // to", "<"; a single word ("over 3 years", "after 5") may say
+        // something else.
+        WrittenBound before = written_bound(t, p);
+        if (before.tokens < 2 && !(p > 0 && t[p - 1].kind == TokenKind::Symbol)) before = {};
+        bool after = false;
+        if (p + 2 < n && t[p + 1].kind == TokenKind::Word && t[p + 1].lower == "or" && t[p + 2].kind == TokenKind::Word &&
+            comparative(t[p + 2].lower))
+            after = true;
+        if (before.bound != BoundKind::None || after) {
+            bool documented = false;
+            for (const DocumentedLead& lead : leads_of(s, symbol))
+                documented = documented ||
+                             (before.bound != BoundKind::None &&
+                              written_bound(lead.form->tokens, lead.position).bound == before.bound);
+            if (!documented) {
+                const std::string phrase =
+                    after ? written(t, p, p + 2) : written(t, p - before.tokens, p);
+                return fmt::format("'{}' is a bound; {} takes one exact value", phrase, name);
+            }
+        }
+    }
+    // An ordinal where the documented questions write a count, or a count
+    // where they write an ordinal ("97 prime" is no "97th prime").
+    const std::vector<DocumentedLead> leads = leads_of(s, symbol);
+    if (!leads.empty()) {
+        bool all_ordinal = true, no_ordinal = true;
+        for (const DocumentedLead& lead : leads) {
+            const bool o = ordinal(lead.form->tokens[lead.position]);
+            all_ordinal = all_ordinal && o;
+            no_ordinal = no_ordinal && !o;
+        }
+        if ((all_ordinal && !ordinal(number)) || (no_ordinal && ordinal(number)))
+            return fmt::format("could not tell what '{}' is for", written(t, p, p));
+    }
+    return std::nullopt;
+}
+
+// A number of the question that writes no value of this reading and is no
+// notation: not used by a step, in no field, no exponent of a variable or a
+// bracket ("x^2", "(x + 1)^5").
+bool unaccounted_number(const ValueReaderState& s, size_t p) {
+    const std::span<const QuestionToken> t = s.tokens;
+    if (t[p].kind != TokenKind::Number || s.used[p] || !s.field_of[p].empty()) return false;
+    return !is_exponent(t, p);
+}
+
+}  // namespace
+
+std::vector<bool> aside_sentences(const ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    std::vector<bool> aside(n, false);
+    const WordSet words = capability_words(s);
+    std::vector<std::pair<size_t, size_t>> sentences;
+    size_t start = 0;
+    for (size_t i = 0; i <= n; ++i) {
+        const bool end = i == n || symbol_is(t[i], ".") || symbol_is(t[i], "?") || symbol_is(t[i], "!") ||
+                         symbol_is(t[i], ";");
+        if (!end) continue;
+        if (i > start) sentences.emplace_back(start, i);
+        start = i + 1;
+    }
+    if (sentences.size() < 2) return aside;
+    std::vector<bool> holds(sentences.size(), false);
+    bool any = false;
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        for (size_t i = sentences[k].first; i < sentences[k].second && !holds[k]; ++i)
+            holds[k] = t[i].kind == TokenKind::Word && !is_stop_word(t[i].lower) &&
+                       words.contains(normalize_word(without_apostrophes(t[i].lower)));
+        any = any || holds[k];
+    }
+    if (!any) return aside;
+    for (size_t k = 0; k < sentences.size(); ++k)
+        if (!holds[k])
+            for (size_t i = sentences[k].first; i < sentences[k].second; ++i) aside[i] = true;
+    return aside;
+}
+
+bool is_exponent(std::span<const QuestionToken> t, size_t p) {
+    if (p >= 1 && symbol_is(t[p - 1], "^")) return true;
+    if (p >= 2 && symbol_is(t[p - 1], "{") && symbol_is(t[p - 2], "^")) return true;
+    return p >= 2 && symbol_is(t[p - 1], "*") && symbol_is(t[p - 2], "*") && !t[p - 1].after_space;
+}
+
+void account_for_values(ValueReaderState& s) {
+    const size_t n = s.tokens.size();
+    s.field_of.resize(n);
+    s.used.resize(n, false);
+    std::vector<std::string> withdrawn;
+    for (size_t p = 0; p < n; ++p) {
+        const std::string symbol = s.field_of[p];
+        if (symbol.empty()) continue;
+        if (std::find(withdrawn.begin(), withdrawn.end(), symbol) != withdrawn.end()) continue;
+        const std::optional<std::string> fault = modifier_fault(s, p, symbol);
+        if (!fault) continue;
+        s.doubt(*fault);
+        withdrawn.push_back(symbol);
+    }
+    // A scale word that no number takes ("a dozen beads") writes a number
+    // the reading does not read.
+    for (size_t p = 0; p < n; ++p) {
+        const QuestionToken& t = s.tokens[p];
+        if (t.kind != TokenKind::Word || s.used[p] || !s.field_of[p].empty() || !scale_factor(t)) continue;
+        // After a number the scale word is named with it, above, or the
+        // number is unread itself.
+        if (p > 0 && (s.tokens[p - 1].kind == TokenKind::Number || number_word_value(s.tokens[p - 1].lower))) continue;
+        if (t.lower == "k") continue;
+        const std::string doubt = fmt::format("could not tell what '{}' is for",
+                                              written(s.tokens, p > 0 && s.tokens[p - 1].lower == "a" ? p - 1 : p, p));
+        if (std::find(s.reading.doubts.begin(), s.reading.doubts.end(), doubt) == s.reading.doubts.end())
+            s.doubt(doubt);
+        break;
+    }
+    // The first number that is neither a value nor notation is named; the
+    // value steps counted it as unread.
+    bool others = !withdrawn.empty() || s.reading.unread > 0;
+    // One written with a modifier is named with it ("'2^5': write 32").
+    std::string named;
+    for (size_t p = 0; p < n; ++p) {
+        if (!unaccounted_number(s, p)) continue;
+        if (const std::optional<std::string> fault = modifier_fault(s, p, "")) {
+            named = *fault;
+            break;
+        }
+        if (named.empty()) {
+            const auto [first, last] = joined_run(s.tokens, p);
+            named = fmt::format("could not tell what '{}' is for", written(s.tokens, first, last));
+        }
+    }
+    if (!named.empty()) {
+        if (std::find(s.reading.doubts.begin(), s.reading.doubts.end(), named) == s.reading.doubts.end())
+            s.doubt(named);
+        others = true;
+    }
+    // A list that only its order placed is no value when anything else is
+    // not accounted for.
+    if (others)
+        for (const std::string& symbol : s.by_order)
+            if (std::find(withdrawn.begin(), withdrawn.end(), symbol) == withdrawn.end()) withdrawn.push_back(symbol);
+    for (const std::string& symbol : withdrawn) {
+        s.filled.erase(symbol);
+        for (std::string& f : s.field_of)
+            if (f == symbol) f.clear();
+    }
+}
+
+}  // namespace ze
