@@ -242,11 +242,10 @@ TEST(EveryCharacter, InAQuestionList) {
 }
 
 // The marks that part two numbers: "partitions of 1+0" must be refused too,
-// never answered for n = 1 and k = 0 nor opened with n = 1. That asks the
-// reader to account for every number of the question and to fill no field
-// from a number it cannot place, which it does not yet: about 560 such
-// marks are still read as two numbers placed in fields.
-TEST(EveryCharacter, DISABLED_BetweenTwoNumbersInAQuestion) {
+// never answered for n = 1 and k = 0 nor opened with n = 1: the reader
+// accounts for every number of the question, and numbers written together
+// fill no field when one of them is not accounted for.
+TEST(EveryCharacter, BetweenTwoNumbersInAQuestion) {
     size_t checked = 0;
     const std::vector<char32_t> in_number = failing_chars(partitions_read_as_shown, parts_two_numbers, checked);
     EXPECT_TRUE(in_number.empty()) << listed(in_number);

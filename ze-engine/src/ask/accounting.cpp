@@ -164,6 +164,15 @@ std::pair<size_t, size_t> joined_run(std::span<const QuestionToken> t, size_t p)
     return {first, last};
 }
 
+// The tokens written together with the one at p, with no white space
+// between any two of them, as (first, last).
+std::pair<size_t, size_t> glued_run(std::span<const QuestionToken> t, size_t p) {
+    size_t first = p, last = p;
+    while (first > 0 && !t[first].after_space) --first;
+    while (last + 1 < t.size() && !t[last + 1].after_space) ++last;
+    return {first, last};
+}
+
 // What keeps the value of the number at p, placed into `symbol`, from
 // being that input's value as written; none when nothing does.
 std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, const std::string& symbol) {
@@ -370,6 +379,18 @@ void account_for_values(ValueReaderState& s) {
         if (std::find(s.reading.doubts.begin(), s.reading.doubts.end(), named) == s.reading.doubts.end())
             s.doubt(named);
         others = true;
+    }
+    // Numbers written together with no blank between them ("1+0", "4×6",
+    // "1→0") are one written expression: when one of them is not accounted
+    // for, the others are no value as written either, and fill no field.
+    for (size_t p = 0; p < n; ++p) {
+        if (!unaccounted_number(s, p)) continue;
+        const auto [first, last] = glued_run(s.tokens, p);
+        for (size_t q = first; q <= last; ++q) {
+            const std::string& symbol = s.field_of[q];
+            if (!symbol.empty() && std::find(withdrawn.begin(), withdrawn.end(), symbol) == withdrawn.end())
+                withdrawn.push_back(symbol);
+        }
     }
     // A list that only its order placed is no value when anything else is
     // not accounted for.
