@@ -294,6 +294,18 @@ bool run_loop_until_idle(MainWindow& window, Done done, double seconds) {
     return false;
 }
 
+// Runs the window's loop until the open page holds its answer and its
+// figures, at a moment the loop would wait.
+bool run_loop_until_answered(MainWindow& window, const App& app) {
+    return run_loop_until_idle(
+        window,
+        [&] {
+            const CapabilityPage* page = capability_page(app);
+            return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value();
+        },
+        120.0);
+}
+
 // A key pressed through the X server: the loop runs until the window has
 // acted on it (`acted`) and drawn its frames; then the key is let go.
 template <class Acted>
@@ -415,13 +427,7 @@ void check_formulas_at_smallest_size(MainWindow& window, const std::filesystem::
             fail(shot + ": no page opens");
             continue;
         }
-        const bool answered = run_loop_until_idle(
-            window,
-            [&] {
-                const CapabilityPage* page = capability_page(app);
-                return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value();
-            },
-            120.0);
+        const bool answered = run_loop_until_answered(window, app);
         if (!answered) fail(shot + ": the worked example has no answer");
         shoot(window, dir, shot, true);
         check_formula_lines(window, shot);
@@ -492,13 +498,7 @@ void check_page_opened_from_search(const std::filesystem::path& dir) {
     if (!press_key(window, "Down", [&] { return app.selected_result == 1; }) ||
         !press_key(window, "Return", [&] { return capability_page(app) != nullptr; }))
         fail(shot + ": the window did not act on Down and Enter");
-    const bool answered = run_loop_until_idle(
-        window,
-        [&] {
-            const CapabilityPage* page = capability_page(app);
-            return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value();
-        },
-        120.0);
+    const bool answered = run_loop_until_answered(window, app);
     if (!window.layout_settled()) fail(shot + ": the loop went idle before the layout settled");
     const CapabilityPage* page = capability_page(app);
     if (!answered || page == nullptr || !page->result || !page->result->solved) {

@@ -271,6 +271,22 @@ struct Row {
     std::vector<std::string> whole;  // texts some figure draws whole, as one text element
 };
 
+// The row's figures keep their texts apart, whole and on the canvas, and
+// some text of them reads each of the row's whole texts.
+void expect_drawn_whole_and_apart(const Row& row, size_t quoted) {
+    const Drawn d = drawn(row.key, typed(row.inputs));
+    const std::string what = row.key + " " + row.inputs.front().second.substr(0, quoted);
+    EXPECT_FALSE(d.figures.empty()) << what;
+    const std::vector<std::string> faults = geometry_faults(d);
+    EXPECT_TRUE(faults.empty()) << what << joined(faults);
+    for (const std::string& want : row.whole) {
+        bool found = false;
+        for (const ze::Figure& f : d.figures)
+            for (const ze::testing::TextBox& b : ze::testing::svg_text_boxes(f.svg)) found = found || b.text == want;
+        EXPECT_TRUE(found) << what << ": no text reads \"" << want << "\"";
+    }
+}
+
 std::string complete_graph(int n) {
     std::string edges;
     for (int i = 1; i <= n; ++i)
@@ -304,19 +320,7 @@ TEST(FigureGeometry, LongNamesBigNumbersAndManyBars) {
         {"graph_degrees", {{"edges", twelve}}, {"abcdefghijkl"}},
         {"word_arrangements", {{"word", "MISSISSIPPIANS"}}, {}},
     };
-    for (const Row& row : rows) {
-        const Drawn d = drawn(row.key, typed(row.inputs));
-        const std::string what = row.key + " " + row.inputs.front().second.substr(0, 24);
-        EXPECT_FALSE(d.figures.empty()) << what;
-        const std::vector<std::string> faults = geometry_faults(d);
-        EXPECT_TRUE(faults.empty()) << what << joined(faults);
-        for (const std::string& want : row.whole) {
-            bool found = false;
-            for (const ze::Figure& f : d.figures)
-                for (const ze::testing::TextBox& b : ze::testing::svg_text_boxes(f.svg)) found = found || b.text == want;
-            EXPECT_TRUE(found) << what << ": no text reads \"" << want << "\"";
-        }
-    }
+    for (const Row& row : rows) expect_drawn_whole_and_apart(row, 24);
 }
 
 std::string cycle_of(const std::vector<std::string>& names) {
@@ -362,19 +366,7 @@ TEST(FigureGeometry, NetworksBarsAndMarkersOfTheReports) {
         {"elgamal_encrypt", {{"p", "467"}, {"g", "2"}, {"x", "127"}, {"k", "213"}, {"m", "100"}}, {"c2 = 375 at k = 213"}},
         {"jacobi_symbol", {{"a", "10"}, {"n", "9907"}}, {"symbol = 1 at n = 9907"}},
     };
-    for (const Row& row : rows) {
-        const Drawn d = drawn(row.key, typed(row.inputs));
-        const std::string what = row.key + " " + row.inputs.front().second.substr(0, 40);
-        EXPECT_FALSE(d.figures.empty()) << what;
-        const std::vector<std::string> faults = geometry_faults(d);
-        EXPECT_TRUE(faults.empty()) << what << joined(faults);
-        for (const std::string& want : row.whole) {
-            bool found = false;
-            for (const ze::Figure& f : d.figures)
-                for (const ze::testing::TextBox& b : ze::testing::svg_text_boxes(f.svg)) found = found || b.text == want;
-            EXPECT_TRUE(found) << what << ": no text reads \"" << want << "\"";
-        }
-    }
+    for (const Row& row : rows) expect_drawn_whole_and_apart(row, 40);
 }
 
 // Pages of our own over the space the layouts cover: networks of 1 to 40

@@ -298,23 +298,31 @@ LabelBox marker_label_box(const LabelPlace& place, size_t chars) {
 
 namespace {
 
-// Whether the segment from a to b meets the box (Liang-Barsky clipping).
-bool segment_meets_box(std::pair<double, double> a, std::pair<double, double> b, const LabelBox& box) {
+// The part of the segment from a to b inside the box, as the parameters
+// (t0, t1) of its ends along the segment (Liang-Barsky clipping); none when
+// no part of it is inside.
+std::optional<std::pair<double, double>> clip_to_box(std::pair<double, double> a, std::pair<double, double> b,
+                                                     const LabelBox& box) {
     double t0 = 0.0, t1 = 1.0;
     const double dx = b.first - a.first, dy = b.second - a.second;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.first - box.left, box.right - a.first, a.second - box.top, box.bottom - a.second};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
+            if (q[i] < 0.0) return std::nullopt;
             continue;
         }
         const double t = q[i] / p[i];
         if (p[i] < 0.0) t0 = std::max(t0, t);
         else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
+        if (t0 > t1) return std::nullopt;
     }
-    return true;
+    return std::pair{t0, t1};
+}
+
+// Whether the segment from a to b meets the box.
+bool segment_meets_box(std::pair<double, double> a, std::pair<double, double> b, const LabelBox& box) {
+    return clip_to_box(a, b, box).has_value();
 }
 
 bool box_inside_plot(const LabelBox& box) {
@@ -405,22 +413,12 @@ private:
     static bool clip(std::pair<double, double>& a, std::pair<double, double>& b) {
         if (!std::isfinite(a.first) || !std::isfinite(a.second) || !std::isfinite(b.first) || !std::isfinite(b.second))
             return false;
-        double t0 = 0.0, t1 = 1.0;
         const double dx = b.first - a.first, dy = b.second - a.second;
         if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.first - (kPlotLeft - 8), (kPlotRight + 8) - a.first, a.second - (kPlotTop - 8),
-                             (kPlotBottom + 8) - a.second};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0.0) {
-                if (q[i] < 0.0) return false;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0.0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
-            if (t0 > t1) return false;
-        }
+        const LabelBox widened{kPlotLeft - 8, kPlotTop - 8, kPlotRight + 8, kPlotBottom + 8};
+        const std::optional<std::pair<double, double>> part = clip_to_box(a, b, widened);
+        if (!part) return false;
+        const auto [t0, t1] = *part;
         const auto start = a;
         a = {start.first + t0 * dx, start.second + t0 * dy};
         b = {start.first + t1 * dx, start.second + t1 * dy};
