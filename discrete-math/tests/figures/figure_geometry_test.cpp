@@ -429,7 +429,7 @@ TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
         "(a & b) | (c & d) | (e & f)", "(a -> b) & (c | ~d) & (e <-> f) & g", "a ^ b ^ c ^ d ^ e ^ f ^ g ^ h",
         "(rain & sunny) | (x1 & ~x2) | (x3 -> x4)"};
     for (const std::string& formula : formulas)
-        for (const std::string& key : {"truth_table", "logic_satisfiable", "logic_tautology"})
+        for (const std::string key : {"truth_table", "logic_satisfiable", "logic_tautology"})
             check(key, typed({{"formula", formula}}), key + " " + formula);
     EXPECT_GT(pages, 500u);
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;

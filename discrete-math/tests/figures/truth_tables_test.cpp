@@ -303,13 +303,17 @@ TEST(TruthTables, ColumnsAndCountsAgreeWithTheTiles) {
                              (equivalence && ze::scan_formula(text_of(c.inputs, "formula2")));
         const bool drawable = formula && !union_vars.empty() && union_vars.size() <= 6 &&
                               (c.key.starts_with("logic_") || c.key == "truth_table");
-        if (drawable) EXPECT_NE(figure, nullptr) << where << ": no truth table";
+        if (drawable) {
+            EXPECT_NE(figure, nullptr) << where << ": no truth table";
+        }
         if (figure == nullptr) continue;
         ++tables;
 
         const std::vector<std::string> variables = title_variables(figure->title);
         const size_t n = variables.size(), rows = size_t{1} << n;
-        if (!evaluate) EXPECT_EQ(variables, union_vars) << where << ": " << figure->title;
+        if (!evaluate) {
+            EXPECT_EQ(variables, union_vars) << where << ": " << figure->title;
+        }
         // The value the answer column must hold on each row.
         std::vector<int> answer(rows);
         for (size_t r = 0; r < rows; ++r) {

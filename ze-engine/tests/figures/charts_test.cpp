@@ -444,9 +444,11 @@ TEST(BarChart, ValueLabelsClearOfTickLabels) {
         for (const testing::TextBox& v : boxes) {
             if (v.markup.find("zep-bt") == std::string::npos && v.markup.find("zep-ct") == std::string::npos) continue;
             ++value_labels;
-            for (const testing::TextBox& t : boxes)
-                if (t.markup.find("zep-t\"") != std::string::npos)
+            for (const testing::TextBox& t : boxes) {
+                if (t.markup.find("zep-t\"") != std::string::npos) {
                     EXPECT_FALSE(testing::boxes_overlap(v.corners, t.corners)) << v.markup << " / " << t.markup;
+                }
+            }
         }
         EXPECT_EQ(value_labels, values.size());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -136,11 +137,13 @@ inline std::vector<std::string> graph_layout_faults(const std::string& svg) {
         const std::optional<std::string> v = testing::attribute(tag, name);
         return v ? std::atof(v->c_str()) : NAN;
     };
-    std::optional<size_t> owner;  // the node whose texts follow
+    // The node whose texts follow; kNoOwner between nodes.
+    constexpr size_t kNoOwner = std::numeric_limits<size_t>::max();
+    size_t owner = kNoOwner;
     for (size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
         if (svg.compare(at, 7, "<circle") == 0) {
             const std::string tag = svg.substr(at, svg.find('>', at) - at);
-            owner.reset();
+            owner = kNoOwner;
             const std::optional<std::string> cls = testing::attribute(tag, "class");
             if (!cls || !cls->starts_with("zep-d") || svg.compare(svg.find('>', at) + 1, 5, "<text") != 0) continue;
             nodes.push_back({number(tag, "cx"), number(tag, "cy"), number(tag, "r"), "", {}});
@@ -150,17 +153,17 @@ inline std::vector<std::string> graph_layout_faults(const std::string& svg) {
             std::vector<testing::TextBox> one = testing::svg_text_boxes(svg.substr(at, close + 7 - at));
             if (one.empty()) continue;
             boxes.push_back(std::move(one.front()));
-            if (owner) {
-                if (nodes[*owner].texts.empty()) nodes[*owner].name = boxes.back().text;
-                nodes[*owner].texts.push_back(boxes.size() - 1);
+            if (owner != kNoOwner) {
+                if (nodes[owner].texts.empty()) nodes[owner].name = boxes.back().text;
+                nodes[owner].texts.push_back(boxes.size() - 1);
             }
         } else if (svg.compare(at, 5, "<line") == 0) {
             const std::string tag = svg.substr(at, svg.find('>', at) - at);
-            owner.reset();
+            owner = kNoOwner;
             if (testing::attribute(tag, "class").value_or("") == "zep-k")
                 edges.push_back({{number(tag, "x1"), number(tag, "y1")}, {number(tag, "x2"), number(tag, "y2")}});
         } else if (svg.compare(at, 2, "</") != 0) {
-            owner.reset();
+            owner = kNoOwner;
         }
     }
     std::vector<std::string> faults;

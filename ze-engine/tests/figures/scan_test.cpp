@@ -90,7 +90,9 @@ TEST(FormulaScan, PartsBesideAFormula) {
     for (const Row& r : rows) {
         const auto scan = scan_formula_part(r.text);
         EXPECT_EQ(scan.has_value(), r.read) << r.text;
-        if (scan) EXPECT_EQ(scan->variables, r.variables) << r.text;
+        if (scan) {
+            EXPECT_EQ(scan->variables, r.variables) << r.text;
+        }
     }
 }
 
