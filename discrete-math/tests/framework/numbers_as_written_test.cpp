@@ -249,17 +249,21 @@ TEST(NumbersAsWritten, Questions) {
          "could not tell what 'a dozen' is for"},
         {"Which tree has the Prüfer code 4, 4, 4, 5%?", "prufer_decode", "{}", "NEEDS_INPUT",
          "'5%' is a percentage, not sequence"},
-        // A number of another sentence or role fills no field.
-        {"Bob is 19 years old. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})",
-         "NEEDS_INPUT", "could not tell what '19' is for"},
+        // A sentence without a word of the capability is context: its
+        // numbers fill no field, and the question is answered without it.
+        // A number of another role in the question's own sentence fills no
+        // field and keeps the answer back.
+        {"Bob is 19 years old. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED",
+         ""},
         {"For the 3rd time: How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "could not tell what '3rd' is for"},
-        {"2. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
-         "could not tell what '2' is for"},
-        {"How many partitions of 10 are there? (on Windows 11)", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
-         "could not tell what '11' is for"},
-        {"How many partitions of 10 are there? I asked 3 friends.", "integer_partitions", R"({"n":10})",
-         "NEEDS_INPUT", "could not tell what '3' is for"},
+        {"2. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        {"How many partitions of 10 are there? (on Windows 11)", "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        {"How many partitions of 10 are there? I asked 3 friends.", "integer_partitions", R"({"n":10})", "SOLVED",
+         ""},
+        {"How many partitions of 1;0 are there?", "integer_partitions", "{}", "NEEDS_INPUT", ""},
+        {"How many partitions of 10.Bob is 19 years old", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "could not tell what '19' is for"},
         {"How many bracelets with five beads in four colors My 2nd attempt:", "bracelets", R"({"beads":5})",
          "NEEDS_INPUT", "could not tell what '2nd' is for"},
         // Shorthand: a count is no ordinal, a percentage no whole number.

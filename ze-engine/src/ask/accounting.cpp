@@ -302,8 +302,11 @@ std::vector<bool> aside_sentences(const ValueReaderState& s) {
     std::vector<std::pair<size_t, size_t>> sentences;
     size_t start = 0;
     for (size_t i = 0; i <= n; ++i) {
-        const bool end = i == n || symbol_is(t[i], ".") || symbol_is(t[i], "?") || symbol_is(t[i], "!") ||
-                         symbol_is(t[i], ";");
+        // A sentence ends at its mark only where white space or the end of
+        // the question follows: "1;0" and "1?0" are no two sentences.
+        const bool end = i == n || ((symbol_is(t[i], ".") || symbol_is(t[i], "?") || symbol_is(t[i], "!") ||
+                                     symbol_is(t[i], ";")) &&
+                                    (i + 1 == n || t[i + 1].after_space));
         if (!end) continue;
         if (i > start) sentences.emplace_back(start, i);
         start = i + 1;

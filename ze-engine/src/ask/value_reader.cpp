@@ -450,8 +450,10 @@ void read_number_values(ValueReaderState& s) {
     const std::vector<bool> aside = aside_sentences(s);
     for (size_t p = 0; p < n; ++p) {
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
+        // A number in a sentence without a word of the capability is
+        // context, accounted for as such: "Bob is 19 years old."
         if (aside[p]) {
-            ++s.reading.unread;
+            s.used[p] = true;
             continue;
         }
         // An exponent ("2^5", "2**5", "2^{5}") is no value by itself.

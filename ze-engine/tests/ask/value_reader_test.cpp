@@ -230,7 +230,10 @@ TEST(ValueReader, Table) {
          R"(needs[numbers] unread 0 | could not tell what 'five' is for -> gcd)"},
         {"gcd_lcm", "What is the greatest common divisor of 84, 36, 12 and a dozen?",
          R"(needs[numbers] unread 0 | could not tell what 'a dozen' is for -> gcd)"},
+        // A sentence without a word of the capability is context.
         {"list_sum", "Bob is 19 years old. What is the sum of 4, 6 and 10?",
+         R"(numbers=[4,6,10] needs[] unread 0 -> total)"},
+        {"list_sum", "Bob is 19 years old.What is the sum of 4, 6 and 10?",
          R"(needs[numbers] unread 1 | could not tell what '19' is for -> total)"},
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for at least 3 years?",
          R"(principal=1000.0 p=0.05 needs[years] unread 0 | 'at least 3' is a bound; years takes one exact value | the question asks about 'least', which this capability does not mention -> interest)"},
