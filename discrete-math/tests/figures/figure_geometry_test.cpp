@@ -397,14 +397,20 @@ TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
                                            "articulation_points", "bridges",     "chromatic_number", "cycle_rank",
                                            "graph_diameter", "spanning_tree_count", "is_tree",  "clique_number",
                                            "bipartite",     "girth",              "independence_number"};
-    size_t pages = 0, faulty = 0;
+    size_t pages = 0, faulty = 0, through = 0, through_pages = 0;
     std::string report;
     const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what) {
         ze::Outcome outcome;
         ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
         if (outcome.outcome != "SOLVED") return;
-        const std::vector<std::string> faults = geometry_faults(drawn(key, inputs));
+        const Drawn d = drawn(key, inputs);
+        const std::vector<std::string> faults = geometry_faults(d);
         ++pages;
+        size_t here = 0;
+        for (const ze::Figure& f : d.figures) here += ze::edges_through_nodes(f.svg).size();
+        if (here && getenv("THROUGH_PAGES")) std::printf("  %s: %zu\n", what.c_str(), here);
+        through += here;
+        through_pages += here ? 1 : 0;
         if (faults.empty()) return;
         ++faulty;
         if (faulty <= 12) report += "\n" + what + joined(faults);
@@ -441,6 +447,7 @@ TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
             check(key, typed({{"formula", formula}}), key + " " + formula);
     EXPECT_GT(pages, 500u);
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
+    std::printf("THROUGH %zu on %zu of %zu pages\n", through, through_pages, pages);
 }
 
 // A caption wraps in the window: no label in it is cut, and it names the
