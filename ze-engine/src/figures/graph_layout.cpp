@@ -585,14 +585,15 @@ GraphLayout graph_layout(const GraphScene& s) {
             l.font_size = size;
             l.overlaps = names_beside(s, l, centre, along_ray);
             l.through = edges_through(s, l);
-            if (l.overlaps == 0 &&
-                (!clean || l.through < clean->through || (l.through == clean->through && l.detour < clean->detour)))
-                clean = l;
-            consider(std::move(l));
+            if (l.overlaps > 0) {
+                consider(std::move(l));
+            } else if (!clean || l.through < clean->through || (l.through == clean->through && l.detour < clean->detour)) {
+                clean = std::move(l);
+            }
         }
         // The clean one found here, unless an earlier one is clean with
         // no more edges through nodes.
-        if (clean && (best->overlaps > 0 || clean->through < best->through)) best = std::move(clean);
+        if (clean && (!best || best->overlaps > 0 || clean->through < best->through)) best = std::move(clean);
         return done();
     };
     for (const bool along_ray : {false, true}) {
