@@ -587,7 +587,8 @@ GraphLayout graph_layout(const GraphScene& s) {
             l.through = edges_through(s, l);
             if (l.overlaps > 0) {
                 consider(std::move(l));
-            } else if (!clean || l.through < clean->through || (l.through == clean->through && l.detour < clean->detour)) {
+            } else if (!clean || l.through < clean->through ||
+                       (l.through == clean->through && l.detour < clean->detour)) {
                 clean = std::move(l);
             }
         }
