@@ -264,9 +264,10 @@ size_t edges_through(const GraphScene& s, const GraphLayout& l) {
     return n;
 }
 
-// The node with the most neighbours, when it has 3 or more in a graph of 4
-// nodes or more: a hub whose spokes, drawn from a place on the circle, run
-// along the circle through the nodes next to it.
+// The node with the most neighbours, when it has 3 or more and is joined
+// to half the other nodes at least, in a graph of 4 nodes or more: a hub
+// whose spokes, drawn from a place on the circle, run along the circle
+// through the nodes next to it.
 std::optional<size_t> hub_of(const GraphScene& s) {
     const size_t count = s.names.size();
     if (count < 4) return std::nullopt;
@@ -281,7 +282,7 @@ std::optional<size_t> hub_of(const GraphScene& s) {
             most = d;
         }
     }
-    if (most < 3) return std::nullopt;
+    if (most < 3 || 2 * most < count - 1) return std::nullopt;
     return best;
 }
 
