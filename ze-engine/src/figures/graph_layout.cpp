@@ -253,13 +253,13 @@ size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f) 
 }
 
 // The edges that run through a node not one of their ends, or pass its
-// rim (its ring's, if ringed) closer than 2 units: each such pair counts.
+// rim (its ring's, if ringed) closer than 1.5 units: each such pair counts.
 size_t edges_through(const GraphScene& s, const GraphLayout& l) {
     size_t n = 0;
     for (const auto& [a, b] : s.edges) {
         if (a == b) continue;
         for (size_t k = 0; k < l.at.size(); ++k)
-            if (k != a && k != b && segment_distance(l.at[k], l.at[a], l.at[b]) < outer_radius(s, l, k) + 2.0) ++n;
+            if (k != a && k != b && segment_distance(l.at[k], l.at[a], l.at[b]) < outer_radius(s, l, k) + 1.5) ++n;
     }
     return n;
 }

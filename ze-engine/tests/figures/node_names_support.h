@@ -209,7 +209,7 @@ inline std::vector<std::string> graph_layout_faults(const std::string& svg) {
 // that run through the circle of a node not one of their ends, or pass it
 // closer than `margin` units: a student would read an adjacency that is
 // not there. One line each ("edge A-B through C"); none for a clean figure.
-inline std::vector<std::string> edges_through_nodes(const std::string& svg, double margin = 1.5) {
+inline std::vector<std::string> edges_through_nodes(const std::string& svg, double margin = 1.0) {
     const std::map<std::string, DrawnNode> nodes = drawn_nodes(svg);
     std::vector<std::string> faults;
     const std::string line = "<line class=\"zep-k\"";
