@@ -389,14 +389,24 @@ TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
                                            "articulation_points", "bridges",     "chromatic_number", "cycle_rank",
                                            "graph_diameter", "spanning_tree_count", "is_tree",  "clique_number",
                                            "bipartite",     "girth",              "independence_number"};
-    size_t pages = 0, faulty = 0;
+    size_t pages = 0, faulty = 0, through = 0;
     std::string report;
-    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what) {
+    // `clear`: no edge may run through a node not one of its ends (which
+    // some layout achieves for up to 17 nodes, and for stars);
+    // elsewhere such edges are only counted.
+    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what,
+                           bool clear = false) {
         ze::Outcome outcome;
         ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
         if (outcome.outcome != "SOLVED") return;
-        const std::vector<std::string> faults = geometry_faults(drawn(key, inputs));
+        const Drawn d = drawn(key, inputs);
+        std::vector<std::string> faults = geometry_faults(d);
         ++pages;
+        for (const ze::Figure& f : d.figures)
+            for (const std::string& fault : ze::edges_through_nodes(f.svg)) {
+                ++through;
+                if (clear) faults.push_back(f.slug + ": " + fault);
+            }
         if (faults.empty()) return;
         ++faulty;
         if (faulty <= 12) report += "\n" + what + joined(faults);
@@ -409,7 +419,18 @@ TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
             for (const std::string& key : keys) {
                 ze::RequestInputs inputs = typed({{"edges", edges}});
                 if (key == "bfs_order" || key == "dfs_order") inputs.emplace_back("source", ze::InputValue::text(some[n / 2]));
-                check(key, inputs, key + " " + std::to_string(n) + " " + some[0]);
+                check(key, inputs, key + " " + std::to_string(n) + " " + some[0], n <= 17);
+            }
+            // A star: every other node joined to the first (up to 24 nodes;
+            // larger stars of long names find no layout that keeps their
+            // names apart yet).
+            std::string star;
+            for (size_t i = 1; i < n; ++i) star += (i > 1 ? ", " : "") + some[0] + "-" + some[i];
+            for (const std::string& key : {"graph_degrees", "bfs_order"}) {
+                if (n < 2 || n > 24) continue;
+                ze::RequestInputs inputs = typed({{"edges", star}});
+                if (key == std::string("bfs_order")) inputs.emplace_back("source", ze::InputValue::text(some[0]));
+                check(key, inputs, key + " star " + std::to_string(n) + " " + some[0], true);
             }
         }
     // Numbers at their bounds: each worked example with its whole-number
@@ -433,6 +454,7 @@ TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
             check(key, typed({{"formula", formula}}), key + " " + formula);
     EXPECT_GT(pages, 500u);
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
+    RecordProperty("edges_through_nodes", static_cast<int>(through));
 }
 
 // A caption wraps in the window: no label in it is cut, and it names the

@@ -252,6 +252,51 @@ size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f) 
     return n;
 }
 
+// The edges that run through a node not one of their ends, or pass its
+// rim (its ring's, if ringed) closer than 1.5 units: each such pair counts.
+size_t edges_through(const GraphScene& s, const GraphLayout& l) {
+    size_t n = 0;
+    for (const auto& [a, b] : s.edges) {
+        if (a == b) continue;
+        for (size_t k = 0; k < l.at.size(); ++k)
+            if (k != a && k != b && segment_distance(l.at[k], l.at[a], l.at[b]) < outer_radius(s, l, k) + 1.5) ++n;
+    }
+    return n;
+}
+
+// The node with the most neighbours, when it has 3 or more and is joined
+// to half the other nodes at least, in a graph of 4 nodes or more: a hub
+// whose spokes, drawn from a place on the circle, run along the circle
+// through the nodes next to it.
+std::optional<size_t> hub_of(const GraphScene& s) {
+    const size_t count = s.names.size();
+    if (count < 4) return std::nullopt;
+    std::vector<std::vector<bool>> next(count, std::vector<bool>(count, false));
+    for (const auto& [a, b] : s.edges)
+        if (a != b && a < count && b < count) next[a][b] = next[b][a] = true;
+    size_t best = 0, most = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t d = static_cast<size_t>(std::count(next[i].begin(), next[i].end(), true));
+        if (d > most) {
+            best = i;
+            most = d;
+        }
+    }
+    if (most < 3 || 2 * most < count - 1) return std::nullopt;
+    return best;
+}
+
+// The places of a circle (the first at its top) with the hub at its
+// centre and the other nodes, in their order, in the places after the
+// hub's: the place at the top stays empty, and the hub's name has room
+// along the ray up into it.
+std::vector<Point> hub_at_centre(const std::vector<Point>& places, size_t hub, const Point& centre) {
+    const size_t n = places.size();
+    std::vector<Point> at(n);
+    for (size_t i = 0; i < n; ++i) at[i] = i == hub ? centre : places[(i + n - hub) % n];
+    return at;
+}
+
 // The names on their nodes' fill: the node grows for a long name up to
 // `bound`, past that the name shrinks.
 void names_inside(GraphLayout& l, double base, double bound) {
@@ -286,8 +331,16 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         // Along the ring's outward normal, square to the line through the
         // two neighbours: on a flat ring the names then part as far as the
         // nodes do, where rays from the centre would close up.
-        const auto [px, py] = l.at[(i + l.at.size() - 1) % l.at.size()];
-        const auto [qx, qy] = l.at[(i + 1) % l.at.size()];
+        // The neighbours on the ring, past a hub at its centre.
+        const size_t count = l.at.size();
+        const auto at_centre = [&](size_t k) {
+            return std::hypot(l.at[k].first - centre.first, l.at[k].second - centre.second) < 1e-6;
+        };
+        size_t before = (i + count - 1) % count, after = (i + 1) % count;
+        if (at_centre(before)) before = (before + count - 1) % count;
+        if (at_centre(after)) after = (after + 1) % count;
+        const auto [px, py] = l.at[before];
+        const auto [qx, qy] = l.at[after];
         double nx = qy - py, ny = -(qx - px);
         const double n = std::hypot(nx, ny);
         if (n > 1e-9) {
@@ -442,12 +495,15 @@ GraphLayout graph_layout(const GraphScene& s) {
     const bool few = count <= 16;
     const double base = few ? 13.0 : 9.0, bound = few ? 22.0 : 14.0;
     std::optional<GraphLayout> best;
-    // Keeps the layout with the fewest overlaps; true once one has none.
+    // Keeps the layout with the fewest overlaps, then the fewest edges
+    // through nodes; true once the kept one has neither.
+    const auto done = [&] { return best && best->overlaps == 0 && best->through == 0; };
     const auto consider = [&](GraphLayout l) {
-        const bool clean = l.overlaps == 0;
-        if (!best || l.overlaps < best->overlaps) best = std::move(l);
-        return clean;
+        if (!best || l.overlaps < best->overlaps || (l.overlaps == best->overlaps && l.through < best->through))
+            best = std::move(l);
+        return done();
     };
+    const std::optional<size_t> hub = s.placed ? std::nullopt : hub_of(s);
     Point centre{260.0, 183.0};
     if (s.placed && !s.placed->empty()) {
         double sx = 0.0, sy = 0.0;
@@ -474,6 +530,7 @@ GraphLayout graph_layout(const GraphScene& s) {
             for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
                 const Ring ring{lerp(300.0, 260.0, t), lerp(165.0, 183.0, t), lerp(136.25, 250.0, t), lerp(109.0, 150.0, t)};
                 layouts.push_back(ring_positions(ring, count));
+                if (hub) layouts.push_back(hub_at_centre(layouts.back(), *hub, {ring.cx, ring.cy}));
             }
         }
         for (std::vector<Point>& at : layouts) {
@@ -481,6 +538,7 @@ GraphLayout graph_layout(const GraphScene& s) {
             for (size_t i = 0; i < count; ++i)
                 l.name[i] = {l.at[i].first, l.at[i].second + 4.5 * l.font_size / 13.0, "middle", 0.0};
             l.overlaps = node_overlaps(s, l, fixed_boxes(s, l));
+            l.through = edges_through(s, l);
             if (consider(l)) return *best;
         }
     }
@@ -494,9 +552,14 @@ GraphLayout graph_layout(const GraphScene& s) {
     if (s.placed) {
         ellipses.push_back(*s.placed);
     } else {
-        for (const double t : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0})
+        for (const double t : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0}) {
             ellipses.push_back(even_ring_positions(Ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)}, count));
-        for (double r = 150.0; r >= 80.0; r -= 5.0) circles.push_back(ring_positions(Ring{260.0, 183.0, r, r}, count));
+            if (hub) ellipses.push_back(hub_at_centre(ellipses.back(), *hub, centre));
+        }
+        for (double r = 150.0; r >= 80.0; r -= 5.0) {
+            circles.push_back(ring_positions(Ring{260.0, 183.0, r, r}, count));
+            if (hub) circles.push_back(hub_at_centre(circles.back(), *hub, centre));
+        }
     }
     // Of the circles that keep everything apart, the one whose names stand
     // farthest out (fewest turned from pointing away from the centre), the
@@ -510,7 +573,10 @@ GraphLayout graph_layout(const GraphScene& s) {
             for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
             const double wide = 259.0 - kNumberNodeRadius - kNameGap - longest;
             for (double b = 120.0; b >= 50.0; b -= 5.0)
-                if (wide > b) rings.push_back(even_ring_positions(Ring{260.0, 183.0, wide, b}, count));
+                if (wide > b) {
+                    rings.push_back(even_ring_positions(Ring{260.0, 183.0, wide, b}, count));
+                    if (hub) rings.push_back(hub_at_centre(rings.back(), *hub, centre));
+                }
         }
         std::optional<GraphLayout> clean;
         for (const std::vector<Point>& at : rings) {
@@ -519,17 +585,26 @@ GraphLayout graph_layout(const GraphScene& s) {
             l.at = at;
             l.font_size = size;
             l.overlaps = names_beside(s, l, centre, along_ray);
-            if (l.overlaps == 0 && (!clean || l.detour < clean->detour)) clean = l;
-            consider(std::move(l));
+            l.through = edges_through(s, l);
+            if (l.overlaps > 0) {
+                consider(std::move(l));
+            } else if (!clean || l.through < clean->through ||
+                       (l.through == clean->through && l.detour < clean->detour)) {
+                clean = std::move(l);
+            }
         }
-        if (clean) best = std::move(clean);
-        return clean.has_value();
+        // The clean one found here, unless an earlier one is clean with
+        // no more edges through nodes.
+        if (clean && (!best || best->overlaps > 0 || clean->through < best->through)) best = std::move(clean);
+        return done();
     };
     for (const bool along_ray : {false, true}) {
         if (along_ray && s.placed) break;
         for (const double size : {13.0, 12.0, 11.0, 10.0})
             if (try_beside(whole, size, along_ray)) return *best;
     }
+    // Whole names with some edge through a node rather than cut names.
+    if (best && best->overlaps == 0) return *best;
 
     // 4. Names cut, all the same way, as little as the room allows.
     size_t longest = 0;
@@ -543,6 +618,7 @@ GraphLayout graph_layout(const GraphScene& s) {
             if (along_ray && s.placed) break;
             if (try_beside(shown, 10.0, along_ray)) return *best;
         }
+        if (best->overlaps == 0) return *best;
     }
     return *best;
 }

@@ -16,6 +16,11 @@
 //      characters shows its first k - 1 (or more, the same for all, where
 //      two names would read the same) and "…", k as large as there is room
 //      for.
+// Each circle is also tried with the node of the most neighbours at its
+// centre, so that the spokes of a hub do not run through the nodes beside
+// it. Of the layouts that keep everything apart, one where no edge runs
+// through (or grazes) a node not one of its ends is taken; failing that,
+// the one with the fewest such edges (names are not cut for it).
 // Nodes at given coordinates keep their places; only 1, 2 and 4 apply.
 // When no layout keeps everything apart, the one with the fewest overlaps.
 #pragma once
@@ -64,6 +69,7 @@ struct GraphLayout {
     std::vector<NamePlace> name;
     size_t overlaps = 0;  // things drawn over each other; 0 for a clean layout
     size_t detour = 0;    // how far the names beside are turned from pointing outwards
+    size_t through = 0;   // edges that run through (or graze) a node not one of their ends
 };
 
 GraphLayout graph_layout(const GraphScene& scene);

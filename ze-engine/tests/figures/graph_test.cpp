@@ -294,6 +294,47 @@ TEST(GraphFigure, NoNodeCoversAnother) {
     }
 }
 
+// No edge runs through (or grazes) the circle of a node that is not one of
+// its ends, where a student would read an adjacency that is not there:
+// stars of 24 and 12 cities and of 16 short names, whose spokes from a hub
+// on the ring ran through its neighbours, a cycle and a tree of cities.
+TEST(GraphFigure, NoEdgeThroughANodeNotItsEnd) {
+    const std::vector<std::string> cities = {
+        "Aberdeen", "Barcelona", "Copenhagen", "Düsseldorf", "Edinburgh", "Frankfurt", "Göteborg", "Helsinki",
+        "Innsbruck", "Jyväskylä", "Kraków", "Ljubljana", "Marseille", "Nuremberg", "Oslo", "Prague",
+        "Quimper", "Rotterdam", "Stockholm", "Tallinn", "Uppsala", "Valencia", "Warsaw", "Zaragoza"};
+    const auto star = [](const std::vector<std::string>& names, size_t n) {
+        std::string edges;
+        for (size_t i = 1; i < n; ++i) edges += (i > 1 ? ", " : "") + names[0] + "-" + names[i];
+        return edges;
+    };
+    std::vector<std::string> short_names;
+    for (int i = 0; i < 16; ++i) short_names.push_back(i ? "v" + std::to_string(i) : "h");
+    std::string cycle;
+    for (size_t i = 0; i < 9; ++i) cycle += (i ? ", " : "") + cities[i] + "-" + cities[(i + 1) % 9];
+    const std::vector<std::string> rows = {
+        star(cities, 24),
+        star(cities, 12),
+        star(short_names, 16),
+        cycle,
+        "Aberdeen-Barcelona, Barcelona-Copenhagen, Copenhagen-Düsseldorf, Aberdeen-Edinburgh, Copenhagen-Frankfurt, "
+        "Copenhagen-Göteborg, Frankfurt-Helsinki, Göteborg-Innsbruck, Edinburgh-Jyväskylä, Düsseldorf-Kraków, "
+        "Copenhagen-Ljubljana",
+    };
+    for (const std::string& edges : rows) {
+        FigurePack pack;
+        const std::string source = edges.substr(0, edges.find('-'));
+        const std::optional<Figure> g =
+            graph_of(build(pack, "graph_walk", fmt::format(R"({{"edges": "{}", "source": "{}"}})", edges, source)));
+        ASSERT_TRUE(g) << edges;
+        EXPECT_EQ(edges_through_nodes(g->svg), std::vector<std::string>{}) << edges;
+        EXPECT_EQ(graph_layout_faults(g->svg), std::vector<std::string>{}) << edges;
+        EXPECT_EQ(g->caption.find("shortened"), std::string::npos) << g->caption;
+        for (const testing::TextBox& box : testing::svg_text_boxes(g->svg))
+            EXPECT_TRUE(testing::inside_canvas(box.corners)) << box.markup;
+    }
+}
+
 // Names are cut only where no layout has room for them whole, all in the
 // same way: each name longer than some k shows its first k - 1 characters
 // and "…" (two that would read the same show more), and the caption gives

@@ -208,4 +208,35 @@ inline std::vector<std::string> graph_layout_faults(const std::string& svg) {
     return faults;
 }
 
+// The edges of an undirected graph figure (lines from centre to centre)
+// that run through the circle of a node not one of their ends, or pass it
+// closer than `margin` units: a student would read an adjacency that is
+// not there. One line each ("edge A-B through C"); none for a clean figure.
+inline std::vector<std::string> edges_through_nodes(const std::string& svg, double margin = 1.0) {
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(svg);
+    std::vector<std::string> faults;
+    const std::string line = "<line class=\"zep-k\"";
+    for (size_t at = svg.find(line); at != std::string::npos; at = svg.find(line, at + 1)) {
+        const std::string tag = svg.substr(at, svg.find("/>", at) - at);
+        const auto number = [&](const std::string& name) {
+            const std::optional<std::string> v = testing::attribute(tag, name);
+            return v ? std::atof(v->c_str()) : NAN;
+        };
+        const double x1 = number("x1"), y1 = number("y1"), x2 = number("x2"), y2 = number("y2");
+        std::string from = "?", to = "?";
+        for (const auto& [name, n] : nodes) {
+            if (std::hypot(n.x - x1, n.y - y1) < 0.2) from = name;
+            if (std::hypot(n.x - x2, n.y - y2) < 0.2) to = name;
+        }
+        const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
+        for (const auto& [name, n] : nodes) {
+            if (name == from || name == to || !(len2 > 0.0)) continue;
+            const double t = std::clamp(((n.x - x1) * dx + (n.y - y1) * dy) / len2, 0.0, 1.0);
+            if (std::hypot(n.x - (x1 + t * dx), n.y - (y1 + t * dy)) < n.r + margin)
+                faults.push_back("edge " + from + "-" + to + " through " + name);
+        }
+    }
+    return faults;
+}
+
 }  // namespace ze
