@@ -426,7 +426,7 @@ TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
             // names apart yet).
             std::string star;
             for (size_t i = 1; i < n; ++i) star += (i > 1 ? ", " : "") + some[0] + "-" + some[i];
-            for (const std::string& key : {"graph_degrees", "bfs_order"}) {
+            for (const std::string key : {"graph_degrees", "bfs_order"}) {
                 if (n < 2 || n > 24) continue;
                 ze::RequestInputs inputs = typed({{"edges", star}});
                 if (key == std::string("bfs_order")) inputs.emplace_back("source", ze::InputValue::text(some[0]));
