@@ -481,7 +481,10 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     // promise them either.
     content.caption = fmt::format("The {} as given{}, drawn {}.", counted(edges.size(), "edge", "edges"),
                                   weighted && weight_labels ? " (weights written on them)" : "",
-                                  coordinates ? "at the given coordinates" : "with the nodes on a circle");
+                                  coordinates           ? std::string("at the given coordinates")
+                                  : layout.centre_node ? fmt::format("with {} at the centre and the other nodes around it",
+                                                                     nodes[*layout.centre_node])
+                                                        : std::string("with the nodes on a circle"));
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));
     if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(ringed));
     if (per_node)

@@ -533,8 +533,10 @@ GraphLayout graph_layout(const GraphScene& s) {
                 if (hub) layouts.push_back(hub_at_centre(layouts.back(), *hub, {ring.cx, ring.cy}));
             }
         }
-        for (std::vector<Point>& at : layouts) {
-            l.at = std::move(at);
+        // With a hub, every second layout has it at the centre.
+        for (size_t k = 0; k < layouts.size(); ++k) {
+            l.at = std::move(layouts[k]);
+            l.centre_node = hub && k % 2 == 1 ? hub : std::nullopt;
             for (size_t i = 0; i < count; ++i)
                 l.name[i] = {l.at[i].first, l.at[i].second + 4.5 * l.font_size / 13.0, "middle", 0.0};
             l.overlaps = node_overlaps(s, l, fixed_boxes(s, l));
@@ -579,10 +581,12 @@ GraphLayout graph_layout(const GraphScene& s) {
                 }
         }
         std::optional<GraphLayout> clean;
-        for (const std::vector<Point>& at : rings) {
+        // With a hub, every second ring has it at the centre.
+        for (size_t k = 0; k < rings.size(); ++k) {
             GraphLayout l;
             l.shown = shown;
-            l.at = at;
+            l.at = rings[k];
+            l.centre_node = hub && k % 2 == 1 ? hub : std::nullopt;
             l.font_size = size;
             l.overlaps = names_beside(s, l, centre, along_ray);
             l.through = edges_through(s, l);

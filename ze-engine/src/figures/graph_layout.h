@@ -70,6 +70,7 @@ struct GraphLayout {
     size_t overlaps = 0;  // things drawn over each other; 0 for a clean layout
     size_t detour = 0;    // how far the names beside are turned from pointing outwards
     size_t through = 0;   // edges that run through (or graze) a node not one of their ends
+    std::optional<size_t> centre_node;  // a hub drawn at the ring's centre, the others around it
 };
 
 GraphLayout graph_layout(const GraphScene& scene);

@@ -312,16 +312,19 @@ TEST(GraphFigure, NoEdgeThroughANodeNotItsEnd) {
     for (int i = 0; i < 16; ++i) short_names.push_back(i ? "v" + std::to_string(i) : "h");
     std::string cycle;
     for (size_t i = 0; i < 9; ++i) cycle += (i ? ", " : "") + cities[i] + "-" + cities[(i + 1) % 9];
-    const std::vector<std::string> rows = {
-        star(cities, 24),
-        star(cities, 12),
-        star(short_names, 16),
-        cycle,
-        "Aberdeen-Barcelona, Barcelona-Copenhagen, Copenhagen-Düsseldorf, Aberdeen-Edinburgh, Copenhagen-Frankfurt, "
-        "Copenhagen-Göteborg, Frankfurt-Helsinki, Göteborg-Innsbruck, Edinburgh-Jyväskylä, Düsseldorf-Kraków, "
-        "Copenhagen-Ljubljana",
+    // Each row with how its caption says the nodes are drawn: a hub moved
+    // to the centre is named there, never "on a circle".
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {star(cities, 24), "drawn with Aberdeen at the centre and the other nodes around it."},
+        {star(cities, 12), "drawn with the nodes on a circle."},
+        {star(short_names, 16), "drawn with h at the centre and the other nodes around it."},
+        {cycle, "drawn with the nodes on a circle."},
+        {"Aberdeen-Barcelona, Barcelona-Copenhagen, Copenhagen-Düsseldorf, Aberdeen-Edinburgh, Copenhagen-Frankfurt, "
+         "Copenhagen-Göteborg, Frankfurt-Helsinki, Göteborg-Innsbruck, Edinburgh-Jyväskylä, Düsseldorf-Kraków, "
+         "Copenhagen-Ljubljana",
+         "drawn with the nodes on a circle."},
     };
-    for (const std::string& edges : rows) {
+    for (const auto& [edges, drawn] : rows) {
         FigurePack pack;
         const std::string source = edges.substr(0, edges.find('-'));
         const std::optional<Figure> g =
@@ -330,6 +333,7 @@ TEST(GraphFigure, NoEdgeThroughANodeNotItsEnd) {
         EXPECT_EQ(edges_through_nodes(g->svg), std::vector<std::string>{}) << edges;
         EXPECT_EQ(graph_layout_faults(g->svg), std::vector<std::string>{}) << edges;
         EXPECT_EQ(g->caption.find("shortened"), std::string::npos) << g->caption;
+        EXPECT_NE(g->caption.find(drawn), std::string::npos) << g->caption;
         for (const testing::TextBox& box : testing::svg_text_boxes(g->svg))
             EXPECT_TRUE(testing::inside_canvas(box.corners)) << box.markup;
     }
