@@ -113,13 +113,7 @@ std::vector<Segment> plotted_segments(const std::string& svg) {
 // Whether a plotted line, as drawn inside the plot, comes within `reach` of
 // the box (its corners' bounding box).
 bool line_near(const std::vector<Segment>& lines, const std::array<std::pair<double, double>, 4>& box, double reach) {
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    for (const auto& [x, y] : box) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
+    const auto [left, right, top, bottom] = ze::testing::bounds_of(box);
     for (const auto& [p, q] : lines) {
         const double length = std::hypot(q.first - p.first, q.second - p.second);
         const int steps = std::max(1, static_cast<int>(std::ceil(length / 0.5)));
@@ -149,13 +143,7 @@ std::vector<std::string> marker_faults(const std::string& slug, const std::strin
     });
     if (label == boxes.end()) return faults;
     const auto distance = [&](const std::array<std::pair<double, double>, 4>& box) {
-        double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-        for (const auto& [x, y] : box) {
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        const auto [left, right, top, bottom] = ze::testing::bounds_of(box);
         return std::hypot(std::max({left - mx, 0.0, mx - right}), std::max({top - my, 0.0, my - bottom}));
     };
     if (distance(label->corners) < 6.5) faults.push_back(slug + ": the label over the marker: " + label->markup);

@@ -179,6 +179,21 @@ inline bool boxes_overlap(const std::array<std::pair<double, double>, 4>& a,
     return true;
 }
 
+// The upright rectangle around a box's corners.
+struct Bounds {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+};
+inline Bounds bounds_of(const std::array<std::pair<double, double>, 4>& box) {
+    Bounds b;
+    for (const auto& [x, y] : box) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+    }
+    return b;
+}
+
 // Whether the box lies inside the 520 x 340 figure.
 inline bool inside_canvas(const std::array<std::pair<double, double>, 4>& box, double slack = 0.5) {
     for (const auto& [x, y] : box)
