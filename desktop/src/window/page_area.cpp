@@ -64,9 +64,14 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
     end_frame();
     space(10.0f);
 
+    page.card_texts.clear();
+    const CardTextRecord record(&page.card_texts, "figures");
     if (page.result) {
         begin_frame("##answer", card_style(palette), width);
-        answer_ui(*page.result, palette, page.cap_data);
+        {
+            const CardTextRecord answer("answer");
+            answer_ui(*page.result, palette, page.cap_data);
+        }
         end_frame();
         space(10.0f);
         if (page.result->solved && page.result->explanation) {
