@@ -491,7 +491,10 @@ namespace {
 // no operator touches), then after any other comma or blank (inside a
 // list, "1 ≤ x, k, m ≤ 10¹⁵"), before an arrow or relation, before a
 // binary operator.
-enum class InlineBreak { clause, list, relation, binary };
+// Last, a parenthesis of prose that still does not fit ("(primitive roots
+// also exist for 4, pᵏ and 2pᵏ, which ...)") breaks between two words of
+// one of its texts.
+enum class InlineBreak { clause, list, relation, binary, prose };
 
 bool is_operator(const Value& element) { return text_of(element, "o").has_value(); }
 
@@ -535,6 +538,9 @@ bool breaks_inline(const BreakRow& row, size_t i, InlineBreak kind) {
         return breaks_before(row, i, {BreakKind::arrow, 0}) || breaks_before(row, i, {BreakKind::relation, 0});
     case InlineBreak::binary:
         return breaks_before(row, i, {BreakKind::binary, 0});
+    case InlineBreak::prose:
+        return row.text[i] != whole_element && row.text[i] == row.text[i - 1] &&
+               (word_at(row, i - 1).ends_with(" ") || word_at(row, i).starts_with(" "));
     }
     return false;
 }
@@ -596,7 +602,7 @@ std::vector<FormulaLine> inline_formula_lines(const TextMeasure& fonts, const Va
         const BreakRow pieces = break_row_of(row->as_array(), true);
         std::vector<Array> lines;
         static constexpr InlineBreak kinds[] = {InlineBreak::clause, InlineBreak::list, InlineBreak::relation,
-                                                InlineBreak::binary};
+                                                InlineBreak::binary, InlineBreak::prose};
         InlineFill{fonts, pieces, size, avail, colour, lines}.fill(0, pieces.elements.size(), kinds);
         for (Array& elements : lines) trees.push_back(group_node(std::move(elements)));
     }

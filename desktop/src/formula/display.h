@@ -71,7 +71,8 @@ MathBox inline_formula(const TextMeasure& fonts, const ze::json::Value& node, fl
 // at a blank of a text that no operator touches) and filled greedily; a
 // piece still too wide is broken after its other commas and blanks (inside
 // a list, "x, k, m"), then before its relations and arrows, then before its
-// binary operators. A line with no break left shrinks, to 70 % at most;
+// binary operators; a parenthesis of prose, last, between the words of its
+// texts. A line with no break left shrinks, to 70 % at most;
 // one still too wide is left to the caller to scroll.
 //     inputs accepted: 3 ≤ p ≤ 10¹⁵, 2 ≤ g ≤ 10¹⁵, 1 ≤ x, k, m ≤ 10¹⁵
 //   in 300 points:

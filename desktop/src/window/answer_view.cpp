@@ -276,20 +276,28 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
     const float start_x = ImGui::GetCursorPosX();
     const float room = ImGui::GetContentRegionAvail().x;
     const float right = start_x + room;
-    float symbol_width = 0.0f, value_width = 0.0f;
+    float symbol_width = 0.0f, value_width = 0.0f;  // the value's widest word
     {
         const FontScope mono("mono", 17.0f);
         symbol_width = ImGui::CalcTextSize((row.symbol + " = ").c_str()).x;
     }
     {
+        // The widest word of the value: ImGui wraps a text between words,
+        // and within a word only when the word alone is wider than the line.
         const FontScope bold("bold", 19.0f);
         const std::string value = shown_value(row.value_text);
-        value_width = ImGui::CalcTextSize(value.data(), value.data() + value.size()).x;
+        size_t start = 0;
+        while (start < value.size()) {
+            size_t end = value.find(' ', start);
+            if (end == std::string::npos) end = value.size();
+            value_width = std::max(value_width, ImGui::CalcTextSize(value.data() + start, value.data() + end).x);
+            start = end + 1;
+        }
     }
     // The value beside its symbol, wrapped in the column left of Copy,
-    // while that column takes the value or at least two fifths of the tile.
+    // while that column holds each word of the value whole.
     const float column = right - copy_width - 60.0f * s - (start_x + symbol_width);
-    if (column >= std::min(value_width, 0.4f * room)) {
+    if (column >= std::max(value_width, 1.0f)) {
         tile_symbol(row, palette, 17.0f, true);
         ImGui::SameLine(0.0f, 0.0f);
         tile_value(row, palette, right - copy_width - 60.0f * s);

@@ -195,9 +195,12 @@ TEST(FormulaDisplay, InlineFormulaBreaksBetweenPiecesNeverInsideBrackets) {
         // A bracket pair of glyphs is one piece, shrunk when too wide.
         {R"j(["t", "take "], ["r", "gcd"], ["r", "("], ["i", "mmmmmm"], ["p", ","], ["i", "mmmmmm"], ["r", ")"])j",
          70.0f, {"take", "gcd(mmmmmm,mmmmmm)"}, 7.63f},
-        // ... and so is what a text's brackets enclose.
+        // ... and so is what a text's brackets enclose, while it fits;
         {R"j(["t", "consistent ("], ["i", "r"], ["o", "≡"], ["i", "s"], ["t", " modulo "], ["i", "m"], ["t", ")"])j",
          80.0f, {"consistent", "(r≡s modulo m)"}},
+        // a parenthesis of prose too wide for a line breaks between its words.
+        {R"j(["i", "p"], ["t", " prime (roots also exist for "], ["i", "p"], ["t", ", which is not taken)"])j", 90.0f,
+         {"p prime", "(roots also exist", "for p, which is not", "taken)"}},
         // A piece with no comma or blank: before its relations, then its
         // binary operators.
         {R"j(["i", "aaaaaa"], )j" + le + R"j(, ["i", "bbbbbb"], ["o", "+"], ["i", "cccccc"], ["o", "+"], ["i", "dddddd"])j",

@@ -111,6 +111,7 @@ TEST(AnswerCard, EveryCardTextIsWholeAtEverySize) {
                 elapsed += shown.text.starts_with("Computed in ");
                 formula_lines += shown.text.find(" (line ") != std::string::npos;
                 shrunk += shown.scale < 1.0f;
+                if (shown.scale < 1.0f && !window.may_scroll) std::printf("  shrunk: %s: %s (%.2f)\n", key.c_str(), shown.text.c_str(), shown.scale);
                 scrolled += shown.scroll_max_x > 0.0f;
             }
             EXPECT_EQ(assumes, result.assumptions.empty() ? 0u : 1u) << where;
