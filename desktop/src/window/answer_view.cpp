@@ -364,14 +364,16 @@ void answer_ui(const ComputeResult& result, const Palette& palette, const CapDat
 }
 
 void explanation_ui(std::string_view explanation) {
+    ImGui::PushTextWrapPos(0.0f);
     {
         const FontScope heading("bold", 17.0f);
         ImGui::TextUnformatted("What this means");  // in the default text colour
+        record_card_text("What this means");
     }
     const std::string shown = shown_explanation(explanation);
-    ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::PopTextWrapPos();
+    record_card_text(shown, 1.0f, shown.size() != explanation.size());
 }
 
 }  // namespace velmora

@@ -76,6 +76,7 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
         space(10.0f);
         if (page.result->solved && page.result->explanation) {
             begin_frame("##explanation", card_style(palette), width);
+            const CardTextRecord explanation("explanation");
             explanation_ui(*page.result->explanation);
             end_frame();
             space(10.0f);

@@ -1,8 +1,9 @@
-// The answer card and the figure cards drawn headless with the program's
-// fonts: every capability's worked example computed, its answer card drawn
-// at the window's smallest size (the side panel at its default and at its
-// widest) and at the size the window opens with. Every text of the card,
-// the "Assumes:" line's formulas among them, is whole inside the card:
+// The answer card, the explanation card and the figure cards drawn headless
+// with the program's fonts: every capability's worked example computed, its
+// answer and explanation cards drawn at the window's smallest size (the
+// side panel at its default and at its widest) and at the size the window
+// opens with. Every text of the cards, the "Assumes:" line's formulas among
+// them, is whole inside its card:
 // wrapped, shrunk to 70 % at most, or in a strip that scrolls far enough
 // to show it; and every figure title is whole, on as many lines as it takes.
 #include <gtest/gtest.h>
@@ -99,9 +100,9 @@ TEST(AnswerCard, EveryCardTextIsWholeAtEverySize) {
             const std::string where = std::string(window.name) + ": " + key;
             EXPECT_TRUE(result.solved) << where << ": " << result.message;
             ++cards;
-            size_t assumes = 0, elapsed = 0;
+            size_t assumes = 0, elapsed = 0, explanations = 0;
             for (const CardTextShown& shown : page.card_texts) {
-                if (shown.card != "answer") continue;
+                if (shown.card != "answer" && shown.card != "explanation") continue;
                 ++texts;
                 EXPECT_EQ(cut_text(shown), "") << where << ": \"" << shown.text << "\"";
                 if (!window.may_scroll) {
@@ -109,6 +110,7 @@ TEST(AnswerCard, EveryCardTextIsWholeAtEverySize) {
                 }
                 assumes += shown.text == "Assumes:" || shown.text.starts_with("Assumes: ");
                 elapsed += shown.text.starts_with("Computed in ");
+                explanations += shown.text == "What this means";
                 formula_lines += shown.text.find(" (line ") != std::string::npos;
                 shrunk += shown.scale < 1.0f;
                 if (shown.scale < 1.0f && !window.may_scroll) std::printf("  shrunk: %s: %s (%.2f)\n", key.c_str(), shown.text.c_str(), shown.scale);
@@ -116,6 +118,7 @@ TEST(AnswerCard, EveryCardTextIsWholeAtEverySize) {
             }
             EXPECT_EQ(assumes, result.assumptions.empty() ? 0u : 1u) << where;
             EXPECT_EQ(elapsed, 1u) << where;
+            EXPECT_EQ(explanations, result.explanation ? 1u : 0u) << where;
             // Every assumption has its record.
             for (const std::string& assumption : result.assumptions) {
                 bool found = false;
