@@ -38,6 +38,8 @@ void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
             const bool cut = &line == &lines.back() && line.ends_with("\xE2\x80\xA6") &&
                              !shown.figure.title.ends_with(line);
             record_card_text(line, 1.0f, cut);
+            // A word wider than the whole line was cut: the title whole on hover.
+            if (cut && ImGui::IsItemHovered()) text_tooltip(shown.figure.title);
         }
         ImGui::PopStyleColor();
     }
