@@ -9,7 +9,7 @@
 // a third window, Ctrl+K with a search typed right after it, and three
 // questions taken by Tab and Return through to their answers. Last in the
 // first window, at its smallest size, the pages with the longest formulas
-// show each formula whole.
+// show each formula whole, and every capability's answer card each text.
 //
 //   window_smoke <output directory>
 #include <algorithm>
@@ -442,6 +442,136 @@ void check_formulas_at_smallest_size(MainWindow& window, const std::filesystem::
     draw_frames(window, 3);
 }
 
+// What is wrong with a text a card recorded in the last frame, or "": cut
+// with "…", shrunk below 70 %, or reaching past the inside of its card
+// further than its strip can scroll.
+std::string card_text_fault(const CardTextShown& shown) {
+    if (shown.cut) return "cut with \"…\"";
+    if (shown.scale < 0.7f - 1e-3f) return fmt::format("shrunk to {:.2f}", shown.scale);
+    const float left_room = shown.scroll_x, right_room = shown.scroll_max_x - shown.scroll_x;
+    if (shown.min.x < shown.room_min.x - left_room - 0.5f || shown.max.x > shown.room_max.x + right_room + 0.5f)
+        return fmt::format("drawn from x {:.1f} to {:.1f}, its card's room {:.1f} to {:.1f}, scrolling by {:.1f}",
+                           shown.min.x, shown.max.x, shown.room_min.x, shown.room_max.x, shown.scroll_max_x);
+    return "";
+}
+
+// The answer card's child window in the last frame.
+ImGuiWindow* answer_card() {
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && std::string_view(w->Name).find("##page_area/##answer_") != std::string_view::npos) return w;
+    return nullptr;
+}
+
+// Scrolls the page area so that the answer card's top stands near the top
+// of the view, and lets the loop go idle.
+void scroll_to_answer(MainWindow& window) {
+    for (int i = 0; i < 3; ++i) {
+        ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
+        const ImGuiWindow* card = answer_card();
+        if (page == nullptr || card == nullptr) return;
+        ImGui::SetScrollY(page, page->Scroll.y + card->Pos.y - page->Pos.y - 8.0f);
+        window.draw_frame();
+        run_loop_until_idle(window, [] { return true; }, 10.0);
+    }
+}
+
+// The answer card's right margin, between its inside and its outline, as
+// the idle frame shows it where the card is on the screen: the card's fill
+// only, no text cut at the edge.
+void check_answer_margin(MainWindow& window, const std::string& shot) {
+    const ImGuiWindow* card = answer_card();
+    if (card == nullptr) {
+        fail(shot + ": no answer card is drawn");
+        return;
+    }
+    const MainWindow::Pixels frame = window.last_frame();
+    const ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
+    const float top = std::max(card->Pos.y, page != nullptr ? page->InnerRect.Min.y : 0.0f);
+    const float bottom = std::min(card->Pos.y + card->Size.y, page != nullptr ? page->InnerRect.Max.y : 1e9f);
+    const int x0 = static_cast<int>(std::ceil(card->WorkRect.Max.x)) + 2;
+    const int x1 = static_cast<int>(card->Pos.x + card->Size.x) - 3;
+    const auto [left, right] = ink_columns(frame, palette_for(window.app().dark).surface, x0, static_cast<int>(top) + 12,
+                                           x1, static_cast<int>(bottom) - 12);
+    if (left >= 0) fail(fmt::format("{}: the answer card has ink in its right margin at x {}", shot, left));
+}
+
+// Every capability's worked example at the window's smallest size, 760 x
+// 520, computed in the window as a student computes it: every text of its
+// answer card and its figures' cards as the page recorded it in the frame
+// the loop goes idle with, whole (wrapped, shrunk or scrolling, never cut).
+// The pages alternate between the themes; those whose "Assumes:" line was
+// cut at this size are seen in both, shot with the answer card in view.
+constexpr const char* kCutAnswerPages[] = {"elgamal_encrypt", "crt", "stars_and_bars", "minimal_sop_minterms"};
+
+void check_answer_cards_at_smallest_size(MainWindow& window, const std::filesystem::path& dir) {
+    App& app = window.app();
+    const Ticker ticker;
+    if ((window.last_frame().width != 760 || window.last_frame().height != 520) &&
+        (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") ||
+         !run_loop_until_idle(
+             window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; }, 10.0))) {
+        fail("answer cards: the window is not 760 x 520");
+        return;
+    }
+    app.side_panel_width = side_panel_default_width;
+    const ModelData* data = model_data("discrete_math");
+    if (data == nullptr) {
+        fail("answer cards: no model data");
+        return;
+    }
+    struct Visit {
+        std::string key;
+        bool dark;
+        bool shot;
+    };
+    std::vector<Visit> visits;
+    for (const char* key : kCutAnswerPages)
+        for (const bool dark : {false, true}) visits.push_back({key, dark, true});
+    size_t n = 0;
+    for (const auto& [key, cap] : data->caps) visits.push_back({key, n++ % 2 == 1, false});
+    const auto start = Clock::now();
+    size_t texts = 0, cards = 0;
+    for (const Visit& visit : visits) {
+        if (app.dark != visit.dark) switch_theme(app);
+        const std::string shot = fmt::format("card_{}{}", visit.key, visit.dark ? "_dark" : "");
+        if (!open_capability(app, "discrete_math", visit.key, true)) {
+            fail(shot + ": no page opens");
+            continue;
+        }
+        const bool answered = run_loop_until_idle(
+            window,
+            [&] {
+                const CapabilityPage* page = capability_page(app);
+                return page != nullptr && !page->busy && !page->figures_coming && page->result.has_value() &&
+                       !redrawing_figures(*page);
+            },
+            120.0);
+        const CapabilityPage* page = capability_page(app);
+        if (!answered || page == nullptr || !page->result || !page->result->solved) {
+            fail(shot + ": the worked example has no answer");
+            continue;
+        }
+        if (visit.shot) scroll_to_answer(window);
+        ++cards;
+        size_t answer_texts = 0;
+        for (const CardTextShown& shown : page->card_texts) {
+            ++texts;
+            answer_texts += shown.card == "answer";
+            const std::string fault = card_text_fault(shown);
+            if (!fault.empty()) fail(fmt::format("{}: {}: \"{}\" is {}", shot, shown.card, shown.text, fault));
+        }
+        if (answer_texts < 2) fail(fmt::format("{}: the answer card recorded {} texts", shot, answer_texts));
+        if (visit.shot) {
+            check_answer_margin(window, shot);
+            shoot(window, dir, shot, true);
+        }
+    }
+    fmt::print("answer cards at 760 x 520: {} pages, {} texts whole, in {:.1f} s\n", cards, texts,
+               std::chrono::duration<double>(Clock::now() - start).count());
+    if (app.dark) switch_theme(app);
+    draw_frames(window, 3);
+}
+
 // The value tiles drawn in the last frame, by the names ImGui gives the
 // answer card's boxes.
 std::vector<ImRect> tile_rects() {
@@ -738,6 +868,7 @@ int main(int argc, char** argv) {
 
     shoot_formula_and_figure_pages(*window, dir);
     check_formulas_at_smallest_size(*window, dir);
+    check_answer_cards_at_smallest_size(*window, dir);
 
     // Closing the only window leaves the X server without a client, and a
     // server started without -noreset then resets; the next window's

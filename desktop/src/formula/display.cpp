@@ -202,10 +202,51 @@ int bracket_step(const Value& element) {
 
 bool is_blank_char(char c) { return c == ' '; }
 
-BreakRow break_row_of(const Array& row) {
+// The brackets a text opens less those it closes: "consistent (" opens one.
+int text_bracket_step(std::string_view text) {
+    int step = 0;
+    for (const char c : text) {
+        if (c == '(' || c == '[' || c == '{') ++step;
+        if (c == ')' || c == ']' || c == '}') --step;
+    }
+    return step;
+}
+
+// `text_brackets`: the brackets inside texts count too (a formula set in a
+// line of prose, "the system is consistent (rᵢ ≡ rⱼ modulo ...)", keeps
+// what its texts enclose together).
+BreakRow break_row_of(const Array& row, bool text_brackets = false) {
     BreakRow out;
     int depth = 0;
     for (size_t i = 0; i < row.size(); ++i) {
+        if (text_brackets) {
+            std::optional<std::string_view> text = text_of(row[i], "t");
+            if (!text) text = text_of(row[i], "r");
+            if (text && text->size() > 1 && text->find(' ') != std::string_view::npos) {
+                // Each word counts its own brackets, below.
+                size_t start = 0;
+                while (start < text->size()) {
+                    size_t end = start;
+                    while (end < text->size() && !is_blank_char((*text)[end])) ++end;
+                    while (end < text->size() && is_blank_char((*text)[end])) ++end;
+                    Array word = row[i].as_array();
+                    word[1] = Value::string(std::string(text->substr(start, end - start)));
+                    depth = std::max(depth + text_bracket_step(text->substr(start, end - start)), 0);
+                    out.elements.push_back(Value::array(std::move(word)));
+                    out.text.push_back(i);
+                    out.depth.push_back(depth);
+                    start = end;
+                }
+                continue;
+            }
+            if (text_of(row[i], "t")) {
+                depth = std::max(depth + text_bracket_step(*text_of(row[i], "t")), 0);
+                out.elements.push_back(row[i]);
+                out.text.push_back(whole_element);
+                out.depth.push_back(depth);
+                continue;
+            }
+        }
         depth = std::max(depth + bracket_step(row[i]), 0);
         std::optional<std::string_view> words = text_of(row[i], "r");
         if (!words) words = text_of(row[i], "t");
@@ -440,6 +481,142 @@ std::vector<FormulaLine> main_formula_lines(const TextMeasure& fonts, const Valu
         lines.push_back({std::move(box), size});
     }
     return lines;
+}
+
+namespace {
+
+// The breaks of an inline formula, coarsest first, all outside brackets:
+// between its clauses or words (after a semicolon; after a comma with a
+// relation on each side, "3 ≤ p ≤ 10¹⁵, 2 ≤ g"; at a blank of a text that
+// no operator touches), then after any other comma or blank (inside a
+// list, "1 ≤ x, k, m ≤ 10¹⁵"), before an arrow or relation, before a
+// binary operator.
+// Last, a parenthesis of prose that still does not fit ("(primitive roots
+// also exist for 4, pᵏ and 2pᵏ, which ...)") breaks between two words of
+// one of its texts.
+enum class InlineBreak { clause, list, relation, binary, prose };
+
+bool is_operator(const Value& element) { return text_of(element, "o").has_value(); }
+
+// Whether the row between `from` and `to` holds a relation or arrow.
+bool holds_relation(const BreakRow& row, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        const auto op = text_of(row.elements[i], "o");
+        if (op && (is_relation(*op) || is_arrow(*op))) return true;
+    }
+    return false;
+}
+
+// Whether the comma or semicolon that ends just before element i ends a
+// clause: a semicolon does; a comma when the stretches before and after it,
+// to the neighbouring commas or semicolons, each hold a relation.
+bool ends_clause(const BreakRow& row, size_t i) {
+    const auto mark = [&](size_t k) {
+        std::string_view text = word_at(row, k);
+        while (!text.empty() && is_blank_char(text.back())) text.remove_suffix(1);
+        if (const auto punctuation = text_of(row.elements[k], "p")) text = *punctuation;
+        return text.ends_with(",") ? ',' : text.ends_with(";") ? ';' : '\0';
+    };
+    if (mark(i - 1) == ';') return true;
+    size_t before = i - 1;
+    while (before > 0 && !(row.depth[before - 1] == 0 && mark(before - 1) != '\0')) --before;
+    size_t after = i;
+    while (after < row.elements.size() && !(row.depth[after] == 0 && mark(after) != '\0')) ++after;
+    return holds_relation(row, before, i - 1) && holds_relation(row, i, after);
+}
+
+bool breaks_inline(const BreakRow& row, size_t i, InlineBreak kind) {
+    const bool comma = breaks_before(row, i, {BreakKind::comma, 0});
+    const bool blank = breaks_before(row, i, {BreakKind::blank, 0});
+    switch (kind) {
+    case InlineBreak::clause:
+        return (comma && ends_clause(row, i)) ||
+               (blank && !comma && !is_operator(row.elements[i - 1]) && !is_operator(row.elements[i]));
+    case InlineBreak::list:
+        return comma || blank;
+    case InlineBreak::relation:
+        return breaks_before(row, i, {BreakKind::arrow, 0}) || breaks_before(row, i, {BreakKind::relation, 0});
+    case InlineBreak::binary:
+        return breaks_before(row, i, {BreakKind::binary, 0});
+    case InlineBreak::prose:
+        return row.text[i] != whole_element && row.text[i] == row.text[i - 1] &&
+               (word_at(row, i - 1).ends_with(" ") || word_at(row, i).starts_with(" "));
+    }
+    return false;
+}
+
+struct InlineFill {
+    const TextMeasure& fonts;
+    const BreakRow& row;
+    float size;
+    float room;
+    Rgba8 colour;
+    std::vector<Array>& lines;
+
+    float width(const Array& line) const {
+        const MathContext ctx{fonts, colour, colour};
+        return layout_math(ctx, group_node(line), MathStyle{size, size, false}).width;
+    }
+
+    // The part from `from` to `to` as lines of at most `room`: filled
+    // greedily at the coarsest breaks it has, a line still too wide broken
+    // again at the finer ones; with no break left, one line.
+    void fill(size_t from, size_t to, std::span<const InlineBreak> kinds) {
+        Array whole = line_of(row, from, to);
+        if (whole.empty()) return;
+        if (kinds.empty() || width(whole) <= room) {
+            lines.push_back(std::move(whole));
+            return;
+        }
+        std::vector<size_t> ends;
+        for (size_t i = from + 1; i < to; ++i)
+            if (breaks_inline(row, i, kinds.front())) ends.push_back(i);
+        const std::span<const InlineBreak> finer = kinds.subspan(1);
+        if (ends.empty()) {
+            fill(from, to, finer);
+            return;
+        }
+        ends.push_back(to);
+        size_t start = from, end = from;
+        for (const size_t candidate : ends) {
+            if (end != start && width(line_of(row, start, candidate)) > room) {
+                fill(start, end, finer);
+                start = end;
+            }
+            end = candidate;
+        }
+        fill(start, to, finer);
+    }
+};
+
+}  // namespace
+
+std::vector<FormulaLine> inline_formula_lines(const TextMeasure& fonts, const Value& node, float size, float room,
+                                              Rgba8 colour) {
+    const float avail = std::max(room, 1.0f);
+    std::vector<Value> trees;
+    const Value* row = group_row(node);
+    if (row == nullptr || inline_formula(fonts, node, size, colour).width <= avail) {
+        trees.push_back(node);
+    } else {
+        const BreakRow pieces = break_row_of(row->as_array(), true);
+        std::vector<Array> lines;
+        static constexpr InlineBreak kinds[] = {InlineBreak::clause, InlineBreak::list, InlineBreak::relation,
+                                                InlineBreak::binary, InlineBreak::prose};
+        InlineFill{fonts, pieces, size, avail, colour, lines}.fill(0, pieces.elements.size(), kinds);
+        for (Array& elements : lines) trees.push_back(group_node(std::move(elements)));
+    }
+    std::vector<FormulaLine> out;
+    for (const Value& tree : trees) {
+        MathBox box = inline_formula(fonts, tree, size, colour);
+        float line_size = size;
+        if (box.width > avail) {
+            line_size = size * std::max(avail / box.width, equation_min_scale);
+            box = inline_formula(fonts, tree, line_size, colour);
+        }
+        out.push_back({std::move(box), line_size});
+    }
+    return out;
 }
 
 FormulaLine condition_formula_line(const TextMeasure& fonts, const Value& node, float available, Rgba8 colour) {

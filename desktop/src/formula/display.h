@@ -64,6 +64,23 @@ FormulaLine condition_formula_line(const TextMeasure& fonts, const ze::json::Val
 // style at `size`, in one colour.
 MathBox inline_formula(const TextMeasure& fonts, const ze::json::Value& node, float size, Rgba8 colour);
 
+// An inline formula as lines of at most `room` points, as a line of prose
+// wraps: the formula whole when it fits; else, outside any brackets (also
+// those its texts open, "consistent (" ... ")"), broken between its clauses
+// and words (after a semicolon, after a comma with a relation on each side,
+// at a blank of a text that no operator touches) and filled greedily; a
+// piece still too wide is broken after its other commas and blanks (inside
+// a list, "x, k, m"), then before its relations and arrows, then before its
+// binary operators; a parenthesis of prose, last, between the words of its
+// texts. A line with no break left shrinks, to 70 % at most;
+// one still too wide is left to the caller to scroll.
+//     inputs accepted: 3 ≤ p ≤ 10¹⁵, 2 ≤ g ≤ 10¹⁵, 1 ≤ x, k, m ≤ 10¹⁵
+//   in 300 points:
+//     inputs accepted: 3 ≤ p ≤ 10¹⁵, 2 ≤ g ≤ 10¹⁵,
+//     1 ≤ x, k, m ≤ 10¹⁵
+std::vector<FormulaLine> inline_formula_lines(const TextMeasure& fonts, const ze::json::Value& node, float size,
+                                              float room, Rgba8 colour);
+
 // ---------------------------------------------------------------------------
 // Rich text: runs of text in several sizes on shared lines, wrapped.
 

@@ -1,10 +1,14 @@
 #include "window/answer_view.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include "formula/display.h"
 #include "json/json.h"
 #include "mathnode/math_node.h"
 #include "solver/coerce.h"
@@ -122,7 +126,10 @@ namespace {
 
 // "Assumes: " and the assumptions joined by "; ", a formula typeset at
 // the size of the small text and a text as it reads; a piece that does not
-// fit the rest of the line starts the next one.
+// fit the rest of the line starts the next one. A piece wider than a whole
+// line wraps: a text between its words, a formula as inline_formula_lines
+// breaks it, each of its lines on a line of its own (shrunk, or scrolling
+// sideways, where it has no break left).
 void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
     bool any_formula = false;
     for (const AssumptionPiece& piece : pieces) any_formula = any_formula || piece.formula != nullptr;
@@ -130,6 +137,7 @@ void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
         std::string joined;
         for (const AssumptionPiece& piece : pieces) joined += (joined.empty() ? "" : "; ") + piece.text;
         small_label(colour, "Assumes: " + joined);
+        record_card_text("Assumes: " + joined);
         return;
     }
     const FontScope font(TextStyle::Small);
@@ -137,30 +145,127 @@ void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
     const ImGuiFonts fonts;
     // Where the small text's baseline lies below the top of its line.
     const float baseline = ImGui::GetFontSize() * ImGui::GetFont()->Ascent / ImGui::GetFont()->FontSize;
+    // A whole line of the card.
+    const float line_room = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::TextUnformatted("Assumes:");
+    record_card_text("Assumes:");
     const float gap = ImGui::CalcTextSize(" ").x;
     for (size_t i = 0; i < pieces.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
         const std::string separator = i + 1 < pieces.size() ? ";" : "";
-        const float width = (pieces[i].formula != nullptr ? inline_formula(fonts, *pieces[i].formula, size, colour).width
-                                                          : ImGui::CalcTextSize(pieces[i].text.c_str()).x) +
-                            ImGui::CalcTextSize(separator.c_str()).x;
-        ImGui::SameLine(0.0f, gap);
-        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+        const float separator_width = ImGui::CalcTextSize(separator.c_str()).x;
         if (pieces[i].formula != nullptr) {
-            draw_inline_formula(*pieces[i].formula, size, colour, baseline);
+            const std::vector<FormulaLine> lines =
+                inline_formula_lines(fonts, *pieces[i].formula, size, line_room - separator_width, colour);
+            if (lines.size() == 1 && lines[0].size == size) {
+                ImGui::SameLine(0.0f, gap);
+                if (ImGui::GetContentRegionAvail().x < lines[0].box.width + separator_width) ImGui::NewLine();
+            }
+            // Otherwise the previous item ended its line: the lines start below it.
+            for (size_t k = 0; k < lines.size(); ++k) {
+                ImGui::PushID(static_cast<int>(k));
+                const float room = std::max(ImGui::GetContentRegionAvail().x - separator_width, 1.0f);
+                const InlineLineShown shown = draw_inline_line(lines[k], colour, baseline, room);
+                ImGui::PopID();
+                const ImRect& work = ImGui::GetCurrentWindow()->WorkRect;
+                CardTextShown record;
+                record.text = lines.size() == 1 ? pieces[i].text
+                                                : pieces[i].text + " (line " + std::to_string(k + 1) + ")";
+                record.min = shown.line.min;
+                record.max = shown.line.max;
+                record.room_min = ImVec2(shown.room.min.x, work.Min.y);
+                record.room_max = ImVec2(std::min(shown.room.max.x + separator_width, work.Max.x), work.Max.y);
+                record.scale = lines[k].size / size;
+                record.scroll_x = shown.scroll_x;
+                record.scroll_max_x = shown.scroll_max_x;
+                record_card_text(std::move(record));
+            }
             if (!separator.empty()) {
                 ImGui::SameLine(0.0f, 0.0f);
                 ImGui::TextUnformatted(separator.c_str());
             }
         } else {
             const std::string text = pieces[i].text + separator;
+            ImGui::SameLine(0.0f, gap);
+            if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(text.c_str()).x) ImGui::NewLine();
             ImGui::PushTextWrapPos(0.0f);
             ImGui::TextUnformatted(text.data(), text.data() + text.size());
             ImGui::PopTextWrapPos();
+            record_card_text(text);
         }
+        ImGui::PopID();
     }
     ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+namespace {
+
+// The symbol and " = " in mono at `points`, recorded at `scale` of 17.
+// The value follows on the same line when `value_beside`, else under it
+// (no blank after "=" then).
+void tile_symbol(const ResultRow& row, const Palette& palette, float points, bool value_beside) {
+    const FontScope mono("mono", points);
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const std::string equals = value_beside ? " = " : " =";
+    const std::string text = row.symbol + equals;
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.accent));
+    if (ImGui::CalcTextSize(text.c_str()).x > ImGui::GetContentRegionAvail().x) {
+        // Wider than the tile even shrunk: wrapped, " =" with it.
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+    } else {
+        ImGui::TextUnformatted(row.symbol.c_str());
+        ImGui::PopStyleColor();
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.muted));
+        ImGui::TextUnformatted(equals.c_str());
+        ImGui::PopStyleColor();
+    }
+    CardTextShown symbol;
+    symbol.text = text;
+    symbol.min = start;
+    symbol.max = ImGui::GetItemRectMax();
+    const ImRect& work = ImGui::GetCurrentWindow()->WorkRect;
+    symbol.room_min = work.Min;
+    symbol.room_max = work.Max;
+    symbol.scale = points / 17.0f;
+    record_card_text(std::move(symbol));
+}
+
+// The value in bold, wrapped at `wrap` (a window position, 0 for the
+// content region's edge), and its unit after it.
+void tile_value(const ResultRow& row, const Palette& palette, float wrap) {
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(wrap);
+    {
+        const FontScope bold("bold", 19.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
+        const std::string value = shown_value(row.value_text);
+        ImGui::TextUnformatted(value.data(), value.data() + value.size());
+        ImGui::PopStyleColor();
+        record_card_text(value, 1.0f, value.size() != row.value_text.size());
+    }
+    if (ImGui::IsItemHovered()) value_tooltip(row.raw_text);
+    if (!row.unit.empty()) {
+        ImGui::SameLine(0.0f, 0.0f);
+        const FontScope unit("sans", 16.0f);
+        const std::string text = " " + row.unit;
+        ImGui::TextUnformatted(text.c_str());
+        record_card_text(text);
+    }
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+}
+
+void copy_button(const ResultRow& row) {
+    if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(copy_text(row).c_str());
+    record_card_text("Copy");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copy every digit");
 }
 
 }  // namespace
@@ -169,48 +274,73 @@ void result_row_ui(const ResultRow& row, const Palette& palette) {
     const float s = ui_scale();
     const float copy_width = ImGui::CalcTextSize("Copy").x + 2.0f * ImGui::GetStyle().FramePadding.x;
     const float start_x = ImGui::GetCursorPosX();
-    const float right = start_x + ImGui::GetContentRegionAvail().x;
+    const float room = ImGui::GetContentRegionAvail().x;
+    const float right = start_x + room;
+    float symbol_width = 0.0f, value_width = 0.0f;  // the value's widest word
     {
         const FontScope mono("mono", 17.0f);
-        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.accent));
-        ImGui::TextUnformatted(row.symbol.c_str());
-        ImGui::PopStyleColor();
-        ImGui::SameLine(0.0f, 0.0f);
-        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.muted));
-        ImGui::TextUnformatted(" = ");
-        ImGui::PopStyleColor();
+        symbol_width = ImGui::CalcTextSize((row.symbol + " = ").c_str()).x;
     }
-    ImGui::SameLine(0.0f, 0.0f);
-    ImGui::BeginGroup();
-    ImGui::PushTextWrapPos(right - copy_width - 60.0f * s);
     {
+        // The widest word of the value: ImGui wraps a text between words,
+        // and within a word only when the word alone is wider than the line.
         const FontScope bold("bold", 19.0f);
-        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
         const std::string value = shown_value(row.value_text);
-        ImGui::TextUnformatted(value.data(), value.data() + value.size());
-        ImGui::PopStyleColor();
+        size_t start = 0;
+        while (start < value.size()) {
+            size_t end = value.find(' ', start);
+            if (end == std::string::npos) end = value.size();
+            value_width = std::max(value_width, ImGui::CalcTextSize(value.data() + start, value.data() + end).x);
+            start = end + 1;
+        }
     }
-    if (ImGui::IsItemHovered()) value_tooltip(row.raw_text);
-    if (!row.unit.empty()) {
+    // The value beside its symbol, wrapped in the column left of Copy,
+    // while that column holds each word of the value whole.
+    const float column = right - copy_width - 60.0f * s - (start_x + symbol_width);
+    if (column >= std::max(value_width, 1.0f)) {
+        tile_symbol(row, palette, 17.0f, true);
         ImGui::SameLine(0.0f, 0.0f);
-        const FontScope unit("sans", 16.0f);
-        const std::string text = " " + row.unit;
-        ImGui::TextUnformatted(text.c_str());
+        tile_value(row, palette, right - copy_width - 60.0f * s);
+        ImGui::SameLine(right - copy_width);
+        copy_button(row);
+    } else {
+        // A narrow tile: the symbol with Copy at its right (the symbol
+        // shrunk to 70 % at most to make room, and wrapped past that), the
+        // value on the lines under it across the tile; Copy under the value
+        // where it does not fit beside the symbol.
+        const float gap = ImGui::GetStyle().ItemSpacing.x;
+        const float symbol_room = room - copy_width - gap;
+        float alone = 0.0f;  // the symbol and " =" at 17 points
+        {
+            const FontScope mono("mono", 17.0f);
+            alone = ImGui::CalcTextSize((row.symbol + " =").c_str()).x;
+        }
+        const float points = 17.0f * std::clamp(symbol_room / std::max(alone, 1.0f), 0.7f, 1.0f);
+        const bool copy_beside = alone * points / 17.0f <= symbol_room;
+        tile_symbol(row, palette, points, false);
+        if (copy_beside) {
+            ImGui::SameLine(right - copy_width);
+            copy_button(row);
+        }
+        tile_value(row, palette, 0.0f);
+        if (!copy_beside) copy_button(row);
     }
-    ImGui::PopTextWrapPos();
-    ImGui::EndGroup();
-    ImGui::SameLine(right - copy_width);
-    if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(copy_text(row).c_str());
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copy every digit");
-    if (!row.meaning.empty()) small_label(palette.muted, tile_meaning(row));
+    if (!row.meaning.empty()) {
+        const std::string meaning = tile_meaning(row);
+        small_label(palette.muted, meaning);
+        record_card_text(meaning);
+    }
 }
 
 void answer_ui(const ComputeResult& result, const Palette& palette, const CapData* cap) {
-    styled_label("bold", 17.0f, result.solved ? palette.green : palette.red, answer_heading(result.code, result.message));
+    const std::string_view heading = answer_heading(result.code, result.message);
+    styled_label("bold", 17.0f, result.solved ? palette.green : palette.red, heading);
+    record_card_text(heading);
     if (!result.solved) {
         // The engine's message may quote a whole input (a pasted megabyte);
         // the label cuts it like a long value.
         coloured_label(palette.text, result.message);
+        record_card_text(result.message, 1.0f, cut_for_display(result.message) != result.message);
         return;
     }
     const float width = ImGui::GetContentRegionAvail().x;
@@ -222,20 +352,28 @@ void answer_ui(const ComputeResult& result, const Palette& palette, const CapDat
         ImGui::PopID();
         space(2.0f);
     }
-    if (!result.headline.empty()) small_label(palette.muted, meaning_text(result.headline));
+    if (!result.headline.empty()) {
+        const std::string headline = meaning_text(result.headline);
+        small_label(palette.muted, headline);
+        record_card_text(headline);
+    }
     if (!result.assumptions.empty()) assumptions_ui(assumption_pieces(result.assumptions, cap), palette.muted);
-    small_label(palette.muted, elapsed_line(result.elapsed_ms));
+    const std::string elapsed = elapsed_line(result.elapsed_ms);
+    small_label(palette.muted, elapsed);
+    record_card_text(elapsed);
 }
 
 void explanation_ui(std::string_view explanation) {
+    ImGui::PushTextWrapPos(0.0f);
     {
         const FontScope heading("bold", 17.0f);
         ImGui::TextUnformatted("What this means");  // in the default text colour
+        record_card_text("What this means");
     }
     const std::string shown = shown_explanation(explanation);
-    ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::PopTextWrapPos();
+    record_card_text(shown, 1.0f, shown.size() != explanation.size());
 }
 
 }  // namespace velmora

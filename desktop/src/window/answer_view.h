@@ -70,7 +70,11 @@ struct AssumptionPiece {
 };
 std::vector<AssumptionPiece> assumption_pieces(const std::vector<std::string>& assumptions, const CapData* cap);
 
-// `cap` (may be null) gives the assumptions their formulas.
+// `cap` (may be null) gives the assumptions their formulas. Every text is
+// whole at any width: the card's texts wrap, a formula of the "Assumes:"
+// line breaks as inline_formula_lines breaks it, and a tile too narrow for
+// its value beside its symbol puts the value under it. Each text drawn is
+// recorded (record_card_text) while a CardTextRecord is alive.
 void answer_ui(const ComputeResult& result, const Palette& palette, const CapData* cap = nullptr);
 void result_row_ui(const ResultRow& row, const Palette& palette);
 void explanation_ui(std::string_view explanation);

@@ -23,6 +23,46 @@ std::vector<OpenFrame> open_frames;
 
 }  // namespace
 
+namespace {
+
+std::vector<CardTextShown>* recording = nullptr;
+std::string recording_card;
+
+}  // namespace
+
+CardTextRecord::CardTextRecord(std::vector<CardTextShown>* list, std::string card)
+    : previous_list_(recording), previous_card_(std::move(recording_card)) {
+    recording = list;
+    recording_card = std::move(card);
+}
+
+CardTextRecord::CardTextRecord(std::string card) : CardTextRecord(recording, std::move(card)) {}
+
+CardTextRecord::~CardTextRecord() {
+    recording = previous_list_;
+    recording_card = std::move(previous_card_);
+}
+
+void record_card_text(std::string_view text, float scale, bool cut) {
+    if (recording == nullptr) return;
+    const ImRect& work = ImGui::GetCurrentWindow()->WorkRect;
+    CardTextShown shown;
+    shown.text = std::string(text);
+    shown.min = ImGui::GetItemRectMin();
+    shown.max = ImGui::GetItemRectMax();
+    shown.room_min = work.Min;
+    shown.room_max = work.Max;
+    shown.scale = scale;
+    shown.cut = cut;
+    record_card_text(std::move(shown));
+}
+
+void record_card_text(CardTextShown shown) {
+    if (recording == nullptr) return;
+    shown.card = recording_card;
+    recording->push_back(std::move(shown));
+}
+
 FrameStyle card_style(const Palette& palette) {
     return FrameStyle{palette.surface, palette.border, ImVec2(16.0f, 16.0f), 10.0f};
 }

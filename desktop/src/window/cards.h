@@ -72,6 +72,45 @@ std::vector<std::string> wrap_to_lines(std::string_view text, float width, size_
 // in a tooltip while the mouse is over it.
 void wrapped_label(Rgba8 colour, std::string_view text, float width, size_t lines);
 
+// What a card drew of a text in the last frame, for the tests and the
+// smoke test to see that no text is cut at a card's edge: where it lies on
+// the screen, the inside of the box it was drawn in (within the card's
+// margins), the size it was drawn at over its own (1, or down to 0.7 when
+// shrunk), whether it ends in "…" in place of the rest, and for a line in a
+// strip that scrolls sideways, how far the strip stands and can scroll.
+struct CardTextShown {
+    std::string card;  // "answer", "figure 1", ...
+    std::string text;  // the text; for a formula, its plain text
+    ImVec2 min, max;
+    ImVec2 room_min, room_max;
+    float scale = 1.0f;
+    bool cut = false;
+    float scroll_x = 0.0f;
+    float scroll_max_x = 0.0f;
+};
+
+// While one is alive, the texts the card named `card` draws are appended to
+// `list` (one record at a time; null records nothing).
+class CardTextRecord {
+public:
+    CardTextRecord(std::vector<CardTextShown>* list, std::string card);
+    // Into the list of the record around it, under another card's name.
+    explicit CardTextRecord(std::string card);
+    ~CardTextRecord();
+    CardTextRecord(const CardTextRecord&) = delete;
+    CardTextRecord& operator=(const CardTextRecord&) = delete;
+
+private:
+    std::vector<CardTextShown>* previous_list_;
+    std::string previous_card_;
+};
+
+// Records the last item drawn as a text of the current card, inside the
+// current window's work area.
+void record_card_text(std::string_view text, float scale = 1.0f, bool cut = false);
+// Records a text placed by the caller (`card` is filled in).
+void record_card_text(CardTextShown shown);
+
 // A tooltip with a long text, wrapped and kept within the window: the text
 // is cut, ending in " …", after as many lines as the window's height holds.
 void text_tooltip(std::string_view text);

@@ -1,6 +1,8 @@
 #include "window/figures_panel.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -8,6 +10,13 @@
 #include "window/cards.h"
 
 namespace velmora {
+
+namespace {
+
+// A title wraps onto as many lines as it takes.
+constexpr size_t kTitleLines = static_cast<size_t>(-1);
+
+}  // namespace
 
 ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float scale) {
     if (width == 0 || height == 0) return ImVec2(0.0f, 0.0f);
@@ -18,9 +27,21 @@ ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float
 void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
     {
         const FontScope title("bold", 15.0f);
-        // Two titles of one page differ near their ends ("... as the first
-        // number varies"): a second line rather than a cut keeps them apart.
-        wrapped_label(palette.text, shown.figure.title, ImGui::GetContentRegionAvail().x, 2);
+        // The title whole, on as many lines as it takes: two titles of one
+        // page differ near their ends ("... as the first number varies").
+        const std::vector<std::string> lines =
+            wrap_to_lines(cut_for_display(shown.figure.title), ImGui::GetContentRegionAvail().x, kTitleLines);
+        ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
+        for (const std::string& line : lines) {
+            ImGui::TextUnformatted(line.data(), line.data() + line.size());
+            // fit_to_width put "…" in place of the rest.
+            const bool cut = &line == &lines.back() && line.ends_with("\xE2\x80\xA6") &&
+                             !shown.figure.title.ends_with(line);
+            record_card_text(line, 1.0f, cut);
+            // A word wider than the whole line was cut: the title whole on hover.
+            if (cut && ImGui::IsItemHovered()) text_tooltip(shown.figure.title);
+        }
+        ImGui::PopStyleColor();
     }
     if (!shown.texture) {
         coloured_label(palette.red, "This figure could not be drawn.");
@@ -30,7 +51,10 @@ void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (available - size.x) / 2.0f));
         ImGui::Image(shown.texture->id(), size);
     }
-    if (!shown.figure.caption.empty()) small_label(palette.muted, shown.figure.caption);
+    if (!shown.figure.caption.empty()) {
+        small_label(palette.muted, shown.figure.caption);
+        record_card_text(shown.figure.caption, 1.0f, cut_for_display(shown.figure.caption) != shown.figure.caption);
+    }
 }
 
 void figure_section_ui(const CapabilityPage& page, const Palette& palette, float width) {
@@ -52,6 +76,7 @@ void figure_section_ui(const CapabilityPage& page, const Palette& palette, float
         ImGui::PushID(static_cast<int>(i));
         if (i % columns != 0) ImGui::SameLine();
         begin_frame("##figure", card_style(palette), card_width);
+        const CardTextRecord record("figure " + std::to_string(i + 1));
         figure_card_ui(page.figures[i], palette);
         end_frame();
         ImGui::PopID();

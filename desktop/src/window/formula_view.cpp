@@ -148,17 +148,57 @@ void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::V
     ImGui::PopTextWrapPos();
 }
 
-void draw_inline_formula(const ze::json::Value& node, float size, Rgba8 colour, float baseline) {
-    const ImGuiFonts fonts;
-    const MathBox box = inline_formula(fonts, node, size, colour);
+namespace {
+
+// An inline box at the cursor, its baseline `baseline` below it; raised
+// scripts may reach a little above the line.
+Allocated draw_inline_box(const ImGuiFonts& fonts, const MathBox& box, Rgba8 colour, float baseline) {
     const Allocated rect = allocate(box.width, baseline + box.descent + 1.0f);
-    if (!rect.visible) return;
+    if (!rect.visible) return rect;
     const float above = std::max(0.0f, box.ascent + 1.0f - baseline);
     ImDrawList& painter = *ImGui::GetWindowDrawList();
     painter.PushClipRect(ImVec2(rect.min.x - 2.0f, rect.min.y - 2.0f - above), ImVec2(rect.max.x + 2.0f, rect.max.y + 2.0f),
                          true);
     paint_math(painter, fonts, ImVec2(rect.min.x, rect.min.y + baseline), box.items, colour);
     painter.PopClipRect();
+    return rect;
+}
+
+}  // namespace
+
+void draw_inline_formula(const ze::json::Value& node, float size, Rgba8 colour, float baseline) {
+    const ImGuiFonts fonts;
+    const MathBox box = inline_formula(fonts, node, size, colour);
+    draw_inline_box(fonts, box, colour, baseline);
+}
+
+InlineLineShown draw_inline_line(const FormulaLine& line, Rgba8 colour, float baseline, float room) {
+    const ImGuiFonts fonts;
+    const MathBox& box = line.box;
+    InlineLineShown shown;
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    shown.room = {start, ImVec2(start.x + room, start.y)};
+    // A line too wide even shrunk is not cut: it goes into a strip as wide
+    // as the room that scrolls sideways, its bar under it. (A line shrunk
+    // to fit may pass the room by a rounding error.)
+    const bool scrolls = box.width > room + 0.5f;
+    if (scrolls) {
+        const float height = baseline + box.descent + 1.0f;
+        // ImGui measures the scroll range in whole pixels: the last
+        // fraction of the line stays within it.
+        ImGui::SetNextWindowContentSize(ImVec2(std::ceil(box.width) + 1.0f, height));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+        ImGui::BeginChild("##inline_line", ImVec2(std::max(room, 1.0f), height + ImGui::GetStyle().ScrollbarSize),
+                          false, ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoBackground);
+        ImGui::PopStyleVar();
+        shown.scroll_x = ImGui::GetScrollX();
+        shown.scroll_max_x = ImGui::GetScrollMaxX();
+    }
+    const Allocated rect = draw_inline_box(fonts, box, colour, baseline);
+    shown.line = {rect.min, ImVec2(rect.min.x + box.width, rect.max.y)};
+    if (scrolls) ImGui::EndChild();
+    shown.room.max.y = std::max(shown.room.max.y, shown.line.max.y);
+    return shown;
 }
 
 void draw_rich_label(std::span<const RichSection> sections, float wrap_width) {

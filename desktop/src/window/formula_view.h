@@ -59,6 +59,20 @@ void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::V
 // text beside it; raised scripts may reach a little above the line.
 void draw_inline_formula(const ze::json::Value& node, float size, Rgba8 colour, float baseline);
 
+// One line of an inline formula (inline_formula_lines) at the cursor,
+// drawn as draw_inline_formula draws a formula, within `room` points: a
+// line still wider than that goes into a strip `room` wide that scrolls
+// sideways (its id "##inline_line", unique under the caller's ID). Where
+// the line lies, wherever the strip's scroll puts it, where the room
+// starts, and the strip's scroll.
+struct InlineLineShown {
+    ScreenRect line;
+    ScreenRect room;
+    float scroll_x = 0.0f;
+    float scroll_max_x = 0.0f;
+};
+InlineLineShown draw_inline_line(const FormulaLine& line, Rgba8 colour, float baseline, float room);
+
 // A label of sections in several sizes and colours, wrapped at `wrap_width`.
 void draw_rich_label(std::span<const RichSection> sections, float wrap_width);
 

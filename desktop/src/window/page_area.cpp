@@ -64,13 +64,19 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
     end_frame();
     space(10.0f);
 
+    page.card_texts.clear();
+    const CardTextRecord record(&page.card_texts, "figures");
     if (page.result) {
         begin_frame("##answer", card_style(palette), width);
-        answer_ui(*page.result, palette, page.cap_data);
+        {
+            const CardTextRecord answer("answer");
+            answer_ui(*page.result, palette, page.cap_data);
+        }
         end_frame();
         space(10.0f);
         if (page.result->solved && page.result->explanation) {
             begin_frame("##explanation", card_style(palette), width);
+            const CardTextRecord explanation("explanation");
             explanation_ui(*page.result->explanation);
             end_frame();
             space(10.0f);

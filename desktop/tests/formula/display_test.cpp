@@ -162,6 +162,68 @@ TEST(FormulaDisplay, TooWidePiecesBreakAtCommasThenRelationsThenOperators) {
     }
 }
 
+// A formula inside a line of text wraps as the text does: between its
+// pieces (after a comma, at a blank of a text), filled greedily; a piece
+// too wide alone before its relations, then its binary operators; never
+// inside a bracket pair, also one that a text opens. What has no break
+// left shrinks to 70 % at most. Sizes at 10 points: a letter 5.
+TEST(FormulaDisplay, InlineFormulaBreaksBetweenPiecesNeverInsideBrackets) {
+    const test::StubFonts fonts;
+    struct Row {
+        std::string elements;
+        float room;
+        std::vector<std::string> lines;
+        float smallest = 10.0f;  // the smallest line's size
+    };
+    const std::string le = R"j(["o", "≤"])j";
+    const Row rows[] = {
+        // Fits: one line.
+        {R"j(["t", "inputs accepted: "], ["n", "3"], )j" + le + R"j(, ["i", "p"])j", 200.0f,
+         {"inputs accepted: 3≤p"}},
+        // After commas and at blanks, greedily; "≤" is no break while a
+        // piece fits.
+        {R"j(["t", "inputs accepted: "], ["n", "3"], )j" + le + R"j(, ["i", "p"], )j" + le +
+             R"j(, ["^", ["n", "10"], ["g", [["n", "15"]]]], ["p", ","], ["n", "2"], )j" + le + R"j(, ["i", "g"], )j" +
+             le + R"j(, ["^", ["n", "10"], ["g", [["n", "15"]]]], ["p", ","], ["n", "1"], )j" + le +
+             R"j(, ["i", "x"], ["p", ","], ["i", "k"], )j" + le + R"j(, ["^", ["n", "10"], ["g", [["n", "15"]]]])j",
+         150.0f,
+         {"inputs accepted: 3≤p≤1015,", "2≤g≤1015,1≤x,k≤1015"}},
+        // "2ⁿ − 1" stays whole: the line breaks at the blank before it.
+        {R"j(["t", "one of the rows 0 to "], ["^", ["n", "2"], ["g", [["i", "n"]]]], ["o", "−"], ["n", "1"],
+             ["t", " for n"])j",
+         120.0f, {"one of the rows 0 to", "2n1 for n"}},  // the minus is a rule
+        // A bracket pair of glyphs is one piece, shrunk when too wide.
+        {R"j(["t", "take "], ["r", "gcd"], ["r", "("], ["i", "mmmmmm"], ["p", ","], ["i", "mmmmmm"], ["r", ")"])j",
+         70.0f, {"take", "gcd(mmmmmm,mmmmmm)"}, 7.63f},
+        // ... and so is what a text's brackets enclose, while it fits;
+        {R"j(["t", "consistent ("], ["i", "r"], ["o", "≡"], ["i", "s"], ["t", " modulo "], ["i", "m"], ["t", ")"])j",
+         80.0f, {"consistent", "(r≡s modulo m)"}},
+        // a parenthesis of prose too wide for a line breaks between its words.
+        {R"j(["i", "p"], ["t", " prime (roots also exist for "], ["i", "p"], ["t", ", which is not taken)"])j", 90.0f,
+         {"p prime", "(roots also exist", "for p, which is not", "taken)"}},
+        // A piece with no comma or blank: before its relations, then its
+        // binary operators.
+        {R"j(["i", "aaaaaa"], )j" + le + R"j(, ["i", "bbbbbb"], ["o", "+"], ["i", "cccccc"], ["o", "+"], ["i", "dddddd"])j",
+         80.0f, {"aaaaaa", "≤bbbbbb+cccccc", "+dddddd"}},
+    };
+    for (const Row& row : rows) {
+        const auto lines = inline_formula_lines(fonts, node(R"j(["g", [)j" + row.elements + "]]"), 10.0f, row.room,
+                                                test::white);
+        std::vector<std::string> texts;
+        float smallest = 10.0f;
+        for (const FormulaLine& line : lines) {
+            texts.push_back(line_text(line));
+            smallest = std::min(smallest, line.size);
+            EXPECT_GE(line.size, 7.0f - tol) << row.elements;
+            if (line.size > 7.0f + tol) {
+                EXPECT_LE(line.box.width, row.room + 0.01f) << row.elements;
+            }
+        }
+        EXPECT_EQ(texts, row.lines) << row.elements;
+        EXPECT_NEAR(smallest, row.smallest, 0.01f) << row.elements;
+    }
+}
+
 TEST(FormulaDisplay, ConditionShrinksToElevenPointSixAtMost) {
     const test::StubFonts fonts;
     // 40 letters at 15.5: 310 points.
