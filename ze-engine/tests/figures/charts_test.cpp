@@ -101,6 +101,29 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     body.clear();
     draw_axes(body, std::nullopt, y_axis(0, 1), "", "The repeating block (it ends with 2a₀)", "");
     EXPECT_NE(body.find(">The repeating block (it ends with 2a₀)</text>"), std::string::npos) << body;
+    // A y title that one line cannot hold even at 11 px takes two, parted
+    // at a blank outside brackets where the longer line is shortest, both
+    // whole; the tick labels then start right of the second line. Only what
+    // two lines cannot hold is cut.
+    body.clear();
+    draw_axes(body, std::nullopt, y_axis(0, 1e9), "", "Smallest non-negative solution (none when there is no solution)", "");
+    EXPECT_EQ(count_of(body, "rotate(-90)"), 2u) << body;
+    EXPECT_NE(body.find("translate(12,161.0) rotate(-90)\" text-anchor=\"middle\">Smallest non-negative solution</text>"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("translate(29.25,161.0) rotate(-90)\" text-anchor=\"middle\">(none when there is no solution)</text>"),
+              std::string::npos)
+        << body;
+    // The tick labels of seven characters end at x 90 and start past the
+    // second line's descent and a gap (x 35.85): set smaller.
+    EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:12.7px\">2 × 10⁸</text>"), std::string::npos) << body;
+    EXPECT_EQ(body.find("..."), std::string::npos) << body;
+    for (const std::string& words : {std::string(400, 'w'), std::string(200, 'w') + " " + std::string(200, 'w')}) {
+        body.clear();
+        draw_axes(body, std::nullopt, y_axis(0, 1), "", words, "");
+        EXPECT_EQ(count_of(body, "rotate(-90)"), 1u);
+        EXPECT_NE(body.find("...</text>"), std::string::npos);
+    }
 }
 
 TEST(PlotAxes, PolylinePath) {
