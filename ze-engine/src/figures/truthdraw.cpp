@@ -68,6 +68,7 @@ void value_cell(std::string& body, double d, double box_x, double box_y, double 
 struct TableColumns {
     double header_size = kHeaderSize;
     std::vector<double> widths;
+    double header_room = 0;  // the width a header is cut to, in the widest column
 };
 
 TableColumns table_columns(const std::vector<std::string>& names, double even) {
@@ -78,12 +79,15 @@ TableColumns table_columns(const std::vector<std::string>& names, double even) {
     size = std::max(std::floor(size * 10) / 10, kSmallestHeaderSize);
     bool whole = true;
     for (const std::string& name : names) whole = whole && text_width(name, size, TextFace::Bold) <= even - kMargin;
-    if (whole) return {size, std::vector<double>(names.size(), even)};
+    if (whole) return {size, std::vector<double>(names.size(), even), even - kMargin};
 
+    // A widened column keeps a wider margin, so that the headers side by
+    // side read as separate names.
+    constexpr double kWideMargin = 12;
     const auto widths_at = [&](double at) {
         std::vector<double> widths;
         for (const std::string& name : names)
-            widths.push_back(std::max(even, text_width(name, at, TextFace::Bold) + kMargin));
+            widths.push_back(std::max(even, text_width(name, at, TextFace::Bold) + kWideMargin));
         return widths;
     };
     const auto total = [](const std::vector<double>& widths) {
@@ -95,7 +99,7 @@ TableColumns table_columns(const std::vector<std::string>& names, double even) {
     for (int tenths = static_cast<int>(kHeaderSize * 10); tenths >= static_cast<int>(kSmallestHeaderSize * 10); --tenths) {
         const double at = tenths / 10.0;
         std::vector<double> widths = widths_at(at);
-        if (total(widths) <= kRoom) return {at, std::move(widths)};
+        if (total(widths) <= kRoom) return {at, std::move(widths), kRoom};
     }
     // The share of the wider columns: raised past each narrower column in
     // turn, which keeps its own width.
@@ -109,7 +113,7 @@ TableColumns table_columns(const std::vector<std::string>& names, double even) {
         left -= ascending[i];
     }
     for (double& w : widths) w = std::min(w, share);
-    return {kSmallestHeaderSize, std::move(widths)};
+    return {kSmallestHeaderSize, std::move(widths), share - kWideMargin};
 }
 
 }  // namespace
@@ -145,9 +149,7 @@ void truth_table_svg(std::string& body, const std::vector<std::string>& variable
     const double header_size = layout.header_size;
     // Cut only in the widest columns, which share one width; two different
     // names never read the same.
-    double widest = 0;
-    for (const double w : layout.widths) widest = std::max(widest, w);
-    const std::vector<std::string> headers = fit_labels(names, widest - 4, header_size, TextFace::Bold);
+    const std::vector<std::string> headers = fit_labels(names, layout.header_room, header_size, TextFace::Bold);
     const std::string header_style =
         header_size < kHeaderSize ? fmt::format(" style=\"font-size:{}px\"", px(header_size)) : std::string();
     const auto centre = [&](size_t c) { return (x_of[c] + x_of[c + 1]) / 2; };
