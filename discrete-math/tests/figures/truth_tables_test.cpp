@@ -403,13 +403,15 @@ TEST(TruthTables, ColumnsAndCountsAgreeWithTheTiles) {
     EXPECT_GE(tally.drawn, 60u);
 }
 
-// One request of every logic capability, with five and six variables where
-// the capability takes them: the requests whose tables take the most samples.
+// The worked example of every logic capability, and requests of five and
+// six variables where the capability takes them: the requests whose tables
+// take the most samples.
 std::vector<Case> logic_requests() {
     std::vector<Case> out;
     for (const WorkedExample& w : worked_examples())
-        if (w.key.starts_with("logic_") || w.key == "truth_table") out.push_back({w.key, w.inputs});
-    for (const char* key : {"logic_tautology", "logic_contradiction", "logic_satisfiable", "truth_table"})
+        if (w.key.starts_with("logic_") || w.key.starts_with("minimal_") || w.key == "truth_table")
+            out.push_back({w.key, w.inputs});
+    for (const char* key : {"logic_tautology", "logic_contradiction", "logic_satisfiable", "truth_table", "minimal_dnf"})
         for (const char* f : {"(x1 | x2 | x3) & ~(x4 & x5 & x6)", "x1 -> x2 -> x3 -> x4 -> x5 -> x6"})
             out.push_back({key, texts({{"formula", f}})});
     out.push_back({"logic_contradiction", texts({{"formula", "(a & b) | (c ^ d) | ~e"}})});
