@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,13 +37,16 @@ struct Solved {
     std::vector<ze::Figure> figures;
 };
 
-// The tiles and the figures of one request, on a clock that stands still.
-Solved solve_with_figures(const std::string& key, const ze::RequestInputs& inputs) {
+// The tiles and the figures of one request, on a clock that stands still
+// unless another is given.
+Solved solve_with_figures(const std::string& key, const ze::RequestInputs& inputs, ze::FigureClock clock = [] {
+    return int64_t{0};
+}) {
     ze::FigureRequest request;
     request.model = &get_model();
     request.key = key;
     request.inputs = inputs;
-    request.clock = [] { return int64_t{0}; };
+    request.clock = std::move(clock);
     ze::Outcome outcome;
     const uint64_t s0 = ze::work_budget().steps;
     ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
@@ -269,95 +273,216 @@ std::string text_of(const ze::RequestInputs& inputs, const std::string& name) {
     return "";
 }
 
+// What the check of one request's truth table found: whether a table was
+// drawn, and each way it disagrees with the formula or the tiles.
+struct TableCheck {
+    bool drawn = false;
+    std::vector<std::string> problems;
+};
+
+// Checks the truth-table figure of one solved request against the
+// formula's values and the tiles: every drawn cell holds the value its row
+// must hold, and the caption counts the true rows the tiles count. With
+// `must_draw`, a table the tiles judge must be there.
+TableCheck check_truth_table(const Case& c, const Solved& s, bool must_draw) {
+    TableCheck out;
+    std::string where = c.key;
+    for (const auto& [n, v] : c.inputs) where += " " + n + "='" + v.as_text() + "'";
+    const auto problem = [&](const std::string& what) { out.problems.push_back(where + ": " + what); };
+    if (s.tiles.empty()) {
+        // The minimal forms take at most six variables.
+        if (!c.key.starts_with("minimal_")) problem("not solved");
+        return out;
+    }
+    const ze::Figure* figure = truth_table_of(s);
+    const bool equivalence = c.key == "logic_equivalence", evaluate = c.key == "logic_evaluate";
+    if (text_of(c.inputs, equivalence ? "formula1" : "formula").empty()) {
+        // minimal_sop_minterms: rows by number, no formula to tabulate.
+        if (figure != nullptr) problem("a truth table without a formula");
+        return out;
+    }
+    const std::optional<FormulaTable> t1 = formula_table(text_of(c.inputs, equivalence ? "formula1" : "formula"));
+    const std::optional<FormulaTable> t2 = equivalence ? formula_table(text_of(c.inputs, "formula2")) : std::nullopt;
+    if (!t1) {
+        problem("the truth_table capability does not read the formula");
+        return out;
+    }
+    // The tables over at most six variables that the tiles judge are
+    // drawn; a lone variable on both sides of an equivalence is no
+    // formula to draw.
+    std::set<std::string> names(t1->variables.begin(), t1->variables.end());
+    if (t2) names.insert(t2->variables.begin(), t2->variables.end());
+    const std::vector<std::string> union_vars(names.begin(), names.end());
+    // A text without an operator is a formula only beside one that has
+    // one ("p" against "p | (q & ~q)").
+    const bool formula = ze::scan_formula(text_of(c.inputs, equivalence ? "formula1" : "formula")) ||
+                         (equivalence && ze::scan_formula(text_of(c.inputs, "formula2")));
+    const bool drawable = formula && !union_vars.empty() && union_vars.size() <= 6 &&
+                          (c.key.starts_with("logic_") || c.key == "truth_table");
+    if (drawable && must_draw && figure == nullptr) problem("no truth table");
+    if (figure == nullptr) return out;
+    out.drawn = true;
+
+    const std::vector<std::string> variables = title_variables(figure->title);
+    const size_t n = variables.size(), rows = size_t{1} << n;
+    if (!evaluate && variables != union_vars) problem("variables of the title: " + figure->title);
+    if (n > 6) return out;
+    // The value the answer column must hold on each row.
+    std::vector<int> answer(rows);
+    for (size_t r = 0; r < rows; ++r) {
+        const int v1 = value_on(*t1, variables, r);
+        answer[r] = equivalence ? (v1 == value_on(*t2, variables, r) ? 1 : 0) : v1;
+    }
+    const auto columns = drawn_columns(figure->svg, n);
+    if (columns.empty()) problem("nothing drawn");
+    for (const auto& [header, values] : columns) {
+        if (values.size() != rows)
+            problem("column " + header + " has " + std::to_string(values.size()) + " of " + std::to_string(rows) + " rows");
+        size_t wrong = 0;
+        std::string first;
+        for (const auto& [r, text] : values) {
+            int expected = answer[r];
+            if (header == "formula1") expected = value_on(*t1, variables, r);
+            if (header == "formula2") expected = value_on(*t2, variables, r);
+            if (text != std::to_string(expected) && wrong++ == 0)
+                first = "row " + std::to_string(r) + " shows " + text + " for " + std::to_string(expected);
+        }
+        if (wrong != 0)
+            problem("column " + header + ": " + std::to_string(wrong) + " of " + std::to_string(values.size()) +
+                    " cells wrong, first " + first);
+    }
+    if (equivalence && n <= 4 && (!columns.count("formula1") || !columns.count("formula2")))
+        problem("a formula's column missing");
+
+    // The caption's count is the tiles'.
+    const std::optional<std::pair<size_t, size_t>> count = caption_count(figure->caption);
+    if (!count) {
+        problem("no count in the caption: " + figure->caption);
+        return out;
+    }
+    if (count->second != rows) problem("the caption counts " + std::to_string(count->second) + " rows");
+    size_t expected = 0;
+    for (const int v : answer) expected += static_cast<size_t>(v);
+    const auto whole = [&](const char* name) -> size_t {
+        const ze::json::Value* v = tile(s, name);
+        if (v == nullptr || !v->is_number()) {
+            problem(std::string("no tile ") + name);
+            return 0;
+        }
+        return static_cast<size_t>(v->as_double());
+    };
+    if (c.key == "logic_tautology") expected = rows - whole("false_rows");
+    if (c.key == "logic_contradiction") expected = whole("true_rows");
+    if (c.key == "logic_satisfiable") expected = whole("models");
+    if (c.key == "truth_table") expected = whole("true_rows");
+    if (equivalence) expected = rows - whole("differing_rows");
+    if (count->first != expected)
+        problem("the caption counts " + std::to_string(count->first) + " true rows, the tiles " +
+                std::to_string(expected) + ": " + figure->caption);
+    if (equivalence && tile(s, "equivalent")->as_bool() != (count->first == rows))
+        problem("the caption's count disagrees with the equivalent tile");
+    return out;
+}
+
+// Counts the tables drawn and the tables that disagree, and reports the
+// first few disagreements.
+struct Tally {
+    size_t drawn = 0, left_out = 0, wrong = 0;
+    void add(const TableCheck& check) {
+        (check.drawn ? drawn : left_out) += 1;
+        if (check.problems.empty()) return;
+        if (wrong++ < 5)
+            for (const std::string& p : check.problems) ADD_FAILURE() << p;
+    }
+};
+
 TEST(TruthTables, ColumnsAndCountsAgreeWithTheTiles) {
-    size_t tables = 0;
-    for (const Case& c : cases()) {
-        std::string where = c.key;
-        for (const auto& [n, v] : c.inputs) where += " " + n + "='" + v.as_text() + "'";
-        const Solved s = solve_with_figures(c.key, c.inputs);
-        if (s.tiles.empty()) {
-            // The minimal forms take at most six variables.
-            EXPECT_TRUE(c.key.starts_with("minimal_")) << where << ": not solved";
-            continue;
-        }
-        const ze::Figure* figure = truth_table_of(s);
-        const bool equivalence = c.key == "logic_equivalence", evaluate = c.key == "logic_evaluate";
-        if (text_of(c.inputs, equivalence ? "formula1" : "formula").empty()) {
-            // minimal_sop_minterms: rows by number, no formula to tabulate.
-            EXPECT_EQ(figure, nullptr) << where;
-            continue;
-        }
-        const std::optional<FormulaTable> t1 = formula_table(text_of(c.inputs, equivalence ? "formula1" : "formula"));
-        const std::optional<FormulaTable> t2 =
-            equivalence ? formula_table(text_of(c.inputs, "formula2")) : std::nullopt;
-        ASSERT_TRUE(t1) << where;
-        // The tables over at most six variables that the tiles judge are
-        // drawn; a lone variable on both sides of an equivalence is no
-        // formula to draw.
-        std::set<std::string> names(t1->variables.begin(), t1->variables.end());
-        if (t2) names.insert(t2->variables.begin(), t2->variables.end());
-        const std::vector<std::string> union_vars(names.begin(), names.end());
-        // A text without an operator is a formula only beside one that has
-        // one ("p" against "p | (q & ~q)").
-        const bool formula = ze::scan_formula(text_of(c.inputs, equivalence ? "formula1" : "formula")) ||
-                             (equivalence && ze::scan_formula(text_of(c.inputs, "formula2")));
-        const bool drawable = formula && !union_vars.empty() && union_vars.size() <= 6 &&
-                              (c.key.starts_with("logic_") || c.key == "truth_table");
-        if (drawable) {
-            EXPECT_NE(figure, nullptr) << where << ": no truth table";
-        }
-        if (figure == nullptr) continue;
-        ++tables;
+    Tally tally;
+    for (const Case& c : cases()) tally.add(check_truth_table(c, solve_with_figures(c.key, c.inputs), true));
+    EXPECT_EQ(tally.wrong, 0u);
+    EXPECT_GE(tally.drawn, 60u);
+}
 
-        const std::vector<std::string> variables = title_variables(figure->title);
-        const size_t n = variables.size(), rows = size_t{1} << n;
-        if (!evaluate) {
-            EXPECT_EQ(variables, union_vars) << where << ": " << figure->title;
-        }
-        // The value the answer column must hold on each row.
-        std::vector<int> answer(rows);
-        for (size_t r = 0; r < rows; ++r) {
-            const int v1 = value_on(*t1, variables, r);
-            answer[r] = equivalence ? (v1 == value_on(*t2, variables, r) ? 1 : 0) : v1;
-        }
-        const auto columns = drawn_columns(figure->svg, n);
-        ASSERT_FALSE(columns.empty()) << where << ": nothing drawn";
-        for (const auto& [header, values] : columns) {
-            EXPECT_EQ(values.size(), rows) << where << " column " << header;
-            for (const auto& [r, text] : values) {
-                int expected = answer[r];
-                if (header == "formula1") expected = value_on(*t1, variables, r);
-                if (header == "formula2") expected = value_on(*t2, variables, r);
-                EXPECT_EQ(text, std::to_string(expected)) << where << " column " << header << " row " << r;
-            }
-        }
-        if (equivalence) {
-            EXPECT_TRUE(columns.count("formula1") || n > 4) << where << ": formula1's column missing";
-            EXPECT_TRUE(columns.count("formula2") || n > 4) << where << ": formula2's column missing";
-        }
+// The worked example of every logic capability, and requests of five and
+// six variables where the capability takes them: the requests whose tables
+// take the most samples.
+std::vector<Case> logic_requests() {
+    std::vector<Case> out;
+    for (const WorkedExample& w : worked_examples())
+        if (w.key.starts_with("logic_") || w.key.starts_with("minimal_") || w.key == "truth_table")
+            out.push_back({w.key, w.inputs});
+    for (const char* key : {"logic_tautology", "logic_contradiction", "logic_satisfiable", "truth_table", "minimal_dnf"})
+        for (const char* f : {"(x1 | x2 | x3) & ~(x4 & x5 & x6)", "x1 -> x2 -> x3 -> x4 -> x5 -> x6"})
+            out.push_back({key, texts({{"formula", f}})});
+    out.push_back({"logic_contradiction", texts({{"formula", "(a & b) | (c ^ d) | ~e"}})});
+    out.push_back({"logic_equivalence", texts({{"formula1", "(x1 | x2) & x3"}, {"formula2", "x1 & x3 | x2 & x3 | x4 & ~x4"}})});
+    out.push_back({"logic_equivalence", texts({{"formula1", "x1 -> x2 -> x3"}, {"formula2", "x4 | x5 | x6"}})});
+    out.push_back({"logic_evaluate",
+                   texts({{"formula", "(x1 -> x2) & (x3 | x4) & ~x5"}, {"assignment", "x1 = 1, x2 = 0, x3 = 1, x4 = 0, x5 = 1"}})});
+    return out;
+}
 
-        // The caption's count is the tiles'.
-        const std::optional<std::pair<size_t, size_t>> count = caption_count(figure->caption);
-        ASSERT_TRUE(count) << where << ": " << figure->caption;
-        EXPECT_EQ(count->second, rows) << where;
-        size_t expected = 0;
-        for (const int v : answer) expected += static_cast<size_t>(v);
-        const auto whole = [&](const char* name) -> std::optional<size_t> {
-            const ze::json::Value* v = tile(s, name);
-            if (v == nullptr || !v->is_number()) return std::nullopt;
-            return static_cast<size_t>(v->as_double());
-        };
-        if (c.key == "logic_tautology") expected = rows - whole("false_rows").value();
-        if (c.key == "logic_contradiction") expected = whole("true_rows").value();
-        if (c.key == "logic_satisfiable") expected = whole("models").value();
-        if (c.key == "truth_table") expected = whole("true_rows").value();
-        if (equivalence) expected = rows - whole("differing_rows").value();
-        EXPECT_EQ(count->first, expected) << where << ": " << figure->caption;
-        if (equivalence) {
-            EXPECT_EQ(tile(s, "equivalent")->as_bool(), count->first == rows) << where;
+// Under a time limit a truth table may be left out, never drawn from
+// another quantity: the sampler's time runs out at every clock reading in
+// turn (the clock stands still until then, then reads a second later), and
+// also creeps on by a fixed step at each reading, so that the sampler's
+// estimate of the samples that still fit shrinks as it would on a loaded
+// machine. Every table drawn holds the formula's values.
+TEST(TruthTables, EveryStopOfTheClockDrawsTheFormulaOrNothing) {
+    Tally tally;
+    for (const Case& c : logic_requests()) {
+        // The readings of a whole figure set.
+        size_t readings = 0;
+        solve_with_figures(c.key, c.inputs, [&readings] {
+            ++readings;
+            return int64_t{0};
+        });
+        ASSERT_GT(readings, 0u) << c.key;
+        for (size_t stop = 0; stop <= readings; ++stop) {
+            size_t read = 0;
+            const Solved s = solve_with_figures(c.key, c.inputs, [&read, stop] {
+                return read++ < stop ? int64_t{0} : int64_t{1'000'000'000};
+            });
+            tally.add(check_truth_table(c, s, stop == readings));
+        }
+        for (const int64_t step_ms : {1, 3, 10, 30, 100}) {
+            int64_t now = 0;
+            const Solved s = solve_with_figures(c.key, c.inputs, [&now, step_ms] { return now += step_ms * 1'000'000; });
+            tally.add(check_truth_table(c, s, false));
         }
     }
-    EXPECT_GE(tables, 60u);
+    EXPECT_EQ(tally.wrong, 0u) << "of " << tally.drawn << " tables drawn";
+    // Both kinds of outcome are seen.
+    EXPECT_GT(tally.drawn, 0u);
+    EXPECT_GT(tally.left_out, 0u);
+}
+
+// Many figure sets at once, on the steady clock, from several threads: the
+// load that makes a figure run short of time. Each table drawn holds the
+// formula's values and counts its rows as the tiles do.
+TEST(TruthTables, ManyThreadsAtOnceDrawTheFormula) {
+    const std::vector<Case> requests = logic_requests();
+    constexpr size_t kThreads = 6, kRounds = 8;
+    // Each thread starts at another request, so that different
+    // capabilities are drawn at the same moment.
+    const auto request_of = [&requests](size_t thread, size_t k) -> const Case& {
+        return requests[(k + thread * 3) % requests.size()];
+    };
+    std::vector<std::vector<Solved>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t k = 0; k < kRounds * requests.size(); ++k) {
+                const Case& c = request_of(t, k);
+                results[t].push_back(solve_with_figures(c.key, c.inputs, ze::steady_clock_ns));
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    Tally tally;
+    for (size_t t = 0; t < kThreads; ++t)
+        for (size_t k = 0; k < results[t].size(); ++k) tally.add(check_truth_table(request_of(t, k), results[t][k], false));
+    EXPECT_EQ(tally.wrong, 0u) << "of " << tally.drawn << " tables drawn";
+    EXPECT_GT(tally.drawn, 0u);
 }
 
 }  // namespace

@@ -163,6 +163,50 @@ std::string size_style(double size) {
     return size < kTitleSize ? fmt::format(" style=\"font-size:{}px\"", px(size)) : std::string();
 }
 
+// A y title laid out along the axis: one line, set smaller down to 11 px
+// as far as it needs; a title that one line at 11 px cannot hold takes two
+// lines, parted at a blank outside brackets where it can be ("Smallest
+// non-negative solution" over "(none when there is no solution)"), else at
+// any blank, the longer line as short as it can be; only a title that two
+// lines cannot hold either is cut, on one line.
+struct YTitle {
+    double size = kTitleSize;
+    std::vector<std::string> lines;
+};
+
+YTitle y_title_lines(std::string_view title) {
+    const double one = title_size(title, kYTitleRoom);
+    if (text_width(title, one, TextFace::Bold) <= kYTitleRoom) return {one, {std::string(title)}};
+    std::optional<std::pair<std::string, std::string>> best;
+    double best_width = 0;
+    for (const bool outside : {true, false}) {
+        for (size_t at = title.find(' '); at != std::string_view::npos; at = title.find(' ', at + 1)) {
+            if (outside && find_outside_brackets(title, " ", at) != at) continue;
+            const std::string_view first = title.substr(0, at), second = title.substr(at + 1);
+            const double width = std::max(text_width(first, kTitleSize, TextFace::Bold),
+                                          text_width(second, kTitleSize, TextFace::Bold));
+            if (!best || width < best_width) {
+                best = std::make_pair(std::string(first), std::string(second));
+                best_width = width;
+            }
+        }
+        if (best && kSmallestTitleSize * best_width / kTitleSize <= kYTitleRoom) break;
+        best.reset();
+    }
+    if (!best) return {one, {fit_text(title, kYTitleRoom, one, TextFace::Bold)}};
+    const std::string& longer =
+        text_width(best->first, kTitleSize, TextFace::Bold) >= text_width(best->second, kTitleSize, TextFace::Bold)
+            ? best->first
+            : best->second;
+    return {title_size(longer, kYTitleRoom), {best->first, best->second}};
+}
+
+// The baseline of each line of a turned y title: x 16 for one line; two
+// lines keep the same left edge, the second one line height further right.
+double y_title_baseline(const YTitle& t, size_t line) {
+    return t.lines.size() == 1 ? 16.0 : 12.0 + static_cast<double>(line) * 1.15 * t.size;
+}
+
 }  // namespace
 
 void draw_x_title(std::string& body, std::string_view title, double y) {
@@ -182,13 +226,17 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
                 "y=\"298\" text-anchor=\"middle\">{1}</text>",
                 X, xml_escape(t.text));
         }
+    const YTitle y_title = y_label.empty() ? YTitle{} : y_title_lines(y_label);
     if (y) {
         const std::vector<AxisTick> ticks = axis_ticks(*y, false);
         size_t widest = 0;
         for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
         // Labels end at x 90; a wide one is set smaller so that it starts
-        // right of the y title (x 8 to 24) rather than over it.
-        const double room = kYTickRoom;
+        // right of the y title (x 8 to 24, or to the descent of its second
+        // line and a gap) rather than over it.
+        const double title_end =
+            y_title.lines.size() == 2 ? y_title_baseline(y_title, 1) + 0.24 * y_title.size + 3 : 90 - kYTickRoom;
+        const double room = std::min(kYTickRoom, 90 - title_end);
         const std::string size =
             kTickCharWidth * static_cast<double>(widest) > room
                 ? fmt::format(" style=\"font-size:{}px\"", px(14.0 * room / (kTickCharWidth * static_cast<double>(widest))))
@@ -203,14 +251,12 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
     }
     body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
     draw_x_title(body, x_label, 326);
-    if (!y_label.empty()) {
-        // Turned at x 16 and centred at y 161, the title has the height of
-        // the figure but 20 units at either end: 300 units.
-        const double size = title_size(y_label, kYTitleRoom);
+    // Turned and centred at y 161, the title has the height of the figure
+    // but 20 units at either end: 300 units.
+    for (size_t i = 0; i < y_title.lines.size(); ++i)
         body += fmt::format(
-            "<text class=\"zep-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\"{}>{}</text>",
-            size_style(size), xml_escape(fit_text(y_label, kYTitleRoom, size, TextFace::Bold)));
-    }
+            "<text class=\"zep-l\" transform=\"translate({},161.0) rotate(-90)\" text-anchor=\"middle\"{}>{}</text>",
+            shortest_number(y_title_baseline(y_title, i)), size_style(y_title.size), xml_escape(y_title.lines[i]));
     draw_note(body, note);
 }
 

@@ -127,6 +127,7 @@ std::optional<FigureContent> each_choice_figure(FigureSampler& sampler, const Fi
         if (count < 2 || count > 12) continue;
         if (samples_left(sampler) + 1 < count) continue;
         const std::string current = lower_text(trim_white_space(input_text(value).value_or(std::string())));
+        const uint64_t limited_before = sampler.limited;
         std::vector<std::optional<double>> values;
         std::vector<size_t> highlighted;
         for (size_t i = 0; i < count; ++i) {
@@ -138,6 +139,9 @@ std::optional<FigureContent> each_choice_figure(FigureSampler& sampler, const Fi
                 values.push_back(sampled_series(sampler, inputs_with_text(ctx.inputs, name, choice), ref));
             }
         }
+        // A choice refused by a limit has an answer the figure does not
+        // know: it is never shown as "no answer".
+        if (sampler.limited != limited_before) return std::nullopt;
         if (!values_differ(values)) continue;
         const std::string label = answer_label(ref, ctx.values);
         const std::string short_label = label_stem(label);
@@ -293,6 +297,9 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     if (ctx.series.empty()) return std::nullopt;
     const auto texts = letter_text_inputs(ctx);
     if (texts.empty()) return std::nullopt;
+    // A prefix refused by a limit would show as a prefix without an answer:
+    // the figure is then left out.
+    const uint64_t limited_before = sampler.limited;
     const AnswerRef& ref = ctx.series[0];
     // The caption names the answer by its whole meaning (the window wraps
     // it), the title by its short label.
@@ -333,7 +340,7 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
                     ++finite;
                 }
             }
-        if (finite <= 3) return std::nullopt;
+        if (finite <= 3 || sampler.limited != limited_before) return std::nullopt;
         FigureContent c;
         c.body = cell_grid_body(cells, prefix_labels(a_text, rows), prefix_labels(b_text, cols), ctx.answer_line);
         c.title = fmt::format("{} for the prefixes of {} and {}", title_label, title_name(a_name), title_name(b_name));
@@ -358,7 +365,7 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     }
     size_t present = 0;
     for (const auto& v : values) present += v ? 1 : 0;
-    if (present <= 2 || !values_differ(values) || !base) return std::nullopt;
+    if (present <= 2 || !values_differ(values) || !base || sampler.limited != limited_before) return std::nullopt;
     FigureContent c;
     // The axis shows the whole label where it fits at the axis's smallest
     // size (draw_axes sets it down to 11 px in 300 units), else the

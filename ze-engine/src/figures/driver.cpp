@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/numtext.h"
 #include "figures/builders.h"
 #include "figures/knobs.h"
 #include "figures/every_entry.h"
@@ -82,6 +83,44 @@ public:
 private:
     std::vector<SampleValue>& values_;
 };
+
+// A whole number of a list as its digits ("1000" for 1e3), any other as
+// its shortest repr.
+std::string entry_text(double x) {
+    if (std::isfinite(x) && std::trunc(x) == x && std::fabs(x) <= 1e15) return std::to_string(static_cast<int64_t>(x));
+    return float_repr(x);
+}
+
+// The request's inputs with each number written one way: an integer input
+// as its decimal digits ("1,000", "1_000" and "1e3" all read 1000), a list
+// of numbers as its entries joined by ", ". The figures read the inputs'
+// text (their knobs, the note of the inputs), so requests whose values are
+// equal draw the same figures. An input its declaration refuses stays as
+// typed.
+RequestInputs inputs_by_value(const Model& model, std::string_view key, const RequestInputs& inputs) {
+    const Procedure* p = model.find_procedure(key);
+    if (p == nullptr) return inputs;
+    RequestInputs out = inputs;
+    for (auto& [name, value] : out) {
+        const InputSpec* spec = nullptr;
+        for (const InputSpec& in : p->inputs)
+            if (in.symbol == name) spec = &in;
+        if (spec == nullptr || (spec->type != "integer" && spec->type != "vector")) continue;
+        const std::optional<std::string> text = input_text(value);
+        if (text && trim_white_space(*text).empty()) continue;
+        const CoerceAnswer coerced = coerce_input(*spec, value);
+        if (coerced.kind != CoerceAnswer::Kind::Value) continue;
+        const CoercedInput& c = *coerced.value;
+        if (c.kind() == CoercedKind::Integer) {
+            value = InputValue::text(std::to_string(c.as_integer()));
+        } else if (c.kind() == CoercedKind::Vector && !c.as_vector().empty()) {
+            std::string joined;
+            for (const double x : c.as_vector()) joined += (joined.empty() ? "" : ", ") + entry_text(x);
+            value = InputValue::text(std::move(joined));
+        }
+    }
+    return out;
+}
 
 // Samples taken below the count limit, steps below the allowance, and time left.
 bool sampler_has_room(const FigureSampler& s) {
@@ -325,6 +364,7 @@ std::vector<Figure> build_figures(FigureRequest&& request) {
     std::vector<Figure> figures;
     if (request.model == nullptr) return figures;
     const Model& model = *request.model;
+    request.inputs = inputs_by_value(model, request.key, request.inputs);
     FigureSampler sampler =
         make_sampler(model, request.key, request.target, request.budget, request.ms, request.clock);
     sampler.list_entries = request.sample_list_entries;

@@ -67,6 +67,7 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
     const std::vector<double> up = even_subsample(sweep_values(second, *side - 1), *side);
     if (across.empty() || up.empty()) return std::nullopt;
 
+    const uint64_t limited_before = sampler.limited;
     std::vector<std::string> answers;
     std::vector<Cell> cells;
     for (size_t j = 0; j < up.size(); ++j)
@@ -87,6 +88,9 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
             }
             cells.push_back(Cell{i, j, static_cast<size_t>(at - answers.begin())});
         }
+    // The caption says that a blank cell admits no answer: a cell refused
+    // by a limit would make that untrue, so the map is then left out.
+    if (sampler.limited != limited_before) return std::nullopt;
     if (answers.size() < 2 || cells.size() < kMinAnsweredCells) return std::nullopt;
 
     const PlotAxis x = widened_axis(across, true);

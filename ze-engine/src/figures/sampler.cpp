@@ -96,9 +96,11 @@ FigureSampler make_sampler(const Model& model, std::string key, std::optional<st
 
 std::optional<Outcome> sample_solve(FigureSampler& s, const RequestInputs& inputs) {
     s.exhausted = false;
-    if (s.count >= s.count_limit()) return std::nullopt;
-    if (s.step_budget && s.step_allowance() <= s.used_steps) return std::nullopt;
-    if (s.elapsed_us() >= kFigureTimeUs) return std::nullopt;
+    if (s.count >= s.count_limit() || (s.step_budget && s.step_allowance() <= s.used_steps) ||
+        s.elapsed_us() >= kFigureTimeUs) {
+        ++s.limited;
+        return std::nullopt;
+    }
     ++s.count;
     const uint64_t s0 = work_budget().steps;
     Outcome out;
@@ -126,7 +128,10 @@ std::optional<Outcome> sample_solve(FigureSampler& s, const RequestInputs& input
         s.used_steps = sat_add(s.used_steps, d);
         s.total_steps = sat_add(s.total_steps, d);
         ++s.runs;
-        if (s.exhausted) return std::nullopt;
+        if (s.exhausted) {
+            ++s.limited;
+            return std::nullopt;
+        }
     }
     if (out.outcome != "SOLVED") return std::nullopt;
     return out;

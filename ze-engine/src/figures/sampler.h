@@ -58,6 +58,11 @@ struct FigureSampler {
     uint64_t runs = 0;
     uint64_t used_steps = 0;
     bool exhausted = false;  // the last sample stopped at its step limit
+    // Samples refused by one of the three limits, or stopped at their step
+    // limit, so far: their nothing tells nothing of the inputs. A figure
+    // whose every point must be there (a truth table) is left out when this
+    // moves while it samples, rather than drawn with a point missing.
+    uint64_t limited = 0;
     // The entries kept of each list a sample answers with (the request's own
     // first solve keeps all: it is the base of every figure).
     size_t list_entries = kSampleListEntries;

@@ -359,11 +359,21 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         const SampleValue* base = find_value(ctx.values, first.name);
         const std::string base_unit = base != nullptr ? base->unit : std::string();
         if (knob.series.size() == 1 || series.size() == 1) {
+            // The answer's label when it is short enough for the axis, else
+            // the output's short name. A label that only its cut made short
+            // ("Smallest non-negative solution...") is named instead by the
+            // words of its quantity, whole ("Smallest non-negative
+            // solution"): an axis title is never a label cut short.
+            const std::string unit_text =
+                base_unit.empty() || base_unit == "1" ? std::string() : fmt::format(" ({})", base_unit);
             const std::string label = answer_label(first, ctx.values);
-            y_title = char_count(label) < 35 ? label
-                                              : series_label(first) + (base_unit.empty() || base_unit == "1"
-                                                                           ? std::string()
-                                                                           : fmt::format(" ({})", base_unit));
+            const std::string quantity =
+                first_upper(output_short_label(base != nullptr && !base->label.empty() ? base->label : first.name)) +
+                (first.index ? fmt::format(", entry {}", *first.index + 1) : std::string()) + unit_text;
+            const bool whole = label == answer_label(first, ctx.values, kWholeText);
+            if (char_count(label) < 35 && whole) y_title = label;
+            else if (char_count(label) < 35 && char_count(quantity) < 35) y_title = quantity;
+            else y_title = series_label(first) + unit_text;
         } else {
             y_title = !first.index && base != nullptr && !base_unit.empty() && base_unit != "1"
                           ? fmt::format("Value ({})", base_unit)

@@ -58,6 +58,64 @@ void value_cell(std::string& body, double d, double box_x, double box_y, double 
         shortest_number(fs), xml_escape(number_text(d)));
 }
 
+// The columns of a table: even columns of `even` units (72 and less as
+// columns are added), the headers set smaller together, down to 9 px, as
+// far as the widest needs. Where a header would still be cut, the columns
+// widen instead, each to its header's width at one size (13 px, smaller
+// only as far as the canvas needs); only a table whose headers do not fit
+// the canvas even at 9 px gives its wider columns an even share of what is
+// left, where their headers are cut.
+struct TableColumns {
+    double header_size = kHeaderSize;
+    std::vector<double> widths;
+    double header_room = 0;  // the width a header is cut to, in the widest column
+};
+
+TableColumns table_columns(const std::vector<std::string>& names, double even) {
+    constexpr double kMargin = 4, kRoom = kCanvasWidth - 2 * kEdge;
+    double size = kHeaderSize;
+    for (const std::string& name : names)
+        size = std::min(size, kHeaderSize * (even - kMargin) / std::max(text_width(name, kHeaderSize, TextFace::Bold), 1.0));
+    size = std::max(std::floor(size * 10) / 10, kSmallestHeaderSize);
+    bool whole = true;
+    for (const std::string& name : names) whole = whole && text_width(name, size, TextFace::Bold) <= even - kMargin;
+    if (whole) return {size, std::vector<double>(names.size(), even), even - kMargin};
+
+    // A widened column keeps a wider margin, so that the headers side by
+    // side read as separate names.
+    constexpr double kWideMargin = 12;
+    const auto widths_at = [&](double at) {
+        std::vector<double> widths;
+        for (const std::string& name : names)
+            widths.push_back(std::max(even, text_width(name, at, TextFace::Bold) + kWideMargin));
+        return widths;
+    };
+    const auto total = [](const std::vector<double>& widths) {
+        double sum = 0;
+        for (const double w : widths) sum += w;
+        return sum;
+    };
+    // Sizes in steps of a tenth of a pixel, from 13 down to 9.
+    for (int tenths = static_cast<int>(kHeaderSize * 10); tenths >= static_cast<int>(kSmallestHeaderSize * 10); --tenths) {
+        const double at = tenths / 10.0;
+        std::vector<double> widths = widths_at(at);
+        if (total(widths) <= kRoom) return {at, std::move(widths), kRoom};
+    }
+    // The share of the wider columns: raised past each narrower column in
+    // turn, which keeps its own width.
+    std::vector<double> widths = widths_at(kSmallestHeaderSize);
+    std::vector<double> ascending = widths;
+    std::stable_sort(ascending.begin(), ascending.end());
+    double left = kRoom, share = kRoom / static_cast<double>(widths.size());
+    for (size_t i = 0; i < ascending.size(); ++i) {
+        share = left / static_cast<double>(ascending.size() - i);
+        if (ascending[i] > share) break;
+        left -= ascending[i];
+    }
+    for (double& w : widths) w = std::min(w, share);
+    return {kSmallestHeaderSize, std::move(widths), share - kWideMargin};
+}
+
 }  // namespace
 
 void truth_table_svg(std::string& body, const std::vector<std::string>& variables,
@@ -69,9 +127,6 @@ void truth_table_svg(std::string& body, const std::vector<std::string>& variable
     const double h = std::min(300.0 / static_cast<double>(rows + 1), 24.0);
     const double H = h * static_cast<double>(rows + 1);
     const double top = (300 - H) / 2 + 34;
-    const double w = cols == 0 ? 72.0 : std::min(440.0 / static_cast<double>(cols), 72.0);
-    const double W = static_cast<double>(cols) * w;
-    const double left = (520 - W) / 2;
     // 0.72 h, formed as 0.72 x 300 / (R + 1) when the rows share the 300
     // units, so the font size of 16 rows reads 12.705882352941176.
     const double t = h < 24.0 ? 0.72 * 300.0 / static_cast<double>(rows + 1) : 0.72 * h;
@@ -79,25 +134,30 @@ void truth_table_svg(std::string& body, const std::vector<std::string>& variable
     const std::string fs_text = shortest_number(fs);
 
     draw_note(body, note);
-    // Headers in the 13 px bold of class zep-bt, each whole in its column
-    // when it fits; a wider one is set smaller, down to 9 px, and only then
-    // cut to the column.
+    // Headers in the 13 px bold of class zep-bt, each whole in its column:
+    // a column widens for a long header while the table fits the canvas,
+    // then the headers are set smaller, down to 9 px, and only then cut.
     std::vector<std::string> names;
     for (size_t c = 0; c < cols; ++c) names.push_back(c < n ? variables[c] : columns[c - n].name);
-    const double room = w - 4;
-    double header_size = kHeaderSize;
-    for (const std::string& name : names)
-        header_size = std::min(header_size, kHeaderSize * room / std::max(text_width(name, kHeaderSize, TextFace::Bold), 1.0));
-    header_size = std::max(std::floor(header_size * 10) / 10, kSmallestHeaderSize);
-    const std::vector<std::string> headers = fit_labels(names, room, header_size, TextFace::Bold);
+    const TableColumns layout = table_columns(names, cols == 0 ? 72.0 : std::min(440.0 / static_cast<double>(cols), 72.0));
+    std::vector<double> x_of(cols + 1, 0.0);  // the left edge of each column, then the table's right edge
+    double W = 0;
+    for (const double w : layout.widths) W += w;
+    x_of[0] = (kCanvasWidth - W) / 2;
+    for (size_t c = 0; c < cols; ++c) x_of[c + 1] = x_of[c] + layout.widths[c];
+    const double left = x_of[0];
+    const double header_size = layout.header_size;
+    // Cut only in the widest columns, which share one width; two different
+    // names never read the same.
+    const std::vector<std::string> headers = fit_labels(names, layout.header_room, header_size, TextFace::Bold);
     const std::string header_style =
         header_size < kHeaderSize ? fmt::format(" style=\"font-size:{}px\"", px(header_size)) : std::string();
+    const auto centre = [&](size_t c) { return (x_of[c] + x_of[c + 1]) / 2; };
     for (size_t c = 0; c < cols; ++c) {
         body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\"{}>{}</text>",
-                            px(left + (static_cast<double>(c) + 0.5) * w), px(top + t), fs_text, header_style,
-                            xml_escape(headers[c]));
+                            px(centre(c)), px(top + t), fs_text, header_style, xml_escape(headers[c]));
     }
-    const double rule_x = left + static_cast<double>(n) * w;
+    const double rule_x = x_of[n];
     body += fmt::format(
         "<line class=\"zep-g\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\"/><line class=\"zep-g\" x1=\"{}\" y1=\"{}\" "
         "x2=\"{}\" y2=\"{}\"/>",
@@ -107,9 +167,9 @@ void truth_table_svg(std::string& body, const std::vector<std::string>& variable
         for (size_t j = 0; j < n; ++j)
             body += fmt::format(
                 "<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
-                px(left + (static_cast<double>(j) + 0.5) * w), px(yr + t), fs_text, (r >> (n - 1 - j)) & 1 ? '1' : '0');
+                px(centre(j)), px(yr + t), fs_text, (r >> (n - 1 - j)) & 1 ? '1' : '0');
         for (size_t v = 0; v < columns.size(); ++v) {
-            const double xv = left + static_cast<double>(n + v) * w;
+            const double xv = x_of[n + v], w = layout.widths[n + v];
             const auto& values = columns[v].values;
             if (r < values.size() && values[r])
                 value_cell(body, *values[r], xv + 3, yr + 1, w - 6, h - 2, xv + w / 2, yr + t, fs);

@@ -108,15 +108,27 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
     if (n > kMaxTableVariables) return std::nullopt;
     const uint64_t rows = uint64_t{1} << n;
     if (row_digits && answer->value.as_string().size() != rows) return std::nullopt;
-    if (samples_left(sampler) < rows + 1) return std::nullopt;
+    // Every sample the table may take is counted before the first, so that
+    // what the table shows never depends on how far the budget reaches: two
+    // probes of the constant words; per formula two samples that read it
+    // through the answer (four when other formulas are held at either
+    // constant); then a column per formula read and the answer's column.
+    const uint64_t k = formulas.size();
+    const uint64_t reading_samples = row_digits ? 0 : 2 * k * (k == 1 ? 1 : 2);
+    const uint64_t column_samples = (row_digits || k == 1 ? 1 : k + 1) * rows;
+    if (samples_left(sampler) < 2 + reading_samples + column_samples) return std::nullopt;
+    // A sample refused or stopped by a limit from here on leaves the table
+    // out: a reading missing would draw the answer's column under the
+    // formula's title, a cell missing would count fewer true rows than the
+    // formula has.
+    const uint64_t limited_before = sampler.limited;
+    const auto cut_short = [&] { return sampler.limited != limited_before; };
 
     std::string t = "1", f = "0";
     if (!constant_word_works(sampler, ctx, formulas, "1")) {
-        if (!constant_word_works(sampler, ctx, formulas, "true")) return std::nullopt;
+        if (cut_short() || !constant_word_works(sampler, ctx, formulas, "true")) return std::nullopt;
         t = "true";
         f = "false";
-        // The second probe took a sample the first check counted on.
-        if (samples_left(sampler) < rows) return std::nullopt;
     }
 
     // A formula's column holds the formula's own value in each row. The
@@ -137,12 +149,12 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
     for (const FormulaInput& fi : formulas) {
         if (row_digits) break;
         for (const std::string& other : {t, f}) {
-            if (samples_left(sampler) < 2 + (readings.size() + 2) * rows) break;
             RequestInputs held = ctx.inputs;
             for (const FormulaInput& o : formulas)
                 if (&o != &fi) held = inputs_with_text(held, o.name, other);
             const std::optional<double> on = sampled_answer(sampler, inputs_with_text(held, fi.name, t), answer->name);
             const std::optional<double> off = sampled_answer(sampler, inputs_with_text(held, fi.name, f), answer->name);
+            if (cut_short()) return std::nullopt;
             if (on && off && ((*on == 1 && *off == 0) || (*on == 0 && *off == 1))) {
                 readings.push_back({&fi, other, *on == 0});
                 break;
@@ -192,6 +204,7 @@ std::optional<TruthTable> sample_formula_table(FigureSampler& sampler, const Fig
         }
         table.columns.push_back(std::move(answers));
     }
+    if (cut_short()) return std::nullopt;
 
     if (formulas.size() == 1)
         for (const SampleValue& v : ctx.values) {
@@ -215,6 +228,7 @@ std::optional<TruthTable> sample_assignment_table(FigureSampler& sampler, const 
     const uint64_t rows = uint64_t{1} << k;
     // Every row is one sample: all 2^k must fit.
     if (samples_left(sampler) < rows) return std::nullopt;
+    const uint64_t limited_before = sampler.limited;
 
     TruthTable table;
     table.assignment_mode = true;
@@ -251,6 +265,9 @@ std::optional<TruthTable> sample_assignment_table(FigureSampler& sampler, const 
         if (answers.values[r] && *answers.values[r] != 0) ++table.true_count;
     }
     table.columns.push_back(std::move(answers));
+    // A row refused or stopped by a limit is no row the inputs leave
+    // without an answer: the table is left out rather than drawn without it.
+    if (sampler.limited != limited_before) return std::nullopt;
     return table;
 }
 

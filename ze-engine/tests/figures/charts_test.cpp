@@ -101,6 +101,29 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     body.clear();
     draw_axes(body, std::nullopt, y_axis(0, 1), "", "The repeating block (it ends with 2a₀)", "");
     EXPECT_NE(body.find(">The repeating block (it ends with 2a₀)</text>"), std::string::npos) << body;
+    // A y title that one line cannot hold even at 11 px takes two, parted
+    // at a blank outside brackets where the longer line is shortest, both
+    // whole; the tick labels then start right of the second line. Only what
+    // two lines cannot hold is cut.
+    body.clear();
+    draw_axes(body, std::nullopt, y_axis(0, 1e9), "", "Smallest non-negative solution (none when there is no solution)", "");
+    EXPECT_EQ(count_of(body, "rotate(-90)"), 2u) << body;
+    EXPECT_NE(body.find("translate(12,161.0) rotate(-90)\" text-anchor=\"middle\">Smallest non-negative solution</text>"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("translate(29.25,161.0) rotate(-90)\" text-anchor=\"middle\">(none when there is no solution)</text>"),
+              std::string::npos)
+        << body;
+    // The tick labels of seven characters end at x 90 and start past the
+    // second line's descent and a gap (x 35.85): set smaller.
+    EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:12.7px\">2 × 10⁸</text>"), std::string::npos) << body;
+    EXPECT_EQ(body.find("..."), std::string::npos) << body;
+    for (const std::string& words : {std::string(400, 'w'), std::string(200, 'w') + " " + std::string(200, 'w')}) {
+        body.clear();
+        draw_axes(body, std::nullopt, y_axis(0, 1), "", words, "");
+        EXPECT_EQ(count_of(body, "rotate(-90)"), 1u);
+        EXPECT_NE(body.find("...</text>"), std::string::npos);
+    }
 }
 
 TEST(PlotAxes, PolylinePath) {
@@ -518,7 +541,18 @@ TEST(TruthDrawing, TableAndMap) {
     std::string four;
     truth_table_svg(four, {"a", "b", "c", "d"}, {{"a_long_header_name", {}}}, false, 0, "");
     EXPECT_NE(four.find("font-size=\"12.705882352941176\""), std::string::npos);
-    EXPECT_NE(four.find(">a_long...</text>"), std::string::npos);  // columns of 72 allow 10 characters
+    // A column of 72 holds 10 characters at 9 px: this one widens to its
+    // header, whole at 13 px, while the table fits the canvas.
+    EXPECT_NE(four.find(">a_long_header_name</text>"), std::string::npos);
+    EXPECT_EQ(four.find("font-size:"), std::string::npos);
+    // Six long names do not fit at 9 px: the widest columns share the room
+    // left, their names cut there and still told apart; the short one whole.
+    std::string six;
+    const std::string name(40, 'n');
+    truth_table_svg(six, {"a" + name, "b" + name, "c" + name, "p"}, {{"d" + name, {}}, {"e" + name, {}}}, false, 0, "");
+    EXPECT_NE(six.find(">p</text>"), std::string::npos);
+    EXPECT_EQ(count_of(six, "...</text>"), 5u);
+    EXPECT_NE(six.find("style=\"font-size:9.0px\""), std::string::npos);
 
     std::string map5;
     std::vector<std::optional<double>> values(32);

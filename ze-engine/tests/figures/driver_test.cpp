@@ -202,12 +202,15 @@ TEST(FigureDriver, AssignmentNeedsEveryRow) {
 TEST(FigureDriver, WordConstantsRecheckTheRows) {
     FigurePack pack;
     const Solved s = solved(pack, "formula_words", R"({"formula": "p -> q"})");
-    FigureSampler five = sampler_of(pack, "formula_words", 5);
-    EXPECT_FALSE(sample_truth_table(five, s.ctx));
-    EXPECT_EQ(five.count, 2u);
-    FigureSampler six = sampler_of(pack, "formula_words", 6);
+    // Two probes of the constant words, two that read the formula through
+    // the answer, and a sample per row: seven are one short, and the table
+    // is left out before any sample.
+    FigureSampler seven = sampler_of(pack, "formula_words", 7);
+    EXPECT_FALSE(sample_truth_table(seven, s.ctx));
+    EXPECT_EQ(seven.count, 0u);
+    FigureSampler eight = sampler_of(pack, "formula_words", 8);
     pack.cells->seen.clear();
-    const std::optional<TruthTable> table = sample_truth_table(six, s.ctx);
+    const std::optional<TruthTable> table = sample_truth_table(eight, s.ctx);
     ASSERT_TRUE(table);
     EXPECT_EQ(bits(table->columns.back()), "1101");
     EXPECT_EQ(pack.cells->seen.back(), "true -> true");
@@ -219,6 +222,26 @@ TEST(FigureDriver, TruthTableNeedsSamplesBeforeTakingAny) {
     FigureSampler four = sampler_of(pack, "formula_check", 4);  // needs 2^2 + 1
     EXPECT_FALSE(sample_truth_table(four, s.ctx));
     EXPECT_EQ(four.count, 0u);
+}
+
+// Time that runs out while a table is sampled leaves the table out: it is
+// never drawn with rows missing, nor from the answer's column when the
+// formula could not be read through the answer in time. Each sample takes
+// 50 ms here, so the clock stops the table after 5 of its 8 samples;
+// with 20 ms it ends well before the clock does.
+TEST(FigureDriver, TruthTableLeftOutWhenTheClockRunsOut) {
+    FigurePack pack;
+    const Solved s = solved(pack, "formula_check", R"({"formula": "p & q"})");
+    pack.cells->clock.per_solve_ns = 50'000'000;
+    FigureSampler slow = sampler_of(pack, "formula_check");
+    EXPECT_FALSE(sample_truth_table(slow, s.ctx));
+    EXPECT_EQ(slow.count, 5u);
+    pack.cells->clock.per_solve_ns = 20'000'000;
+    FigureSampler quick = sampler_of(pack, "formula_check");
+    const std::optional<TruthTable> table = sample_truth_table(quick, s.ctx);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(bits(table->columns.back()), "0001");
+    EXPECT_EQ(table->columns.back().name, "formula");
 }
 
 // Rows and true counts of random formulas agree with sympy's truth tables.

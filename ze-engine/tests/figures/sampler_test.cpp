@@ -178,6 +178,30 @@ TEST(FigureSampler, RunawaySampleStopsAlone) {
     EXPECT_FALSE(s.exhausted);
 }
 
+// A sample that the inputs refuse is no sample cut short; one refused by
+// the count, the steps or the clock, or stopped at its step limit, is.
+TEST(FigureSampler, LimitedCountsWhatTheLimitsStopped) {
+    FigurePack pack;
+    pack.cells->steps_per_solve = 100;
+    FigureSampler s = sampler_for(pack, "caesar", 4);
+    ASSERT_TRUE(sample_solve(s, inputs_of(kCaesar)));
+    EXPECT_FALSE(sample_solve(s, inputs_of(R"({"message": "a", "shift": 30, "mode": "encrypt"})")));
+    EXPECT_EQ(s.limited, 0u);
+    pack.cells->steps_per_solve = 1'000'000;
+    EXPECT_FALSE(sample_solve(s, inputs_of(kCaesar)));
+    EXPECT_EQ(s.limited, 1u);  // stopped at its step limit
+    pack.cells->steps_per_solve = 100;
+    ASSERT_TRUE(sample_solve(s, inputs_of(kCaesar)));
+    EXPECT_FALSE(sample_solve(s, inputs_of(kCaesar)));
+    EXPECT_EQ(s.limited, 2u);  // the cap of 4
+    FigureSampler t = sampler_for(pack, "caesar");
+    t.step_budget = 2000;
+    pack.cells->clock.now_ns += 250'000 * kUs;
+    EXPECT_FALSE(sample_solve(t, inputs_of(kCaesar)));
+    EXPECT_EQ(t.limited, 1u);  // the clock
+    EXPECT_EQ(t.count, 0u);
+}
+
 TEST(FigureSampler, OutcomeValues) {
     FigurePack pack;
     Outcome o;
