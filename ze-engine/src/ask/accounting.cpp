@@ -404,6 +404,23 @@ bool foreign_symbol(const QuestionToken& t) {
     return false;
 }
 
+// A unit written after a number whose field holds it with the number as
+// one text: "5 m" in side = "5 m".
+bool unit_of_value(const ValueReaderState& s, size_t p) {
+    if (p == 0 || s.field_of[p - 1].empty()) return false;
+    const auto it = s.filled.find(s.field_of[p - 1]);
+    if (it == s.filled.end() || it->second.kind() != InputValue::Kind::Text) return false;
+    const std::string& text = it->second.as_text();
+    return text.find(s.tokens[p - 1].text + " " + s.tokens[p].text) != std::string::npos;
+}
+
+// A letter that marks the question in a list, first with a closing bracket:
+// "b) Is 97 prime?", "(b) ...".
+bool list_marker(std::span<const QuestionToken> t, size_t p) {
+    const size_t before = p > 0 && symbol_is(t[p - 1], "(") ? 1 : 0;
+    return p == before && reader_char_count(t[p].text) == 1 && p + 1 < t.size() && symbol_is(t[p + 1], ")");
+}
+
 // Whether the question's word is one the reading accounts for: a stop
 // word, a framing word, a word of the capability's own texts, whole or (a
 // hyphenated word) piece by piece, or the name of one of its inputs.
@@ -429,6 +446,16 @@ bool accounted_word(const ValueReaderState& s, const WordSet& own, const Questio
 // distinct parts"), a number word no step read, or a character that the
 // character rule refuses. None when every token is accounted for.
 std::optional<std::string> unaccounted_token(const ValueReaderState& s, const std::vector<bool>& aside) {
+    // A word that a doubt already quotes ("'2 thousand': write 2000", "'at
+    // least 3' is a bound") is named there.
+    const auto quoted = [&](const QuestionToken& t) {
+        for (const std::string& d : s.reading.doubts) {
+            const size_t open = d.find('\''), close = d.rfind('\'');
+            if (open != std::string::npos && close > open && d.substr(open, close - open).find(t.text) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
     static const WordSet none;
     const auto own_it = s.index.own_words.find(s.procedure.key);
     const WordSet& own = own_it != s.index.own_words.end() ? own_it->second : none;
@@ -444,7 +471,9 @@ std::optional<std::string> unaccounted_token(const ValueReaderState& s, const st
                                                       s.procedure.name);
             continue;
         }
-        if (t.kind != TokenKind::Word || t.unread || accounted_word(s, own, t)) continue;
+        if (t.kind != TokenKind::Word || t.unread || accounted_word(s, own, t) || list_marker(s.tokens, p) ||
+            unit_of_value(s, p) || quoted(t))
+            continue;
         if (number_word_value(t.lower)) return fmt::format("could not tell what '{}' is for", written(s.tokens, p, p));
         return fmt::format("could not tell what '{}' means for {}", written(s.tokens, p, p), s.procedure.name);
     }

@@ -162,13 +162,14 @@ void check_same_inputs(ValueReaderState& s) {
         for (const std::string& w : content_words(k))
             if (question.contains(w)) return;
     const WordSet own = focus_words(s.procedure.name);
-    // The name words of its relatives, the capabilities whose name shares a
-    // word with its own and that take its inputs and maybe more ("Partitions
-    // into exactly k parts" beside "Partitions into distinct parts"), tell
-    // it from none of them: only "distinct" tells those apart.
+    // The name words of its relatives, the capabilities of its topic whose
+    // name shares a word with its own and that take its inputs and maybe
+    // more ("Partitions into exactly k parts" beside "Partitions into
+    // distinct parts"), tell it from none of them: only "distinct" tells
+    // those apart.
     WordSet relatives;
     for (const Procedure& other : s.index.model->procedures) {
-        if (other.key == s.procedure.key) continue;
+        if (other.key == s.procedure.key || other.topic != s.procedure.topic) continue;
         const WordSet theirs = focus_words(other.name);
         if (overlap_count(own, theirs) == 0) continue;
         const bool takes_inputs = std::all_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
