@@ -872,8 +872,8 @@ std::vector<std::pair<char32_t, char>> look_alikes() {
 
 // Each look-alike in place of its letter in a capability word of a
 // documented question: the first word of three letters or more that is no
-// stop word and holds the letter. The questions take the look-alikes in
-// turn.
+// stop word and holds the letter (its lower case where no question holds
+// the capital). The questions take the look-alikes in turn.
 void add_look_alikes(const std::vector<Source>& sources, std::vector<Generated>& out, size_t* kinds) {
     const std::vector<std::pair<char32_t, char>> all = look_alikes();
     *kinds = all.size();
@@ -882,30 +882,33 @@ void add_look_alikes(const std::vector<Source>& sources, std::vector<Generated>&
         if (s.solved && !s.check) solved.push_back(&s);
     if (solved.empty()) return;
     size_t turn = 0;
-    for (const auto& [c, letter] : all) {
-        for (size_t tried = 0; tried < solved.size(); ++tried) {
-            const Source& s = *solved[(turn + tried) % solved.size()];
-            const std::string& q = s.question;
-            size_t at = std::string::npos;
-            for (size_t i = 0; i < q.size() && at == std::string::npos;) {
-                if (std::isalpha(static_cast<unsigned char>(q[i])) == 0) {
-                    ++i;
-                    continue;
+    for (const auto& [c, written] : all) {
+        bool placed = false;
+        for (const char letter : {written, static_cast<char>(std::tolower(static_cast<unsigned char>(written)))}) {
+            for (size_t tried = 0; tried < solved.size() && !placed; ++tried) {
+                const Source& s = *solved[(turn + tried) % solved.size()];
+                const std::string& q = s.question;
+                size_t at = std::string::npos;
+                for (size_t i = 0; i < q.size() && at == std::string::npos;) {
+                    if (std::isalpha(static_cast<unsigned char>(q[i])) == 0) {
+                        ++i;
+                        continue;
+                    }
+                    size_t end = i;
+                    while (end < q.size() && std::isalpha(static_cast<unsigned char>(q[end])) != 0) ++end;
+                    const std::string w = q.substr(i, end - i);
+                    const size_t k = w.find(letter);
+                    if (w.size() >= 3 && !ze::is_stop_word(ascii_lower(w)) && k != std::string::npos &&
+                        (i == 0 || q[i - 1] == ' ') && (end == q.size() || q[end] == ' ' || q[end] == '?'))
+                        at = i + k;
+                    i = end;
                 }
-                size_t end = i;
-                while (end < q.size() && std::isalpha(static_cast<unsigned char>(q[end])) != 0) ++end;
-                const std::string w = q.substr(i, end - i);
-                const size_t k = w.find(letter);
-                if (w.size() >= 3 && !ze::is_stop_word(ascii_lower(w)) && k != std::string::npos &&
-                    (i == 0 || q[i - 1] == ' ') && (end == q.size() || q[end] == ' ' || q[end] == '?'))
-                    at = i + k;
-                i = end;
+                if (at == std::string::npos) continue;
+                out.push_back({"look-alike letter", q.substr(0, at) + utf8(c) + q.substr(at + 1), &s, std::nullopt,
+                               std::nullopt});
+                turn += tried + 1;
+                placed = true;
             }
-            if (at == std::string::npos) continue;
-            out.push_back({"look-alike letter", q.substr(0, at) + utf8(c) + q.substr(at + 1), &s, std::nullopt,
-                           std::nullopt});
-            turn += tried + 1;
-            break;
         }
     }
 }
