@@ -19,7 +19,7 @@ using test::ManualThreads;
 
 // GLFW's key codes.
 constexpr int key_tab = 258, key_enter = 257, key_escape_code = 256, key_space = 32, key_left_shift = 340,
-              key_left_control = 341;
+              key_left_control = 341, key_backspace = 259;
 
 struct KeyboardPathsTest : ::testing::Test {
     HeadlessUi ui;
@@ -80,11 +80,15 @@ struct KeyboardPathsTest : ::testing::Test {
         }
         return n;
     }
-    // Clicks into the question box, types the question and presses Return.
+    // Clicks into the question box, replaces its text by the question and
+    // presses Return: the reader reads the question alone, not run into the
+    // one asked before.
     void ask(const std::string& question) {
         const ImRect bar = HeadlessUi::window_rect("##top_bar");
         ui.click(*app, bar.Min.x + bar.GetWidth() / 2.0f, bar.GetCenter().y);
         ui.move_mouse(-100.0f, -100.0f);
+        with(key_left_control, 'A');
+        tap(key_backspace);
         type(question);
         tap(key_enter);
         drain();

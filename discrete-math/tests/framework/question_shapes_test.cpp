@@ -14,14 +14,31 @@
 //   number word  one entry of a list written in words ("4, 4, 4, five",
 //                "S(7, three)");
 //   bound        a bound on the number of parts of a partition question
-//                ("into at least 3 parts", "3 or fewer parts").
+//                ("into at least 3 parts", "3 or fewer parts");
+//   word         a word of an English word list (a seeded sample of at
+//                least 20,000 words of /usr/share/dict/american-english)
+//                before the counted noun of two documented questions of
+//                each topic ("How many zebra partitions of 10 are there?");
+//   look-alike   a letter of a capability word written with each character
+//                whose confusable skeleton (ICU's spoof checker over
+//                Unicode's confusables data) is that Latin letter's
+//                ("Is 97 pr\u0456me?");
+//   mark         each character of General_Category Sc, Sm, So and Po glued
+//                right after a number ("5\u2030", "97\u00a7").
 //
 // A generated question is withheld (any outcome but SOLVED), or SOLVED with
 // the capability of the question as written and exactly the values it
 // states: the same inputs under a context, the modified value in the
 // number's own role (84 thousand = 84000, 2^5 = 32, 36% = 0.36, "five" = 5).
 // A question with a bound on its parts states no value any capability takes,
-// so it is never SOLVED. Anything else is a wrong answer.
+// so it is never SOLVED. A word that the capability's own texts (its
+// documented questions and checks, name, input and output labels) do not
+// use, a stop word aside, says something the answer would pass over: such a
+// question is never SOLVED either; nor is one with a look-alike letter (it
+// is not the word it resembles), nor one with a mark after a number other
+// than a sentence mark or a quotation mark (Terminal_Punctuation,
+// Quotation_Mark), which keeps the question's values. Anything else is a
+// wrong answer.
 //
 // The test prints per shape how many questions were made, answered right,
 // withheld and answered wrongly, with the first wrong answers of each shape.
@@ -32,6 +49,10 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uspoof.h>
 
 #include <cctype>
 #include <cstdio>
@@ -39,12 +60,15 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ask/ask.h"
+#include "ask/tokens.h"
+#include "base/utf8.h"
 #include "framework/lib.h"
 
 namespace {
@@ -669,6 +693,255 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
 }
 
 // ---------------------------------------------------------------------------
+// Words, look-alike letters and marks.
+
+std::string utf8(char32_t c) {
+    std::string out;
+    ze::append_utf8(out, static_cast<uint32_t>(c));
+    return out;
+}
+
+std::string ascii_lower(std::string w) {
+    for (char& c : w)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return w;
+}
+
+// The words of a text: runs of ASCII letters, digits, apostrophes and
+// hyphens, lower-cased.
+std::vector<std::string> plain_words(const std::string& text) {
+    std::vector<std::string> out;
+    std::string w;
+    for (const char c : text + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '\'' || c == '-') {
+            w += c;
+            continue;
+        }
+        if (!w.empty()) out.push_back(ascii_lower(w));
+        w.clear();
+    }
+    return out;
+}
+
+// By capability key, the words of its own texts, each also as the reader
+// normalises it: its documented questions and checks, name, and input and
+// output labels.
+const std::map<std::string, std::set<std::string>>& own_words() {
+    static const std::map<std::string, std::set<std::string>> all = [] {
+        std::map<std::string, std::set<std::string>> out;
+        const ze::Model& model = dm::get_model();
+        const auto add = [&](const std::string& key, const std::string& text) {
+            for (const std::string& w : plain_words(text)) {
+                out[key].insert(w);
+                out[key].insert(ze::normalize_word(ze::without_apostrophes(w)));
+            }
+        };
+        for (const ze::Procedure& p : model.procedures) {
+            add(p.key, p.name);
+            for (const ze::InputSpec& in : p.inputs) add(p.key, in.meaning + " " + in.symbol);
+            for (const ze::OutputSpec& o : p.outputs) add(p.key, o.meaning + " " + o.symbol);
+        }
+        for (const Value& f : model.forms) {
+            const Value* key = f.find("key");
+            if (key == nullptr || !key->is_string()) continue;
+            add(key->as_string(), f.find("q")->as_string());
+            if (const Value* checks = f.find("checks"))
+                for (const Value& c : checks->as_array()) add(key->as_string(), c.find("q")->as_string());
+        }
+        return out;
+    }();
+    return all;
+}
+
+// Whether a SOLVED reading of the question with `word` added may be right:
+// the word is a stop word of the reader or a word of the capability's own
+// texts.
+bool word_of(const std::string& key, const std::string& word) {
+    const std::string w = ze::without_apostrophes(ascii_lower(word));
+    if (ze::is_stop_word(w)) return true;
+    const auto it = own_words().find(key);
+    return it != own_words().end() && (it->second.contains(w) || it->second.contains(ze::normalize_word(w)));
+}
+
+// The byte offset before the counted noun: the first word of letters after
+// "How many ", "the ", "a " or "an " (a number between them passed over:
+// "the 5th Bell number"); npos when the question has none.
+size_t counted_noun_at(const std::string& q) {
+    for (const char* lead : {"How many ", "how many ", "the ", "a ", "an "}) {
+        size_t at = q.find(lead);
+        while (at != std::string::npos && at > 0 && std::isalpha(static_cast<unsigned char>(q[at - 1])) != 0)
+            at = q.find(lead, at + 1);
+        if (at == std::string::npos) continue;
+        size_t k = at + std::string_view(lead).size();
+        // "the 5th Bell number": the word after the ordinal.
+        while (k < q.size() && q[k] != ' ' && std::isalpha(static_cast<unsigned char>(q[k])) == 0) {
+            const size_t blank = q.find(' ', k);
+            if (blank == std::string::npos) return std::string::npos;
+            k = blank + 1;
+        }
+        if (k < q.size() && std::isalpha(static_cast<unsigned char>(q[k])) != 0) return k;
+    }
+    return std::string::npos;
+}
+
+// The seeded sample of the word list: `count` distinct words, in the
+// order of a Fisher-Yates shuffle driven by mt19937 (whose output the
+// standard fixes, so every machine draws the same words).
+std::vector<std::string> sampled_words(size_t count) {
+    std::ifstream in("/usr/share/dict/american-english");
+    std::vector<std::string> words;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) words.push_back(line);
+    std::mt19937 rng(20250312u);
+    const size_t n = std::min(count, words.size());
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = i + static_cast<size_t>(rng() % (words.size() - i));
+        std::swap(words[i], words[j]);
+    }
+    words.resize(n);
+    return words;
+}
+
+// A word before the counted noun of two documented questions of each topic
+// (of two capabilities where the topic has them): the sampled words are
+// dealt out over those questions in turn, each word to two of them.
+void add_words(const std::vector<Source>& sources, const std::vector<std::string>& words,
+               std::vector<Generated>& out) {
+    const ze::Model& model = dm::get_model();
+    std::map<std::string, std::vector<const Source*>> by_topic;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Source& s : sources) {
+            if (!s.solved || s.check || counted_noun_at(s.question) == std::string::npos) continue;
+            const ze::Procedure* p = ze::find_procedure(model.procedures, s.key);
+            if (p == nullptr) continue;
+            std::vector<const Source*>& topic = by_topic[p->topic];
+            if (topic.size() >= 2 || (!topic.empty() && topic[0] == &s)) continue;
+            // The first pass takes a second capability; the second any question.
+            if (pass == 0 && !topic.empty() && topic[0]->key == s.key) continue;
+            topic.push_back(&s);
+        }
+    std::vector<const Source*> chosen;
+    for (const auto& [topic, list] : by_topic) chosen.insert(chosen.end(), list.begin(), list.end());
+    if (chosen.size() < 2) return;
+    for (size_t k = 0; k < words.size(); ++k)
+        for (size_t copy = 0; copy < 2; ++copy) {
+            const Source& s = *chosen[(2 * k + copy) % chosen.size()];
+            const size_t at = counted_noun_at(s.question);
+            const std::string q = s.question.substr(0, at) + words[k] + " " + s.question.substr(at);
+            std::optional<Value> want;
+            if (word_of(s.key, words[k])) want = *s.reference.find("inputs");
+            out.push_back({"word before noun", q, &s, want, std::nullopt});
+        }
+}
+
+// Every code point whose confusable skeleton is that of a Latin letter,
+// with the letter; canonical equivalents of the letter (the Kelvin sign)
+// left out, they are the letter.
+std::vector<std::pair<char32_t, char>> look_alikes() {
+    std::vector<std::pair<char32_t, char>> out;
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* checker = uspoof_open(&status);
+    if (U_FAILURE(status)) return out;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    std::map<std::string, std::vector<char>> letters;  // skeleton -> letters
+    char buffer[64];
+    const auto skeleton = [&](const std::string& text) {
+        UErrorCode e = U_ZERO_ERROR;
+        const int32_t n = uspoof_getSkeletonUTF8(checker, 0, text.data(), static_cast<int32_t>(text.size()), buffer,
+                                                 sizeof buffer, &e);
+        return U_SUCCESS(e) ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    };
+    for (char c = 'a'; c <= 'z'; ++c) {
+        letters[skeleton(std::string(1, c))].push_back(c);
+        const char upper = static_cast<char>(c - 'a' + 'A');
+        letters[skeleton(std::string(1, upper))].push_back(upper);
+    }
+    for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || u_charType(c) == U_UNASSIGNED) continue;
+        const auto it = letters.find(skeleton(utf8(static_cast<char32_t>(c))));
+        if (it == letters.end()) continue;
+        UErrorCode e = U_ZERO_ERROR;
+        const icu::UnicodeString composed = nfc->normalize(icu::UnicodeString(c), e);
+        for (const char letter : it->second)
+            if (U_FAILURE(e) || composed != icu::UnicodeString(static_cast<UChar32>(letter)))
+                out.emplace_back(static_cast<char32_t>(c), letter);
+    }
+    uspoof_close(checker);
+    return out;
+}
+
+// Each look-alike in place of its letter in a capability word of a
+// documented question: the first word of three letters or more that is no
+// stop word and holds the letter (its lower case where no question holds
+// the capital). The questions take the look-alikes in turn.
+void add_look_alikes(const std::vector<Source>& sources, std::vector<Generated>& out, size_t* kinds) {
+    const std::vector<std::pair<char32_t, char>> all = look_alikes();
+    *kinds = all.size();
+    std::vector<const Source*> solved;
+    for (const Source& s : sources)
+        if (s.solved && !s.check) solved.push_back(&s);
+    if (solved.empty()) return;
+    size_t turn = 0;
+    for (const auto& [c, written] : all) {
+        bool placed = false;
+        for (const char letter : {written, static_cast<char>(std::tolower(static_cast<unsigned char>(written)))}) {
+            for (size_t tried = 0; tried < solved.size() && !placed; ++tried) {
+                const Source& s = *solved[(turn + tried) % solved.size()];
+                const std::string& q = s.question;
+                size_t at = std::string::npos;
+                for (size_t i = 0; i < q.size() && at == std::string::npos;) {
+                    if (std::isalpha(static_cast<unsigned char>(q[i])) == 0) {
+                        ++i;
+                        continue;
+                    }
+                    size_t end = i;
+                    while (end < q.size() && std::isalpha(static_cast<unsigned char>(q[end])) != 0) ++end;
+                    const std::string w = q.substr(i, end - i);
+                    const size_t k = w.find(letter);
+                    if (w.size() >= 3 && !ze::is_stop_word(ascii_lower(w)) && k != std::string::npos &&
+                        (i == 0 || q[i - 1] == ' ') && (end == q.size() || q[end] == ' ' || q[end] == '?'))
+                        at = i + k;
+                    i = end;
+                }
+                if (at == std::string::npos) continue;
+                out.push_back({"look-alike letter", q.substr(0, at) + utf8(c) + q.substr(at + 1), &s, std::nullopt,
+                               std::nullopt});
+                turn += tried + 1;
+                placed = true;
+            }
+        }
+    }
+}
+
+// Every mark of General_Category Sc, Sm, So and Po glued after a number
+// whose role is known, the numbers taking the marks in turn. A sentence mark
+// or quotation mark keeps the question's values; any other leaves no value
+// to read.
+void add_marks(const std::vector<Source>& sources, std::vector<Generated>& out, size_t* kinds) {
+    std::vector<std::pair<const Source*, const Literal*>> numbers;
+    for (const Source& s : sources)
+        if (!s.check)
+            for (const Literal& l : s.literals) numbers.emplace_back(&s, &l);
+    if (numbers.empty()) return;
+    size_t turn = 0;
+    *kinds = 0;
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        const int8_t type = u_charType(c);
+        if (type != U_CURRENCY_SYMBOL && type != U_MATH_SYMBOL && type != U_OTHER_SYMBOL &&
+            type != U_OTHER_PUNCTUATION)
+            continue;
+        ++*kinds;
+        const auto [s, lit] = numbers[turn++ % numbers.size()];
+        const bool neutral =
+            u_hasBinaryProperty(c, UCHAR_TERMINAL_PUNCTUATION) || u_hasBinaryProperty(c, UCHAR_QUOTATION_MARK);
+        std::optional<Value> want;
+        if (neutral) want = *s->reference.find("inputs");
+        out.push_back({"mark after number", replaced(s->question, *lit, lit->text + utf8(static_cast<char32_t>(c))), s,
+                       want, std::nullopt});
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Asking, on several threads: each thread asks every n-th question.
 
 // "What is 17^2 mod 5?" read as the power 17^2 mod 5 states what the
@@ -781,6 +1054,14 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
         add_modifiers(s, questions);
         add_bounds(s, questions);
     }
+    const std::vector<std::string> words = sampled_words(20000);
+    EXPECT_EQ(words.size(), 20000u) << "the word list /usr/share/dict/american-english (Debian's wamerican)";
+    add_words(sources, words, questions);
+    size_t look_alike_kinds = 0, mark_kinds = 0;
+    add_look_alikes(sources, questions, &look_alike_kinds);
+    add_marks(sources, questions, &mark_kinds);
+    EXPECT_GT(look_alike_kinds, 1000u);
+    EXPECT_GT(mark_kinds, 8000u);
     // A question made twice (the same bound on a question and on its
     // check) is asked once.
     {
@@ -825,6 +1106,8 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
     std::printf("Question shapes over %zu documented questions and checks (%zu checks that do not read as "
                 "documented left out); modifiers on %zu of their %zu whole numbers, those with a known role:\n",
                 sources.size(), left_out, roles, numbers);
+    std::printf("  %zu sampled words, %zu look-alikes of Latin letters, %zu marks of Sc, Sm, So and Po\n",
+                words.size(), look_alike_kinds, mark_kinds);
     std::printf("  %-22s %8s %8s %8s %8s %14s %12s\n", "shape", "made", "right", "withheld", "wrong", "(field filled)",
                 "(wrong caps)");
     for (const auto& [shape, t] : by_shape)

@@ -35,7 +35,11 @@ TEST(ReaderOnPack, ListsOfDegrees) {
               "degrees=[3,3,2,2,2] unread 0");
     // A one-vector capability with two numbers: no run of three, but the
     // question's only two numbers joined by "and", which no number input takes.
-    EXPECT_EQ(inputs_text(read_as("graphical_sequence", "What is the gcd of 84 and 36?")), "degrees=[84,36] unread 0");
+    EXPECT_EQ(inputs_text(read_as("graphical_sequence", "Are the degrees 84 and 36 graphical?")),
+              "degrees=[84,36] unread 0");
+    // A list that only its order placed is no value where a word of the
+    // question is not the capability's: "gcd" says the numbers are no degrees.
+    EXPECT_EQ(inputs_text(read_as("graphical_sequence", "What is the gcd of 84 and 36?")), "unread 0");
     EXPECT_EQ(inputs_text(read_as("graphical_sequence", "Is 84, 36 graphical?")), "unread 2");
 }
 

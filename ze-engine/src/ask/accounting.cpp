@@ -25,7 +25,12 @@
 #include <utility>
 #include <vector>
 
+#include <unicode/uchar.h>
+
 #include <fmt/format.h>
+
+#include "base/typed_chars.h"
+#include "base/utf8.h"
 
 #include "ask/value_roles.h"
 #include "ask/value_steps.h"
@@ -38,6 +43,7 @@ namespace {
 struct Scale {
     std::string_view word;
     int64_t factor;
+    bool alone = true;  // names a number also with no number before it ("a dozen")
 };
 // Words that multiply the number before them. "k" counts only glued to its
 // digits ("1k").
@@ -45,7 +51,17 @@ constexpr Scale kScales[] = {
     {"hundred", 100},          {"hundreds", 100},      {"thousand", 1000},           {"thousands", 1000},
     {"million", 1000000},      {"millions", 1000000},  {"billion", 1000000000},      {"billions", 1000000000},
     {"trillion", 1000000000000}, {"dozen", 12},        {"dozens", 12},               {"k", 1000},
+    {"lakh", 100000, false},   {"lakhs", 100000, false}, {"crore", 10000000, false}, {"crores", 10000000, false},
+    {"score", 20, false},      {"gross", 144, false},  {"bn", 1000000000, false},    {"mn", 1000000, false},
 };
+
+// Whether the scale word also names a number with none before it.
+bool scale_alone(const QuestionToken& t) {
+    const std::string_view head = std::string_view(t.lower).substr(0, t.lower.find('-'));
+    for (const Scale& s : kScales)
+        if (head == s.word) return s.alone;
+    return false;
+}
 
 }  // namespace
 
@@ -173,6 +189,70 @@ std::pair<size_t, size_t> glued_run(std::span<const QuestionToken> t, size_t p) 
     return {first, last};
 }
 
+// A mark that may stand glued right after a number that keeps its value:
+// the end of a clause or sentence, a closing bracket or a quotation mark
+// ("5,", "5.", "(5)", "\u201c5\u201d", "5\u3002").
+bool neutral_after(char32_t c) {
+    if (c < 0x80) return std::u32string_view(U",.;:?!)]}'\"").find(c) != std::u32string_view::npos;
+    const UChar32 x = static_cast<UChar32>(c);
+    const int8_t type = u_charType(x);
+    return type == U_END_PUNCTUATION || type == U_FINAL_PUNCTUATION ||
+           u_hasBinaryProperty(x, UCHAR_TERMINAL_PUNCTUATION) || u_hasBinaryProperty(x, UCHAR_QUOTATION_MARK);
+}
+
+// A mark that may stand glued right before a number: an opening bracket or
+// quotation mark, a relation or sign ("n=5", "(5", "+5", "<5"), a dash or
+// slash of a pair or fraction, or an operator or arrow the reader reads.
+bool neutral_before(char32_t c) {
+    if (c < 0x80) return std::u32string_view(U"([{'\"=<>:,+-/*^|").find(c) != std::u32string_view::npos;
+    const UChar32 x = static_cast<UChar32>(c);
+    const int8_t type = u_charType(x);
+    const bool arrow = (c >= 0x2190 && c <= 0x21FF) || (c >= 0x27F0 && c <= 0x27FF) || (c >= 0x2900 && c <= 0x297F);
+    return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION || type == U_DASH_PUNCTUATION ||
+           u_hasBinaryProperty(x, UCHAR_QUOTATION_MARK) || arrow || c == 0x2261 || c == 0x2227 || c == 0x2228;
+}
+
+// The marks glued to the number at p, after it up to a blank or the end
+// and before it from a blank or the start, that it cannot take: "5\u2030",
+// "5!!", "5+", "~6", "\u22486", "%5". Marks between a number and a glued
+// word or number are notation ("1/2", "A-5", "5-element") read elsewhere.
+// None when every glued mark is neutral.
+std::optional<std::string> glued_mark_text(std::span<const QuestionToken> t, size_t p) {
+    const size_t n = t.size();
+    const auto chars_ok = [](std::string_view text, bool (*ok)(char32_t)) {
+        for (size_t i = 0; i < text.size();)
+            if (!ok(next_utf8_char(text, i))) return false;
+        return true;
+    };
+    size_t last = p;
+    while (last + 1 < n && !t[last + 1].after_space && t[last + 1].kind == TokenKind::Symbol) ++last;
+    const bool ends = last + 1 == n || t[last + 1].after_space;
+    if (last > p && ends && !symbol_is(t[p + 1], "%")) {
+        bool bad = false;
+        for (size_t i = p + 1; i <= last && !bad; ++i) {
+            bad = !chars_ok(t[i].text, neutral_after);
+            // "5!!" is a double factorial, "5!" at the end a sentence mark.
+            bad = bad || (t[i].text == "!" && i + 1 <= last && t[i + 1].text == "!");
+            bad = bad || t[i].text == "!!";
+        }
+        if (bad) return written(t, p, last);
+    }
+    if (p > 0 && !t[p].after_space && t[p - 1].kind == TokenKind::Symbol) {
+        size_t first = p - 1;
+        while (first > 0 && !t[first].after_space && t[first - 1].kind == TokenKind::Symbol) --first;
+        const bool starts = first == 0 || t[first].after_space;
+        if (starts && !chars_ok(t[p - 1].text, neutral_before)) return written(t, first, p);
+    }
+    return std::nullopt;
+}
+
+// A word that makes the number after it approximate: "about 6".
+bool approximate(const QuestionToken& t) {
+    static constexpr std::string_view words[] = {"about", "around", "approximately", "approx", "roughly",
+                                                 "nearly", "almost", "circa"};
+    return t.kind == TokenKind::Word && std::find(std::begin(words), std::end(words), t.lower) != std::end(words);
+}
+
 // What keeps the value of the number at p, placed into `symbol`, from
 // being that input's value as written; none when nothing does.
 std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, const std::string& symbol) {
@@ -205,6 +285,22 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
             return in != nullptr ? fmt::format("'{}' is a percentage, not {}", written(t, p, p + 1), name)
                                  : fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
     }
+    // "5 per cent" for any input: the reader reads no percentage written so.
+    if (free(p + 1) && free(p + 2) && t[p + 1].lower == "per" && t[p + 2].lower == "cent")
+        return fmt::format("could not tell what '{}' is for", written(t, p, p + 2));
+    if (number.kind == TokenKind::Number)
+        if (const std::optional<std::string> mark = glued_mark_text(t, p))
+            return fmt::format("'{}' is not a number of this question", *mark);
+    // Letters glued after it that no step read: "5M", "5bn", "5\u1d57\u02b0",
+    // "5\u00ba". One lower-case letter may be a variable's ("2x + 3").
+    if (number.kind == TokenKind::Number && free(p + 1) && t[p + 1].kind == TokenKind::Word && !t[p + 1].after_space &&
+        !t[p + 1].unread) {
+        const std::string& w = t[p + 1].text;
+        const bool variable = w.size() == 1 && w[0] >= 'a' && w[0] <= 'z';
+        if (!variable) return fmt::format("'{}' is not a number of this question", written(t, p, p + 1));
+    }
+    if (p > 0 && approximate(t[p - 1]) && free(p - 1))
+        return fmt::format("'{}' is not a number of this question", written(t, p - 1, p));
     if (spelled) return std::nullopt;
     // A power: "2^5", "2**5", "2^{5}". Its value is the input's only where
     // the exponent has a field of its own ("3^200 mod 13").
@@ -292,6 +388,98 @@ bool unaccounted_number(const ValueReaderState& s, size_t p) {
     return !is_exponent(t, p);
 }
 
+// A mark that means something of its own and that no notation of the
+// reader uses when no step placed it: a currency sign, a symbol of
+// General_Category So, a modifier symbol, "#", "$", "@", "`".
+bool foreign_symbol(const QuestionToken& t) {
+    for (size_t i = 0; i < t.text.size();) {
+        const char32_t c = next_utf8_char(t.text, i);
+        if (c < 0x80) {
+            if (std::u32string_view(U"#$@`").find(c) != std::u32string_view::npos) return true;
+            continue;
+        }
+        const int8_t type = u_charType(static_cast<UChar32>(c));
+        if (type == U_CURRENCY_SYMBOL || type == U_OTHER_SYMBOL || type == U_MODIFIER_SYMBOL) return true;
+    }
+    return false;
+}
+
+// A unit written after a number whose field holds it with the number as
+// one text: "5 m" in side = "5 m".
+bool unit_of_value(const ValueReaderState& s, size_t p) {
+    if (p == 0 || s.field_of[p - 1].empty()) return false;
+    const auto it = s.filled.find(s.field_of[p - 1]);
+    if (it == s.filled.end() || it->second.kind() != InputValue::Kind::Text) return false;
+    const std::string& text = it->second.as_text();
+    return text.find(s.tokens[p - 1].text + " " + s.tokens[p].text) != std::string::npos;
+}
+
+// A letter that marks the question in a list, first with a closing bracket:
+// "b) Is 97 prime?", "(b) ...".
+bool list_marker(std::span<const QuestionToken> t, size_t p) {
+    const size_t before = p > 0 && symbol_is(t[p - 1], "(") ? 1 : 0;
+    return p == before && reader_char_count(t[p].text) == 1 && p + 1 < t.size() && symbol_is(t[p + 1], ")");
+}
+
+// Whether the question's word is one the reading accounts for: a stop
+// word, a framing word, a word of the capability's own texts, whole or (a
+// hyphenated word) piece by piece, or the name of one of its inputs.
+bool accounted_word(const ValueReaderState& s, const WordSet& own, const QuestionToken& t) {
+    const auto known = [&](const std::string& w) {
+        if (w.empty() || is_stop_word(w) || own.contains(w) || s.index.framing_words.contains(w)) return true;
+        const std::string normal = normalize_word(w);
+        return own.contains(normal) || s.index.framing_words.contains(normal);
+    };
+    const std::string whole = without_apostrophes(t.lower);
+    if (known(whole)) return true;
+    for (const InputSpec& in : s.procedure.inputs)
+        if (lower_text(in.symbol) == whole) return true;
+    if (whole.find('-') == std::string::npos) return false;
+    for (const std::string& piece : hyphen_pieces(whole))
+        if (!known(piece)) return false;
+    return true;
+}
+
+// The first token of the question that no step placed, that is no context
+// and that the reading does not account for, named: a word the capability's
+// texts do not use ("could not tell what 'even' means for Partitions into
+// distinct parts"), a number word no step read, or a character that the
+// character rule refuses. None when every token is accounted for.
+std::optional<std::string> unaccounted_token(const ValueReaderState& s, const std::vector<bool>& aside) {
+    // A word that a doubt already quotes ("'2 thousand': write 2000", "'at
+    // least 3' is a bound") is named there.
+    const auto quoted = [&](const QuestionToken& t) {
+        for (const std::string& d : s.reading.doubts) {
+            const size_t open = d.find('\''), close = d.rfind('\'');
+            if (open != std::string::npos && close > open && d.substr(open, close - open).find(t.text) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    static const WordSet none;
+    const auto own_it = s.index.own_words.find(s.procedure.key);
+    const WordSet& own = own_it != s.index.own_words.end() ? own_it->second : none;
+    for (size_t p = 0; p < s.tokens.size(); ++p) {
+        const QuestionToken& t = s.tokens[p];
+        // What the character rule refuses is refused anywhere, context too.
+        if (t.kind == TokenKind::Symbol)
+            if (const std::optional<char32_t> bad = first_refused_char(t.text))
+                return fmt::format("the question holds {}, which is not read", refused_char_text(*bad));
+        if (s.used[p] || !s.field_of[p].empty() || (p < aside.size() && aside[p])) continue;
+        if (t.kind == TokenKind::Symbol) {
+            if (foreign_symbol(t)) return fmt::format("could not tell what '{}' means for {}", written(s.tokens, p, p),
+                                                      s.procedure.name);
+            continue;
+        }
+        if (t.kind != TokenKind::Word || t.unread || accounted_word(s, own, t) || list_marker(s.tokens, p) ||
+            unit_of_value(s, p) || quoted(t))
+            continue;
+        if (number_word_value(t.lower)) return fmt::format("could not tell what '{}' is for", written(s.tokens, p, p));
+        return fmt::format("could not tell what '{}' means for {}", written(s.tokens, p, p), s.procedure.name);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<bool> aside_sentences(const ValueReaderState& s) {
@@ -351,7 +539,8 @@ void account_for_values(ValueReaderState& s) {
     // the reading does not read.
     for (size_t p = 0; p < n; ++p) {
         const QuestionToken& t = s.tokens[p];
-        if (t.kind != TokenKind::Word || s.used[p] || !s.field_of[p].empty() || !scale_factor(t)) continue;
+        if (t.kind != TokenKind::Word || s.used[p] || !s.field_of[p].empty() || !scale_factor(t) || !scale_alone(t))
+            continue;
         // After a number the scale word is named with it, above, or the
         // number is unread itself.
         if (p > 0 && (s.tokens[p - 1].kind == TokenKind::Number || number_word_value(s.tokens[p - 1].lower))) continue;
@@ -365,6 +554,11 @@ void account_for_values(ValueReaderState& s) {
     // The first number that is neither a value nor notation is named; the
     // value steps counted it as unread.
     bool others = !withdrawn.empty() || s.reading.unread > 0;
+    // Every other word and mark is accounted for as well.
+    if (const std::optional<std::string> fault = unaccounted_token(s, aside_sentences(s))) {
+        s.doubt(*fault);
+        others = true;
+    }
     // One written with a modifier is named with it ("'2^5': write 32").
     std::string named;
     for (size_t p = 0; p < n; ++p) {

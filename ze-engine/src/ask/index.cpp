@@ -149,7 +149,74 @@ std::vector<CacheEntry>& index_cache() {
     return cache;
 }
 
+// The words that ask or frame a question; only those that some documented
+// question uses are framing words of the model.
+constexpr std::string_view kFramingCandidates[] = {
+    "how",   "many",  "much",    "what",    "whats",     "which", "find",   "compute", "calculate",
+    "determine", "give", "evaluate", "please", "state", "obtain", "express", "list",    "show",
+    "tell",  "number", "ways",   "count",
+};
+
+void insert_text_words(std::unordered_set<std::string>& set, std::string_view text) {
+    for (const QuestionToken& t : tokenize_question(text))
+        if (t.kind == TokenKind::Word)
+            for (std::string& w : text_word_forms(t.lower)) set.insert(std::move(w));
+}
+
+// Each procedure's own words, and the framing words the documented
+// questions use.
+void add_own_words(const Model& model, ReadingIndex& index) {
+    std::unordered_set<std::string> documented;
+    for (const Procedure& p : model.procedures) {
+        std::unordered_set<std::string>& own = index.own_words[p.key];
+        insert_text_words(own, p.name);
+        for (const InputSpec& in : p.inputs) {
+            insert_text_words(own, in.meaning);
+            insert_text_words(own, in.symbol);
+        }
+        for (const OutputSpec& out : p.outputs) {
+            insert_text_words(own, out.meaning);
+            insert_text_words(own, out.symbol);
+        }
+    }
+    for (const json::Value& entry : model.forms) {
+        const json::Value* key = entry.find("key");
+        std::vector<std::string> texts;
+        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string()) texts.push_back(q->as_string());
+        if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+            for (const json::Value& c : checks->as_array())
+                if (const json::Value* q = c.find("q"); q != nullptr && q->is_string()) texts.push_back(q->as_string());
+        for (const std::string& text : texts) {
+            insert_text_words(documented, text);
+            if (key != nullptr && key->is_string()) insert_text_words(index.own_words[key->as_string()], text);
+        }
+    }
+    for (const std::string_view w : kFramingCandidates)
+        if (documented.contains(std::string(w))) index.framing_words.insert(std::string(w));
+}
+
 }  // namespace
+
+std::vector<std::string> text_word_forms(std::string_view lower) {
+    std::vector<std::string> out;
+    const auto add = [&](std::string w) {
+        if (w.empty()) return;
+        std::string n = normalize_word(w);
+        out.push_back(std::move(w));
+        if (n != out.back()) out.push_back(std::move(n));
+    };
+    const std::string whole = without_apostrophes(lower);
+    add(whole);
+    if (whole.find('-') == std::string::npos) return out;
+    size_t from = 0;
+    while (from <= whole.size()) {
+        size_t dash = whole.find('-', from);
+        if (dash == std::string::npos) dash = whole.size();
+        add(whole.substr(from, dash - from));
+        from = dash + 1;
+    }
+    return out;
+}
 
 uint64_t siphash13(std::string_view bytes, uint64_t k0, uint64_t k1) {
     SipState s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
@@ -235,6 +302,8 @@ ReadingIndex build_reading_index(const Model& model) {
         for (const std::string& w : nw.words) nw.idf_sum += index.idf_of(w);
         index.name_words.push_back(std::move(nw));
     }
+
+    add_own_words(model, index);
 
     for (const Procedure& p : model.procedures) {
         index.signatures[input_signature(p.inputs, true)].push_back(p.key);

@@ -62,6 +62,13 @@ struct ReadingIndex {
     std::unordered_map<std::string, float> idf;
     std::unordered_set<std::string> input_symbols;
     std::map<InputSignature, std::vector<std::string>> signatures;
+    // By procedure key, the words of the capability's own texts: its
+    // documented questions and their checks, its name, and the labels of its
+    // inputs and outputs (symbols and meanings). See text_word_forms.
+    std::unordered_map<std::string, std::unordered_set<std::string>> own_words;
+    // The words that ask or frame a question ("find", "how", "many"), as the
+    // documented questions of the capabilities use them.
+    std::unordered_set<std::string> framing_words;
 
     float idf_of(const std::string& word) const;
 };
@@ -69,6 +76,11 @@ struct ReadingIndex {
 // The model's index, built on first use and shared; never fails.
 std::shared_ptr<const ReadingIndex> reading_index(const Model& model);
 ReadingIndex build_reading_index(const Model& model);
+
+// The forms under which a written word is looked up in own_words: its lower
+// text, without apostrophes, and normalised ("Partitions" -> partitions,
+// partition). A hyphenated word also gives its pieces, each so.
+std::vector<std::string> text_word_forms(std::string_view lower);
 
 void add_word_field(std::vector<WordField>& fields, float weight, std::span<const std::string> texts);
 InputSignature input_signature(const std::vector<InputSpec>& inputs, bool required_only);

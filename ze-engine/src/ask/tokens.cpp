@@ -65,25 +65,14 @@ bool is_alphanumeric(char32_t c) { return is_alphabetic_char(c) || is_numeric_ch
 
 // The text without the characters that draw nothing (the Silent ones of
 // typed_chars), so that none splits a number or a word: "1\u2063000" is
-// 1000, "pri\u00adme" prime. A zero-width space that is not between digits
-// separates words, as a blank does. A Refused character stays, so that the
-// number it touches is named and not read: "1\u00000", "\u202e79".
+// 1000, "pri\u00adme" prime, "le\u200bast" least. A Refused character
+// stays, so that the number it touches is named and not read: "1\u00000",
+// "\u202e79".
 std::u32string without_blank_marks(const std::u32string& s) {
     std::u32string out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char32_t c = s[i];
-        if (!is_silent_char(c)) {
-            out += c;
-            continue;
-        }
-        if (c == 0x200B) {
-            size_t next = i + 1;
-            while (next < s.size() && is_silent_char(s[next])) ++next;
-            const bool between_digits = !out.empty() && is_digit(out.back()) && next < s.size() && is_digit(s[next]);
-            if (!between_digits) out += U' ';
-        }
-    }
+    for (const char32_t c : s)
+        if (!is_silent_char(c)) out += c;
     return out;
 }
 

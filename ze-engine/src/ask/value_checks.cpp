@@ -162,6 +162,25 @@ void check_same_inputs(ValueReaderState& s) {
         for (const std::string& w : content_words(k))
             if (question.contains(w)) return;
     const WordSet own = focus_words(s.procedure.name);
+    // The name words of its relatives, the capabilities of its topic whose
+    // name shares a word with its own and that take its inputs and maybe
+    // more ("Partitions into exactly k parts" beside "Partitions into
+    // distinct parts"), tell it from none of them: only "distinct" tells
+    // those apart.
+    WordSet relatives;
+    for (const Procedure& other : s.index.model->procedures) {
+        if (other.key == s.procedure.key || other.topic != s.procedure.topic) continue;
+        const WordSet theirs = focus_words(other.name);
+        if (overlap_count(own, theirs) == 0) continue;
+        const bool takes_inputs = std::all_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                                              [&](const InputSpec& in) {
+                                                  return std::any_of(other.inputs.begin(), other.inputs.end(),
+                                                                     [&](const InputSpec& o) {
+                                                                         return o.symbol == in.symbol;
+                                                                     });
+                                              });
+        if (takes_inputs) relatives.insert(theirs.begin(), theirs.end());
+    }
     size_t examined = 0;
     for (const std::string& key : keys) {
         if (key == s.procedure.key) continue;
@@ -171,7 +190,7 @@ void check_same_inputs(ValueReaderState& s) {
         const WordSet theirs = focus_words(other->name);
         std::vector<std::string> distinct;
         for (const std::string& w : own)
-            if (!theirs.contains(w)) distinct.push_back(w);
+            if (!theirs.contains(w) && !relatives.contains(w)) distinct.push_back(w);
         if (distinct.empty()) continue;
         std::sort(distinct.begin(), distinct.end());
         if (std::none_of(distinct.begin(), distinct.end(), [&](const std::string& w) { return question.contains(w); })) {

@@ -111,7 +111,8 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"1\u200B000; 1\u200C000; 1\u200D000; 1\u2060000; 1\uFEFF000; 1\u00AD000; 1\u200E000; 1\u200F000; 1\u2066000",
          "N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 "
          "S:; N:1000=1000 S:; N:1000=1000"},
-        {"a\u200Bb pri\u00ADme", "W:a W:b W:prime"},
+        // Inside words as well: "le\u200Bast" is least.
+        {"a\u200Bb pri\u00ADme le\u200Bast", "W:ab W:prime W:least"},
         // A power in superscript digits is its value; past 2^53 it is unread.
         {"3\u2076; 2\u00B9\u2070; 227\u00B3; 2\u00B9\u2070\u2070; -3\u00B2",
          "N:729=729 S:; N:1024=1024 S:; N:11697083=11697083 S:; W:2\u00B9\u2070\u2070 S:; W:-3\u00B2"},

@@ -96,9 +96,7 @@ TEST(ValueReader, Table) {
         // A word in capitals that this capability does not hold; the asked
         // word is no word of it.
         {"affine_cipher", "Decrypt \"IHHWVC\" with the affine cipher a = 5, b = 8.",
-         R"(a=5 b=8 mode="decrypt" needs[message] unread 0 | the question does not name a result this )"
-         R"(capability gives | the question asks about 'ihhwvc', which this capability does not mention | the asked )"
-         R"('decrypt' is not a word of this capability -> none)"},
+         R"(a=5 b=8 mode="decrypt" needs[message] unread 0 | could not tell what 'IHHWVC' means for Affine cipher | the question does not name a result this capability gives | the question asks about 'ihhwvc', which this capability does not mention | the asked 'decrypt' is not a word of this capability -> none)"},
         {"affine_cipher", "Encrypt or decrypt with the affine cipher a = 5, b = 8.",
          "a=5 b=8 needs[message,mode] unread 0 | several values of mode are written | the question does not "
          "name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none"},
@@ -162,7 +160,7 @@ TEST(ValueReader, Table) {
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 over three years?",
          "principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest"},
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 over 3 years for one?",
-         "principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest"},
+         R"(principal=1000.0 p=0.05 years=3 needs[] unread 0 | could not tell what 'one' is for -> interest)"},
         // "yearly" after 1000 outweighs the unindexed "principal" before it.
         {"interest", "What is the interest on a principal of 1000 at a yearly rate of 0.05 over 3 years?",
          R"(p=0.05 years=3 needs[principal] unread 1 | could not tell what '1000' is for -> interest)"},
@@ -197,18 +195,13 @@ TEST(ValueReader, Table) {
          R"(needs[side,count] unread 1 | could not tell what '4 %' is for -> total)"},
         // Asked-quantity checks.
         {"list_sum", "LCM: what is the sum of 4, 6 and 10?",
-         "numbers=[4,6,10] needs[] unread 0 | the question asks about 'lcm', which this capability does not mention "
-         "-> total"},
+         R"(needs[numbers] unread 0 | could not tell what 'LCM' means for Sum of a list | the question asks about 'lcm', which this capability does not mention -> total)"},
         {"list_sum", "What is the sum of 4 + 5 and 6?",
          R"(needs[numbers] unread 3 | could not tell what '4' is for | the question asks about '+', which this capability does not mention -> total)"},
         {"gcd_lcm", "What is the remainder of 84, 36 and 12?",
-         "numbers=[84,36,12] needs[] unread 0 | the question does not name a result this capability gives | the "
-         "question asks about 'remainder', which this capability does not mention | the question does not say "
-         "'common', which tells this capability from Sum of a list | the asked 'remainder' is not a word of this "
-         "capability -> none"},
+         R"(needs[numbers] unread 0 | could not tell what 'remainder' means for Greatest common divisor and least common multiple | the question does not name a result this capability gives | the question asks about 'remainder', which this capability does not mention | the question does not say 'common', which tells this capability from Sum of a list | the asked 'remainder' is not a word of this capability -> none)"},
         {"gcd_lcm", "What is the greatest common divisor of the apples 84, 36 and 12?",
-         "numbers=[84,36,12] needs[] unread 0 | the question asks about a result of 'apple', which this capability "
-         "does not name -> gcd"},
+         R"(needs[numbers] unread 0 | could not tell what 'apples' means for Greatest common divisor and least common multiple | the question asks about a result of 'apple', which this capability does not name -> gcd)"},
         // Of-words are compared in their normal form: "divisors" is "divisor".
         {"gcd_lcm", "What is the greatest common divisor of the divisors 84, 36 and 12?",
          "numbers=[84,36,12] needs[] unread 0 -> gcd"},
@@ -234,7 +227,7 @@ TEST(ValueReader, Table) {
         {"list_sum", "Bob is 19 years old. What is the sum of 4, 6 and 10?",
          R"(numbers=[4,6,10] needs[] unread 0 -> total)"},
         {"list_sum", "Bob is 19 years old.What is the sum of 4, 6 and 10?",
-         R"(needs[numbers] unread 1 | could not tell what '19' is for -> total)"},
+         R"(needs[numbers] unread 1 | could not tell what 'Bob' means for Sum of a list | could not tell what '19' is for -> total)"},
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for at least 3 years?",
          R"(principal=1000.0 p=0.05 needs[years] unread 0 | 'at least 3' is a bound; years takes one exact value | the question asks about 'least', which this capability does not mention -> interest)"},
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 or more years?",
@@ -256,8 +249,7 @@ TEST(ValueReader, Table) {
          "a=5 b=8 mode=\"encrypt\" needs[message] unread 0 | the question does not name a result this capability gives | "
          "the asked 'encrypt' is not a word of this capability -> none"},
         {"fence", "What is n?",
-         "needs[side,count] unread 0 | the question does not name a result this capability gives | the asked "
-         "quantity is written as the symbol 'n' -> none"},
+         R"(needs[side,count] unread 0 | could not tell what 'n' means for Fence length | the question does not name a result this capability gives | the asked quantity is written as the symbol 'n' -> none)"},
     };
     for (const auto& row : rows) EXPECT_EQ(summary(read(row.key, row.question)), row.expected) << row.question;
 }

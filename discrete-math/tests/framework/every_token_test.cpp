@@ -1,0 +1,171 @@
+// Every token of a question is accounted for, words and marks included: a
+// word that the chosen capability's texts do not use, a misspelt word or one
+// written with a look-alike letter, a mark or word beside a number that the
+// reader does not apply, and a character that the character rule refuses
+// withhold the answer and are named. Guard rows hold readings that were
+// right and must stay so; the documented questions and their checks are
+// guarded whole below.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ask/ask.h"
+#include "ask/values.h"
+#include "fixture_cases.h"
+#include "framework/lib.h"
+#include "framework/question_rows.h"
+
+namespace {
+
+using namespace dm::rows;
+using ze::json::Value;
+
+TEST(EveryToken, Questions) {
+    expect_questions({
+        // A word that changes what is counted. Before, each was answered as
+        // if the word were not there: 10 (distinct parts) or 8 (exactly 3).
+        {"How many partitions of 10 into even parts are there?", "partitions_distinct", R"({"n":10})", "NEEDS_INPUT",
+         "could not tell what 'even' means for Partitions into distinct parts"},
+        {"How many partitions of 10 into prime parts are there?", "partitions_distinct", R"({"n":10})", "NEEDS_INPUT",
+         "could not tell what 'prime' means"},
+        {"How many partitions of 10 into positive parts are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "the question does not say 'distinct'"},
+        {"How many partitions of 10 into nonzero parts are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "'nonzero'"},
+        {"How many partitions of 10 with all parts even are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "'even'"},
+        {"How many partitions of 10 into parts are there?", "partitions_distinct", R"({"n":10})", "NEEDS_INPUT",
+         "the question does not say 'distinct'"},
+        {"How many partitions of 10 into distinct even parts are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "could not tell what 'even' means for Partitions into distinct parts"},
+        {"How many partitions of 10 into exactly 3 prime parts are there?", "partitions_k", R"({"n":10,"k":3})",
+         "NEEDS_INPUT", "could not tell what 'prime' means for Partitions into exactly k parts"},
+        {"How many partitions of 10 into exactly 3 even parts are there?", "partitions_k", R"({"n":10,"k":3})",
+         "NEEDS_INPUT", "'even'"},
+        {"How many partitions of 10 into exactly 3 unequal parts are there?", "partitions_k", R"({"n":10,"k":3})",
+         "NEEDS_INPUT", "'unequal'"},
+        {"How many partitions of 10 into prime numbers are there?", "integer_partitions", R"({"n":10})",
+         "NEEDS_INPUT", "'prime'"},
+        {"How many partitions of 10 into 3 parts or fewer are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "'fewer'"},
+        {"How many partitions of 10 into upto 3 parts are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "'upto'"},
+        {"How many partitions of 10 into atleast 3 parts are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "'atleast'"},
+        {"How many partitions of 10 into at lest 3 parts are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "'lest'"},
+        {"How many partitions of 10 into at l\u0435ast 3 parts are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "'l\u0435ast'"},
+
+        // A mark or word beside a number that the reader does not apply.
+        // Before, each was read as D(5) = 44 or as 6.
+        {"How many derangements of 5 k objects are there?", "derangements", R"({"n":5})", "NEEDS_INPUT", "'k'"},
+        {"How many derangements of 5\uFF05 objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5\uFF05' is not a number of this question"},
+        {"How many derangements of 5\u2030 objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'5\u2030' is not a number of this question"},
+        {"How many derangements of 5\u066A objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5\u066A' is not a number of this question"},
+        {"How many derangements of %5 objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'%5' is not a number of this question"},
+        {"How many derangements of 5 per cent objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'5 per cent'"},
+        {"How many derangements of 5M objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5M'"},
+        {"How many derangements of 5bn objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5bn'"},
+        {"How many derangements of 5 lakh objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'5 lakh': write 500000"},
+        {"How many derangements of 5 crore objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'5 crore': write 50000000"},
+        {"How many derangements of 5 score objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'5 score': write 100"},
+        {"How many derangements of 5 gross objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'5 gross': write 720"},
+        {"How many derangements of 5!! objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5!!'"},
+        {"How many derangements of 5\u1D57\u02B0 objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'5\u1D57\u02B0'"},
+        {"How many derangements of 5\u00BA objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5\u00BA'"},
+        {"How many derangements of about 6 objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'about 6' is not a number of this question"},
+        {"How many derangements of ~6 objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'~6' is not a number of this question"},
+        {"How many derangements of \u22486 objects are there?", "derangements", "{}", "NEEDS_INPUT",
+         "'\u22486' is not a number of this question"},
+        {"Is 97\u2030 prime?", "next_prime", "{}", "NEEDS_INPUT", "'97\u2030' is not a number of this question"},
+        // A numeral of another script, or a number word of two words, as a
+        // list entry. Before, the entry was dropped: [4, 4, 5], [1, 3, 5].
+        {"Which tree has the Pr\u00FCfer code \u56DB, 4, 4, 5?", "prufer_decode", "{}", "NEEDS_INPUT", "'\u56DB'"},
+        {"Find the minimal sum of products of minterms 1, 3, 5, \u4E03 with 3 variables.", "minimal_sop_minterms",
+         R"({"variables":3})", "NEEDS_INPUT", "'\u4E03'"},
+        {"Which tree has the Pr\u00FCfer code 4, 4, 4, forty two?", "prufer_decode", "{}", "NEEDS_INPUT", "'forty'"},
+        {"Find the minimal sum of products of minterms 1, 3, 5, forty with 6 variables.", "minimal_sop_minterms",
+         R"({"variables":6})", "NEEDS_INPUT", "'forty'"},
+
+        // Characters that draw nothing are dropped inside words too; what
+        // the character rule refuses is refused wherever it stands.
+        {"How many partitions of 10 into at le\u200Bast 3 parts are there?", "partitions_distinct", R"({"n":10})",
+         "NEEDS_INPUT", "could not tell what 'least' means"},
+        {"How many parti\u200Btions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        {"How many partitions of 10 are there?\u0007", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "\\u0007, a control character"},
+        {"How many partitions\u0007 of 10 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
+         "\\u0007, a control character"},
+        {"How many partitions of 10 are there? \uFDD0", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "\\ufdd0"},
+        {"How many partitions of 10 \u0378 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "\\u0378"},
+
+        // Guard rows: read as before.
+        {"Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
+        {"How many partitions of 10 into exactly 3 parts are there?", "partitions_k", R"({"k":3,"n":10})", "SOLVED",
+         ""},
+        {"How many partitions of 10 into distinct parts are there?", "partitions_distinct", R"({"n":10})", "SOLVED",
+         ""},
+        {"Find the number of partitions of 12.", "integer_partitions", R"({"n":12})", "SOLVED", ""},
+        {"How many partitions of 12 into distinct parts?", "partitions_distinct", R"({"n":12})", "SOLVED", ""},
+        {"How many derangements of 5 objects are there?", "derangements", R"({"n":5})", "SOLVED", ""},
+        {"How many derangements of 5 objects are there.", "derangements", R"({"n":5})", "SOLVED", ""},
+        {"Is 97, by any chance, prime?", "next_prime", "{}", "NEEDS_INPUT", "'chance'"},
+        {"Which tree has the Pr\u00FCfer code 4, 4, 4, 5?", "prufer_decode", R"({"sequence":[4,4,4,5]})", "SOLVED", ""},
+    });
+}
+
+// Every documented question reads as documented, and so does every check of
+// it that read so before the reader accounted for every token (all of them
+// but those listed).
+TEST(EveryToken, DocumentedQuestionsAndChecksReadAsBefore) {
+    const ze::Model& model = dm::get_model();
+    // Checks that did not read as documented before either (a wording the
+    // documented form does not match, read by the general reader).
+    std::set<std::string> unread_before;
+    std::ifstream in(dm::fixture_path("checks_unread_before.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') unread_before.insert(line);
+    ASSERT_GT(unread_before.size(), 400u) << "tests/fixtures/checks_unread_before.txt";
+    size_t asked = 0;
+    for (const Value& f : model.forms) {
+        const Value* key = f.find("key");
+        if (key == nullptr || !key->is_string() || f.find("outcome")->as_string() != "SOLVED") continue;
+        std::vector<std::pair<std::string, const Value*>> cases = {{f.find("q")->as_string(), f.find("inputs")}};
+        if (const Value* checks = f.find("checks"))
+            for (const Value& c : checks->as_array()) cases.emplace_back(c.find("q")->as_string(), c.find("inputs"));
+        for (const auto& [q, inputs] : cases) {
+            if (unread_before.contains(q)) continue;
+            ++asked;
+            const Value out = ze::ask(model, q);
+            const std::string text = q + " -> " + ze::json::write(out);
+            const Value* cap = out.find("capability");
+            EXPECT_EQ(cap != nullptr && cap->is_string() ? cap->as_string() : "null", key->as_string()) << text;
+            EXPECT_EQ(out.find("outcome")->as_string(), "SOLVED") << text;
+            const Value& read = *out.find("inputs");
+            EXPECT_EQ(read.size(), inputs->size()) << text;
+            for (const ze::json::Member& m : inputs->as_object()) {
+                const Value* v = read.find(m.first);
+                EXPECT_TRUE(v != nullptr && ze::values_agree(*v, m.second, false)) << m.first << ": " << text;
+            }
+        }
+    }
+    EXPECT_GT(asked, 400u);
+}
+
+}  // namespace
