@@ -360,7 +360,7 @@ TEST(PageTexts, MinimalSumOfProductsNamesItsRowsOnceInOrder) {
     } rows[] = {
         {R"({"minterms":"5, 1, 5, 3","variables":"3"})", "1, 3, 5 | none", "~A & C | ~B & C"},
         {R"({"minterms":"5, 1, 5, 3","variables":"3","dont_cares":"7, 7, 0"})", "1, 3, 5 | 0, 7", "C"},
-        {R"({"minterms":"[3; 1 1]","variables":"2","dont_cares":""})", "1, 3 | none", "B"},
+        {R"({"minterms":"[3; 1; 1]","variables":"2","dont_cares":""})", "1, 3 | none", "B"},
         {R"({"minterms":[6, 2, 6],"variables":3,"dont_cares":[0]})", "2, 6 | 0", "B & ~C"},
         {R"({"minterms":"","variables":"3"})", "none | none", "0"},
         {R"({"minterms":"","variables":"3","dont_cares":"7, 2"})", "none | 2, 7", "0"},

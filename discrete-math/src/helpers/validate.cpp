@@ -11,8 +11,8 @@
 #include "runtime/pyformat.h"
 #include "runtime/pyiter.h"
 #include "runtime/pymath.h"
-#include "runtime/pyre.h"
 #include "runtime/pystrmethods.h"
+#include "solver/list_text.h"
 
 namespace dm {
 
@@ -107,45 +107,33 @@ bool is_plain_int(const PyValue& x) { return x.is_int(); }
 
 namespace {
 
-// The entries of a hand-written list: "[3, 5; 7]" -> "3", "5", "7".
-PyResultOf<std::vector<PyValue>> entries_of_text(const PyValue& text) {
-    const PyValue brackets = ze::py_str_from("[] ");
-    const PyValue inner = PY_TRY(ze::call_str_method("strip", text, std::span<const PyValue>(&brackets, 1)));
-    const PyValue pieces = PY_TRY(ze::re_module_call("split", ze::py_str_from("[,\\s;]+"),
-                                                     std::span<const PyValue>(&inner, 1), 0));
-    std::vector<PyValue> entries;
-    for (const PyValue& piece : pieces.as_list().items)
-        if (!piece.is_str() || !piece.str_view().empty()) entries.push_back(piece);
-    return entries;
-}
-
-// The entries of a hand-written list of plain machine integers ("2, 3; 1",
-// "[-4 +5]"), as entries_of_text splits it and int() reads each entry; none
-// for any other text, which the general reading takes (and words its
-// refusals). Only digits, signs, ',', ';', blanks and the brackets around
-// the list are taken, so the separators are exactly the splitter's.
-std::optional<std::vector<int64_t>> plain_integer_entries(std::string_view text) {
+// The entries of a hand-written list, cut by the list grammar every list
+// input is read by: "[3, 5, 7]" -> 3, 5, 7; "2 520; 3 150" -> 2520, 3150.
+// The "[", "]" and blanks at both ends are dropped first, so "[[3, 5]]"
+// reads as [3, 5]. An entry of plain digits is an int; any other entry a
+// str, for int() to read or refuse. A text the grammar refuses ("8\n4, 36")
+// is refused with its message.
+PyResultOf<std::vector<PyValue>> entries_of_text(const PyValue& text, const PyValue& name) {
+    std::string_view inner = text.str_view();
     const auto bracket_or_blank = [](char c) { return c == '[' || c == ']' || c == ' '; };
-    while (!text.empty() && bracket_or_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && bracket_or_blank(text.back())) text.remove_suffix(1);
-    std::vector<int64_t> entries;
-    size_t at = 0;
-    while (at < text.size()) {
-        const char c = text[at];
-        if (c == ',' || c == ';' || c == ' ') {
-            ++at;
+    while (!inner.empty() && bracket_or_blank(inner.front())) inner.remove_prefix(1);
+    while (!inner.empty() && bracket_or_blank(inner.back())) inner.remove_suffix(1);
+    const ze::ListText list = ze::read_list_text(inner, PY_TRY(message_text(name)));
+    if (!list.refusal.empty()) return ze::value_error(list.refusal);
+    std::vector<PyValue> entries;
+    entries.reserve(list.entries.size());
+    for (const std::string& e : list.entries) {
+        // 18 digits always fit a machine word.
+        const size_t first = !e.empty() && (e[0] == '-' || e[0] == '+') ? 1 : 0;
+        bool plain = e.size() > first && e.size() - first <= 18;
+        for (size_t i = first; plain && i < e.size(); ++i) plain = e[i] >= '0' && e[i] <= '9';
+        if (!plain) {
+            entries.push_back(ze::py_str_from(e));
             continue;
         }
-        const size_t start = at;
-        if (c == '+' || c == '-') ++at;
-        const size_t digits = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-        // 18 digits always fit a machine word.
-        if (at == digits || at - digits > 18) return std::nullopt;
-        if (at < text.size() && text[at] != ',' && text[at] != ';' && text[at] != ' ') return std::nullopt;
         int64_t n = 0;
-        for (size_t i = digits; i < at; ++i) n = n * 10 + (text[i] - '0');
-        entries.push_back(text[start] == '-' ? -n : n);
+        for (size_t i = first; i < e.size(); ++i) n = n * 10 + (e[i] - '0');
+        entries.emplace_back(e[0] == '-' ? -n : n);
     }
     return entries;
 }
@@ -205,14 +193,9 @@ PyResult require_integer_list(const PyValue& value, const PyValue& name, const P
         if (r.ok() || !name.is_str()) return r;
         return entry_refusal(std::move(r).error(), name.str_view(), non_negative);
     };
-    std::optional<std::vector<int64_t>> plain;
-    if (value.is_str()) plain = plain_integer_entries(value.str_view());
-    if (plain) {
-        integers.reserve(plain->size());
-        for (const int64_t n : *plain) integers.push_back(PY_TRY(entry(PyValue(n))));
-    } else {
+    {
         std::vector<PyValue> entries;
-        if (value.is_str()) entries = PY_TRY(entries_of_text(value));
+        if (value.is_str()) entries = PY_TRY(entries_of_text(value, name));
         else if (value.is_list()) entries = value.as_list().items;
         else entries = PY_TRY(ze::py_iter(value));
         integers.reserve(entries.size());

@@ -60,9 +60,11 @@ bool is_plain_int(const ze::PyValue& x);
 
 // A new list of the exact integers of `value`, each checked as
 // require_integer checks it. A str is read as a list written by hand: the
-// outer "[", "]" and spaces are dropped and the rest split on runs of
-// commas, white space and semicolons, so "[3, 5; 7]", "3 5 7" and "3,,5 ;7"
-// all give [3, 5, 7]. Any other value is iterated. The entries are checked
+// outer "[", "]" and spaces are dropped and the rest cut into entries by
+// the list grammar of every list input (solver/list_text.h), so "[3, 5, 7]",
+// "3 5 7" and "3; 5; 7" all give [3, 5, 7], "2 520; 3 150" gives
+// [2520, 3150], and "3, 5; 7" is refused for its two separators. Any other
+// value is iterated. The entries are checked
 // first, then their number against `min_count` (an integer) and `max_count`
 // (an integer or None):
 //     numbers: needs at least 2 entries, got 1

@@ -157,9 +157,18 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
     const Row rows[] = {
         {text("[12, 18]"), 2, PyValue(20), "list [12, 18]"},
         {ze::py_list_from_vec({PyValue(12.0), PyValue(18.0)}), 2, PyValue(20), "list [12, 18]"},
-        {text("[3, 5; 7]"), 0, none(), "list [3, 5, 7]"},
+        {text("[3, 5, 7]"), 0, none(), "list [3, 5, 7]"},
         {text("3 5 7"), 0, none(), "list [3, 5, 7]"},
-        {text("3,,5 ;7"), 0, none(), "list [3, 5, 7]"},
+        {text("3;;5 ;7"), 0, none(), "list [3, 5, 7]"},
+        // One list grammar: digit groups inside an entry, one separator.
+        {text("2 520; 3 150"), 0, none(), "list [2520, 3150]"},
+        {text("1,500\n2,500"), 0, none(), "list [1500, 2500]"},
+        {text("[3, 5; 7]"), 0, none(),
+         "Value: numbers: cannot read the entry '3, 5': the list mixes separators; write the entries with one "
+         "separator, e.g. '2520, 3150'"},
+        {text("2 520 3 150"), 0, none(),
+         "Value: numbers: cannot tell whether '2 520' is one number or a list; write a number as '2520' and a list as "
+         "'2520, 3150'"},
         {text("[[ 4\t\n5 ]]"), 0, none(), "list [4, 5]"},
         {ze::py_tuple_from_vec({PyValue(1), text(" 2 ")}), 0, none(), "list [1, 2]"},
         {text(""), 2, PyValue(20), "Value: numbers: needs at least 2 entries, got 0"},
@@ -179,8 +188,8 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
         {text("1,\u00a02"), 0, none(), "list [1, 2]"},
         // Signs, leading zeros, brackets at the ends, and entries int() reads
         // beyond plain digits.
-        {text(" [+5, -0 ;007] "), 0, none(), "Value: each number must be at least 1"},
-        {text("[+5, 01 ;007]]"), 0, none(), "list [5, 1, 7]"},
+        {text(" [+5, -0, 007] "), 0, none(), "Value: each number must be at least 1"},
+        {text("[+5; 01 ;007]]"), 0, none(), "list [5, 1, 7]"},
         {text("1_000, 2"), 0, none(), "list [1000, 2]"},
         {text("--1"), 0, none(), "Value: each number must be a whole number"},
         {text("1-2"), 0, none(), "Value: each number must be a whole number"},
@@ -214,7 +223,7 @@ TEST(RequireIntegerList, ChargesATextAsTheSameList) {
         (void)require_integer_list(value, "xs", PyValue(1), limit, PyValue(2), PyValue(5));
         return ze::work_budget().steps - before;
     };
-    EXPECT_EQ(steps_of(text("3, 4; 5")), steps_of(ze::py_list_from_vec({PyValue(3), PyValue(4), PyValue(5)})));
+    EXPECT_EQ(steps_of(text("3, 4, 5")), steps_of(ze::py_list_from_vec({PyValue(3), PyValue(4), PyValue(5)})));
     EXPECT_EQ(steps_of(text("3, 0, 5")), steps_of(ze::py_list_from_vec({PyValue(3), PyValue(0), PyValue(5)})));
     EXPECT_EQ(steps_of(ze::py_list_from_vec({PyValue(3.0), PyValue(4.0), PyValue(5.0)})),
               steps_of(ze::py_list_from_vec({PyValue(3), PyValue(4), PyValue(5)})));

@@ -17,6 +17,7 @@
 #include "runtime/pyfmt.h"
 #include "solver/edge_list.h"
 #include "solver/explain.h"
+#include "solver/list_text.h"
 
 namespace ze {
 
@@ -766,165 +767,20 @@ std::optional<std::vector<InputValue>> element_items(const InputValue& e) {
 
 namespace {
 
-// The numbers of a list text written only with ASCII digits, '-' signs,
-// ',', ';', ASCII white space and one pair of brackets around it ("84, 36",
-// "[1; -2]"), each entry up to 15 digits: exactly what splitting the text
-// and reading each entry as a number gives, read in one pass. None for any
-// other text, which the general reading takes (and words its refusals).
-std::optional<std::vector<double>> plain_number_list(std::string_view t) {
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
-    // With commas, only they, semicolons and line breaks end an entry: a
-    // blank inside one ("2 520, 3") is left to the general reading.
-    const bool commas = t.find(',') != std::string_view::npos;
-    std::vector<double> out;
-    for (size_t i = 0; i < t.size();) {
-        const char c = t[i];
-        if (c == ',' || c == ';' || blank(c)) {
-            ++i;
-            continue;
-        }
-        const bool negative = c == '-';
-        size_t k = negative ? i + 1 : i;
-        const size_t digits = k;
-        // An entry ends at a separator; up to 15 digits are exact in a double,
-        // and the digits are added up only while there are at most 15 of them,
-        // so a longer run never overflows (it goes to the general reading).
-        int64_t n = 0;
-        while (k < t.size() && t[k] >= '0' && t[k] <= '9') {
-            if (k - digits == 15) return std::nullopt;
-            n = n * 10 + (t[k++] - '0');
-        }
-        if (k == digits) return std::nullopt;
-        if (k < t.size() && !(t[k] == ',' || t[k] == ';' || blank(t[k]))) return std::nullopt;
-        if (commas) {
-            size_t after = k;
-            while (after < t.size() && (t[after] == ' ' || t[after] == '\t')) ++after;
-            if (after < t.size() && !(t[after] == ',' || t[after] == ';' || blank(t[after]))) return std::nullopt;
-        }
-        const double d = static_cast<double>(n);
-        out.push_back(negative ? -d : d);  // "-0" reads as -0.0
-        i = k;
+// A whole list entry of ASCII digits with an optional '-', up to 15 digits
+// (exact in a double), read without the general number reading: the
+// common entry, read as that reading reads it ("-0" is -0.0).
+std::optional<double> plain_entry_number(std::string_view e) {
+    const bool negative = !e.empty() && e[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (e.size() <= first || e.size() - first > 15) return std::nullopt;
+    int64_t n = 0;
+    for (size_t k = first; k < e.size(); ++k) {
+        if (e[k] < '0' || e[k] > '9') return std::nullopt;
+        n = n * 10 + (e[k] - '0');
     }
-    return out;
-}
-
-// What ends an entry of a list written with commas: a comma, a semicolon
-// or a line break (LF, VT, FF, CR, NEL, U+2028, U+2029), so that a list
-// given one entry per line reads as it looks.
-bool ends_list_entry(char32_t c) {
-    return c == ',' || c == ';' || (c >= '\n' && c <= '\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-// A list text without its one pair of outer brackets, and whether its
-// entries are separated by commas (else by white space and semicolons, as
-// in "1 2; 3").
-std::string_view list_body(std::string_view text, bool& commas) {
-    std::string_view t = trim_white_space(text);
-    if (char_count(t) >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
-    commas = t.find(',') != std::string_view::npos;
-    return t;
-}
-
-// An entry of a comma-separated list with blanks inside, read as digit
-// groups of three separated all alike by one blank (a space, a no-break,
-// thin or narrow no-break space): "2 520" -> "2520", "-1 000 000" ->
-// "-1000000". None for any other entry: "1 0", "25 20", "1  000".
-std::optional<std::string> blank_groups(std::string_view entry) {
-    size_t i = 0;
-    std::string digits;
-    if (entry.starts_with("\u2212")) {
-        digits = "-";
-        i = 3;
-    } else if (!entry.empty() && (entry[0] == '-' || entry[0] == '+')) {
-        digits = entry.substr(0, 1);
-        i = 1;
-    }
-    const auto digit_run = [&](size_t& k) {
-        const size_t start = k;
-        while (k < entry.size() && entry[k] >= '0' && entry[k] <= '9') ++k;
-        return k - start;
-    };
-    size_t k = i;
-    const size_t head = digit_run(k);
-    if (head < 1 || head > 3) return std::nullopt;
-    digits += entry.substr(i, head);
-    std::string_view separator;
-    while (k < entry.size()) {
-        size_t next = k;
-        const char32_t c = next_utf8_char(entry, next);
-        if (c != ' ' && c != 0x00A0 && c != 0x2009 && c != 0x202F) return std::nullopt;
-        const std::string_view blank = entry.substr(k, next - k);
-        if (!separator.empty() && blank != separator) return std::nullopt;
-        separator = blank;
-        k = next;
-        const size_t group_start = k;
-        if (digit_run(k) != 3) return std::nullopt;
-        digits += entry.substr(group_start, 3);
-    }
-    if (separator.empty()) return std::nullopt;
-    return digits;
-}
-
-// The entries of a list text, or a refusal. Without a comma, white space and
-// semicolons separate the entries ("1 2; 3"); with one, only commas,
-// semicolons and line breaks do, and
-// a blank inside an entry is read only as a separator of digit groups of
-// three ("2 520, 3 150" is 2520 and 3150): any other blank refuses the entry
-// rather than splitting it ("4, 1 0").
-std::vector<std::string> list_entries(const InputSpec& spec, std::string_view text, std::string& refusal) {
-    bool commas = false;
-    const std::string_view t = list_body(text, commas);
-    if (!commas) return split_list_text(text);
-    std::vector<std::string> entries;
-    size_t start = 0;
-    while (start <= t.size()) {
-        size_t end = start, next = start;
-        while (end < t.size()) {
-            next = end;
-            if (ends_list_entry(next_utf8_char(t, next))) break;
-            end = next;
-        }
-        const std::string_view entry = trim_white_space(t.substr(start, end - start));
-        start = end < t.size() ? next : t.size() + 1;
-        if (entry.empty()) continue;
-        bool blank_inside = false;
-        for (size_t i = 0; i < entry.size() && !blank_inside;)
-            blank_inside = is_white_space_char(next_utf8_char(entry, i));
-        if (!blank_inside) {
-            entries.emplace_back(entry);
-            continue;
-        }
-        if (std::optional<std::string> grouped = blank_groups(entry)) {
-            entries.push_back(std::move(*grouped));
-            continue;
-        }
-        refusal = who_prefix(spec) + "cannot read the entry " + quoted_for_message(entry) +
-                  ": a blank inside an entry only separates groups of three digits, as in '2 520'";
-        return {};
-    }
-    return entries;
-}
-
-// How many entries list_entries gives, counted without making them.
-size_t list_entry_count(std::string_view text) {
-    bool commas = false;
-    const std::string_view t = list_body(text, commas);
-    if (!commas) return list_piece_count(text);
-    size_t count = 0;
-    bool filled = false;
-    for (size_t i = 0; i < t.size();) {
-        const char32_t c = next_utf8_char(t, i);
-        if (ends_list_entry(c)) {
-            count += filled ? 1 : 0;
-            filled = false;
-        } else if (!is_white_space_char(c)) {
-            filled = true;
-        }
-    }
-    return count + (filled ? 1 : 0);
+    const double d = static_cast<double>(n);
+    return negative ? -d : d;
 }
 
 CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
@@ -937,38 +793,46 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
         // flood of millions of entries costs one pass, and a bad entry
         // further on does not decide the message.
         if (spec.max_length) {
-            const size_t count = list_entry_count(v.as_text());
+            const size_t count = list_text_count(v.as_text());
             if (count > *spec.max_length) return CoerceAnswer::refuse(count_message(spec, count));
         }
-        if (std::optional<std::vector<double>> plain = plain_number_list(v.as_text())) {
-            const std::string m = count_message(spec, plain->size());
-            if (!m.empty()) return CoerceAnswer::refuse(m);
-            return CoerceAnswer::of(CoercedInput::from_vector(std::move(*plain)));
+        // Every list text is cut into entries by the one list grammar.
+        ListText list = read_list_text(v.as_text(), input_name(spec));
+        if (!list.refusal.empty()) return CoerceAnswer::refuse(list.refusal);
+        std::vector<double> out;
+        out.reserve(list.entries.size());
+        for (std::string& entry : list.entries) {
+            if (const std::optional<double> d = plain_entry_number(entry)) {
+                out.push_back(*d);
+                continue;
+            }
+            const InputValue e = InputValue::text(std::move(entry));
+            const TextResult<double> d = input_to_number(e, input_name(spec));
+            if (!d.ok()) return CoerceAnswer::refuse(d.error());
+            // An entry whose double is whole though its written fraction is
+            // not would pass a list of whole numbers as another number:
+            // refused here, while an entry such as 2.5 is left to the
+            // procedure's own check.
+            if (d.value() == std::trunc(d.value()) && !written_whole(e))
+                return CoerceAnswer::refuse(written_exactly(spec, e));
+            out.push_back(d.value());
         }
+        const std::string m = count_message(spec, out.size());
+        if (!m.empty()) return CoerceAnswer::refuse(m);
+        return CoerceAnswer::of(CoercedInput::from_vector(std::move(out)));
     }
-    std::vector<InputValue> entries;
-    if (v.kind() == InputValue::Kind::Text) {
-        std::string refusal;
-        entries = texts_of(list_entries(spec, v.as_text(), refusal));
-        if (!refusal.empty()) return CoerceAnswer::refuse(refusal);
-    } else {
-        // A list longer than the input allows is refused by its count before
-        // any entry is read: ten million entries cost no more than twenty.
-        const bool listed = v.kind() == InputValue::Kind::Array || v.kind() == InputValue::Kind::Object;
-        if (listed && spec.max_length && v.as_json().size() > *spec.max_length)
-            return CoerceAnswer::refuse(count_message(spec, v.as_json().size()));
-        std::optional<std::vector<InputValue>> list = json_to_input_list(v);
-        if (!list) return CoerceAnswer::wrong_form();
-        entries = std::move(*list);
-    }
+    // A list longer than the input allows is refused by its count before
+    // any entry is read: ten million entries cost no more than twenty.
+    const bool listed = v.kind() == InputValue::Kind::Array || v.kind() == InputValue::Kind::Object;
+    if (listed && spec.max_length && v.as_json().size() > *spec.max_length)
+        return CoerceAnswer::refuse(count_message(spec, v.as_json().size()));
+    std::optional<std::vector<InputValue>> entries = json_to_input_list(v);
+    if (!entries) return CoerceAnswer::wrong_form();
     std::vector<double> out;
-    out.reserve(entries.size());
-    for (const InputValue& e : entries) {
+    out.reserve(entries->size());
+    for (const InputValue& e : *entries) {
         const TextResult<double> d = input_to_number(e, input_name(spec));
         if (!d.ok()) return CoerceAnswer::refuse(d.error());
-        // An entry whose double is whole though its written fraction is not
-        // would pass a list of whole numbers as another number: refused here,
-        // while an entry such as 2.5 is left to the procedure's own check.
         if (d.value() == std::trunc(d.value()) && !written_whole(e))
             return CoerceAnswer::refuse(written_exactly(spec, e));
         out.push_back(d.value());
@@ -1025,7 +889,7 @@ CoerceAnswer coerce_matrix(const InputSpec& spec, const InputValue& v) {
 
 }  // namespace
 
-CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value) {
+CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value, const CoerceContext& context) {
     const std::string_view t = spec.type;
     if (t == "integer") return coerce_integer(spec, value);
     if (t == "text") return coerce_text(spec, value);
@@ -1033,7 +897,7 @@ CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value) {
     if (t == "boolean") return coerce_boolean(spec, value);
     if (t == "vector") return coerce_vector(spec, value);
     if (t == "matrix") return coerce_matrix(spec, value);
-    if (t == "edges") return coerce_edges(spec, value);
+    if (t == "edges") return coerce_edges(spec, value, context.directed_graph);
     return CoerceAnswer::refuse(who_prefix(spec) + "unknown input type " + quote_text(t));
 }
 

@@ -6,7 +6,8 @@
 // procedure receives, or refuses it with one sentence that starts with the
 // input's symbol:
 //     integer  " 1,000 "       -> 1000
-//     vector   "[1, 2.5; −3]"  -> {1, 2.5, -3}
+//     vector   "[1, 2.5, −3]"  -> {1, 2.5, -3}
+//     vector   "2 520; 3 150"  -> {2520, 3150}
 //     edges    "A-B 4, B->C 2" -> {A, B, 4}, {B, C, 2}
 //     integer  "1,2"           -> "n: expected a whole number written exactly, got '1,2'"
 #pragma once
@@ -148,7 +149,9 @@ std::string edge_item_text(const std::vector<InputValue>& item);
 TextResult<double> input_to_number(const InputValue& v, std::string_view name);
 
 // Splits "[1, 2; 3]" into "1", "2", "3": one outer pair of brackets is
-// dropped, then the text is cut at white space, "," and ";".
+// dropped, then the text is cut at white space, "," and ";". The entries of
+// a matrix's row; a list input is read by the list grammar
+// (solver/list_text.h).
 std::vector<std::string> split_list_text(std::string_view text);
 // How many pieces split_list_text gives, counted without making them.
 size_t list_piece_count(std::string_view text);
@@ -169,6 +172,15 @@ struct CoerceAnswer {
     static CoerceAnswer wrong_form() { return {}; }
 };
 
-CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value);
+// What the rest of a request says about one input. A graph's edges are
+// written u-v or u->v as the input's meaning says, unless the request makes
+// the graph directed by a toggle of its own (an input "whether the graph is
+// directed (edges u->v)" set to true): then the edges a refusal advises are
+// written u->v.
+struct CoerceContext {
+    bool directed_graph = false;
+};
+
+CoerceAnswer coerce_input(const InputSpec& spec, const InputValue& value, const CoerceContext& context = {});
 
 }  // namespace ze

@@ -216,13 +216,24 @@ bool name_is_dash_edge(std::string_view name) {
     return read_edge_piece(name, e) && e.dash;
 }
 
-// The forms the hint of an unreadable edge shows: those of the input's own
-// meaning when it says how an edge is written (a directed graph as u->v; a
-// weight only where the meaning speaks of one), else every form.
-const char* edge_forms(const InputSpec& spec) {
+// How the form writes an edge, for the edges a refusal advises.
+struct EdgeNotation {
+    bool undirected = false;  // u-v: an advised edge never uses "->"
+    const char* forms = "";   // the hint of an unreadable edge
+};
+
+// The notation of the input's own meaning when it says how an edge is
+// written (a directed graph as u->v, an undirected one as u-v; a weight
+// only where the meaning speaks of one), else every form. A request that
+// makes its graph directed has the edges a refusal rewrites written u->v,
+// whatever the meaning says: there "A-B" is the one edge from A to B, so a
+// two-way edge is "A->B, B->A". (The general hint, "'A-B' or 'A B'", stays
+// the form's: either reads as the edge from A to B.)
+EdgeNotation edge_notation(const InputSpec& spec, bool directed) {
     const std::string_view meaning = spec.meaning;
-    if (meaning.empty() || meaning.find("weight") != std::string_view::npos) return "'A-B 4' or 'A B 4'";
-    return meaning.find("->") != std::string_view::npos ? "'A->B' or 'A B'" : "'A-B' or 'A B'";
+    if (meaning.empty() || meaning.find("weight") != std::string_view::npos) return {false, "'A-B 4' or 'A B 4'"};
+    if (meaning.find("->") != std::string_view::npos) return {false, "'A->B' or 'A B'"};
+    return {!directed, "'A-B' or 'A B'"};
 }
 
 constexpr std::string_view kEnDash = "\u2013";
@@ -254,7 +265,7 @@ bool is_simple_name(std::string_view name) {
 // it allowed) in the notation of the input's form: "B->A", "A->B, B->A";
 // for a graph whose edges are written u-v, "B-A" and "A-B". Empty when the
 // piece is not that simple.
-std::string arrow_rewritten(const InputSpec& spec, std::string_view piece) {
+std::string arrow_rewritten(const EdgeNotation& notation, std::string_view piece) {
     const size_t at = reversed_arrow_at(piece);
     if (at == std::string_view::npos) return {};
     const std::string_view left = trim_white_space(piece.substr(0, at));
@@ -274,9 +285,7 @@ std::string arrow_rewritten(const InputSpec& spec, std::string_view piece) {
     const std::string_view weight = trim_white_space(rest.substr(end));
     if (!is_simple_name(left) || !is_simple_name(right)) return {};
     if (!weight.empty() && !is_weight_word(weight.starts_with("\u2212") ? weight.substr(3) : weight)) return {};
-    const std::string_view meaning = spec.meaning;
-    const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
-                            meaning.find("->") == std::string_view::npos;
+    const bool undirected = notation.undirected;
     const std::string tail = weight.empty() ? std::string() : " " + std::string(weight);
     const auto edge = [&](std::string_view u, std::string_view v) {
         return std::string(u) + (undirected ? "-" : "->") + std::string(v) + tail;
@@ -288,10 +297,10 @@ std::string arrow_rewritten(const InputSpec& spec, std::string_view piece) {
 // "edges: cannot read the edge 'A<-B'; write 'B->A'": a reversed or two-way
 // arrow would read as a name ending in "<", so it is refused with the edge
 // written as the form writes it (or the form's general hint).
-std::string reversed_arrow(const InputSpec& spec, std::string_view piece) {
-    const std::string rewritten = arrow_rewritten(spec, piece);
+std::string reversed_arrow(const InputSpec& spec, const EdgeNotation& notation, std::string_view piece) {
+    const std::string rewritten = arrow_rewritten(notation, piece);
     return who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
-           (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+           (rewritten.empty() ? std::string(notation.forms) : quoted_for_message(rewritten));
 }
 
 // A mark beyond ASCII that draws a line with no way: a dash of any script
@@ -399,10 +408,8 @@ bool holds_foreign_mark(std::string_view name) {
 // The two edges of a piece "A=>B C=>D" in the notation of the input's form
 // ("A->B, C->D"; "A-B, C-D" for a graph whose edges are written u-v). Empty
 // when a name is not two names and a run of marks that plainly points one way.
-std::string run_together_rewritten(const InputSpec& spec, std::string_view first, std::string_view second) {
-    const std::string_view meaning = spec.meaning;
-    const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
-                            meaning.find("->") == std::string_view::npos;
+std::string run_together_rewritten(const EdgeNotation& notation, std::string_view first, std::string_view second) {
+    const bool undirected = notation.undirected;
     std::string out;
     for (const std::string_view name : {first, second}) {
         const std::optional<MarkedEdge> e = marked_edge(name);
@@ -433,13 +440,13 @@ std::string run_together_rewritten(const InputSpec& spec, std::string_view first
 struct RunTogether {
     std::optional<std::string> first;
 
-    void note(const InputSpec& spec, std::string_view piece, std::string_view u, std::string_view v,
-              std::string_view weight, bool u_is_edge, bool v_is_edge) {
+    void note(const InputSpec& spec, const EdgeNotation& notation, std::string_view piece, std::string_view u,
+              std::string_view v, std::string_view weight, bool u_is_edge, bool v_is_edge) {
         if (first) return;
         if ((!u_is_edge && holds_foreign_mark(u)) || (!v_is_edge && holds_foreign_mark(v))) {
-            const std::string rewritten = weight.empty() ? run_together_rewritten(spec, u, v) : std::string();
+            const std::string rewritten = weight.empty() ? run_together_rewritten(notation, u, v) : std::string();
             first = who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
-                    (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+                    (rewritten.empty() ? std::string(notation.forms) : quoted_for_message(rewritten));
         } else if (u_is_edge || v_is_edge) {
             first = missing_comma(spec, piece, u, v);
         }
@@ -452,7 +459,8 @@ struct RunTogether {
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
 // `most` pieces, which the count and the pattern module then find (and word).
-bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t most, EdgeTextItems& out) {
+bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view text, size_t most,
+                          EdgeTextItems& out) {
     for (const char c : text)
         if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
     const auto separators =
@@ -484,7 +492,7 @@ bool read_plain_edge_text(const InputSpec& spec, std::string_view text, size_t m
                 return true;
             }
             if (!e.dash && !run_together.settled())
-                run_together.note(spec, piece, e.first, e.second, e.weight, name_is_dash_edge(e.first),
+                run_together.note(spec, notation, piece, e.first, e.second, e.weight, name_is_dash_edge(e.first),
                                   name_is_dash_edge(e.second));
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
@@ -527,8 +535,9 @@ std::optional<std::string> refused_char_in(const InputSpec& spec, std::string_vi
 // A dash edge whose mark runs on into a name: "A-<B" would read as an edge
 // to "<B", "A|->B" (the arrow "\u21a6") as one from "A|". Refused with the
 // edge as the form writes it, "B->A" and "A->B", as the other marks are.
-std::optional<std::string> mark_run_into_name(const InputSpec& spec, std::string_view piece, std::string_view u,
-                                              std::string_view v, std::string_view weight) {
+std::optional<std::string> mark_run_into_name(const InputSpec& spec, const EdgeNotation& notation,
+                                              std::string_view piece, std::string_view u, std::string_view v,
+                                              std::string_view weight) {
     const bool back = v.starts_with('<');
     const bool maps_to = u.ends_with('|');
     if (!back && !maps_to) return std::nullopt;
@@ -536,18 +545,15 @@ std::optional<std::string> mark_run_into_name(const InputSpec& spec, std::string
     while (u.ends_with('|')) u.remove_suffix(1);
     std::string rewritten;
     if (!(back && maps_to) && is_simple_name(u) && is_simple_name(v)) {
-        const std::string_view meaning = spec.meaning;
-        const bool undirected = !meaning.empty() && meaning.find("weight") == std::string_view::npos &&
-                                meaning.find("->") == std::string_view::npos;
         const std::string_view first = back ? v : u, second = back ? u : v;
-        rewritten = std::string(first) + (undirected ? "-" : "->") + std::string(second) +
+        rewritten = std::string(first) + (notation.undirected ? "-" : "->") + std::string(second) +
                     (weight.empty() ? "" : " " + std::string(weight));
     }
     return who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
-           (rewritten.empty() ? std::string(edge_forms(spec)) : quoted_for_message(rewritten));
+           (rewritten.empty() ? std::string(notation.forms) : quoted_for_message(rewritten));
 }
 
-EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) {
+EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view raw) {
     EdgeTextItems out;
     std::string_view text = trim_white_space(raw);
     if (text.size() > kMaxEdgeTextChars) {
@@ -570,7 +576,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         text = trim_white_space(*out.shown);
     }
     // A text that the byte reader reads whole has no more pieces than edges.
-    if (read_plain_edge_text(spec, text, kMaxGraphEdges, out)) {
+    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, out)) {
         out.plain = true;
         return out;
     }
@@ -603,11 +609,11 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         const std::string_view trimmed = trim_white_space(p);
         if (trimmed.empty()) continue;
         if (reversed_arrow_at(trimmed) != std::string_view::npos) {
-            out.refusal = reversed_arrow(spec, trimmed);
+            out.refusal = reversed_arrow(spec, notation, trimmed);
             return out;
         }
         const std::string cannot_read =
-            who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + edge_forms(spec);
+            who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + notation.forms;
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
         bool dash_read = true;
         if (m.ok() && m.value().is_none()) {
@@ -627,7 +633,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
         // The names as views into the piece, which outlives the match.
         const auto name = [&](size_t g) { return p.substr(match.spans[g].start, match.spans[g].end - match.spans[g].start); };
         if (ends_in_angle(name(1)) || ends_in_angle(name(2))) {
-            out.refusal = reversed_arrow(spec, trimmed);
+            out.refusal = reversed_arrow(spec, notation, trimmed);
             return out;
         }
         if (by_dash) {
@@ -635,7 +641,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
                 match.group_count() >= 3 && match.spans[3].present()
                     ? p.substr(match.spans[3].start, match.spans[3].end - match.spans[3].start)
                     : std::string_view();
-            if (std::optional<std::string> refusal = mark_run_into_name(spec, trimmed, name(1), name(2), weight)) {
+            if (std::optional<std::string> refusal =
+                    mark_run_into_name(spec, notation, trimmed, name(1), name(2), weight)) {
                 out.refusal = std::move(*refusal);
                 return out;
             }
@@ -658,7 +665,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, std::string_view raw) 
                 }
                 is_edge[g] = !name_match.value().is_none();
             }
-            run_together.note(spec, trimmed, item[0].as_text(), item[1].as_text(),
+            run_together.note(spec, notation, trimmed, item[0].as_text(), item[1].as_text(),
                               item.size() > 2 ? std::string_view(item[2].as_text()) : std::string_view(), is_edge[0],
                               is_edge[1]);
         }
@@ -687,10 +694,10 @@ CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
 
 }  // namespace
 
-CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v) {
+CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool directed) {
     std::vector<std::vector<InputValue>> items;
     if (v.kind() == InputValue::Kind::Text) {
-        EdgeTextItems read = edge_items_from_text(spec, v.as_text());
+        EdgeTextItems read = edge_items_from_text(spec, edge_notation(spec, directed), v.as_text());
         if (read.module_failed) return CoerceAnswer::wrong_form();
         if (!read.refusal.empty()) return CoerceAnswer::refuse(read.refusal);
         if (read.plain) return edges_of_words(spec, std::move(read.plain_edges), read.plain_weights);

@@ -20,7 +20,10 @@
 
 namespace ze {
 
-CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v);
+// `directed`: the request makes the graph directed (see CoerceContext), so
+// the edges a refusal advises are written u->v: "A<->B" gives "write
+// 'A->B, B->A'", never "A-B", which would be the one edge from A to B.
+CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool directed = false);
 
 // "n: ", the start of every refusal of the input.
 std::string who_prefix(const InputSpec& spec);

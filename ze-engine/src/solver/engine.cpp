@@ -160,6 +160,21 @@ void call_procedure(Outcome& out, const Model& model, std::string_view key, cons
 
 namespace {
 
+// Whether the request makes the procedure's graph directed: a boolean input
+// whose meaning writes the edges u->v ("whether the graph is directed (edges
+// u->v)") given as true. A refusal of the edges then advises them as u->v.
+bool graph_made_directed(const Procedure& p, const RequestInputs& inputs) {
+    for (const InputSpec& s : p.inputs) {
+        if (s.type != "boolean" || s.meaning.find("u->v") == std::string::npos) continue;
+        for (const auto& [name, value] : inputs) {
+            if (!same_text(s.symbol, name)) continue;
+            const CoerceAnswer a = coerce_input(s, value);
+            if (a.value && a.value->as_bool()) return true;
+        }
+    }
+    return false;
+}
+
 // The procedure path for the procedure `p` of `key`, found already.
 void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::string_view key,
                      const RequestInputs& inputs) {
@@ -244,7 +259,9 @@ void solve_procedure(Outcome& out, const Model& model, const Procedure& p, std::
                                    " input is not supported by this build.");
             return;
         }
-        CoerceAnswer a = coerce_input(*spec, value);
+        CoerceContext context;
+        if (type == "edges") context.directed_graph = graph_made_directed(p, inputs);
+        CoerceAnswer a = coerce_input(*spec, value, context);
         switch (a.kind) {
             case CoerceAnswer::Kind::Value:
                 if (a.value->kind() == CoercedKind::Text) texts[name] = a.value->as_text();

@@ -288,10 +288,13 @@ TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
     const Row rows[] = {
         {"vector", R"("2 520, 3 150")", "[2520.0,3150.0]"},
         {"vector", R"("1 000, 2")", "[1000.0,2.0]"},
-        {"vector", R"("-1 000 000, 7; 8")", "[-1000000.0,7.0,8.0]"},
+        {"vector", R"("-1 000 000; 7; 8")", "[-1000000.0,7.0,8.0]"},
         {"vector", R"("1\u2009000, 1\u202f000, 1\u00a0000")", "[1000.0,1000.0,1000.0]"},
         {"vector", R"("1 2 3")", "[1.0,2.0,3.0]"},
-        {"vector", R"("1, 2\n3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("1\n2\n3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("1, 2\n3")",
+         "!x: cannot read the entry '1, 2': the list mixes separators; write the entries with one separator, e.g. "
+         "'2520, 3150'"},
         {"vector", R"("4, 6, 1 0")",
          "!x: cannot read the entry '1 0': a blank inside an entry only separates groups of three digits, as in '2 520'"},
         {"vector", R"("25 20, 3")",
@@ -420,7 +423,10 @@ TEST(CoerceChoiceAndBoolean, MatchCaseInsensitively) {
 TEST(CoerceVectorAndMatrix, ReadTextsAndLists) {
     const Row rows[] = {
         {"vector", R"("[1, 2.5, −3]")", "[1.0,2.5,-3.0]"},
-        {"vector", R"("1;2 3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("1;2; 3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("1;2 3")",
+         "!x: cannot read the entry '2 3': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
         {"vector", R"("   ")", "[]"},
         {"vector", R"([1, "2", true])", "!x: expected a number, got true"},
         {"vector", "5", "wrong form"},
@@ -453,8 +459,13 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("999999999999999 -999999999999999")", "[999999999999999.0,-999999999999999.0]"},
         {"vector", R"("9007199254740993")", "[9007199254740992.0]"},
         {"vector", R"("12345678901234567890123")", "[1.2345678901234568e+22]"},
-        {"vector", R"("1,,2;;3 ;4\n5\r6\u000b7\u000c8")", "[1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0]"},
-        {"vector", R"("1 2\t3\n4")", "[1.0,2.0,3.0,4.0]"},
+        {"vector", R"("1,,2 , ,3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("1;;2 ;3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("4\n5\r6\u000b7\u000c8\n\n9")", "[4.0,5.0,6.0,7.0,8.0,9.0]"},
+        {"vector", R"("1 2\t3")", "[1.0,2.0,3.0]"},
+        {"vector", R"("1 2\t3\n4")",
+         "!x: cannot read the entry '1 2\\u00093': a blank inside an entry only separates groups of three digits, as "
+         "in '2 520'"},
         {"vector", R"("1, 3\t4")",
          "!x: cannot read the entry '3\\u00094': a blank inside an entry only separates groups of three digits, as in "
          "'2 520'"},

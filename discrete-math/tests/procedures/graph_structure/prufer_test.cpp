@@ -58,7 +58,7 @@ TEST(PruferDecode, RefusesEntriesInOrder) {
     };
     for (const auto& row : rows) EXPECT_EQ(rows_text(decode_hook(row.seq)), row.message) << row.seq.size();
     ze::CoercedInputs text;
-    text.insert_or_assign("sequence", ze::CoercedInput::from_text("[4; 4, 4 5]"));
+    text.insert_or_assign("sequence", ze::CoercedInput::from_text("[4, 4, 4, 5]"));
     EXPECT_EQ(checked_rows(run_procedure("prufer_decode", text)), "edges=[[1,4],[2,4],[3,4],[4,5],[5,6]] vertices=6");
 }
 

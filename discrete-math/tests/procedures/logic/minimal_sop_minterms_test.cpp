@@ -22,7 +22,9 @@ TEST(MinimalSopMinterms, AnswersAndRefusals) {
         {R"({"minterms": [1, 3, 5, 7], "variables": 3})", "SOLVED", R"(expression="C" terms=1 literals=1)"},
         {R"({"minterms": [0, 2, 8, 10, 13, 15], "dont_cares": [5, 7], "variables": 4})", "SOLVED", R"(expression="B & D | ~B & ~D" terms=2 literals=4)"},
         {R"({"minterms": [15, 13, 10, 8, 2, 0, 2], "dont_cares": [7, 5], "variables": 4})", "SOLVED", R"(expression="B & D | ~B & ~D" terms=2 literals=4)"},
-        {R"({"minterms": "0, 2,8;10 ;13,15", "dont_cares": "5 7", "variables": 4})", "SOLVED", R"(expression="B & D | ~B & ~D" terms=2 literals=4)"},
+        {R"({"minterms": "0;2;8;10 ;13; 15", "dont_cares": "5 7", "variables": 4})", "SOLVED", R"(expression="B & D | ~B & ~D" terms=2 literals=4)"},
+        // A list written with two separators is refused.
+        {R"({"minterms": "0, 2,8;10 ;13,15", "dont_cares": "5 7", "variables": 4})", "INVALID_INPUT", ""},
         // A blank inside a comma-separated entry separates digit groups only.
         {R"({"minterms": "0, 2 8;10 13,15", "dont_cares": "5 7", "variables": 4})", "INVALID_INPUT", ""},
         {R"({"minterms": [1], "variables": 1})", "SOLVED", R"(expression="A" terms=1 literals=1)"},

@@ -75,7 +75,7 @@ TEST(Crt, Refusals) {
 
 TEST(Crt, RunReadsHandWrittenLists) {
     const RunFn run = find_procedure_spec("crt")->run;
-    for (const char* residues : {"2, 3, 2", "2;3;2", "2 3  2", "[2, 3, 2]", "2,,3 ; 2"}) {
+    for (const char* residues : {"2, 3, 2", "2;3;2", "2 3  2", "[2, 3, 2]", "2,,3 , 2", "2\n3\r\n2"}) {
         const PyValue args[] = {ze::py_str_from(residues), ze::py_str_from("3, 5, 7")};
         EXPECT_EQ(outcome(run(std::span<const PyValue>(args))), "{'x': 23, 'modulus': 105}") << residues;
     }

@@ -1,0 +1,263 @@
+// The list grammar every list input is read by: one separator per list,
+// digit groups of three inside an entry, and a refusal for every list that
+// could be read as other numbers.
+#include "solver/list_text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/typed_chars.h"
+#include "base/utf8.h"
+#include "solver/coerce.h"
+
+namespace ze {
+namespace {
+
+// "[2520|3150]", or "!" and the refusal.
+std::string read(std::string_view text) {
+    const ListText list = read_list_text(text, "x");
+    if (!list.refusal.empty()) return "!" + list.refusal;
+    std::string out = "[";
+    for (size_t i = 0; i < list.entries.size(); ++i) out += (i ? "|" : "") + list.entries[i];
+    return out + "]";
+}
+
+std::string utf8(char32_t c) {
+    std::string s;
+    append_utf8(s, c);
+    return s;
+}
+
+struct Row {
+    const char* text;
+    const char* expected;
+};
+
+TEST(ListText, EachListHasOneSeparator) {
+    const Row rows[] = {
+        // The same two numbers, written in groups, with every separator.
+        {"2 520; 3 150", "[2520|3150]"},
+        {"2 520, 3 150", "[2520|3150]"},
+        {"2 520\n3 150", "[2520|3150]"},
+        {"2 520\r\n3 150", "[2520|3150]"},
+        {"2 520\r3 150", "[2520|3150]"},
+        {"2 520\v3 150", "[2520|3150]"},
+        {"2 520\f3 150", "[2520|3150]"},
+        {"2 520\u00853 150", "[2520|3150]"},
+        {"2 520\u20283 150", "[2520|3150]"},
+        {"2 520\u20293 150", "[2520|3150]"},
+        {"1,500; 2,500", "[1500|2500]"},
+        {"1,500\n2,500", "[1500|2500]"},
+        {"1,500, 2,500", "[1500|2500]"},
+        {"1'000; 2\u2019000", "[1000|2000]"},
+        {"1.000.000; 2", "[1000000|2]"},
+        {"1,234.5; \u22121 000; +2 000", "[1234.5|-1000|+2000]"},
+        // A single point is a fraction's.
+        {"2.520; 3.150", "[2.520|3.150]"},
+        // Lists as they were always read.
+        {"12;18;30", "[12|18|30]"},
+        {"[12, 18, 30]", "[12|18|30]"},
+        {"12,18,30", "[12|18|30]"},
+        {"3,3,2,2,2", "[3|3|2|2|2]"},
+        {"12 18 30", "[12|18|30]"},
+        {"84   36", "[84|36]"},
+        {"2 520,3 150", "[2520|3150]"},
+        {"1,\n2,\n3", "[1|2|3]"},
+        {"1;\r\n2;\r\n3", "[1|2|3]"},
+        {"1\n\n2", "[1|2]"},
+        {"1,,2", "[1|2]"},
+        {"x, 2.5, 1e3", "[x|2.5|1e3]"},
+        {"", "[]"},
+        {"[ ]", "[]"},
+        {" , ; \n ", "[]"},
+        // Two separators between entries.
+        {"8\n4, 36",
+         "!x: cannot read the entry '4, 36': the list mixes separators; write the entries with one separator, e.g. "
+         "'2520, 3150'"},
+        {"1, 2; 3",
+         "!x: cannot read the entry '1, 2': the list mixes separators; write the entries with one separator, e.g. "
+         "'2520, 3150'"},
+        {"1\n2; 3",
+         "!x: cannot read the entry '1\\u000a2': the list mixes separators; write the entries with one separator, e.g. "
+         "'2520, 3150'"},
+        // Any other mark inside an entry.
+        {"4, 6, 1 0",
+         "!x: cannot read the entry '1 0': a blank inside an entry only separates groups of three digits, as in '2 520'"},
+        {"1\t000; 2",
+         "!x: cannot read the entry '1\\u0009000': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
+        {"1 000,000; 2",
+         "!x: cannot read the entry '1 000,000': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
+        {"1,5\n2",
+         "!x: cannot read the entry '1,5': a comma inside an entry only separates groups of three digits, as in '2,520'"},
+        {"10,20, 30",
+         "!x: cannot read the entry '10,20': a comma inside an entry only separates groups of three digits, as in "
+         "'2,520'"},
+        {"1'00; 2",
+         "!x: cannot read the entry \"1'00\": an apostrophe inside an entry only separates groups of three digits, as "
+         "in \"2'520\""},
+        // A separator that could stand between digit groups.
+        {"2 520 3 150",
+         "!x: cannot tell whether '2 520' is one number or a list; write a number as '2520' and a list as '2520, 3150'"},
+        {"1 000 000",
+         "!x: cannot tell whether '1 000 000' is one number or a list; write a number as '2520' and a list as '2520, "
+         "3150'"},
+        {"1,000,003",
+         "!x: cannot tell whether '1,000,003' is one number or a list; write a number as '2520' and a list as '2520, "
+         "3150'"},
+        {"5 10 100 200",
+         "!x: cannot tell whether '10 100 200' is one number or a list; write a number as '2520' and a list as '2520, "
+         "3150'"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(read(r.text), r.expected) << r.text;
+        // The count before the reading agrees with it.
+        const ListText list = read_list_text(r.text, "x");
+        if (list.refusal.empty()) {
+            EXPECT_EQ(list_text_count(r.text), list.entries.size()) << r.text;
+        }
+    }
+}
+
+// The numbers a vector input reads from a list text; none when refused.
+std::optional<std::vector<double>> numbers_of(const std::string& text) {
+    InputSpec spec;
+    spec.symbol = "x";
+    spec.type = "vector";
+    const CoerceAnswer a = coerce_input(spec, InputValue::text(text));
+    if (!a.value) return std::nullopt;
+    return a.value->as_vector();
+}
+
+std::vector<double> numbers_from(const std::vector<std::string>& texts) {
+    std::vector<double> out;
+    for (const std::string& t : texts) out.push_back(std::stod(t));
+    return out;
+}
+
+char32_t first_char(std::string_view s) {
+    size_t i = 0;
+    return next_utf8_char(s, i);
+}
+
+// A list of two or three entries written in digit groups, joined by one
+// separator. Every separator the reader takes between entries, and every
+// white space character as the separator of a list written with blanks,
+// meets every mark of digit groups, in regular and irregular groups: the
+// list is read as its entries or refused, never as other numbers.
+TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
+    std::vector<std::string> separators = {",",    ", ", " , ", ";",      "; ",     " ; ",    "\n",  "\r\n", "\r",
+                                           "\v",   "\f", " \n ", "\u0085", "\u2028", "\u2029", ",\n", ";\r\n"};
+    size_t blanks = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        if (is_white_space_char(c)) {
+            separators.push_back(utf8(c));  // a list written with blanks, or one entry a line
+            ++blanks;
+        }
+    }
+    EXPECT_EQ(blanks, 25u);  // Unicode White_Space
+    const std::vector<std::string> marks = {" ", "\u00a0", "\u2009", "\u202f", ",", "'", "\u2019", "."};
+    struct Grouping {
+        std::vector<std::vector<std::string>> groups;  // each entry's digit groups
+        bool regular;
+    };
+    const Grouping groupings[] = {
+        {{{"2", "520"}, {"3", "150"}}, true},
+        {{{"1", "234", "567"}, {"-7", "654", "321"}, {"12", "000", "000"}}, true},
+        {{{"999", "999"}, {"1", "000"}}, true},
+        {{{"25", "20"}, {"31", "50"}}, false},
+        {{{"1", "0000"}, {"2", "000"}}, false},
+        {{{"1234", "567"}, {"8", "910"}}, false},
+        {{{"1", "00", "000"}, {"7", "000"}}, false},
+    };
+    size_t lists = 0, read_whole = 0;
+    for (const std::string& sep : separators) {
+        // A separator of white space alone, with no line break in it, makes
+        // a list written with blanks.
+        bool blank_list = true;
+        for (size_t i = 0; i < sep.size();) {
+            const char32_t c = next_utf8_char(sep, i);
+            blank_list = blank_list && is_white_space_char(c) && !(c >= '\n' && c <= '\r') && c != 0x85 &&
+                         c != 0x2028 && c != 0x2029;
+        }
+        for (const std::string& mark : marks) {
+            for (const Grouping& g : groupings) {
+                std::string text;
+                std::vector<std::string> intended, written, pieces;
+                for (size_t e = 0; e < g.groups.size(); ++e) {
+                    std::string entry, digits;
+                    for (size_t k = 0; k < g.groups[e].size(); ++k) {
+                        entry += (k ? mark : "") + g.groups[e][k];
+                        digits += g.groups[e][k];
+                        pieces.push_back(g.groups[e][k]);
+                    }
+                    text += (e ? sep : "") + entry;
+                    intended.push_back(digits);
+                    written.push_back(entry);
+                }
+                ++lists;
+                const std::optional<std::vector<double>> got = numbers_of(text);
+                if (!got) continue;  // refused
+                // Besides the intended numbers, a single point is read as a
+                // fraction's ("25.20"); and where the mark is the list's own
+                // separator, groups that cannot be one number are entries
+                // ("25 20 31 50" is four, "25,20,31,50" too).
+                const bool one_point = mark == "." && g.groups[0].size() == 2;
+                const bool mark_separates = (blank_list && is_white_space_char(first_char(mark))) ||
+                                            (mark == "," && sep == ",");
+                const bool whole = g.regular && *got == numbers_from(intended);
+                const bool ok = whole || (one_point && *got == numbers_from(written)) ||
+                                (mark_separates && !g.regular && *got == numbers_from(pieces));
+                std::string shown;
+                for (const double d : *got) shown += std::to_string(d) + " ";
+                EXPECT_TRUE(ok) << "separator " << visible_controls(sep) << " mark " << visible_controls(mark) << " text "
+                                << visible_controls(text) << " -> " << shown;
+                read_whole += whole ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(lists, separators.size() * marks.size() * std::size(groupings));
+    // Regular groups are read whole except where the list's separator could
+    // also stand between them.
+    EXPECT_GT(read_whole, lists / 4);
+}
+
+// Every character of every plane between two entries written in groups:
+// the list is the two numbers or it is refused. (A digit would change the
+// numbers, and what draws nothing is passed over before the list is read.)
+TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"2 520", "3 150"}, {"2,520", "3,150"}, {"2'520", "3'150"}, {"2.520.000", "3.150.000"}};
+    const std::vector<std::vector<double>> intended = {{2520, 3150}, {2520, 3150}, {2520, 3150}, {2520000, 3150000}};
+    size_t read_whole = 0, checked = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= '0' && c <= '9') || char_kind(c) == CharKind::Silent) continue;
+        const std::string mark = utf8(c);
+        // Every plane with blanks; the characters of the first plane also
+        // run into the entries, with each mark of groups.
+        for (size_t k = 0; k < entries.size(); ++k) {
+            if (c > 0xFFFF && k > 0) break;
+            for (const std::string& between : {mark, " " + mark + " "}) {
+                if (c > 0xFFFF && between == mark) continue;
+                const std::string text = entries[k].first + between + entries[k].second;
+                const std::optional<std::vector<double>> got = numbers_of(text);
+                ++checked;
+                if (!got) continue;
+                EXPECT_EQ(*got, intended[k]) << "U+" << std::hex << static_cast<uint32_t>(c) << " in "
+                                             << visible_controls(text);
+                read_whole += *got == intended[k] ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000000u);
+    EXPECT_GT(read_whole, 0u);
+}
+
+}  // namespace
+}  // namespace ze
