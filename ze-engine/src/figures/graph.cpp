@@ -485,7 +485,8 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
                                   : layout.centre_node ? fmt::format("with {} at the centre and the other nodes around it",
                                                                      nodes[*layout.centre_node])
                                   : layout.roots.size() == 1
-                                      ? fmt::format("as a tree hanging from {}", nodes[layout.roots.front()])
+                                      ? (layout.round ? "as a tree around " : "as a tree hanging from ") +
+                                            nodes[layout.roots.front()]
                                   : !layout.roots.empty() ? fmt::format("as {} trees side by side", layout.roots.size())
                                                           : std::string("with the nodes on a circle"));
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));

@@ -480,6 +480,7 @@ struct Arrangement {
     std::optional<size_t> centre_node;
     std::vector<size_t> roots;  // trees: the top node of each
     std::vector<Point> away;    // trees: the way each name leans out
+    bool round = false;         // a tree round its centre, not hanging
 };
 
 // The neighbours of each node, each listed once, when the graph is a
@@ -527,10 +528,14 @@ std::vector<size_t> tree_distances(const std::vector<std::vector<size_t>>& next,
 // first nodes. The layers part evenly from `top` to `bottom`, the leaves
 // from `left` to `right`; a name leans away from its node's edges (a
 // leaf's, down).
+// With `radial`, one tree is drawn round its centre instead: the layers
+// on circles from (260, 183) out to `bottom` - `top` units, the leaves at
+// even angles in the same order; names lean out along the rays.
 Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double top, double bottom, double left,
-                           double right) {
+                           double right, bool radial = false) {
     const size_t count = next.size();
     Arrangement a;
+    a.round = radial;
     a.at.assign(count, {0.0, 0.0});
     std::vector<bool> seen(count, false);
     std::vector<size_t> depth(count, 0), parent(count, count);
@@ -587,9 +592,17 @@ Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double 
     }
     const double across = next_slot > 1.0 ? (right - left) / (next_slot - 1.0) : 0.0;
     const double down = deepest > 0 ? (bottom - top) / static_cast<double>(deepest) : 0.0;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
+        if (radial) {
+            const double t = 2.0 * std::numbers::pi * slot[i] / std::max(next_slot, 1.0) - std::numbers::pi / 2.0;
+            const double r = down * static_cast<double>(depth[i]);
+            // Wider than high, as the canvas is.
+            a.at[i] = {260.0 + 1.5 * r * std::cos(t), 183.0 + r * std::sin(t)};
+            continue;
+        }
         a.at[i] = {next_slot > 1.0 ? left + slot[i] * across : (left + right) / 2.0,
                    deepest > 0 ? top + down * static_cast<double>(depth[i]) : (top + bottom) / 2.0};
+    }
     a.away.assign(count, {0.0, 1.0});
     for (size_t i = 0; i < count; ++i) {
         double x = 0.0, y = 0.0;
@@ -695,6 +708,7 @@ GraphLayout graph_layout(const GraphScene& s) {
         l.centre_node = a.centre_node;
         l.roots = a.roots;
         l.away = a.away;
+        l.round = a.round;
     };
     // A forest is also drawn as trees, after the rings: hanging from the
     // top, with room under the lowest layer for names, as wide as the
@@ -704,6 +718,10 @@ GraphLayout graph_layout(const GraphScene& s) {
         const double top = s.note ? 48.0 : 30.0;
         for (const double bottom : {300.0, 270.0, 240.0, 210.0})
             for (const double inset : {20.0, 60.0, 110.0}) trees.push_back(layered_forest(*forest, top, bottom, inset, 520.0 - inset));
+        // One tree: also round its centre, out to 150 down to 60 units.
+        if (trees.front().roots.size() == 1)
+            for (const double out : {150.0, 130.0, 110.0, 90.0, 75.0, 60.0})
+                trees.push_back(layered_forest(*forest, 0.0, out, 0.0, 0.0, true));
     }
 
     std::vector<std::u32string> chars;

@@ -82,6 +82,7 @@ struct GraphLayout {
     // each node the way its name leans out, away from its edges.
     std::vector<size_t> roots;
     std::vector<std::pair<double, double>> away;
+    bool round = false;  // one tree round its top node, at the centre
 };
 
 GraphLayout graph_layout(const GraphScene& scene);
