@@ -850,19 +850,9 @@ GraphLayout graph_layout(const GraphScene& s) {
         }
         if (kept()) return *best;
     }
-    // Names that differ only far from both ends (no cut tells them apart),
-    // or no room anywhere: the first characters only, as many as keep
-    // every text on the canvas and clear of the others, alike or not (the
-    // caption names them whole).
-    for (size_t keep = longest; (!best || best->clashes > 0) && keep-- > 2;) {
-        std::vector<std::string> shown;
-        for (size_t i = 0; i < count; ++i)
-            shown.push_back(chars[i].size() <= keep ? s.names[i]
-                                                    : utf8_text(std::u32string_view(chars[i]).substr(0, keep - 1)) + "\u2026");
-        if (shown == previous) continue;
-        previous = shown;
-        try_beside(shown, 10.0, false);
-    }
+    // Names that no cut tells apart (they differ only far from both ends)
+    // and too long for the canvas: drawn whole, at the smallest size.
+    if (!best) try_beside(whole, 10.0, false);
     return *best;
 }
 

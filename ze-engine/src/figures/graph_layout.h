@@ -25,8 +25,7 @@
 // none, they are).
 // Nodes at given coordinates keep their places; only 1, 2 and 4 apply.
 // When no layout keeps everything apart, the one with the fewest texts off
-// the canvas or over a node or another text, then the fewest overlaps;
-// names no cut tells apart are cut to their first characters alike.
+// the canvas or over a node or another text, then the fewest overlaps.
 #pragma once
 
 #include <array>
