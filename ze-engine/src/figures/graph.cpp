@@ -484,12 +484,18 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
                                   coordinates           ? std::string("at the given coordinates")
                                   : layout.centre_node ? fmt::format("with {} at the centre and the other nodes around it",
                                                                      nodes[*layout.centre_node])
-                                                        : std::string("with the nodes on a circle"));
+                                  : layout.roots.size() == 1
+                                      ? (layout.round ? "as a tree around " : "as a tree hanging from ") +
+                                            nodes[layout.roots.front()]
+                                  : !layout.roots.empty() ? fmt::format("as {} trees side by side", layout.roots.size())
+                                                          : std::string("with the nodes on a circle"));
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));
     if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(ringed));
     if (per_node)
         content.caption += fmt::format(" {} each node: its {}.", layout.numbers_on_nodes ? "On" : "Under", per_node->words);
     if (!shortened.empty()) content.caption += fmt::format(" Names shortened on the drawing: {}.", join(shortened));
+    // Where no layout keeps every edge clear of the other nodes.
+    if (layout.through > 0) content.caption += " Some edges pass over or close by a node that is not one of their ends.";
     content.body = std::move(body);
     return content;
 }

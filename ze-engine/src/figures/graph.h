@@ -12,6 +12,9 @@
 // No node covers another node, its name or its number, and each edge keeps
 // a visible stretch: the names go on the nodes, or beside small nodes on a
 // larger circle, smaller down to 10 px, and are cut last (graph_layout.h).
+// A forest that no circle draws without an edge over another node is drawn
+// as trees ("drawn as a tree hanging from 3.", "drawn as 2 trees side by
+// side."); a graph that keeps such an edge says so in its caption.
 //
 // A directed graph (its edges input holds "the directed graph", or an input
 // "directed" is true) draws each edge u->v with an arrowhead at v.

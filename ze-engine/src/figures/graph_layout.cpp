@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "figures/graph.h"
 #include "figures/texts.h"
@@ -318,6 +319,8 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
     const double r = outer_radius(s, l, i);
     const double size = l.font_size;
     double ux = x - centre.first, uy = y - centre.second;
+    // On a tree, away from the node's own edges.
+    if (i < l.away.size()) std::tie(ux, uy) = l.away[i];
     const double length = std::hypot(ux, uy);
     if (length > 1e-9) {
         ux /= length;
@@ -327,7 +330,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         uy = -1.0;
     }
     std::vector<NamePlace> places;
-    if (along_ray && l.at.size() >= 3) {
+    if (along_ray && l.at.size() >= 3 && l.away.empty()) {
         // Along the ring's outward normal, square to the line through the
         // two neighbours: on a flat ring the names then part as far as the
         // nodes do, where rays from the centre would close up.
@@ -421,41 +424,47 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
     const Fixed f = fixed_boxes(s, l);
     size_t n = node_overlaps(s, l, f);
     l.name.clear();
+    l.clashes = n;
     std::vector<Corners> placed;
     for (size_t i = 0; i < l.at.size(); ++i) {
         const double width = name_width(l.shown[i], l.font_size);
         std::optional<NamePlace> clear;
-        size_t fewest = std::numeric_limits<size_t>::max();
+        // The place with the fewest clashes (off the canvas, over a node
+        // or a text), then the fewest lesser faults.
+        std::pair<size_t, size_t> fewest{std::numeric_limits<size_t>::max(), 0};
         NamePlace least;
         size_t tried = 0;
         for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
             ++tried;
             const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
-            size_t hits = on_canvas(box) ? 0 : 1;
+            size_t clashes = on_canvas(box) ? 0 : 1, lesser = 0;
             // The name stands clearly nearer its own node than any other,
             // so that it is read as that node's.
             const double own = box_distance(l.at[i], box);
             for (size_t j = 0; j < l.at.size(); ++j) {
-                if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++hits;
-                if (j != i && box_distance(l.at[j], box) < own + kNameGap + 3.0) ++hits;
-                if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++hits;
+                if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++clashes;
+                if (j != i && box_distance(l.at[j], box) < own + kNameGap + 3.0) ++lesser;
+                if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
             }
-            for (const Corners& other : placed) hits += boxes_meet(box, other, -1.0) ? 1 : 0;
-            for (const Corners& other : f.others) hits += boxes_meet(box, other, -1.0) ? 1 : 0;
+            for (const Corners& other : placed) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
+            for (const Corners& other : f.others) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
             // An edge through a name makes it hard to read.
-            for (const auto& [a, b] : s.edges) hits += a != b && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
-            if (hits < fewest) {
-                fewest = hits;
+            for (const auto& [a, b] : s.edges) lesser += a != b && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
+            if (std::pair{clashes, lesser} < fewest) {
+                fewest = {clashes, lesser};
                 least = p;
             }
-            if (hits == 0) {
+            if (clashes + lesser == 0) {
                 clear = p;
                 l.detour += tried - 1;
                 break;
             }
         }
         const NamePlace chosen = clear ? *clear : least;
-        if (!clear) n += fewest;
+        if (!clear) {
+            n += fewest.first + fewest.second;
+            l.clashes += fewest.first;
+        }
         l.name.push_back(chosen);
         placed.push_back(text_corners(width, l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
     }
@@ -464,45 +473,226 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
+// Where the nodes go before their names are placed: on a ring, a hub
+// perhaps at its centre, or as trees.
+struct Arrangement {
+    std::vector<Point> at;
+    std::optional<size_t> centre_node;
+    std::vector<size_t> roots;  // trees: the top node of each
+    std::vector<Point> away;    // trees: the way each name leans out
+    bool round = false;         // a tree round its centre, not hanging
+};
+
+// The neighbours of each node, each listed once, when the graph is a
+// forest: no loop and no cycle (an edge given twice is one edge).
+std::optional<std::vector<std::vector<size_t>>> forest_neighbours(const GraphScene& s) {
+    const size_t count = s.names.size();
+    std::vector<std::vector<size_t>> next(count);
+    std::vector<size_t> group(count);
+    for (size_t i = 0; i < count; ++i) group[i] = i;
+    const auto find = [&](size_t i) {
+        while (group[i] != i) i = group[i] = group[group[i]];
+        return i;
+    };
+    for (const auto& [a, b] : s.edges) {
+        if (a >= count || b >= count || a == b) return std::nullopt;
+        if (std::find(next[a].begin(), next[a].end(), b) != next[a].end()) continue;
+        const size_t ga = find(a), gb = find(b);
+        if (ga == gb) return std::nullopt;
+        group[ga] = gb;
+        next[a].push_back(b);
+        next[b].push_back(a);
+    }
+    for (std::vector<size_t>& list : next) std::stable_sort(list.begin(), list.end());
+    return next;
+}
+
+// The distances from `from` to the nodes of its tree (SIZE_MAX elsewhere).
+std::vector<size_t> tree_distances(const std::vector<std::vector<size_t>>& next, size_t from) {
+    std::vector<size_t> d(next.size(), std::numeric_limits<size_t>::max());
+    std::vector<size_t> queue{from};
+    d[from] = 0;
+    for (size_t k = 0; k < queue.size(); ++k)
+        for (const size_t j : next[queue[k]])
+            if (d[j] == std::numeric_limits<size_t>::max()) {
+                d[j] = d[queue[k]] + 1;
+                queue.push_back(j);
+            }
+    return d;
+}
+
+// A forest in layers: each tree hangs from its centre (the node nearest
+// to all others; of those, the one of the most neighbours), its leaves
+// side by side in the order of a walk from the top, each parent above the
+// middle of its children, the trees side by side in the order of their
+// first nodes. The layers part evenly from `top` to `bottom`, the leaves
+// from `left` to `right`; a name leans away from its node's edges (a
+// leaf's, down).
+// With `radial`, one tree is drawn round its centre instead: the layers
+// on circles from (260, 183) out to `bottom` - `top` units, the leaves at
+// even angles in the same order; names lean out along the rays.
+Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double top, double bottom, double left,
+                           double right, bool radial = false) {
+    const size_t count = next.size();
+    Arrangement a;
+    a.round = radial;
+    a.at.assign(count, {0.0, 0.0});
+    std::vector<bool> seen(count, false);
+    std::vector<size_t> depth(count, 0), parent(count, count);
+    std::vector<std::vector<size_t>> children(count);
+    std::vector<size_t> order;  // nodes of all trees, each tree in walk order from its root
+    size_t deepest = 0;
+    for (size_t first = 0; first < count; ++first) {
+        if (seen[first]) continue;
+        std::vector<size_t> tree;
+        const std::vector<size_t> from_first = tree_distances(next, first);
+        for (size_t i = 0; i < count; ++i)
+            if (from_first[i] != std::numeric_limits<size_t>::max()) tree.push_back(i);
+        size_t root = first, least = std::numeric_limits<size_t>::max();
+        for (const size_t i : tree) {
+            const std::vector<size_t> d = tree_distances(next, i);
+            size_t far = 0;
+            for (const size_t j : tree) far = std::max(far, d[j]);
+            if (far < least || (far == least && next[i].size() > next[root].size())) {
+                least = far;
+                root = i;
+            }
+        }
+        a.roots.push_back(root);
+        // A walk from the root, children in node order.
+        std::vector<size_t> stack{root};
+        seen[root] = true;
+        while (!stack.empty()) {
+            const size_t i = stack.back();
+            stack.pop_back();
+            order.push_back(i);
+            deepest = std::max(deepest, depth[i]);
+            for (const size_t j : next[i])
+                if (!seen[j]) {
+                    seen[j] = true;
+                    parent[j] = i;
+                    depth[j] = depth[i] + 1;
+                    children[i].push_back(j);
+                }
+            for (size_t k = children[i].size(); k-- > 0;) stack.push_back(children[i][k]);
+        }
+    }
+    // Leaves in walk order, one slot each, a slot between trees.
+    std::vector<double> slot(count, 0.0);
+    double next_slot = 0.0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = order[k];
+        if (parent[i] == count && k > 0) next_slot += 1.0;
+        if (children[i].empty()) slot[i] = next_slot++;
+    }
+    // Parents over the middle of their children: deepest first.
+    for (size_t k = order.size(); k-- > 0;) {
+        const size_t i = order[k];
+        if (!children[i].empty()) slot[i] = (slot[children[i].front()] + slot[children[i].back()]) / 2.0;
+    }
+    const double across = next_slot > 1.0 ? (right - left) / (next_slot - 1.0) : 0.0;
+    const double down = deepest > 0 ? (bottom - top) / static_cast<double>(deepest) : 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        if (radial) {
+            const double t = 2.0 * std::numbers::pi * slot[i] / std::max(next_slot, 1.0) - std::numbers::pi / 2.0;
+            const double r = down * static_cast<double>(depth[i]);
+            // Wider than high, as the canvas is.
+            a.at[i] = {260.0 + 1.5 * r * std::cos(t), 183.0 + r * std::sin(t)};
+            continue;
+        }
+        a.at[i] = {next_slot > 1.0 ? left + slot[i] * across : (left + right) / 2.0,
+                   deepest > 0 ? top + down * static_cast<double>(depth[i]) : (top + bottom) / 2.0};
+    }
+    a.away.assign(count, {0.0, 1.0});
+    for (size_t i = 0; i < count; ++i) {
+        double x = 0.0, y = 0.0;
+        for (const size_t j : next[i]) {
+            const double dx = a.at[j].first - a.at[i].first, dy = a.at[j].second - a.at[i].second;
+            const double length = std::hypot(dx, dy);
+            if (length > 1e-9) {
+                x -= dx / length;
+                y -= dy / length;
+            }
+        }
+        if (std::hypot(x, y) > 1e-6) a.away[i] = {x, y};
+    }
+    return a;
+}
+
 }  // namespace
 
-std::vector<std::string> shown_node_names(const std::vector<std::string>& names, size_t whole) {
+namespace {
+
+// shown_node_names of the names and their characters, decoded once.
+std::optional<std::vector<std::string>> shown_names(const std::vector<std::string>& names,
+                                                    const std::vector<std::u32string>& chars, size_t whole) {
+    const size_t keep = std::max<size_t>(whole, 2) - 1;
+    const auto cut = [&](size_t i) { return chars[i].size() > whole && keep < chars[i].size(); };
+    // Two cut names read the same while their first `keep - tail` and last
+    // `tail` characters agree: for each pair of different names, the tails
+    // that do not tell them apart form one range [keep - common start,
+    // common end]. A name drawn whole is compared as drawn.
+    std::vector<std::pair<size_t, size_t>> alike;  // tails that leave some pair alike, as ranges
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            if (names[i] == names[j]) continue;
+            const std::u32string& a = chars[i];
+            const std::u32string& b = chars[j];
+            // A name drawn whole is told apart below, as drawn.
+            if (!cut(i) || !cut(j)) continue;
+            size_t start = 0, end = 0;
+            const size_t shorter = std::min(a.size(), b.size());
+            while (start < shorter && start < keep && a[start] == b[start]) ++start;
+            while (end < shorter && end < keep && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
+            if (start + end >= keep) alike.emplace_back(keep - start, end);
+        }
+    for (size_t tail = 0; tail < keep; ++tail) {
+        bool apart = true;
+        for (const auto& [low, high] : alike) apart = apart && !(tail >= low && tail <= high);
+        if (!apart) continue;
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < names.size(); ++i)
+            shown.push_back(!cut(i) ? names[i]
+                                    : utf8_text(std::u32string_view(chars[i]).substr(0, keep - tail)) + "\u2026" +
+                                          utf8_text(std::u32string_view(chars[i]).substr(chars[i].size() - tail)));
+        // A whole name reads like a cut one only where it holds "…".
+        bool same = false;
+        for (size_t i = 0; i < names.size() && !same; ++i)
+            for (size_t j = i + 1; j < names.size() && !same; ++j) same = shown[i] == shown[j] && names[i] != names[j];
+        if (!same) return shown;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> shown_node_names(const std::vector<std::string>& names, size_t whole) {
     std::vector<std::u32string> chars;
     for (const std::string& name : names) chars.push_back(utf8_chars(name));
-    // Every name longer than `whole` keeps its first `keep` characters and
-    // "…", one `keep` for all, the smallest from whole - 1 up at which no two
-    // different names read the same.
-    const auto shown_at = [&](size_t keep) {
-        std::vector<std::string> shown;
-        for (const std::u32string& c : chars)
-            shown.push_back(c.size() <= whole || keep >= c.size() ? utf8_text(c) : utf8_text(c.substr(0, keep)) + "\u2026");
-        return shown;
-    };
-    size_t longest = 0;
-    for (const std::u32string& c : chars) longest = std::max(longest, c.size());
-    for (size_t keep = std::max<size_t>(whole, 2) - 1;; ++keep) {
-        std::vector<std::string> shown = shown_at(keep);
-        bool apart = true;
-        for (size_t i = 0; i < names.size() && apart; ++i)
-            for (size_t j = i + 1; j < names.size() && apart; ++j) apart = shown[i] != shown[j] || names[i] == names[j];
-        // At the longest name's length every name is whole, and apart.
-        if (apart || keep >= longest) return shown;
-    }
+    return shown_names(names, chars, whole);
 }
 
 GraphLayout graph_layout(const GraphScene& s) {
     const size_t count = s.names.size();
     const bool few = count <= 16;
     const double base = few ? 13.0 : 9.0, bound = few ? 22.0 : 14.0;
+    const std::optional<std::vector<std::vector<size_t>>> forest = s.placed ? std::nullopt : forest_neighbours(s);
     std::optional<GraphLayout> best;
-    // Keeps the layout with the fewest overlaps, then the fewest edges
-    // through nodes; true once the kept one has neither.
+    // Keeps the layout with the fewest clashes (texts off the canvas or
+    // over others), then the fewest overlaps, then the fewest edges through
+    // nodes (on a forest, those before the lesser overlaps: a tree always
+    // has a drawing without them); true once the kept one has none.
     const auto done = [&] { return best && best->overlaps == 0 && best->through == 0; };
+    const auto key = [&](const GraphLayout& l) {
+        return forest ? std::tuple{l.clashes, l.through, l.overlaps} : std::tuple{l.clashes, l.overlaps, l.through};
+    };
     const auto consider = [&](GraphLayout l) {
-        if (!best || l.overlaps < best->overlaps || (l.overlaps == best->overlaps && l.through < best->through))
-            best = std::move(l);
+        if (!best || key(l) < key(*best)) best = std::move(l);
         return done();
     };
+    // A layout that keeps everything apart ends the search, on a forest
+    // only with no edge through a node.
+    const auto kept = [&] { return best && best->overlaps == 0 && (!forest || best->through == 0); };
     const std::optional<size_t> hub = s.placed ? std::nullopt : hub_of(s);
     Point centre{260.0, 183.0};
     if (s.placed && !s.placed->empty()) {
@@ -513,33 +703,62 @@ GraphLayout graph_layout(const GraphScene& s) {
         }
         centre = {sx / static_cast<double>(s.placed->size()), sy / static_cast<double>(s.placed->size())};
     }
-    const std::vector<std::string> whole = shown_node_names(s.names, std::numeric_limits<size_t>::max());
+    const auto apply = [](GraphLayout& l, const Arrangement& a) {
+        l.at = a.at;
+        l.centre_node = a.centre_node;
+        l.roots = a.roots;
+        l.away = a.away;
+        l.round = a.round;
+    };
+    // A forest is also drawn as trees, after the rings: hanging from the
+    // top, with room under the lowest layer for names, as wide as the
+    // canvas or narrower.
+    std::vector<Arrangement> trees;
+    if (forest && count >= 2) {
+        const double top = s.note ? 48.0 : 30.0;
+        for (const double bottom : {300.0, 270.0, 240.0, 210.0})
+            for (const double inset : {20.0, 60.0, 110.0}) trees.push_back(layered_forest(*forest, top, bottom, inset, 520.0 - inset));
+        // One tree: also round its centre, out to 150 down to 60 units.
+        if (trees.front().roots.size() == 1)
+            for (const double out : {150.0, 130.0, 110.0, 90.0, 75.0, 60.0})
+                trees.push_back(layered_forest(*forest, 0.0, out, 0.0, 0.0, true));
+    }
+
+    std::vector<std::u32string> chars;
+    for (const std::string& name : s.names) chars.push_back(utf8_chars(name));
+    const std::vector<std::string> whole = s.names;
+    // The widest name at the smallest size: past the canvas's width no
+    // layout draws it whole.
+    double widest = 0.0;
+    for (const std::string& name : whole) widest = std::max(widest, name_width(name, 10.0));
+    const bool fits_whole = widest <= kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0);
 
     // 1. Names on their nodes' fill, when the nodes need not grow past
     // their usual size for them nor the names shrink below 12 px: the usual
     // circle, then larger ones.
-    if (const NodeFit fit = node_fit(whole, base, bound); fit.radius <= bound && fit.font_size >= kInsideMinFont) {
+    if (const NodeFit fit = fits_whole ? node_fit(whole, base, bound) : NodeFit{bound + 1.0, kInsideMinFont};
+        fit.radius <= bound && fit.font_size >= kInsideMinFont) {
         GraphLayout l;
         l.shown = whole;
         l.at.assign(count, {0.0, 0.0});
         names_inside(l, base, bound);
-        std::vector<std::vector<Point>> layouts;
+        std::vector<Arrangement> layouts;
         if (s.placed) {
-            layouts.push_back(*s.placed);
+            layouts.push_back({*s.placed, std::nullopt, {}, {}});
         } else {
             for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
                 const Ring ring{lerp(300.0, 260.0, t), lerp(165.0, 183.0, t), lerp(136.25, 250.0, t), lerp(109.0, 150.0, t)};
-                layouts.push_back(ring_positions(ring, count));
-                if (hub) layouts.push_back(hub_at_centre(layouts.back(), *hub, {ring.cx, ring.cy}));
+                layouts.push_back({ring_positions(ring, count), std::nullopt, {}, {}});
+                if (hub) layouts.push_back({hub_at_centre(layouts.back().at, *hub, {ring.cx, ring.cy}), hub, {}, {}});
             }
+            layouts.insert(layouts.end(), trees.begin(), trees.end());
         }
-        // With a hub, every second layout has it at the centre.
-        for (size_t k = 0; k < layouts.size(); ++k) {
-            l.at = std::move(layouts[k]);
-            l.centre_node = hub && k % 2 == 1 ? hub : std::nullopt;
+        for (const Arrangement& a : layouts) {
+            apply(l, a);
             for (size_t i = 0; i < count; ++i)
                 l.name[i] = {l.at[i].first, l.at[i].second + 4.5 * l.font_size / 13.0, "middle", 0.0};
             l.overlaps = node_overlaps(s, l, fixed_boxes(s, l));
+            l.clashes = l.overlaps;
             l.through = edges_through(s, l);
             if (consider(l)) return *best;
         }
@@ -550,24 +769,25 @@ GraphLayout graph_layout(const GraphScene& s) {
     // them room.
     // Level names beside nodes on ellipses as wide as the figure allows;
     // names along the rays on true circles, whose rays part evenly.
-    std::vector<std::vector<Point>> ellipses, circles;
+    std::vector<Arrangement> ellipses, circles;
     if (s.placed) {
-        ellipses.push_back(*s.placed);
+        ellipses.push_back({*s.placed, std::nullopt, {}, {}});
     } else {
         for (const double t : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0}) {
-            ellipses.push_back(even_ring_positions(Ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)}, count));
-            if (hub) ellipses.push_back(hub_at_centre(ellipses.back(), *hub, centre));
+            ellipses.push_back(
+                {even_ring_positions(Ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)}, count), std::nullopt, {}, {}});
+            if (hub) ellipses.push_back({hub_at_centre(ellipses.back().at, *hub, centre), hub, {}, {}});
         }
         for (double r = 150.0; r >= 80.0; r -= 5.0) {
-            circles.push_back(ring_positions(Ring{260.0, 183.0, r, r}, count));
-            if (hub) circles.push_back(hub_at_centre(circles.back(), *hub, centre));
+            circles.push_back({ring_positions(Ring{260.0, 183.0, r, r}, count), std::nullopt, {}, {}});
+            if (hub) circles.push_back({hub_at_centre(circles.back().at, *hub, centre), hub, {}, {}});
         }
     }
     // Of the circles that keep everything apart, the one whose names stand
     // farthest out (fewest turned from pointing away from the centre), the
     // largest of those.
     const auto try_beside = [&](const std::vector<std::string>& shown, double size, bool along_ray) {
-        std::vector<std::vector<Point>> rings = along_ray ? circles : ellipses;
+        std::vector<Arrangement> rings = along_ray ? circles : ellipses;
         if (along_ray && !s.placed) {
             // As wide as the longest name leaves room for at the sides, and
             // from 120 down to 50 high: room along the rays all round.
@@ -576,17 +796,16 @@ GraphLayout graph_layout(const GraphScene& s) {
             const double wide = 259.0 - kNumberNodeRadius - kNameGap - longest;
             for (double b = 120.0; b >= 50.0; b -= 5.0)
                 if (wide > b) {
-                    rings.push_back(even_ring_positions(Ring{260.0, 183.0, wide, b}, count));
-                    if (hub) rings.push_back(hub_at_centre(rings.back(), *hub, centre));
+                    rings.push_back({even_ring_positions(Ring{260.0, 183.0, wide, b}, count), std::nullopt, {}, {}});
+                    if (hub) rings.push_back({hub_at_centre(rings.back().at, *hub, centre), hub, {}, {}});
                 }
         }
+        rings.insert(rings.end(), trees.begin(), trees.end());
         std::optional<GraphLayout> clean;
-        // With a hub, every second ring has it at the centre.
-        for (size_t k = 0; k < rings.size(); ++k) {
+        for (const Arrangement& a : rings) {
             GraphLayout l;
             l.shown = shown;
-            l.at = rings[k];
-            l.centre_node = hub && k % 2 == 1 ? hub : std::nullopt;
+            apply(l, a);
             l.font_size = size;
             l.overlaps = names_beside(s, l, centre, along_ray);
             l.through = edges_through(s, l);
@@ -602,28 +821,38 @@ GraphLayout graph_layout(const GraphScene& s) {
         if (clean && (!best || best->overlaps > 0 || clean->through < best->through)) best = std::move(clean);
         return done();
     };
-    for (const bool along_ray : {false, true}) {
-        if (along_ray && s.placed) break;
-        for (const double size : {13.0, 12.0, 11.0, 10.0})
-            if (try_beside(whole, size, along_ray)) return *best;
-    }
-    // Whole names with some edge through a node rather than cut names.
-    if (best && best->overlaps == 0) return *best;
-
-    // 4. Names cut, all the same way, as little as the room allows.
-    size_t longest = 0;
-    for (const std::string& name : s.names) longest = std::max(longest, utf8_chars(name).size());
-    std::vector<std::string> previous = whole;
-    for (size_t keep = longest; keep-- > 2;) {
-        std::vector<std::string> shown = shown_node_names(s.names, keep);
-        if (shown == previous) continue;
-        previous = shown;
+    if (fits_whole)
         for (const bool along_ray : {false, true}) {
             if (along_ray && s.placed) break;
-            if (try_beside(shown, 10.0, along_ray)) return *best;
+            for (const double size : {13.0, 12.0, 11.0, 10.0})
+                if (try_beside(whole, size, along_ray)) return *best;
         }
-        if (best->overlaps == 0) return *best;
+    // Whole names with some edge through a node rather than cut names.
+    if (kept()) return *best;
+
+    // 4. Names cut, all the same way, as little as the room allows: no
+    // cut longer than the canvas is wide at 10 px (no character is
+    // narrower than a fifth of an em) is tried.
+    size_t longest = 0;
+    for (const std::u32string& c : chars) longest = std::max(longest, c.size());
+    longest = std::min(longest, static_cast<size_t>(kCanvasWidth / (0.19 * 10.0)) + 2);
+    std::vector<std::string> previous = whole;
+    for (size_t keep = longest; keep-- > 2;) {
+        const std::optional<std::vector<std::string>> shown = shown_names(s.names, chars, keep);
+        if (!shown || *shown == previous) continue;
+        previous = *shown;
+        double wide = 0.0;
+        for (const std::string& name : *shown) wide = std::max(wide, name_width(name, 10.0));
+        if (wide > kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0)) continue;
+        for (const bool along_ray : {false, true}) {
+            if (along_ray && s.placed) break;
+            if (try_beside(*shown, 10.0, along_ray)) return *best;
+        }
+        if (kept()) return *best;
     }
+    // Names that no cut tells apart (they differ only far from both ends)
+    // and too long for the canvas: drawn whole, at the smallest size.
+    if (!best) try_beside(whole, 10.0, false);
     return *best;
 }
 

@@ -13,16 +13,19 @@
 //   3. the same with the names turned along the rays square to the ring
 //      (a crowded ring has more room along its rays than across);
 //   4. the names cut, all in the same way: every name longer than k
-//      characters shows its first k - 1 (or more, the same for all, where
-//      two names would read the same) and "…", k as large as there is room
-//      for.
+//      characters shows k - 1 of them around a "…" (its first ones, or
+//      its first and last ones where the first alone leave two names
+//      alike), k as large as there is room for.
 // Each circle is also tried with the node of the most neighbours at its
 // centre, so that the spokes of a hub do not run through the nodes beside
-// it. Of the layouts that keep everything apart, one where no edge runs
-// through (or grazes) a node not one of its ends is taken; failing that,
-// the one with the fewest such edges (names are not cut for it).
+// it; a forest is also tried as trees, after the circles. Of the layouts
+// that keep everything apart, one where no edge runs through (or grazes) a
+// node not one of its ends is taken; failing that, the one with the fewest
+// such edges (names are not cut for it, but on a forest, where trees have
+// none, they are).
 // Nodes at given coordinates keep their places; only 1, 2 and 4 apply.
-// When no layout keeps everything apart, the one with the fewest overlaps.
+// When no layout keeps everything apart, the one with the fewest texts off
+// the canvas or over a node or another text, then the fewest overlaps.
 #pragma once
 
 #include <array>
@@ -68,16 +71,28 @@ struct GraphLayout {
     bool numbers_on_nodes = false;  // the numbers on the nodes' fill, not under them
     std::vector<NamePlace> name;
     size_t overlaps = 0;  // things drawn over each other; 0 for a clean layout
+    // Of those, the texts off the canvas or over a node or another text
+    // (an edge through a name, or a name nearer another node, are lesser).
+    size_t clashes = 0;
     size_t detour = 0;    // how far the names beside are turned from pointing outwards
     size_t through = 0;   // edges that run through (or graze) a node not one of their ends
     std::optional<size_t> centre_node;  // a hub drawn at the ring's centre, the others around it
+    // A forest drawn as trees: the node at the top of each tree, and for
+    // each node the way its name leans out, away from its edges.
+    std::vector<size_t> roots;
+    std::vector<std::pair<double, double>> away;
+    bool round = false;  // one tree round its top node, at the centre
 };
 
 GraphLayout graph_layout(const GraphScene& scene);
 
-// The names as drawn when every name longer than `whole` characters is cut:
-// each shows its first k characters and "…", one k for all, from
-// whole - 1 up to where no two different names read the same.
-std::vector<std::string> shown_node_names(const std::vector<std::string>& names, size_t whole);
+// The names as drawn when every name longer than `whole` characters is cut
+// to whole - 1 of them around a "…": its first ones, or where that leaves
+// two different names alike, its first ones and its last few, one split
+// for all, the fewest last ones that tell every two names apart:
+//     "Aberdeen", "Barcelona", whole 5:   "Aber…", "Barc…"
+//     "Llanfair00", "Llanfair01", whole 6:   "Lla…00", "Lla…01"
+// None when no split tells them apart.
+std::optional<std::vector<std::string>> shown_node_names(const std::vector<std::string>& names, size_t whole);
 
 }  // namespace ze

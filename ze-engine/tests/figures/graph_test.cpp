@@ -355,9 +355,10 @@ TEST(GraphFigure, NamesCutAllAlikeOnlyWithoutRoom) {
     const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
     ASSERT_EQ(nodes.size(), names.size());
     // "station_number_0…" and "station_number_1…" would not tell the
-    // stations apart: each shows up to its own number.
+    // stations apart: each shows its own number, at the end of its first
+    // characters or at the start of its last ones ("st…00_of_the_line").
     for (const auto& [shown, node] : nodes) {
-        EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+        EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
         EXPECT_EQ(shown.size(), nodes.begin()->first.size()) << shown;
     }
     for (const std::string& name : names) EXPECT_NE(g->caption.find(name), std::string::npos) << name;
