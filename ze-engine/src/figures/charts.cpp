@@ -124,9 +124,11 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
     for (size_t i = 0; i < categories.size(); i += step) rows[(i / step) % 2].push_back(i);
     double widest = 0;
     for (const std::string& c : categories) widest = std::max(widest, label_width(c));
-    // The widest room, a character at a time, at which both rows fit.
+    // The widest room, a character at a time, at which both rows fit. No
+    // label wider than the figure's row can be placed, so the search starts
+    // there however long the longest name is.
     const double advance = label_width("0");
-    for (double room = widest; ; room -= advance) {
+    for (double room = std::min(widest, kLabelRight - kLabelLeft); ; room -= advance) {
         out.shown = fit_labels(categories, std::max(room, advance), kLabelSize, TextFace::Mono);
         bool placed = true;
         for (const std::vector<size_t>& row : rows) placed = place_row(out, row, centre) && placed;

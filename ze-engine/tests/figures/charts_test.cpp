@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <regex>
 
@@ -567,6 +568,26 @@ TEST(TruthDrawing, TableAndMap) {
     EXPECT_NE(map1.find("text-anchor=\"end\"></text>"), std::string::npos);  // the empty row label
     expect_body_well_formed(table);
     expect_body_well_formed(map5);
+}
+
+// A category name far wider than the figure is cut to the room the row
+// has, without trying every width from its own down: a name of 20,000
+// characters is drawn as quickly as one of twenty.
+TEST(BarChart, NameFarWiderThanTheFigureIsCutAtOnce) {
+    const std::vector<std::string> names = {std::string(20000, 'x'), "Aberdeen", std::string(20000, 'y'), "Kraków"};
+    BarSeries s{"", {1.0, 2.0, 3.0, 4.0}};
+    const auto start = std::chrono::steady_clock::now();
+    const std::string body = bar_chart_body(names, {s}, {}, "", "", "");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0) << "a few milliseconds are usual";
+    size_t labels = 0;
+    for (const testing::TextBox& b : testing::svg_text_boxes(body)) {
+        if (b.markup.find(" y=\"296\"") == std::string::npos && b.markup.find(" y=\"311\"") == std::string::npos)
+            continue;
+        ++labels;
+        EXPECT_TRUE(testing::inside_canvas(b.corners)) << b.markup.substr(0, 120);
+    }
+    EXPECT_EQ(labels, names.size());
 }
 
 }  // namespace
