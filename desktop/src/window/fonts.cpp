@@ -209,7 +209,8 @@ void add_families(ImFontAtlas& atlas, const ImWchar* ranges) {
 // A text box's stand-in for a character the toolkit cannot hold (see
 // text_box.h) is drawn as that character's code point in hex digits, at
 // least four, inside a thin box: "1F642" for an emoji, "000A" for a pasted
-// line break. Digits of 3 x 5 cells, each cell 2 x 2 pixels of the atlas.
+// line break. Digits of 3 x 5 cells, each cell 3 x 3 pixels of the atlas
+// (text is drawn at about half the atlas's size).
 constexpr uint16_t hex_digit_cells[16] = {
     // Rows top to bottom, three bits each, the leftmost cell the highest bit.
     0b111'101'101'101'111, 0b010'110'010'010'111, 0b111'001'111'100'111, 0b111'001'111'001'111,
@@ -217,9 +218,9 @@ constexpr uint16_t hex_digit_cells[16] = {
     0b111'101'111'101'111, 0b111'101'111'001'111, 0b010'101'111'101'101, 0b110'101'110'101'110,
     0b111'100'100'100'111, 0b110'101'101'101'110, 0b111'100'111'100'111, 0b111'100'111'100'100,
 };
-constexpr int hex_cell = 2;                                   // pixels per cell
+constexpr int hex_cell = 3;                                   // pixels per cell
 constexpr int hex_digit_width = 3 * hex_cell, hex_digit_height = 5 * hex_cell;
-constexpr int hex_gap = 2, hex_border = 1, hex_padding = 2;   // pixels
+constexpr int hex_gap = 2, hex_border = 2, hex_padding = 2;   // pixels
 constexpr int hex_box_height = 2 * (hex_border + hex_padding) + hex_digit_height;
 
 std::string hex_digits(char32_t c) {
@@ -268,13 +269,15 @@ void paint_stand_in_glyphs(ImFontAtlas& atlas, const std::vector<StandInGlyph>& 
             atlas.TexPixelsAlpha8[static_cast<size_t>(r->Y + y) * static_cast<size_t>(atlas.TexWidth) +
                                   static_cast<size_t>(r->X + x)] = 0xFF;
         };
-        for (int x = 0; x < r->Width; ++x) {
-            set(x, 0);
-            set(x, r->Height - 1);
-        }
-        for (int y = 0; y < r->Height; ++y) {
-            set(0, y);
-            set(r->Width - 1, y);
+        for (int b = 0; b < hex_border; ++b) {
+            for (int x = 0; x < r->Width; ++x) {
+                set(x, b);
+                set(x, r->Height - 1 - b);
+            }
+            for (int y = 0; y < r->Height; ++y) {
+                set(b, y);
+                set(r->Width - 1 - b, y);
+            }
         }
         int left = hex_border + hex_padding;
         for (const char d : glyph.digits) {

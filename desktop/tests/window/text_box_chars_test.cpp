@@ -189,7 +189,12 @@ TEST_F(TextBoxChars, TheEngineReceivesThePastedEdgesAndItsAnswerIsShown) {
     for (size_t i = 0; i < engine.rows.size(); ++i)
         EXPECT_EQ(page().result->rows[i].value_text, engine.rows[i].value_text);
     EXPECT_EQ(page().result->rows.at(0).value_text, "2");
-    EXPECT_EQ(shown.find("\xEF\xBF\xBD"), std::string::npos) << "no text of the page shows U+FFFD";
+    EXPECT_EQ(page().result->rows.at(3).value_text, "[[A, \U0001F642], [B, \U0001F40D]]");
+    // Every text the page hands the toolkit holds nothing it would draw as
+    // U+FFFD: the members are written as escapes.
+    EXPECT_NE(shown.find("[[A, \\U0001f642], [B, \\U0001f40d]]"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_EQ(shown.find_first_of("\xF0\xF1\xF2\xF3\xF4"), std::string::npos) << shown;
 }
 
 TEST_F(TextBoxChars, WhatNoBoxCanHoldIsRefusedAndTheBoxSaysSo) {
@@ -251,6 +256,7 @@ TEST_F(TextBoxChars, ThePageShowsEachCharacterAndNeverTheReplacementMark) {
               std::string::npos)
         << shown;
     EXPECT_EQ(shown.find("\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_EQ(shown.find_first_of("\xF0\xF1\xF2\xF3\xF4"), std::string::npos) << shown;
 
     // Pasted into the edges box.
     ASSERT_NE(capability_page(*app), nullptr);
