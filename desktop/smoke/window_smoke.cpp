@@ -784,6 +784,8 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
         expect_text(shot, text, "[[A, \\U0001f642], [B, \\U0001d7d3], [C, \\U0002000b]]");
     }
     shoot(window, dir, "planes_edges_answer", true);
+    scroll_to_end(window, shot);
+    shoot(window, dir, "planes_edges_figures", true);
     scroll_to_top(window);
 
     // The question box: the question pasted, its last edge typed, Return.
