@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <set>
 #include <string>
 #include <thread>
@@ -37,6 +38,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "base/utf8.h"
+#include "core/compute.h"
+#include "core/data.h"
+#include "core/search.h"
+#include "json/json.h"
 #include "window/app.h"
 #include "window/theme.h"
 #include "window/window.h"
@@ -762,6 +768,219 @@ void check_keyboard_paths(const std::filesystem::path& dir) {
     }
 }
 
+// ---- Characters beyond U+FFFF in the text boxes ----
+
+// The supplementary-plane characters the boxes are tried with: an emoji,
+// the mathematical bold digit 5 and a CJK Extension B ideograph.
+constexpr const char* kEmoji = "\U0001F642";
+constexpr const char* kBoldFive = "\U0001D7D3";
+constexpr const char* kExtensionB = "\U0002000B";
+
+// Another program owns the X CLIPBOARD selection with `text` (xclip forks
+// and serves it until the selection is taken), as when a student copies it
+// from a web page. False when xclip is missing or fails.
+bool own_clipboard(const std::filesystem::path& dir, const std::string& text) {
+    const std::filesystem::path file = dir / "clipboard.txt";
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    } else {
+        return false;
+    }
+    return std::system(("xclip -selection clipboard -i '" + file.string() + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// `text` pasted with Ctrl+V from the X clipboard into the box that has the
+// keyboard, then `typed` typed after it through the X server; the loop runs
+// until `holds(text + typed)` at a moment it would wait. xdotool types a
+// character that no key has by mapping a spare key to it first; a client
+// reads that key with the old map when the next key follows within tens of
+// milliseconds, or after xdotool has put the old map back: so the keys go
+// 250 ms apart while the window's loop runs and reads each as it comes.
+template <class Holds>
+bool paste_and_type(MainWindow& window, const std::filesystem::path& dir, const std::string& text,
+                    const std::string& typed, Holds holds) {
+    if (!own_clipboard(dir, text)) return false;
+    if (!send_keys(window, "key --delay 20 ctrl+v", [&] { return holds(text); })) return false;
+    std::atomic<bool> typing = true;
+    bool sent = false;
+    std::thread typist([&] {
+        sent = xdotool("type --delay 250 '" + typed + "'");
+        typing = false;
+    });
+    const bool held = run_loop_until_idle(window, [&] { return !typing && holds(text + typed); }, 30.0);
+    typist.join();
+    return sent && held;
+}
+
+// The code points of a text, written for a failure message.
+std::string code_points(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = ze::next_utf8_char(text, i);
+        out += fmt::format("{}U+{:04X}", out.empty() ? "" : " ", static_cast<uint32_t>(c));
+    }
+    return out;
+}
+
+// The edges the engine received for the open page, from the page's record
+// of its request; empty when there is none.
+std::string received_edges(const CapabilityPage& page) {
+    if (!page.request_text) return "";
+    const ze::json::Result request = ze::json::parse(*page.request_text);
+    const ze::json::Value* inputs = request.ok() ? request.value.find("inputs") : nullptr;
+    const ze::json::Value* edges = inputs != nullptr ? inputs->find("edges") : nullptr;
+    return edges != nullptr && edges->is_string() ? edges->as_string() : "";
+}
+
+// The page's answer is the engine's own for these edges: every value, or
+// the same refusal.
+void expect_engine_answer(const std::string& shot, const CapabilityPage& page, const std::string& edges) {
+    ze::json::Value request = ze::json::Value::object();
+    request.set("key", ze::json::Value::string(page.key));
+    ze::json::Value inputs = ze::json::Value::object();
+    inputs.set("edges", ze::json::Value::string(edges));
+    request.set("inputs", std::move(inputs));
+    const ComputeResult engine = run_json_request(*find_model_entry("discrete_math"), ze::json::write(request));
+    if (!page.result) {
+        fail(shot + ": no answer on the page");
+        return;
+    }
+    const ComputeResult& shown = *page.result;
+    bool same = shown.solved == engine.solved && shown.message == engine.message &&
+                shown.rows.size() == engine.rows.size();
+    for (size_t i = 0; same && i < engine.rows.size(); ++i) same = shown.rows[i].value_text == engine.rows[i].value_text;
+    if (!same)
+        fail(fmt::format("{}: the page answers \"{}\" ({} values), the engine \"{}\" ({} values)", shot, shown.message,
+                         shown.rows.size(), engine.message, engine.rows.size()));
+    else
+        fmt::print("{}: {} {} ({})\n", shot, engine.code, engine.message,
+                   engine.rows.empty() ? "" : engine.rows[0].value_text);
+}
+
+// What the student sees has no U+FFFD: the page's texts write a character
+// beyond U+FFFF as its escape. (The frame's text holds what each text
+// handed the toolkit, which draws a character beyond U+FFFF as U+FFFD.)
+void expect_no_replacement_mark(const std::string& shot, const std::string& text) {
+    if (text.find("\xEF\xBF\xBD") != std::string::npos) fail(shot + ": the page shows U+FFFD");
+    for (size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0xF0) {
+            fail(fmt::format("{}: the page draws \"{}\" as U+FFFD", shot, text.substr(i, 4)));
+            break;
+        }
+}
+
+// In a window of its own, a student pastes (through the real X clipboard)
+// and types supplementary-plane characters into the edges of Connected
+// components, into the question box and into the search box. The engine,
+// the question reader and the search each receive exactly those code
+// points, and the page shows the engine's answer for that text.
+void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
+    const std::string shot = "planes";
+    const std::optional<FocusedWindow> opened = open_focused_window(shot);
+    if (!opened) return;
+    MainWindow& window = *opened->window;
+    App& app = window.app();
+
+    // The graph form: two edges pasted, one typed; Enter computes.
+    open_capability(app, "discrete_math", "connected_components", false);
+    CapabilityPage* page = capability_page(app);
+    page->form.fields.at(0).value.clear();
+    app.focus_input = "edges";
+    if (!run_loop_until_idle(window, [] { return ImGui::GetIO().WantTextInput; }, 10.0))
+        fail(shot + ": the edges box did not take the keyboard");
+    const std::string pasted = fmt::format("{}-A, {}-B", kEmoji, kBoldFive);
+    const std::string typed = fmt::format(", {}-C", kExtensionB);
+    std::string& edges = page->form.fields.at(0).value;
+    if (!paste_and_type(window, dir, pasted, typed, [&](const std::string& want) { return edges == want; })) {
+        fail(fmt::format("{}: the edges box holds {}, not {}", shot, code_points(edges), code_points(pasted + typed)));
+        return;
+    }
+    shoot(window, dir, "planes_edges_typed", true);
+    if (!send_keys(window, "key Return", [&] { return !page->busy && page->result.has_value(); }) ||
+        !run_loop_until_answered(window, app)) {
+        fail(shot + ": Enter in the edges box gave no answer");
+        return;
+    }
+    if (received_edges(*page) != pasted + typed)
+        fail(fmt::format("{}: the engine received {}, not {}", shot, code_points(received_edges(*page)),
+                         code_points(pasted + typed)));
+    expect_engine_answer(shot, *page, pasted + typed);
+    {
+        // The answer's members as the page writes them: each character
+        // beyond U+FFFF as its escape.
+        const std::string text = frame_text(window);
+        expect_no_replacement_mark(shot, text);
+        expect_text(shot, text, "[[A, \\U0001f642], [B, \\U0001d7d3], [C, \\U0002000b]]");
+    }
+    shoot(window, dir, "planes_edges_answer", true);
+    scroll_to_end(window, shot);
+    shoot(window, dir, "planes_edges_figures", true);
+    scroll_to_top(window);
+
+    // The question box: the question pasted, its last edge typed, Return.
+    const std::string question_shot = "planes_question";
+    app.focus_question = true;
+    if (!run_loop_until_idle(window, [&] { return GImGui->ActiveId == app.question_box; }, 10.0))
+        fail(question_shot + ": the question box did not take the keyboard");
+    app.question_text.clear();
+    const std::string question_pasted =
+        fmt::format("How many connected components does the graph with edges {}-A, {}-B", kEmoji, kBoldFive);
+    const std::string question_typed = fmt::format(", {}-C have?", kExtensionB);
+    if (!paste_and_type(window, dir, question_pasted, question_typed,
+                        [&](const std::string& want) { return app.question_text == want; })) {
+        fail(fmt::format("{}: the question box holds \"{}\"", question_shot, app.question_text));
+        return;
+    }
+    const std::string question = question_pasted + question_typed;
+    if (!send_keys(window, "key Return", [&] { return app.asked_question == question; }))
+        fail(fmt::format("{}: the question reader received {}", question_shot, code_points(app.asked_question)));
+    run_loop_until_idle(window, [] { return true; }, 10.0);
+    // The page shows the question reader's own reply to exactly that text.
+    // (It reads no edge list from a question: the edges stay for the form.)
+    const QuestionAnswer reply = ask_question(question);
+    const std::string reply_message = std::holds_alternative<QuestionReading>(reply)
+                                          ? std::get<QuestionReading>(reply).message
+                                          : std::get<QuestionNotice>(reply).message;
+    const std::string shown_message = app.question_reading   ? app.question_reading->message
+                                      : app.unread_question ? app.unread_question->message
+                                                            : std::string();
+    if (shown_message != reply_message)
+        fail(fmt::format("{}: the page replies \"{}\", the question reader \"{}\"", question_shot, shown_message,
+                         reply_message));
+    else
+        fmt::print("{}: {}\n", question_shot, reply_message);
+    {
+        const std::string text = frame_text(window);
+        expect_no_replacement_mark(question_shot, text);
+        expect_text(question_shot, text,
+                    "Your question: How many connected components does the graph with edges \\U0001f642-A, "
+                    "\\U0001d7d3-B, \\U0002000b-C have?");
+        expect_text(question_shot, text, reply_message);
+    }
+    shoot(window, dir, question_shot, true);
+
+    // The search box: Ctrl+K, a word pasted with an emoji, a word typed
+    // with the other two.
+    const std::string search_shot = "planes_search";
+    if (!press_key(window, "ctrl+k", [&] { return GImGui->ActiveId != 0 && !app.select_search; }))
+        fail(search_shot + ": Ctrl+K did not reach the search box");
+    app.search_text.clear();
+    const std::string search_pasted = fmt::format("components {}", kEmoji);
+    const std::string search_typed = fmt::format(" {}{}", kBoldFive, kExtensionB);
+    if (!paste_and_type(window, dir, search_pasted, search_typed,
+                        [&](const std::string& want) { return app.search_text == want; }))
+        fail(fmt::format("{}: the search box holds {}", search_shot, code_points(app.search_text)));
+    {
+        const std::string text = frame_text(window);
+        expect_no_replacement_mark(search_shot, text);
+        // The list shows the search's own hits for exactly that text.
+        for (const SearchResult& hit : search_model(search_pasted + search_typed, 5))
+            expect_text(search_shot, text, hit.name);
+    }
+    shoot(window, dir, search_shot, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -879,6 +1098,7 @@ int main(int argc, char** argv) {
 
     check_page_opened_from_search(dir);
     check_keyboard_paths(dir);
+    check_characters_beyond_the_basic_plane(dir);
     if (held != nullptr) XCloseDisplay(held);
 
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");

@@ -15,6 +15,7 @@
 #include "window/cards.h"
 #include "window/fonts.h"
 #include "window/formula_view.h"
+#include "window/text_box.h"
 
 namespace velmora {
 
@@ -92,10 +93,12 @@ std::string elapsed_line(double t) {
     return fmt::format("Computed in {} on this computer.", shown);
 }
 
-std::string shown_value(std::string_view value_text) { return cut_for_display(value_text, kShownValueChars); }
+std::string shown_value(std::string_view value_text) {
+    return label_text(cut_for_display(value_text, kShownValueChars));
+}
 
 std::string shown_explanation(std::string_view explanation) {
-    return cut_for_display(explanation, kShownExplanationChars);
+    return label_text(cut_for_display(explanation, kShownExplanationChars));
 }
 
 // Copy still gives every digit of a value the tooltip cuts.

@@ -41,11 +41,11 @@ ComputeResult page_result(ComputeResult result, const CapabilityForm& form, std:
 std::string elapsed_line(double elapsed_ms);
 
 // The value as a tile shows it: its first 1,500 characters and " …" when
-// it is longer.
+// it is longer, a character beyond U+FFFF written as its escape.
 std::string shown_value(std::string_view value_text);
 
 // The explanation as its card shows it: its first 4,000 characters and
-// " …" when it is longer.
+// " …" when it is longer, a character beyond U+FFFF written as its escape.
 std::string shown_explanation(std::string_view explanation);
 
 // The tooltip over a value: every digit up to 10,000 characters.

@@ -13,6 +13,7 @@
 #include "window/answer_view.h"
 #include "window/fonts.h"
 #include "window/panels.h"
+#include "window/text_box.h"
 
 namespace velmora {
 
@@ -136,6 +137,8 @@ void take_rerendered(App& app, CapabilityPage& page, Rerendered message) {
 
 std::unique_ptr<App> create_app(LaunchOptions launch, AppShell shell) {
     install_fonts(ImGui::GetIO());
+    // Pastes into the text boxes, and copies out of them, go through it.
+    install_box_clipboard(ImGui::GetIO());
     const bool dark = decide_dark(launch.theme, shell.toolkit_dark);
     apply_theme(dark, shell.content_scale);
 

@@ -157,8 +157,9 @@ const CapabilityPage* capability_page(const App& app);
 // takes the desktop's preference.
 bool decide_dark(const std::optional<std::string>& theme, bool toolkit_dark);
 
-// Installs the fonts and the theme in the current ImGui context, builds the
-// state, starts the warm-up and acts on --ask or else --open.
+// Installs the fonts, the theme and the text boxes' clipboard functions
+// (install_box_clipboard) in the current ImGui context, builds the state,
+// starts the warm-up and acts on --ask or else --open.
 std::unique_ptr<App> create_app(LaunchOptions launch, AppShell shell = {});
 
 void app_update(App& app);

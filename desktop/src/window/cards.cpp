@@ -8,6 +8,7 @@
 
 #include "figures/texts.h"
 #include "solver/coerce.h"
+#include "window/text_box.h"
 
 namespace velmora {
 
@@ -125,7 +126,7 @@ std::string cut_for_display(std::string_view text, size_t limit) {
 }
 
 void coloured_label(Rgba8 colour, std::string_view text) {
-    const std::string shown = cut_for_display(text);
+    const std::string shown = label_text(cut_for_display(text));
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
@@ -217,7 +218,7 @@ void text_tooltip(std::string_view text) {
     // 10,000 characters keep the tooltip's vertices within ImGui's 16-bit
     // indices; a caller that has more (a period of a million terms) offers
     // the rest through Copy.
-    const std::string capped = cut_for_display(text, 10000);
+    const std::string capped = label_text(cut_for_display(text, 10000));
     const ImGuiViewport& viewport = *ImGui::GetMainViewport();
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 border(style.WindowPadding.x + style.DisplaySafeAreaPadding.x,

@@ -51,7 +51,8 @@ void space(float points);
 std::string cut_for_display(std::string_view text, size_t limit = 1500);
 
 // A label in a colour, wrapped at the right edge of the content region,
-// cut by cut_for_display.
+// cut by cut_for_display, a character beyond U+FFFF written as its escape
+// (label_text).
 void coloured_label(Rgba8 colour, std::string_view text);
 // The same in a font family at a size in points.
 void styled_label(std::string_view family, float points, Rgba8 colour, std::string_view text);

@@ -1,6 +1,7 @@
 #include "window/fonts.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -16,6 +17,7 @@
 #include "core/resources.h"
 #include "formula/box.h"
 #include "framework/documents.h"
+#include "window/text_box.h"
 
 namespace velmora {
 
@@ -172,6 +174,7 @@ struct AtlasGlyphs {
     CodePointSet asked;
     bool pending = false;
     ImVector<ImWchar> ranges;
+    size_t stand_ins_built = 0;  // the text boxes' stand-ins the atlas draws
 };
 
 std::mutex atlas_glyphs_lock;
@@ -203,6 +206,93 @@ void add_families(ImFontAtlas& atlas, const ImWchar* ranges) {
     }
 }
 
+// A text box's stand-in for a character the toolkit cannot hold (see
+// text_box.h) is drawn as that character's code point in hex digits, at
+// least four, inside a thin box: "1F642" for an emoji, "000A" for a pasted
+// line break. Digits of 3 x 5 cells, each cell 3 x 3 pixels of the atlas
+// (text is drawn at about half the atlas's size).
+constexpr uint16_t hex_digit_cells[16] = {
+    // Rows top to bottom, three bits each, the leftmost cell the highest bit.
+    0b111'101'101'101'111, 0b010'110'010'010'111, 0b111'001'111'100'111, 0b111'001'111'001'111,
+    0b101'101'111'001'001, 0b111'100'111'001'111, 0b111'100'111'101'111, 0b111'001'001'001'001,
+    0b111'101'111'101'111, 0b111'101'111'001'111, 0b010'101'111'101'101, 0b110'101'110'101'110,
+    0b111'100'100'100'111, 0b110'101'101'101'110, 0b111'100'111'100'111, 0b111'100'111'100'100,
+};
+constexpr int hex_cell = 3;                                   // pixels per cell
+constexpr int hex_digit_width = 3 * hex_cell, hex_digit_height = 5 * hex_cell;
+constexpr int hex_gap = 2, hex_border = 2, hex_padding = 2;   // pixels
+constexpr int hex_box_height = 2 * (hex_border + hex_padding) + hex_digit_height;
+
+std::string hex_digits(char32_t c) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char32_t v = c; v != 0 || out.size() < 4; v >>= 4) out.insert(out.begin(), kHex[v & 0xF]);
+    return out;
+}
+
+int hex_box_width(size_t digits) {
+    return 2 * (hex_border + hex_padding) + static_cast<int>(digits) * (hex_digit_width + hex_gap) - hex_gap;
+}
+
+struct StandInGlyph {
+    int rect;          // the atlas's custom rectangle
+    std::string digits;
+};
+
+// Asks the atlas, before it is built, for a glyph of every stand-in given
+// out so far in each family.
+std::vector<StandInGlyph> add_stand_in_glyphs(ImFontAtlas& atlas) {
+    std::vector<StandInGlyph> glyphs;
+    const std::vector<std::pair<ImWchar, char32_t>> stand_ins = box_stand_ins();
+    if (stand_ins.empty()) return glyphs;
+    // The box sits on the baseline, as tall as a capital letter and a bit.
+    const float ascent = std::floor(raster_size * 0.928f / 1.164f + 0.5f);  // DejaVu Sans: ascent / (ascent + descent)
+    const float top = ascent + 2.0f - static_cast<float>(hex_box_height);
+    for (ImFont* font : atlas.Fonts)
+        for (const auto& [stand_in, real] : stand_ins) {
+            std::string digits = hex_digits(real);
+            const int width = hex_box_width(digits.size());
+            const int rect = atlas.AddCustomRectFontGlyph(font, stand_in, width, hex_box_height,
+                                                          static_cast<float>(width + 4), ImVec2(2.0f, top));
+            glyphs.push_back({rect, std::move(digits)});
+        }
+    return glyphs;
+}
+
+// Paints the stand-ins' glyphs into the built atlas's alpha texture.
+void paint_stand_in_glyphs(ImFontAtlas& atlas, const std::vector<StandInGlyph>& glyphs) {
+    if (atlas.TexPixelsAlpha8 == nullptr) return;
+    for (const StandInGlyph& glyph : glyphs) {
+        const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(glyph.rect);
+        if (!r->IsPacked()) continue;
+        const auto set = [&](int x, int y) {
+            atlas.TexPixelsAlpha8[static_cast<size_t>(r->Y + y) * static_cast<size_t>(atlas.TexWidth) +
+                                  static_cast<size_t>(r->X + x)] = 0xFF;
+        };
+        for (int b = 0; b < hex_border; ++b) {
+            for (int x = 0; x < r->Width; ++x) {
+                set(x, b);
+                set(x, r->Height - 1 - b);
+            }
+            for (int y = 0; y < r->Height; ++y) {
+                set(b, y);
+                set(r->Width - 1 - b, y);
+            }
+        }
+        int left = hex_border + hex_padding;
+        for (const char d : glyph.digits) {
+            const uint16_t cells = hex_digit_cells[d <= '9' ? d - '0' : d - 'A' + 10];
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col)
+                    if ((cells >> ((4 - row) * 3 + (2 - col)) & 1) != 0)
+                        for (int dy = 0; dy < hex_cell; ++dy)
+                            for (int dx = 0; dx < hex_cell; ++dx)
+                                set(left + col * hex_cell + dx, hex_border + hex_padding + row * hex_cell + dy);
+            left += hex_digit_width + hex_gap;
+        }
+    }
+}
+
 }  // namespace
 
 std::span<const ImWchar> font_glyph_ranges() {
@@ -221,6 +311,7 @@ void install_fonts(ImGuiIO& io) {
         glyphs.built = first_code_points();
         glyphs.asked = first_code_points();
         glyphs.pending = false;
+        glyphs.stand_ins_built = 0;
         // Emptied, not assigned: ImVector's assignment copies with memcpy
         // even from an empty vector, whose data pointer is null.
         glyphs.ranges.clear();
@@ -255,9 +346,12 @@ bool grow_font_atlas(ImGuiIO& io) {
     {
         const std::lock_guard<std::mutex> guard(atlas_glyphs_lock);
         const auto found = atlas_glyphs().find(&atlas);
-        if (found == atlas_glyphs().end() || !found->second.pending) return false;
+        if (found == atlas_glyphs().end()) return false;
         AtlasGlyphs& glyphs = found->second;
+        const size_t stand_ins = box_stand_in_count_now();
+        if (!glyphs.pending && glyphs.stand_ins_built == stand_ins) return false;
         glyphs.pending = false;
+        glyphs.stand_ins_built = stand_ins;
         glyphs.built = glyphs.asked;
         glyphs.ranges = glyphs.asked.ranges();
         ranges = &glyphs.ranges;
@@ -272,7 +366,9 @@ bool grow_font_atlas(ImGuiIO& io) {
     atlas.Clear();
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     add_families(atlas, ranges->Data);
+    const std::vector<StandInGlyph> stand_in_glyphs = add_stand_in_glyphs(atlas);
     atlas.Build();
+    paint_stand_in_glyphs(atlas, stand_in_glyphs);
     for (const auto& [name, scale] : scales)
         if (ImFont* font = family_font(name); font != nullptr && name == font->ConfigData->Name) font->Scale = scale;
     io.FontDefault = default_name.empty() ? nullptr : family_font(default_name);

@@ -45,6 +45,8 @@ void need_glyphs(std::string_view text);
 void need_typed_glyphs(const ImGuiIO& io);
 
 // Builds the atlas again with the characters asked for since it was built,
+// and with a glyph for each stand-in the text boxes gave out since (the
+// character's code point in hex digits in a thin box; see text_box.h),
 // between frames: true when it did (the renderer must then upload the font
 // texture again). The families keep their names, sizes and the default font.
 bool grow_font_atlas(ImGuiIO& io);

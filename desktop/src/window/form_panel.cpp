@@ -8,7 +8,7 @@
 #include <imgui_internal.h>
 
 #include "window/cards.h"
-#include "window/imgui_text.h"
+#include "window/text_box.h"
 
 namespace velmora {
 
@@ -98,7 +98,7 @@ void walk_stop(CapabilityPage& page, const std::string& id) {
 }
 
 void field_value_ui(CapabilityPage& page, size_t index, FormField& field, const std::optional<std::string>& focus,
-                    FormRequests& requests) {
+                    const Palette& palette, FormRequests& requests) {
     const float s = ui_scale();
     const float unit_room = takes_unit(field) ? 96.0f * s : 0.0f;
     const float width = std::max(ImGui::GetContentRegionAvail().x - unit_room - 8.0f * s, 60.0f * s);
@@ -113,21 +113,26 @@ void field_value_ui(CapabilityPage& page, size_t index, FormField& field, const 
         if (focus && *focus == field.symbol) ImGui::SetKeyboardFocusHere();
         walk_stop(page, id);
         ImGui::SetNextItemWidth(width);
-        ImGui::InputTextWithHint(id.c_str(), value_hint(field), &field.value);
+        text_box(id.c_str(), value_hint(field), &field.value);
         if (ImGui::IsItemDeactivated() && enter_pressed()) requests.compute = true;
         ImGui::PopStyleVar();
     }
-    if (!takes_unit(field)) return;
+    if (!takes_unit(field)) {
+        box_refusal_ui(id.c_str(), imgui_colour_vec(palette.red));
+        return;
+    }
     ImGui::SameLine();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f * s, 4.0f * s));
     ImGui::SetNextItemWidth(unit_room - 12.0f * s);
     const std::string unit_id = fmt::format("##unit-{}-{}", index, field.symbol);
     walk_stop(page, unit_id);
-    ImGui::InputText(unit_id.c_str(), &field.unit);
+    text_box(unit_id.c_str(), nullptr, &field.unit);
     if (ImGui::IsItemDeactivated() && enter_pressed()) requests.compute = true;
     ImGui::PopStyleVar();
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", fmt::format("Unit (any unit of the same kind, e.g. {})", field.base_unit).c_str());
+    box_refusal_ui(id.c_str(), imgui_colour_vec(palette.red));
+    box_refusal_ui(unit_id.c_str(), imgui_colour_vec(palette.red));
 }
 
 // A spinner: three quarters of a ring turning once a second.
@@ -225,7 +230,7 @@ void capability_form_ui(CapabilityPage& page, const Palette& palette, const std:
                 ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
                 const size_t index = shown[row + static_cast<size_t>(j)];
                 field_caption_ui(form.fields[index], palette);
-                field_value_ui(page, index, form.fields[index], focus, requests);
+                field_value_ui(page, index, form.fields[index], focus, palette, requests);
             }
             ImGui::EndTable();
         }

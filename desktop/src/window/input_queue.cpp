@@ -4,6 +4,8 @@
 
 #include <imgui_internal.h>
 
+#include "window/text_box.h"
+
 namespace velmora {
 
 namespace {
@@ -87,7 +89,7 @@ bool InputQueue::take(ImGuiIO& io) {
             }
             case Event::Kind::Char:
                 if (editing || buttons_changed.any()) return took;
-                io.AddInputCharacter(e.c);
+                box_character(io, e.c);  // as the text boxes hold it
                 text = true;
                 break;
             case Event::Kind::Button: {

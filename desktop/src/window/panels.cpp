@@ -16,6 +16,7 @@
 #include "window/cards.h"
 #include "window/imgui_text.h"
 #include "window/model_home.h"
+#include "window/text_box.h"
 
 namespace velmora {
 
@@ -175,7 +176,7 @@ void top_bar_ui(App& app, const Palette& palette) {
         app.focus_question = false;
     }
     app.question_box = ImGui::GetID("##question");
-    ImGui::InputTextWithHint("##question", kQuestionHint.data(), &app.question_text);
+    text_box("##question", kQuestionHint.data(), &app.question_text);
     const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
     ImGui::PopStyleVar();
     ImGui::SameLine();
@@ -184,6 +185,7 @@ void top_bar_ui(App& app, const Palette& palette) {
     ImGui::EndDisabled();
     if (asked || entered) submit_question(app);
     theme_switch_ui(app);
+    box_refusal_ui("##question", imgui_colour_vec(palette.red));
 }
 
 void search_panel_ui(App& app, const Palette& palette) {
@@ -196,8 +198,7 @@ void search_panel_ui(App& app, const Palette& palette) {
         app.focus_search = false;
     }
     ImGui::SetNextItemWidth(-1.0f);
-    if (ImGui::InputTextWithHint("##search", "Search this model  (Ctrl+K)", &app.search_text))
-        app.selected_result = 0;
+    if (text_box("##search", "Search this model  (Ctrl+K)", &app.search_text)) app.selected_result = 0;
     const bool focused = ImGui::IsItemActive();
     // Ctrl+K selects the whole text once the box has the focus (in this
     // frame, or in the one the focus lands in), so that the next word
@@ -211,6 +212,7 @@ void search_panel_ui(App& app, const Palette& palette) {
     const bool left_with_enter = ImGui::IsItemDeactivated() && enter_pressed();
     const bool escaped = (focused || ImGui::IsItemDeactivated()) && key_pressed(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
     ImGui::PopStyleVar();
+    box_refusal_ui("##search", imgui_colour_vec(palette.red));
 
     const std::vector<SearchResult> results = search_model(app.search_text, kSearchPanelLimit);
     if (focused) {

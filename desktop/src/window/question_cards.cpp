@@ -7,6 +7,7 @@
 #include "core/data.h"
 #include "solver/pack.h"
 #include "window/cards.h"
+#include "window/text_box.h"
 
 namespace velmora {
 
@@ -14,7 +15,7 @@ namespace {
 
 void your_question(std::string_view question, const Palette& palette) {
     const FontScope italic("math-it", text_style_points(TextStyle::Body));
-    coloured_label(palette.muted, fmt::format("Your question: {}", ze::trim_reader_space(question)));
+    coloured_label(palette.muted, fmt::format("Your question: {}", label_text(ze::trim_reader_space(question))));
 }
 
 // "Label:" then a link per hit, wrapping; the hit clicked, if any.
@@ -100,7 +101,7 @@ std::optional<ModelCapability> question_reading_ui(std::string_view page_model_i
     your_question(question, palette);
     if (own_reading && !reading.has_answer) coloured_label(palette.red, reading.message);
     if (own_reading && !reading.inputs.empty())
-        small_label(palette.muted, fmt::format("Read from the question: {}.", read_inputs_text(reading)));
+        small_label(palette.muted, fmt::format("Read from the question: {}.", label_text(read_inputs_text(reading))));
     std::vector<SearchResult> others;
     const auto keep = [&](const SearchResult& hit) {
         if (!(hit.model_id == page_model_id && hit.key == page_key)) others.push_back(hit);

@@ -1,0 +1,107 @@
+#include "core/box_codes.h"
+
+#include <fmt/format.h>
+
+#include "base/utf8.h"
+
+namespace velmora {
+
+namespace {
+
+bool is_stand_in(char32_t c) { return c >= box_stand_in_first && c <= box_stand_in_last; }
+
+// What no UTF-8 text holds, and so no box either.
+bool unholdable(char32_t c) { return c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF; }
+
+// The character at byte i (advancing i), or none for a byte that does not
+// start a well-formed sequence (i then steps over that byte alone).
+std::optional<char32_t> next_char(std::string_view text, size_t& i) {
+    const size_t start = i;
+    const char32_t c = ze::next_utf8_char(text, i);
+    if (c == 0xFFFD && !(i - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD")) return std::nullopt;
+    return c;
+}
+
+}  // namespace
+
+bool box_keeps_as_is(char32_t c) {
+    if (c < 0x20 || c == 0x7F) return false;          // controls: dropped from a one-line box
+    if (c >= 0xE000 && c <= 0xF8FF) return false;     // private use: dropped when typed
+    if (unholdable(c) || c > 0xFFFF) return false;    // beyond 16 bits
+    return !is_stand_in(c);
+}
+
+std::string char_escape(char32_t c) {
+    return c > 0xFFFF ? fmt::format("\\U{:08x}", static_cast<uint32_t>(c))
+                      : fmt::format("\\u{:04x}", static_cast<uint32_t>(c));
+}
+
+std::string box_refusal(char32_t c, BoxInput how) {
+    return how == BoxInput::Pasted
+               ? fmt::format("This box cannot hold the character {}, so the paste was refused: paste the text "
+                             "without it.",
+                             char_escape(c))
+               : fmt::format("This box cannot hold the character {}, so it was not typed in.", char_escape(c));
+}
+
+std::string box_refusal_of_byte(unsigned char byte) {
+    return fmt::format("The pasted text is not UTF-8 (byte 0x{:02x}), so the paste was refused: paste UTF-8 text.",
+                       byte);
+}
+
+std::optional<char32_t> BoxCodes::hold(char32_t c) {
+    if (box_keeps_as_is(c)) return c;
+    if (unholdable(c)) return std::nullopt;
+    if (const auto found = stand_in_.find(c); found != stand_in_.end()) return found->second;
+    if (real_of_.size() == box_stand_in_count) return std::nullopt;
+    const char32_t stand_in = box_stand_in_first + static_cast<char32_t>(real_of_.size());
+    real_of_.push_back(c);
+    stand_in_.emplace(c, stand_in);
+    return stand_in;
+}
+
+char32_t BoxCodes::real(char32_t held) const {
+    if (!is_stand_in(held)) return held;
+    const size_t slot = held - box_stand_in_first;
+    return slot < real_of_.size() ? real_of_[slot] : held;
+}
+
+std::optional<std::string> BoxCodes::to_box(std::string_view text, BoxInput how, std::string* refusal) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const std::optional<char32_t> c = next_char(text, i);
+        if (!c) {
+            if (refusal != nullptr) *refusal = box_refusal_of_byte(static_cast<unsigned char>(text[start]));
+            return std::nullopt;
+        }
+        const std::optional<char32_t> held = hold(*c);
+        if (!held) {
+            if (refusal != nullptr) *refusal = box_refusal(*c, how);
+            return std::nullopt;
+        }
+        if (*held == *c)
+            out.append(text.substr(start, i - start));
+        else
+            ze::append_utf8(out, *held);
+    }
+    return out;
+}
+
+std::string BoxCodes::to_real(std::string_view box) const {
+    std::string out;
+    out.reserve(box.size());
+    for (size_t i = 0; i < box.size();) {
+        const size_t start = i;
+        const std::optional<char32_t> c = next_char(box, i);
+        if (!c || !is_stand_in(*c)) {
+            out.append(box.substr(start, i - start));
+            continue;
+        }
+        ze::append_utf8(out, real(*c));
+    }
+    return out;
+}
+
+}  // namespace velmora

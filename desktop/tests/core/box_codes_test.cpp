@@ -1,0 +1,187 @@
+// What a text box holds for each character, over every code point: what the
+// toolkit keeps as it is stays, everything else gets a stand-in the toolkit
+// keeps, and reading the box gives back exactly the characters put in.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/utf8.h"
+#include "core/box_codes.h"
+
+namespace velmora {
+namespace {
+
+// What Dear ImGui 1.86 with 16-bit characters keeps in a one-line box, from
+// the keyboard and from the clipboard alike: no control character, no
+// private-use character (dropped when typed), nothing beyond U+FFFF, no
+// surrogate.
+bool toolkit_keeps(char32_t c) {
+    return c >= 0x20 && c != 0x7F && c <= 0xFFFF && !(c >= 0xD800 && c <= 0xDFFF) && !(c >= 0xE000 && c <= 0xF8FF);
+}
+
+std::string utf8_of(const std::vector<char32_t>& chars) {
+    std::string out;
+    for (const char32_t c : chars) ze::append_utf8(out, c);
+    return out;
+}
+
+std::vector<char32_t> chars_of(std::string_view text) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < text.size();) out.push_back(ze::next_utf8_char(text, i));
+    return out;
+}
+
+// Puts `chars` into one window's boxes, as typed one by one and as one
+// paste, and checks the box holds only what the toolkit keeps and reads
+// back as the same characters.
+void expect_round_trip(BoxCodes& codes, const std::vector<char32_t>& chars) {
+    const std::string text = utf8_of(chars);
+    std::string refusal;
+    const std::optional<std::string> box = codes.to_box(text, BoxInput::Pasted, &refusal);
+    ASSERT_TRUE(box.has_value()) << refusal;
+    const std::vector<char32_t> held = chars_of(*box);
+    ASSERT_EQ(held.size(), chars.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+        ASSERT_TRUE(toolkit_keeps(held[i])) << std::hex << "U+" << static_cast<uint32_t>(chars[i]) << " held as U+"
+                                            << static_cast<uint32_t>(held[i]);
+        ASSERT_EQ(codes.hold(chars[i]), held[i]) << "typed and pasted agree";
+    }
+    ASSERT_EQ(codes.to_real(*box), text);
+}
+
+TEST(BoxCodes, EveryCodePointOfEverySupplementaryPlaneRoundTrips) {
+    // The stand-ins of one window run out after box_stand_in_count new
+    // characters: a fresh window for each run of that many.
+    size_t runs = 0;
+    for (char32_t first = 0x10000; first <= 0x10FFFF; first += box_stand_in_count, ++runs) {
+        BoxCodes codes;
+        std::vector<char32_t> chars;
+        for (char32_t c = first; c <= 0x10FFFF && c < first + box_stand_in_count; ++c) chars.push_back(c);
+        expect_round_trip(codes, chars);
+        // Every stand-in distinct: two characters never become one.
+        std::set<char32_t> stand_ins;
+        for (const char32_t c : chars) stand_ins.insert(*codes.hold(c));
+        ASSERT_EQ(stand_ins.size(), chars.size());
+    }
+    EXPECT_EQ(runs, (0x100000 + box_stand_in_count - 1) / box_stand_in_count);
+}
+
+TEST(BoxCodes, EveryCharacterOfTheBasicPlaneRoundTrips) {
+    // Private use, the stand-ins' own block and the controls take stand-ins;
+    // the rest is kept as it is.
+    std::vector<char32_t> as_is, stood;
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        (box_keeps_as_is(c) ? as_is : stood).push_back(c);
+    }
+    EXPECT_EQ(stood.size(), 0x1F + 1 + (0xF8FF - 0xE000 + 1) + box_stand_in_count);
+    BoxCodes codes;
+    expect_round_trip(codes, as_is);
+    for (const char32_t c : as_is) ASSERT_EQ(codes.hold(c), c);
+    for (size_t start = 0; start < stood.size(); start += box_stand_in_count) {
+        BoxCodes fresh;
+        const size_t end = std::min(stood.size(), start + box_stand_in_count);
+        expect_round_trip(fresh, std::vector<char32_t>(stood.begin() + static_cast<std::ptrdiff_t>(start),
+                                                       stood.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
+}
+
+TEST(BoxCodes, PrivateUseAndStandInCharactersTypedForRealNeverReadAsAnother) {
+    // Each row: what the user puts in, in order, into one window's boxes.
+    const std::vector<std::vector<char32_t>> rows = {
+        {0x1F642, 0x3400},                  // an emoji takes U+3400, then U+3400 itself is typed
+        {0x3400, 0x1F642, 0x3401},          // the other way round
+        {0xE000, 0x1F642, 0xE000, 0xF8FF},  // private use beside an emoji, twice
+        {0x2000B, 0x1D7D3, 0x4DBF, 0x3400, 0xE000, 0x0A, 0x09, 0x7F},
+    };
+    for (const std::vector<char32_t>& row : rows) {
+        BoxCodes codes;
+        for (const char32_t c : row) expect_round_trip(codes, {c});
+        expect_round_trip(codes, row);
+        // A stand-in given out is read as its character and no other.
+        for (const char32_t c : row) EXPECT_EQ(codes.real(*codes.hold(c)), c);
+    }
+}
+
+TEST(BoxCodes, TheSameCharacterKeepsItsStandInForTheLifeOfTheWindow) {
+    BoxCodes codes;
+    const std::string first = *codes.to_box("\U0001F642-A, \U0001F40D-B", BoxInput::Pasted);
+    const std::string again = *codes.to_box("\U0001F40D-B, \U0001F642-A", BoxInput::Typed);
+    EXPECT_EQ(codes.to_real(first), "\U0001F642-A, \U0001F40D-B");
+    EXPECT_EQ(codes.to_real(again), "\U0001F40D-B, \U0001F642-A");
+    EXPECT_EQ(first.substr(0, 3), again.substr(7, 3));
+    EXPECT_NE(first.substr(0, 3), again.substr(0, 3));
+    EXPECT_EQ(codes.stood_for(), (std::vector<char32_t>{0x1F642, 0x1F40D}));
+}
+
+TEST(BoxCodes, WhatNoBoxCanHoldIsRefusedAndNamedAsItsEscape) {
+    struct Row {
+        char32_t c;
+        const char* typed;
+        const char* pasted;
+    };
+    const Row rows[] = {
+        {0xD800, "This box cannot hold the character \\ud800, so it was not typed in.",
+         "This box cannot hold the character \\ud800, so the paste was refused: paste the text without it."},
+        {0xDFFF, "This box cannot hold the character \\udfff, so it was not typed in.",
+         "This box cannot hold the character \\udfff, so the paste was refused: paste the text without it."},
+        {0x110000, "This box cannot hold the character \\U00110000, so it was not typed in.",
+         "This box cannot hold the character \\U00110000, so the paste was refused: paste the text without it."},
+        {0, "This box cannot hold the character \\u0000, so it was not typed in.",
+         "This box cannot hold the character \\u0000, so the paste was refused: paste the text without it."},
+    };
+    for (const Row& row : rows) {
+        BoxCodes codes;
+        EXPECT_EQ(codes.hold(row.c), std::nullopt);
+        EXPECT_EQ(box_refusal(row.c, BoxInput::Typed), row.typed);
+        EXPECT_EQ(box_refusal(row.c, BoxInput::Pasted), row.pasted);
+    }
+    // Bytes that are not UTF-8 (a lone continuation byte, Latin-1, an
+    // encoded surrogate, a cut sequence): the first is named.
+    const struct {
+        const char* text;
+        const char* refusal;
+    } bytes[] = {
+        {"A-B, \x80-C", "The pasted text is not UTF-8 (byte 0x80), so the paste was refused: paste UTF-8 text."},
+        {"caf\xE9", "The pasted text is not UTF-8 (byte 0xe9), so the paste was refused: paste UTF-8 text."},
+        {"\xED\xA0\x80", "The pasted text is not UTF-8 (byte 0xed), so the paste was refused: paste UTF-8 text."},
+        {"x\xF0\x9F\x99", "The pasted text is not UTF-8 (byte 0xf0), so the paste was refused: paste UTF-8 text."},
+    };
+    for (const auto& row : bytes) {
+        BoxCodes codes;
+        std::string refusal;
+        EXPECT_EQ(codes.to_box(row.text, BoxInput::Pasted, &refusal), std::nullopt) << row.text;
+        EXPECT_EQ(refusal, row.refusal);
+    }
+    // A real U+FFFD is the user's own: kept as it is.
+    BoxCodes codes;
+    EXPECT_EQ(codes.to_box("a\xEF\xBF\xBD" "b", BoxInput::Pasted), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(BoxCodes, OnceEveryStandInIsGivenOutANewCharacterIsRefused) {
+    BoxCodes codes;
+    for (char32_t c = 0x20000; c < 0x20000 + box_stand_in_count; ++c) ASSERT_TRUE(codes.hold(c).has_value());
+    EXPECT_EQ(codes.hold(0x1F642), std::nullopt);
+    std::string refusal;
+    EXPECT_EQ(codes.to_box("A-\U0001F642", BoxInput::Pasted, &refusal), std::nullopt);
+    EXPECT_EQ(refusal,
+              "This box cannot hold the character \\U0001f642, so the paste was refused: paste the text without it.");
+    // Those given out still hold, and what the toolkit keeps needs none.
+    EXPECT_EQ(codes.to_real(*codes.to_box("\U0002000B z \u00e9", BoxInput::Typed)), "\U0002000B z \u00e9");
+}
+
+TEST(BoxCodes, ReadingABoxChangesNothingButItsStandIns) {
+    BoxCodes codes;
+    const std::string box = *codes.to_box("\U0001D7D3", BoxInput::Typed);
+    // Bytes that are not UTF-8 and stand-ins never given out stay as they are.
+    EXPECT_EQ(codes.to_real("a\xE9" + box + "\xE3\x90\x81"), "a\xE9\U0001D7D3\xE3\x90\x81");
+    EXPECT_EQ(char_escape(0x1F642), "\\U0001f642");
+    EXPECT_EQ(char_escape(0xE000), "\\ue000");
+    EXPECT_EQ(char_escape(0x0A), "\\u000a");
+}
+
+}  // namespace
+}  // namespace velmora
