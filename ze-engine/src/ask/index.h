@@ -62,6 +62,13 @@ struct ReadingIndex {
     std::unordered_map<std::string, float> idf;
     std::unordered_set<std::string> input_symbols;
     std::map<InputSignature, std::vector<std::string>> signatures;
+    // The normalised words that any capability's own texts use: names, keys,
+    // keywords, templates and questions, the documented questions and their
+    // checks, and the words of at least three characters of the input and
+    // output meanings ("km" of "k1, ..., km" is a symbol, not a word). Words
+    // inside double quotes are values ("HELLO"), not words of it. A sentence
+    // that holds none of them says nothing of any capability.
+    std::unordered_set<std::string> capability_words;
 
     float idf_of(const std::string& word) const;
 };
