@@ -329,9 +329,15 @@ std::vector<bool> aside_sentences(const ValueReaderState& s) {
         any = any || holds[k];
     }
     if (!any) return aside;
-    for (size_t k = 0; k < sentences.size(); ++k)
-        if (!holds[k])
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        // A sentence of numbers and marks alone is the question's data:
+        // "Is this sequence graphical? 3, 3, 2, 2, 2."
+        const bool words_in = std::any_of(t.begin() + static_cast<ptrdiff_t>(sentences[k].first),
+                                          t.begin() + static_cast<ptrdiff_t>(sentences[k].second),
+                                          [](const QuestionToken& x) { return x.kind == TokenKind::Word; });
+        if (!holds[k] && words_in)
             for (size_t i = sentences[k].first; i < sentences[k].second; ++i) aside[i] = true;
+    }
     return aside;
 }
 

@@ -691,7 +691,9 @@ std::optional<std::string> written_edges(std::span<const QuestionToken> t) {
         while (at < n) {
             // One entry: the tokens glued to each other.
             size_t end = at + 1;
-            while (end < n && !t[end].after_space && !written_as(t[end], ",")) ++end;
+            while (end < n && !t[end].after_space && !written_as(t[end], ",") && !written_as(t[end], ".") &&
+                   !written_as(t[end], "?") && !written_as(t[end], "!") && !written_as(t[end], ";"))
+                ++end;
             std::string entry;
             for (size_t k = at; k < end; ++k) entry += t[k].text;
             if (entry.find('-') == std::string::npos && entry.find('>') == std::string::npos) break;
