@@ -330,12 +330,16 @@ std::vector<bool> aside_sentences(const ValueReaderState& s) {
     }
     if (!any) return aside;
     for (size_t k = 0; k < sentences.size(); ++k) {
-        // A sentence of numbers and marks alone is the question's data:
-        // "Is this sequence graphical? 3, 3, 2, 2, 2."
-        const bool words_in = std::any_of(t.begin() + static_cast<ptrdiff_t>(sentences[k].first),
-                                          t.begin() + static_cast<ptrdiff_t>(sentences[k].second),
-                                          [](const QuestionToken& x) { return x.kind == TokenKind::Word; });
-        if (!holds[k] && words_in)
+        // A sentence of numbers and marks alone is the question's data when
+        // it writes a list: "Is this sequence graphical? 3, 3, 2, 2, 2."; a
+        // number alone there numbers the question ("2. How many ...").
+        const auto first = t.begin() + static_cast<ptrdiff_t>(sentences[k].first);
+        const auto last = t.begin() + static_cast<ptrdiff_t>(sentences[k].second);
+        const auto of_kind = [](TokenKind kind) { return [kind](const QuestionToken& x) { return x.kind == kind; }; };
+        const bool data = std::none_of(first, last, of_kind(TokenKind::Word)) &&
+                          (std::count_if(first, last, of_kind(TokenKind::Number)) >= 2 ||
+                           std::any_of(first, last, of_kind(TokenKind::Group)));
+        if (!holds[k] && !data)
             for (size_t i = sentences[k].first; i < sentences[k].second; ++i) aside[i] = true;
     }
     return aside;

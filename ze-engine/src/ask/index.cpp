@@ -116,7 +116,8 @@ void add_capability_words(const Model& model, std::unordered_set<std::string>& w
         for (const OutputSpec& out : p.outputs) add_text_words(words, out.meaning, 3);
     }
     for (const json::Value& entry : model.forms) {
-        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string()) add_text_words(words, q->as_string());
+        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string())
+            add_text_words(words, q->as_string());
         const json::Value* checks = entry.find("checks");
         if (checks == nullptr || !checks->is_array()) continue;
         for (const json::Value& check : checks->as_array())

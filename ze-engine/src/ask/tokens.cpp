@@ -312,7 +312,8 @@ private:
             // A sign apart from its digits is theirs: "(2, - 7)" is (2, -7).
             if (!is_decimal_text(entry) && entry.size() > 1 && (entry[0] == '-' || entry[0] == '+')) {
                 const std::string_view digits = trim_reader_space(std::string_view(entry).substr(1));
-                if (!digits.empty() && digits[0] != '-' && digits[0] != '+') entry = entry.substr(0, 1) + std::string(digits);
+                if (!digits.empty() && digits[0] != '-' && digits[0] != '+')
+                    entry = entry.substr(0, 1) + std::string(digits);
             }
             if (!is_decimal_text(entry)) return 0;
             pieces.push_back(std::move(entry));

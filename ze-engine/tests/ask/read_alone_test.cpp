@@ -175,7 +175,8 @@ TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
         {"k = 7, n = 3. Find S(k, n).", "Find S(7, 3)."},
         {"Let L = [3, 2, 1]. Is L graphical?", "Is [3, 2, 1] graphical?"},
         // A letter used nowhere keeps its definition, as a value by name.
-        {"Let p = 23 and g = 5. Compute the secret for a = 7 mod p.", "Let g = 5. Compute the secret for a = 7 mod 23."},
+        {"Let p = 23 and g = 5. Compute the secret for a = 7 mod p.",
+         "Let g = 5. Compute the secret for a = 7 mod 23."},
         {"Let p = 23. Compute the shared secret.", ""},
         // "a" before a word is an article; "I" is no letter.
         {"Let a = 3. Find a number n with n mod 7 = a.", "Find a number n with n mod 7 = 3."},
