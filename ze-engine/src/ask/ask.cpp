@@ -243,7 +243,10 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // Context goes before anything is read, documented forms included: the
     // rest is read as if it were typed alone.
     drop_context_sentences(tokens, index->capability_words);
-    if (std::optional<std::string> placed = place_defined_letters(tokens)) {
+    // A question that the values make longer than the reader reads keeps
+    // its letters: no part of it is read without the rest.
+    if (std::optional<std::string> placed = place_defined_letters(tokens);
+        placed && reader_char_count(*placed) <= kQuestionCharLimit) {
         std::vector<QuestionToken> again = tokenize_question(*placed);
         read_numbers_and_asides(again);
         if (!again.empty() && again.size() < kQuestionTokenLimit) tokens = std::move(again);
