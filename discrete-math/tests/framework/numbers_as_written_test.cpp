@@ -120,8 +120,8 @@ TEST(NumbersAsWritten, Questions) {
         {"How many derangements of 5\u20E3 objects are there?", "derangements", "{}", "NEEDS_INPUT", "!Derangements."},
 
         // Page, exercise and year numbers are context.
-        {"Modulo 35, find the inverse of 3. (see page 124)", "mod_inverse", R"({"a":3,"m":35})", "NEEDS_INPUT",
-         "!could not be placed"},
+        {"Modulo 35, find the inverse of 3. (see page 124)", "mod_inverse", R"({"a":3,"m":35})", "SOLVED",
+         "Modular multiplicative inverse."},
         {"How many partitions of 11 are there? (see page 219)", "integer_partitions", R"({"n":11})", "SOLVED", ""},
         {"Write -52 as a eight-bit two's-complement number. (from the 2025 exam)", "twos_complement",
          R"({"n":-52})", "NEEDS_INPUT", "it needs: bits"},

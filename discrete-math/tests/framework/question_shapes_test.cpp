@@ -24,12 +24,22 @@
 //                Unicode's confusables data) is that Latin letter's
 //                ("Is 97 pr\u0456me?");
 //   mark         each character of General_Category Sc, Sm, So and Po glued
-//                right after a number ("5\u2030", "97\u00a7").
+//                right after a number ("5\u2030", "97\u00a7");
+//   wrap         a greeting, a note, a story with numbers of its own or
+//                quotation marks around the question, before and after
+//                ("Hi!", "(2 points)", "I got 3, 2, 2, 1.", "\"...\"");
+//   letters      the question's numbers written as letters that a sentence
+//                before it or a clause after it defines, in both orders,
+//                also crosswise to the inputs' names ("Let m = 5 and a =
+//                11. Find the inverse of m modulo a.");
+//   sign         a sign apart from its number by a blank of several kinds,
+//                or glued ("- 5", "\u2212 6", "+ 5").
 //
 // A generated question is withheld (any outcome but SOLVED), or SOLVED with
 // the capability of the question as written and exactly the values it
 // states: the same inputs under a context, the modified value in the
-// number's own role (84 thousand = 84000, 2^5 = 32, 36% = 0.36, "five" = 5).
+// number's own role (84 thousand = 84000, 2^5 = 32, 36% = 0.36, "five" = 5),
+// the same inputs wrapped or with letters, the number with its sign.
 // A question with a bound on its parts states no value any capability takes,
 // so it is never SOLVED. A word that the capability's own texts (its
 // documented questions and checks, name, input and output labels) do not
@@ -54,6 +64,7 @@
 #include <unicode/unistr.h>
 #include <unicode/uspoof.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +75,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "ask/ask.h"
@@ -692,6 +704,182 @@ void add_bounds(const Source& s, std::vector<Generated>& out) {
     }
 }
 
+// Sentences and marks around a question that say nothing of it: greetings,
+// notes, stories with numbers of their own, quotation marks around it. The
+// question wrapped reads as the question alone.
+struct Wrapper {
+    const char* shape;
+    std::string before;  // put before the question, a blank between
+    std::string after;   // put after it, a blank between
+};
+
+const std::vector<Wrapper>& wrappers() {
+    static const std::vector<Wrapper> all = {
+        {"wrap greeting before", "Hi!", ""},
+        {"wrap greeting before", "Hello.", ""},
+        {"wrap greeting before", "Good morning!", ""},
+        {"wrap greeting after", "", "Thanks!"},
+        {"wrap greeting after", "", "Thank you."},
+        {"wrap greeting after", "", "Thanks in advance!"},
+        {"wrap note before", "Please help.", ""},
+        {"wrap note before", "I'm stuck.", ""},
+        {"wrap note before", "(2 points)", ""},
+        {"wrap note after", "", "Please help."},
+        {"wrap note after", "", "I'm stuck."},
+        {"wrap note after", "", "(2 points)"},
+        {"wrap note after", "", "[5 marks]"},
+        {"wrap story before", "Tom ran 5 km today.", ""},
+        {"wrap story before", "I got 3, 2, 2, 1.", ""},
+        {"wrap story before", "My sister turned 12 on Monday.", ""},
+        {"wrap story after", "", "Tom ran 5 km today."},
+        {"wrap story after", "", "I got 3, 2, 2, 1."},
+        {"wrap story after", "", "My sister turned 12 on Monday."},
+    };
+    return all;
+}
+
+void add_wrappers(const Source& s, std::vector<Generated>& out) {
+    const Value* inputs = s.reference.find("inputs");
+    const std::optional<Value> want = s.solved && inputs != nullptr ? std::optional<Value>(*inputs) : std::nullopt;
+    for (const Wrapper& w : wrappers()) {
+        std::string q = s.question;
+        if (!w.before.empty()) q = w.before + " " + q;
+        if (!w.after.empty()) q = q + " " + w.after;
+        out.push_back({w.shape, q, &s, want, std::nullopt});
+    }
+    for (const auto& [open, close] : {std::pair<const char*, const char*>{"\"", "\""},
+                                      {"\u201C", "\u201D"},
+                                      {"'", "'"},
+                                      {"\u2018", "\u2019"}}) {
+        const std::string quoted = open + s.question + close;
+        out.push_back({"wrap quotes", quoted, &s, want, std::nullopt});
+        out.push_back({"wrap quotes and greeting", "Hi! " + quoted + " Thanks!", &s, want, std::nullopt});
+    }
+}
+
+// Whether `letter` stands in the question as a word or a piece of one
+// ("A-B", "x1" is no letter x).
+bool writes_letter(const std::string& q, const std::string& letter) {
+    for (size_t at = q.find(letter); at != std::string::npos; at = q.find(letter, at + 1)) {
+        const bool open = at == 0 || !word_char(static_cast<unsigned char>(q[at - 1]));
+        const size_t end = at + letter.size();
+        const bool closed = end == q.size() || !word_char(static_cast<unsigned char>(q[end]));
+        if (open && closed) return true;
+    }
+    return false;
+}
+
+// A literal whose number a letter can stand for: it has a place, and no
+// other whole number writes the same value.
+std::vector<const Literal*> letter_literals(const Source& s) {
+    std::vector<const Literal*> out;
+    for (const Literal& l : s.literals) {
+        if (l.places.empty() || l.places[0].negate) continue;
+        size_t same = 0;
+        for (const Literal& m : s.literals) same += exact_of(m.text) == exact_of(l.text) ? 1 : 0;
+        if (same == 1) out.push_back(&l);
+    }
+    return out;
+}
+
+// The question with its numbers written as letters that a sentence or a
+// clause defines: "Let n = 10 and k = 3. How many partitions of n into
+// exactly k parts are there?", the definitions in the order the letters
+// stand and in the other order, before the question and after it (",
+// where k = 3 and n = 10?"). The letters are the symbols of the inputs the
+// numbers fill; where two numbers fill inputs named by single letters, also
+// crosswise ("Let m = 5 and a = 11. Find the inverse of m modulo a."): a
+// letter's value goes where the letter stands, whatever its name. Every
+// such question states the values of the question as written.
+void add_letters(const Source& s, std::vector<Generated>& out) {
+    if (!s.solved) return;
+    std::vector<const Literal*> lits = letter_literals(s);
+    if (lits.size() > 2) lits.resize(2);
+    if (lits.empty()) return;
+    const std::string& q = s.question;
+    const auto single = [&](const std::string& name) {
+        return name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])) != 0 && !writes_letter(q, name);
+    };
+    // Spare letters, for inputs whose symbol is no single letter.
+    std::vector<std::string> spare;
+    for (const char* l : {"x", "y", "t", "u", "w", "z"})
+        if (!writes_letter(q, l)) spare.push_back(l);
+    std::vector<std::string> straight;
+    for (const Literal* l : lits) {
+        const std::string& input = l->places[0].input;
+        std::string letter = l->places.size() == 1 && single(input) ? input : std::string();
+        if (letter.empty() || std::find(straight.begin(), straight.end(), letter) != straight.end()) {
+            for (const std::string& x : spare)
+                if (std::find(straight.begin(), straight.end(), x) == straight.end()) {
+                    letter = x;
+                    break;
+                }
+        }
+        if (letter.empty()) return;
+        straight.push_back(letter);
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> namings = {{"letters", straight}};
+    if (lits.size() == 2 && lits[0]->places.size() == 1 && lits[1]->places.size() == 1 &&
+        single(lits[0]->places[0].input) && single(lits[1]->places[0].input) &&
+        lits[0]->places[0].input != lits[1]->places[0].input)
+        namings.push_back({"letters crosswise", {lits[1]->places[0].input, lits[0]->places[0].input}});
+    const Value* inputs = s.reference.find("inputs");
+    for (const auto& [family, letters] : namings) {
+        // The question with the letters in place, from the last number back.
+        std::string lettered = q;
+        std::vector<size_t> order(lits.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lits[a]->at > lits[b]->at; });
+        for (const size_t i : order)
+            lettered = lettered.substr(0, lits[i]->at) + letters[i] + lettered.substr(lits[i]->at + lits[i]->size);
+        std::string mark;
+        std::string body = lettered;
+        if (!body.empty() && (body.back() == '?' || body.back() == '.')) {
+            mark = body.back();
+            body.pop_back();
+        }
+        for (int reversed = 0; reversed < (lits.size() == 2 ? 2 : 1); ++reversed) {
+            std::string defs;
+            for (size_t k = 0; k < lits.size(); ++k) {
+                const size_t i = reversed != 0 ? lits.size() - 1 - k : k;
+                defs += (k == 0 ? "" : " and ") + letters[i] + " = " + lits[i]->text;
+            }
+            out.push_back({family + " before", "Let " + defs + ". " + lettered, &s, *inputs, std::nullopt});
+            out.push_back({family + " after", body + ", where " + defs + (mark.empty() ? "." : mark), &s, *inputs,
+                           std::nullopt});
+        }
+    }
+}
+
+// A sign written apart from its number, with a blank, a no-break or a thin
+// space between ("- 5", "\u2212 6", "+ 5"), and glued: it states the number
+// with that sign, as "-5" does. Only a number that no term stands before
+// takes a sign; "x - 4" is a difference.
+void add_signs(const Source& s, std::vector<Generated>& out) {
+    if (!s.solved) return;
+    const std::string& q = s.question;
+    for (const Literal& l : s.literals) {
+        if (l.places.empty() || l.places[0].negate) continue;
+        size_t b = l.at;
+        while (b > 0 && q[b - 1] == ' ') --b;
+        if (b > 0) {
+            const unsigned char c = static_cast<unsigned char>(q[b - 1]);
+            if (word_char(c) || c == ')' || c == ']' || c == '-' || c == '+' || c == '^' || c == '*') continue;
+        }
+        const std::string magnitude = l.text[0] == '-' ? l.text.substr(1) : l.text;
+        const Exact m = *exact_of(magnitude);
+        for (const auto& [name, sign, negative] : {std::tuple<const char*, const char*, bool>{"-", "-", true},
+                                                   {"\u2212", "\u2212", true},
+                                                   {"+", "+", false}}) {
+            for (const char* blank : {"", " ", "  ", "\u00A0", "\u2009"}) {
+                const std::string shape = std::string("sign ") + name + (*blank == 0 ? " glued" : " blank");
+                out.push_back({shape, replaced(q, l, sign + std::string(blank) + magnitude), &s,
+                               inputs_with(s, l, negative ? negated(m) : m), std::nullopt});
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Words, look-alike letters and marks.
 
@@ -1051,8 +1239,11 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
         // Contexts around the documented questions; their checks differ
         // only in values, which the modifiers try.
         if (!s.check) add_contexts(s, questions);
+        if (!s.check) add_wrappers(s, questions);
         add_modifiers(s, questions);
         add_bounds(s, questions);
+        add_letters(s, questions);
+        add_signs(s, questions);
     }
     const std::vector<std::string> words = sampled_words(20000);
     EXPECT_EQ(words.size(), 20000u) << "the word list /usr/share/dict/american-english (Debian's wamerican)";

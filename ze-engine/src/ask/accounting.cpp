@@ -364,9 +364,12 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
         }
     }
     // An ordinal where the documented questions write a count, or a count
-    // where they write an ordinal ("97 prime" is no "97th prime").
+    // where they write an ordinal ("97 prime" is no "97th prime"). A value
+    // given by its input's name ("for n = 5") has its role from the name.
     const std::vector<DocumentedLead> leads = leads_of(s, symbol);
-    if (!leads.empty()) {
+    const bool named = p >= 2 && (symbol_is(t[p - 1], "=") || symbol_is(t[p - 1], ":")) &&
+                       t[p - 2].kind == TokenKind::Word && t[p - 2].lower == lower_text(symbol);
+    if (!leads.empty() && !named) {
         bool all_ordinal = true, no_ordinal = true;
         for (const DocumentedLead& lead : leads) {
             const bool o = ordinal(lead.form->tokens[lead.position]);
@@ -489,10 +492,15 @@ std::vector<bool> aside_sentences(const ValueReaderState& s) {
     const WordSet words = capability_words(s);
     std::vector<std::pair<size_t, size_t>> sentences;
     size_t start = 0;
+    size_t depth = 0;  // of round and square brackets
     for (size_t i = 0; i <= n; ++i) {
+        if (i < n && (symbol_is(t[i], "(") || symbol_is(t[i], "["))) ++depth;
+        if (i < n && (symbol_is(t[i], ")") || symbol_is(t[i], "]")) && depth > 0) --depth;
         // A sentence ends at its mark only where white space or the end of
-        // the question follows: "1;0" and "1?0" are no two sentences.
-        const bool end = i == n || ((symbol_is(t[i], ".") || symbol_is(t[i], "?") || symbol_is(t[i], "!") ||
+        // the question follows, outside brackets: "1;0", "1?0" and "(8; 5,
+        // 2, 2)" are no two sentences.
+        const bool end = i == n || (depth == 0 &&
+                                    (symbol_is(t[i], ".") || symbol_is(t[i], "?") || symbol_is(t[i], "!") ||
                                      symbol_is(t[i], ";")) &&
                                     (i + 1 == n || t[i + 1].after_space));
         if (!end) continue;
@@ -509,9 +517,19 @@ std::vector<bool> aside_sentences(const ValueReaderState& s) {
         any = any || holds[k];
     }
     if (!any) return aside;
-    for (size_t k = 0; k < sentences.size(); ++k)
-        if (!holds[k])
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        // A sentence of numbers and marks alone is the question's data when
+        // it writes a list: "Is this sequence graphical? 3, 3, 2, 2, 2."; a
+        // number alone there numbers the question ("2. How many ...").
+        const auto first = t.begin() + static_cast<ptrdiff_t>(sentences[k].first);
+        const auto last = t.begin() + static_cast<ptrdiff_t>(sentences[k].second);
+        const auto of_kind = [](TokenKind kind) { return [kind](const QuestionToken& x) { return x.kind == kind; }; };
+        const bool data = std::none_of(first, last, of_kind(TokenKind::Word)) &&
+                          (std::count_if(first, last, of_kind(TokenKind::Number)) >= 2 ||
+                           std::any_of(first, last, of_kind(TokenKind::Group)));
+        if (!holds[k] && !data)
             for (size_t i = sentences[k].first; i < sentences[k].second; ++i) aside[i] = true;
+    }
     return aside;
 }
 

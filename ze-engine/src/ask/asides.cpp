@@ -41,6 +41,9 @@ constexpr std::string_view kYearOf[] = {
     "exam", "exams", "homework", "midterm", "quiz", "paper", "olympiad", "contest", "competition", "edition", "test", "final",
 };
 
+// Words that count the marks of an exercise: "(2 points)".
+constexpr std::string_view kMarkWords[] = {"point", "points", "pt", "pts", "mark", "marks"};
+
 bool year(const QuestionToken& t) {
     return t.kind == TokenKind::Number && t.text.size() == 4 && t.value >= 1900 && t.value <= 2099 &&
            t.value == std::trunc(t.value);
@@ -90,6 +93,20 @@ bool clause_end(const QuestionToken& t) {
                                            t.text == ";");
 }
 
+// The number at p counts marks, alone in its brackets or clause: "(2
+// points)", "2 pts.", "5 marks:".
+bool counts_marks(const std::vector<QuestionToken>& t, size_t p) {
+    const size_t n = t.size();
+    if (p + 1 >= n || !word_is(t[p + 1], kMarkWords)) return false;
+    const bool opens = p == 0 || symbol_is(t[p - 1], "(") || symbol_is(t[p - 1], "[") || clause_end(t[p - 1]);
+    size_t after = p + 2;
+    // "2 pts." may end with the abbreviation's dot before its bracket.
+    if (after + 1 < n && symbol_is(t[after], ".") && (symbol_is(t[after + 1], ")") || symbol_is(t[after + 1], "]")))
+        ++after;
+    const bool closes = after >= n || symbol_is(t[after], ")") || symbol_is(t[after], "]") || clause_end(t[after]);
+    return opens && closes;
+}
+
 // The tokens to drop: context numbers with their leads, then whole asides
 // and clauses that state nothing else.
 std::vector<bool> context_tokens(const std::vector<QuestionToken>& t) {
@@ -108,6 +125,8 @@ std::vector<bool> context_tokens(const std::vector<QuestionToken>& t) {
             // "Problem 7) Is 97 prime?" takes its bracket.
             if (from == 0 && to + 1 < n && symbol_is(t[to + 1], ")")) ++to;
         } else if (year(t[p]) && p + 1 < n && word_is(t[p + 1], kYearOf)) {
+            to = p + 1;
+        } else if (counts_marks(t, p)) {
             to = p + 1;
         } else if (year(t[p]) && p > 0 && p + 1 < n && symbol_is(t[p - 1], "(") && symbol_is(t[p + 1], ")") &&
                    (p == 1 || clause_end(t[p - 2]))) {
@@ -179,6 +198,220 @@ void drop_context_numbers(std::vector<QuestionToken>& tokens) {
     for (size_t i = 0; i < tokens.size(); ++i)
         if (!drop[i]) kept.push_back(std::move(tokens[i]));
     tokens = std::move(kept);
+}
+
+namespace {
+
+// Whether the token ends a term that a sign after it subtracts from or adds
+// to: a number, a list, a closing bracket, a factorial or percent mark, a
+// letter ("x - 4") or a word with digits ("x2 - 1").
+bool ends_term(const QuestionToken& t) {
+    switch (t.kind) {
+        case TokenKind::Number:
+        case TokenKind::Group:
+            return true;
+        case TokenKind::Symbol:
+            return t.text == ")" || t.text == "]" || t.text == "}" || t.text == "!" || t.text == "%";
+        case TokenKind::Word:
+            return t.unread || reader_char_count(t.text) == 1 ||
+                   t.text.find_first_of("0123456789") != std::string::npos;
+    }
+    return true;
+}
+
+// The marks before which a sign starts a number even without a blank.
+bool leads_number(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && t.text.size() == 1 &&
+           std::string_view("([{,=:;<>").find(t.text[0]) != std::string_view::npos;
+}
+
+}  // namespace
+
+void join_signs(std::vector<QuestionToken>& tokens) {
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& sign = tokens[i];
+        const bool is_sign = sign.kind == TokenKind::Symbol && (sign.text == "-" || sign.text == "+");
+        if (!is_sign || i + 1 >= tokens.size()) {
+            out.push_back(std::move(tokens[i]));
+            continue;
+        }
+        const QuestionToken& number = tokens[i + 1];
+        const bool apart = number.kind == TokenKind::Number && number.after_space && !number.text.empty() &&
+                           number.text[0] != '-' && number.text[0] != '+';
+        const bool starts = out.empty() || (sign.after_space ? !ends_term(out.back()) : leads_number(out.back()));
+        if (!apart || !starts) {
+            out.push_back(std::move(tokens[i]));
+            continue;
+        }
+        // The tokens of the sign and the number written together, as the
+        // tokenizer makes them: "-5th" is -5 and "th", as typed.
+        std::vector<QuestionToken> joined = tokenize_question(sign.text + number.text);
+        if (joined.empty()) {
+            out.push_back(std::move(tokens[i]));
+            continue;
+        }
+        joined.front().gap = sign.gap;
+        joined.front().after_space = sign.after_space;
+        for (QuestionToken& t : joined) out.push_back(std::move(t));
+        ++i;
+    }
+    tokens = std::move(out);
+}
+
+namespace {
+
+bool quote_mark(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.text == "\"" || t.text == "'" || t.text == "\u00AB" || t.text == "\u00BB");
+}
+
+// The mark that closes a quotation opened by `open`.
+std::string_view closing_of(std::string_view open) { return open == "\u00AB" ? "\u00BB" : open; }
+
+// Whether the quotation mark at i opens a quotation: a blank or the start
+// before it, and its text glued after it.
+bool opens_quote(std::span<const QuestionToken> t, size_t i) {
+    return quote_mark(t[i]) && t[i].text != "\u00BB" && t[i].after_space && i + 1 < t.size() && !t[i + 1].after_space;
+}
+// Whether it closes one: glued to the text before it.
+bool closes_quote(std::span<const QuestionToken> t, size_t i) {
+    return quote_mark(t[i]) && t[i].text != "\u00AB" && i > 0 && !t[i].after_space;
+}
+
+// Takes out the quotation marks around the whole question: the first token
+// opens a quotation that the last closes (before a final ".", "?" or "!"),
+// and every quotation between them is closed inside.
+bool strip_whole_quotes(std::vector<QuestionToken>& t) {
+    if (t.size() < 3 || !opens_quote(t, 0)) return false;
+    size_t last = t.size() - 1;
+    while (last > 1 && t[last].kind == TokenKind::Symbol &&
+           (t[last].text == "." || t[last].text == "?" || t[last].text == "!"))
+        --last;
+    if (last < 2 || t[last].text != closing_of(t[0].text) || !closes_quote(t, last)) return false;
+    size_t depth = 0;
+    for (size_t i = 1; i < last; ++i) {
+        if (!quote_mark(t[i])) continue;
+        if (opens_quote(t, i)) {
+            ++depth;
+        } else if (closes_quote(t, i) && depth > 0) {
+            --depth;
+        } else {
+            return false;
+        }
+    }
+    if (depth != 0) return false;
+    t[1].gap = t[0].gap;
+    t[1].after_space = t[0].after_space;
+    t.erase(t.begin() + static_cast<ptrdiff_t>(last));
+    t.erase(t.begin());
+    return true;
+}
+
+bool sentence_mark(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.text == "." || t.text == "?" || t.text == "!" || t.text == ";");
+}
+
+// The sentences of the question as [first, end) token ranges, each with
+// its final marks and the closing quotation marks or brackets glued after
+// them. Inside a quotation a mark ends a sentence only where the quotation
+// closes right after it: "\"Is 97 prime?\" Thanks!", not "Encrypt \"HI.
+// BYE\" with ...".
+std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToken> t) {
+    std::vector<std::pair<size_t, size_t>> out;
+    const size_t n = t.size();
+    size_t start = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (t[i].kind == TokenKind::Symbol && t[i].text == "\"") quoted = !quoted;
+        if (!sentence_mark(t[i])) continue;
+        size_t end = i + 1;
+        while (end < n && sentence_mark(t[end]) && !t[end].after_space) ++end;
+        size_t closers = 0;
+        while (end < n && !t[end].after_space &&
+               (closes_quote(t, end) ||
+                (t[end].kind == TokenKind::Symbol && (t[end].text == ")" || t[end].text == "]")))) {
+            if (t[end].text == "\"") ++closers;
+            ++end;
+        }
+        if (end < n && !t[end].after_space) continue;
+        if (quoted && closers == 0) continue;
+        if (closers % 2 == 1) quoted = !quoted;
+        out.emplace_back(start, end);
+        start = end;
+        i = end - 1;
+    }
+    if (start < n) out.emplace_back(start, n);
+    return out;
+}
+
+enum class SentenceKind { Question, Context, Other };
+
+// A sentence with a word of some capability is of the question. One with a
+// word that is neither a stop word nor a capability's, and that states no
+// value by a name or a label ("p = 23", "Degrees: 3, 2"), is context; any
+// other (stop words, numbers, marks) is neither.
+SentenceKind sentence_kind(std::span<const QuestionToken> t, const std::unordered_set<std::string>& words) {
+    bool other_word = false, states = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const QuestionToken& x = t[i];
+        if (x.kind == TokenKind::Symbol) {
+            // A quotation is a text value: "\"MEET ME AT NOON\"".
+            if (x.text == "=" || x.text == "<" || x.text == ">" || x.text == "\"") states = true;
+            if (x.text == ":" && i + 1 < t.size() && t[i + 1].kind != TokenKind::Symbol) states = true;
+            continue;
+        }
+        if (x.kind != TokenKind::Word || x.unread) continue;
+        const std::string w = without_apostrophes(x.lower);
+        if (words.contains(normalize_word(w))) return SentenceKind::Question;
+        bool piece_word = false;
+        if (w.find('-') != std::string::npos) {
+            size_t from = 0;
+            while (from <= w.size() && !piece_word) {
+                const size_t dash = std::min(w.find('-', from), w.size());
+                const std::string_view piece = std::string_view(w).substr(from, dash - from);
+                piece_word = !piece.empty() && words.contains(normalize_word(piece));
+                from = dash + 1;
+            }
+        }
+        if (piece_word) return SentenceKind::Question;
+        if (!is_stop_word(w)) other_word = true;
+    }
+    return other_word && !states ? SentenceKind::Context : SentenceKind::Other;
+}
+
+bool drop_sentences(std::vector<QuestionToken>& t, const std::unordered_set<std::string>& words) {
+    const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(t);
+    if (sentences.size() < 2) return false;
+    std::vector<SentenceKind> kinds;
+    for (const auto& [from, to] : sentences)
+        kinds.push_back(sentence_kind(std::span<const QuestionToken>(t).subspan(from, to - from), words));
+    if (std::find(kinds.begin(), kinds.end(), SentenceKind::Question) == kinds.end() ||
+        std::find(kinds.begin(), kinds.end(), SentenceKind::Context) == kinds.end())
+        return false;
+    std::vector<QuestionToken> kept;
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        if (kinds[k] == SentenceKind::Context) continue;
+        for (size_t i = sentences[k].first; i < sentences[k].second; ++i) kept.push_back(std::move(t[i]));
+    }
+    // The question now starts where its first kept sentence starts.
+    kept.front().gap.clear();
+    kept.front().after_space = true;
+    t = std::move(kept);
+    return true;
+}
+
+}  // namespace
+
+void drop_context_sentences(std::vector<QuestionToken>& tokens,
+                            const std::unordered_set<std::string>& capability_words) {
+    // "Hi! \"Is 97 prime?\"": the quotation is whole once the greeting is
+    // out, and a quoted question may hold a greeting of its own.
+    for (int round = 0; round < 3; ++round) {
+        const bool quotes = strip_whole_quotes(tokens);
+        const bool sentences = drop_sentences(tokens, capability_words);
+        if (!quotes && !sentences) break;
+    }
 }
 
 }  // namespace ze

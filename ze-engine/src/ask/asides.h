@@ -15,8 +15,26 @@
 // it is a year alone in brackets. A bracketed aside whose numbers are all
 // context goes whole. A number glued to a variable or an operator ("problem
 // 3x = 5") is no context.
+//
+// A number that counts the marks of an exercise, alone in its brackets or
+// its clause, is context too: "(2 points)", "[5 marks]", "2 pts."
+//
+// Whole sentences are context as well (drop_context_sentences): a sentence
+// that holds no word of any capability, when another one does, and the
+// quotation marks around the whole question. What is left is read as if it
+// were typed alone:
+//
+//     "Hi! Is 97 prime? Thanks!"                  -> "Is 97 prime?"
+//     "Tom ran 5 km today. What is the 9th Bell number?"
+//                                                 -> "What is the 9th Bell number?"
+//     "\"Is 97 prime?\""                          -> "Is 97 prime?"
+//
+// A sentence that states values ("Degrees: 3, 2, 1.", "p = 23.") or holds
+// only stop words and numbers ("3, 2, 2, 1.") stays.
 #pragma once
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ask/tokens.h"
@@ -24,5 +42,18 @@
 namespace ze {
 
 void drop_context_numbers(std::vector<QuestionToken>& tokens);
+
+// A sign written apart from its number by a blank ("- 5", "\u2212 6", "+ 5")
+// is part of it: the two tokens become those of "-5" as typed. Where a term
+// stands before the sign (a number, a closing bracket, a letter or a word
+// with digits: "12 - 5", "(x - 4)^3") it stays an operator.
+void join_signs(std::vector<QuestionToken>& tokens);
+
+// Takes out the quotation marks around the whole question and the sentences
+// that hold no word of `capability_words` (normalised, see ReadingIndex),
+// as long as a sentence that holds one is left. A sentence ends at ".", "?",
+// "!" or ";" followed by a blank or the end, outside quotation marks.
+void drop_context_sentences(std::vector<QuestionToken>& tokens,
+                            const std::unordered_set<std::string>& capability_words);
 
 }  // namespace ze

@@ -9,6 +9,7 @@
 #include "ask/asides.h"
 #include "ask/asked.h"
 #include "ask/forms.h"
+#include "ask/letters.h"
 #include "ask/value_reader.h"
 #include "ask/values.h"
 #include "ask/words.h"
@@ -181,6 +182,15 @@ std::string quoted_list(const std::vector<std::string>& items) {
     return out + "]";
 }
 
+// The numbers of the tokens as written, a sign apart from its number
+// joined to it, and the numbers that only say where the question comes
+// from taken out.
+void read_numbers_and_asides(std::vector<QuestionToken>& tokens) {
+    join_signs(tokens);
+    read_written_numbers(tokens);
+    drop_context_numbers(tokens);
+}
+
 bool ask_debug_on() {
     const char* value = std::getenv("ZE_ASK_DEBUG");
     return value != nullptr && std::string_view(value) == "1";
@@ -227,10 +237,20 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     std::vector<QuestionToken> tokens = tokenize_question(question);
     if (tokens.size() >= kQuestionTokenLimit) return error_outcome("INVALID_INPUT", kTooManyTokens);
     if (tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
-    read_written_numbers(tokens);
-    drop_context_numbers(tokens);
+    read_numbers_and_asides(tokens);
     if (tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
+    // Context goes before anything is read, documented forms included: the
+    // rest is read as if it were typed alone.
+    drop_context_sentences(tokens, index->capability_words);
+    // A question that the values make longer than the reader reads keeps
+    // its letters: no part of it is read without the rest.
+    if (std::optional<std::string> placed = place_defined_letters(tokens);
+        placed && reader_char_count(*placed) <= kQuestionCharLimit) {
+        std::vector<QuestionToken> again = tokenize_question(*placed);
+        read_numbers_and_asides(again);
+        if (!again.empty() && again.size() < kQuestionTokenLimit) tokens = std::move(again);
+    }
     const auto [start, end] = trim_question(tokens);
     const std::span<const QuestionToken> all(tokens);
     const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);

@@ -82,6 +82,50 @@ IndexedCapability procedure_entry(const Procedure& p) {
     return c;
 }
 
+// The content words of the text outside its double quotes, each of at least
+// `least` characters.
+void add_text_words(std::unordered_set<std::string>& words, std::string_view text, size_t least = 1) {
+    std::string outside;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            outside += ' ';
+        } else if (!quoted) {
+            outside += c;
+        }
+    }
+    for (std::string& w : content_words(outside))
+        if (reader_char_count(w) >= least) words.insert(std::move(w));
+}
+
+void add_capability_words(const Model& model, std::unordered_set<std::string>& words) {
+    for (const Relation& r : model.relations) {
+        add_text_words(words, r.name);
+        add_text_words(words, underscores_as_spaces(r.key));
+        for (const std::string& e : r.examples) add_text_words(words, e);
+        for (const RelationSymbol& s : r.symbols) add_text_words(words, s.desc, 3);
+    }
+    for (const Procedure& p : model.procedures) {
+        add_text_words(words, p.name);
+        add_text_words(words, underscores_as_spaces(p.key));
+        for (const std::string& k : p.keywords) add_text_words(words, k);
+        for (const std::string& q : p.templates) add_text_words(words, q);
+        for (const std::string& q : p.questions) add_text_words(words, q);
+        for (const InputSpec& in : p.inputs) add_text_words(words, in.meaning, 3);
+        for (const OutputSpec& out : p.outputs) add_text_words(words, out.meaning, 3);
+    }
+    for (const json::Value& entry : model.forms) {
+        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string())
+            add_text_words(words, q->as_string());
+        const json::Value* checks = entry.find("checks");
+        if (checks == nullptr || !checks->is_array()) continue;
+        for (const json::Value& check : checks->as_array())
+            if (const json::Value* q = check.find("q"); q != nullptr && q->is_string())
+                add_text_words(words, q->as_string());
+    }
+}
+
 // ln(N / df + 1): the quotient and the sum in 32-bit floats, the logarithm
 // in 64 bits, rounded once to a float.
 float idf_weight(size_t n, size_t df) {
@@ -304,6 +348,7 @@ ReadingIndex build_reading_index(const Model& model) {
     }
 
     add_own_words(model, index);
+    add_capability_words(model, index.capability_words);
 
     for (const Procedure& p : model.procedures) {
         index.signatures[input_signature(p.inputs, true)].push_back(p.key);

@@ -69,6 +69,13 @@ struct ReadingIndex {
     // The words that ask or frame a question ("find", "how", "many"), as the
     // documented questions of the capabilities use them.
     std::unordered_set<std::string> framing_words;
+    // The normalised words that any capability's own texts use: names, keys,
+    // keywords, templates and questions, the documented questions and their
+    // checks, and the words of at least three characters of the input and
+    // output meanings ("km" of "k1, ..., km" is a symbol, not a word). Words
+    // inside double quotes are values ("HELLO"), not words of it. A sentence
+    // that holds none of them says nothing of any capability.
+    std::unordered_set<std::string> capability_words;
 
     float idf_of(const std::string& word) const;
 };

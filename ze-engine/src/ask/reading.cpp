@@ -122,12 +122,13 @@ json::Value reading_outcome(const Model& model, const Reading& reading, std::str
             const Procedure* p = model.find_procedure(reading.key);
             std::vector<std::string> names;
             for (const std::string& need : reading.needs) {
+                if (std::find(reading.written.begin(), reading.written.end(), need) != reading.written.end()) continue;
                 const InputSpec* in = nullptr;
                 for (size_t i = 0; p != nullptr && in == nullptr && i < p->inputs.size(); ++i)
                     if (p->inputs[i].symbol == need) in = &p->inputs[i];
                 names.push_back(in != nullptr ? input_name(*in) : need);
             }
-            notes.push_back(fmt::format("it needs: {}", fmt::join(names, ", ")));
+            if (!names.empty()) notes.push_back(fmt::format("it needs: {}", fmt::join(names, ", ")));
         }
         if (reading.unread > 0) notes.push_back(fmt::format("{} stated value(s) could not be placed", reading.unread));
         notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());

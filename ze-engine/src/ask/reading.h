@@ -29,6 +29,9 @@ struct Reading {
     RequestInputs inputs;
     std::vector<std::string> needs;
     std::vector<std::string> doubts;  // lower-case sentences without a final stop
+    // Needs whose value the question writes but the reading could not read
+    // (a doubt names them): the note does not say they are missing.
+    std::vector<std::string> written;
     std::optional<std::string> target;
     uint64_t unread = 0;
     float score = 0.0f;

@@ -297,9 +297,15 @@ private:
             if (j != close && s_[j] != ',') continue;
             if (pieces.size() == 2000) return 0;
             const std::string piece = utf8_of(s_, from, j);
-            const std::string_view trimmed = trim_reader_space(piece);
-            if (!is_decimal_text(trimmed)) return 0;
-            pieces.emplace_back(trimmed);
+            std::string entry(trim_reader_space(piece));
+            // A sign apart from its digits is theirs: "(2, - 7)" is (2, -7).
+            if (!is_decimal_text(entry) && entry.size() > 1 && (entry[0] == '-' || entry[0] == '+')) {
+                const std::string_view digits = trim_reader_space(std::string_view(entry).substr(1));
+                if (!digits.empty() && digits[0] != '-' && digits[0] != '+')
+                    entry = entry.substr(0, 1) + std::string(digits);
+            }
+            if (!is_decimal_text(entry)) return 0;
+            pieces.push_back(std::move(entry));
             from = j + 1;
         }
         if (pieces.size() < 2) return 0;

@@ -135,6 +135,9 @@ void read_named_values(ValueReaderState& s) {
     if (t.size() <= 2) return;
     for (size_t i = 0; i + 2 < t.size(); ++i) {
         if (t[i].kind != TokenKind::Word || !(written_as(t[i + 1], "=") || written_as(t[i + 1], ":"))) continue;
+        // "in 8 bits: -84": a word after a number is that number's noun,
+        // no name of what follows the colon.
+        if (written_as(t[i + 1], ":") && i > 0 && t[i - 1].kind == TokenKind::Number) continue;
         const InputSpec* x = nullptr;
         for (const InputSpec& in : s.procedure.inputs)
             if (lower_text(in.symbol) == t[i].lower) {
@@ -197,6 +200,12 @@ void read_list_values(ValueReaderState& s) {
     const std::span<const QuestionToken> t = s.tokens;
     const size_t n = t.size();
     if (n == 0) return;
+    // The numbers and lists of a sentence without a word of the capability
+    // are context, accounted for as such: "... C-D. Apply the extended
+    // Euclidean algorithm to 3 and 7." gives no degree sequence 3, 7.
+    const std::vector<bool> aside = aside_sentences(s);
+    for (size_t p = 0; p < n; ++p)
+        if (aside[p] && (t[p].kind == TokenKind::Number || t[p].kind == TokenKind::Group)) s.used[p] = true;
     bool has_list_input = false;
     bool has_number_input = false;
     for (const InputSpec& in : s.procedure.inputs) {
@@ -405,11 +414,46 @@ void read_number_values(ValueReaderState& s) {
     // documented questions write a value after the same lead, when no other
     // input of the procedure has that lead too.
     const std::vector<std::vector<DocumentedLead>> leads = documented_leads(s.index, s.procedure);
+    // The noun after a number gives it the role of the documented number
+    // before the same noun where that noun names this input and no other
+    // ("objects" of derangements), or where the documented question writes
+    // a noun of its own after each of its other numbers ("3 scoops from 5
+    // flavours"). In "choose 3 books from 10" books are what both inputs
+    // count ("pick 3 of 13 books"), and "mod" follows the exponent of
+    // "3^200 mod 13" by chance.
+    std::vector<WordSet> own_words;
+    size_t number_inputs = 0;
+    for (const InputSpec& in : s.procedure.inputs) {
+        own_words.push_back(input_words(in));
+        if (is_number_type(in.type)) ++number_inputs;
+    }
+    const auto noun_of = [](const QuestionToken& t) { return normalize_word(without_apostrophes(t.lower)); };
+    const auto noun_names = [&](std::span<const QuestionToken> tokens, size_t p, size_t input,
+                                const DocumentedLead& lead) {
+        if (number_inputs < 2) return true;
+        const std::string noun = noun_of(tokens[p + 1]);
+        bool others = true;
+        for (size_t j = 0; j < s.procedure.inputs.size(); ++j)
+            if (j != input && is_number_type(s.procedure.inputs[j].type) && own_words[j].contains(noun)) others = false;
+        if (others && own_words[input].contains(noun)) return true;
+        const std::span<const QuestionToken> form = lead.form->tokens;
+        for (const FormInput& fi : lead.form->inputs) {
+            if (!fi.value.slot || fi.value.slot->kind.type != SlotType::NumberSlot ||
+                fi.value.slot->position == lead.position)
+                continue;
+            const size_t at = fi.value.slot->position + 1;
+            if (at >= form.size() || form[at].kind != TokenKind::Word || !form[at].after_space ||
+                is_stop_word(form[at].lower) || noun_of(form[at]) == noun)
+                return false;
+        }
+        return true;
+    };
     const auto role_of = [&](std::span<const QuestionToken> tokens, size_t p) -> std::optional<size_t> {
         std::optional<size_t> input;
         for (size_t i = 0; i < leads.size(); ++i) {
             const bool led = std::any_of(leads[i].begin(), leads[i].end(), [&](const DocumentedLead& lead) {
-                return same_lead(tokens, p, lead) || same_noun_after(tokens, p, lead);
+                return same_lead(tokens, p, lead) || same_words_after(tokens, p, lead) ||
+                       (same_noun_after(tokens, p, lead) && noun_names(tokens, p, i, lead));
             });
             if (!led) continue;
             if (input) return std::nullopt;
@@ -571,6 +615,9 @@ void read_number_values(ValueReaderState& s) {
     // 50" the word "interest" still does.
     const WordSet name_words = content_word_set(s.procedure.name);
     for (const auto& [r, c] : placed) {
+        // A number in a documented question's place has the words of that
+        // place: "mod" before 7 in "... mod 7" says which input it is.
+        if (role[r] && claims[*role[r]] == 1 && *role[r] == c) continue;
         const float own = context_score(numbers[r].context, input_sets[c], s.index.idf);
         ValueContext unnamed = numbers[r].context;
         const size_t at = numbers[r].position;
@@ -627,6 +674,49 @@ void read_choice_values(ValueReaderState& s) {
     }
 }
 
+namespace {
+
+// The edge list written after the word "edges" ("with edges A-B, A-C, 1-2
+// and 2-3"): its entries, each written without a blank and holding a dash
+// or an arrow, separated by commas or "and"; none when no entry follows.
+// The value steps read no edge list; a documented question's wording does.
+std::optional<std::string> written_edges(std::span<const QuestionToken> t) {
+    const size_t n = t.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (t[i].kind != TokenKind::Word || (t[i].lower != "edges" && t[i].lower != "edge")) continue;
+        size_t at = i + 1;
+        if (at < n && written_as(t[at], ":")) ++at;
+        std::string text;
+        size_t entries = 0;
+        while (at < n) {
+            // One entry: the tokens glued to each other.
+            size_t end = at + 1;
+            while (end < n && !t[end].after_space && !written_as(t[end], ",") && !written_as(t[end], ".") &&
+                   !written_as(t[end], "?") && !written_as(t[end], "!") && !written_as(t[end], ";"))
+                ++end;
+            std::string entry;
+            for (size_t k = at; k < end; ++k) entry += t[k].text;
+            if (entry.find('-') == std::string::npos && entry.find('>') == std::string::npos) break;
+            text += (entries++ == 0 ? "" : t[at].gap) + entry;
+            at = end;
+            if (at < n && written_as(t[at], ",")) {
+                text += ",";
+                ++at;
+            }
+            if (at < n && t[at].kind == TokenKind::Word && t[at].lower == "and") {
+                text += " and";
+                ++at;
+            }
+        }
+        while (!text.empty() && (text.back() == ',' || text.ends_with(" and")))
+            text.resize(text.back() == ',' ? text.size() - 1 : text.size() - 4);
+        if (entries > 0) return cut_for_message(text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void assemble_inputs(ValueReaderState& s) {
     std::optional<WordSet> question;
     for (const InputSpec& in : s.procedure.inputs) {
@@ -636,6 +726,13 @@ void assemble_inputs(ValueReaderState& s) {
         }
         if (in.required) {
             s.reading.needs.push_back(in.symbol);
+            // Edges that are written are not missing: the note says they
+            // were not read in this wording.
+            if (in.type == "edges")
+                if (const std::optional<std::string> edges = written_edges(s.tokens)) {
+                    s.reading.written.push_back(in.symbol);
+                    s.doubt(fmt::format("could not read the {} '{}' in this wording", input_name(in), *edges));
+                }
             continue;
         }
         if (in.type == "choice") continue;

@@ -387,4 +387,28 @@ bool same_noun_after(std::span<const QuestionToken> tokens, size_t position, con
     return normalize_word(without_apostrophes(q.lower)) == normalize_word(without_apostrophes(d.lower));
 }
 
+namespace {
+
+// The word and the function word after the number at p ("divided", "by"),
+// one stop word before them passed over; none when they are not there.
+std::optional<std::pair<std::string, std::string>> words_after(std::span<const QuestionToken> t, size_t p) {
+    size_t w = p + 1;
+    if (w < t.size() && t[w].kind == TokenKind::Word && is_stop_word(t[w].lower)) ++w;
+    if (w + 1 >= t.size() || t[w].kind != TokenKind::Word || is_stop_word(t[w].lower)) return std::nullopt;
+    const QuestionToken& f = t[w + 1];
+    if (f.kind != TokenKind::Word || !is_stop_word(f.lower)) return std::nullopt;
+    return std::pair{normalize_word(without_apostrophes(t[w].lower)), f.lower};
+}
+
+}  // namespace
+
+bool same_words_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead) {
+    const std::span<const QuestionToken> form = lead.form->tokens;
+    if (position >= tokens.size() || lead.position >= form.size()) return false;
+    if (power_base(tokens, position) != power_base(form, lead.position)) return false;
+    if (is_exponent(tokens, position) != is_exponent(form, lead.position)) return false;
+    const auto asked = words_after(tokens, position);
+    return asked && asked == words_after(form, lead.position);
+}
+
 }  // namespace ze

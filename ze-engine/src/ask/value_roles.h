@@ -56,6 +56,12 @@ bool same_lead(std::span<const QuestionToken> tokens, size_t position, const Doc
 // objects".
 bool same_noun_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead);
 
+// Whether the number at `position` is followed by the words that follow the
+// documented slot: a word and a function word after it ("2694 divided by
+// 81" where the documented question writes "-17 is divided by 5"), one
+// stop word before them passed over on either side.
+bool same_words_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead);
+
 // The input that a letter written right before the number names: in
 // "affine a 17 b 16" the a names a and the b names b. Only an input's own
 // symbol names it, in its own letter case.

@@ -1,0 +1,35 @@
+// Letters that a question defines and then uses. A letter's value is read
+// where the letter stands, whatever its name:
+//
+//     "Let m = 5 and a = 11. Find the inverse of m modulo a."
+//         -> "Find the inverse of 5 modulo 11."
+//     "How many partitions of k into exactly n parts are there, where k = 10 and n = 3?"
+//         -> "How many partitions of 10 into exactly 3 parts are there?"
+//     "Let n = 8. What is the n-bit two's complement of -5?"
+//         -> "What is the 8-bit two's complement of -5?"
+//
+// A definition is a sentence made only of definitions, "Let m = 5 and a =
+// 11.", "Suppose n is 3.", "k = 7, n = 3.", or a clause of them at the end
+// of a sentence after a comma and "where", "if", "given" or "when". Each
+// definition is a single letter, then "=", "be" or "is", then a number or a
+// list. A letter stands where it is written as a word of its own, or as
+// the first piece of a hyphenated word ("n-bit"); "a" and "A" only where no
+// word follows them, since "a number" is no letter, and "I" never. A letter
+// that stands nowhere else keeps its definition, which the reader then
+// reads as a value given by name ("Let p = 23. Compute ... for g = 5").
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ask/tokens.h"
+
+namespace ze {
+
+// The question's text with every used letter replaced by its value and the
+// definitions of those letters taken out; none when no defined letter is
+// used elsewhere, or when a letter is defined twice.
+std::optional<std::string> place_defined_letters(std::span<const QuestionToken> tokens);
+
+}  // namespace ze

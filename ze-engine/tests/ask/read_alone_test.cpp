@@ -1,0 +1,202 @@
+// What the reader takes out or joins before it reads a question: a sign
+// written apart from its number, context sentences and quotation marks
+// around the question, and letters that the question defines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ask/asides.h"
+#include "ask/letters.h"
+#include "ask/tokens.h"
+#include "base/utf8.h"
+
+namespace ze {
+namespace {
+
+// Tokens as "kind:text" with "^" marking a token glued to the one before.
+std::string shape(const std::vector<QuestionToken>& tokens) {
+    std::string out;
+    for (const QuestionToken& t : tokens) {
+        if (!out.empty()) out += ' ';
+        if (!t.after_space) out += '^';
+        out += "WNGS"[static_cast<int>(t.kind)];
+        out += ':' + t.text;
+    }
+    return out;
+}
+
+std::vector<QuestionToken> joined(std::string_view text) {
+    std::vector<QuestionToken> t = tokenize_question(text);
+    join_signs(t);
+    return t;
+}
+
+std::string text_of(const std::vector<QuestionToken>& tokens) {
+    std::string out;
+    for (const QuestionToken& t : tokens) out += t.gap + t.text;
+    return out;
+}
+
+// A sign apart from its number by any blank of the reader (every White_Space
+// character) reads as the sign glued to it, for every character that the
+// reader takes as a minus or a plus.
+TEST(ReadAloneSigns, ApartReadsAsGlued) {
+    const char* const signs[] = {"-", "+", "\u2212", "\u2013", "\u2014"};
+    const char* const shapes[][2] = {
+        {"g = {s}{b}5, a = 7", "g = {s}5, a = 7"},
+        {"into exactly {s}{b}3 parts", "into exactly {s}3 parts"},
+        {"with {s}{b}6 beads", "with {s}6 beads"},
+        {"{s}{b}5th", "{s}5th"},
+        {"of {s}{b}2.5e3 and", "of {s}2.5e3 and"},
+        {"(2,{s}{b}7)", "(2,{s}7)"},
+    };
+    size_t blanks = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || !is_reader_space(c)) continue;
+        ++blanks;
+        std::string blank;
+        append_utf8(blank, static_cast<uint32_t>(c));
+        for (const char* sign : signs)
+            for (const auto& [apart, glued] : shapes) {
+                std::string a = apart, g = glued;
+                a.replace(a.find("{s}"), 3, sign);
+                a.replace(a.find("{b}"), 3, blank);
+                g.replace(g.find("{s}"), 3, sign);
+                EXPECT_EQ(shape(joined(a)), shape(tokenize_question(g))) << a;
+            }
+    }
+    EXPECT_EQ(blanks, 25u);
+}
+
+TEST(ReadAloneSigns, OperatorsStay) {
+    for (const char* text : {"12 - 5", "(x - 4)^3", "x2 - 1", "5! - 3", "[1, 2] - 3", "50% - 5", "2^10 - 7",
+                             "(1, 2) + 3", "10 \u2212 6"}) {
+        const std::vector<QuestionToken> t = joined(text);
+        EXPECT_EQ(shape(t), shape(tokenize_question(text))) << text;
+    }
+}
+
+const std::unordered_set<std::string>& words() {
+    static const std::unordered_set<std::string> set = {"prime", "bell", "number", "degree", "sequence", "graph",
+                                                        "edge", "point", "articulation", "encrypt", "shift",
+                                                        "caesar", "graphical", "n"};
+    return set;
+}
+
+std::string without_context(std::string_view question) {
+    std::vector<QuestionToken> t = tokenize_question(question);
+    drop_context_sentences(t, words());
+    return text_of(t);
+}
+
+TEST(ReadAloneContext, SentencesWithoutAWordOfACapability) {
+    struct Row {
+        const char* question;
+        const char* read;
+    } rows[] = {
+        {"Hi! Is 97 prime? Thanks!", "Is 97 prime?"},
+        {"Please help. Is 97 prime?", "Is 97 prime?"},
+        {"I'm stuck. Is 97 prime?", "Is 97 prime?"},
+        {"Tom ran 5 km today. What is the 9th Bell number?", "What is the 9th Bell number?"},
+        {"Find the degree sequence of the graph with edges A-B, C-D. I got 3, 2, 2, 1.",
+         "Find the degree sequence of the graph with edges A-B, C-D."},
+        {"Is 97 prime? Thanks! Bye.", "Is 97 prime?"},
+        // Quotation marks around the whole question, also inside context.
+        {"\"Is 97 prime?\"", "Is 97 prime?"},
+        {"\"Is 97 prime\"?", "Is 97 prime?"},
+        {"'Is 97 prime?'", "Is 97 prime?"},
+        {"\u201CIs 97 prime?\u201D", "Is 97 prime?"},
+        {"\u00ABIs 97 prime?\u00BB", "Is 97 prime?"},
+        {"Hi! \"Is 97 prime?\" Thanks!", "Is 97 prime?"},
+        {"\"Hi! Is 97 prime?\"", "Is 97 prime?"},
+        {"\"Encrypt \"HELLO\" with a Caesar shift of 3.\"", "Encrypt \"HELLO\" with a Caesar shift of 3."},
+        // Quotations inside the question stay; a mark inside one ends no
+        // sentence.
+        {"Encrypt \"HI. BYE!\" with a Caesar shift of 3. Thanks!", "Encrypt \"HI. BYE!\" with a Caesar shift of 3."},
+        {"\"HELLO\" and \"BYE\"", "\"HELLO\" and \"BYE\""},
+        {"Students' marks. Is 97 prime?", "Is 97 prime?"},
+        // Sentences that state values, or hold only stop words, numbers and
+        // marks, stay.
+        {"Is the sequence graphical? 3, 2, 2, 1.", "Is the sequence graphical? 3, 2, 2, 1."},
+        {"Is the sequence graphical? Data: 3, 2, 2, 1.", "Is the sequence graphical? Data: 3, 2, 2, 1."},
+        {"Take p = 23. Is p prime?", "Take p = 23. Is p prime?"},
+        {"Encrypt with a Caesar shift of 3. \"MEET ME\"", "Encrypt with a Caesar shift of 3. \"MEET ME\""},
+        {"What is it? Is 97 prime?", "What is it? Is 97 prime?"},
+        // Nothing is left when no sentence holds a word of a capability.
+        {"Thanks! Bye.", "Thanks! Bye."},
+        {"Hello there", "Hello there"},
+        // A sentence ends only at a mark before a blank.
+        {"Tom ran 5.5 km. Is 97 prime?", "Is 97 prime?"},
+        {"Is 97 prime?Thanks!", "Is 97 prime?Thanks!"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(without_context(r.question), r.read) << r.question;
+}
+
+// A number that counts the marks of an exercise is context, in brackets or
+// alone in its clause.
+TEST(ReadAloneContext, MarksOfAnExercise) {
+    struct Row {
+        const char* question;
+        const char* read;
+    } rows[] = {
+        {"Is 97 prime? (2 points)", "Is 97 prime?"},
+        {"(2 points) Is 97 prime?", " Is 97 prime?"},
+        {"Is 97 prime? [5 marks]", "Is 97 prime?"},
+        {"Is 97 prime? (10 pts.)", "Is 97 prime?"},
+        {"Is 97 prime? 2 points.", "Is 97 prime?"},
+        {"Place 10 points into 9 boxes.", "Place 10 points into 9 boxes."},
+        {"Is 97 prime? (2 points and 3 pigeons)", "Is 97 prime? (2 points and 3 pigeons)"},
+    };
+    for (const Row& r : rows) {
+        std::vector<QuestionToken> t = tokenize_question(r.question);
+        drop_context_numbers(t);
+        EXPECT_EQ(text_of(t), r.read) << r.question;
+    }
+}
+
+TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
+    struct Row {
+        const char* question;
+        const char* placed;  // "" when nothing is placed
+    } rows[] = {
+        {"Let m = 5 and a = 11. Find the inverse of m modulo a.", "Find the inverse of 5 modulo 11."},
+        {"Let a = 11 and m = 5. Find the inverse of m modulo a.", "Find the inverse of 5 modulo 11."},
+        {"Let n = 3 and k = 7. Compute the Stirling number of the second kind S(k, n).",
+         "Compute the Stirling number of the second kind S(7, 3)."},
+        {"Let k = 10 and n = 3. How many partitions of k into exactly n parts are there?",
+         "How many partitions of 10 into exactly 3 parts are there?"},
+        {"How many partitions of k into exactly n parts are there, where k = 10 and n = 3?",
+         "How many partitions of 10 into exactly 3 parts are there?"},
+        {"Let n = 8. What is the n-bit two's complement of -5?", "What is the 8-bit two's complement of -5?"},
+        {"Suppose n is 12. Is n prime?", "Is 12 prime?"},
+        {"Let x be -4. Find x mod 7.", "Find -4 mod 7."},
+        {"k = 7, n = 3. Find S(k, n).", "Find S(7, 3)."},
+        {"Let L = [3, 2, 1]. Is L graphical?", "Is [3, 2, 1] graphical?"},
+        // A letter used nowhere keeps its definition, as a value by name.
+        {"Let p = 23 and g = 5. Compute the secret for a = 7 mod p.",
+         "Let g = 5. Compute the secret for a = 7 mod 23."},
+        {"Let p = 23. Compute the shared secret.", ""},
+        // "a" before a word is an article; "I" is no letter.
+        {"Let a = 3. Find a number n with n mod 7 = a.", "Find a number n with n mod 7 = 3."},
+        {"Let I = 3. Can I add I to 4?", ""},
+        // Defined twice, or given again by name: nothing is placed.
+        {"Let n = 3 and n = 4. Is n prime?", ""},
+        {"Let n = 3. Give the Bernoulli number for n = 5.", ""},
+        // A definition with anything else in its sentence is none.
+        {"Let n = 8 be the bits. What is the n-bit code?", ""},
+        // Letters in quotations and edges are no uses.
+        {"Let K = 3. Encrypt \"K\" with shift K.", "Encrypt \"K\" with shift 3."},
+        {"Let A = 2. Find the degrees of A-B, B-C.", ""},
+    };
+    for (const Row& r : rows) {
+        std::vector<QuestionToken> t = tokenize_question(r.question);
+        read_written_numbers(t);
+        const std::optional<std::string> placed = place_defined_letters(t);
+        EXPECT_EQ(placed.value_or(""), r.placed) << r.question;
+    }
+}
+
+}  // namespace
+}  // namespace ze
