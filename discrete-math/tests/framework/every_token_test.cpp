@@ -66,6 +66,9 @@ TEST(EveryToken, Questions) {
         {"How many derangements of 5\uFF05 objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5\uFF05' is not a number of this question"},
         {"How many derangements of 5\u2030 objects are there?", "derangements", "{}", "NEEDS_INPUT",
          "'5\u2030' is not a number of this question"},
+        // A mark between the number and a word it is joined to.
+        {"How many onto functions are there from a 5\u2030-element set to a 3-element set?", "stirling2",
+         R"({"k":3})", "NEEDS_INPUT", "'5\u2030' is not a number of this question"},
         {"How many derangements of 5\u066A objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5\u066A' is not a number of this question"},
         {"How many derangements of %5 objects are there?", "derangements", "{}", "NEEDS_INPUT",
          "'%5' is not a number of this question"},

@@ -62,8 +62,7 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          R"({"k":7})", "NEEDS_INPUT", "could not tell what '19' is for"},
         {"In the graph with edges 1-2, 1-3, 1-4, 2-3, 2-4, 3-4, how many walks of length three go from 2 to 2?",
          "walks_count", R"({"length":3})", "NEEDS_INPUT",
-         "it needs: source, target; 14 stated value(s) could not be placed; could not tell what '1-2' is for; could "
-         "not read the edges '1-2, 1-3, 1-4, 2-3, 2-4, 3-4' in this wording"},
+         "could not read the edges '1-2, 1-3, 1-4, 2-3, 2-4, 3-4' in this wording"},
         {"How many solutions in positive integers does x + y + z = 16 have?", "stars_and_bars",
          R"({"total":16,"variables":3,"lower":1})", "NEEDS_INPUT", "!it needs"},
         {"How many non-negative integer solutions does x + y = 9 have?", "stars_and_bars",

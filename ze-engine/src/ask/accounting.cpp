@@ -214,9 +214,9 @@ bool neutral_before(char32_t c) {
 
 // The marks glued to the number at p, after it up to a blank or the end
 // and before it from a blank or the start, that it cannot take: "5\u2030",
-// "5!!", "5+", "~6", "\u22486", "%5". Marks between a number and a glued
-// word or number are notation ("1/2", "A-5", "5-element") read elsewhere.
-// None when every glued mark is neutral.
+// "5!!", "5+", "~6", "\u22486", "%5", "5\u2030-element". A mark that joins a
+// number to a glued word or number is notation ("1/2", "A-5", "5-element")
+// read elsewhere. None when every glued mark is neutral.
 std::optional<std::string> glued_mark_text(std::span<const QuestionToken> t, size_t p) {
     const size_t n = t.size();
     const auto chars_ok = [](std::string_view text, bool (*ok)(char32_t)) {
@@ -237,6 +237,12 @@ std::optional<std::string> glued_mark_text(std::span<const QuestionToken> t, siz
         }
         if (bad) return written(t, p, last);
     }
+    // Marks between the number and a glued word or number close the number
+    // or join the two ("5-element", "2**5", "(x - 5)^3"). Another mark is
+    // the number's own: "5\u2030-element".
+    if (last > p && !ends)
+        for (size_t i = p + 1; i <= last; ++i)
+            if (!chars_ok(t[i].text, neutral_after) && !chars_ok(t[i].text, neutral_before)) return written(t, p, i);
     if (p > 0 && !t[p].after_space && t[p - 1].kind == TokenKind::Symbol) {
         size_t first = p - 1;
         while (first > 0 && !t[first].after_space && t[first - 1].kind == TokenKind::Symbol) --first;
