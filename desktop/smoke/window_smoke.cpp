@@ -44,6 +44,7 @@
 #include "core/search.h"
 #include "json/json.h"
 #include "window/app.h"
+#include "window/text_box.h"
 #include "window/theme.h"
 #include "window/window.h"
 
@@ -956,7 +957,8 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
         expect_text(question_shot, text,
                     "Your question: How many connected components does the graph with edges \\U0001f642-A, "
                     "\\U0001d7d3-B, \\U0002000b-C have?");
-        expect_text(question_shot, text, reply_message);
+        // The reply may quote the typed characters; the page writes them as escapes.
+        expect_text(question_shot, text, label_text(reply_message));
     }
     shoot(window, dir, question_shot, true);
 
