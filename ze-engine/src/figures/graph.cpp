@@ -401,7 +401,10 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     };
     const bool weight_labels = edges.size() <= kGraphMaxWeightLabels;
     GraphScene scene;
-    scene.names = nodes;
+    // A name is drawn as the page writes it: a character the figure's font
+    // lacks (an emoji, say) as its escape, never as a box that any other
+    // such name would share.
+    for (const std::string& node : nodes) scene.names.push_back(visible_controls(node));
     if (per_node) scene.numbers = per_node->texts;
     for (const std::string& node : nodes) scene.ringed.push_back(contains(ringed, node));
     bool weighted = false;
@@ -423,7 +426,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     const std::vector<std::pair<double, double>>& at = layout.at;
     std::vector<std::string> shortened;
     for (size_t i = 0; i < nodes.size(); ++i)
-        if (layout.shown[i] != nodes[i]) shortened.push_back(nodes[i]);
+        if (layout.shown[i] != scene.names[i]) shortened.push_back(scene.names[i]);
     const auto position = [&](const std::string& node) { return at[index(node)]; };
 
     std::string body;

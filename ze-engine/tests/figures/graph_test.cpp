@@ -243,6 +243,21 @@ TEST(GraphFigure, NamesAreDrawnWholeWhereTheyFit) {
 // the others: on circles of long city names with their degrees under them,
 // of 20 and 29 names of 12 characters and 7 digits, of 32 nodes, on a
 // directed graph and on given coordinates.
+// A name with a character the figure's font lacks is drawn as the page
+// writes it, with the character's escape: two emoji names are two names,
+// never two alike boxes.
+TEST(GraphFigure, NamesWithCharactersTheFontLacksAreWrittenAsEscapes) {
+    FigurePack pack;
+    const std::optional<Figure> g = graph_of(build(
+        pack, "graph_walk", R"({"edges": "\ud83d\ude42-A, \ud83d\udc0d-B, A-B", "source": "A"})"));
+    ASSERT_TRUE(g);
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
+    for (const char* name : {"\\U0001f642", "\\U0001f40d", "A", "B"}) EXPECT_EQ(nodes.count(name), 1u) << name;
+    for (const testing::TextBox& box : testing::svg_text_boxes(g->svg))
+        EXPECT_EQ(box.text.find('\xF0'), std::string::npos) << "drawn as itself: " << box.markup;
+    EXPECT_EQ(graph_layout_faults(g->svg), std::vector<std::string>{});
+}
+
 TEST(GraphFigure, NoNodeCoversAnother) {
     const std::vector<std::string> cities = {"Aberdeen", "Barcelona", "Copenhagen", "Düsseldorf", "Edinburgh",
                                              "Frankfurt", "Göteborg",  "Helsinki",   "Innsbruck",  "Jyväskylä",
