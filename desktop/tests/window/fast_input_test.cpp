@@ -77,11 +77,7 @@ struct FastInputTest : ::testing::Test {
     size_t ran = 0;
 
     void SetUp() override {
-        AppShell shell;
-        shell.warm_up = false;
-        shell.textures = std::make_shared<test::CountingTextures>();
-        shell.services.start_thread = threads.starter();
-        app = ui.create({}, std::move(shell));
+        app = ui.create({}, test::real_engine_shell(threads));
     }
     CapabilityPage& page() { return *capability_page(*app); }
     void frames(int n) {

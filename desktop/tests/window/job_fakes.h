@@ -113,4 +113,14 @@ private:
     uintptr_t next_ = 0;
 };
 
+// A shell that runs the real engine on threads the test starts by hand,
+// with textures counted rather than uploaded.
+inline AppShell real_engine_shell(ManualThreads& threads) {
+    AppShell shell;
+    shell.warm_up = false;
+    shell.textures = std::make_shared<CountingTextures>();
+    shell.services.start_thread = threads.starter();
+    return shell;
+}
+
 }  // namespace velmora::test
