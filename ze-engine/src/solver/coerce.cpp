@@ -783,6 +783,26 @@ std::optional<double> plain_entry_number(std::string_view e) {
     return negative ? -d : d;
 }
 
+// One entry of a list of numbers appended to `out`; the refusal, or ""
+// when it is read. An entry whose double is whole though its written
+// fraction is not would pass a list of whole numbers as another number:
+// refused here, while an entry such as 2.5 is left to the procedure's own
+// check.
+std::string append_entry(const InputSpec& spec, const InputValue& e, std::vector<double>& out) {
+    const TextResult<double> d = input_to_number(e, input_name(spec));
+    if (!d.ok()) return d.error();
+    if (d.value() == std::trunc(d.value()) && !written_whole(e)) return written_exactly(spec, e);
+    out.push_back(d.value());
+    return "";
+}
+
+// The list read, or refused by its count.
+CoerceAnswer counted_vector(const InputSpec& spec, std::vector<double> out) {
+    const std::string m = count_message(spec, out.size());
+    if (!m.empty()) return CoerceAnswer::refuse(m);
+    return CoerceAnswer::of(CoercedInput::from_vector(std::move(out)));
+}
+
 CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     if (v.kind() == InputValue::Kind::Text) {
         // What draws nothing is passed over; a control character refuses the
@@ -806,20 +826,10 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
                 out.push_back(*d);
                 continue;
             }
-            const InputValue e = InputValue::text(std::move(entry));
-            const TextResult<double> d = input_to_number(e, input_name(spec));
-            if (!d.ok()) return CoerceAnswer::refuse(d.error());
-            // An entry whose double is whole though its written fraction is
-            // not would pass a list of whole numbers as another number:
-            // refused here, while an entry such as 2.5 is left to the
-            // procedure's own check.
-            if (d.value() == std::trunc(d.value()) && !written_whole(e))
-                return CoerceAnswer::refuse(written_exactly(spec, e));
-            out.push_back(d.value());
+            const std::string refusal = append_entry(spec, InputValue::text(std::move(entry)), out);
+            if (!refusal.empty()) return CoerceAnswer::refuse(refusal);
         }
-        const std::string m = count_message(spec, out.size());
-        if (!m.empty()) return CoerceAnswer::refuse(m);
-        return CoerceAnswer::of(CoercedInput::from_vector(std::move(out)));
+        return counted_vector(spec, std::move(out));
     }
     // A list longer than the input allows is refused by its count before
     // any entry is read: ten million entries cost no more than twenty.
@@ -831,15 +841,10 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
     std::vector<double> out;
     out.reserve(entries->size());
     for (const InputValue& e : *entries) {
-        const TextResult<double> d = input_to_number(e, input_name(spec));
-        if (!d.ok()) return CoerceAnswer::refuse(d.error());
-        if (d.value() == std::trunc(d.value()) && !written_whole(e))
-            return CoerceAnswer::refuse(written_exactly(spec, e));
-        out.push_back(d.value());
+        const std::string refusal = append_entry(spec, e, out);
+        if (!refusal.empty()) return CoerceAnswer::refuse(refusal);
     }
-    const std::string m = count_message(spec, out.size());
-    if (!m.empty()) return CoerceAnswer::refuse(m);
-    return CoerceAnswer::of(CoercedInput::from_vector(std::move(out)));
+    return counted_vector(spec, std::move(out));
 }
 
 CoerceAnswer coerce_matrix(const InputSpec& spec, const InputValue& v) {
