@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -372,8 +373,8 @@ std::vector<std::string> drawn_node_names(const std::string& svg) {
 }
 
 // The node names a drawn name can stand for: itself, or for a name cut
-// around "…" every name that begins with what stands before it and ends
-// with what stands after it.
+// around "…" every longer name that begins with what stands before it and
+// ends with what stands after it ("F…" stands for "F26", not for "F").
 std::vector<std::string> read_as(const std::string& drawn, const std::vector<std::string>& names) {
     std::vector<std::string> out;
     const size_t cut = drawn.find("\u2026");
@@ -384,7 +385,7 @@ std::vector<std::string> read_as(const std::string& drawn, const std::vector<std
         }
         if (cut == std::string::npos) continue;
         const std::string head = drawn.substr(0, cut), tail = drawn.substr(cut + 3);
-        if (name.size() >= head.size() + tail.size() && name.starts_with(head) && name.ends_with(tail))
+        if (name.size() > head.size() + tail.size() && name.starts_with(head) && name.ends_with(tail))
             out.push_back(name);
     }
     return out;
@@ -486,6 +487,16 @@ std::vector<std::pair<int, int>> tree_edges(int n, int shape) {
     return edges;
 }
 
+// A name of `length` characters for node i: a word cut or repeated to
+// length, the node's number at its end (or a letter for the shortest).
+std::string named(int i, size_t length) {
+    const std::string number = std::to_string(i);
+    if (length <= number.size()) return std::string(1, static_cast<char>('A' + i % 26)) + (i < 26 ? "" : number);
+    std::u32string word;
+    while (word.size() + number.size() < length) word += U"Wrocław"[word.size() % 7];
+    return ze::utf8_text(word) + number;
+}
+
 // Networks over the names and shapes the input allows: names of 1 to 1000
 // characters (an edge list takes names of any length; 1000 is the length
 // its limit on the whole text is made for), mixed lengths on one graph; dense graphs and cycles of 2 to 32 nodes; trees and
@@ -494,36 +505,20 @@ std::vector<std::pair<int, int>> tree_edges(int n, int shape) {
 // for that node alone, and no edge of a forest runs through a node not
 // one of its ends.
 TEST(FigureGeometry, NamesOfEveryLengthAndTreesOfEverySize) {
-    size_t pages = 0, faulty = 0, left = 0;
+    size_t pages = 0, faulty = 0;
     std::string report;
-    // `forest`: no edge may run through a node not one of its ends. Trees
-    // of 25 nodes and more with a node of many leaves beside a long path
-    // (shape 5), stars of 32 nodes or more, and trees of long names from
-    // 20 nodes find no such layout yet: their edges through nodes are only
-    // counted.
-    const auto check = [&](const std::string& key, const std::string& edges, const std::string& what, bool forest,
-                           bool counted_only = false) {
+    // `forest`: no edge may run through a node not one of its ends.
+    const auto check = [&](const std::string& key, const std::string& edges, const std::string& what, bool forest) {
         const ze::RequestInputs inputs = typed({{"edges", edges}});
         ze::Outcome outcome;
         ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
         if (outcome.outcome != "SOLVED") return;
         ++pages;
         const Drawn d = drawn(key, inputs);
-        std::vector<std::string> faults = network_faults(d, nodes_of(edges), forest && !counted_only);
-        if (forest && counted_only)
-            for (const ze::Figure& f : d.figures) left += ze::edges_through_nodes(f.svg).empty() ? 0 : 1;
+        const std::vector<std::string> faults = network_faults(d, nodes_of(edges), forest);
         if (faults.empty()) return;
         ++faulty;
         report += "\n" + what + (faulty <= 12 ? joined(faults) : "");
-    };
-    // A name of `length` characters for node i: a word cut or repeated to
-    // length, the node's number at its end (or a letter for the shortest).
-    const auto named = [](int i, size_t length) {
-        const std::string number = std::to_string(i);
-        if (length <= number.size()) return std::string(1, static_cast<char>('A' + i % 26)) + (i < 26 ? "" : number);
-        std::u32string word;
-        while (word.size() + number.size() < length) word += U"Wrocław"[word.size() % 7];
-        return ze::utf8_text(word) + number;
     };
     for (const size_t length : {size_t{1}, size_t{12}, size_t{30}, size_t{200}, size_t{1000}})
         for (const int n : {2, 5, 7, 12, 20, 25, 32}) {
@@ -543,7 +538,7 @@ TEST(FigureGeometry, NamesOfEveryLengthAndTreesOfEverySize) {
             if (!dense.empty()) check("graph_triangles", edge_list(dense), "complete graph of " + what, false);
             std::vector<std::pair<std::string, std::string>> tree;
             for (const auto& [a, b] : tree_edges(n, 5)) tree.emplace_back(names[static_cast<size_t>(a)], names[static_cast<size_t>(b)]);
-            check("articulation_points", edge_list(tree), "tree of " + what, true, n >= 20);
+            check("articulation_points", edge_list(tree), "tree of " + what, true);
         }
     // Mixed lengths on one graph.
     for (const int n : {3, 8}) {
@@ -554,7 +549,7 @@ TEST(FigureGeometry, NamesOfEveryLengthAndTreesOfEverySize) {
         for (int i = 0; i < n; ++i) ring.emplace_back(names[static_cast<size_t>(i)], names[static_cast<size_t>((i + 1) % n)]);
         for (const auto& [a, b] : tree_edges(n, 3)) tree.emplace_back(names[static_cast<size_t>(a)], names[static_cast<size_t>(b)]);
         check("graph_degrees", edge_list(ring), "ring of mixed names, " + std::to_string(n), false);
-        check("bridges", edge_list(tree), "tree of mixed names, " + std::to_string(n), true, n >= 20);
+        check("bridges", edge_list(tree), "tree of mixed names, " + std::to_string(n), true);
     }
     // Trees of every shape and forests of two and three trees, 2 to 40
     // nodes, numbered from 1 as the Prüfer code wants.
@@ -563,7 +558,6 @@ TEST(FigureGeometry, NamesOfEveryLengthAndTreesOfEverySize) {
             // Every shape at the sizes of the reports and at the ends,
             // one shape a size elsewhere.
             if (!(n <= 3 || (n >= 20 && n <= 25) || n >= 32) && shape != n % 6) continue;
-            const bool known = (shape == 5 && n >= 25) || (shape == 1 && n >= 32);
             const std::vector<std::pair<int, int>> edges = tree_edges(n, shape);
             std::vector<std::pair<std::string, std::string>> tree, forest;
             for (size_t k = 0; k < edges.size(); ++k) {
@@ -573,14 +567,62 @@ TEST(FigureGeometry, NamesOfEveryLengthAndTreesOfEverySize) {
                 if (k != edges.size() / 2 && (shape % 2 == 0 || k != edges.size() / 3)) forest.push_back(tree.back());
             }
             const std::string what = "tree " + std::to_string(shape) + " of " + std::to_string(n);
-            check("prufer_encode", edge_list(tree), what, true, known);
-            if (n % 3 == 0) check("graph_degrees", edge_list(tree), what, true, known);
+            check("prufer_encode", edge_list(tree), what, true);
+            if (n % 3 == 0) check("graph_degrees", edge_list(tree), what, true);
             if (!forest.empty() && n % 2 == 0)
-                check("connected_components", edge_list(forest), "forest of " + what, true, known);
+                check("connected_components", edge_list(forest), "forest of " + what, true);
         }
     EXPECT_GT(pages, 200u);
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
-    RecordProperty("forest_pages_with_edges_through_nodes_left", static_cast<int>(left));
+}
+
+// Trees and forests drawn from a seeded generator, over the sizes a
+// network figure takes (2 to 32 nodes) and three ways of growing a tree:
+// each node hangs from any earlier one, from one of the last three (long
+// thin trees), or mostly from the first (a hub beside small branches).
+// The nodes are numbered in a shuffled order and named 1 to 30 characters
+// long; each page is one of the capabilities that ring answer nodes, put a
+// number under each node, or name a source. Every page keeps the rules of
+// network_faults, and no edge runs through a node not one of its ends.
+TEST(FigureGeometry, GeneratedTreesAndForestsKeepEveryEdgeClearOfOtherNodes) {
+    const std::vector<std::string> keys = {"articulation_points", "bridges", "graph_degrees", "connected_components",
+                                           "bfs_order", "graph_diameter"};
+    size_t pages = 0, faulty = 0;
+    std::string report;
+    std::mt19937 random(20261215);
+    const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int round = 0; round < 120; ++round) {
+        const size_t n = 2 + below(31);
+        const size_t length = std::vector<size_t>{1, 4, 12, 30}[below(4)];
+        const size_t growth = below(3);
+        const std::string& key = keys[static_cast<size_t>(round) % keys.size()];
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i) order[i] = i;
+        for (size_t i = n; i-- > 1;) std::swap(order[i], order[below(i + 1)]);
+        std::vector<std::pair<std::string, std::string>> edges;
+        for (size_t i = 1; i < n; ++i) {
+            const size_t parent = growth == 0 ? below(i) : growth == 1 ? i - 1 - std::min(i - 1, below(3)) : below(4) == 0 ? below(i) : 0;
+            // A forest for the components: some edges left out.
+            if (key == "connected_components" && i % 5 == 0) continue;
+            edges.emplace_back(named(static_cast<int>(order[parent]), length), named(static_cast<int>(order[i]), length));
+        }
+        if (edges.empty()) continue;
+        ze::RequestInputs inputs = typed({{"edges", edge_list(edges)}});
+        if (key == "bfs_order") inputs.emplace_back("source", ze::InputValue::text(edges.front().first));
+        ze::Outcome outcome;
+        ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
+        if (outcome.outcome != "SOLVED") continue;
+        ++pages;
+        const Drawn d = drawn(key, inputs);
+        const std::vector<std::string> faults = network_faults(d, nodes_of(edge_list(edges)), true);
+        if (faults.empty()) continue;
+        ++faulty;
+        if (faulty <= 12)
+            report += "\n" + key + ", round " + std::to_string(round) + ": " + std::to_string(n) + " nodes of " +
+                      std::to_string(length) + " characters, growth " + std::to_string(growth) + joined(faults);
+    }
+    EXPECT_GT(pages, 100u);
+    EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
 }
 
 // Pages of our own over the space the layouts cover: networks of 1 to 40

@@ -45,6 +45,11 @@ Corners text_corners(double width, double size, std::string_view anchor, double 
     return out;
 }
 
+// The length of (dx, dy). The layout measures millions of lengths of a
+// few hundred units, where std::hypot's guard against overflow costs most
+// of the time.
+double length_of(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 struct Extent {
     double left, top, right, bottom;
 };
@@ -72,7 +77,7 @@ bool shapes_meet(const Point* a, size_t na, const Point* b, size_t nb, double sl
             const Point& p = poly[i];
             const Point& q = poly[(i + 1) % n];
             const double nx = -(q.second - p.second), ny = q.first - p.first;
-            const double length = std::hypot(nx, ny);
+            const double length = length_of(nx, ny);
             if (!(length > 0.0)) continue;
             double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
             for (size_t k = 0; k < na; ++k) {
@@ -105,7 +110,7 @@ double segment_distance(const Point& p, const Point& a, const Point& b) {
     const double len2 = dx * dx + dy * dy;
     double t = len2 > 0.0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / len2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
+    return length_of(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
 }
 
 // How far a point is from the box (0 inside it).
@@ -179,7 +184,7 @@ std::vector<Point> even_ring_positions(const Ring& ring, size_t n) {
     };
     for (size_t k = 1; k <= kSteps; ++k) {
         const Point p = at_angle(k);
-        along.push_back(along.back() + std::hypot(p.first - last.first, p.second - last.second));
+        along.push_back(along.back() + length_of(p.first - last.first, p.second - last.second));
         last = p;
     }
     std::vector<Point> at;
@@ -239,7 +244,7 @@ size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f) 
         if (!circle_on_canvas(l.at[i], ri)) ++n;
         if (f.numbers[i] && !on_canvas(*f.numbers[i])) ++n;
         for (size_t j = i + 1; j < count; ++j) {
-            const double d = std::hypot(l.at[i].first - l.at[j].first, l.at[i].second - l.at[j].second);
+            const double d = length_of(l.at[i].first - l.at[j].first, l.at[i].second - l.at[j].second);
             if (d < std::max(ri + outer_radius(s, l, j) + 2.0, l.radius[i] + l.radius[j] + kEdgeShown)) ++n;
             if (f.numbers[i] && f.numbers[j] && boxes_meet(*f.numbers[i], *f.numbers[j], -1.0)) ++n;
         }
@@ -259,8 +264,15 @@ size_t edges_through(const GraphScene& s, const GraphLayout& l) {
     size_t n = 0;
     for (const auto& [a, b] : s.edges) {
         if (a == b) continue;
-        for (size_t k = 0; k < l.at.size(); ++k)
-            if (k != a && k != b && segment_distance(l.at[k], l.at[a], l.at[b]) < outer_radius(s, l, k) + 1.5) ++n;
+        const Point ends[2] = {l.at[a], l.at[b]};
+        const Extent e = extent_of(ends, 2);
+        for (size_t k = 0; k < l.at.size(); ++k) {
+            if (k == a || k == b) continue;
+            const double reach = outer_radius(s, l, k) + 1.5;
+            const auto [x, y] = l.at[k];
+            if (x <= e.left - reach || x >= e.right + reach || y <= e.top - reach || y >= e.bottom + reach) continue;
+            if (segment_distance(l.at[k], l.at[a], l.at[b]) < reach) ++n;
+        }
     }
     return n;
 }
@@ -321,7 +333,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
     double ux = x - centre.first, uy = y - centre.second;
     // On a tree, away from the node's own edges.
     if (i < l.away.size()) std::tie(ux, uy) = l.away[i];
-    const double length = std::hypot(ux, uy);
+    const double length = length_of(ux, uy);
     if (length > 1e-9) {
         ux /= length;
         uy /= length;
@@ -337,7 +349,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         // The neighbours on the ring, past a hub at its centre.
         const size_t count = l.at.size();
         const auto at_centre = [&](size_t k) {
-            return std::hypot(l.at[k].first - centre.first, l.at[k].second - centre.second) < 1e-6;
+            return length_of(l.at[k].first - centre.first, l.at[k].second - centre.second) < 1e-6;
         };
         size_t before = (i + count - 1) % count, after = (i + 1) % count;
         if (at_centre(before)) before = (before + count - 1) % count;
@@ -345,7 +357,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         const auto [px, py] = l.at[before];
         const auto [qx, qy] = l.at[after];
         double nx = qy - py, ny = -(qx - px);
-        const double n = std::hypot(nx, ny);
+        const double n = length_of(nx, ny);
         if (n > 1e-9) {
             nx /= n;
             ny /= n;
@@ -377,7 +389,9 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
             places.push_back(p);
             break;
         }
-        return places;
+        // On a tree, level places beside the node after that one: a node
+        // of many edges may have no opening wide enough for a turned name.
+        if (l.away.empty()) return places;
     }
     const double phi = std::atan2(uy, ux) * 4.0 / std::numbers::pi;  // in eighths of a turn
     const double nearest = std::round(phi);
@@ -404,22 +418,35 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
 // Small nodes with their names beside them, each name in the first place
 // that keeps clear of every node, number, weight, edge, earlier name and
 // the canvas's edge.
-size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray) {
+// The small nodes of names drawn beside them. Short numbers go on the
+// small nodes, in the dark text made for the fill, where no edge runs
+// through them; longer ones stay under them.
+void small_nodes(const GraphScene& s, GraphLayout& l) {
     l.beside = true;
-    // Short numbers go on the small nodes, in the dark text made for the
-    // fill, where no edge runs through them; longer ones stay under them.
     double radius = kDotRadius;
     l.numbers_on_nodes = false;
     if (s.numbers.size() == l.at.size()) {
         double widest = 0.0;
         for (const std::string& number : s.numbers) widest = std::max(widest, name_width(number, kNumberSize));
-        const double need = std::ceil((std::hypot(widest / 2.0, 0.37 * kNumberSize) + 1.5) * 2.0) / 2.0;
+        const double need = std::ceil((length_of(widest / 2.0, 0.37 * kNumberSize) + 1.5) * 2.0) / 2.0;
         if (need <= kNumberNodeRadius) {
             l.numbers_on_nodes = true;
             radius = std::max(radius, need);
         }
     }
     l.radius.assign(l.at.size(), radius);
+}
+
+// What a layout must not exceed to be of use: once its texts clash more
+// than `clashes`, or as much with more than `overlaps` overlaps, the names
+// are placed no further (it can only do worse, and is never drawn).
+struct FaultLimit {
+    size_t clashes = std::numeric_limits<size_t>::max();
+    size_t overlaps = std::numeric_limits<size_t>::max();
+};
+
+size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit = {}) {
+    small_nodes(s, l);
     l.detour = 0;
     const Fixed f = fixed_boxes(s, l);
     size_t n = node_overlaps(s, l, f);
@@ -441,9 +468,16 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
             // The name stands clearly nearer its own node than any other,
             // so that it is read as that node's.
             const double own = box_distance(l.at[i], box);
+            const Extent e = extent_of(box.data(), 4);
             for (size_t j = 0; j < l.at.size(); ++j) {
                 if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++clashes;
-                if (j != i && box_distance(l.at[j], box) < own + kNameGap + 3.0) ++lesser;
+                // No nearer to the box than to its extent: most nodes are
+                // told apart by that alone.
+                const auto [x, y] = l.at[j];
+                const double near = own + kNameGap + 3.0;
+                if (j != i && length_of(std::max({e.left - x, 0.0, x - e.right}), std::max({e.top - y, 0.0, y - e.bottom})) < near &&
+                    box_distance(l.at[j], box) < near)
+                    ++lesser;
                 if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
             }
             for (const Corners& other : placed) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
@@ -467,6 +501,7 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
         }
         l.name.push_back(chosen);
         placed.push_back(text_corners(width, l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
+        if (l.clashes > limit.clashes || (l.clashes == limit.clashes && n > limit.overlaps)) return n;
     }
     return n;
 }
@@ -519,6 +554,36 @@ std::vector<size_t> tree_distances(const std::vector<std::vector<size_t>>& next,
                 queue.push_back(j);
             }
     return d;
+}
+
+// The way each node's name leans out: along the middle of the widest
+// opening between its own edges (a leaf's, straight on from its one
+// edge), down for a node without any. The middle of the widest opening
+// leaves the name most room on both sides, where the sum of the ways away
+// from each edge may point between two edges close together.
+std::vector<Point> leaning_away(const std::vector<std::vector<size_t>>& next, const std::vector<Point>& at) {
+    std::vector<Point> away(next.size(), {0.0, 1.0});
+    for (size_t i = 0; i < next.size(); ++i) {
+        std::vector<double> ways;
+        for (const size_t j : next[i]) {
+            const double dx = at[j].first - at[i].first, dy = at[j].second - at[i].second;
+            if (length_of(dx, dy) > 1e-9) ways.push_back(std::atan2(dy, dx));
+        }
+        if (ways.empty()) continue;
+        std::stable_sort(ways.begin(), ways.end());
+        // The opening after ways[k], up to the next way round.
+        double widest = -1.0, middle = 0.0;
+        for (size_t k = 0; k < ways.size(); ++k) {
+            const double opening =
+                k + 1 < ways.size() ? ways[k + 1] - ways[k] : ways.front() + 2.0 * std::numbers::pi - ways[k];
+            if (opening > widest + 1e-9) {
+                widest = opening;
+                middle = ways[k] + opening / 2.0;
+            }
+        }
+        away[i] = {std::cos(middle), std::sin(middle)};
+    }
+    return away;
 }
 
 // A forest in layers: each tree hangs from its centre (the node nearest
@@ -603,19 +668,223 @@ Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double 
         a.at[i] = {next_slot > 1.0 ? left + slot[i] * across : (left + right) / 2.0,
                    deepest > 0 ? top + down * static_cast<double>(depth[i]) : (top + bottom) / 2.0};
     }
-    a.away.assign(count, {0.0, 1.0});
-    for (size_t i = 0; i < count; ++i) {
-        double x = 0.0, y = 0.0;
-        for (const size_t j : next[i]) {
-            const double dx = a.at[j].first - a.at[i].first, dy = a.at[j].second - a.at[i].second;
-            const double length = std::hypot(dx, dy);
-            if (length > 1e-9) {
-                x -= dx / length;
-                y -= dy / length;
+    a.away = leaning_away(next, a.at);
+    return a;
+}
+
+// The node of a tree at the top of its drawing: its centre (the node
+// nearest to all others; of those, the one of the most neighbours), or
+// with `hub`, the node of the most neighbours (of those, the most central).
+size_t tree_root(const std::vector<std::vector<size_t>>& next, const std::vector<size_t>& tree, bool hub) {
+    size_t root = tree.front();
+    std::pair<size_t, size_t> least{std::numeric_limits<size_t>::max(), 0};
+    for (const size_t i : tree) {
+        const std::vector<size_t> d = tree_distances(next, i);
+        size_t far = 0;
+        for (const size_t j : tree) far = std::max(far, d[j]);
+        // Smaller is better: eccentricity then fewer neighbours, or the
+        // other way round for a hub.
+        const size_t fewer = std::numeric_limits<size_t>::max() - next[i].size();
+        const std::pair<size_t, size_t> rank = hub ? std::pair{fewer, far} : std::pair{far, fewer};
+        if (rank < least) {
+            least = rank;
+            root = i;
+        }
+    }
+    return root;
+}
+
+// A forest drawn in units, each tree round its root (or its trees
+// relaxed from there): where each node goes, and the root of each tree.
+struct TreeDrawing {
+    std::vector<Point> unit;
+    std::vector<size_t> roots;
+    std::vector<std::vector<size_t>> trees;  // the nodes of each tree
+};
+
+// The trees side by side, left to right, a unit and a half apart, in the
+// order of their first nodes.
+void side_by_side(TreeDrawing& t) {
+    double packed = 0.0;
+    for (size_t k = 0; k < t.trees.size(); ++k) {
+        double left = INFINITY, right = -INFINITY;
+        for (const size_t i : t.trees[k]) {
+            left = std::min(left, t.unit[i].first);
+            right = std::max(right, t.unit[i].first);
+        }
+        const double shift = k == 0 ? -left : packed + 1.5 - left;
+        for (const size_t i : t.trees[k]) t.unit[i].first += shift;
+        packed = right + shift;
+    }
+}
+
+// Each tree round its root: a node of depth d stands on the d-th ring
+// round the root, at the middle of its wedge; each node's wedge is split
+// among its children by their share of its leaves (`by_size`: of its
+// nodes), the root's from `turn` + `gap` / 2 on, so that an opening of
+// `gap` centred on `turn` is left for the root's name. Each ring lies as
+// far out as its own nodes need:
+//   - one unit past the ring inside it;
+//   - far enough that neighbours on the ring stand a unit apart;
+//   - far enough that the edge from a parent, at angle δ to its child, runs
+//     outwards all the way (R_d cos δ > R_{d-1}), so it never cuts back
+//     across the parent's ring and the nodes on it.
+TreeDrawing radial_units(const std::vector<std::vector<size_t>>& next, bool hub, bool by_size, double turn, double gap) {
+    const size_t count = next.size();
+    TreeDrawing t;
+    t.unit.assign(count, {0.0, 0.0});
+    std::vector<bool> seen(count, false);
+    for (size_t first = 0; first < count; ++first) {
+        if (seen[first]) continue;
+        const std::vector<size_t> from_first = tree_distances(next, first);
+        std::vector<size_t> tree;
+        for (size_t i = 0; i < count; ++i)
+            if (from_first[i] != std::numeric_limits<size_t>::max()) tree.push_back(i);
+        const size_t root = tree_root(next, tree, hub);
+        t.roots.push_back(root);
+        t.trees.push_back(tree);
+        // Breadth first from the root, children in node order.
+        std::vector<size_t> order{root}, depth(count, 0), parent(count, count);
+        std::vector<std::vector<size_t>> children(count);
+        seen[root] = true;
+        for (size_t k = 0; k < order.size(); ++k)
+            for (const size_t j : next[order[k]])
+                if (!seen[j]) {
+                    seen[j] = true;
+                    depth[j] = depth[order[k]] + 1;
+                    parent[j] = order[k];
+                    children[order[k]].push_back(j);
+                    order.push_back(j);
+                }
+        std::vector<double> share(count, 1.0), angle(count, turn), from(count, turn), span(count, 0.0);
+        for (size_t k = order.size(); k-- > 0;)
+            if (!children[order[k]].empty()) {
+                share[order[k]] = by_size ? 1.0 : 0.0;
+                for (const size_t c : children[order[k]]) share[order[k]] += share[c];
+            }
+        span[root] = 2.0 * std::numbers::pi - gap;
+        from[root] = turn + gap / 2.0;
+        for (const size_t i : order) {
+            double at = from[i];
+            // A node's own share (by size) is left out of its children's.
+            const double shared = share[i] - (by_size ? 1.0 : 0.0);
+            for (const size_t c : children[i]) {
+                from[c] = at;
+                span[c] = span[i] * share[c] / shared;
+                angle[c] = at + span[c] / 2.0;
+                at += span[c];
             }
         }
-        if (std::hypot(x, y) > 1e-6) a.away[i] = {x, y};
+        const size_t deepest = depth[order.back()];
+        std::vector<double> ring(deepest + 1, 0.0);
+        for (size_t d = 1; d <= deepest; ++d) {
+            double r = ring[d - 1] + 1.0;
+            std::vector<double> on;
+            for (const size_t i : order)
+                if (depth[i] == d) {
+                    on.push_back(angle[i]);
+                    if (d >= 2) {
+                        const double bend = std::fabs(angle[i] - angle[parent[i]]);
+                        // Short of a right angle; past it the check of the
+                        // whole layout decides.
+                        if (bend < 1.4) r = std::max(r, 1.05 * ring[d - 1] / std::cos(bend) + 0.3);
+                    }
+                }
+            // Breadth first keeps a ring's nodes in the order of their angles.
+            for (size_t k = 0; k + 1 < on.size(); ++k) {
+                const double opening = std::min(on[k + 1] - on[k], std::numbers::pi);
+                if (opening > 1e-9) r = std::max(r, 1.0 / (2.0 * std::sin(opening / 2.0)));
+            }
+            if (on.size() >= 2) {
+                const double opening = std::min(2.0 * std::numbers::pi - (on.back() - on.front()), std::numbers::pi);
+                if (opening > 1e-9) r = std::max(r, 1.0 / (2.0 * std::sin(opening / 2.0)));
+            }
+            ring[d] = r;
+        }
+        for (const size_t i : tree) t.unit[i] = {ring[depth[i]] * std::cos(angle[i]), ring[depth[i]] * std::sin(angle[i])};
     }
+    side_by_side(t);
+    return t;
+}
+
+// Each tree relaxed from where it stands towards the drawing whose
+// distances best match the distances in the tree (stress majorization:
+// nodes k edges apart stand about k units apart, near pairs weighing
+// most). A radial drawing of an uneven tree leaves a long branch thin
+// and its rings crowded; the relaxed one spreads every branch into the
+// room beside it.
+void relax(const std::vector<std::vector<size_t>>& next, TreeDrawing& t, double power) {
+    for (const std::vector<size_t>& tree : t.trees) {
+        if (tree.size() < 3) continue;
+        // An edge at a node of k neighbours is k / 6 units long (a unit
+        // at least): the neighbours round it then stand about a unit apart.
+        const auto length = [&](size_t a, size_t b) {
+            return std::max(1.0, static_cast<double>(std::max(next[a].size(), next[b].size())) / 6.0);
+        };
+        std::vector<std::vector<double>> d;
+        for (const size_t i : tree) {
+            std::vector<double> far(next.size(), 0.0);
+            std::vector<bool> reached(next.size(), false);
+            std::vector<size_t> queue{i};
+            reached[i] = true;
+            for (size_t k = 0; k < queue.size(); ++k)
+                for (const size_t j : next[queue[k]])
+                    if (!reached[j]) {
+                        reached[j] = true;
+                        far[j] = far[queue[k]] + length(queue[k], j);
+                        queue.push_back(j);
+                    }
+            d.push_back(std::move(far));
+        }
+        for (std::vector<double>& row : d)
+            for (double& far : row) far = std::pow(far, power);
+        for (int round = 0; round < 300; ++round) {
+            double moved = 0.0;
+            for (size_t a = 0; a < tree.size(); ++a) {
+                const size_t i = tree[a];
+                double x = 0.0, y = 0.0, weights = 0.0;
+                for (const size_t j : tree) {
+                    if (j == i) continue;
+                    const double want = d[a][j], w = 1.0 / (want * want);
+                    const double dx = t.unit[i].first - t.unit[j].first, dy = t.unit[i].second - t.unit[j].second;
+                    const double apart = length_of(dx, dy);
+                    x += w * (t.unit[j].first + (apart > 1e-9 ? want * dx / apart : 0.0));
+                    y += w * (t.unit[j].second + (apart > 1e-9 ? want * dy / apart : 0.0));
+                    weights += w;
+                }
+                const Point to{x / weights, y / weights};
+                moved = std::max(moved, length_of(to.first - t.unit[i].first, to.second - t.unit[i].second));
+                t.unit[i] = to;
+            }
+            if (moved < 1e-4) break;
+        }
+    }
+    side_by_side(t);
+}
+
+// A drawing in units scaled into the canvas, `margin` in from its sides
+// (room for the names leaning out) and below `top`, stretched at most 1.6
+// times one way to fill it.
+Arrangement fitted(const std::vector<std::vector<size_t>>& next, const TreeDrawing& t, const Point& margin, double top) {
+    const size_t count = next.size();
+    Arrangement a;
+    a.round = true;
+    a.roots = t.roots;
+    a.at.assign(count, {0.0, 0.0});
+    const Extent e = extent_of(t.unit.data(), count);
+    const double width = e.right - e.left, height = e.bottom - e.top;
+    const auto [margin_x, margin_y] = margin;
+    const double upper = top + margin_y;
+    const double room_x = kCanvasWidth - 2.0 * margin_x, room_y = kCanvasHeight - margin_y - upper;
+    double sx = width > 1e-9 ? room_x / width : INFINITY, sy = height > 1e-9 ? room_y / height : INFINITY;
+    if (!std::isfinite(sx) && !std::isfinite(sy)) sx = sy = 1.0;
+    sx = std::min(sx, 1.6 * sy);
+    sy = std::min(sy, 1.6 * sx);
+    const double cx = kCanvasWidth / 2.0, cy = (upper + kCanvasHeight - margin_y) / 2.0;
+    for (size_t i = 0; i < count; ++i)
+        a.at[i] = {cx + (t.unit[i].first - (e.left + e.right) / 2.0) * sx,
+                   cy + (t.unit[i].second - (e.top + e.bottom) / 2.0) * sy};
+    a.away = leaning_away(next, a.at);
     return a;
 }
 
@@ -680,11 +949,13 @@ GraphLayout graph_layout(const GraphScene& s) {
     std::optional<GraphLayout> best;
     // Keeps the layout with the fewest clashes (texts off the canvas or
     // over others), then the fewest overlaps, then the fewest edges through
-    // nodes (on a forest, those before the lesser overlaps: a tree always
-    // has a drawing without them); true once the kept one has none.
+    // nodes (on a forest, those before the lesser overlaps, and then the
+    // names turned least from pointing out: a tree always has a drawing
+    // without them); true once the kept one has none.
     const auto done = [&] { return best && best->overlaps == 0 && best->through == 0; };
     const auto key = [&](const GraphLayout& l) {
-        return forest ? std::tuple{l.clashes, l.through, l.overlaps} : std::tuple{l.clashes, l.overlaps, l.through};
+        return forest ? std::tuple{l.clashes, l.through, l.overlaps, l.detour}
+                      : std::tuple{l.clashes, l.overlaps, l.through, size_t{0}};
     };
     const auto consider = [&](GraphLayout l) {
         if (!best || key(l) < key(*best)) best = std::move(l);
@@ -783,16 +1054,35 @@ GraphLayout graph_layout(const GraphScene& s) {
             if (hub) circles.push_back({hub_at_centre(circles.back().at, *hub, centre), hub, {}, {}});
         }
     }
+    // A forest round the root of each tree: from the centre and from the
+    // node of the most neighbours, each wedge by its share of the leaves
+    // or of the nodes, with no opening or an opening for the root's name,
+    // turned each of four ways; and relaxed from there, the long distances
+    // kept whole, or shrunk (so that a long branch bends back).
+    std::vector<TreeDrawing> drawings;
+    if (forest && count >= 2) {
+        for (const bool from_hub : {false, true})
+            for (const bool by_size : {false, true})
+                for (const double gap : {0.0, 1.2, 2.0})
+                    for (const double quarter : {-1.0, 0.0, 1.0, 2.0})
+                        drawings.push_back(radial_units(*forest, from_hub, by_size, quarter * std::numbers::pi / 2.0, gap));
+        for (const bool from_hub : {false, true})
+            for (const double power : {1.0, 0.75, 0.5}) {
+                TreeDrawing t = radial_units(*forest, from_hub, true, 0.0, 0.0);
+                relax(*forest, t, power);
+                drawings.push_back(std::move(t));
+            }
+    }
     // Of the circles that keep everything apart, the one whose names stand
     // farthest out (fewest turned from pointing away from the centre), the
     // largest of those.
     const auto try_beside = [&](const std::vector<std::string>& shown, double size, bool along_ray) {
         std::vector<Arrangement> rings = along_ray ? circles : ellipses;
+        double longest = 0.0;
+        for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
         if (along_ray && !s.placed) {
             // As wide as the longest name leaves room for at the sides, and
             // from 120 down to 50 high: room along the rays all round.
-            double longest = 0.0;
-            for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
             const double wide = 259.0 - kNumberNodeRadius - kNameGap - longest;
             for (double b = 120.0; b >= 50.0; b -= 5.0)
                 if (wide > b) {
@@ -801,15 +1091,42 @@ GraphLayout graph_layout(const GraphScene& s) {
                 }
         }
         rings.insert(rings.end(), trees.begin(), trees.end());
+        if (forest && count >= 2) {
+            // The forest round its roots, with room at the sides for the
+            // longest name beside its node (above and below too, where the
+            // names stand along the rays).
+            const double rim = kNumberNodeRadius + kNameGap + 6.0;
+            const Point margin{longest + rim, along_ray ? longest + rim : size + rim};
+            for (const TreeDrawing& t : drawings) rings.push_back(fitted(*forest, t, margin, s.note ? 25.0 : 0.0));
+        }
+        // Names only add to what the nodes alone overlap: where some
+        // arrangement keeps the nodes apart (on a forest, with no edge
+        // through a node), only those are tried.
+        std::vector<bool> hopeful(rings.size(), true);
+        bool any = false;
+        for (size_t k = 0; k < rings.size(); ++k) {
+            GraphLayout l;
+            apply(l, rings[k]);
+            small_nodes(s, l);
+            hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || edges_through(s, l) == 0);
+            any = any || hopeful[k];
+        }
         std::optional<GraphLayout> clean;
-        for (const Arrangement& a : rings) {
+        for (size_t k = 0; k < rings.size(); ++k) {
+            if (any && !hopeful[k]) continue;
             GraphLayout l;
             l.shown = shown;
-            apply(l, a);
+            apply(l, rings[k]);
             l.font_size = size;
-            l.overlaps = names_beside(s, l, centre, along_ray);
+            // On a forest, against the best kept so far with no edge
+            // through a node, a hopeful arrangement has to do as well.
+            FaultLimit limit;
+            if (forest && any && best && best->through == 0) limit = {best->clashes, best->overlaps};
+            l.overlaps = names_beside(s, l, centre, along_ray, limit);
             l.through = edges_through(s, l);
-            if (l.overlaps > 0) {
+            // On a forest the order of `key` alone decides: a layout with
+            // an edge through a node is never taken over one without.
+            if (l.overlaps > 0 || forest) {
                 consider(std::move(l));
             } else if (!clean || l.through < clean->through ||
                        (l.through == clean->through && l.detour < clean->detour)) {
@@ -836,19 +1153,42 @@ GraphLayout graph_layout(const GraphScene& s) {
     size_t longest = 0;
     for (const std::u32string& c : chars) longest = std::max(longest, c.size());
     longest = std::min(longest, static_cast<size_t>(kCanvasWidth / (0.19 * 10.0)) + 2);
+    std::vector<std::vector<std::string>> cuts;  // the longest first
     std::vector<std::string> previous = whole;
     for (size_t keep = longest; keep-- > 2;) {
-        const std::optional<std::vector<std::string>> shown = shown_names(s.names, chars, keep);
+        std::optional<std::vector<std::string>> shown = shown_names(s.names, chars, keep);
         if (!shown || *shown == previous) continue;
         previous = *shown;
         double wide = 0.0;
         for (const std::string& name : *shown) wide = std::max(wide, name_width(name, 10.0));
-        if (wide > kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0)) continue;
+        if (wide <= kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0)) cuts.push_back(std::move(*shown));
+    }
+    // Whether the names cut the k-th way fit: the layout found is then
+    // kept aside, and the one to fall back on stays as it was.
+    std::vector<std::optional<GraphLayout>> fitting(cuts.size());
+    const auto fits = [&](size_t k) {
+        const std::optional<GraphLayout> before = best;
+        bool kept_here = false;
         for (const bool along_ray : {false, true}) {
             if (along_ray && s.placed) break;
-            if (try_beside(*shown, 10.0, along_ray)) return *best;
+            if (try_beside(cuts[k], 10.0, along_ray)) break;
         }
-        if (kept()) return *best;
+        kept_here = kept();
+        if (kept_here) {
+            fitting[k] = best;
+            best = before;
+        }
+        return kept_here;
+    };
+    // A shorter cut leaves more room: the longest that fits is found by
+    // halving, from the longest and the shortest.
+    if (!cuts.empty() && (fits(0) || (cuts.size() > 1 && fits(cuts.size() - 1)))) {
+        size_t low = 0, high = fitting[0] ? 0 : cuts.size() - 1;  // cuts[low] does not fit; cuts[high] does
+        while (high > low + 1) {
+            const size_t middle = low + (high - low) / 2;
+            (fits(middle) ? high : low) = middle;
+        }
+        return *fitting[high];
     }
     // Names that no cut tells apart (they differ only far from both ends)
     // and too long for the canvas: drawn whole, at the smallest size.
