@@ -4,6 +4,11 @@
 //
 //     Figures/<key>    the median of 15 figure sets (the benchmark's time);
 //                      the label gives the worst and the figure count.
+//     Networks/<tree>  the same for the largest trees a network figure
+//                      draws (32 nodes), where the layout does most of
+//                      its work: a star, a hub beside a small tree, a
+//                      long path, and a hub beside a small tree with
+//                      names of 30 characters.
 //                      The driver stops starting
 //                      samples 250 ms after it began, so the worst stays
 //                      under that plus the last sample.
@@ -30,6 +35,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The request with the outcome of its solve and the steps that solve took.
+ze::FigureRequest solved(ze::FigureRequest r) {
+    ze::Outcome out;
+    const uint64_t s0 = ze::work_budget().steps;
+    ze::solve_request(out, dm::get_model(), r.key, r.inputs, r.target);
+    r.outcome_steps = ze::work_budget().steps - s0;
+    r.outcome = std::move(out);
+    return r;
+}
+
 // The figures request of the capability's worked example, with the outcome
 // of its solve and the steps that solve took.
 std::optional<ze::FigureRequest> worked_figures_request(const std::string& key) {
@@ -42,26 +57,29 @@ std::optional<ze::FigureRequest> worked_figures_request(const std::string& key) 
     r.key = key;
     r.inputs = velmora::request_input_list(read.value);
     r.target = form->target;
-    ze::Outcome out;
-    const uint64_t s0 = ze::work_budget().steps;
-    ze::solve_request(out, dm::get_model(), key, r.inputs, r.target);
-    r.outcome_steps = ze::work_budget().steps - s0;
-    r.outcome = std::move(out);
-    return r;
+    return solved(std::move(r));
 }
 
-void bm_figures(benchmark::State& state, const std::string& key) {
-    const std::optional<ze::FigureRequest> request = worked_figures_request(key);
-    if (!request) {
-        state.SkipWithError("no worked example");
-        return;
-    }
+// A network request: the tree of 32 nodes whose node i hangs from
+// parent(i), named by `name`, on articulation_points (whose answer fills
+// every inner node).
+ze::FigureRequest network_request(size_t (*parent)(size_t), std::string (*name)(size_t)) {
+    std::string edges;
+    for (size_t i = 1; i < 32; ++i) edges += (i > 1 ? ", " : "") + name(parent(i)) + "-" + name(i);
+    ze::FigureRequest r;
+    r.model = &dm::get_model();
+    r.key = "articulation_points";
+    r.inputs.emplace_back("edges", ze::InputValue::text(edges));
+    return solved(std::move(r));
+}
+
+void time_figures(benchmark::State& state, const ze::FigureRequest& request) {
     for (auto _ : state) {
         std::vector<double> times;
         size_t figures = 0;
         for (int pass = 0; pass < 15; ++pass) {
             const Clock::time_point start = Clock::now();
-            figures = ze::build_figures(*request).size();
+            figures = ze::build_figures(request).size();
             times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
         std::vector<double> sorted = times;
@@ -71,6 +89,29 @@ void bm_figures(benchmark::State& state, const std::string& key) {
     }
 }
 
+void bm_figures(benchmark::State& state, const std::string& key) {
+    const std::optional<ze::FigureRequest> request = worked_figures_request(key);
+    if (!request) {
+        state.SkipWithError("no worked example");
+        return;
+    }
+    time_figures(state, *request);
+}
+
+std::string numbered(size_t i) { return std::to_string(i + 1); }
+
+// "WroclawWroclawWroclawWroclaw12": 30 characters that part only at the end.
+std::string long_named(size_t i) {
+    const std::string number = std::to_string(i);
+    std::string word;
+    while (word.size() + number.size() < 30) word += "Wroclaw"[word.size() % 7];
+    return word + number;
+}
+
+size_t star(size_t) { return 0; }
+size_t hub_beside_tree(size_t i) { return 13 % i; }
+size_t path(size_t i) { return i - 1; }
+
 const bool registered = [] {
     std::vector<std::string> keys;
     for (const velmora::IndexModel& model : velmora::catalogue_index())
@@ -79,6 +120,22 @@ const bool registered = [] {
     std::sort(keys.begin(), keys.end());
     for (const std::string& key : keys)
         benchmark::RegisterBenchmark(("Figures/" + key).c_str(), bm_figures, key)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMicrosecond);
+    const struct {
+        const char* name;
+        size_t (*parent)(size_t);
+        std::string (*named)(size_t);
+    } trees[] = {{"Star32", star, numbered},
+                 {"HubBesideTree32", hub_beside_tree, numbered},
+                 {"Path32", path, numbered},
+                 {"HubBesideTree32LongNames", hub_beside_tree, long_named}};
+    for (const auto& tree : trees)
+        benchmark::RegisterBenchmark((std::string("Networks/") + tree.name).c_str(),
+                                     [tree](benchmark::State& state) {
+                                         time_figures(state, network_request(tree.parent, tree.named));
+                                     })
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMicrosecond);

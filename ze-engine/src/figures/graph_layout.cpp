@@ -95,6 +95,13 @@ bool shapes_meet(const Point* a, size_t na, const Point* b, size_t nb, double sl
     return true;
 }
 
+// Whether two shapes with these extents are told apart by them alone, as
+// shapes_meet tells them first.
+bool apart(const Extent& a, const Extent& b, double slack) {
+    return std::min(a.right, b.right) - std::max(a.left, b.left) <= slack ||
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) <= slack;
+}
+
 bool boxes_meet(const Corners& a, const Corners& b, double slack = 0.0) {
     return shapes_meet(a.data(), 4, b.data(), 4, slack);
 }
@@ -453,6 +460,11 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
     l.name.clear();
     l.clashes = n;
     std::vector<Corners> placed;
+    std::vector<Extent> placed_extent, edge_extent;
+    for (const auto& [a, b] : s.edges) {
+        const Point ends[2] = {l.at[a], l.at[b]};
+        edge_extent.push_back(extent_of(ends, 2));
+    }
     for (size_t i = 0; i < l.at.size(); ++i) {
         const double width = name_width(l.shown[i], l.font_size);
         std::optional<NamePlace> clear;
@@ -469,7 +481,10 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
             // so that it is read as that node's.
             const double own = box_distance(l.at[i], box);
             const Extent e = extent_of(box.data(), 4);
-            for (size_t j = 0; j < l.at.size(); ++j) {
+            // A place already no better than the best so far is not
+            // counted further: its faults only grow.
+            const auto no_better = [&] { return std::pair{clashes, lesser} >= fewest; };
+            for (size_t j = 0; j < l.at.size() && !no_better(); ++j) {
                 if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++clashes;
                 // No nearer to the box than to its extent: most nodes are
                 // told apart by that alone.
@@ -480,10 +495,14 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
                     ++lesser;
                 if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
             }
-            for (const Corners& other : placed) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
+            for (size_t k = 0; k < placed.size() && !no_better(); ++k)
+                clashes += !apart(e, placed_extent[k], -1.0) && boxes_meet(box, placed[k], -1.0) ? 1 : 0;
             for (const Corners& other : f.others) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
             // An edge through a name makes it hard to read.
-            for (const auto& [a, b] : s.edges) lesser += a != b && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
+            for (size_t k = 0; k < s.edges.size() && !no_better(); ++k) {
+                const auto [a, b] = s.edges[k];
+                lesser += a != b && !apart(e, edge_extent[k], -1.5) && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
+            }
             if (std::pair{clashes, lesser} < fewest) {
                 fewest = {clashes, lesser};
                 least = p;
@@ -501,6 +520,7 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
         }
         l.name.push_back(chosen);
         placed.push_back(text_corners(width, l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
+        placed_extent.push_back(extent_of(placed.back().data(), 4));
         if (l.clashes > limit.clashes || (l.clashes == limit.clashes && n > limit.overlaps)) return n;
     }
     return n;
