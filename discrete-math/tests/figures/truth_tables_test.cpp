@@ -27,37 +27,11 @@
 #include "framework/lib.h"
 #include "json/json.h"
 #include "solver/engine.h"
+#include "solved_figures.h"
 #include "worked_examples.h"
 
 namespace dm {
 namespace {
-
-struct Solved {
-    std::vector<ze::SampleValue> tiles;
-    std::vector<ze::Figure> figures;
-};
-
-// The tiles and the figures of one request, on a clock that stands still
-// unless another is given.
-Solved solve_with_figures(const std::string& key, const ze::RequestInputs& inputs, ze::FigureClock clock = [] {
-    return int64_t{0};
-}) {
-    ze::FigureRequest request;
-    request.model = &get_model();
-    request.key = key;
-    request.inputs = inputs;
-    request.clock = std::move(clock);
-    ze::Outcome outcome;
-    const uint64_t s0 = ze::work_budget().steps;
-    ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
-    Solved out;
-    if (outcome.outcome != "SOLVED") return out;
-    out.tiles = ze::outcome_values(get_model(), key, outcome);
-    request.outcome = std::move(outcome);
-    request.outcome_steps = ze::work_budget().steps - s0;
-    out.figures = ze::build_figures(request);
-    return out;
-}
 
 const ze::json::Value* tile(const Solved& s, const std::string& name) {
     for (const ze::SampleValue& v : s.tiles)

@@ -91,6 +91,11 @@ public:
 
     std::vector<SweepPoint> points;
     std::vector<double> too_long;
+    // The values of the range left untried once a limit of the figure (its
+    // time, its samples or its steps) was reached, of those it set out to
+    // try; and whether a walk stopped short for it.
+    size_t untried = 0, planned = 0;
+    bool stopped_short = false;
 
     // The three limits sample_solve checks before it solves.
     bool budget_allows() const {
@@ -140,7 +145,11 @@ public:
                 if (!has_base()) add_base();
                 continue;
             }
-            if (!budget_allows()) continue;
+            ++planned;
+            if (!budget_allows()) {
+                ++untried;
+                continue;
+            }
             run(x);
         }
         sort_points();
@@ -153,6 +162,7 @@ public:
         for (int k = 1; k <= kWalkSteps; ++k) {
             for (const double x : {knob_.value - k, knob_.value + k}) {
                 if (run_count >= most || answered() >= kWalkAnswered || !budget_allows()) {
+                    stopped_short = run_count < most && answered() < kWalkAnswered;
                     sort_points();
                     return;
                 }
@@ -429,6 +439,14 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     if (too_long != 0)
         caption += fmt::format(" {} value{} that would take too long to compute here {} left out.", too_long,
                                too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are");
+    // Drawn with fewer points than planned: the caption says so, whatever
+    // the load that caused it.
+    if (sweep.untried != 0)
+        caption += fmt::format(" {} of the {} values of the range {} not computed: the figure reached its limit of "
+                               "time or work.",
+                               sweep.untried, sweep.planned, sweep.untried == 1 ? "was" : "were");
+    if (sweep.stopped_short)
+        caption += " The range stops short: the figure reached its limit of time or work.";
     if (marker)
         caption += fmt::format(" Marked: {} = {}{} gives {} = {}.", your_words(label_x), x_texts[2], unit,
                                series_words(knob.series.front(), ctx.values), g4(*y0));

@@ -1,0 +1,43 @@
+// One request solved and its figures built as the desktop builds them,
+// on a clock the test gives (the clock stands still unless another is
+// given): the tiles and the figures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figures/driver.h"
+#include "figures/sampler.h"
+#include "framework/lib.h"
+#include "solver/engine.h"
+
+namespace dm {
+
+struct Solved {
+    std::vector<ze::SampleValue> tiles;
+    std::vector<ze::Figure> figures;
+};
+
+inline Solved solve_with_figures(const std::string& key, const ze::RequestInputs& inputs, ze::FigureClock clock = [] {
+    return int64_t{0};
+}) {
+    ze::FigureRequest request;
+    request.model = &get_model();
+    request.key = key;
+    request.inputs = inputs;
+    request.clock = std::move(clock);
+    ze::Outcome outcome;
+    const uint64_t s0 = ze::work_budget().steps;
+    ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
+    Solved out;
+    if (outcome.outcome != "SOLVED") return out;
+    out.tiles = ze::outcome_values(get_model(), key, outcome);
+    request.outcome = std::move(outcome);
+    request.outcome_steps = ze::work_budget().steps - s0;
+    out.figures = ze::build_figures(request);
+    return out;
+}
+
+}  // namespace dm
