@@ -488,9 +488,15 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
                                   : layout.centre_node ? fmt::format("with {} at the centre and the other nodes around it",
                                                                      nodes[*layout.centre_node])
                                   : layout.roots.size() == 1
-                                      ? (layout.round ? "as a tree around " : "as a tree hanging from ") +
+                                      ? (layout.round      ? "as a tree around "
+                                         : layout.sideways ? "as a tree lying on its side from "
+                                                           : "as a tree hanging from ") +
                                             nodes[layout.roots.front()]
-                                  : !layout.roots.empty() ? fmt::format("as {} trees side by side", layout.roots.size())
+                                  : !layout.roots.empty()
+                                      ? (layout.sideways
+                                             ? fmt::format("as {} trees one above another, lying on their side",
+                                                           layout.roots.size())
+                                             : fmt::format("as {} trees side by side", layout.roots.size()))
                                                           : std::string("with the nodes on a circle"));
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));
     if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(ringed));

@@ -536,6 +536,7 @@ struct Arrangement {
     std::vector<size_t> roots;  // trees: the top node of each
     std::vector<Point> away;    // trees: the way each name leans out
     bool round = false;         // a tree round its centre, not hanging
+    bool sideways = false;      // hanging trees turned on their side, levels left to right
 };
 
 // The neighbours of each node, each listed once, when the graph is a
@@ -617,7 +618,7 @@ std::vector<Point> leaning_away(const std::vector<std::vector<size_t>>& next, co
 // on circles from (260, 183) out to `bottom` - `top` units, the leaves at
 // even angles in the same order; names lean out along the rays.
 Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double top, double bottom, double left,
-                           double right, bool radial = false) {
+                           double right, bool radial = false, bool packed = false) {
     const size_t count = next.size();
     Arrangement a;
     a.round = radial;
@@ -675,6 +676,58 @@ Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double 
         const size_t i = order[k];
         if (!children[i].empty()) slot[i] = (slot[children[i].front()] + slot[children[i].back()]) / 2.0;
     }
+    if (packed) {
+        // Each subtree as close to the one before it as every level allows,
+        // a slot apart at each depth they share, so that leaves at
+        // different depths share the room across: a subtree's contour is
+        // the least and most slot at each depth below its root, relative
+        // to its root.
+        std::vector<std::vector<std::pair<double, double>>> contour(count);
+        std::vector<double> offset(count, 0.0);  // from the parent
+        for (size_t k = order.size(); k-- > 0;) {
+            const size_t i = order[k];
+            std::vector<std::pair<double, double>> merged;  // of the children placed so far
+            std::vector<double> at;                         // the children, from the first
+            for (const size_t c : children[i]) {
+                double shift = 0.0;
+                if (!merged.empty()) {
+                    shift = -std::numeric_limits<double>::infinity();
+                    for (size_t d = 0; d < std::min(merged.size(), contour[c].size()); ++d)
+                        shift = std::max(shift, merged[d].second - contour[c][d].first + 1.0);
+                }
+                at.push_back(shift);
+                for (size_t d = 0; d < contour[c].size(); ++d) {
+                    const std::pair<double, double> span{contour[c][d].first + shift, contour[c][d].second + shift};
+                    if (d < merged.size())
+                        merged[d] = {std::min(merged[d].first, span.first), std::max(merged[d].second, span.second)};
+                    else
+                        merged.push_back(span);
+                }
+            }
+            const double middle = at.empty() ? 0.0 : (at.front() + at.back()) / 2.0;
+            for (size_t c = 0; c < children[i].size(); ++c) offset[children[i][c]] = at[c] - middle;
+            contour[i] = {{0.0, 0.0}};
+            for (const auto& [low, high] : merged) contour[i].emplace_back(low - middle, high - middle);
+        }
+        // The trees side by side, two slots apart; each node from its parent.
+        double taken = 0.0;  // the slots the trees placed so far take
+        bool first = true;
+        for (const size_t i : order) {
+            if (parent[i] != count) {
+                slot[i] = slot[parent[i]] + offset[i];
+                continue;
+            }
+            double low = 0.0, high = 0.0;
+            for (const auto& [l, h] : contour[i]) {
+                low = std::min(low, l);
+                high = std::max(high, h);
+            }
+            slot[i] = (first ? 0.0 : taken + 2.0) - low;
+            taken = slot[i] + high;
+            first = false;
+        }
+        next_slot = taken + 1.0;
+    }
     const double across = next_slot > 1.0 ? (right - left) / (next_slot - 1.0) : 0.0;
     const double down = deepest > 0 ? (bottom - top) / static_cast<double>(deepest) : 0.0;
     for (size_t i = 0; i < count; ++i) {
@@ -720,6 +773,8 @@ struct TreeDrawing {
     std::vector<Point> unit;
     std::vector<size_t> roots;
     std::vector<std::vector<size_t>> trees;  // the nodes of each tree
+    // For one tree round its root: each node's ring and angle.
+    std::vector<Point> polar;
 };
 
 // The trees side by side, left to right, a unit and a half apart, in the
@@ -749,7 +804,8 @@ void side_by_side(TreeDrawing& t) {
 //   - far enough that the edge from a parent, at angle δ to its child, runs
 //     outwards all the way (R_d cos δ > R_{d-1}), so it never cuts back
 //     across the parent's ring and the nodes on it.
-TreeDrawing radial_units(const std::vector<std::vector<size_t>>& next, bool hub, bool by_size, double turn, double gap) {
+TreeDrawing radial_units(const std::vector<std::vector<size_t>>& next, bool hub, bool by_size, double turn, double gap,
+                         bool stagger = false) {
     const size_t count = next.size();
     TreeDrawing t;
     t.unit.assign(count, {0.0, 0.0});
@@ -795,14 +851,36 @@ TreeDrawing radial_units(const std::vector<std::vector<size_t>>& next, bool hub,
                 at += span[c];
             }
         }
+        // With `stagger`, the leaves of a node of six leaves or more stand
+        // alternately on their ring and 0.6 of a unit past it: neighbours
+        // then part across the rings, and twice as many fit round a ring of
+        // the same size.
+        constexpr double kLift = 0.6;
+        std::vector<double> lift(count, 0.0);
+        if (stagger)
+            for (const size_t i : order) {
+                size_t leaves_here = 0;
+                for (const size_t c : children[i]) leaves_here += children[c].empty() ? 1 : 0;
+                if (leaves_here < 6) continue;
+                bool up = false;
+                for (const size_t c : children[i])
+                    if (children[c].empty()) {
+                        lift[c] = up ? kLift : 0.0;
+                        up = !up;
+                    }
+            }
         const size_t deepest = depth[order.back()];
         std::vector<double> ring(deepest + 1, 0.0);
         for (size_t d = 1; d <= deepest; ++d) {
-            double r = ring[d - 1] + 1.0;
-            std::vector<double> on;
+            double lifted = 0.0;  // the most a node of the ring inside stands past it
+            for (const size_t i : order)
+                if (depth[i] == d - 1) lifted = std::max(lifted, lift[i]);
+            double r = ring[d - 1] + 1.0 + lifted;
+            std::vector<double> on, raised;
             for (const size_t i : order)
                 if (depth[i] == d) {
                     on.push_back(angle[i]);
+                    raised.push_back(lift[i]);
                     if (d >= 2) {
                         const double bend = std::fabs(angle[i] - angle[parent[i]]);
                         // Short of a right angle; past it the check of the
@@ -811,17 +889,31 @@ TreeDrawing radial_units(const std::vector<std::vector<size_t>>& next, bool hub,
                     }
                 }
             // Breadth first keeps a ring's nodes in the order of their angles.
-            for (size_t k = 0; k + 1 < on.size(); ++k) {
-                const double opening = std::min(on[k + 1] - on[k], std::numbers::pi);
-                if (opening > 1e-9) r = std::max(r, 1.0 / (2.0 * std::sin(opening / 2.0)));
-            }
-            if (on.size() >= 2) {
-                const double opening = std::min(2.0 * std::numbers::pi - (on.back() - on.front()), std::numbers::pi);
-                if (opening > 1e-9) r = std::max(r, 1.0 / (2.0 * std::sin(opening / 2.0)));
-            }
+            // Neighbours on one ring stand a unit apart; a node and its
+            // neighbour past it 0.8 of a unit across (a unit in all), and
+            // then the next one round, on its own ring, a unit apart.
+            const size_t n = on.size();
+            for (size_t step = 1; step <= 2 && step < n; ++step)
+                for (size_t k = 0; k < n; ++k) {
+                    if (step == 2 && raised[k] != raised[(k + 2) % n]) continue;
+                    if (step == 1 && k + 1 == n && n < 2) continue;
+                    const double gap = k + step < n ? on[k + step] - on[k] : on[(k + step) % n] + 2.0 * std::numbers::pi - on[k];
+                    const double opening = std::min(gap, std::numbers::pi);
+                    const double need = raised[k] == raised[(k + step) % n] ? 1.0 : 0.8;
+                    if (opening > 1e-9) r = std::max(r, need / (2.0 * std::sin(opening / 2.0)));
+                    // Without raised nodes the next one round is no closer.
+                    if (step == 2 && !stagger) break;
+                }
             ring[d] = r;
         }
-        for (const size_t i : tree) t.unit[i] = {ring[depth[i]] * std::cos(angle[i]), ring[depth[i]] * std::sin(angle[i])};
+        const auto radius = [&](size_t i) { return ring[depth[i]] + lift[i]; };
+        for (const size_t i : tree) t.unit[i] = {radius(i) * std::cos(angle[i]), radius(i) * std::sin(angle[i])};
+        if (t.trees.size() == 1) {
+            t.polar.assign(count, {0.0, 0.0});
+            for (const size_t i : tree) t.polar[i] = {radius(i), angle[i]};
+        } else {
+            t.polar.clear();
+        }
     }
     side_by_side(t);
     return t;
@@ -879,31 +971,78 @@ void relax(const std::vector<std::vector<size_t>>& next, TreeDrawing& t, double 
             if (moved < 1e-4) break;
         }
     }
+    t.polar.clear();
     side_by_side(t);
 }
 
+// The points of the ellipse (a cos u, b sin u) by their share of its
+// length round from u = 0: `along(angle)` is the parameter u of the point
+// that lies the share angle / 2π of the way round.
+class EvenAlong {
+public:
+    EvenAlong(double a, double b) {
+        for (size_t k = 1; k <= kSteps; ++k) {
+            const double u0 = kTurn * static_cast<double>(k - 1) / kSteps, u1 = kTurn * static_cast<double>(k) / kSteps;
+            length_[k] = length_[k - 1] + length_of(a * (std::cos(u1) - std::cos(u0)), b * (std::sin(u1) - std::sin(u0)));
+        }
+    }
+    double along(double angle) const {
+        double share = std::fmod(angle, kTurn);
+        if (share < 0.0) share += kTurn;
+        const double want = share / kTurn * length_[kSteps];
+        const size_t k = static_cast<size_t>(
+            std::clamp<std::ptrdiff_t>(std::upper_bound(length_.begin(), length_.end(), want) - length_.begin() - 1, 0,
+                                       static_cast<std::ptrdiff_t>(kSteps) - 1));
+        const double span = length_[k + 1] - length_[k];
+        const double within = span > 0.0 ? std::clamp((want - length_[k]) / span, 0.0, 1.0) : 0.0;
+        return kTurn * (static_cast<double>(k) + within) / kSteps;
+    }
+
+private:
+    static constexpr size_t kSteps = 720;
+    static constexpr double kTurn = 2.0 * std::numbers::pi;
+    std::array<double, kSteps + 1> length_{};
+};
+
 // A drawing in units scaled into the canvas, `margin` in from its sides
 // (room for the names leaning out) and below `top`, stretched at most 1.6
-// times one way to fill it.
+// times one way to fill it. A tree round its root, stretched, keeps its
+// nodes evenly spaced along each ring: an angle goes to the point as far
+// round the ellipse by length, so that the ends of the long axis do not
+// crowd.
 Arrangement fitted(const std::vector<std::vector<size_t>>& next, const TreeDrawing& t, const Point& margin, double top) {
     const size_t count = next.size();
     Arrangement a;
     a.round = true;
     a.roots = t.roots;
     a.at.assign(count, {0.0, 0.0});
-    const Extent e = extent_of(t.unit.data(), count);
-    const double width = e.right - e.left, height = e.bottom - e.top;
     const auto [margin_x, margin_y] = margin;
     const double upper = top + margin_y;
     const double room_x = kCanvasWidth - 2.0 * margin_x, room_y = kCanvasHeight - margin_y - upper;
-    double sx = width > 1e-9 ? room_x / width : INFINITY, sy = height > 1e-9 ? room_y / height : INFINITY;
-    if (!std::isfinite(sx) && !std::isfinite(sy)) sx = sy = 1.0;
-    sx = std::min(sx, 1.6 * sy);
-    sy = std::min(sy, 1.6 * sx);
+    // The scales that fit the units into the room.
+    const auto scales = [&](const std::vector<Point>& unit) {
+        const Extent e = extent_of(unit.data(), count);
+        const double width = e.right - e.left, height = e.bottom - e.top;
+        double sx = width > 1e-9 ? room_x / width : INFINITY, sy = height > 1e-9 ? room_y / height : INFINITY;
+        if (!std::isfinite(sx) && !std::isfinite(sy)) sx = sy = 1.0;
+        sx = std::min(sx, 1.6 * sy);
+        sy = std::min(sy, 1.6 * sx);
+        return std::tuple{e, sx, sy};
+    };
+    auto [e, sx, sy] = scales(t.unit);
+    std::vector<Point> unit = t.unit;
+    if (!t.polar.empty() && std::fabs(sx - sy) > 1e-9 * std::max(sx, sy)) {
+        const EvenAlong even(sx, sy);
+        for (size_t i = 0; i < count; ++i) {
+            const auto [ring, angle] = t.polar[i];
+            const double u = even.along(angle);
+            unit[i] = {ring * std::cos(u), ring * std::sin(u)};
+        }
+        std::tie(e, sx, sy) = scales(unit);
+    }
     const double cx = kCanvasWidth / 2.0, cy = (upper + kCanvasHeight - margin_y) / 2.0;
     for (size_t i = 0; i < count; ++i)
-        a.at[i] = {cx + (t.unit[i].first - (e.left + e.right) / 2.0) * sx,
-                   cy + (t.unit[i].second - (e.top + e.bottom) / 2.0) * sy};
+        a.at[i] = {cx + (unit[i].first - (e.left + e.right) / 2.0) * sx, cy + (unit[i].second - (e.top + e.bottom) / 2.0) * sy};
     a.away = leaning_away(next, a.at);
     return a;
 }
@@ -1000,6 +1139,7 @@ GraphLayout graph_layout(const GraphScene& s) {
         l.roots = a.roots;
         l.away = a.away;
         l.round = a.round;
+        l.sideways = a.sideways;
     };
     // A forest is also drawn as trees, after the rings: hanging from the
     // top, with room under the lowest layer for names, as wide as the
@@ -1009,6 +1149,21 @@ GraphLayout graph_layout(const GraphScene& s) {
         const double top = s.note ? 48.0 : 30.0;
         for (const double bottom : {300.0, 270.0, 240.0, 210.0})
             for (const double inset : {20.0, 60.0, 110.0}) trees.push_back(layered_forest(*forest, top, bottom, inset, 520.0 - inset));
+        // The same with the subtrees packed close, level by level: a deep
+        // tree whose leaves stand at many depths then takes less room across.
+        for (const double bottom : {300.0, 250.0})
+            for (const double inset : {20.0, 80.0}) trees.push_back(layered_forest(*forest, top, bottom, inset, 520.0 - inset, false, true));
+        // Turned on their side, the levels from left to right: a deep tree
+        // (a long path) has more room across the canvas than down it.
+        for (const bool packed : {false, true})
+        for (const double inset : {30.0, 70.0, 120.0})
+            for (const double edge : {top, top + 30.0}) {
+                Arrangement a = layered_forest(*forest, inset, 520.0 - inset, edge, 340.0 - edge + (s.note ? 18.0 : 0.0), false, packed);
+                for (Point& p : a.at) std::swap(p.first, p.second);
+                a.away = leaning_away(*forest, a.at);
+                a.sideways = true;
+                trees.push_back(std::move(a));
+            }
         // One tree: also round its centre, out to 150 down to 60 units.
         if (trees.front().roots.size() == 1)
             for (const double out : {150.0, 130.0, 110.0, 90.0, 75.0, 60.0})
@@ -1086,6 +1241,10 @@ GraphLayout graph_layout(const GraphScene& s) {
                 for (const double gap : {0.0, 1.2, 2.0})
                     for (const double quarter : {-1.0, 0.0, 1.0, 2.0})
                         drawings.push_back(radial_units(*forest, from_hub, by_size, quarter * std::numbers::pi / 2.0, gap));
+        // A node of many leaves, its leaves on two rings.
+        for (const double gap : {0.0, 1.2})
+            for (const double quarter : {-1.0, 0.0, 1.0, 2.0})
+                drawings.push_back(radial_units(*forest, true, true, quarter * std::numbers::pi / 2.0, gap, true));
         for (const bool from_hub : {false, true})
             for (const double power : {1.0, 0.75, 0.5}) {
                 TreeDrawing t = radial_units(*forest, from_hub, true, 0.0, 0.0);

@@ -82,6 +82,7 @@ struct GraphLayout {
     std::vector<size_t> roots;
     std::vector<std::pair<double, double>> away;
     bool round = false;  // one tree round its top node, at the centre
+    bool sideways = false;  // hanging trees turned on their side, levels left to right
 };
 
 GraphLayout graph_layout(const GraphScene& scene);
