@@ -61,12 +61,18 @@ struct CategoryLabels {
 double label_width(const std::string& text) { return text_width(text, kLabelSize, TextFace::Mono); }
 
 // Where the row of labels on the baseline y may start: 2 units in from the
-// figure's edge, or a gap right of the texts left of the plot (`beside`)
-// that reach into the row's height.
+// figure's edge, or right of the texts left of the plot (`beside`) that
+// reach into the row's height. Those texts stand on other baselines or
+// turned, so a label beside one never reads as one word with it, and a
+// label already clear of them keeps its place. The boxes are estimates of
+// the glyphs' extent: a label may reach 0.4 units into one (less than half
+// a unit after its place is rounded to a tenth).
 double row_left(const std::vector<LabelBox>& beside, double y) {
+    constexpr double kTouch = 0.4;
     double left = kLabelLeft;
     for (const LabelBox& b : beside)
-        if (b.top < y + 0.24 * kLabelSize && y - 0.76 * kLabelSize < b.bottom) left = std::max(left, b.right + kLabelGap);
+        if (b.top + kTouch < y + 0.24 * kLabelSize && y - 0.76 * kLabelSize + kTouch < b.bottom)
+            left = std::max(left, b.right - kTouch);
     return left;
 }
 
