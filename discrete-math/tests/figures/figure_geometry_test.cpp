@@ -358,6 +358,45 @@ TEST(FigureGeometry, NetworksBarsAndMarkersOfTheReports) {
     for (const Row& row : rows) expect_drawn_whole_and_apart(row, 40);
 }
 
+// The bar chart beside a search from a source names every node under its
+// bar: names of 30 characters on 3 and 4 bars, and of 12 characters on
+// about 21 bars, stood off their bars' centres to the left until the first
+// of them ran over the turned title "Number of edges from the source".
+// Every label keeps clear of that title, of the tick labels and of the
+// other labels, whole where its row has room.
+TEST(FigureGeometry, BarLabelsClearOfTheAxisTitle) {
+    // "WrocławWrocławWrocławWrocławW0" and "WrocławWroc5": the word
+    // repeated and cut, the node's number at its end.
+    const auto name = [](int i, size_t length) {
+        const std::string number = std::to_string(i);
+        std::u32string word;
+        while (word.size() + number.size() < length) word += U"Wrocław"[word.size() % 7];
+        return ze::utf8_text(word) + number;
+    };
+    const auto path = [&](int n, size_t length) {
+        std::string edges;
+        for (int i = 0; i + 1 < n; ++i) edges += (i ? ", " : "") + name(i, length) + "-" + name(i + 1, length);
+        return edges;
+    };
+    // Each node hangs from one of the last three before it.
+    const auto tree = [&](int n, size_t length) {
+        std::string edges;
+        for (int i = 1; i < n; ++i) edges += (i > 1 ? ", " : "") + name(i - 1 - (i * 7) % std::min(i, 3), length) + "-" + name(i, length);
+        return edges;
+    };
+    const std::vector<Row> rows = {
+        {"bfs_order", {{"edges", path(3, 30)}, {"source", name(0, 30)}}, {}},
+        {"bfs_order", {{"edges", path(4, 30)}, {"source", name(0, 30)}}, {}},
+        {"bfs_order", {{"edges", tree(4, 30)}, {"source", name(0, 30)}}, {}},
+        {"bfs_order", {{"edges", path(3, 30)}, {"source", name(1, 30)}}, {}},
+        {"bfs_order", {{"edges", tree(21, 12)}, {"source", name(0, 12)}}, {}},
+        {"bfs_order", {{"edges", tree(22, 12)}, {"source", name(0, 12)}}, {}},
+        {"bfs_order", {{"edges", path(21, 12)}, {"source", name(0, 12)}}, {}},
+        {"bfs_order", {{"edges", tree(21, 12)}, {"source", name(3, 12)}}, {}},
+    };
+    for (const Row& row : rows) expect_drawn_whole_and_apart(row, 80);
+}
+
 // The texts drawn on the nodes of a graph figure, in node order: each
 // filled circle followed by its name.
 std::vector<std::string> drawn_node_names(const std::string& svg) {

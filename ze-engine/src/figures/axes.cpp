@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 
@@ -207,6 +208,20 @@ double y_title_baseline(const YTitle& t, size_t line) {
     return t.lines.size() == 1 ? 16.0 : 12.0 + static_cast<double>(line) * 1.15 * t.size;
 }
 
+// The size of the y tick labels: the 14 px of class zep-t, or smaller for
+// wide labels, which then end at x 90 and start right of the y title (x 8
+// to 24, or to the descent of its second line and a gap) rather than over
+// it.
+double y_tick_size(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
+    size_t widest = 0;
+    for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
+    const double title_end =
+        y_title.lines.size() == 2 ? y_title_baseline(y_title, 1) + 0.24 * y_title.size + 3 : 90 - kYTickRoom;
+    const double room = std::min(kYTickRoom, 90 - title_end);
+    return kTickCharWidth * static_cast<double>(widest) > room ? 14.0 * room / (kTickCharWidth * static_cast<double>(widest))
+                                                             : 14.0;
+}
+
 }  // namespace
 
 void draw_x_title(std::string& body, std::string_view title, double y) {
@@ -229,18 +244,8 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
     const YTitle y_title = y_label.empty() ? YTitle{} : y_title_lines(y_label);
     if (y) {
         const std::vector<AxisTick> ticks = axis_ticks(*y, false);
-        size_t widest = 0;
-        for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
-        // Labels end at x 90; a wide one is set smaller so that it starts
-        // right of the y title (x 8 to 24, or to the descent of its second
-        // line and a gap) rather than over it.
-        const double title_end =
-            y_title.lines.size() == 2 ? y_title_baseline(y_title, 1) + 0.24 * y_title.size + 3 : 90 - kYTickRoom;
-        const double room = std::min(kYTickRoom, 90 - title_end);
-        const std::string size =
-            kTickCharWidth * static_cast<double>(widest) > room
-                ? fmt::format(" style=\"font-size:{}px\"", px(14.0 * room / (kTickCharWidth * static_cast<double>(widest))))
-                : std::string();
+        const double tick_size = y_tick_size(ticks, y_title);
+        const std::string size = tick_size < 14.0 ? fmt::format(" style=\"font-size:{}px\"", px(tick_size)) : std::string();
         for (const AxisTick& t : ticks) {
             const double Y = axis_pixel(*y, t.value);
             body += fmt::format(
@@ -258,6 +263,27 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
             "<text class=\"zep-l\" transform=\"translate({},161.0) rotate(-90)\" text-anchor=\"middle\"{}>{}</text>",
             shortest_number(y_title_baseline(y_title, i)), size_style(y_title.size), xml_escape(y_title.lines[i]));
     draw_note(body, note);
+}
+
+std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::string_view y_label) {
+    std::vector<LabelBox> out;
+    const YTitle y_title = y_label.empty() ? YTitle{} : y_title_lines(y_label);
+    if (y) {
+        const std::vector<AxisTick> ticks = axis_ticks(*y, false);
+        // As drawn: the size with one decimal.
+        const double size = std::atof(px(y_tick_size(ticks, y_title)).c_str());
+        for (const AxisTick& t : ticks) {
+            const double baseline = std::atof(px(axis_pixel(*y, t.value) + 5).c_str());
+            out.push_back({90 - text_width(t.text, size, TextFace::Mono), baseline - 0.76 * size, 90, baseline + 0.24 * size});
+        }
+    }
+    // A turned line reads upwards: its capitals stand left of its baseline.
+    for (size_t i = 0; i < y_title.lines.size(); ++i) {
+        const double half = text_width(y_title.lines[i], y_title.size, TextFace::Bold) / 2;
+        const double baseline = y_title_baseline(y_title, i);
+        out.push_back({baseline - 0.76 * y_title.size, 161 - half, baseline + 0.24 * y_title.size, 161 + half});
+    }
+    return out;
 }
 
 std::string polyline_path(const std::vector<PlotPoint>& points, const PlotAxis& x, const PlotAxis& y) {

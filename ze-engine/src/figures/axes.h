@@ -52,9 +52,18 @@ inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick la
 inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);
 
+// An upright box in figure units, y growing downwards.
+struct LabelBox {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+
 // Grid and tick labels of the given axes, the frame, the titles and the note.
 void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
                std::string_view x_label, std::string_view y_label, std::string_view note);
+// The boxes of the texts draw_axes sets left of the plot for the y axis
+// and its title: each tick label and each line of the turned title. Texts
+// under the plot that reach left of it keep clear of these.
+std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::string_view y_label);
 // The note line at the top left; nothing for an empty note.
 void draw_note(std::string& body, std::string_view note);
 // The x title centred at x 300 on the baseline y (draw_axes: 326); nothing

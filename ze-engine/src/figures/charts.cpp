@@ -42,7 +42,10 @@ void pad(double& lo, double& hi, double share) {
 // spans it, so a long label takes room its short neighbours leave; labels
 // are cut only when a row has no room for them whole, all to the same
 // width, and a label cut so gets its whole text back where it fits after
-// all. The x title moves down under the second row.
+// all. The x title moves down under the second row. A row starts 2 units
+// in from the figure's edge, or right of the y title and the tick labels
+// where one of them reaches down beside it (a long title, a tick label at
+// the plot's foot), so that a long label at the left stands clear of them.
 constexpr int kLabelY = 298, kUpperLabelY = 296, kLowerLabelY = 311;
 constexpr double kXTitleY = 326, kStackedXTitleY = 331;
 constexpr double kLabelSize = 14;  // the monospace of class zep-t
@@ -57,14 +60,31 @@ struct CategoryLabels {
 
 double label_width(const std::string& text) { return text_width(text, kLabelSize, TextFace::Mono); }
 
+// Where the row of labels on the baseline y may start: 2 units in from the
+// figure's edge, or right of the texts left of the plot (`beside`) that
+// reach into the row's height. Those texts stand on other baselines or
+// turned, so a label beside one never reads as one word with it, and a
+// label already clear of them keeps its place. The boxes are estimates of
+// the glyphs' extent: a label may reach 0.4 units into one (less than half
+// a unit after its place is rounded to a tenth).
+double row_left(const std::vector<LabelBox>& beside, double y) {
+    constexpr double kTouch = 0.4;
+    double left = kLabelLeft;
+    for (const LabelBox& b : beside)
+        if (b.top + kTouch < y + 0.24 * kLabelSize && y - 0.76 * kLabelSize + kTouch < b.bottom)
+            left = std::max(left, b.right - kTouch);
+    return left;
+}
+
 // Places the labels of one row (`row`: their indices, left to right) as
 // near their slots' centres `centre` as the room allows; false when they
-// do not fit side by side within the figure, each spanning its centre.
-bool place_row(CategoryLabels& out, const std::vector<size_t>& row, const std::vector<double>& centre) {
+// do not fit side by side between `left` and the figure's right edge,
+// each spanning its centre.
+bool place_row(CategoryLabels& out, const std::vector<size_t>& row, const std::vector<double>& centre, double left) {
     for (size_t k = 0; k < row.size(); ++k) {
         const size_t i = row[k];
         const double w = label_width(out.shown[i]);
-        double x = std::max(centre[i], kLabelLeft + w / 2);
+        double x = std::max(centre[i], left + w / 2);
         if (k > 0) x = std::max(x, out.x[row[k - 1]] + label_width(out.shown[row[k - 1]]) / 2 + kLabelGap + w / 2);
         out.x[i] = x;
     }
@@ -79,7 +99,7 @@ bool place_row(CategoryLabels& out, const std::vector<size_t>& row, const std::v
     for (size_t k = 0; k < row.size(); ++k) {
         const size_t i = row[k];
         const double w = label_width(out.shown[i]);
-        if (out.x[i] - w / 2 < kLabelLeft - 1e-9 || std::fabs(out.x[i] - centre[i]) > std::max(w / 2 - 2, 0.0)) return false;
+        if (out.x[i] - w / 2 < left - 1e-9 || std::fabs(out.x[i] - centre[i]) > std::max(w / 2 - 2, 0.0)) return false;
         if (k > 0 && out.x[i] - w / 2 < out.x[row[k - 1]] + label_width(out.shown[row[k - 1]]) / 2 + kLabelGap - 1e-9)
             return false;
     }
@@ -89,12 +109,12 @@ bool place_row(CategoryLabels& out, const std::vector<size_t>& row, const std::v
 // A cut label of the row whose whole name fits between its neighbours,
 // still spanning its slot's centre, is shown whole.
 void restore_whole(CategoryLabels& out, const std::vector<size_t>& row, const std::vector<std::string>& names,
-                   const std::vector<double>& centre) {
+                   const std::vector<double>& centre, double left) {
     for (size_t k = 0; k < row.size(); ++k) {
         const size_t i = row[k];
         if (out.shown[i] == names[i]) continue;
         const double w = label_width(names[i]);
-        const double lo = k == 0 ? kLabelLeft : out.x[row[k - 1]] + label_width(out.shown[row[k - 1]]) / 2 + kLabelGap;
+        const double lo = k == 0 ? left : out.x[row[k - 1]] + label_width(out.shown[row[k - 1]]) / 2 + kLabelGap;
         const double hi =
             k + 1 == row.size() ? kLabelRight : out.x[row[k + 1]] - label_width(out.shown[row[k + 1]]) / 2 - kLabelGap;
         if (hi - lo < w) continue;
@@ -105,7 +125,9 @@ void restore_whole(CategoryLabels& out, const std::vector<size_t>& row, const st
     }
 }
 
-CategoryLabels category_labels(const std::vector<std::string>& categories, size_t step) {
+// `beside`: the texts left of the plot (y_axis_text_boxes).
+CategoryLabels category_labels(const std::vector<std::string>& categories, size_t step,
+                               const std::vector<LabelBox>& beside) {
     const double each = 408.0 / static_cast<double>(categories.size());
     const double slot = each * static_cast<double>(step);
     CategoryLabels out;
@@ -113,8 +135,9 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
     for (size_t i = 0; i < categories.size(); ++i) centre.push_back(96 + (static_cast<double>(i) + 0.5) * each);
     out.x = centre;
     bool fits = true;
+    const double one_row_left = row_left(beside, kLabelY);
     for (size_t i = 0; i < categories.size(); i += step)
-        fits = fits && label_width(categories[i]) <= slot - kLabelGap;
+        fits = fits && label_width(categories[i]) <= slot - kLabelGap && centre[i] - label_width(categories[i]) / 2 >= one_row_left;
     if (fits) {
         out.shown = categories;
         return out;
@@ -122,19 +145,20 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
     out.stacked = true;
     std::vector<size_t> rows[2];
     for (size_t i = 0; i < categories.size(); i += step) rows[(i / step) % 2].push_back(i);
+    const double lefts[2] = {row_left(beside, kUpperLabelY), row_left(beside, kLowerLabelY)};
     double widest = 0;
     for (const std::string& c : categories) widest = std::max(widest, label_width(c));
     // The widest room, a character at a time, at which both rows fit. No
     // label wider than the figure's row can be placed, so the search starts
     // there however long the longest name is.
     const double advance = label_width("0");
-    for (double room = std::min(widest, kLabelRight - kLabelLeft); ; room -= advance) {
+    for (double room = std::min(widest, kLabelRight - std::max(lefts[0], lefts[1])); ; room -= advance) {
         out.shown = fit_labels(categories, std::max(room, advance), kLabelSize, TextFace::Mono);
         bool placed = true;
-        for (const std::vector<size_t>& row : rows) placed = place_row(out, row, centre) && placed;
+        for (size_t r = 0; r < 2; ++r) placed = place_row(out, rows[r], centre, lefts[r]) && placed;
         if (placed || room <= advance) break;
     }
-    for (const std::vector<size_t>& row : rows) restore_whole(out, row, categories, centre);
+    for (size_t r = 0; r < 2; ++r) restore_whole(out, rows[r], categories, centre, lefts[r]);
     return out;
 }
 
@@ -254,7 +278,7 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     const double drawn_w = std::max(w - 1, 1.0);
     const double baseline = axis.log ? 278.0 : axis_pixel(axis, 0.0);
     const size_t step = std::max<size_t>((n + 13) / 14, 1);
-    const CategoryLabels cats = category_labels(categories, step);
+    const CategoryLabels cats = category_labels(categories, step, y_axis_text_boxes(axis, y_label));
 
     std::string body;
     draw_axes(body, std::nullopt, axis, "", y_label, note);

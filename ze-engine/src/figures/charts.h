@@ -50,9 +50,6 @@ struct LabelPlace {
 
 // The label box of a marker label of `chars` characters placed at `place`:
 // 9 units a character, 12 above the baseline and 4 below.
-struct LabelBox {
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-};
 LabelBox marker_label_box(const LabelPlace& place, size_t chars);
 
 // The place of the label of a marker at (mx, my) in pixels: beside the

@@ -489,18 +489,19 @@ std::vector<std::string> fit_labels(const std::vector<std::string>& names, doubl
         labels_apart(names, [&](const std::u32string& c) { return fitting_chars(c, room, size, face); });
     // Names that part only near their end ("... graph a", "... graph b") grew
     // past the room to differ: they show their ends instead, when those
-    // still tell every label apart.
+    // still tell every label apart. Every other cut name then shows its end
+    // too: its head alone may read as the head of a grown one.
     std::vector<std::string> tails = out;
     bool grown = false;
+    for (size_t i = 0; i < out.size(); ++i) grown = grown || text_width(out[i], size, face) > room;
+    if (!grown) return out;
     for (size_t i = 0; i < out.size(); ++i) {
-        if (text_width(out[i], size, face) <= room) continue;
-        grown = true;
+        if (out[i] == names[i] && text_width(out[i], size, face) <= room) continue;
         const std::u32string chars = utf8_chars(names[i]);
         size_t keep = chars.size();
         while (keep > 1 && text_width(keep_tail(names[i], keep), size, face) > room) --keep;
         tails[i] = keep_tail(names[i], keep);
     }
-    if (!grown) return out;
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = i + 1; j < names.size(); ++j)
             if (names[i] != names[j] && tails[i] == tails[j]) return out;

@@ -147,6 +147,17 @@ TEST(FigureTexts, WidthsAndFitsByRoom) {
     EXPECT_EQ(ends[0], keep_tail("number of trees of graph a", char_count(ends[0])));
     EXPECT_NE(ends[0], ends[1]);
     for (const std::string& e : ends) EXPECT_LE(text_width(e, 13, TextFace::Sans), 80) << e;
+    // Three such names: the third shows its end too, not a head that reads
+    // as any of the three ("WrocławWrocławWrocławWrocł...").
+    const std::vector<std::string> three = {"WrocławWrocławWrocławWrocławW0", "WrocławWrocławWrocławWrocławW1",
+                                            "WrocławWrocławWrocławWrocławW2"};
+    for (const double room : {100.0, 200.0, 252.0}) {
+        const std::vector<std::string> shown = fit_labels(three, room, 14, TextFace::Mono);
+        for (size_t i = 0; i < three.size(); ++i) {
+            EXPECT_EQ(shown[i], keep_tail(three[i], char_count(shown[i]))) << room << ": " << shown[i];
+            EXPECT_LE(text_width(shown[i], 14, TextFace::Mono), room) << shown[i];
+        }
+    }
 }
 
 TEST(FigureTexts, CaseOfTheFirstCharacter) {
