@@ -317,8 +317,10 @@ size_t cut_length(const std::u32string& chars, size_t n) {
     };
     // How many brackets are open before each character: a cut never falls
     // inside a pair ("[a0, a1, ..., an]" goes whole or before its "[").
-    std::vector<size_t> open(chars.size() + 1, 0);
-    for (size_t i = 0; i < chars.size(); ++i) {
+    // Only the characters a cut may keep are counted.
+    const size_t counted = std::min(chars.size(), room + 1);
+    std::vector<size_t> open(counted + 1, 0);
+    for (size_t i = 0; i < counted; ++i) {
         const char32_t c = chars[i];
         open[i + 1] = open[i];
         if (c == '(' || c == '[' || c == '{') ++open[i + 1];
@@ -498,7 +500,10 @@ std::vector<std::string> fit_labels(const std::vector<std::string>& names, doubl
     for (size_t i = 0; i < out.size(); ++i) {
         if (out[i] == names[i] && text_width(out[i], size, face) <= room) continue;
         const std::u32string chars = utf8_chars(names[i]);
-        size_t keep = chars.size();
+        // No character is narrower than a fifth of an em: no longer tail
+        // fits, and a name of thousands of characters is not tried at
+        // every length from its own down.
+        size_t keep = std::min(chars.size(), static_cast<size_t>(std::max(room, 0.0) / (0.19 * size)) + 4);
         while (keep > 1 && text_width(keep_tail(names[i], keep), size, face) > room) --keep;
         tails[i] = keep_tail(names[i], keep);
     }
