@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/utf8.h"
+#include "utf8_support.h"
 #include "core/box_codes.h"
 
 namespace velmora {
@@ -22,17 +22,8 @@ bool toolkit_keeps(char32_t c) {
     return c >= 0x20 && c != 0x7F && c <= 0xFFFF && !(c >= 0xD800 && c <= 0xDFFF) && !(c >= 0xE000 && c <= 0xF8FF);
 }
 
-std::string utf8_of(const std::vector<char32_t>& chars) {
-    std::string out;
-    for (const char32_t c : chars) ze::append_utf8(out, c);
-    return out;
-}
-
-std::vector<char32_t> chars_of(std::string_view text) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < text.size();) out.push_back(ze::next_utf8_char(text, i));
-    return out;
-}
+using velmora::test::chars_of;
+using velmora::test::utf8_of;
 
 // Puts `chars` into one window's boxes, as typed one by one and as one
 // paste, and checks the box holds only what the toolkit keeps and reads

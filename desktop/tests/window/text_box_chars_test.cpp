@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/utf8.h"
+#include "utf8_support.h"
 #include "core/compute.h"
 #include "core/data.h"
 #include "core/search.h"
@@ -101,17 +101,8 @@ struct TextBoxChars : ::testing::Test {
     }
 };
 
-std::string utf8_of(const std::vector<char32_t>& chars) {
-    std::string out;
-    for (const char32_t c : chars) ze::append_utf8(out, c);
-    return out;
-}
-
-std::vector<char32_t> chars_of(std::string_view text) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < text.size();) out.push_back(ze::next_utf8_char(text, i));
-    return out;
-}
+using velmora::test::chars_of;
+using velmora::test::utf8_of;
 
 // Rows of what is typed or pasted: beyond the Basic Multilingual Plane,
 // private use (which the toolkit drops when typed), the block the
