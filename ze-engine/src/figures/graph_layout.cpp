@@ -892,17 +892,15 @@ TreeDrawing radial_units(const std::vector<std::vector<size_t>>& next, bool hub,
             // Neighbours on one ring stand a unit apart; a node and its
             // neighbour past it 0.8 of a unit across (a unit in all), and
             // then the next one round, on its own ring, a unit apart.
+            // Without raised nodes the next one round is never the closer.
             const size_t n = on.size();
-            for (size_t step = 1; step <= 2 && step < n; ++step)
+            for (size_t step = 1; step <= (stagger ? 2u : 1u) && step < n; ++step)
                 for (size_t k = 0; k < n; ++k) {
                     if (step == 2 && raised[k] != raised[(k + 2) % n]) continue;
-                    if (step == 1 && k + 1 == n && n < 2) continue;
                     const double gap = k + step < n ? on[k + step] - on[k] : on[(k + step) % n] + 2.0 * std::numbers::pi - on[k];
                     const double opening = std::min(gap, std::numbers::pi);
                     const double need = raised[k] == raised[(k + step) % n] ? 1.0 : 0.8;
                     if (opening > 1e-9) r = std::max(r, need / (2.0 * std::sin(opening / 2.0)));
-                    // Without raised nodes the next one round is no closer.
-                    if (step == 2 && !stagger) break;
                 }
             ring[d] = r;
         }
