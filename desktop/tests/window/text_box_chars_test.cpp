@@ -276,7 +276,8 @@ size_t read_codes_drawn(const std::string& text, bool at_end, std::map<std::pair
     std::vector<const Quad*> boxes;
     for (const Quad& q : quads)
         if (glyph_uvs.count({q.uv0.x, q.uv0.y, q.uv1.x, q.uv1.y}) != 0) boxes.push_back(&q);
-    std::stable_sort(boxes.begin(), boxes.end(), [](const Quad* a, const Quad* b) { return a->at.Min.x < b->at.Min.x; });
+    const auto leftmost = [](const Quad* a, const Quad* b) { return a->at.Min.x < b->at.Min.x; };
+    std::stable_sort(boxes.begin(), boxes.end(), leftmost);
     for (const Quad* box : boxes)
         if (box->at.Min.y != boxes.front()->at.Min.y) {
             ADD_FAILURE() << "stand-ins are drawn in more than one box";
@@ -294,8 +295,7 @@ size_t read_codes_drawn(const std::string& text, bool at_end, std::map<std::pair
         std::vector<const Quad*> inside;
         for (const Quad& q : quads)
             if (boxes[k]->at.Contains(q.at) && !same(q.at.Min, boxes[k]->at.Min)) inside.push_back(&q);
-        std::stable_sort(inside.begin(), inside.end(),
-                         [](const Quad* a, const Quad* b) { return a->at.Min.x < b->at.Min.x; });
+        std::stable_sort(inside.begin(), inside.end(), leftmost);
         if (inside.size() != code.size()) {
             ADD_FAILURE() << "U+" << code << " is drawn with " << inside.size() << " digits in its box";
             return k;
