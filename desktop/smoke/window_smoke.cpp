@@ -10,6 +10,8 @@
 // questions taken by Tab and Return through to their answers. Last in the
 // first window, at its smallest size, the pages with the longest formulas
 // show each formula whole, and every capability's answer card each text.
+// Characters beyond U+FFFF are pasted and typed into the boxes, and last,
+// 10,000 different ones are pasted into a form, in pastes of 500 and in one.
 //
 //   window_smoke <output directory>
 #include <algorithm>
@@ -27,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <GLFW/glfw3.h>
 #include <imgui_internal.h>
 
@@ -39,6 +43,7 @@
 #include <imgui_internal.h>
 
 #include "base/utf8.h"
+#include "core/box_codes.h"
 #include "core/compute.h"
 #include "core/data.h"
 #include "core/search.h"
@@ -983,6 +988,134 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
     shoot(window, dir, search_shot, true);
 }
 
+// ---- Pastes of many characters the faces lack ----
+
+// The process's resident memory in MiB.
+double resident_mib() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The number of characters of UTF-8 text.
+size_t char_count(std::string_view text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++n) ze::next_utf8_char(text, i);
+    return n;
+}
+
+// Edges among `count` different CJK Extension B characters from U+20000 +
+// `from` on, two to an edge: "𠀀-𠀁, 𠀂-𠀃, …".
+std::string extension_b_edges(size_t from, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) out += i % 2 == 1 ? "-" : ", ";
+        ze::append_utf8(out, static_cast<char32_t>(0x20000 + from + i));
+    }
+    return out;
+}
+
+// Selects all of the edges box and pastes `count` characters over it, from
+// U+20000 + `from` on. A box holds a character beyond U+FFFF as one of its
+// stand-ins while any are left: the paste goes in whole when its characters
+// new to the window find stand-ins, and is refused, naming the first that
+// finds none, when they do not.
+void paste_new_characters(MainWindow& window, const std::filesystem::path& dir, const std::string& shot,
+                          size_t from, size_t count) {
+    App& app = window.app();
+    std::string& edges = capability_page(app)->form.fields.at(0).value;
+    const std::string text = extension_b_edges(from, count);
+    // The first character that finds no stand-in, if any.
+    std::set<char32_t> held;
+    for (const auto& [stand_in, real] : box_stand_ins()) held.insert(real);
+    size_t left = box_stand_in_count - held.size();
+    std::string refusal;
+    for (size_t i = 0; i < count && refusal.empty(); ++i) {
+        const auto c = static_cast<char32_t>(0x20000 + from + i);
+        if (held.count(c) != 0) continue;
+        if (left == 0) refusal = box_refusal(c, BoxInput::Pasted);
+        else --left;
+    }
+    const std::string before = edges;
+    if (!own_clipboard(dir, text)) {
+        fail(shot + ": xclip could not take the clipboard");
+        return;
+    }
+    const bool done = send_keys(window, "key --delay 20 ctrl+a ctrl+v", [&] {
+        return refusal.empty() ? edges == text : box_refusal_shown(GImGui->ActiveId) == refusal;
+    });
+    if (!done) {
+        fail(fmt::format("{}: a paste of {} characters (U+{:X} on) left {} characters in the box and the "
+                         "refusal \"{}\", expected {}",
+                         shot, count, 0x20000 + from, char_count(edges), box_refusal_shown(GImGui->ActiveId),
+                         refusal.empty() ? "the paste" : "\"" + refusal + "\""));
+        return;
+    }
+    if (refusal.empty()) return;
+    if (edges != before) fail(shot + ": a refused paste changed the box");
+    expect_text(shot, frame_text(window), refusal);
+}
+
+// In windows of their own, the edges box of Connected components takes
+// 10,000 different characters beyond U+FFFF (each one drawn as its code
+// point in a small box, as the faces have none), in pastes of 500 and in
+// one paste. The window keeps running and its memory stays bounded; where
+// the box has no stand-in left it refuses the paste and says which
+// character it cannot hold.
+void check_pastes_of_many_characters(const std::filesystem::path& dir) {
+    constexpr size_t total = 10000, batch = 500;
+    // Generous: these pastes take a few MiB. (A glyph of its own in the
+    // font atlas for each character took over 100 MiB by the 3,500th.)
+    constexpr double growth_bound_mib = 64.0;
+    for (const bool in_batches : {true, false}) {
+        const std::string shot = in_batches ? "paste_many_batches" : "paste_many_once";
+        const std::optional<FocusedWindow> opened = open_focused_window(shot);
+        if (!opened) return;
+        MainWindow& window = *opened->window;
+        App& app = window.app();
+        open_capability(app, "discrete_math", "connected_components", false);
+        app.focus_input = "edges";
+        if (!run_loop_until_idle(window, [] { return ImGui::GetIO().WantTextInput; }, 10.0)) {
+            fail(shot + ": the edges box did not take the keyboard");
+            return;
+        }
+        const double before = resident_mib();
+        double most = before;
+        if (in_batches) {
+            for (size_t from = 0; from < total; from += batch) {
+                paste_new_characters(window, dir, shot, from, batch);
+                most = std::max(most, resident_mib());
+                // The last paste that finds stand-ins for all it holds, and the first refused.
+                if (from + batch == box_stand_in_count / batch * batch) shoot(window, dir, shot + "_held", true);
+                if (from == box_stand_in_count / batch * batch) shoot(window, dir, shot + "_refused", true);
+            }
+        } else {
+            paste_new_characters(window, dir, shot, 0, total);
+            most = std::max(most, resident_mib());
+            shoot(window, dir, shot + "_refused", true);
+            // The characters given stand-ins by the refused paste go in now.
+            paste_new_characters(window, dir, shot, 0, box_stand_in_count);
+            most = std::max(most, resident_mib());
+        }
+        // The window still answers: a key reaches the box and is drawn.
+        const std::string& edges = capability_page(app)->form.fields.at(0).value;
+        const std::string with_key = edges + "Z";
+        if (!send_keys(window, "key --delay 20 End shift+z", [&] { return edges == with_key; }))
+            fail(shot + ": the window no longer takes keys after the pastes");
+        run_loop_until_idle(window, [] { return true; }, 10.0);
+        shoot(window, dir, shot, true);
+        most = std::max(most, resident_mib());
+        fmt::print("{}: resident memory {:.0f} MiB before the pastes, {:.0f} MiB at most, {:.0f} MiB after; {} "
+                   "stand-ins given out\n",
+                   shot, before, most, resident_mib(), box_stand_in_count_now());
+        if (most - before > growth_bound_mib)
+            fail(fmt::format("{}: resident memory grew from {:.0f} to {:.0f} MiB", shot, before, most));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1101,6 +1234,7 @@ int main(int argc, char** argv) {
     check_page_opened_from_search(dir);
     check_keyboard_paths(dir);
     check_characters_beyond_the_basic_plane(dir);
+    check_pastes_of_many_characters(dir);
     if (held != nullptr) XCloseDisplay(held);
 
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");

@@ -14,6 +14,8 @@
 #include <imgui_internal.h>
 
 #include "base/font_chars.h"
+#include "base/utf8.h"
+#include "core/box_codes.h"
 #include "core/resources.h"
 #include "formula/box.h"
 #include "framework/documents.h"
@@ -164,6 +166,16 @@ const CodePointSet& first_code_points() {
     return set;
 }
 
+// Where a built atlas holds the art of the text boxes' stand-ins (below):
+// an empty box for each number of hex digits, four to six, and the digits.
+struct CodeArt {
+    int box_rects[3] = {-1, -1, -1};
+    int digit_rects[16] = {};
+    ImVec2 box_uv[3][2] = {};
+    ImVec2 digit_uv[16][2] = {};
+    bool painted = false;
+};
+
 // The code points of one atlas: those it was built with and those texts
 // asked for since. The ranges it was last built with live here, as the
 // atlas keeps pointing at them. Per atlas, as each headless context (the
@@ -174,7 +186,8 @@ struct AtlasGlyphs {
     CodePointSet asked;
     bool pending = false;
     ImVector<ImWchar> ranges;
-    size_t stand_ins_built = 0;  // the text boxes' stand-ins the atlas draws
+    CodeArt art;
+    size_t stand_ins_built = 0;  // the text boxes' stand-ins the fonts have glyphs for
 };
 
 std::mutex atlas_glyphs_lock;
@@ -211,6 +224,12 @@ void add_families(ImFontAtlas& atlas, const ImWchar* ranges) {
 // least four, inside a thin box: "1F642" for an emoji, "000A" for a pasted
 // line break. Digits of 3 x 5 cells, each cell 3 x 3 pixels of the atlas
 // (text is drawn at about half the atlas's size).
+//
+// The atlas holds no glyph per stand-in: a window may give out thousands,
+// far more than an atlas can pack. It holds the empty box once for each
+// number of digits and the sixteen digits once; every stand-in's glyph is
+// the box of its width, and the box's text is written into it with the
+// digits as the text box is drawn (draw_stand_in_codes).
 constexpr uint16_t hex_digit_cells[16] = {
     // Rows top to bottom, three bits each, the leftmost cell the highest bit.
     0b111'101'101'101'111, 0b010'110'010'010'111, 0b111'001'111'100'111, 0b111'001'111'001'111,
@@ -222,11 +241,13 @@ constexpr int hex_cell = 3;                                   // pixels per cell
 constexpr int hex_digit_width = 3 * hex_cell, hex_digit_height = 5 * hex_cell;
 constexpr int hex_gap = 2, hex_border = 2, hex_padding = 2;   // pixels
 constexpr int hex_box_height = 2 * (hex_border + hex_padding) + hex_digit_height;
+// A code point has four to six hex digits (U+0000 to U+10FFFF).
+constexpr size_t hex_fewest_digits = 4, hex_most_digits = 6;
 
 std::string hex_digits(char32_t c) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (char32_t v = c; v != 0 || out.size() < 4; v >>= 4) out.insert(out.begin(), kHex[v & 0xF]);
+    for (char32_t v = c; v != 0 || out.size() < hex_fewest_digits; v >>= 4) out.insert(out.begin(), kHex[v & 0xF]);
     return out;
 }
 
@@ -234,63 +255,92 @@ int hex_box_width(size_t digits) {
     return 2 * (hex_border + hex_padding) + static_cast<int>(digits) * (hex_digit_width + hex_gap) - hex_gap;
 }
 
-struct StandInGlyph {
-    int rect;          // the atlas's custom rectangle
-    std::string digits;
-};
-
-// Asks the atlas, before it is built, for a glyph of every stand-in given
-// out so far in each family.
-std::vector<StandInGlyph> add_stand_in_glyphs(ImFontAtlas& atlas) {
-    std::vector<StandInGlyph> glyphs;
-    const std::vector<std::pair<ImWchar, char32_t>> stand_ins = box_stand_ins();
-    if (stand_ins.empty()) return glyphs;
-    // The box sits on the baseline, as tall as a capital letter and a bit.
+// The box sits on the baseline, as tall as a capital letter and a bit; the
+// glyph advances two pixels either side of it.
+float hex_box_top() {
     const float ascent = std::floor(raster_size * 0.928f / 1.164f + 0.5f);  // DejaVu Sans: ascent / (ascent + descent)
-    const float top = ascent + 2.0f - static_cast<float>(hex_box_height);
-    for (ImFont* font : atlas.Fonts)
-        for (const auto& [stand_in, real] : stand_ins) {
-            std::string digits = hex_digits(real);
-            const int width = hex_box_width(digits.size());
-            const int rect = atlas.AddCustomRectFontGlyph(font, stand_in, width, hex_box_height,
-                                                          static_cast<float>(width + 4), ImVec2(2.0f, top));
-            glyphs.push_back({rect, std::move(digits)});
-        }
-    return glyphs;
+    return ascent + 2.0f - static_cast<float>(hex_box_height);
+}
+constexpr float hex_box_margin = 2.0f;
+
+// Asks the atlas, before it is built, for the boxes and the digits.
+void add_code_art(ImFontAtlas& atlas, CodeArt& art) {
+    for (size_t n = hex_fewest_digits; n <= hex_most_digits; ++n)
+        art.box_rects[n - hex_fewest_digits] = atlas.AddCustomRectRegular(hex_box_width(n), hex_box_height);
+    for (int d = 0; d < 16; ++d) art.digit_rects[d] = atlas.AddCustomRectRegular(hex_digit_width, hex_digit_height);
 }
 
-// Paints the stand-ins' glyphs into the built atlas's alpha texture.
-void paint_stand_in_glyphs(ImFontAtlas& atlas, const std::vector<StandInGlyph>& glyphs) {
-    if (atlas.TexPixelsAlpha8 == nullptr) return;
-    for (const StandInGlyph& glyph : glyphs) {
-        const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(glyph.rect);
-        if (!r->IsPacked()) continue;
-        const auto set = [&](int x, int y) {
-            atlas.TexPixelsAlpha8[static_cast<size_t>(r->Y + y) * static_cast<size_t>(atlas.TexWidth) +
-                                  static_cast<size_t>(r->X + x)] = 0xFF;
+// Paints the boxes and the digits into the built atlas's alpha texture and
+// notes where they are; false when the atlas could not place them all.
+bool paint_code_art(ImFontAtlas& atlas, CodeArt& art) {
+    if (atlas.TexPixelsAlpha8 == nullptr) return false;
+    for (const int rect : art.box_rects)
+        if (!atlas.GetCustomRectByIndex(rect)->IsPacked()) return false;
+    for (const int rect : art.digit_rects)
+        if (!atlas.GetCustomRectByIndex(rect)->IsPacked()) return false;
+    const auto setter = [&](const ImFontAtlasCustomRect& r) {
+        return [&atlas, &r](int x, int y) {
+            atlas.TexPixelsAlpha8[static_cast<size_t>(r.Y + y) * static_cast<size_t>(atlas.TexWidth) +
+                                  static_cast<size_t>(r.X + x)] = 0xFF;
         };
+    };
+    for (size_t i = 0; i < std::size(art.box_rects); ++i) {
+        const ImFontAtlasCustomRect& r = *atlas.GetCustomRectByIndex(art.box_rects[i]);
+        const auto set = setter(r);
         for (int b = 0; b < hex_border; ++b) {
-            for (int x = 0; x < r->Width; ++x) {
+            for (int x = 0; x < r.Width; ++x) {
                 set(x, b);
-                set(x, r->Height - 1 - b);
+                set(x, r.Height - 1 - b);
             }
-            for (int y = 0; y < r->Height; ++y) {
+            for (int y = 0; y < r.Height; ++y) {
                 set(b, y);
-                set(r->Width - 1 - b, y);
+                set(r.Width - 1 - b, y);
             }
         }
-        int left = hex_border + hex_padding;
-        for (const char d : glyph.digits) {
-            const uint16_t cells = hex_digit_cells[d <= '9' ? d - '0' : d - 'A' + 10];
-            for (int row = 0; row < 5; ++row)
-                for (int col = 0; col < 3; ++col)
-                    if ((cells >> ((4 - row) * 3 + (2 - col)) & 1) != 0)
-                        for (int dy = 0; dy < hex_cell; ++dy)
-                            for (int dx = 0; dx < hex_cell; ++dx)
-                                set(left + col * hex_cell + dx, hex_border + hex_padding + row * hex_cell + dy);
-            left += hex_digit_width + hex_gap;
-        }
+        atlas.CalcCustomRectUV(&r, &art.box_uv[i][0], &art.box_uv[i][1]);
     }
+    for (int d = 0; d < 16; ++d) {
+        const ImFontAtlasCustomRect& r = *atlas.GetCustomRectByIndex(art.digit_rects[d]);
+        const auto set = setter(r);
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if ((hex_digit_cells[d] >> ((4 - row) * 3 + (2 - col)) & 1) != 0)
+                    for (int dy = 0; dy < hex_cell; ++dy)
+                        for (int dx = 0; dx < hex_cell; ++dx) set(col * hex_cell + dx, row * hex_cell + dy);
+        atlas.CalcCustomRectUV(&r, &art.digit_uv[d][0], &art.digit_uv[d][1]);
+    }
+    return true;
+}
+
+// Gives every font of the atlas a glyph for the stand-ins given out from
+// `from` on: the box of its digits, empty. No pixel of the atlas changes.
+void add_stand_in_glyphs(ImFontAtlas& atlas, const CodeArt& art, size_t from) {
+    const std::vector<std::pair<ImWchar, char32_t>> stand_ins = box_stand_ins();
+    if (from >= stand_ins.size()) return;
+    const float top = hex_box_top();
+    for (ImFont* font : atlas.Fonts) {
+        // The lookup table's build appends a tab glyph after the last; it is
+        // made again below, so the glyphs do not gather tabs.
+        if (!font->Glyphs.empty() && font->Glyphs.back().Codepoint == '\t') font->Glyphs.pop_back();
+        for (size_t i = from; i < stand_ins.size(); ++i) {
+            const size_t digits = hex_digits(stand_ins[i].second).size();
+            const auto width = static_cast<float>(hex_box_width(digits));
+            const ImVec2* uv = art.box_uv[digits - hex_fewest_digits];
+            font->AddGlyph(nullptr, stand_ins[i].first, hex_box_margin, top, hex_box_margin + width,
+                           top + static_cast<float>(hex_box_height), uv[0].x, uv[0].y, uv[1].x, uv[1].y,
+                           width + 2.0f * hex_box_margin);
+        }
+        font->BuildLookupTable();
+    }
+}
+
+// Glyphs for the stand-ins given out since the atlas's fonts last had them
+// (over its art; with atlas_glyphs_lock held).
+void give_new_stand_ins_glyphs(ImFontAtlas& atlas, AtlasGlyphs& glyphs) {
+    const size_t stand_ins = box_stand_in_count_now();
+    if (!glyphs.art.painted || stand_ins <= glyphs.stand_ins_built) return;
+    add_stand_in_glyphs(atlas, glyphs.art, glyphs.stand_ins_built);
+    glyphs.stand_ins_built = stand_ins;
 }
 
 }  // namespace
@@ -310,7 +360,9 @@ void install_fonts(ImGuiIO& io) {
         AtlasGlyphs& glyphs = atlas_glyphs()[&atlas];
         glyphs.built = first_code_points();
         glyphs.asked = first_code_points();
-        glyphs.pending = false;
+        // Built by grow_font_atlas, which adds the stand-ins' art.
+        glyphs.pending = true;
+        glyphs.art = CodeArt{};
         glyphs.stand_ins_built = 0;
         // Emptied, not assigned: ImVector's assignment copies with memcpy
         // even from an empty vector, whose data pointer is null.
@@ -348,10 +400,13 @@ bool grow_font_atlas(ImGuiIO& io) {
         const auto found = atlas_glyphs().find(&atlas);
         if (found == atlas_glyphs().end()) return false;
         AtlasGlyphs& glyphs = found->second;
-        const size_t stand_ins = box_stand_in_count_now();
-        if (!glyphs.pending && glyphs.stand_ins_built == stand_ins) return false;
+        if (!glyphs.pending) {
+            // New stand-ins only: glyphs over the art already there, and
+            // the texture stays as it is.
+            give_new_stand_ins_glyphs(atlas, glyphs);
+            return false;
+        }
         glyphs.pending = false;
-        glyphs.stand_ins_built = stand_ins;
         glyphs.built = glyphs.asked;
         glyphs.ranges = glyphs.asked.ranges();
         ranges = &glyphs.ranges;
@@ -366,13 +421,74 @@ bool grow_font_atlas(ImGuiIO& io) {
     atlas.Clear();
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     add_families(atlas, ranges->Data);
-    const std::vector<StandInGlyph> stand_in_glyphs = add_stand_in_glyphs(atlas);
+    CodeArt art;
+    add_code_art(atlas, art);
     atlas.Build();
-    paint_stand_in_glyphs(atlas, stand_in_glyphs);
+    art.painted = paint_code_art(atlas, art);
+    // Without its art (never seen: a few small rectangles always fit) a
+    // stand-in shows as the placeholder of a character no face has.
+    if (art.painted) add_stand_in_glyphs(atlas, art, 0);
+    {
+        const std::lock_guard<std::mutex> guard(atlas_glyphs_lock);
+        AtlasGlyphs& glyphs = atlas_glyphs()[&atlas];
+        glyphs.art = art;
+        glyphs.stand_ins_built = art.painted ? box_stand_in_count_now() : 0;
+    }
     for (const auto& [name, scale] : scales)
         if (ImFont* font = family_font(name); font != nullptr && name == font->ConfigData->Name) font->Scale = scale;
     io.FontDefault = default_name.empty() ? nullptr : family_font(default_name);
     return true;
+}
+
+void give_stand_ins_glyphs(ImGuiIO& io) {
+    const std::lock_guard<std::mutex> guard(atlas_glyphs_lock);
+    const auto found = atlas_glyphs().find(io.Fonts);
+    if (found != atlas_glyphs().end() && !found->second.pending) give_new_stand_ins_glyphs(*io.Fonts, found->second);
+}
+
+void draw_stand_in_codes(ImDrawList& list, const ImFont& font, float size, ImVec2 pos, const ImVec4& clip,
+                         std::string_view text, ImU32 colour, char32_t (*real)(ImWchar)) {
+    if (font.FontSize <= 0.0f || font.ContainerAtlas == nullptr) return;
+    CodeArt art;
+    {
+        const std::lock_guard<std::mutex> guard(atlas_glyphs_lock);
+        const auto found = atlas_glyphs().find(font.ContainerAtlas);
+        if (found == atlas_glyphs().end() || !found->second.art.painted) return;
+        art = found->second.art;
+    }
+    const ImTextureID texture = font.ContainerAtlas->TexID;
+    // As ImFont::RenderText lays a line out: from the floored position,
+    // each glyph's advance scaled.
+    const float scale = size / font.FontSize;
+    float x = std::floor(pos.x);
+    const float y = std::floor(pos.y);
+    bool clipped = false;
+    for (size_t i = 0; i < text.size() && x <= clip.z;) {
+        const char32_t c = ze::next_utf8_char(text, i);
+        // (Beyond U+FFFF is never in a box's text: the toolkit reads U+FFFD.)
+        const ImFontGlyph* glyph = font.FindGlyph(static_cast<ImWchar>(c > 0xFFFF ? 0xFFFD : c));
+        if (glyph == nullptr) continue;
+        const float left = x + glyph->X0 * scale;
+        x += glyph->AdvanceX * scale;
+        if (c < box_stand_in_first || c > box_stand_in_last || glyph->Codepoint != c) continue;
+        if (left > clip.z || x < clip.x) continue;
+        if (!clipped) {
+            list.PushClipRect(ImVec2(clip.x, clip.y), ImVec2(clip.z, clip.w), true);
+            clipped = true;
+        }
+        const std::string digits = hex_digits(real(static_cast<ImWchar>(c)));
+        const float top = y + (glyph->Y0 + static_cast<float>(hex_border + hex_padding)) * scale;
+        float at = left + static_cast<float>(hex_border + hex_padding) * scale;
+        for (const char d : digits) {
+            const ImVec2* uv = art.digit_uv[d <= '9' ? d - '0' : d - 'A' + 10];
+            list.AddImage(texture, ImVec2(at, top),
+                          ImVec2(at + static_cast<float>(hex_digit_width) * scale,
+                                 top + static_cast<float>(hex_digit_height) * scale),
+                          uv[0], uv[1], colour);
+            at += static_cast<float>(hex_digit_width + hex_gap) * scale;
+        }
+    }
+    if (clipped) list.PopClipRect();
 }
 
 void need_typed_glyphs(const ImGuiIO& io) {

@@ -44,12 +44,27 @@ void need_glyphs(std::string_view text);
 // holds for the next frame).
 void need_typed_glyphs(const ImGuiIO& io);
 
-// Builds the atlas again with the characters asked for since it was built,
-// and with a glyph for each stand-in the text boxes gave out since (the
-// character's code point in hex digits in a thin box; see text_box.h),
-// between frames: true when it did (the renderer must then upload the font
-// texture again). The families keep their names, sizes and the default font.
+// Between frames: builds the atlas again with the characters asked for
+// since it was built, true when it did (the renderer must then upload the
+// font texture again); the families keep their names, sizes and the default
+// font. Gives each stand-in the text boxes gave out (see text_box.h) a
+// glyph: a thin box as wide as the character's code point in hex digits,
+// drawn from art the atlas holds once, so that stand-ins never grow the
+// texture; draw_stand_in_codes writes the digits into the box.
 bool grow_font_atlas(ImGuiIO& io);
+
+// Gives the stand-ins given out since the last frame their glyphs at once
+// (when the atlas is built and waits for no rebuild): a paste is then laid
+// out, scrolled and its cursor placed, with its glyphs' own widths in the
+// frame it goes in.
+void give_stand_ins_glyphs(ImGuiIO& io);
+
+// Writes each stand-in's code point (`real` gives the character it stands
+// for) in hex digits into its box, over a one-line text as ImFont::RenderText
+// drew it with `font` at `size` from `pos`, clipped to `clip`: "1F642" for an
+// emoji, "000A" for a line break. The digits are quads of the atlas's own.
+void draw_stand_in_codes(ImDrawList& list, const ImFont& font, float size, ImVec2 pos, const ImVec4& clip,
+                         std::string_view text, ImU32 colour, char32_t (*real)(ImWchar));
 
 // Grows the atlas as needed and builds its RGBA texture data without a
 // GPU, as the headless context needs before a frame.

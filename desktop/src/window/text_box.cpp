@@ -7,6 +7,7 @@
 
 #include "base/utf8.h"
 #include "core/box_codes.h"
+#include "window/fonts.h"
 #include "window/imgui_text.h"
 
 namespace velmora {
@@ -68,6 +69,7 @@ const char* get_clipboard_for_box(void* user_data) {
             s.paste.clear();
         } else {
             s.paste = std::move(*held);
+            give_stand_ins_glyphs(ImGui::GetIO());
         }
         return s.paste.c_str();
     } catch (...) {
@@ -90,6 +92,31 @@ void set_clipboard_from_box(void* user_data, const char* text) {
     }
 }
 
+// The toolkit draws each stand-in as the empty box of its glyph; the
+// character's code point is written into it here, over the text as the
+// toolkit drew it: the box's own text, or while it has the keyboard its
+// edit buffer, scrolled; from the frame's corner inside its padding.
+void draw_codes_in_box(ImGuiID id, const std::string& held, ImGuiInputTextFlags flags, float width) {
+    if (!ImGui::IsItemVisible()) return;
+    const ImGuiContext& g = *GImGui;
+    std::string_view shown = held;
+    float scroll = 0.0f;
+    if (g.ActiveId == id && g.InputTextState.ID == id) {
+        const ImGuiInputTextState& edit = g.InputTextState;
+        scroll = edit.ScrollX;
+        if ((flags & ImGuiInputTextFlags_ReadOnly) == 0 && edit.TextAIsValid && edit.CurLenA <= edit.TextA.Size)
+            shown = std::string_view(edit.TextA.Data, static_cast<size_t>(edit.CurLenA));
+    }
+    // The toolkit draws no text of 2 MiB or more in a one-line box.
+    if (shown.empty() || shown.size() >= 2 * 1024 * 1024) return;
+    const ImVec2 corner = ImGui::GetItemRectMin();
+    const ImVec2 padding = g.Style.FramePadding;
+    const ImVec4 clip(corner.x, corner.y, corner.x + width, corner.y + ImGui::GetFrameHeight());
+    draw_stand_in_codes(*ImGui::GetWindowDrawList(), *ImGui::GetFont(), ImGui::GetFontSize(),
+                        ImVec2(corner.x + padding.x - scroll, corner.y + padding.y), clip, shown,
+                        ImGui::GetColorU32(ImGuiCol_Text), [](ImWchar c) { return state().codes.real(c); });
+}
+
 }  // namespace
 
 bool text_box(const char* label, const char* hint, std::string* text, ImGuiInputTextFlags flags) {
@@ -103,10 +130,12 @@ bool text_box(const char* label, const char* hint, std::string* text, ImGuiInput
         ImGui::InputText(label, &shown, flags | ImGuiInputTextFlags_ReadOnly);
         return false;
     }
+    const float width = ImGui::CalcItemWidth();
     ++s.inside_box;
     const bool changed = hint != nullptr ? ImGui::InputTextWithHint(label, hint, &*held, flags)
                                          : ImGui::InputText(label, &*held, flags);
     --s.inside_box;
+    if (!s.codes.stood_for().empty()) draw_codes_in_box(id, *held, flags, width);
     if (changed) *text = s.codes.to_real(*held);
     if (s.refused_box == id && (changed || ImGui::IsItemDeactivated())) {
         s.refused_box = 0;

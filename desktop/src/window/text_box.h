@@ -11,7 +11,8 @@
 // clipboard reader that install_box_clipboard wraps. A copy or cut out of a
 // box puts the real characters on the clipboard. A stand-in is drawn as a
 // small box around the character's code point in hex digits (the embedded
-// faces draw no character beyond U+FFFF).
+// faces draw no character beyond U+FFFF), made of art the font atlas holds
+// once: however many stand-ins a window gives out, the atlas never grows.
 //
 // A character no box can hold (see BoxCodes) is refused: the paste inserts
 // nothing, the key types nothing, and the box shows the refusal under it
@@ -51,8 +52,8 @@ void box_character(ImGuiIO& io, char32_t c);
 void install_box_clipboard(ImGuiIO& io);
 
 // The current context's stand-ins given out so far, each with the
-// character it stands for, and a count that grows with them (the font
-// atlas draws a glyph for each).
+// character it stands for, and a count that grows with them (the fonts
+// give each a glyph).
 std::vector<std::pair<ImWchar, char32_t>> box_stand_ins();
 size_t box_stand_in_count_now();
 

@@ -6,18 +6,26 @@
 // with a sentence that names it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "utf8_support.h"
+#include "core/box_codes.h"
 #include "core/compute.h"
 #include "core/data.h"
 #include "core/search.h"
 #include "headless_ui.h"
 #include "job_fakes.h"
 #include "json/json.h"
+#include "window/fonts.h"
 #include "window/text_box.h"
 
 namespace velmora {
@@ -219,6 +227,92 @@ TEST_F(TextBoxChars, WhatNoBoxCanHoldIsRefusedAndTheBoxSaysSo) {
               "This box cannot hold the character \\ude42, so it was not typed in.");
 }
 
+// A quad of the last frame: an axis-aligned rectangle and its texture
+// corners, as ImGui writes a glyph or an image (top left, top right,
+// bottom right, bottom left).
+struct Quad {
+    ImRect at;
+    ImVec2 uv0, uv1;
+};
+
+std::vector<Quad> quads_drawn() {
+    std::vector<Quad> quads;
+    const ImDrawData& data = *ImGui::GetDrawData();
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+        const ImVector<ImDrawVert>& v = data.CmdLists[l]->VtxBuffer;
+        for (int i = 0; i + 3 < v.Size; ++i) {
+            const ImDrawVert &a = v[i], &b = v[i + 1], &c = v[i + 2], &d = v[i + 3];
+            if (a.pos.y != b.pos.y || b.pos.x != c.pos.x || c.pos.y != d.pos.y || d.pos.x != a.pos.x ||
+                !(a.pos.x < c.pos.x && a.pos.y < c.pos.y))
+                continue;
+            if (a.uv.y != b.uv.y || b.uv.x != c.uv.x || c.uv.y != d.uv.y || d.uv.x != a.uv.x ||
+                !(a.uv.x < c.uv.x && a.uv.y < c.uv.y))
+                continue;
+            quads.push_back({ImRect(a.pos, c.pos), a.uv, c.uv});
+        }
+    }
+    return quads;
+}
+
+bool same(ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; }
+
+// Reads what the one box that holds stand-ins draws for the characters
+// beyond the faces in `text` (its real text): each stand-in's glyph whole in view, left to
+// right, must hold one smaller quad per hex digit of the character's code
+// point, and one texture picture per digit throughout (`digits` collects
+// them over calls). The glyphs in view are the text's first stand-ins, or
+// with `at_end` its last. Returns how many were read.
+size_t read_codes_drawn(const std::string& text, bool at_end, std::map<std::pair<float, float>, char>& digits) {
+    std::vector<char32_t> stood;
+    for (const char32_t c : chars_of(text))
+        if (!box_keeps_as_is(c)) stood.push_back(c);
+    // The texture corners of the stand-ins' glyphs, in every family.
+    std::set<std::array<float, 4>> glyph_uvs;
+    for (const std::string_view family : font_family_names)
+        for (const auto& [stand_in, real] : box_stand_ins())
+            if (const ImFontGlyph* g = family_font(family)->FindGlyphNoFallback(stand_in))
+                glyph_uvs.insert({g->U0, g->V0, g->U1, g->V1});
+    const std::vector<Quad> quads = quads_drawn();
+    std::vector<const Quad*> boxes;
+    for (const Quad& q : quads)
+        if (glyph_uvs.count({q.uv0.x, q.uv0.y, q.uv1.x, q.uv1.y}) != 0) boxes.push_back(&q);
+    const auto leftmost = [](const Quad* a, const Quad* b) { return a->at.Min.x < b->at.Min.x; };
+    std::stable_sort(boxes.begin(), boxes.end(), leftmost);
+    for (const Quad* box : boxes)
+        if (box->at.Min.y != boxes.front()->at.Min.y) {
+            ADD_FAILURE() << "stand-ins are drawn in more than one box";
+            return 0;
+        }
+    if (boxes.size() > stood.size()) {
+        ADD_FAILURE() << boxes.size() << " stand-in glyphs drawn for " << stood.size() << " characters";
+        return 0;
+    }
+    std::map<char, std::pair<float, float>> pictures;
+    for (const auto& [uv, digit] : digits) pictures.emplace(digit, uv);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const char32_t real = at_end ? stood[stood.size() - boxes.size() + k] : stood[k];
+        const std::string code = fmt::format("{:04X}", static_cast<uint32_t>(real));
+        std::vector<const Quad*> inside;
+        for (const Quad& q : quads)
+            if (boxes[k]->at.Contains(q.at) && !same(q.at.Min, boxes[k]->at.Min)) inside.push_back(&q);
+        std::stable_sort(inside.begin(), inside.end(), leftmost);
+        if (inside.size() != code.size()) {
+            ADD_FAILURE() << "U+" << code << " is drawn with " << inside.size() << " digits in its box";
+            return k;
+        }
+        for (size_t i = 0; i < code.size(); ++i) {
+            const std::pair<float, float> uv{inside[i]->uv0.x, inside[i]->uv0.y};
+            const auto [by_uv, new_uv] = digits.emplace(uv, code[i]);
+            const auto [by_digit, new_digit] = pictures.emplace(code[i], uv);
+            if (by_uv->second != code[i] || by_digit->second != uv) {
+                ADD_FAILURE() << "digit " << i + 1 << " of U+" << code << " is drawn as another's picture";
+                return k;
+            }
+        }
+    }
+    return boxes.size();
+}
+
 // What the page draws of the user's text: a character beyond U+FFFF as its
 // escape (the font has none of them), in the box a stand-in glyph of its
 // own for each character, never U+FFFD.
@@ -252,24 +346,76 @@ TEST_F(TextBoxChars, ThePageShowsEachCharacterAndNeverTheReplacementMark) {
     clipboard("\U0001F642-A, \U0001F40D-B");
     ctrl('V');
     ASSERT_EQ(page().form.fields.at(0).value, "\U0001F642-A, \U0001F40D-B");
-    // The edges box shows the two stand-ins, each its own glyph, drawn.
+    // The edges box shows the two stand-ins, each drawn as its own code
+    // (the question box, emptied, shows none).
+    app->question_text.clear();
     const std::vector<std::pair<ImWchar, char32_t>> stand_ins = box_stand_ins();
     ASSERT_EQ(stand_ins.size(), 4u);
     EXPECT_EQ(stand_ins[2].second, U'\U0001F642');
     EXPECT_EQ(stand_ins[3].second, U'\U0001F40D');
     frames(2);
-    const ImFont& sans = *family_font("sans");
-    const ImFontGlyph* first = sans.FindGlyphNoFallback(stand_ins[2].first);
-    const ImFontGlyph* second = sans.FindGlyphNoFallback(stand_ins[3].first);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(first->U0, second->U0);
-    int drawn = 0;
-    const ImDrawData& data = *ImGui::GetDrawData();
-    for (int i = 0; i < data.CmdListsCount; ++i)
-        for (const ImDrawVert& v : data.CmdLists[i]->VtxBuffer)
-            if (v.uv.x == first->U0 && v.uv.y == first->V0) ++drawn;
-    EXPECT_GT(drawn, 0) << "the emoji's stand-in is drawn in the edges box";
+    std::map<std::pair<float, float>, char> digits;
+    EXPECT_EQ(read_codes_drawn(page().form.fields.at(0).value, true, digits), 2u)
+        << "both stand-ins are drawn in the edges box";
+}
+
+// The faces have no glyph beyond U+FFFF, and a box may hold thousands of
+// such characters: each is drawn as its code point from sixteen digits and
+// a box of each width that the atlas holds once, so that no paste grows the
+// texture. Once the stand-ins are used up a paste is refused and names the
+// character; the box keeps its text and takes the next key.
+TEST_F(TextBoxChars, ThousandsOfCharactersBeyondTheFacesAreDrawnAsTheirCodesWithoutGrowingTheAtlas) {
+    const auto extension_b = [](size_t from, size_t count) {
+        std::vector<char32_t> chars;
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) chars.push_back(i % 2 == 1 ? '-' : ',');
+            chars.push_back(static_cast<char32_t>(0x20000 + from + i));
+        }
+        return chars;
+    };
+    focus(Box::Value);
+    const int atlas_width = ImGui::GetIO().Fonts->TexWidth, atlas_height = ImGui::GetIO().Fonts->TexHeight;
+    // Every hex digit, codes of four, five and six digits, then 500 more.
+    std::vector<char32_t> first = {0x10FFFD, '-', 0x1F642, ',', 0x2ABCD, '-', 0x3E789, ',', 0x0A, '-', 0xE005, ','};
+    const std::vector<char32_t> bulk = extension_b(0, 500);
+    first.insert(first.end(), bulk.begin(), bulk.end());
+    clipboard(utf8_of(first));
+    ctrl('V');
+    ASSERT_EQ(text_of(Box::Value), utf8_of(first));
+    std::map<std::pair<float, float>, char> digits;
+    // Scrolled to its end while it has the keyboard, and from its start after.
+    EXPECT_GE(read_codes_drawn(text_of(Box::Value), true, digits), 5u);
+    ImGui::ClearActiveID();
+    frames(2);
+    EXPECT_GE(read_codes_drawn(text_of(Box::Value), false, digits), 6u);
+    EXPECT_EQ(digits.size(), 16u) << "each hex digit has one picture";
+    EXPECT_EQ(ImGui::GetIO().Fonts->TexWidth, atlas_width);
+    EXPECT_EQ(ImGui::GetIO().Fonts->TexHeight, atlas_height);
+
+    // The rest of the stand-ins in one paste.
+    focus(Box::Value);
+    const size_t left = box_stand_in_count - box_stand_in_count_now();
+    const std::string rest = utf8_of(extension_b(500, left));
+    clipboard(rest);
+    ctrl('V');
+    ASSERT_EQ(text_of(Box::Value), rest);
+    EXPECT_EQ(box_stand_in_count_now(), box_stand_in_count);
+    EXPECT_GE(read_codes_drawn(rest, true, digits), 5u);
+    EXPECT_EQ(digits.size(), 16u);
+    EXPECT_EQ(ImGui::GetIO().Fonts->TexWidth, atlas_width);
+    EXPECT_EQ(ImGui::GetIO().Fonts->TexHeight, atlas_height);
+
+    // No stand-in left: a paste of 10,000 new ones is refused, naming the
+    // first, and the box keeps its text and takes the next key.
+    clipboard(utf8_of(extension_b(500 + left, 10000)));
+    ctrl('V');
+    EXPECT_EQ(text_of(Box::Value), rest);
+    const char32_t named = static_cast<char32_t>(0x20000 + 500 + left);
+    EXPECT_EQ(box_refusal_shown(GImGui->ActiveId), box_refusal(named, BoxInput::Pasted));
+    EXPECT_NE(frames(2).find(box_refusal(named, BoxInput::Pasted)), std::string::npos);
+    type({'Z'});
+    EXPECT_EQ(text_of(Box::Value), rest + "Z");
+    EXPECT_EQ(ImGui::GetIO().Fonts->TexHeight, atlas_height);
 }
 
 }  // namespace
