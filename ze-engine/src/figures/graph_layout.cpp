@@ -19,6 +19,8 @@ constexpr double kCanvasWidth = 520.0, kCanvasHeight = 340.0;
 // The small node of a name drawn beside it, and the room between a node's
 // rim and its name.
 constexpr double kDotRadius = 8.0;
+// The smallest such node, for a tree crowded on the canvas.
+constexpr double kSmallestDot = 6.0;
 constexpr double kNameGap = 3.0;
 // Two nodes stand at least this far apart rim to rim, so the edge between
 // them shows; a ring around a node may come closer to its neighbour.
@@ -284,6 +286,26 @@ size_t edges_through(const GraphScene& s, const GraphLayout& l) {
     return n;
 }
 
+// The pairs of edges with no end in common that cross each other: on a
+// tree the crossing reads as a node that is not there, and a drawing
+// without any always exists.
+size_t edges_crossing(const GraphScene& s, const GraphLayout& l) {
+    const auto side = [](const Point& a, const Point& b, const Point& p) {
+        return (b.first - a.first) * (p.second - a.second) - (b.second - a.second) * (p.first - a.first);
+    };
+    const auto opposite = [](double u, double v) { return (u < 0.0 && v > 0.0) || (u > 0.0 && v < 0.0); };
+    size_t n = 0;
+    for (size_t i = 0; i < s.edges.size(); ++i)
+        for (size_t j = i + 1; j < s.edges.size(); ++j) {
+            const auto [a, b] = s.edges[i];
+            const auto [c, d] = s.edges[j];
+            if (a == c || a == d || b == c || b == d) continue;
+            const Point &p = l.at[a], &q = l.at[b], &u = l.at[c], &v = l.at[d];
+            if (opposite(side(p, q, u), side(p, q, v)) && opposite(side(u, v, p), side(u, v, q))) ++n;
+        }
+    return n;
+}
+
 // The node with the most neighbours, when it has 3 or more and is joined
 // to half the other nodes at least, in a graph of 4 nodes or more: a hub
 // whose spokes, drawn from a place on the circle, run along the circle
@@ -430,7 +452,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
 // through them; longer ones stay under them.
 void small_nodes(const GraphScene& s, GraphLayout& l) {
     l.beside = true;
-    double radius = kDotRadius;
+    double radius = l.dot;
     l.numbers_on_nodes = false;
     if (s.numbers.size() == l.at.size()) {
         double widest = 0.0;
@@ -973,6 +995,28 @@ void relax(const std::vector<std::vector<size_t>>& next, TreeDrawing& t, double 
     side_by_side(t);
 }
 
+// The leaves of each node of six leaves or more, taken in the order of
+// their angles round it, alternately where they stand and `lift` times as
+// far out along their edge: neighbours then part across the two rows, and
+// the edge to a far leaf runs between the two near ones beside it.
+void stagger_leaves(const std::vector<std::vector<size_t>>& next, TreeDrawing& t, double lift) {
+    for (size_t i = 0; i < next.size(); ++i) {
+        std::vector<std::pair<double, size_t>> leaves;  // angle round i, leaf
+        for (const size_t j : next[i])
+            if (next[j].size() == 1)
+                leaves.emplace_back(std::atan2(t.unit[j].second - t.unit[i].second, t.unit[j].first - t.unit[i].first), j);
+        if (leaves.size() < 6) continue;
+        std::stable_sort(leaves.begin(), leaves.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = 1; k < leaves.size(); k += 2) {
+            Point& p = t.unit[leaves[k].second];
+            p = {t.unit[i].first + lift * (p.first - t.unit[i].first), t.unit[i].second + lift * (p.second - t.unit[i].second)};
+        }
+    }
+    t.polar.clear();
+    side_by_side(t);
+}
+
 // The points of the ellipse (a cos u, b sin u) by their share of its
 // length round from u = 0: `along(angle)` is the parameter u of the point
 // that lies the share angle / 2π of the way round.
@@ -1106,13 +1150,18 @@ GraphLayout graph_layout(const GraphScene& s) {
     std::optional<GraphLayout> best;
     // Keeps the layout with the fewest clashes (texts off the canvas or
     // over others), then the fewest overlaps, then the fewest edges through
-    // nodes (on a forest, those before the lesser overlaps, and then the
-    // names turned least from pointing out: a tree always has a drawing
-    // without them); true once the kept one has none.
+    // nodes; true once the kept one has none. On a forest the edges through
+    // nodes (and across each other) come first, then the clashes, the
+    // overlaps and the names turned least from pointing out: a tree always
+    // has a drawing without them, and where the names do not fit it, the
+    // names yield, never the edges.
     const auto done = [&] { return best && best->overlaps == 0 && best->through == 0; };
     const auto key = [&](const GraphLayout& l) {
-        return forest ? std::tuple{l.clashes, l.through, l.overlaps, l.detour}
+        return forest ? std::tuple{l.through, l.clashes, l.overlaps, l.detour}
                       : std::tuple{l.clashes, l.overlaps, l.through, size_t{0}};
+    };
+    const auto through_of = [&](const GraphLayout& l) {
+        return edges_through(s, l) + (forest ? edges_crossing(s, l) : 0);
     };
     const auto consider = [&](GraphLayout l) {
         if (!best || key(l) < key(*best)) best = std::move(l);
@@ -1122,6 +1171,13 @@ GraphLayout graph_layout(const GraphScene& s) {
     // only with no edge through a node.
     const auto kept = [&] { return best && best->overlaps == 0 && (!forest || best->through == 0); };
     const std::optional<size_t> hub = s.placed ? std::nullopt : hub_of(s);
+    // A forest is never drawn on a circle: its nodes in a ring join by
+    // chords that cross and run by other nodes. A star alone keeps its hub
+    // at the centre of the others, which is a tree round its hub.
+    bool star = hub.has_value();
+    for (const auto& [a, b] : s.edges) star = star && (a == *hub || b == *hub);
+    const bool rings_of_forest = !forest || star;
+    const auto ring_kept = [&](const Arrangement& a) { return !forest || (star && a.centre_node); };
     Point centre{260.0, 183.0};
     if (s.placed && !s.placed->empty()) {
         double sx = 0.0, sy = 0.0;
@@ -1195,6 +1251,7 @@ GraphLayout graph_layout(const GraphScene& s) {
                 layouts.push_back({ring_positions(ring, count), std::nullopt, {}, {}});
                 if (hub) layouts.push_back({hub_at_centre(layouts.back().at, *hub, {ring.cx, ring.cy}), hub, {}, {}});
             }
+            std::erase_if(layouts, [&](const Arrangement& a) { return !ring_kept(a); });
             layouts.insert(layouts.end(), trees.begin(), trees.end());
         }
         for (const Arrangement& a : layouts) {
@@ -1203,7 +1260,7 @@ GraphLayout graph_layout(const GraphScene& s) {
                 l.name[i] = {l.at[i].first, l.at[i].second + 4.5 * l.font_size / 13.0, "middle", 0.0};
             l.overlaps = node_overlaps(s, l, fixed_boxes(s, l));
             l.clashes = l.overlaps;
-            l.through = edges_through(s, l);
+            l.through = through_of(l);
             if (consider(l)) return *best;
         }
     }
@@ -1226,6 +1283,8 @@ GraphLayout graph_layout(const GraphScene& s) {
             circles.push_back({ring_positions(Ring{260.0, 183.0, r, r}, count), std::nullopt, {}, {}});
             if (hub) circles.push_back({hub_at_centre(circles.back().at, *hub, centre), hub, {}, {}});
         }
+        std::erase_if(ellipses, [&](const Arrangement& a) { return !ring_kept(a); });
+        std::erase_if(circles, [&](const Arrangement& a) { return !ring_kept(a); });
     }
     // A forest round the root of each tree: from the centre and from the
     // node of the most neighbours, each wedge by its share of the leaves
@@ -1247,6 +1306,9 @@ GraphLayout graph_layout(const GraphScene& s) {
             for (const double power : {1.0, 0.75, 0.5}) {
                 TreeDrawing t = radial_units(*forest, from_hub, true, 0.0, 0.0);
                 relax(*forest, t, power);
+                drawings.push_back(t);
+                // A node of many leaves with its leaves on two rows.
+                stagger_leaves(*forest, t, 1.6);
                 drawings.push_back(std::move(t));
             }
     }
@@ -1262,11 +1324,12 @@ GraphLayout graph_layout(const GraphScene& s) {
             // from 120 down to 50 high: room along the rays all round.
             const double wide = 259.0 - kNumberNodeRadius - kNameGap - longest;
             for (double b = 120.0; b >= 50.0; b -= 5.0)
-                if (wide > b) {
+                if (wide > b && rings_of_forest) {
                     rings.push_back({even_ring_positions(Ring{260.0, 183.0, wide, b}, count), std::nullopt, {}, {}});
                     if (hub) rings.push_back({hub_at_centre(rings.back().at, *hub, centre), hub, {}, {}});
                 }
         }
+        std::erase_if(rings, [&](const Arrangement& a) { return !ring_kept(a); });
         rings.insert(rings.end(), trees.begin(), trees.end());
         if (forest && count >= 2) {
             // The forest round its roots, with room at the sides for the
@@ -1279,28 +1342,38 @@ GraphLayout graph_layout(const GraphScene& s) {
         // Names only add to what the nodes alone overlap: where some
         // arrangement keeps the nodes apart (on a forest, with no edge
         // through a node), only those are tried.
+        // On a forest whose nodes crowd every arrangement, the small nodes
+        // are made smaller, so that the edges between them still show.
         std::vector<bool> hopeful(rings.size(), true);
         bool any = false;
-        for (size_t k = 0; k < rings.size(); ++k) {
-            GraphLayout l;
-            apply(l, rings[k]);
-            small_nodes(s, l);
-            hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || edges_through(s, l) == 0);
-            any = any || hopeful[k];
+        double dot = kDotRadius;
+        for (const double radius : {kDotRadius, kSmallestDot}) {
+            if (any || (radius < kDotRadius && !forest)) break;
+            dot = radius;
+            for (size_t k = 0; k < rings.size(); ++k) {
+                GraphLayout l;
+                apply(l, rings[k]);
+                l.dot = dot;
+                small_nodes(s, l);
+                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || through_of(l) == 0);
+                any = any || hopeful[k];
+            }
         }
+        if (!any) dot = kDotRadius;
         std::optional<GraphLayout> clean;
         for (size_t k = 0; k < rings.size(); ++k) {
             if (any && !hopeful[k]) continue;
             GraphLayout l;
             l.shown = shown;
             apply(l, rings[k]);
+            l.dot = dot;
             l.font_size = size;
             // On a forest, against the best kept so far with no edge
             // through a node, a hopeful arrangement has to do as well.
             FaultLimit limit;
             if (forest && any && best && best->through == 0) limit = {best->clashes, best->overlaps};
             l.overlaps = names_beside(s, l, centre, along_ray, limit);
-            l.through = edges_through(s, l);
+            l.through = through_of(l);
             // On a forest the order of `key` alone decides: a layout with
             // an edge through a node is never taken over one without.
             if (l.overlaps > 0 || forest) {

@@ -68,6 +68,7 @@ struct GraphLayout {
     std::vector<std::string> shown;  // the names as drawn
     double font_size = 13.0;
     bool beside = false;  // names beside their nodes, in the class of labels
+    double dot = 8.0;     // the radius of the small nodes of names beside them
     bool numbers_on_nodes = false;  // the numbers on the nodes' fill, not under them
     std::vector<NamePlace> name;
     size_t overlaps = 0;  // things drawn over each other; 0 for a clean layout
