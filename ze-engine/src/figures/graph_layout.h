@@ -69,7 +69,12 @@ struct GraphLayout {
     double font_size = 13.0;
     bool beside = false;  // names beside their nodes, in the class of labels
     double dot = 8.0;     // the radius of the small nodes of names beside them
+    // The long names drawn as their places in the caption's list of names
+    // ("#3"), where no cut of them fits.
+    bool marks = false;
     bool numbers_on_nodes = false;  // the numbers on the nodes' fill, not under them
+    double number_size = 13.0;      // their size there: smaller on the smaller nodes of a crowded tree
+    bool numbers_under = false;     // the numbers kept under the nodes, however small
     std::vector<NamePlace> name;
     size_t overlaps = 0;  // things drawn over each other; 0 for a clean layout
     // Of those, the texts off the canvas or over a node or another text
