@@ -1260,8 +1260,6 @@ GraphLayout graph_layout(const GraphScene& s) {
         // tree whose leaves stand at many depths then takes less room across.
         for (const double bottom : {300.0, 250.0})
             for (const double inset : {20.0, 80.0}) trees.push_back(layered_forest(*forest, top, bottom, inset, 520.0 - inset, false, true));
-        // Turned on their side, the levels from left to right: a deep tree
-        // (a long path) has more room across the canvas than down it.
         // Levels under wide fans deeper, hanging and on their side.
         for (const bool packed : {false, true})
             for (const double inset : {20.0, 80.0}) {
@@ -1272,6 +1270,8 @@ GraphLayout graph_layout(const GraphScene& s) {
                 a.sideways = true;
                 trees.push_back(std::move(a));
             }
+        // Turned on their side, the levels from left to right: a deep tree
+        // (a long path) has more room across the canvas than down it.
         for (const bool packed : {false, true})
         for (const double inset : {30.0, 70.0, 120.0})
             for (const double edge : {top, top + 30.0}) {
