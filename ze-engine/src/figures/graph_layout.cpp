@@ -25,7 +25,7 @@ constexpr double kNameGap = 3.0;
 // Two nodes stand at least this far apart rim to rim, so the edge between
 // them shows; a ring around a node may come closer to its neighbour.
 constexpr double kEdgeShown = 6.0;
-constexpr double kEdgeShownCrowded = 4.5;
+constexpr double kEdgeShownCrowded = 5.0;
 constexpr double kNumberSize = 13.0;  // the monospace of class zep-vt
 constexpr double kNumberDrop = 15.0;  // the number's baseline below the rim
 // The smallest size of a name on its node's fill; a name that needs a
@@ -1438,6 +1438,7 @@ GraphLayout graph_layout(const GraphScene& s) {
             if (dot < kDotRadius && (!forest || kept())) break;
             if (under && s.numbers.size() != count) break;
             std::vector<bool> hopeful(rings.size(), true);
+            std::vector<size_t> through(rings.size(), 0);  // of the nodes alone, which names do not change
             bool any = false;
             for (size_t k = 0; k < rings.size(); ++k) {
                 GraphLayout l;
@@ -1445,11 +1446,15 @@ GraphLayout graph_layout(const GraphScene& s) {
                 l.dot = dot;
                 l.numbers_under = under;
                 small_nodes(s, l);
-                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || through_of(l) == 0);
+                through[k] = through_of(l);
+                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || through[k] == 0);
                 any = any || hopeful[k];
             }
             for (size_t k = 0; k < rings.size(); ++k) {
                 if (any && !hopeful[k]) continue;
+                // On a forest, an edge through a node is never taken over
+                // a layout kept without one, whatever its names do.
+                if (forest && best && through[k] > best->through) continue;
                 GraphLayout l;
                 l.shown = shown;
                 apply(l, rings[k]);
@@ -1459,7 +1464,7 @@ GraphLayout graph_layout(const GraphScene& s) {
                 // On a forest, against the best kept so far with no edge
                 // through a node, a hopeful arrangement has to do as well.
                 FaultLimit limit;
-                if (forest && any && best && best->through == 0) limit = {best->clashes, best->overlaps};
+                if (forest && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
                 l.overlaps = names_beside(s, l, centre, along_ray, limit);
                 l.through = through_of(l);
                 // On a forest the order of `key` alone decides: a layout with
