@@ -8,7 +8,10 @@
 //                      draws (32 nodes), where the layout does most of
 //                      its work: a star, a hub beside a small tree, a
 //                      long path, and a hub beside a small tree with
-//                      names of 30 characters.
+//                      names of 30 characters; a broom, a double star, a
+//                      path with one hub and a caterpillar, and a double
+//                      star of 12-digit names and a broom of 30-character
+//                      names.
 //                      The driver stops starting
 //                      samples 250 ms after it began, so the worst stays
 //                      under that plus the last sample.
@@ -108,9 +111,20 @@ std::string long_named(size_t i) {
     return word + number;
 }
 
+// "291868791657": 12 digits, different for each node.
+std::string twelve_digits(size_t i) { return std::to_string(291868791657u + 7919u * 104729u * i); }
+
 size_t star(size_t) { return 0; }
 size_t hub_beside_tree(size_t i) { return 13 % i; }
 size_t path(size_t i) { return i - 1; }
+// A path of 20 nodes, the last with 11 leaves.
+size_t broom(size_t i) { return i < 20 ? i - 1 : 19; }
+// Two hubs joined, of 15 and 15 leaves.
+size_t double_star(size_t i) { return i == 1 ? 0 : i % 2; }
+// A path of 16 nodes, the ninth with 15 leaves.
+size_t path_with_hub(size_t i) { return i < 16 ? i - 1 : 8; }
+// A spine of 8 nodes, 3 leaves on each.
+size_t caterpillar(size_t i) { return i < 8 ? i - 1 : (i - 8) / 3; }
 
 const bool registered = [] {
     std::vector<std::string> keys;
@@ -130,7 +144,13 @@ const bool registered = [] {
     } trees[] = {{"Star32", star, numbered},
                  {"HubBesideTree32", hub_beside_tree, numbered},
                  {"Path32", path, numbered},
-                 {"HubBesideTree32LongNames", hub_beside_tree, long_named}};
+                 {"HubBesideTree32LongNames", hub_beside_tree, long_named},
+                 {"Broom32", broom, numbered},
+                 {"DoubleStar32", double_star, numbered},
+                 {"PathWithHub32", path_with_hub, numbered},
+                 {"Caterpillar32", caterpillar, numbered},
+                 {"DoubleStar32Numbers", double_star, twelve_digits},
+                 {"Broom32LongNames", broom, long_named}};
     for (const auto& tree : trees)
         benchmark::RegisterBenchmark((std::string("Networks/") + tree.name).c_str(),
                                      [tree](benchmark::State& state) {

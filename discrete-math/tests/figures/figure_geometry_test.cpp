@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -438,7 +439,13 @@ std::vector<std::string> network_faults(const Drawn& d, const std::vector<std::s
     for (const ze::Figure& f : d.figures) {
         if (f.svg.find("<line class=\"zep-k\"") == std::string::npos) continue;
         for (const std::string& drawn : drawn_node_names(f.svg)) {
-            const size_t readings = read_as(drawn, nodes).size();
+            // A name drawn as its place in the caption's list ("#3") reads
+            // as the name the list marks with it.
+            const size_t marked = f.caption.find(" (" + drawn + ")");
+            const size_t readings = drawn.starts_with("#") && marked != std::string::npos &&
+                                            f.caption.find(" (" + drawn + ")", marked + 1) == std::string::npos
+                                        ? 1
+                                        : read_as(drawn, nodes).size();
             if (readings != 1)
                 faults.push_back(f.slug + ": the node drawn as \"" + drawn.substr(0, 60) + "\" reads as " +
                                  std::to_string(readings) + " nodes");
@@ -661,6 +668,254 @@ TEST(FigureGeometry, GeneratedTreesAndForestsKeepEveryEdgeClearOfOtherNodes) {
                       std::to_string(length) + " characters, growth " + std::to_string(growth) + joined(faults);
     }
     EXPECT_GT(pages, 100u);
+    EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
+}
+
+bool is_network(const ze::Figure& f) {
+    return f.title.starts_with("The network of") || f.title.ends_with(" as a graph");
+}
+
+bool all_digits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The faults of a forest's page beyond network_faults: edges that cross
+// (a crossing reads as a node that is not there), a forest drawn on a
+// circle or owning to edges over nodes, and a number name cut to so few
+// digits that it reads as a shorter number ("291…" for 291868791657).
+std::vector<std::string> forest_faults(const Drawn& d, const std::vector<std::string>& nodes) {
+    std::vector<std::string> faults = network_faults(d, nodes, true);
+    for (const ze::Figure& f : d.figures) {
+        if (!is_network(f)) continue;
+        for (const std::string& fault : ze::crossing_edges(f.svg)) faults.push_back(f.slug + ": " + fault);
+        if (f.caption.find("on a circle") != std::string::npos) faults.push_back(f.slug + ": drawn on a circle");
+        if (f.caption.find("pass over or close by") != std::string::npos)
+            faults.push_back(f.slug + ": the caption owns to edges over nodes");
+        for (const std::string& shown : drawn_node_names(f.svg)) {
+            const size_t cut = shown.find("\u2026");
+            if (cut == std::string::npos) continue;
+            const std::vector<std::string> of = read_as(shown, nodes);
+            if (of.size() == 1 && all_digits(of.front()) && shown.size() - 3 < 4)
+                faults.push_back(f.slug + ": the number " + of.front() + " drawn as \"" + shown + "\"");
+        }
+    }
+    return faults;
+}
+
+// The trees and forests of the reports whose edges still ran through
+// nodes: a broom drawn round its centre (the edge to one leaf through the
+// next), a double star whose edge ran across the centre node, a path of
+// 31 nodes named out of order and drawn on a circle, a path with one hub,
+// a caterpillar whose leaf edges met at one point, and a forest of small
+// trees.
+TEST(FigureGeometry, BroomsDoubleStarsAndPathsOfTheReports) {
+    std::string broom, double_star, hub_path, caterpillar, forest;
+    for (int i = 1; i < 20; ++i) broom += std::to_string(i) + "-" + std::to_string(i + 1) + ", ";
+    for (int i = 21; i <= 31; ++i) broom += "20-" + std::to_string(i) + (i < 31 ? ", " : "");
+    for (int i = 2; i <= 17; ++i) double_star += "1-" + std::to_string(i) + ", ";
+    for (int i = 18; i <= 32; ++i) double_star += "2-" + std::to_string(i) + (i < 32 ? ", " : "");
+    for (int i = 1; i < 20; ++i) hub_path += std::to_string(i) + "-" + std::to_string(i + 1) + ", ";
+    for (int i = 21; i <= 31; ++i) hub_path += "9-" + std::to_string(i) + (i < 31 ? ", " : "");
+    // A spine of 8 nodes, three leaves on each.
+    for (int i = 1; i <= 8; ++i) {
+        if (i > 1) caterpillar += std::to_string(i - 1) + "-" + std::to_string(i) + ", ";
+        for (int k = 0; k < 3; ++k) caterpillar += std::to_string(i) + "-" + std::to_string(9 + 3 * (i - 1) + k) + (i < 8 || k < 2 ? ", " : "");
+    }
+    // Five paths of three beside eight single edges.
+    for (int i = 0; i < 5; ++i)
+        forest += std::to_string(3 * i + 1) + "-" + std::to_string(3 * i + 2) + ", " + std::to_string(3 * i + 2) + "-" +
+                  std::to_string(3 * i + 3) + ", ";
+    for (int i = 0; i < 8; ++i) forest += std::to_string(16 + 2 * i) + "-" + std::to_string(17 + 2 * i) + (i < 7 ? ", " : "");
+    // The path 1 ... 31 with its names and its edges in a shuffled order.
+    std::mt19937 random(31);
+    std::vector<int> name(31);
+    for (int i = 0; i < 31; ++i) name[static_cast<size_t>(i)] = i + 1;
+    for (size_t i = name.size(); i-- > 1;) std::swap(name[i], name[random() % (i + 1)]);
+    std::vector<std::pair<std::string, std::string>> path;
+    for (size_t i = 0; i + 1 < name.size(); ++i) path.emplace_back(std::to_string(name[i]), std::to_string(name[i + 1]));
+    for (size_t i = path.size(); i-- > 1;) std::swap(path[i], path[random() % (i + 1)]);
+    struct Case {
+        std::string key;
+        std::vector<std::pair<std::string, std::string>> inputs;
+    };
+    const std::vector<Case> cases = {
+        {"is_tree", {{"edges", broom}}},
+        {"is_tree", {{"edges", double_star}}},
+        {"bfs_order", {{"edges", edge_list(path)}, {"source", std::to_string(name.front())}}},
+        {"is_tree", {{"edges", hub_path}}},
+        {"graph_degrees", {{"edges", caterpillar}}},
+        {"connected_components", {{"edges", forest}}},
+    };
+    for (const Case& c : cases) {
+        const Drawn d = drawn(c.key, typed(c.inputs));
+        bool network = false;
+        for (const ze::Figure& f : d.figures) network = network || is_network(f);
+        EXPECT_TRUE(network) << c.key;
+        const std::vector<std::string> faults = forest_faults(d, nodes_of(c.inputs.front().second));
+        EXPECT_TRUE(faults.empty()) << c.key << " " << c.inputs.front().second.substr(0, 60) << joined(faults);
+    }
+}
+
+// The fewest characters any node name of the page's network keeps, "…"
+// not counted (a name drawn as its place in the caption's list aside).
+size_t fewest_kept(const Drawn& d) {
+    size_t fewest = std::numeric_limits<size_t>::max();
+    for (const ze::Figure& f : d.figures)
+        if (is_network(f))
+            for (const std::string& shown : drawn_node_names(f.svg)) {
+                // A name drawn as its place in the caption's list ("#3").
+                if (shown.starts_with("#") && all_digits(shown.substr(1))) continue;
+                const std::u32string chars = ze::utf8_chars(shown);
+                fewest = std::min(fewest, chars.size() - static_cast<size_t>(std::count(chars.begin(), chars.end(), U'\u2026')));
+            }
+    return fewest;
+}
+
+// Names cut only as far as the room needs: trees named by 12-digit numbers
+// showed "291…" (read as the number 291). A number keeps 4 digits at least,
+// or is drawn as its place in the caption's list ("#3"); a tree of 24
+// numbers keeps 9 digits of each, and a tree of 32 nodes of 40-character
+// names keeps 4 characters of each.
+TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
+    std::mt19937 random(24);
+    std::vector<std::string> numbers = {"291868791657", "383169919753", "843287826841", "761361077553"};
+    while (numbers.size() < 24) {
+        std::string number;
+        for (int k = 0; k < 12; ++k) number += static_cast<char>(k == 0 ? '1' + random() % 9 : '0' + random() % 10);
+        numbers.push_back(number);
+    }
+    std::vector<std::pair<std::string, std::string>> digits = {
+        {numbers[0], numbers[1]}, {numbers[2], numbers[3]}, {numbers[1], numbers[2]}};
+    for (size_t i = 4; i < numbers.size(); ++i) digits.emplace_back(numbers[random() % i], numbers[i]);
+    // Forty characters: a letter, a word repeated, the node's number.
+    std::vector<std::string> long_names;
+    for (int i = 0; i < 32; ++i) {
+        const std::string number = std::to_string(i);
+        std::string name(1, static_cast<char>('A' + (i * 7) % 26));
+        while (name.size() + number.size() < 40) name += "bridgeway"[name.size() % 9];
+        long_names.push_back(name + number);
+    }
+    std::vector<std::pair<std::string, std::string>> words;
+    for (size_t i = 1; i < long_names.size(); ++i) words.emplace_back(long_names[random() % i], long_names[i]);
+    // Two hubs of 14 leaves each, joined.
+    std::vector<std::pair<std::string, std::string>> hubs = {{numbers[0], numbers[1]}};
+    while (numbers.size() < 30) {
+        std::string number;
+        for (int k = 0; k < 12; ++k) number += static_cast<char>(k == 0 ? '1' + random() % 9 : '0' + random() % 10);
+        numbers.push_back(number);
+    }
+    for (size_t i = 2; i < 30; ++i) hubs.emplace_back(numbers[i % 2], numbers[i]);
+    struct Case {
+        std::string key;
+        std::vector<std::pair<std::string, std::string>> edges;
+        size_t kept;  // the fewest characters a drawn name keeps
+    };
+    const std::vector<Case> cases = {{"graph_diameter", digits, 9}, {"bridges", hubs, 4}, {"bridges", words, 4}};
+    for (const Case& c : cases) {
+        const Drawn d = drawn(c.key, typed({{"edges", edge_list(c.edges)}}));
+        const std::vector<std::string> faults = forest_faults(d, nodes_of(edge_list(c.edges)));
+        EXPECT_TRUE(faults.empty()) << c.key << joined(faults);
+        EXPECT_GE(fewest_kept(d), c.kept) << c.key << ", " << c.edges.size() << " edges";
+    }
+}
+
+// A seeded generator of every family of tree up to the node limit (32):
+// brooms, double stars, spiders, caterpillars, long paths with one hub,
+// and forests of small components, no hub of more than 16 leaves. Names
+// are 1 to 40 characters long or 12-digit numbers, numbered in a shuffled
+// order. Every page keeps the rules of forest_faults, with no exception by
+// family or size: no edge through a node, none crossing another, nothing
+// off the canvas or over another text.
+TEST(FigureGeometry, GeneratedTreeFamiliesOfEveryNameKeepEveryEdgeClear) {
+    const std::vector<std::string> keys = {"is_tree", "articulation_points", "bridges", "graph_degrees",
+                                           "bfs_order", "graph_diameter", "connected_components"};
+    const std::vector<std::string> families = {"broom", "double star", "spider", "caterpillar", "path with a hub",
+                                               "forest"};
+    size_t pages = 0, faulty = 0;
+    std::string report;
+    std::mt19937 random(20261216);
+    const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int round = 0; round < 84; ++round) {
+        const size_t family = static_cast<size_t>(round) % families.size();
+        // The largest sizes most often: they crowd the canvas.
+        const size_t n = below(3) == 0 ? 4 + below(25) : 29 + below(4);
+        std::vector<std::pair<size_t, size_t>> tree;  // parent, child over nodes 0 .. n - 1
+        const auto leaves = [&](size_t hub, size_t count) {
+            for (size_t k = 0; k < count; ++k) tree.emplace_back(hub, tree.size() + 1);
+        };
+        switch (family) {
+            case 0: {  // a path, a hub at its end
+                size_t count = std::min<size_t>(16, n - 2);
+                count -= std::min(count - 1, below(3));
+                const size_t end = n - 1 - count;
+                for (size_t i = 1; i <= end; ++i) tree.emplace_back(i - 1, i);
+                leaves(end, count);
+                break;
+            }
+            case 1: {  // two hubs joined
+                const size_t first = std::min<size_t>({16, n - 2, (n - 2) / 2 + below(3)});
+                tree.emplace_back(0, 1);
+                for (size_t k = 0; k < first; ++k) tree.emplace_back(0, tree.size() + 1);
+                leaves(1, n - 1 - tree.size());
+                break;
+            }
+            case 2: {  // legs from a centre
+                const size_t legs = 3 + below(6);
+                for (size_t i = 1; i < n; ++i) tree.emplace_back(i <= legs ? 0 : i - legs, i);
+                break;
+            }
+            case 3: {  // a spine with leaves on each node
+                const size_t spine = std::max<size_t>(2, n / (2 + below(4)));
+                for (size_t i = 1; i < spine; ++i) tree.emplace_back(i - 1, i);
+                for (size_t i = spine; i < n; ++i) tree.emplace_back(below(spine), i);
+                break;
+            }
+            case 4: {  // a long path, one node of it a hub
+                const size_t length = n - std::min<size_t>(16, 2 + below(n / 2));
+                for (size_t i = 1; i < length; ++i) tree.emplace_back(i - 1, i);
+                leaves(below(length), n - length);
+                break;
+            }
+            default: {  // small trees of 2 to 5 nodes
+                for (size_t first = 0; first + 1 < n;) {
+                    const size_t size = std::min(2 + below(4), n - first);
+                    for (size_t i = 1; i < size; ++i) tree.emplace_back(first + below(i), first + i);
+                    first += size;
+                }
+                break;
+            }
+        }
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i) order[i] = i;
+        for (size_t i = n; i-- > 1;) std::swap(order[i], order[below(i + 1)]);
+        const bool numbers = below(3) == 0;
+        const size_t length = 1 + below(40);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < n; ++i) {
+            std::string number;
+            for (int k = 0; k < 12; ++k) number += static_cast<char>((k == 0 ? '1' + below(9) : '0' + below(10)));
+            names.push_back(numbers ? number : named(static_cast<int>(order[i]), length));
+        }
+        std::vector<std::pair<std::string, std::string>> edges;
+        for (const auto& [a, b] : tree) edges.emplace_back(names[order[a]], names[order[b]]);
+        for (size_t i = edges.size(); i-- > 1;) std::swap(edges[i], edges[below(i + 1)]);
+        const std::string& key = family == 5 ? std::string("connected_components") : keys[below(keys.size())];
+        ze::RequestInputs inputs = typed({{"edges", edge_list(edges)}});
+        if (key == "bfs_order") inputs.emplace_back("source", ze::InputValue::text(edges.front().first));
+        ze::Outcome outcome;
+        ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
+        if (outcome.outcome != "SOLVED") continue;
+        ++pages;
+        const Drawn d = drawn(key, inputs);
+        const std::vector<std::string> faults = forest_faults(d, nodes_of(edge_list(edges)));
+        if (faults.empty()) continue;
+        ++faulty;
+        if (faulty <= 12)
+            report += "\n" + key + ", round " + std::to_string(round) + ": " + families[family] + " of " +
+                      std::to_string(n) + " nodes, " + (numbers ? std::string("12-digit numbers") : std::to_string(length) + " characters") +
+                      joined(faults);
+    }
+    EXPECT_GT(pages, 70u);
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -254,6 +256,28 @@ std::vector<std::string> ringed_nodes(const FigureContext& ctx, const std::vecto
     return ringed;
 }
 
+// The longest name the caption's lists write whole; the page's text of
+// the inputs gives every name whole.
+constexpr size_t kCaptionNameLength = 40;
+
+// The nodes' names as the caption lists them: a name longer than 40
+// characters cut around a "…" the way the drawing cuts names (its first
+// ones, or its first and last ones where those alone tell two names
+// apart), so that 24 names of 20 000 characters make no caption of half a
+// million.
+std::vector<std::string> caption_names(const std::vector<std::string>& names) {
+    if (std::optional<std::vector<std::string>> cut = shown_node_names(names, kCaptionNameLength)) return *cut;
+    // Names that part only far from both ends: their first characters.
+    std::vector<std::string> out;
+    for (const std::string& name : names) {
+        const std::u32string chars = utf8_chars(name);
+        out.push_back(chars.size() <= kCaptionNameLength
+                          ? name
+                          : utf8_text(std::u32string_view(chars).substr(0, kCaptionNameLength - 1)) + "\u2026");
+    }
+    return out;
+}
+
 std::string join(const std::vector<std::string>& items) {
     std::string text;
     for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : ", ") + items[i];
@@ -424,9 +448,18 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     }
     const GraphLayout layout = graph_layout(scene);
     const std::vector<std::pair<double, double>>& at = layout.at;
+    // The names as the caption lists them: as typed, and as drawn (with
+    // escapes) in the list of names shortened.
+    const std::vector<std::string> listed = caption_names(nodes), listed_drawn = caption_names(scene.names);
+    const auto listed_of = [&](const std::vector<std::string>& named) {
+        std::vector<std::string> out;
+        for (const std::string& node : named) out.push_back(listed[index(node)]);
+        return out;
+    };
     std::vector<std::string> shortened;
     for (size_t i = 0; i < nodes.size(); ++i)
-        if (layout.shown[i] != scene.names[i]) shortened.push_back(scene.names[i]);
+        if (layout.shown[i] != scene.names[i])
+            shortened.push_back(layout.marks ? listed_drawn[i] + " (" + layout.shown[i] + ")" : listed_drawn[i]);
     const auto position = [&](const std::string& node) { return at[index(node)]; };
 
     std::string body;
@@ -468,8 +501,10 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
             contains(filled, nodes[i]) ? "zep-d" : "zep-d4", x, y, r, layout.beside ? "zep-bt" : "zep-nt", place,
             name.anchor, font_size, xml_escape(layout.shown[i]));
         if (per_node && layout.numbers_on_nodes)
-            body += fmt::format("<text class=\"zep-nt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>", x,
-                                y + 4.5, xml_escape(per_node->texts[i]));
+            body += fmt::format("<text class=\"zep-nt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\"{}>{}</text>", x,
+                                y + 4.5 * layout.number_size / 13.0,
+                                layout.number_size < 13.0 ? fmt::format(" style=\"font-size:{}px\"", layout.number_size) : "",
+                                xml_escape(per_node->texts[i]));
         else if (per_node)
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>", x,
                                 y + r + 15.0, xml_escape(per_node->texts[i]));
@@ -486,20 +521,20 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
                                   weighted && weight_labels ? " (weights written on them)" : "",
                                   coordinates           ? std::string("at the given coordinates")
                                   : layout.centre_node ? fmt::format("with {} at the centre and the other nodes around it",
-                                                                     nodes[*layout.centre_node])
+                                                                     listed[*layout.centre_node])
                                   : layout.roots.size() == 1
                                       ? (layout.round      ? "as a tree around "
                                          : layout.sideways ? "as a tree lying on its side from "
                                                            : "as a tree hanging from ") +
-                                            nodes[layout.roots.front()]
+                                            listed[layout.roots.front()]
                                   : !layout.roots.empty()
                                       ? (layout.sideways
                                              ? fmt::format("as {} trees one above another, lying on their side",
                                                            layout.roots.size())
                                              : fmt::format("as {} trees side by side", layout.roots.size()))
                                                           : std::string("with the nodes on a circle"));
-    if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(filled));
-    if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(ringed));
+    if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(listed_of(filled)));
+    if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(listed_of(ringed)));
     if (per_node)
         content.caption += fmt::format(" {} each node: its {}.", layout.numbers_on_nodes ? "On" : "Under", per_node->words);
     if (!shortened.empty()) content.caption += fmt::format(" Names shortened on the drawing: {}.", join(shortened));

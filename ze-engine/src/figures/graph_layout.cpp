@@ -19,15 +19,20 @@ constexpr double kCanvasWidth = 520.0, kCanvasHeight = 340.0;
 // The small node of a name drawn beside it, and the room between a node's
 // rim and its name.
 constexpr double kDotRadius = 8.0;
+// The smallest such node, for a tree crowded on the canvas.
+constexpr double kSmallestDot = 6.0;
 constexpr double kNameGap = 3.0;
 // Two nodes stand at least this far apart rim to rim, so the edge between
 // them shows; a ring around a node may come closer to its neighbour.
 constexpr double kEdgeShown = 6.0;
+constexpr double kEdgeShownCrowded = 5.0;
 constexpr double kNumberSize = 13.0;  // the monospace of class zep-vt
 constexpr double kNumberDrop = 15.0;  // the number's baseline below the rim
 // The smallest size of a name on its node's fill; a name that needs a
 // smaller one goes beside its node instead, larger.
 constexpr double kInsideMinFont = 12.0;
+// The fewest digits a number name cut short keeps.
+constexpr size_t kNumberDigitsKept = 4;
 // The largest small node that takes its number on its fill.
 constexpr double kNumberNodeRadius = 14.0;
 
@@ -246,13 +251,15 @@ double outer_radius(const GraphScene& s, const GraphLayout& l, size_t i) {
 size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f) {
     size_t n = 0;
     const size_t count = l.at.size();
+    // The smaller nodes of a crowded tree may stand closer.
+    const double shown = l.beside && l.dot < kDotRadius ? kEdgeShownCrowded : kEdgeShown;
     for (size_t i = 0; i < count; ++i) {
         const double ri = outer_radius(s, l, i);
         if (!circle_on_canvas(l.at[i], ri)) ++n;
         if (f.numbers[i] && !on_canvas(*f.numbers[i])) ++n;
         for (size_t j = i + 1; j < count; ++j) {
             const double d = length_of(l.at[i].first - l.at[j].first, l.at[i].second - l.at[j].second);
-            if (d < std::max(ri + outer_radius(s, l, j) + 2.0, l.radius[i] + l.radius[j] + kEdgeShown)) ++n;
+            if (d < std::max(ri + outer_radius(s, l, j) + 2.0, l.radius[i] + l.radius[j] + shown)) ++n;
             if (f.numbers[i] && f.numbers[j] && boxes_meet(*f.numbers[i], *f.numbers[j], -1.0)) ++n;
         }
         for (size_t j = 0; j < count; ++j)
@@ -281,6 +288,26 @@ size_t edges_through(const GraphScene& s, const GraphLayout& l) {
             if (segment_distance(l.at[k], l.at[a], l.at[b]) < reach) ++n;
         }
     }
+    return n;
+}
+
+// The pairs of edges with no end in common that cross each other: on a
+// tree the crossing reads as a node that is not there, and a drawing
+// without any always exists.
+size_t edges_crossing(const GraphScene& s, const GraphLayout& l) {
+    const auto side = [](const Point& a, const Point& b, const Point& p) {
+        return (b.first - a.first) * (p.second - a.second) - (b.second - a.second) * (p.first - a.first);
+    };
+    const auto opposite = [](double u, double v) { return (u < 0.0 && v > 0.0) || (u > 0.0 && v < 0.0); };
+    size_t n = 0;
+    for (size_t i = 0; i < s.edges.size(); ++i)
+        for (size_t j = i + 1; j < s.edges.size(); ++j) {
+            const auto [a, b] = s.edges[i];
+            const auto [c, d] = s.edges[j];
+            if (a == c || a == d || b == c || b == d) continue;
+            const Point &p = l.at[a], &q = l.at[b], &u = l.at[c], &v = l.at[d];
+            if (opposite(side(p, q, u), side(p, q, v)) && opposite(side(u, v, p), side(u, v, q))) ++n;
+        }
     return n;
 }
 
@@ -430,12 +457,15 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
 // through them; longer ones stay under them.
 void small_nodes(const GraphScene& s, GraphLayout& l) {
     l.beside = true;
-    double radius = kDotRadius;
+    double radius = l.dot;
     l.numbers_on_nodes = false;
-    if (s.numbers.size() == l.at.size()) {
+    if (s.numbers.size() == l.at.size() && !l.numbers_under) {
         double widest = 0.0;
-        for (const std::string& number : s.numbers) widest = std::max(widest, name_width(number, kNumberSize));
-        const double need = std::ceil((length_of(widest / 2.0, 0.37 * kNumberSize) + 1.5) * 2.0) / 2.0;
+        // On the smaller nodes of a crowded tree, at the smallest size of a name.
+        const double size = l.dot < kDotRadius ? kNodeMinFontSize : kNumberSize;
+        l.number_size = size;
+        for (const std::string& number : s.numbers) widest = std::max(widest, name_width(number, size));
+        const double need = std::ceil((length_of(widest / 2.0, 0.37 * size) + 1.5) * 2.0) / 2.0;
         if (need <= kNumberNodeRadius) {
             l.numbers_on_nodes = true;
             radius = std::max(radius, need);
@@ -618,7 +648,7 @@ std::vector<Point> leaning_away(const std::vector<std::vector<size_t>>& next, co
 // on circles from (260, 183) out to `bottom` - `top` units, the leaves at
 // even angles in the same order; names lean out along the rays.
 Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double top, double bottom, double left,
-                           double right, bool radial = false, bool packed = false) {
+                           double right, bool radial = false, bool packed = false, bool fans = false) {
     const size_t count = next.size();
     Arrangement a;
     a.round = radial;
@@ -730,6 +760,22 @@ Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double 
     }
     const double across = next_slot > 1.0 ? (right - left) / (next_slot - 1.0) : 0.0;
     const double down = deepest > 0 ? (bottom - top) / static_cast<double>(deepest) : 0.0;
+    // With `fans`, a level under a wide fan of children is deeper: the
+    // edge from a parent to a child far to its side runs nearly level, past
+    // the children beside it, unless it drops about half as far as it runs
+    // across. The other levels share what is left.
+    std::vector<double> level(deepest + 1, 0.0);
+    {
+        std::vector<double> weight(deepest, 1.0);
+        for (size_t i = 0; i < count; ++i)
+            for (const size_t c : children[i]) {
+                const double run = std::fabs(slot[c] - slot[i]) * across;
+                if (fans && down > 0.0) weight[depth[i]] = std::max(weight[depth[i]], run / (2.0 * down));
+            }
+        double total = 0.0;
+        for (const double w : weight) total += w;
+        for (size_t d = 1; d <= deepest; ++d) level[d] = level[d - 1] + weight[d - 1] / total * (bottom - top);
+    }
     for (size_t i = 0; i < count; ++i) {
         if (radial) {
             const double t = 2.0 * std::numbers::pi * slot[i] / std::max(next_slot, 1.0) - std::numbers::pi / 2.0;
@@ -739,7 +785,7 @@ Arrangement layered_forest(const std::vector<std::vector<size_t>>& next, double 
             continue;
         }
         a.at[i] = {next_slot > 1.0 ? left + slot[i] * across : (left + right) / 2.0,
-                   deepest > 0 ? top + down * static_cast<double>(depth[i]) : (top + bottom) / 2.0};
+                   deepest > 0 ? top + level[depth[i]] : (top + bottom) / 2.0};
     }
     a.away = leaning_away(next, a.at);
     return a;
@@ -973,6 +1019,57 @@ void relax(const std::vector<std::vector<size_t>>& next, TreeDrawing& t, double 
     side_by_side(t);
 }
 
+// The leaves of each node of six leaves or more, taken in the order of
+// their angles round it, alternately where they stand and `lift` times as
+// far out along their edge: neighbours then part across the two rows, and
+// the edge to a far leaf runs between the two near ones beside it.
+void stagger_leaves(const std::vector<std::vector<size_t>>& next, TreeDrawing& t, double lift) {
+    for (size_t i = 0; i < next.size(); ++i) {
+        std::vector<std::pair<double, size_t>> leaves;  // angle round i, leaf
+        for (const size_t j : next[i])
+            if (next[j].size() == 1)
+                leaves.emplace_back(std::atan2(t.unit[j].second - t.unit[i].second, t.unit[j].first - t.unit[i].first), j);
+        if (leaves.size() < 6) continue;
+        std::stable_sort(leaves.begin(), leaves.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = 1; k < leaves.size(); k += 2) {
+            Point& p = t.unit[leaves[k].second];
+            p = {t.unit[i].first + lift * (p.first - t.unit[i].first), t.unit[i].second + lift * (p.second - t.unit[i].second)};
+        }
+    }
+    t.polar.clear();
+    side_by_side(t);
+}
+
+// One tree turned about its middle so that its longest extent (the
+// principal axis of its nodes) lies across, or `slope` radians from
+// across: a long branch drawn aslant then has the canvas's width, or its
+// diagonal, to spread along.
+void turn_level(TreeDrawing& t, double slope = 0.0) {
+    if (t.trees.size() != 1 || t.unit.size() < 3) return;
+    double mx = 0.0, my = 0.0;
+    for (const auto& [x, y] : t.unit) {
+        mx += x;
+        my += y;
+    }
+    mx /= static_cast<double>(t.unit.size());
+    my /= static_cast<double>(t.unit.size());
+    double xx = 0.0, xy = 0.0, yy = 0.0;
+    for (const auto& [x, y] : t.unit) {
+        xx += (x - mx) * (x - mx);
+        xy += (x - mx) * (y - my);
+        yy += (y - my) * (y - my);
+    }
+    const double angle = 0.5 * std::atan2(2.0 * xy, xx - yy) - slope;
+    const double c = std::cos(-angle), sn = std::sin(-angle);
+    for (auto& [x, y] : t.unit) {
+        const double dx = x - mx, dy = y - my;
+        x = dx * c - dy * sn;
+        y = dx * sn + dy * c;
+    }
+    t.polar.clear();
+}
+
 // The points of the ellipse (a cos u, b sin u) by their share of its
 // length round from u = 0: `along(angle)` is the parameter u of the point
 // that lies the share angle / 2π of the way round.
@@ -1106,13 +1203,18 @@ GraphLayout graph_layout(const GraphScene& s) {
     std::optional<GraphLayout> best;
     // Keeps the layout with the fewest clashes (texts off the canvas or
     // over others), then the fewest overlaps, then the fewest edges through
-    // nodes (on a forest, those before the lesser overlaps, and then the
-    // names turned least from pointing out: a tree always has a drawing
-    // without them); true once the kept one has none.
+    // nodes; true once the kept one has none. On a forest the edges through
+    // nodes (and across each other) come first, then the clashes, the
+    // overlaps and the names turned least from pointing out: a tree always
+    // has a drawing without them, and where the names do not fit it, the
+    // names yield, never the edges.
     const auto done = [&] { return best && best->overlaps == 0 && best->through == 0; };
     const auto key = [&](const GraphLayout& l) {
-        return forest ? std::tuple{l.clashes, l.through, l.overlaps, l.detour}
+        return forest ? std::tuple{l.through, l.clashes, l.overlaps, l.detour}
                       : std::tuple{l.clashes, l.overlaps, l.through, size_t{0}};
+    };
+    const auto through_of = [&](const GraphLayout& l) {
+        return edges_through(s, l) + (forest ? edges_crossing(s, l) : 0);
     };
     const auto consider = [&](GraphLayout l) {
         if (!best || key(l) < key(*best)) best = std::move(l);
@@ -1122,6 +1224,13 @@ GraphLayout graph_layout(const GraphScene& s) {
     // only with no edge through a node.
     const auto kept = [&] { return best && best->overlaps == 0 && (!forest || best->through == 0); };
     const std::optional<size_t> hub = s.placed ? std::nullopt : hub_of(s);
+    // A forest is never drawn on a circle: its nodes in a ring join by
+    // chords that cross and run by other nodes. A star alone keeps its hub
+    // at the centre of the others, which is a tree round its hub.
+    bool star = hub.has_value();
+    for (const auto& [a, b] : s.edges) star = star && (a == *hub || b == *hub);
+    const bool rings_of_forest = !forest || star;
+    const auto ring_kept = [&](const Arrangement& a) { return !forest || (star && a.centre_node); };
     Point centre{260.0, 183.0};
     if (s.placed && !s.placed->empty()) {
         double sx = 0.0, sy = 0.0;
@@ -1151,6 +1260,16 @@ GraphLayout graph_layout(const GraphScene& s) {
         // tree whose leaves stand at many depths then takes less room across.
         for (const double bottom : {300.0, 250.0})
             for (const double inset : {20.0, 80.0}) trees.push_back(layered_forest(*forest, top, bottom, inset, 520.0 - inset, false, true));
+        // Levels under wide fans deeper, hanging and on their side.
+        for (const bool packed : {false, true})
+            for (const double inset : {20.0, 80.0}) {
+                trees.push_back(layered_forest(*forest, top, 300.0, inset, 520.0 - inset, false, packed, true));
+                Arrangement a = layered_forest(*forest, inset, 520.0 - inset, top, 340.0 - top + (s.note ? 18.0 : 0.0), false, packed, true);
+                for (Point& p : a.at) std::swap(p.first, p.second);
+                a.away = leaning_away(*forest, a.at);
+                a.sideways = true;
+                trees.push_back(std::move(a));
+            }
         // Turned on their side, the levels from left to right: a deep tree
         // (a long path) has more room across the canvas than down it.
         for (const bool packed : {false, true})
@@ -1195,6 +1314,7 @@ GraphLayout graph_layout(const GraphScene& s) {
                 layouts.push_back({ring_positions(ring, count), std::nullopt, {}, {}});
                 if (hub) layouts.push_back({hub_at_centre(layouts.back().at, *hub, {ring.cx, ring.cy}), hub, {}, {}});
             }
+            std::erase_if(layouts, [&](const Arrangement& a) { return !ring_kept(a); });
             layouts.insert(layouts.end(), trees.begin(), trees.end());
         }
         for (const Arrangement& a : layouts) {
@@ -1203,7 +1323,7 @@ GraphLayout graph_layout(const GraphScene& s) {
                 l.name[i] = {l.at[i].first, l.at[i].second + 4.5 * l.font_size / 13.0, "middle", 0.0};
             l.overlaps = node_overlaps(s, l, fixed_boxes(s, l));
             l.clashes = l.overlaps;
-            l.through = edges_through(s, l);
+            l.through = through_of(l);
             if (consider(l)) return *best;
         }
     }
@@ -1226,6 +1346,8 @@ GraphLayout graph_layout(const GraphScene& s) {
             circles.push_back({ring_positions(Ring{260.0, 183.0, r, r}, count), std::nullopt, {}, {}});
             if (hub) circles.push_back({hub_at_centre(circles.back().at, *hub, centre), hub, {}, {}});
         }
+        std::erase_if(ellipses, [&](const Arrangement& a) { return !ring_kept(a); });
+        std::erase_if(circles, [&](const Arrangement& a) { return !ring_kept(a); });
     }
     // A forest round the root of each tree: from the centre and from the
     // node of the most neighbours, each wedge by its share of the leaves
@@ -1239,6 +1361,23 @@ GraphLayout graph_layout(const GraphScene& s) {
                 for (const double gap : {0.0, 1.2, 2.0})
                     for (const double quarter : {-1.0, 0.0, 1.0, 2.0})
                         drawings.push_back(radial_units(*forest, from_hub, by_size, quarter * std::numbers::pi / 2.0, gap));
+        // Each node's leaves before its branches, so that the branches of a
+        // node stand side by side: a hub between long branches then leaves
+        // them one side of the canvas together, its leaves the other.
+        std::vector<std::vector<size_t>> leaves_first = *forest;
+        for (std::vector<size_t>& list : leaves_first)
+            std::stable_partition(list.begin(), list.end(), [&](size_t j) { return (*forest)[j].size() == 1; });
+        // Turned each of four ways, and with their longest extent across.
+        for (const bool from_hub : {false, true})
+            for (const bool stagger : {false, true}) {
+                for (const double quarter : {-1.0, 0.0, 1.0, 2.0})
+                    drawings.push_back(radial_units(leaves_first, from_hub, false, quarter * std::numbers::pi / 2.0, 0.0, stagger));
+                for (const double slope : {0.0, 0.5, -0.5}) {
+                    TreeDrawing t = radial_units(leaves_first, from_hub, false, 0.0, 0.0, stagger);
+                    turn_level(t, slope);
+                    drawings.push_back(std::move(t));
+                }
+            }
         // A node of many leaves, its leaves on two rings.
         for (const double gap : {0.0, 1.2})
             for (const double quarter : {-1.0, 0.0, 1.0, 2.0})
@@ -1247,7 +1386,16 @@ GraphLayout graph_layout(const GraphScene& s) {
             for (const double power : {1.0, 0.75, 0.5}) {
                 TreeDrawing t = radial_units(*forest, from_hub, true, 0.0, 0.0);
                 relax(*forest, t, power);
-                drawings.push_back(std::move(t));
+                drawings.push_back(t);
+                // A node of many leaves with its leaves on two rows.
+                TreeDrawing staggered = t;
+                stagger_leaves(*forest, staggered, 1.6);
+                drawings.push_back(staggered);
+                // Both turned with their longest extent across.
+                for (TreeDrawing* u : {&t, &staggered}) {
+                    turn_level(*u);
+                    drawings.push_back(std::move(*u));
+                }
             }
     }
     // Of the circles that keep everything apart, the one whose names stand
@@ -1262,11 +1410,12 @@ GraphLayout graph_layout(const GraphScene& s) {
             // from 120 down to 50 high: room along the rays all round.
             const double wide = 259.0 - kNumberNodeRadius - kNameGap - longest;
             for (double b = 120.0; b >= 50.0; b -= 5.0)
-                if (wide > b) {
+                if (wide > b && rings_of_forest) {
                     rings.push_back({even_ring_positions(Ring{260.0, 183.0, wide, b}, count), std::nullopt, {}, {}});
                     if (hub) rings.push_back({hub_at_centre(rings.back().at, *hub, centre), hub, {}, {}});
                 }
         }
+        std::erase_if(rings, [&](const Arrangement& a) { return !ring_kept(a); });
         rings.insert(rings.end(), trees.begin(), trees.end());
         if (forest && count >= 2) {
             // The forest round its roots, with room at the sides for the
@@ -1279,35 +1428,53 @@ GraphLayout graph_layout(const GraphScene& s) {
         // Names only add to what the nodes alone overlap: where some
         // arrangement keeps the nodes apart (on a forest, with no edge
         // through a node), only those are tried.
-        std::vector<bool> hopeful(rings.size(), true);
-        bool any = false;
-        for (size_t k = 0; k < rings.size(); ++k) {
-            GraphLayout l;
-            apply(l, rings[k]);
-            small_nodes(s, l);
-            hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || edges_through(s, l) == 0);
-            any = any || hopeful[k];
-        }
+        // On a forest that no arrangement draws clean with the usual small
+        // nodes, the nodes are made smaller and may stand closer, so that
+        // the names find room and the edges between them still show.
         std::optional<GraphLayout> clean;
-        for (size_t k = 0; k < rings.size(); ++k) {
-            if (any && !hopeful[k]) continue;
-            GraphLayout l;
-            l.shown = shown;
-            apply(l, rings[k]);
-            l.font_size = size;
-            // On a forest, against the best kept so far with no edge
-            // through a node, a hopeful arrangement has to do as well.
-            FaultLimit limit;
-            if (forest && any && best && best->through == 0) limit = {best->clashes, best->overlaps};
-            l.overlaps = names_beside(s, l, centre, along_ray, limit);
-            l.through = edges_through(s, l);
-            // On a forest the order of `key` alone decides: a layout with
-            // an edge through a node is never taken over one without.
-            if (l.overlaps > 0 || forest) {
-                consider(std::move(l));
-            } else if (!clean || l.through < clean->through ||
-                       (l.through == clean->through && l.detour < clean->detour)) {
-                clean = std::move(l);
+        // The numbers of the nodes, on them or under the smallest ones.
+        for (const auto& [dot, under] : {std::pair{kDotRadius, false}, std::pair{kSmallestDot, false},
+                                         std::pair{kSmallestDot, true}}) {
+            if (dot < kDotRadius && (!forest || kept())) break;
+            if (under && s.numbers.size() != count) break;
+            std::vector<bool> hopeful(rings.size(), true);
+            std::vector<size_t> through(rings.size(), 0);  // of the nodes alone, which names do not change
+            bool any = false;
+            for (size_t k = 0; k < rings.size(); ++k) {
+                GraphLayout l;
+                apply(l, rings[k]);
+                l.dot = dot;
+                l.numbers_under = under;
+                small_nodes(s, l);
+                through[k] = through_of(l);
+                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || through[k] == 0);
+                any = any || hopeful[k];
+            }
+            for (size_t k = 0; k < rings.size(); ++k) {
+                if (any && !hopeful[k]) continue;
+                // On a forest, an edge through a node is never taken over
+                // a layout kept without one, whatever its names do.
+                if (forest && best && through[k] > best->through) continue;
+                GraphLayout l;
+                l.shown = shown;
+                apply(l, rings[k]);
+                l.dot = dot;
+                l.numbers_under = under;
+                l.font_size = size;
+                // On a forest, against the best kept so far with no edge
+                // through a node, a hopeful arrangement has to do as well.
+                FaultLimit limit;
+                if (forest && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
+                l.overlaps = names_beside(s, l, centre, along_ray, limit);
+                l.through = through_of(l);
+                // On a forest the order of `key` alone decides: a layout with
+                // an edge through a node is never taken over one without.
+                if (l.overlaps > 0 || forest) {
+                    consider(std::move(l));
+                } else if (!clean || l.through < clean->through ||
+                           (l.through == clean->through && l.detour < clean->detour)) {
+                    clean = std::move(l);
+                }
             }
         }
         // The clean one found here, unless an earlier one is clean with
@@ -1330,9 +1497,16 @@ GraphLayout graph_layout(const GraphScene& s) {
     size_t longest = 0;
     for (const std::u32string& c : chars) longest = std::max(longest, c.size());
     longest = std::min(longest, static_cast<size_t>(kCanvasWidth / (0.19 * 10.0)) + 2);
+    // A number cut to fewer than 4 digits reads as a shorter number ("291…"
+    // for 291868791657): such cuts are not tried.
+    size_t longest_number = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (!chars[i].empty() && std::all_of(chars[i].begin(), chars[i].end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }))
+            longest_number = std::max(longest_number, chars[i].size());
     std::vector<std::vector<std::string>> cuts;  // the longest first
     std::vector<std::string> previous = whole;
     for (size_t keep = longest; keep-- > 2;) {
+        if (keep < kNumberDigitsKept + 1 && longest_number > keep) break;
         std::optional<std::vector<std::string>> shown = shown_names(s.names, chars, keep);
         if (!shown || *shown == previous) continue;
         previous = *shown;
@@ -1366,6 +1540,34 @@ GraphLayout graph_layout(const GraphScene& s) {
             (fits(middle) ? high : low) = middle;
         }
         return *fitting[high];
+    }
+    // No cut fits without some text over another (or off the canvas):
+    // every name longer than 3 characters is drawn as its place among
+    // them ("#1", "#2", ...), which the caption's list of the names
+    // shortened gives in the same order. A cut whose names only come close
+    // to an edge or another node is drawn rather than their places.
+    std::vector<std::string> marks;
+    size_t marked = 0;
+    for (size_t i = 0; i < count; ++i)
+        marks.push_back(chars[i].size() > 3 ? "#" + std::to_string(++marked) : whole[i]);
+    bool distinct = marked > 0 && !(best && best->clashes == 0 && (!forest || best->through == 0));
+    for (size_t i = 0; i < count; ++i)
+        if (chars[i].size() <= 3 && whole[i].starts_with("#")) distinct = false;
+    if (distinct) {
+        const std::optional<GraphLayout> before = best;
+        cuts.push_back(std::move(marks));
+        fitting.emplace_back();
+        if (fits(cuts.size() - 1)) {
+            GraphLayout l = *fitting.back();
+            l.marks = true;
+            return l;
+        }
+        // The places drawn rather than a cut only where they clear texts
+        // that the cut leaves clashing.
+        if (before && best &&
+            std::pair{before->through, before->clashes} <= std::pair{best->through, best->clashes})
+            best = before;
+        if (best && best->shown == cuts.back()) best->marks = true;
     }
     // Names that no cut tells apart (they differ only far from both ends)
     // and too long for the canvas: drawn whole, at the smallest size.

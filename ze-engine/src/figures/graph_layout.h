@@ -18,11 +18,16 @@
 //      alike), k as large as there is room for.
 // Each circle is also tried with the node of the most neighbours at its
 // centre, so that the spokes of a hub do not run through the nodes beside
-// it; a forest is also tried as trees, after the circles. Of the layouts
-// that keep everything apart, one where no edge runs through (or grazes) a
-// node not one of its ends is taken; failing that, the one with the fewest
-// such edges (names are not cut for it, but on a forest, where trees have
-// none, they are).
+// it. A forest is never drawn on a circle (a star only with its hub at the
+// centre) but as trees, and an edge through a node or across another edge
+// counts before any fault of the names: the names yield (cut, turned,
+// smaller, beside smaller nodes, or drawn as their places in the caption's
+// list), never the edges. On other graphs, of the layouts that keep
+// everything apart, one where no edge runs through (or grazes) a node not
+// one of its ends is taken; failing that, the one with the fewest such
+// edges (names are not cut for it).
+// A number name cut short keeps 4 digits at least ("2918…", never "291…",
+// which reads as the number 291).
 // Nodes at given coordinates keep their places; only 1, 2 and 4 apply.
 // When no layout keeps everything apart, the one with the fewest texts off
 // the canvas or over a node or another text, then the fewest overlaps.
@@ -68,7 +73,13 @@ struct GraphLayout {
     std::vector<std::string> shown;  // the names as drawn
     double font_size = 13.0;
     bool beside = false;  // names beside their nodes, in the class of labels
+    double dot = 8.0;     // the radius of the small nodes of names beside them
+    // The long names drawn as their places in the caption's list of names
+    // ("#3"), where no cut of them fits.
+    bool marks = false;
     bool numbers_on_nodes = false;  // the numbers on the nodes' fill, not under them
+    double number_size = 13.0;      // their size there: smaller on the smaller nodes of a crowded tree
+    bool numbers_under = false;     // the numbers kept under the nodes, however small
     std::vector<NamePlace> name;
     size_t overlaps = 0;  // things drawn over each other; 0 for a clean layout
     // Of those, the texts off the canvas or over a node or another text

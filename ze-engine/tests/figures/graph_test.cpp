@@ -123,14 +123,15 @@ TEST(GraphFigure, AnswerFillsAndWritesPerNodeValues) {
     const std::optional<Figure> g = graph_of(build(pack, "graph_stats", R"({"edges": "A-B, A-C, A-D, D-E"})"));
     ASSERT_TRUE(g);
     // degree [3, 1, 1, 2, 1] is written under the nodes; "farthest" E fills
-    // E, "count" (same value) does not; "hubs" [A] fills A.
+    // E, "count" (same value) does not; "hubs" [A] fills A. A tree is drawn
+    // as a tree, never on a circle.
     EXPECT_EQ(g->caption,
-              "The 4 edges as given, drawn with the nodes on a circle. Filled: nodes named by the answer (E, A). "
+              "The 4 edges as given, drawn as a tree hanging from A. Filled: nodes named by the answer (E, A). "
               "Under each node: its degree. Your inputs: edges = A-B, A-C, A-D, D-E.");
     EXPECT_EQ(count_of(g->svg, "class=\"zep-d\""), 2u);
     EXPECT_EQ(count_of(g->svg, "<text class=\"zep-vt\""), 5u);
-    EXPECT_NE(g->svg.find("r=\"13\"/><text class=\"zep-nt\" x=\"300.0\" y=\"60.5\" text-anchor=\"middle\">A</text>"
-                          "<text class=\"zep-vt\" x=\"300.0\" y=\"84.0\" text-anchor=\"middle\">3</text>"),
+    EXPECT_NE(g->svg.find("r=\"13\"/><text class=\"zep-nt\" x=\"260.0\" y=\"52.5\" text-anchor=\"middle\">A</text>"
+                          "<text class=\"zep-vt\" x=\"260.0\" y=\"76.0\" text-anchor=\"middle\">3</text>"),
               std::string::npos)
         << g->svg;
 }
@@ -198,7 +199,9 @@ TEST(GraphFigure, EdgesFromTheAnswer) {
     const std::optional<Figure> tree = graph_of(build(pack, "tree_code", R"({"pairs": "1 2, 2 3, 2 4"})"));
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->title, "The computed edges as a graph");
-    EXPECT_TRUE(tree->caption.starts_with("The 3 edges as given, drawn with the nodes on a circle.")) << tree->caption;
+    // A star: its hub at the centre of the others, never on a circle.
+    EXPECT_TRUE(tree->caption.starts_with("The 3 edges as given, drawn with 2 at the centre and the other nodes around it."))
+        << tree->caption;
     // One item that is no pair spoils the whole list.
     EXPECT_FALSE(graph_of(build(pack, "tree_code", R"({"pairs": "1 2, 3, 2 4"})")));
     // 61 pairs: the first 60 are drawn.
@@ -328,16 +331,17 @@ TEST(GraphFigure, NoEdgeThroughANodeNotItsEnd) {
     std::string cycle;
     for (size_t i = 0; i < 9; ++i) cycle += (i ? ", " : "") + cities[i] + "-" + cities[(i + 1) % 9];
     // Each row with how its caption says the nodes are drawn: a hub moved
-    // to the centre is named there, never "on a circle".
+    // to the centre is named there; a tree is drawn as a tree, never on a
+    // circle.
     const std::vector<std::pair<std::string, std::string>> rows = {
         {star(cities, 24), "drawn with Aberdeen at the centre and the other nodes around it."},
-        {star(cities, 12), "drawn with the nodes on a circle."},
+        {star(cities, 12), "drawn as a tree lying on its side from Aberdeen."},
         {star(short_names, 16), "drawn with h at the centre and the other nodes around it."},
         {cycle, "drawn with the nodes on a circle."},
         {"Aberdeen-Barcelona, Barcelona-Copenhagen, Copenhagen-Düsseldorf, Aberdeen-Edinburgh, Copenhagen-Frankfurt, "
          "Copenhagen-Göteborg, Frankfurt-Helsinki, Göteborg-Innsbruck, Edinburgh-Jyväskylä, Düsseldorf-Kraków, "
          "Copenhagen-Ljubljana",
-         "drawn with the nodes on a circle."},
+         "drawn as a tree around Barcelona."},
     };
     for (const auto& [edges, drawn] : rows) {
         FigurePack pack;
@@ -356,8 +360,10 @@ TEST(GraphFigure, NoEdgeThroughANodeNotItsEnd) {
 
 // Names are cut only where no layout has room for them whole, all in the
 // same way: each name longer than some k shows its first k - 1 characters
-// and "…" (two that would read the same show more), and the caption gives
-// every cut name whole.
+// and "…" (two that would read the same show more); where no cut keeps
+// the names clear of each other, each is drawn as its place in the
+// caption's list ("#1"). The caption gives every name whole, and no two
+// texts overlap.
 TEST(GraphFigure, NamesCutAllAlikeOnlyWithoutRoom) {
     std::string edges;
     std::vector<std::string> names;
@@ -367,18 +373,50 @@ TEST(GraphFigure, NamesCutAllAlikeOnlyWithoutRoom) {
     const std::optional<Figure> g = graph_of(build(pack, "graph_walk", fmt::format(R"({{"edges": "{}"}})", edges)));
     ASSERT_TRUE(g);
     EXPECT_EQ(graph_layout_faults(g->svg), std::vector<std::string>{});
+    const std::vector<testing::TextBox> boxes = testing::svg_text_boxes(g->svg);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(testing::boxes_overlap(boxes[i].corners, boxes[j].corners)) << boxes[i].markup << " / " << boxes[j].markup;
     const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
     ASSERT_EQ(nodes.size(), names.size());
     // "station_number_0…" and "station_number_1…" would not tell the
     // stations apart: each shows its own number, at the end of its first
-    // characters or at the start of its last ones ("st…00_of_the_line").
+    // characters or at the start of its last ones ("st…00_of_the_line"),
+    // or its place in the list.
+    const bool marks = nodes.begin()->first.starts_with("#");
     for (const auto& [shown, node] : nodes) {
+        if (marks) {
+            EXPECT_NE(g->caption.find(" (" + shown + ")"), std::string::npos) << shown;
+            continue;
+        }
         EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
         EXPECT_EQ(shown.size(), nodes.begin()->first.size()) << shown;
     }
     for (const std::string& name : names) EXPECT_NE(g->caption.find(name), std::string::npos) << name;
-    EXPECT_NE(g->caption.find("Names shortened on the drawing: station_number_00_of_the_line, "), std::string::npos)
+    EXPECT_NE(g->caption.find("Names shortened on the drawing: station_number_00_of_the_line"), std::string::npos)
         << g->caption;
+}
+
+// A caption's lists of names are bounded: 24 names of 20 000 characters
+// made a caption of nearly a million. Each list writes a long name cut to
+// 40 characters around a "…", told apart from the others as the drawing
+// tells them apart; the page's text of the inputs gives them whole.
+TEST(GraphFigure, CaptionListsOfLongNamesAreBounded) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) names.push_back(fmt::format("{:02}", i) + std::string(19996, 'x') + fmt::format("{:02}", i));
+    std::string edges;
+    for (size_t i = 1; i < names.size(); ++i) edges += (i > 1 ? ", " : "") + names[(i - 1) / 2] + "-" + names[i];
+    FigurePack pack;
+    const std::optional<Figure> g = graph_of(
+        build(pack, "graph_walk", fmt::format(R"({{"edges": "{}", "source": "{}"}})", edges, names[3])));
+    ASSERT_TRUE(g);
+    EXPECT_LT(g->caption.size(), 24u * 60u + 600u) << g->caption.substr(0, 300);
+    // Ringed, shortened and the root of the tree: each name as its first
+    // 39 characters and "…".
+    EXPECT_NE(g->caption.find("Ringed: nodes named in the inputs (03" + std::string(37, 'x') + "\u2026)."), std::string::npos)
+        << g->caption.substr(0, 2000);
+    for (const std::string& name : names)
+        EXPECT_NE(g->caption.find(name.substr(0, 39) + "\u2026"), std::string::npos) << name.substr(0, 4);
 }
 
 // Directed edges end in an arrowhead on their head's rim; both edges of a
@@ -444,10 +482,12 @@ TEST(GraphFigure, GivenCoordinates) {
     EXPECT_DOUBLE_EQ(w.y_low, 0.5 - 0.58);
     EXPECT_DOUBLE_EQ(w.y_high, 0.5 + 0.58);
     EXPECT_DOUBLE_EQ(w.x_high - w.x_low, 2 * 0.58 * 408.0 / 234.0);
-    // A node name that is no row index leaves the circle.
+    // A node name that is no row index leaves the coordinates: the path is
+    // drawn as a tree.
     const std::optional<Figure> named = graph_of(build(pack, "graph_stats", R"({"edges": "0-1, 1-a", "coords": "[[0, 0], [1, 0]]"})"));
     ASSERT_TRUE(named);
-    EXPECT_NE(named->caption.find("with the nodes on a circle"), std::string::npos);
+    EXPECT_EQ(named->caption.find("at the given coordinates"), std::string::npos);
+    EXPECT_NE(named->caption.find("drawn as a tree"), std::string::npos) << named->caption;
 }
 
 TEST(GraphFigure, OnePointWindowWidensByATenth) {

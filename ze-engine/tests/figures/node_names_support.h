@@ -239,4 +239,54 @@ inline std::vector<std::string> edges_through_nodes(const std::string& svg, doub
     return faults;
 }
 
+// The pairs of edges of a graph figure (lines from centre to centre) that
+// cross each other away from a shared end: on a forest, where a drawing
+// without them always exists, a crossing reads as a node that is not
+// there ("edge A-B crosses C-D"). None for a clean figure.
+inline std::vector<std::string> crossing_edges(const std::string& svg) {
+    struct Line {
+        double x1, y1, x2, y2;
+        std::string name;
+    };
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(svg);
+    std::vector<Line> lines;
+    const std::string line = "<line class=\"zep-k\"";
+    for (size_t at = svg.find(line); at != std::string::npos; at = svg.find(line, at + 1)) {
+        const std::string tag = svg.substr(at, svg.find("/>", at) - at);
+        const auto number = [&](const std::string& name) {
+            const std::optional<std::string> v = testing::attribute(tag, name);
+            return v ? std::atof(v->c_str()) : NAN;
+        };
+        Line l{number("x1"), number("y1"), number("x2"), number("y2"), "?-?"};
+        std::string from = "?", to = "?";
+        for (const auto& [name, n] : nodes) {
+            if (std::hypot(n.x - l.x1, n.y - l.y1) < 0.2) from = name;
+            if (std::hypot(n.x - l.x2, n.y - l.y2) < 0.2) to = name;
+        }
+        l.name = from + "-" + to;
+        lines.push_back(l);
+    }
+    const auto side = [](double ax, double ay, double bx, double by, double px, double py) {
+        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    };
+    const auto shares_end = [](const Line& a, const Line& b) {
+        for (const auto& [px, py] : {std::pair{a.x1, a.y1}, std::pair{a.x2, a.y2}})
+            for (const auto& [qx, qy] : {std::pair{b.x1, b.y1}, std::pair{b.x2, b.y2}})
+                if (std::hypot(px - qx, py - qy) < 0.2) return true;
+        return false;
+    };
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t j = i + 1; j < lines.size(); ++j) {
+            const Line& a = lines[i];
+            const Line& b = lines[j];
+            if (shares_end(a, b)) continue;
+            const double s1 = side(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1), s2 = side(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
+            const double s3 = side(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1), s4 = side(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
+            if (((s1 < 0.0 && s2 > 0.0) || (s1 > 0.0 && s2 < 0.0)) && ((s3 < 0.0 && s4 > 0.0) || (s3 > 0.0 && s4 < 0.0)))
+                faults.push_back("edge " + a.name + " crosses " + b.name);
+        }
+    return faults;
+}
+
 }  // namespace ze
