@@ -52,7 +52,8 @@ TEST(ListText, EachListHasOneSeparator) {
         {"2 520\u20293 150", "[2520|3150]"},
         {"1,500; 2,500", "[1500|2500]"},
         {"1,500\n2,500", "[1500|2500]"},
-        {"1,500, 2,500", "[1500|2500]"},
+        // A comma that is also the list's separator marks no groups.
+        {"1,500, 2,500", "[1|500|2|500]"},
         {"1'000; 2\u2019000", "[1000|2000]"},
         {"1.000.000; 2", "[1000000|2]"},
         {"1,234.5; \u22121 000; +2 000", "[1234.5|-1000|+2000]"},
@@ -65,7 +66,6 @@ TEST(ListText, EachListHasOneSeparator) {
         {"3,3,2,2,2", "[3|3|2|2|2]"},
         {"12 18 30", "[12|18|30]"},
         {"84   36", "[84|36]"},
-        {"2 520,3 150", "[2520|3150]"},
         {"1,\n2,\n3", "[1|2|3]"},
         {"1;\r\n2;\r\n3", "[1|2|3]"},
         {"1\n\n2", "[1|2]"},
@@ -95,24 +95,40 @@ TEST(ListText, EachListHasOneSeparator) {
          "'2 520'"},
         {"1,5\n2",
          "!x: cannot read the entry '1,5': a comma inside an entry only separates groups of three digits, as in '2,520'"},
-        {"10,20, 30",
-         "!x: cannot read the entry '10,20': a comma inside an entry only separates groups of three digits, as in "
-         "'2,520'"},
+        {"10,20, 30", "[10|20|30]"},
         {"1'00; 2",
          "!x: cannot read the entry \"1'00\": an apostrophe inside an entry only separates groups of three digits, as "
          "in \"2'520\""},
-        // A separator that could stand between digit groups.
-        {"2 520 3 150",
-         "!x: cannot tell whether '2 520' is one number or a list; write a number as '2520' and a list as '2520, 3150'"},
-        {"1 000 000",
-         "!x: cannot tell whether '1 000 000' is one number or a list; write a number as '2520' and a list as '2520, "
+        // A separator that could also stand between digit groups separates,
+        // unless a group of three digits beginning with 0 shows it marks them.
+        {"2 520 3 150", "[2|520|3|150]"},
+        {"5 10 100 200", "[5|10|100|200]"},
+        {"1 000 000", "[1000000]"},
+        {"1,000,003", "[1000003]"},
+        {"1,000 2,000", "[1000|2000]"},
+        {"1 000,2 000", "[1000|2000]"},
+        {"1,000,500",
+         "!x: cannot tell whether '1,000,500' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
-        {"1,000,003",
-         "!x: cannot tell whether '1,000,003' is one number or a list; write a number as '2520' and a list as '2520, "
+        {"5 100 000",
+         "!x: cannot tell whether '5 100 000' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
-        {"5 10 100 200",
-         "!x: cannot tell whether '10 100 200' is one number or a list; write a number as '2520' and a list as '2520, "
+        {"10 000 5",
+         "!x: cannot tell whether '10 000 5' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
+        {"1234,000",
+         "!x: cannot read the entry '1234,000': a comma inside an entry only separates groups of three digits, as in "
+         "'2,520'"},
+        {"1 000,000",
+         "!x: cannot read the entry '1 000,000': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
+        // Lone blanks and commas, neither wholly marking groups.
+        {"2 520,3 150",
+         "!x: cannot read the entry '2 520': the list mixes separators; write the entries with one separator, e.g. "
+         "'2520, 3150'"},
+        {"12,18 30",
+         "!x: cannot read the entry '18 30': the list mixes separators; write the entries with one separator, e.g. "
+         "'2520, 3150'"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(read(r.text), r.expected) << r.text;
@@ -205,15 +221,16 @@ TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
                 const std::optional<std::vector<double>> got = numbers_of(text);
                 if (!got) continue;  // refused
                 // Besides the intended numbers, a single point is read as a
-                // fraction's ("25.20"); and where the mark is the list's own
-                // separator, groups that cannot be one number are entries
-                // ("25 20 31 50" is four, "25,20,31,50" too).
+                // fraction's ("25.20"); and where the mark is also a
+                // separator of the list, the groups are entries ("25 20 31 50"
+                // and "2 520 3 150" are four, "25,20,31,50" and "2,520, 3,150"
+                // too).
                 const bool one_point = mark == "." && g.groups[0].size() == 2;
                 const bool mark_separates = (blank_list && is_white_space_char(first_char(mark))) ||
-                                            (mark == "," && sep == ",");
+                                            (mark == "," && sep.find(',') != std::string::npos);
                 const bool whole = g.regular && *got == numbers_from(intended);
                 const bool ok = whole || (one_point && *got == numbers_from(written)) ||
-                                (mark_separates && !g.regular && *got == numbers_from(pieces));
+                                (mark_separates && *got == numbers_from(pieces));
                 std::string shown;
                 for (const double d : *got) shown += std::to_string(d) + " ";
                 EXPECT_TRUE(ok) << "separator " << visible_controls(sep) << " mark " << visible_controls(mark) << " text "
@@ -228,8 +245,20 @@ TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
     EXPECT_GT(read_whole, lists / 4);
 }
 
+// The numbers of the plain cut of a list (at every blank, comma and
+// semicolon), when every piece reads as a number.
+std::optional<std::vector<double>> plain_cut(const std::string& text) {
+    std::vector<double> out;
+    for (const std::string& piece : split_list_text(text)) {
+        const TextResult<double> d = input_to_number(InputValue::text(piece), "x");
+        if (!d.ok()) return std::nullopt;
+        out.push_back(d.value());
+    }
+    return out;
+}
+
 // Every character of every plane between two entries written in groups:
-// the list is the two numbers or it is refused. (A digit would change the
+// the list is the two numbers, its plain cut, or it is refused. (A digit would change the
 // numbers, and what draws nothing is passed over before the list is read.)
 TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
     const std::vector<std::pair<std::string, std::string>> entries = {
@@ -249,8 +278,12 @@ TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
                 const std::optional<std::vector<double>> got = numbers_of(text);
                 ++checked;
                 if (!got) continue;
-                EXPECT_EQ(*got, intended[k]) << "U+" << std::hex << static_cast<uint32_t>(c) << " in "
-                                             << visible_controls(text);
+                // Where the character is itself a separator of the list, or
+                // joins two groups into a number of its own, the plain cut
+                // is the reading ("2 520 3 150", "2,520,3,150", "2 520.3 150").
+                const bool as_cut = plain_cut(text) == got;
+                EXPECT_TRUE(*got == intended[k] || as_cut)
+                    << "U+" << std::hex << static_cast<uint32_t>(c) << " in " << visible_controls(text);
                 read_whole += *got == intended[k] ? 1 : 0;
             }
         }
