@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -737,6 +738,101 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         read += !got.empty() && got[0] != '!';
     }
     EXPECT_GT(read, 300u);  // the draws reach the edges, not only the refusals
+}
+
+// Brackets around an edge list, around each edge, or both, and a full stop
+// ending it, are punctuation: the list reads as the edges inside. A bracket
+// anywhere else is refused with what to write, and so is a stop that could
+// end a name as well as the list.
+TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
+    const Row rows[] = {
+        {"edges", R"("[1-2, 2-3, 3-1]")", "1>2 2>3 3>1"},
+        {"edges", R"("{A->B; B->C}.")", "A>B B>C"},
+        {"edges", R"("[(A-B 4), (B-C 2.5)].")", "A>B:4.0 B>C:2.5"},
+        {"edges", R"("A-B 4, B-C 2.5.")", "A>B:4.0 B>C:2.5"},
+        {"edges", R"("St.-A, A-St.")", "St.>A A>St."},
+        {"edges", R"("St.-A, B-St..")", "St.>A B>St."},
+        {"edges", R"("A-B .")", "!x: '.' is not a number"},
+        {"edges", R"("A.-B, C-D.")",
+         "!x: cannot tell whether the full stop at the end of 'C-D.' ends a name or the list; write the names without "
+         "full stops"},
+        {"edges", R"("(1-2]")", "!x: cannot read the edge '(1-2]': brackets only enclose the whole list or one edge, as "
+                                 "in '[A-B 4, B-C 2]'"},
+        {"edges", R"("[1-2) 4, 2-3")", "!x: cannot read the edge '[1-2) 4': brackets only enclose the whole list or one "
+                                       "edge, as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("f(x)-y")", "!x: cannot read the edge 'f(x)-y': brackets only enclose the whole list or one edge, "
+                                 "as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("[A, B]; [B, C]")",
+         "!x: cannot read the edge '[A, B]': a comma or semicolon separates edges; write each edge as 'A-B 4' or "
+         "'A B 4'"},
+        {"edges", R"("E = [A-B, B-C]")",
+         "!x: cannot read the edge 'E = [A-B': write the edges alone, without 'E =', as in '[A-B 4, B-C 2]'"},
+    };
+    run_rows(rows, std::size(rows), spec_of("edges"));
+}
+
+// Random edge lists written with and without brackets around the list and
+// around each edge, with every separator and with a final full stop, over
+// names that end in stops too: each is read as the graph meant (the same
+// edges, names and weights) or refused.
+TEST(CoerceEdges, RandomBracketedListsReadAsTheGraphMeantOrAreRefused) {
+    const char* const names[] = {"A", "B", "C", "D", "1", "2", "10", "v1", "x_2", "\u00c5", "St.", "a.b"};
+    const char* const weights[] = {"4", "2.5", "-1", "0.5", "7"};
+    const char* const forms[] = {"-", "->", " ", " - ", "\u2013"};
+    const char* const separators[] = {", ", ",", ";", "; ", "\n", ",\n"};
+    const std::pair<const char*, const char*> around[] = {{"", ""}, {"[", "]"}, {"(", ")"}, {"{", "}"}, {"E={", "}"}};
+    uint64_t state = 2026;
+    const auto next = [&state](uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    };
+    size_t lists = 0, read = 0;
+    for (int draw = 0; draw < 6000; ++draw) {
+        const size_t count = 1 + next(6);
+        const bool weighted = next(3) == 0;
+        const char* form = forms[next(std::size(forms))];
+        const char* separator = separators[next(std::size(separators))];
+        const auto& [open, close] = around[next(std::size(around))];
+        const size_t each = next(4);  // 0: no brackets around edges, 1-3: one kind, for every edge
+        const bool stop = next(2) == 0;
+        // Names with stops ("St.", "a.b") in one list of four.
+        const size_t pool = std::size(names) - (next(4) == 0 ? 0 : 2);
+        CoercedInput::Edges meant;
+        std::string text = open;
+        for (size_t e = 0; e < count; ++e) {
+            Edge edge;
+            edge.first = names[next(pool)];
+            // A list that ends in a stop ends with a full stop, which is
+            // punctuation: the last name of an unweighted list has none.
+            const bool last = e + 1 == count && !weighted && each == 0 && *close == 0;
+            do edge.second = names[next(pool)];
+            while (edge.second == edge.first || (last && edge.second.back() == '.'));
+            std::string written = edge.first + form + edge.second;
+            if (weighted) {
+                const std::string w = weights[next(std::size(weights))];
+                written += " " + w;
+                edge.weight = std::stod(w);
+            }
+            if (each > 0) written = std::string(around[each].first) + written + around[each].second;
+            text += (e ? separator : "") + written;
+            meant.push_back(std::move(edge));
+        }
+        text += close;
+        if (stop) text += ".";
+        ++lists;
+        const CoerceAnswer a = coerce_input(spec_of("edges"), InputValue::text(text));
+        if (a.value) {
+            ++read;
+            EXPECT_EQ(a.value->as_edges(), meant) << visible_controls(text);
+        } else {
+            EXPECT_EQ(a.kind, CoerceAnswer::Kind::Message) << visible_controls(text);
+            EXPECT_TRUE(a.message.starts_with("x: ")) << a.message;
+        }
+    }
+    // Most are read; the refused hold "E={", or a final stop where names
+    // have stops too.
+    EXPECT_GT(read, lists / 2);
+    std::printf("random edge lists: %zu, read %zu, refused %zu\n", lists, read, lists - read);
 }
 
 // A JSON list longer than its input allows is refused by its count, before

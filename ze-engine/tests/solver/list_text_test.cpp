@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -290,6 +291,129 @@ TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
     }
     EXPECT_GT(checked, 1000000u);
     EXPECT_GT(read_whole, 0u);
+}
+
+// Random lists of 1 to 6 entries of 1 to 7 digits, some signed, written in
+// every style: with blanks, commas without and with a blank, semicolons or
+// line breaks; with no brackets or square, round or curly ones; with a
+// separator at the end, at the start or both; with one blank added to or
+// dropped from one separator; and with numbers of four digits or more
+// written in digit groups where a mark of groups may stand. Each list is
+// read as its numbers or refused, never as other numbers; and a list of
+// one kind of separator written plainly (no group of three digits
+// beginning with 0 among its pieces) is read exactly as it is cut at
+// every blank, comma and semicolon.
+TEST(ListText, RandomListsInEveryStyleReadAsTheirNumbersOrAreRefused) {
+    enum Style { kBlank, kComma, kCommaBlank, kSemicolon, kLineBreak, kStyles };
+    const char* const separators[] = {" ", ",", ", ", ";", "\n"};
+    const std::pair<const char*, const char*> brackets[] = {{"", ""}, {"[", "]"}, {"(", ")"}, {"{", "}"}};
+    uint64_t state = 83;
+    const auto next = [&state](uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    };
+    // The marks of groups a style leaves to an entry: never its own separator,
+    // but where a group of three digits beginning with 0 shows the mark.
+    const auto mark_for = [&](Style style, bool zero_led) -> std::string {
+        const std::vector<std::string> any = {" ", ",", "'", "\u2009", "\u00a0"};
+        switch (style) {
+            case kSemicolon:
+            case kLineBreak: return any[next(any.size())];
+            case kCommaBlank: return zero_led ? any[next(any.size())] : std::vector<std::string>{" ", "'", "\u2009"}[next(3)];
+            case kBlank: return zero_led && next(2) == 0 ? std::string(" ") : std::string("'");
+            case kComma: return zero_led && next(2) == 0 ? std::string(",") : std::string("'");
+            default: return "'";
+        }
+    };
+    size_t lists = 0, read = 0, refused = 0, exact = 0;
+    for (int style = 0; style < kStyles; ++style)
+        for (const auto& [open, close] : brackets)
+            for (int ends = 0; ends < 4; ++ends)
+                for (int mixed = 0; mixed < 2; ++mixed)
+                    for (int grouped = 0; grouped < 2; ++grouped)
+                        for (int draw = 0; draw < 40; ++draw) {
+                            const size_t count = 1 + next(6);
+                            std::vector<double> numbers;
+                            std::vector<std::string> written;
+                            bool zero_led_piece = false, any_group = false;
+                            for (size_t e = 0; e < count; ++e) {
+                                const size_t digits = 1 + next(7);
+                                uint64_t value = digits == 1 ? next(10) : 1 + next(9);
+                                for (size_t d = 1; d < digits; ++d) value = value * 10 + next(10);
+                                const char* const signs[] = {"", "", "", "-", "+", "\u2212"};
+                                const std::string sign = signs[next(std::size(signs))];
+                                std::string text = std::to_string(value);
+                                if (grouped && value >= 1000 && next(2) == 0) {
+                                    // "1234567" -> "1", "234", "567"
+                                    std::vector<std::string> groups;
+                                    for (size_t at = text.size() % 3 == 0 ? 3 : text.size() % 3; !text.empty();) {
+                                        groups.push_back(text.substr(0, at));
+                                        text = text.substr(at);
+                                        at = 3;
+                                    }
+                                    bool zero_led = false;
+                                    for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || groups[k][0] == '0';
+                                    // One entry alone has no separator to tell its
+                                    // groups from entries.
+                                    const std::string mark =
+                                        count == 1 ? (zero_led && next(2) == 0 ? std::string(next(2) ? " " : ",")
+                                                                               : std::string("'"))
+                                                   : mark_for(static_cast<Style>(style), zero_led);
+                                    text.clear();
+                                    for (size_t k = 0; k < groups.size(); ++k) text += (k ? mark : "") + groups[k];
+                                    zero_led_piece = zero_led_piece || (zero_led && (mark == " " || mark == ","));
+                                    any_group = true;
+                                }
+                                written.push_back(sign + text);
+                                numbers.push_back(sign.empty() || sign == "+" ? static_cast<double>(value)
+                                                                               : -static_cast<double>(value));
+                            }
+                            std::vector<std::string> seps(count > 1 ? count - 1 : 0, separators[style]);
+                            if (style == kSemicolon && next(2) == 0)
+                                for (std::string& s : seps) s = "; ";
+                            if (mixed && !seps.empty()) {
+                                std::string& s = seps[next(seps.size())];
+                                if (style == kCommaBlank) s = ",";
+                                else if (next(2) == 0) s += " ";
+                                else s = " " + s;
+                            }
+                            std::string text = open;
+                            if (ends & 1) text += std::string(separators[style]);
+                            for (size_t e = 0; e < count; ++e) text += (e ? seps[e - 1] : "") + written[e];
+                            if (ends & 2) text += std::string(separators[style]);
+                            text += close;
+                            ++lists;
+                            const std::optional<std::vector<double>> got = numbers_of(text);
+                            const ListText list = read_list_text(text, "x");
+                            EXPECT_EQ(got.has_value(), list.refusal.empty()) << visible_controls(text);
+                            if (got) {
+                                ++read;
+                                EXPECT_EQ(*got, numbers) << visible_controls(text);
+                                EXPECT_EQ(list_text_count(text), got->size()) << visible_controls(text);
+                            } else {
+                                ++refused;
+                                EXPECT_TRUE(list.refusal.starts_with("x: ")) << list.refusal;
+                            }
+                            // One kind of separator, written plainly: the plain cut.
+                            const bool one_kind = !mixed || style == kBlank || style == kSemicolon ||
+                                                  style == kLineBreak;
+                            if (one_kind && !any_group && !zero_led_piece) {
+                                ++exact;
+                                ASSERT_TRUE(got.has_value()) << visible_controls(text) << ": " << list.refusal;
+                                // Round and curly brackets are read as square ones.
+                                std::string square = text;
+                                if (*open != 0) {
+                                    square.front() = '[';
+                                    square.back() = ']';
+                                }
+                                EXPECT_EQ(got, plain_cut(square)) << visible_controls(text);
+                            }
+                        }
+    EXPECT_EQ(lists, 5u * 4u * 4u * 2u * 2u * 40u);
+    // The figures of the run: every plain list read, the doubtful ones refused.
+    EXPECT_GT(read, lists / 2);
+    EXPECT_GT(exact, lists / 4);
+    std::printf("random lists: %zu, read %zu, refused %zu, read exactly as cut %zu\n", lists, read, refused, exact);
 }
 
 }  // namespace
