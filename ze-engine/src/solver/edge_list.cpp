@@ -589,21 +589,28 @@ bool has_other_stop(std::string_view t, size_t last) {
     return false;
 }
 
-// Where a name of an edge text may end: white space, a separator, a mark
-// of an edge or a bracket.
-bool is_word_boundary(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == ',' || c == ';' || c == '-' || c == '>' || c == '<' ||
-           is_bracket_byte(c);
+// Where a name of an edge text may end: white space, a separator, a
+// bracket or a mark that may stand between two names ("-", "->", "→").
+bool is_word_boundary(char32_t c) {
+    return is_white_space_char(c) || is_edge_separator(c) || (c < 0x80 && is_bracket_byte(static_cast<char>(c))) ||
+           is_edge_mark(c);
 }
+
+// The character that ends before `at`, as a boundary: the start counts.
+bool boundary_before(std::string_view t, size_t at) {
+    if (at == 0) return true;
+    size_t start = at - 1;
+    while (start > 0 && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
+    return is_word_boundary(next_utf8_char(t, start));
+}
+
+bool boundary_at(std::string_view t, size_t at) { return at == t.size() || is_word_boundary(next_utf8_char(t, at)); }
 
 // Whether `word` stands in `text` as a whole name.
 bool has_word(std::string_view text, std::string_view word) {
     if (word.empty()) return false;
-    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-        const size_t after = at + word.size();
-        if ((at == 0 || is_word_boundary(text[at - 1])) && (after == text.size() || is_word_boundary(text[after])))
-            return true;
-    }
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1))
+        if (boundary_before(text, at) && boundary_at(text, at + word.size())) return true;
     return false;
 }
 
@@ -629,14 +636,23 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
             // is not ("St.-A, B-St.."), and ends the name when the reverse
             // holds ("St.-A, A-St.").
             size_t w = end - 1;
-            while (w > begin && !is_word_boundary(text[w - 1])) --w;
+            while (w > begin && !boundary_before(text, w)) {
+                --w;
+                while (w > begin && (static_cast<unsigned char>(text[w]) & 0xC0) == 0x80) --w;
+            }
             const std::string_view before = std::string_view(text).substr(0, w);
             const std::string_view kept = std::string_view(text).substr(w, end - w);
             const bool with_stop = has_word(before, kept);
             const bool without_stop = has_word(before, kept.substr(0, kept.size() - 1));
             if (with_stop == without_stop) {
                 size_t a = w;
-                while (a > begin && !is_edge_separator(static_cast<unsigned char>(text[a - 1]))) --a;
+                while (a > begin) {
+                    size_t previous = a - 1;
+                    while (previous > begin && (static_cast<unsigned char>(text[previous]) & 0xC0) == 0x80) --previous;
+                    size_t after = previous;
+                    if (is_edge_separator(next_utf8_char(text, after))) break;
+                    a = previous;
+                }
                 trim_bounds(text, a, end);
                 return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
                        quoted_for_message(std::string_view(text).substr(a, end - a)) +
