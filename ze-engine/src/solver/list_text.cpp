@@ -257,7 +257,8 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
                 size_t a = g, b = g;
                 while (a > 0 && l.gaps[a - 1].text == m) --a;
                 while (b + 1 < gaps && l.gaps[b + 1].text == m) ++b;
-                return refuse(std::string(name) + ": cannot tell whether " + quoted_for_message(span_text(l, a, b + 1)) +
+                return refuse(std::string(name) + ": cannot tell whether " +
+                              quoted_for_message(span_text(l, a, b + 1)) +
                               " is one number or a list; write a number as '2520' and a list as '2520, 3150'");
             }
         }

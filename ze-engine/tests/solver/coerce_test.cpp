@@ -472,7 +472,8 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
          "'2 520'"},
         {"vector", R"("[]")", "[]"},
         {"vector", R"("[ ]")", "[]"},
-        {"vector", R"("[")", "!x: cannot read the entry '[': brackets only enclose the whole list, as in '[12, 18, 30]'"},
+        {"vector", R"("[")",
+         "!x: cannot read the entry '[': brackets only enclose the whole list, as in '[12, 18, 30]'"},
         {"vector", R"("[1]]")",
          "!x: cannot read the entry '1]': brackets only enclose the whole list, as in '[12, 18, 30]'"},
         {"vector", R"("[[1, 2]]")",
@@ -756,10 +757,11 @@ TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
         {"edges", R"("A.-B, C-D.")",
          "!x: cannot tell whether the full stop at the end of 'C-D.' ends a name or the list; write the names without "
          "full stops"},
-        {"edges", R"("(1-2]")", "!x: cannot read the edge '(1-2]': brackets only enclose the whole list or one edge, as "
-                                 "in '[A-B 4, B-C 2]'"},
-        {"edges", R"("[1-2) 4, 2-3")", "!x: cannot read the edge '[1-2) 4': brackets only enclose the whole list or one "
-                                       "edge, as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("(1-2]")",
+         "!x: cannot read the edge '(1-2]': brackets only enclose the whole list or one edge, as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("[1-2) 4, 2-3")",
+         "!x: cannot read the edge '[1-2) 4': brackets only enclose the whole list or one edge, as in '[A-B 4, B-C "
+         "2]'"},
         {"edges", R"("f(x)-y")", "!x: cannot read the edge 'f(x)-y': brackets only enclose the whole list or one edge, "
                                  "as in '[A-B 4, B-C 2]'"},
         {"edges", R"("[A, B]; [B, C]")",

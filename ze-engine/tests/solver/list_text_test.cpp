@@ -1,6 +1,7 @@
-// The list grammar every list input is read by: one separator per list,
-// digit groups of three inside an entry, and a refusal for every list that
-// could be read as other numbers.
+// The list grammar every list input is read by: a list cut at every blank,
+// comma and semicolon, digit groups of three inside an entry where the list
+// shows them, and a refusal for every list that could be read as other
+// numbers.
 #include "solver/list_text.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,8 @@ char32_t first_char(std::string_view s) {
 // separator. Every separator the reader takes between entries, and every
 // white space character as the separator of a list written with blanks,
 // meets every mark of digit groups, in regular and irregular groups: the
-// list is read as its entries or refused, never as other numbers.
+// list is read as its entries, or as its plain cut where the mark is also
+// a separator of the list, or refused; never as other numbers.
 TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
     std::vector<std::string> separators = {",",    ", ", " , ", ";",      "; ",     " ; ",    "\n",  "\r\n", "\r",
                                            "\v",   "\f", " \n ", "\u0085", "\u2028", "\u2029", ",\n", ";\r\n"};
@@ -259,8 +261,9 @@ std::optional<std::vector<double>> plain_cut(const std::string& text) {
 }
 
 // Every character of every plane between two entries written in groups:
-// the list is the two numbers, its plain cut, or it is refused. (A digit would change the
-// numbers, and what draws nothing is passed over before the list is read.)
+// the list is the two numbers, its plain cut, or it is refused. (A digit
+// would change the numbers, and what draws nothing is passed over before
+// the list is read.)
 TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
     const std::vector<std::pair<std::string, std::string>> entries = {
         {"2 520", "3 150"}, {"2,520", "3,150"}, {"2'520", "3'150"}, {"2.520.000", "3.150.000"}};
@@ -293,6 +296,106 @@ TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
     EXPECT_GT(read_whole, 0u);
 }
 
+// A seeded stream of draws below n.
+struct Draws {
+    uint64_t state;
+    uint64_t operator()(uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    }
+};
+
+enum class ListStyle : uint8_t { Blank, Comma, CommaBlank, Semicolon, LineBreak };
+
+struct ListShape {
+    ListStyle style;
+    const char* open;
+    const char* close;
+    int ends;      // 1: a separator at the start, 2: at the end, 3: both
+    bool mixed;    // one blank added to one separator, or dropped from it
+    bool grouped;  // numbers of four digits or more may be written in groups
+};
+
+struct WrittenList {
+    std::string text;
+    std::vector<double> numbers;
+    bool plain = true;  // no number written in groups
+};
+
+const char* separator_of(ListStyle style) {
+    switch (style) {
+        case ListStyle::Blank: return " ";
+        case ListStyle::Comma: return ",";
+        case ListStyle::CommaBlank: return ", ";
+        case ListStyle::Semicolon: return ";";
+        case ListStyle::LineBreak: return "\n";
+    }
+    return " ";
+}
+
+// The mark of a number's digit groups: never a separator of the list, but
+// where a group of three digits beginning with 0 shows the mark. One entry
+// alone has no separator to tell its groups from entries.
+std::string group_mark(Draws& draw, ListStyle style, bool zero_led, size_t entries) {
+    const std::vector<std::string> any = {" ", ",", "'", "\u2009", "\u00a0"};
+    if (entries == 1) return zero_led && draw(2) == 0 ? std::string(draw(2) ? " " : ",") : std::string("'");
+    switch (style) {
+        case ListStyle::Semicolon:
+        case ListStyle::LineBreak: return any[draw(any.size())];
+        case ListStyle::CommaBlank:
+            return zero_led ? any[draw(any.size())] : std::vector<std::string>{" ", "'", "\u2009"}[draw(3)];
+        case ListStyle::Blank: return zero_led && draw(2) == 0 ? std::string(" ") : std::string("'");
+        case ListStyle::Comma: return zero_led && draw(2) == 0 ? std::string(",") : std::string("'");
+    }
+    return "'";
+}
+
+// 1 to 6 numbers of 1 to 7 digits, some signed, written in the shape.
+WrittenList write_list(Draws& draw, const ListShape& shape) {
+    WrittenList out;
+    const size_t count = 1 + draw(6);
+    std::vector<std::string> written;
+    for (size_t e = 0; e < count; ++e) {
+        const size_t digits = 1 + draw(7);
+        uint64_t value = digits == 1 ? draw(10) : 1 + draw(9);
+        for (size_t d = 1; d < digits; ++d) value = value * 10 + draw(10);
+        const char* const signs[] = {"", "", "", "-", "+", "\u2212"};
+        const std::string sign = signs[draw(std::size(signs))];
+        std::string text = std::to_string(value);
+        if (shape.grouped && value >= 1000 && draw(2) == 0) {
+            // "1234567" -> "1", "234", "567"
+            std::vector<std::string> groups;
+            for (size_t at = text.size() % 3 == 0 ? 3 : text.size() % 3; !text.empty(); at = 3) {
+                groups.push_back(text.substr(0, at));
+                text = text.substr(at);
+            }
+            bool zero_led = false;
+            for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || groups[k][0] == '0';
+            const std::string mark = group_mark(draw, shape.style, zero_led, count);
+            for (size_t k = 0; k < groups.size(); ++k) text += (k ? mark : "") + groups[k];
+            out.plain = false;
+        }
+        written.push_back(sign + text);
+        out.numbers.push_back(sign.empty() || sign == "+" ? static_cast<double>(value) : -static_cast<double>(value));
+    }
+    const std::string separator = separator_of(shape.style);
+    std::vector<std::string> between(count - 1, separator);
+    if (shape.style == ListStyle::Semicolon && draw(2) == 0)
+        for (std::string& s : between) s = "; ";
+    if (shape.mixed && !between.empty()) {
+        std::string& s = between[draw(between.size())];
+        if (shape.style == ListStyle::CommaBlank) s = ",";
+        else if (draw(2) == 0) s += " ";
+        else s = " " + s;
+    }
+    out.text = shape.open;
+    if (shape.ends & 1) out.text += separator;
+    for (size_t e = 0; e < count; ++e) out.text += (e ? between[e - 1] : "") + written[e];
+    if (shape.ends & 2) out.text += separator;
+    out.text += shape.close;
+    return out;
+}
+
 // Random lists of 1 to 6 entries of 1 to 7 digits, some signed, written in
 // every style: with blanks, commas without and with a blank, semicolons or
 // line breaks; with no brackets or square, round or curly ones; with a
@@ -300,114 +403,50 @@ TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
 // dropped from one separator; and with numbers of four digits or more
 // written in digit groups where a mark of groups may stand. Each list is
 // read as its numbers or refused, never as other numbers; and a list of
-// one kind of separator written plainly (no group of three digits
-// beginning with 0 among its pieces) is read exactly as it is cut at
-// every blank, comma and semicolon.
+// one kind of separator written plainly (so no group of three digits
+// beginning with 0 among its pieces) is read exactly as it is cut at every
+// blank, comma and semicolon.
 TEST(ListText, RandomListsInEveryStyleReadAsTheirNumbersOrAreRefused) {
-    enum Style { kBlank, kComma, kCommaBlank, kSemicolon, kLineBreak, kStyles };
-    const char* const separators[] = {" ", ",", ", ", ";", "\n"};
+    const ListStyle styles[] = {ListStyle::Blank, ListStyle::Comma, ListStyle::CommaBlank, ListStyle::Semicolon,
+                                ListStyle::LineBreak};
     const std::pair<const char*, const char*> brackets[] = {{"", ""}, {"[", "]"}, {"(", ")"}, {"{", "}"}};
-    uint64_t state = 83;
-    const auto next = [&state](uint64_t n) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (state >> 33) % n;
-    };
-    // The marks of groups a style leaves to an entry: never its own separator,
-    // but where a group of three digits beginning with 0 shows the mark.
-    const auto mark_for = [&](Style style, bool zero_led) -> std::string {
-        const std::vector<std::string> any = {" ", ",", "'", "\u2009", "\u00a0"};
-        switch (style) {
-            case kSemicolon:
-            case kLineBreak: return any[next(any.size())];
-            case kCommaBlank: return zero_led ? any[next(any.size())] : std::vector<std::string>{" ", "'", "\u2009"}[next(3)];
-            case kBlank: return zero_led && next(2) == 0 ? std::string(" ") : std::string("'");
-            case kComma: return zero_led && next(2) == 0 ? std::string(",") : std::string("'");
-            default: return "'";
-        }
-    };
+    Draws draw{83};
     size_t lists = 0, read = 0, refused = 0, exact = 0;
-    for (int style = 0; style < kStyles; ++style)
+    for (const ListStyle style : styles)
         for (const auto& [open, close] : brackets)
             for (int ends = 0; ends < 4; ++ends)
-                for (int mixed = 0; mixed < 2; ++mixed)
-                    for (int grouped = 0; grouped < 2; ++grouped)
-                        for (int draw = 0; draw < 40; ++draw) {
-                            const size_t count = 1 + next(6);
-                            std::vector<double> numbers;
-                            std::vector<std::string> written;
-                            bool zero_led_piece = false, any_group = false;
-                            for (size_t e = 0; e < count; ++e) {
-                                const size_t digits = 1 + next(7);
-                                uint64_t value = digits == 1 ? next(10) : 1 + next(9);
-                                for (size_t d = 1; d < digits; ++d) value = value * 10 + next(10);
-                                const char* const signs[] = {"", "", "", "-", "+", "\u2212"};
-                                const std::string sign = signs[next(std::size(signs))];
-                                std::string text = std::to_string(value);
-                                if (grouped && value >= 1000 && next(2) == 0) {
-                                    // "1234567" -> "1", "234", "567"
-                                    std::vector<std::string> groups;
-                                    for (size_t at = text.size() % 3 == 0 ? 3 : text.size() % 3; !text.empty();) {
-                                        groups.push_back(text.substr(0, at));
-                                        text = text.substr(at);
-                                        at = 3;
-                                    }
-                                    bool zero_led = false;
-                                    for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || groups[k][0] == '0';
-                                    // One entry alone has no separator to tell its
-                                    // groups from entries.
-                                    const std::string mark =
-                                        count == 1 ? (zero_led && next(2) == 0 ? std::string(next(2) ? " " : ",")
-                                                                               : std::string("'"))
-                                                   : mark_for(static_cast<Style>(style), zero_led);
-                                    text.clear();
-                                    for (size_t k = 0; k < groups.size(); ++k) text += (k ? mark : "") + groups[k];
-                                    zero_led_piece = zero_led_piece || (zero_led && (mark == " " || mark == ","));
-                                    any_group = true;
-                                }
-                                written.push_back(sign + text);
-                                numbers.push_back(sign.empty() || sign == "+" ? static_cast<double>(value)
-                                                                               : -static_cast<double>(value));
-                            }
-                            std::vector<std::string> seps(count > 1 ? count - 1 : 0, separators[style]);
-                            if (style == kSemicolon && next(2) == 0)
-                                for (std::string& s : seps) s = "; ";
-                            if (mixed && !seps.empty()) {
-                                std::string& s = seps[next(seps.size())];
-                                if (style == kCommaBlank) s = ",";
-                                else if (next(2) == 0) s += " ";
-                                else s = " " + s;
-                            }
-                            std::string text = open;
-                            if (ends & 1) text += std::string(separators[style]);
-                            for (size_t e = 0; e < count; ++e) text += (e ? seps[e - 1] : "") + written[e];
-                            if (ends & 2) text += std::string(separators[style]);
-                            text += close;
+                for (const bool mixed : {false, true})
+                    for (const bool grouped : {false, true})
+                        for (int n = 0; n < 40; ++n) {
+                            const ListShape shape{style, open, close, ends, mixed, grouped};
+                            const WrittenList w = write_list(draw, shape);
+                            const std::string shown = visible_controls(w.text);
                             ++lists;
-                            const std::optional<std::vector<double>> got = numbers_of(text);
-                            const ListText list = read_list_text(text, "x");
-                            EXPECT_EQ(got.has_value(), list.refusal.empty()) << visible_controls(text);
+                            const std::optional<std::vector<double>> got = numbers_of(w.text);
+                            const ListText list = read_list_text(w.text, "x");
+                            EXPECT_EQ(got.has_value(), list.refusal.empty()) << shown;
                             if (got) {
                                 ++read;
-                                EXPECT_EQ(*got, numbers) << visible_controls(text);
-                                EXPECT_EQ(list_text_count(text), got->size()) << visible_controls(text);
+                                EXPECT_EQ(*got, w.numbers) << shown;
+                                EXPECT_EQ(list_text_count(w.text), got->size()) << shown;
                             } else {
                                 ++refused;
                                 EXPECT_TRUE(list.refusal.starts_with("x: ")) << list.refusal;
                             }
-                            // One kind of separator, written plainly: the plain cut.
-                            const bool one_kind = !mixed || style == kBlank || style == kSemicolon ||
-                                                  style == kLineBreak;
-                            if (one_kind && !any_group && !zero_led_piece) {
-                                ++exact;
-                                ASSERT_TRUE(got.has_value()) << visible_controls(text) << ": " << list.refusal;
-                                // Round and curly brackets are read as square ones.
-                                std::string square = text;
-                                if (*open != 0) {
-                                    square.front() = '[';
-                                    square.back() = ']';
-                                }
-                                EXPECT_EQ(got, plain_cut(square)) << visible_controls(text);
+                            // One kind of separator (a blank beside a semicolon
+                            // or a line break belongs to it), written plainly.
+                            const bool one_kind =
+                                !mixed || (style != ListStyle::Comma && style != ListStyle::CommaBlank);
+                            if (!one_kind || !w.plain) continue;
+                            ++exact;
+                            ASSERT_TRUE(got.has_value()) << shown << ": " << list.refusal;
+                            // Round and curly brackets are read as square ones.
+                            std::string square = w.text;
+                            if (*open != 0) {
+                                square.front() = '[';
+                                square.back() = ']';
                             }
+                            EXPECT_EQ(got, plain_cut(square)) << shown;
                         }
     EXPECT_EQ(lists, 5u * 4u * 4u * 2u * 2u * 40u);
     // The figures of the run: every plain list read, the doubtful ones refused.
