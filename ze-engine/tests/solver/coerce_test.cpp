@@ -741,6 +741,33 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
     EXPECT_GT(read, 300u);  // the draws reach the edges, not only the refusals
 }
 
+// A number field reads a number as a list entry does: a sign set apart by
+// blanks, and digit groups of three marked all alike; other blanks between
+// digits are refused with what to write.
+TEST(CoerceInput, ANumberFieldReadsSignsAndGroupsAsAListEntryDoes) {
+    const Row rows[] = {
+        {"integer", R"("- 5")", "-5"},
+        {"integer", R"(" \u2212  1 000 ")", "-1000"},
+        {"integer", R"("+ 7")", "7"},
+        {"integer", R"("1 000 003")", "1000003"},
+        {"integer", R"("1'000")", "1000"},
+        {"integer", R"("1.000.000")", "1000000"},
+        {"integer", R"("1,000,000")", "1000000"},
+        {"integer", R"("1 00")",
+         "!x: cannot read '1 00': a blank inside a number only separates groups of three digits, as in '2 520'"},
+        {"integer", R"("1 000,000")",
+         "!x: cannot read '1 000,000': a blank inside a number only separates groups of three digits, as in '2 520'"},
+        {"integer", R"("1 -2")", "!x: cannot read '1 -2': a sign only starts a number, as in '-2'"},
+        {"integer", R"("- x")", "!x: '- x' is not a number"},
+        {"integer", R"("5 apples")", "!x: '5 apples' is not a number"},
+        {"integer", R"("2.5")", "!x: expected a whole number written exactly, got '2.5'"},
+        {"vector", R"("- 5; 1 000")", "[-5.0,1000.0]"},
+        {"vector", R"("\u2212 1, \u2212 2")", "[-1.0,-2.0]"},
+        {"vector", R"("1 -2; 3")", "!x: cannot read the entry '1 -2': a sign only starts an entry, as in '-2'"},
+    };
+    run_rows(rows, std::size(rows), spec_of("integer"));
+}
+
 // Brackets around an edge list, around each edge, or both, and a full stop
 // ending it, are punctuation: the list reads as the edges inside. A bracket
 // anywhere else is refused with what to write, and so is a stop that could
