@@ -44,14 +44,13 @@ TEST(ListsAsWritten, Requests) {
          ""},
         {"gcd_lcm", R"({"numbers":"84; 36, 12"})", "INVALID_INPUT",
          "write the entries with one separator, e.g. '2520, 3150'.", ""},
-        // A separator that could stand between digit groups. Before: gcd 1
-        // of 2, 520, 3 and 150, and of 1, 0 and 3.
-        {"gcd_lcm", R"({"numbers":"2 520 3 150"})", "INVALID_INPUT",
-         "numbers: cannot tell whether '2 520' is one number or a list; write a number as '2520' and a list as '2520, "
-         "3150'.",
-         ""},
-        {"gcd_lcm", R"({"numbers":"1,000,003"})", "INVALID_INPUT",
-         "numbers: cannot tell whether '1,000,003' is one number or a list", ""},
+        // A separator that could stand between digit groups separates, as
+        // the list is cut at every blank; a group of three digits beginning
+        // with 0 is never an entry of its own.
+        {"gcd_lcm", R"({"numbers":"2 520 3 150"})", "SOLVED", "", "gcd=1 lcm=7800"},
+        {"gcd_lcm", R"({"numbers":"1,000,003"})", "INVALID_INPUT", "numbers: needs at least 2 entries, got 1.", ""},
+        {"gcd_lcm", R"({"numbers":"1,000,500"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '1,000,500' is one number or a list", ""},
         // A comma inside an entry of a comma list. Before: 1, 0, 2 and 0.
         {"gcd_lcm", R"({"numbers":"1,000, 2,000"})", "SOLVED", "", "gcd=1000 lcm=2000"},
 
@@ -98,6 +97,88 @@ TEST(ListsAsWritten, Requests) {
         {"strongly_connected", R"({"edges":"A<->B"})", "INVALID_INPUT",
          "edges: cannot read the edge 'A<->B'; write 'A->B, B->A'.", ""},
         {"walks_count", R"({"edges":"A-B, B-C, C-A","source":"A","target":"B","length":3})", "SOLVED", "", "walks=3"},
+    });
+}
+
+// Plain lists read as they are cut at every blank, comma and semicolon; a
+// separator at an end or beside a sign separates nothing more; brackets and
+// a final full stop are punctuation, never part of a number or a name; a
+// sign set apart and digit groups in a number field read as in a list.
+TEST(ListsAsWritten, PlainListsSignsBracketsAndStops) {
+    expect_requests({
+        // A comma with no digit on one side made the other commas digit-group
+        // marks. Before: one divisor 100200300 (0); gcd 6 and lcm 100200;
+        // 142865; a false refusal; a false bound.
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"100,200,300,"})", "SOLVED", "", "divisible_by_any=10000"},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":",100,200,300"})", "SOLVED", "", "divisible_by_any=10000"},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"[100,200,300,]"})", "SOLVED", "",
+         "divisible_by_any=10000"},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"100,200,300;"})", "SOLVED", "", "divisible_by_any=10000"},
+        {"gcd_lcm", R"({"numbers":"6,+100,200"})", "SOLVED", "", "gcd=2 lcm=600"},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"7,+100,200"})", "SOLVED", "", "divisible_by_any=151429"},
+        {"crt", R"({"residues":"7,-100,200","moduli":"9,11,13"})", "SOLVED", "", "x=538"},
+        {"graphical_sequence", R"({"degrees":"100,100,100,"})", "SOLVED", "", "is_graphical=false"},
+        // Mixed spacing. Before: 100 and 200300; 100200 and 300.
+        {"gcd_lcm", R"({"numbers":"100, 200,300"})", "SOLVED", "", "gcd=100 lcm=600"},
+        {"gcd_lcm", R"({"numbers":"100,200, 300"})", "SOLVED", "", "gcd=100 lcm=600"},
+        // Brackets and a final stop around edges. Before: 2 over the vertices
+        // "[1", "1]", 2, 3; false; 4 components; "A is not a vertex"; 2.
+        {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1]"})", "SOLVED", "", "chromatic_number=3"},
+        {"hamiltonian_cycle", R"({"edges":"[1-2, 2-3, 3-4, 4-1]"})", "SOLVED", "", "exists=true"},
+        {"strongly_connected", R"({"edges":"[A->B, B->C, C->A]"})", "SOLVED", "", "count=1"},
+        {"bfs_order", R"({"edges":"[A-B, B-C, C-D]","source":"A"})", "SOLVED", "", R"(order=["A","B","C","D"])"},
+        {"chromatic_number", R"({"edges":"1-2, 2-3, 3-1."})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"{1-2, 2-3, 3-1}"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"j({"edges":"(1-2, 2-3, 3-1)"})j", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"[1-2], [2-3], [3-1]"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"{(1-2), (2-3), (3-1)}."})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"E={1-2, 2-3, 3-1}"})", "INVALID_INPUT",
+         "edges: cannot read the edge 'E={1-2': write the edges alone, without 'E=', as in '[A-B, B-C]'.", ""},
+        {"chromatic_number", R"({"edges":"{(1,2), (2,3), (3,1)}"})", "INVALID_INPUT",
+         "edges: cannot read the edge '(1,2)': a comma or semicolon separates edges; write each edge as 'A-B' or "
+         "'A B'.",
+         ""},
+        {"chromatic_number", R"({"edges":"1-2, [2-3, 3-1"})", "INVALID_INPUT",
+         "edges: cannot read the edge '[2-3': brackets only enclose the whole list or one edge, as in '[A-B, B-C]'.",
+         ""},
+        // Plain lists refused as doubtful. Before: "cannot tell whether ...",
+        // "a comma inside an entry only separates groups of three digits".
+        {"gcd_lcm", R"({"numbers":"84,126,210"})", "SOLVED", "", "gcd=42 lcm=1260"},
+        {"crt", R"({"residues":"1,2,3","moduli":"101,103,107"})", "SOLVED", "", "x=1066258 modulus=1113121"},
+        {"gcd_lcm", R"({"numbers":"84 126 210"})", "SOLVED", "", "gcd=42 lcm=1260"},
+        {"gcd_lcm", R"({"numbers":"252 105"})", "SOLVED", "", "gcd=21 lcm=1260"},
+        {"gcd_lcm", R"({"numbers":"14 48 50 146 117 68 99"})", "SOLVED", "", "gcd=1"},
+        {"gcd_lcm", R"({"numbers":"12,18,30,"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":",12,18,30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"12,18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"1,2,3;"})", "SOLVED", "", "gcd=1 lcm=6"},
+        {"crt", R"({"residues":"2,-1,3","moduli":"3,5,7"})", "SOLVED", "", "x=59"},
+        {"multinomial", R"({"counts":"1,2,+3"})", "SOLVED", "", "coefficient=60"},
+        // Messages that name the change to make. Before: a message about
+        // digit groups; "not a number" twice; "'(12' is not a number";
+        // "not a number".
+        {"crt", R"({"residues":"− 1, − 2, − 3","moduli":"3, 5, 7"})", "SOLVED", "", "x=53"},
+        {"gcd_lcm", R"({"numbers":"12 - 18"})", "INVALID_INPUT",
+         "numbers: cannot read '- 18': write the sign next to its number, as in '-18'.", ""},
+        {"mod_inverse", R"({"a":"- 5","m":7})", "SOLVED", "", "inverse=4"},
+        {"gcd_lcm", R"j({"numbers":"(12, 18, 30)"})j", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"{12,18,30}"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"12, (18, 30"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '(18': brackets only enclose the whole list, as in '[12, 18, 30]'.", ""},
+        {"is_prime", R"({"n":"1 000 003"})", "SOLVED", "", "is_prime=true"},
+        {"is_prime", R"({"n":"1 00 003"})", "INVALID_INPUT",
+         "n: cannot read '1 00 003': a blank inside a number only separates groups of three digits, as in '2 520'.",
+         ""},
+
+        // Guard rows: read as before.
+        {"gcd_lcm", R"({"numbers":"2 520; 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"gcd_lcm", R"({"numbers":"1,500; 2,500"})", "SOLVED", "", "gcd=500 lcm=7500"},
+        {"gcd_lcm", R"({"numbers":"1,000, 2,000"})", "SOLVED", "", "gcd=1000 lcm=2000"},
+        {"gcd_lcm", R"({"numbers":"2 520, 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"is_prime", R"({"n":"1,000,000"})", "SOLVED", "", "is_prime=false"},
+        {"gcd_lcm", R"({"numbers":"1,000,000, 10"})", "SOLVED", "", "gcd=10 lcm=1000000"},
+        {"chromatic_number", R"({"edges":"1-2, 2-3, 3-1"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"St.-A, A-B, B-St."})", "SOLVED", "", "chromatic_number=3"},
     });
 }
 

@@ -166,9 +166,10 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
         {text("[3, 5; 7]"), 0, none(),
          "Value: numbers: cannot read the entry '3, 5': the list mixes separators; write the entries with one "
          "separator, e.g. '2520, 3150'"},
-        {text("2 520 3 150"), 0, none(),
-         "Value: numbers: cannot tell whether '2 520' is one number or a list; write a number as '2520' and a list as "
-         "'2520, 3150'"},
+        {text("2 520 3 150"), 0, none(), "list [2, 520, 3, 150]"},
+        {text("1,000,500"), 0, none(),
+         "Value: numbers: cannot tell whether '1,000,500' is one number or a list; write a number as '2520' and a list "
+         "as '2520, 3150'"},
         {text("[[ 4\t\n5 ]]"), 0, none(), "list [4, 5]"},
         {ze::py_tuple_from_vec({PyValue(1), text(" 2 ")}), 0, none(), "list [1, 2]"},
         {text(""), 2, PyValue(20), "Value: numbers: needs at least 2 entries, got 0"},
@@ -182,8 +183,10 @@ TEST(RequireIntegerList, ReadsTextsAndIterables) {
         {text("1 2 3 4 5 6 7 8 9 10 11 12"), 2, none(), "list [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]"},
         {PyValue(5), 0, none(), "Type: object is not iterable"},
         {text("1\v2\f3\r4"), 0, none(), "list [1, 2, 3, 4]"},
-        {text("1 [2"), 0, none(), "Value: each number must be a whole number"},
-        {text("[1]]2"), 0, none(), "Value: each number must be a whole number"},
+        {text("1 [2"), 0, none(),
+         "Value: numbers: cannot read the entry '[2': brackets only enclose the whole list, as in '[12, 18, 30]'"},
+        {text("[1]]2"), 0, none(),
+         "Value: numbers: cannot read the entry '1]]2': brackets only enclose the whole list, as in '[12, 18, 30]'"},
         {text("\u00e9, 1"), 0, none(), "Value: each number must be a whole number"},
         {text("1,\u00a02"), 0, none(), "list [1, 2]"},
         // Signs, leading zeros, brackets at the ends, and entries int() reads

@@ -604,6 +604,35 @@ bool plain_small_integer(std::string_view t, int64_t& n) {
     return true;
 }
 
+CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v);
+
+// A number field reads a number as a list entry reads it: a sign set apart
+// by blanks ("- 5") and digit groups of three marked by blanks, apostrophes
+// or dots ("1 000 003", "1'000", "1.000.000"); a text of digits with any
+// other blanks is refused with what to write. None for a text without
+// those marks, which the reading below takes as it is.
+std::optional<CoerceAnswer> integer_as_entry(const InputSpec& spec, std::string_view text) {
+    const std::string_view t = trim_white_space(text);
+    bool marked = false, digit = false, numeric = true;
+    size_t dots = 0;
+    for (size_t i = 0; i < t.size();) {
+        const char32_t c = next_utf8_char(t, i);
+        marked = marked || is_white_space_char(c) || c == '\'' || c == 0x2019;
+        dots += c == '.' ? 1 : 0;
+        digit = digit || (c >= '0' && c <= '9');
+        numeric = numeric && ((c >= '0' && c <= '9') || is_white_space_char(c) || c == '\'' || c == 0x2019 ||
+                              c == '.' || c == ',' || c == '+' || c == '-' || c == 0x2212);
+    }
+    if (!digit || (!marked && dots < 2)) return std::nullopt;
+    std::string read, clause;
+    if (number_as_entry(t, "number", read, clause)) {
+        if (read == t) return std::nullopt;
+        return coerce_integer(spec, InputValue::text(std::move(read)));
+    }
+    if (!numeric) return std::nullopt;
+    return CoerceAnswer::refuse(who_prefix(spec) + "cannot read " + quoted_for_message(t) + ": " + clause);
+}
+
 CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
     if (v.kind() == InputValue::Kind::Text) {
         // "1\u20630" is 10; "1\u00000" is refused with its character named.
@@ -612,6 +641,7 @@ CoerceAnswer coerce_integer(const InputSpec& spec, const InputValue& v) {
                                         refused_char_clause(v.as_text()));
         if (has_silent_chars(v.as_text()))
             return coerce_integer(spec, InputValue::text(without_silent_chars(v.as_text())));
+        if (std::optional<CoerceAnswer> a = integer_as_entry(spec, v.as_text())) return std::move(*a);
     }
     int64_t n = 0;
     bool have = false;

@@ -220,6 +220,7 @@ bool name_is_dash_edge(std::string_view name) {
 struct EdgeNotation {
     bool undirected = false;  // u-v: an advised edge never uses "->"
     const char* forms = "";   // the hint of an unreadable edge
+    const char* list = "";    // a whole list in brackets, for a refusal of brackets
 };
 
 // The notation of the input's own meaning when it says how an edge is
@@ -231,9 +232,10 @@ struct EdgeNotation {
 // the form's: either reads as the edge from A to B.)
 EdgeNotation edge_notation(const InputSpec& spec, bool directed) {
     const std::string_view meaning = spec.meaning;
-    if (meaning.empty() || meaning.find("weight") != std::string_view::npos) return {false, "'A-B 4' or 'A B 4'"};
-    if (meaning.find("->") != std::string_view::npos) return {false, "'A->B' or 'A B'"};
-    return {!directed, "'A-B' or 'A B'"};
+    if (meaning.empty() || meaning.find("weight") != std::string_view::npos)
+        return {false, "'A-B 4' or 'A B 4'", "'[A-B 4, B-C 2]'"};
+    if (meaning.find("->") != std::string_view::npos) return {false, "'A->B' or 'A B'", "'[A->B, B->C]'"};
+    return {!directed, "'A-B' or 'A B'", "'[A-B, B-C]'"};
 }
 
 constexpr std::string_view kEnDash = "\u2013";
@@ -553,6 +555,178 @@ std::optional<std::string> mark_run_into_name(const InputSpec& spec, const EdgeN
            (rewritten.empty() ? std::string(notation.forms) : quoted_for_message(rewritten));
 }
 
+bool is_opening_bracket(char c) { return c == '[' || c == '(' || c == '{'; }
+bool is_bracket_byte(char c) { return is_opening_bracket(c) || c == ']' || c == ')' || c == '}'; }
+
+// Where the bracket opened at `open` closes, counting brackets of every
+// kind; npos when it does not, or closes with another kind ("(1-2]").
+size_t closing_bracket_at(std::string_view t, size_t open) {
+    const char want = t[open] == '[' ? ']' : t[open] == '(' ? ')' : '}';
+    size_t depth = 0;
+    for (size_t i = open; i < t.size(); ++i) {
+        if (is_opening_bracket(t[i])) {
+            ++depth;
+        } else if (is_bracket_byte(t[i])) {
+            if (--depth == 0) return t[i] == want ? i : std::string_view::npos;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The bounds of the text between a and b without the white space at its ends.
+void trim_bounds(std::string_view t, size_t& a, size_t& b) {
+    const std::string_view inner = trim_white_space(t.substr(a, b - a));
+    a = static_cast<size_t>(inner.data() - t.data());
+    b = a + inner.size();
+}
+
+// Whether the text has a full stop, besides the one at `last`, that ends a
+// word rather than standing before a digit ("St.-A", not "2.5"): then a
+// final one may end a name too and is kept.
+bool has_other_stop(std::string_view t, size_t last) {
+    for (size_t i = 0; i < last; ++i)
+        if (t[i] == '.' && (i + 1 == t.size() || t[i + 1] < '0' || t[i + 1] > '9')) return true;
+    return false;
+}
+
+// Where a name of an edge text may end: white space, a separator, a
+// bracket or a mark that may stand between two names ("-", "->", "→").
+bool is_word_boundary(char32_t c) {
+    return is_white_space_char(c) || is_edge_separator(c) || (c < 0x80 && is_bracket_byte(static_cast<char>(c))) ||
+           is_edge_mark(c);
+}
+
+// The character that ends before `at`, as a boundary: the start counts.
+bool boundary_before(std::string_view t, size_t at) {
+    if (at == 0) return true;
+    size_t start = at - 1;
+    while (start > 0 && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
+    return is_word_boundary(next_utf8_char(t, start));
+}
+
+bool boundary_at(std::string_view t, size_t at) { return at == t.size() || is_word_boundary(next_utf8_char(t, at)); }
+
+// Whether `word` stands in `text` as a whole name.
+bool has_word(std::string_view text, std::string_view word) {
+    if (word.empty()) return false;
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1))
+        if (boundary_before(text, at) && boundary_at(text, at + word.size())) return true;
+    return false;
+}
+
+// Brackets and a final full stop are the punctuation of an edge list, never
+// part of a name: "[1-2, 2-3, 3-1]", "{(A->B), (B->C)}", "[1-2], [2-3]" and
+// "1-2, 2-3, 3-1." are read as the edges inside them. They are blanked out
+// of `text` in place (so every piece keeps its place for the messages).
+// The refusal of a bracket anywhere else, naming its edge: "(1, 2)" holds
+// a separator, "E={1-2" a name; empty when none is left.
+std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& notation, std::string& text) {
+    size_t begin = 0, end = text.size();
+    trim_bounds(text, begin, end);
+    // Only a stop that ends a word ends the list: one set apart ("A-B .")
+    // is a weight, or an edge, as the forms read it.
+    const std::string_view head = std::string_view(text).substr(begin, end - begin - (end > begin ? 1 : 0));
+    const bool ends_word = !head.empty() && head.back() != ',' && head.back() != ';' &&
+                           trim_white_space(head).size() == head.size();
+    if (ends_word && text[end - 1] == '.') {
+        bool stop = !has_other_stop(text, end - 1);
+        if (!stop) {
+            // Names written with stops ("St."): the final one ends the list
+            // when the name without it is in the list and the name with it
+            // is not ("St.-A, B-St.."), and ends the name when the reverse
+            // holds ("St.-A, A-St.").
+            size_t w = end - 1;
+            while (w > begin && !boundary_before(text, w)) {
+                --w;
+                while (w > begin && (static_cast<unsigned char>(text[w]) & 0xC0) == 0x80) --w;
+            }
+            const std::string_view before = std::string_view(text).substr(0, w);
+            const std::string_view kept = std::string_view(text).substr(w, end - w);
+            const bool with_stop = has_word(before, kept);
+            const bool without_stop = has_word(before, kept.substr(0, kept.size() - 1));
+            if (with_stop == without_stop) {
+                size_t a = w;
+                while (a > begin) {
+                    size_t previous = a - 1;
+                    while (previous > begin && (static_cast<unsigned char>(text[previous]) & 0xC0) == 0x80) --previous;
+                    size_t after = previous;
+                    if (is_edge_separator(next_utf8_char(text, after))) break;
+                    a = previous;
+                }
+                trim_bounds(text, a, end);
+                return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
+                       quoted_for_message(std::string_view(text).substr(a, end - a)) +
+                       " ends a name or the list; write the names without full stops";
+            }
+            stop = without_stop;
+        }
+        if (stop) {
+            text[end - 1] = ' ';
+            trim_bounds(text, begin, --end);
+        }
+    }
+    if (end - begin >= 2 && is_opening_bracket(text[begin]) && closing_bracket_at(text, begin) == end - 1) {
+        text[begin] = ' ';
+        text[end - 1] = ' ';
+    }
+    // Each edge in its own pair.
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size();) {
+        size_t next = i;
+        const bool at_end = i == text.size();
+        if (!at_end && !is_edge_separator(next_utf8_char(text, next))) {
+            i = next;
+            continue;
+        }
+        size_t a = start, b = i;
+        trim_bounds(text, a, b);
+        if (b - a >= 2 && is_opening_bracket(text[a])) {
+            const size_t close = closing_bracket_at(std::string_view(text).substr(0, b), a);
+            if (close == b - 1) {
+                text[a] = ' ';
+                text[b - 1] = ' ';
+            }
+        }
+        if (at_end) break;
+        start = i = next;
+    }
+    const size_t left = text.find_first_of("[](){}");
+    if (left == std::string::npos) return {};
+    // The edge that holds it, as written.
+    size_t a = left, b = left;
+    while (a > 0) {
+        size_t before = a - 1;
+        while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+        size_t after = before;
+        if (is_edge_separator(next_utf8_char(text, after))) break;
+        a = before;
+    }
+    while (b < text.size()) {
+        size_t after = b;
+        if (is_edge_separator(next_utf8_char(text, after))) break;
+        b = after;
+    }
+    trim_bounds(text, a, b);
+    const std::string_view edge = std::string_view(text).substr(a, b - a);
+    // "(1, 2)": an edge written with a separator inside its brackets.
+    if (is_opening_bracket(text[left]) && left == a) {
+        const size_t close = closing_bracket_at(text, left);
+        if (close != std::string::npos && close >= b)
+            return who_prefix(spec) + "cannot read the edge " +
+                   quoted_for_message(std::string_view(text).substr(left, close + 1 - left)) +
+                   ": a comma or semicolon separates edges; write each edge as " + notation.forms;
+    }
+    // "E={1-2, 2-3}": a name given to the list.
+    if (is_opening_bracket(text[left])) {
+        const std::string_view before = trim_white_space(std::string_view(text).substr(a, left - a));
+        if (before.ends_with('=') || before.ends_with(':'))
+            return who_prefix(spec) + "cannot read the edge " + quoted_for_message(edge) +
+                   ": write the edges alone, without " + quoted_for_message(before) + ", as in " + notation.list;
+    }
+    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(edge) +
+           ": brackets only enclose the whole list or one edge, as in " + notation.list;
+}
+
 EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view raw) {
     EdgeTextItems out;
     std::string_view text = trim_white_space(raw);
@@ -573,6 +747,15 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     }
     if (has_silent_chars(text)) {
         out.shown = std::make_unique<std::string>(without_silent_chars(text));
+        text = trim_white_space(*out.shown);
+    }
+    if (text.find_first_of("[](){}") != std::string_view::npos || text.ends_with('.')) {
+        auto plain = std::make_unique<std::string>(text);
+        if (std::string refusal = drop_edge_punctuation(spec, notation, *plain); !refusal.empty()) {
+            out.refusal = std::move(refusal);
+            return out;
+        }
+        out.shown = std::move(plain);
         text = trim_white_space(*out.shown);
     }
     // A text that the byte reader reads whole has no more pieces than edges.

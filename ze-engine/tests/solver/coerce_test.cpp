@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -246,7 +247,7 @@ TEST(CoerceInput, EachCharacterIsDecidedOnceByItsProperties) {
         {"integer", R"("1\u06000")", "!x: '1\\u06000' is not a number: it holds \\u0600, a format character"},
         {"integer", R"("1\u03780")", "!x: '1\\u03780' is not a number: it holds \\u0378, which is no character"},
         {"integer", R"("1\u02bc000")", "!x: '1\u02bc000' is not a number"},
-        {"integer", R"("1\u00a0000")", "!x: '1\u00a0000' is not a number"},
+        {"integer", R"("1\u00a0000")", "1000"},
         {"integer", R"("0x")", "!x: '0x' is not a number"},
         {"integer", R"("0b")", "!x: '0b' is not a number"},
         {"vector", R"("4, 6, 1\u20630")", "[4.0,6.0,10.0]"},
@@ -471,10 +472,13 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
          "'2 520'"},
         {"vector", R"("[]")", "[]"},
         {"vector", R"("[ ]")", "[]"},
-        {"vector", R"("[")", "!x: '[' is not a number"},
-        {"vector", R"("[1]]")", "!x: '1]' is not a number"},
-        {"vector", R"("[[1, 2]]")", "!x: '[1' is not a number"},
-        {"vector", R"("1 - 2")", "!x: '-' is not a number"},
+        {"vector", R"("[")",
+         "!x: cannot read the entry '[': brackets only enclose the whole list, as in '[12, 18, 30]'"},
+        {"vector", R"("[1]]")",
+         "!x: cannot read the entry '1]': brackets only enclose the whole list, as in '[12, 18, 30]'"},
+        {"vector", R"("[[1, 2]]")",
+         "!x: cannot read the entry '[1': brackets only enclose the whole list, as in '[12, 18, 30]'"},
+        {"vector", R"("1 - 2")", "!x: cannot read '- 2': write the sign next to its number, as in '-2'"},
         {"vector", R"("1 --2")", "!x: '--2' is not a number"},
         {"vector", R"("5-3")", "!x: '5-3' is not a number"},
         {"vector", R"("1\u00a02")", "[1.0,2.0]"},
@@ -735,6 +739,129 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         read += !got.empty() && got[0] != '!';
     }
     EXPECT_GT(read, 300u);  // the draws reach the edges, not only the refusals
+}
+
+// A number field reads a number as a list entry does: a sign set apart by
+// blanks, and digit groups of three marked all alike; other blanks between
+// digits are refused with what to write.
+TEST(CoerceInput, ANumberFieldReadsSignsAndGroupsAsAListEntryDoes) {
+    const Row rows[] = {
+        {"integer", R"("- 5")", "-5"},
+        {"integer", R"(" \u2212  1 000 ")", "-1000"},
+        {"integer", R"("+ 7")", "7"},
+        {"integer", R"("1 000 003")", "1000003"},
+        {"integer", R"("1'000")", "1000"},
+        {"integer", R"("1.000.000")", "1000000"},
+        {"integer", R"("1,000,000")", "1000000"},
+        {"integer", R"("1 00")",
+         "!x: cannot read '1 00': a blank inside a number only separates groups of three digits, as in '2 520'"},
+        {"integer", R"("1 000,000")",
+         "!x: cannot read '1 000,000': a blank inside a number only separates groups of three digits, as in '2 520'"},
+        {"integer", R"("1 -2")", "!x: cannot read '1 -2': a sign only starts a number, as in '-2'"},
+        {"integer", R"("- x")", "!x: '- x' is not a number"},
+        {"integer", R"("5 apples")", "!x: '5 apples' is not a number"},
+        {"integer", R"("2.5")", "!x: expected a whole number written exactly, got '2.5'"},
+        {"vector", R"("- 5; 1 000")", "[-5.0,1000.0]"},
+        {"vector", R"("\u2212 1, \u2212 2")", "[-1.0,-2.0]"},
+        {"vector", R"("1 -2; 3")", "!x: cannot read the entry '1 -2': a sign only starts an entry, as in '-2'"},
+    };
+    run_rows(rows, std::size(rows), spec_of("integer"));
+}
+
+// Brackets around an edge list, around each edge, or both, and a full stop
+// ending it, are punctuation: the list reads as the edges inside. A bracket
+// anywhere else is refused with what to write, and so is a stop that could
+// end a name as well as the list.
+TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
+    const Row rows[] = {
+        {"edges", R"("[1-2, 2-3, 3-1]")", "1>2 2>3 3>1"},
+        {"edges", R"("{A->B; B->C}.")", "A>B B>C"},
+        {"edges", R"("[(A-B 4), (B-C 2.5)].")", "A>B:4.0 B>C:2.5"},
+        {"edges", R"("A-B 4, B-C 2.5.")", "A>B:4.0 B>C:2.5"},
+        {"edges", R"("St.-A, A-St.")", "St.>A A>St."},
+        {"edges", R"("St.-A, B-St..")", "St.>A B>St."},
+        {"edges", R"("A-B .")", "!x: '.' is not a number"},
+        {"edges", R"("A.-B, C-D.")",
+         "!x: cannot tell whether the full stop at the end of 'C-D.' ends a name or the list; write the names without "
+         "full stops"},
+        {"edges", R"("(1-2]")",
+         "!x: cannot read the edge '(1-2]': brackets only enclose the whole list or one edge, as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("[1-2) 4, 2-3")",
+         "!x: cannot read the edge '[1-2) 4': brackets only enclose the whole list or one edge, as in '[A-B 4, B-C "
+         "2]'"},
+        {"edges", R"("f(x)-y")", "!x: cannot read the edge 'f(x)-y': brackets only enclose the whole list or one edge, "
+                                 "as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("[A, B]; [B, C]")",
+         "!x: cannot read the edge '[A, B]': a comma or semicolon separates edges; write each edge as 'A-B 4' or "
+         "'A B 4'"},
+        {"edges", R"("E = [A-B, B-C]")",
+         "!x: cannot read the edge 'E = [A-B': write the edges alone, without 'E =', as in '[A-B 4, B-C 2]'"},
+    };
+    run_rows(rows, std::size(rows), spec_of("edges"));
+}
+
+// Random edge lists written with and without brackets around the list and
+// around each edge, with every separator and with a final full stop, over
+// names that end in stops too: each is read as the graph meant (the same
+// edges, names and weights) or refused.
+TEST(CoerceEdges, RandomBracketedListsReadAsTheGraphMeantOrAreRefused) {
+    const char* const names[] = {"A", "B", "C", "D", "1", "2", "10", "v1", "x_2", "\u00c5", "St.", "a.b"};
+    const char* const weights[] = {"4", "2.5", "-1", "0.5", "7"};
+    const char* const forms[] = {"-", "->", " ", " - ", "\u2013"};
+    const char* const separators[] = {", ", ",", ";", "; ", "\n", ",\n"};
+    const std::pair<const char*, const char*> around[] = {{"", ""}, {"[", "]"}, {"(", ")"}, {"{", "}"}, {"E={", "}"}};
+    uint64_t state = 2026;
+    const auto next = [&state](uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    };
+    size_t lists = 0, read = 0;
+    for (int draw = 0; draw < 6000; ++draw) {
+        const size_t count = 1 + next(6);
+        const bool weighted = next(3) == 0;
+        const char* form = forms[next(std::size(forms))];
+        const char* separator = separators[next(std::size(separators))];
+        const auto& [open, close] = around[next(std::size(around))];
+        const size_t each = next(4);  // 0: no brackets around edges, 1-3: one kind, for every edge
+        const bool stop = next(2) == 0;
+        // Names with stops ("St.", "a.b") in one list of four.
+        const size_t pool = std::size(names) - (next(4) == 0 ? 0 : 2);
+        CoercedInput::Edges meant;
+        std::string text = open;
+        for (size_t e = 0; e < count; ++e) {
+            Edge edge;
+            edge.first = names[next(pool)];
+            // A list that ends in a stop ends with a full stop, which is
+            // punctuation: the last name of an unweighted list has none.
+            const bool last = e + 1 == count && !weighted && each == 0 && *close == 0;
+            do edge.second = names[next(pool)];
+            while (edge.second == edge.first || (last && edge.second.back() == '.'));
+            std::string written = edge.first + form + edge.second;
+            if (weighted) {
+                const std::string w = weights[next(std::size(weights))];
+                written += " " + w;
+                edge.weight = std::stod(w);
+            }
+            if (each > 0) written = std::string(around[each].first) + written + around[each].second;
+            text += (e ? separator : "") + written;
+            meant.push_back(std::move(edge));
+        }
+        text += close;
+        if (stop) text += ".";
+        ++lists;
+        const CoerceAnswer a = coerce_input(spec_of("edges"), InputValue::text(text));
+        if (a.value) {
+            ++read;
+            EXPECT_EQ(a.value->as_edges(), meant) << visible_controls(text);
+        } else {
+            EXPECT_EQ(a.kind, CoerceAnswer::Kind::Message) << visible_controls(text);
+            EXPECT_TRUE(a.message.starts_with("x: ")) << a.message;
+        }
+    }
+    // Most are read; the refused hold "E={", or a final stop where names
+    // have stops too.
+    EXPECT_GT(read, lists / 2);
+    std::printf("random edge lists: %zu, read %zu, refused %zu\n", lists, read, lists - read);
 }
 
 // A JSON list longer than its input allows is refused by its count, before

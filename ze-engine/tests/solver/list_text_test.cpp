@@ -1,10 +1,12 @@
-// The list grammar every list input is read by: one separator per list,
-// digit groups of three inside an entry, and a refusal for every list that
-// could be read as other numbers.
+// The list grammar every list input is read by: a list cut at every blank,
+// comma and semicolon, digit groups of three inside an entry where the list
+// shows them, and a refusal for every list that could be read as other
+// numbers.
 #include "solver/list_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,7 +54,8 @@ TEST(ListText, EachListHasOneSeparator) {
         {"2 520\u20293 150", "[2520|3150]"},
         {"1,500; 2,500", "[1500|2500]"},
         {"1,500\n2,500", "[1500|2500]"},
-        {"1,500, 2,500", "[1500|2500]"},
+        // A comma that is also the list's separator marks no groups.
+        {"1,500, 2,500", "[1|500|2|500]"},
         {"1'000; 2\u2019000", "[1000|2000]"},
         {"1.000.000; 2", "[1000000|2]"},
         {"1,234.5; \u22121 000; +2 000", "[1234.5|-1000|+2000]"},
@@ -65,7 +68,6 @@ TEST(ListText, EachListHasOneSeparator) {
         {"3,3,2,2,2", "[3|3|2|2|2]"},
         {"12 18 30", "[12|18|30]"},
         {"84   36", "[84|36]"},
-        {"2 520,3 150", "[2520|3150]"},
         {"1,\n2,\n3", "[1|2|3]"},
         {"1;\r\n2;\r\n3", "[1|2|3]"},
         {"1\n\n2", "[1|2]"},
@@ -95,24 +97,40 @@ TEST(ListText, EachListHasOneSeparator) {
          "'2 520'"},
         {"1,5\n2",
          "!x: cannot read the entry '1,5': a comma inside an entry only separates groups of three digits, as in '2,520'"},
-        {"10,20, 30",
-         "!x: cannot read the entry '10,20': a comma inside an entry only separates groups of three digits, as in "
-         "'2,520'"},
+        {"10,20, 30", "[10|20|30]"},
         {"1'00; 2",
          "!x: cannot read the entry \"1'00\": an apostrophe inside an entry only separates groups of three digits, as "
          "in \"2'520\""},
-        // A separator that could stand between digit groups.
-        {"2 520 3 150",
-         "!x: cannot tell whether '2 520' is one number or a list; write a number as '2520' and a list as '2520, 3150'"},
-        {"1 000 000",
-         "!x: cannot tell whether '1 000 000' is one number or a list; write a number as '2520' and a list as '2520, "
+        // A separator that could also stand between digit groups separates,
+        // unless a group of three digits beginning with 0 shows it marks them.
+        {"2 520 3 150", "[2|520|3|150]"},
+        {"5 10 100 200", "[5|10|100|200]"},
+        {"1 000 000", "[1000000]"},
+        {"1,000,003", "[1000003]"},
+        {"1,000 2,000", "[1000|2000]"},
+        {"1 000,2 000", "[1000|2000]"},
+        {"1,000,500",
+         "!x: cannot tell whether '1,000,500' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
-        {"1,000,003",
-         "!x: cannot tell whether '1,000,003' is one number or a list; write a number as '2520' and a list as '2520, "
+        {"5 100 000",
+         "!x: cannot tell whether '5 100 000' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
-        {"5 10 100 200",
-         "!x: cannot tell whether '10 100 200' is one number or a list; write a number as '2520' and a list as '2520, "
+        {"10 000 5",
+         "!x: cannot tell whether '10 000 5' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
+        {"1234,000",
+         "!x: cannot read the entry '1234,000': a comma inside an entry only separates groups of three digits, as in "
+         "'2,520'"},
+        {"1 000,000",
+         "!x: cannot read the entry '1 000,000': a blank inside an entry only separates groups of three digits, as in "
+         "'2 520'"},
+        // Lone blanks and commas, neither wholly marking groups.
+        {"2 520,3 150",
+         "!x: cannot read the entry '2 520': the list mixes separators; write the entries with one separator, e.g. "
+         "'2520, 3150'"},
+        {"12,18 30",
+         "!x: cannot read the entry '18 30': the list mixes separators; write the entries with one separator, e.g. "
+         "'2520, 3150'"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(read(r.text), r.expected) << r.text;
@@ -149,7 +167,8 @@ char32_t first_char(std::string_view s) {
 // separator. Every separator the reader takes between entries, and every
 // white space character as the separator of a list written with blanks,
 // meets every mark of digit groups, in regular and irregular groups: the
-// list is read as its entries or refused, never as other numbers.
+// list is read as its entries, or as its plain cut where the mark is also
+// a separator of the list, or refused; never as other numbers.
 TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
     std::vector<std::string> separators = {",",    ", ", " , ", ";",      "; ",     " ; ",    "\n",  "\r\n", "\r",
                                            "\v",   "\f", " \n ", "\u0085", "\u2028", "\u2029", ",\n", ";\r\n"};
@@ -205,15 +224,16 @@ TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
                 const std::optional<std::vector<double>> got = numbers_of(text);
                 if (!got) continue;  // refused
                 // Besides the intended numbers, a single point is read as a
-                // fraction's ("25.20"); and where the mark is the list's own
-                // separator, groups that cannot be one number are entries
-                // ("25 20 31 50" is four, "25,20,31,50" too).
+                // fraction's ("25.20"); and where the mark is also a
+                // separator of the list, the groups are entries ("25 20 31 50"
+                // and "2 520 3 150" are four, "25,20,31,50" and "2,520, 3,150"
+                // too).
                 const bool one_point = mark == "." && g.groups[0].size() == 2;
                 const bool mark_separates = (blank_list && is_white_space_char(first_char(mark))) ||
-                                            (mark == "," && sep == ",");
+                                            (mark == "," && sep.find(',') != std::string::npos);
                 const bool whole = g.regular && *got == numbers_from(intended);
                 const bool ok = whole || (one_point && *got == numbers_from(written)) ||
-                                (mark_separates && !g.regular && *got == numbers_from(pieces));
+                                (mark_separates && *got == numbers_from(pieces));
                 std::string shown;
                 for (const double d : *got) shown += std::to_string(d) + " ";
                 EXPECT_TRUE(ok) << "separator " << visible_controls(sep) << " mark " << visible_controls(mark) << " text "
@@ -228,9 +248,22 @@ TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
     EXPECT_GT(read_whole, lists / 4);
 }
 
+// The numbers of the plain cut of a list (at every blank, comma and
+// semicolon), when every piece reads as a number.
+std::optional<std::vector<double>> plain_cut(const std::string& text) {
+    std::vector<double> out;
+    for (const std::string& piece : split_list_text(text)) {
+        const TextResult<double> d = input_to_number(InputValue::text(piece), "x");
+        if (!d.ok()) return std::nullopt;
+        out.push_back(d.value());
+    }
+    return out;
+}
+
 // Every character of every plane between two entries written in groups:
-// the list is the two numbers or it is refused. (A digit would change the
-// numbers, and what draws nothing is passed over before the list is read.)
+// the list is the two numbers, its plain cut, or it is refused. (A digit
+// would change the numbers, and what draws nothing is passed over before
+// the list is read.)
 TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
     const std::vector<std::pair<std::string, std::string>> entries = {
         {"2 520", "3 150"}, {"2,520", "3,150"}, {"2'520", "3'150"}, {"2.520.000", "3.150.000"}};
@@ -249,14 +282,177 @@ TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
                 const std::optional<std::vector<double>> got = numbers_of(text);
                 ++checked;
                 if (!got) continue;
-                EXPECT_EQ(*got, intended[k]) << "U+" << std::hex << static_cast<uint32_t>(c) << " in "
-                                             << visible_controls(text);
+                // Where the character is itself a separator of the list, or
+                // joins two groups into a number of its own, the plain cut
+                // is the reading ("2 520 3 150", "2,520,3,150", "2 520.3 150").
+                const bool as_cut = plain_cut(text) == got;
+                EXPECT_TRUE(*got == intended[k] || as_cut)
+                    << "U+" << std::hex << static_cast<uint32_t>(c) << " in " << visible_controls(text);
                 read_whole += *got == intended[k] ? 1 : 0;
             }
         }
     }
     EXPECT_GT(checked, 1000000u);
     EXPECT_GT(read_whole, 0u);
+}
+
+// A seeded stream of draws below n.
+struct Draws {
+    uint64_t state;
+    uint64_t operator()(uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    }
+};
+
+enum class ListStyle : uint8_t { Blank, Comma, CommaBlank, Semicolon, LineBreak };
+
+struct ListShape {
+    ListStyle style;
+    const char* open;
+    const char* close;
+    int ends;      // 1: a separator at the start, 2: at the end, 3: both
+    bool mixed;    // one blank added to one separator, or dropped from it
+    bool grouped;  // numbers of four digits or more may be written in groups
+};
+
+struct WrittenList {
+    std::string text;
+    std::vector<double> numbers;
+    bool plain = true;  // no number written in groups
+};
+
+const char* separator_of(ListStyle style) {
+    switch (style) {
+        case ListStyle::Blank: return " ";
+        case ListStyle::Comma: return ",";
+        case ListStyle::CommaBlank: return ", ";
+        case ListStyle::Semicolon: return ";";
+        case ListStyle::LineBreak: return "\n";
+    }
+    return " ";
+}
+
+// The mark of a number's digit groups: never a separator of the list, but
+// where a group of three digits beginning with 0 shows the mark. One entry
+// alone has no separator to tell its groups from entries.
+std::string group_mark(Draws& draw, ListStyle style, bool zero_led, size_t entries) {
+    const std::vector<std::string> any = {" ", ",", "'", "\u2009", "\u00a0"};
+    if (entries == 1) return zero_led && draw(2) == 0 ? std::string(draw(2) ? " " : ",") : std::string("'");
+    switch (style) {
+        case ListStyle::Semicolon:
+        case ListStyle::LineBreak: return any[draw(any.size())];
+        case ListStyle::CommaBlank:
+            return zero_led ? any[draw(any.size())] : std::vector<std::string>{" ", "'", "\u2009"}[draw(3)];
+        case ListStyle::Blank: return zero_led && draw(2) == 0 ? std::string(" ") : std::string("'");
+        case ListStyle::Comma: return zero_led && draw(2) == 0 ? std::string(",") : std::string("'");
+    }
+    return "'";
+}
+
+// 1 to 6 numbers of 1 to 7 digits, some signed, written in the shape.
+WrittenList write_list(Draws& draw, const ListShape& shape) {
+    WrittenList out;
+    const size_t count = 1 + draw(6);
+    std::vector<std::string> written;
+    for (size_t e = 0; e < count; ++e) {
+        const size_t digits = 1 + draw(7);
+        uint64_t value = digits == 1 ? draw(10) : 1 + draw(9);
+        for (size_t d = 1; d < digits; ++d) value = value * 10 + draw(10);
+        const char* const signs[] = {"", "", "", "-", "+", "\u2212"};
+        const std::string sign = signs[draw(std::size(signs))];
+        std::string text = std::to_string(value);
+        if (shape.grouped && value >= 1000 && draw(2) == 0) {
+            // "1234567" -> "1", "234", "567"
+            std::vector<std::string> groups;
+            for (size_t at = text.size() % 3 == 0 ? 3 : text.size() % 3; !text.empty(); at = 3) {
+                groups.push_back(text.substr(0, at));
+                text = text.substr(at);
+            }
+            bool zero_led = false;
+            for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || groups[k][0] == '0';
+            const std::string mark = group_mark(draw, shape.style, zero_led, count);
+            for (size_t k = 0; k < groups.size(); ++k) text += (k ? mark : "") + groups[k];
+            out.plain = false;
+        }
+        written.push_back(sign + text);
+        out.numbers.push_back(sign.empty() || sign == "+" ? static_cast<double>(value) : -static_cast<double>(value));
+    }
+    const std::string separator = separator_of(shape.style);
+    std::vector<std::string> between(count - 1, separator);
+    if (shape.style == ListStyle::Semicolon && draw(2) == 0)
+        for (std::string& s : between) s = "; ";
+    if (shape.mixed && !between.empty()) {
+        std::string& s = between[draw(between.size())];
+        if (shape.style == ListStyle::CommaBlank) s = ",";
+        else if (draw(2) == 0) s += " ";
+        else s = " " + s;
+    }
+    out.text = shape.open;
+    if (shape.ends & 1) out.text += separator;
+    for (size_t e = 0; e < count; ++e) out.text += (e ? between[e - 1] : "") + written[e];
+    if (shape.ends & 2) out.text += separator;
+    out.text += shape.close;
+    return out;
+}
+
+// Random lists of 1 to 6 entries of 1 to 7 digits, some signed, written in
+// every style: with blanks, commas without and with a blank, semicolons or
+// line breaks; with no brackets or square, round or curly ones; with a
+// separator at the end, at the start or both; with one blank added to or
+// dropped from one separator; and with numbers of four digits or more
+// written in digit groups where a mark of groups may stand. Each list is
+// read as its numbers or refused, never as other numbers; and a list of
+// one kind of separator written plainly (so no group of three digits
+// beginning with 0 among its pieces) is read exactly as it is cut at every
+// blank, comma and semicolon.
+TEST(ListText, RandomListsInEveryStyleReadAsTheirNumbersOrAreRefused) {
+    const ListStyle styles[] = {ListStyle::Blank, ListStyle::Comma, ListStyle::CommaBlank, ListStyle::Semicolon,
+                                ListStyle::LineBreak};
+    const std::pair<const char*, const char*> brackets[] = {{"", ""}, {"[", "]"}, {"(", ")"}, {"{", "}"}};
+    Draws draw{83};
+    size_t lists = 0, read = 0, refused = 0, exact = 0;
+    for (const ListStyle style : styles)
+        for (const auto& [open, close] : brackets)
+            for (int ends = 0; ends < 4; ++ends)
+                for (const bool mixed : {false, true})
+                    for (const bool grouped : {false, true})
+                        for (int n = 0; n < 40; ++n) {
+                            const ListShape shape{style, open, close, ends, mixed, grouped};
+                            const WrittenList w = write_list(draw, shape);
+                            const std::string shown = visible_controls(w.text);
+                            ++lists;
+                            const std::optional<std::vector<double>> got = numbers_of(w.text);
+                            const ListText list = read_list_text(w.text, "x");
+                            EXPECT_EQ(got.has_value(), list.refusal.empty()) << shown;
+                            if (got) {
+                                ++read;
+                                EXPECT_EQ(*got, w.numbers) << shown;
+                                EXPECT_EQ(list_text_count(w.text), got->size()) << shown;
+                            } else {
+                                ++refused;
+                                EXPECT_TRUE(list.refusal.starts_with("x: ")) << list.refusal;
+                            }
+                            // One kind of separator (a blank beside a semicolon
+                            // or a line break belongs to it), written plainly.
+                            const bool one_kind =
+                                !mixed || (style != ListStyle::Comma && style != ListStyle::CommaBlank);
+                            if (!one_kind || !w.plain) continue;
+                            ++exact;
+                            ASSERT_TRUE(got.has_value()) << shown << ": " << list.refusal;
+                            // Round and curly brackets are read as square ones.
+                            std::string square = w.text;
+                            if (*open != 0) {
+                                square.front() = '[';
+                                square.back() = ']';
+                            }
+                            EXPECT_EQ(got, plain_cut(square)) << shown;
+                        }
+    EXPECT_EQ(lists, 5u * 4u * 4u * 2u * 2u * 40u);
+    // The figures of the run: every plain list read, the doubtful ones refused.
+    EXPECT_GT(read, lists / 2);
+    EXPECT_GT(exact, lists / 4);
+    std::printf("random lists: %zu, read %zu, refused %zu, read exactly as cut %zu\n", lists, read, refused, exact);
 }
 
 }  // namespace
