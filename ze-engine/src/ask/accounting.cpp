@@ -229,7 +229,9 @@ std::optional<std::string> glued_mark_text(std::span<const QuestionToken> t, siz
     const bool ends = last + 1 == n || t[last + 1].after_space;
     if (last > p && ends && !symbol_is(t[p + 1], "%")) {
         bool bad = false;
+        size_t at = last;
         for (size_t i = p + 1; i <= last && !bad; ++i) {
+            at = t[i].text == "!" && i < last && t[i + 1].text != "!" ? i : last;
             bad = !chars_ok(t[i].text, neutral_after);
             // "5!!" is a double factorial, "5!" at the end a sentence mark;
             // "23!," and "5! objects" are factorials.
@@ -239,7 +241,7 @@ std::optional<std::string> glued_mark_text(std::span<const QuestionToken> t, siz
                             t[last + 1].text[0] >= 'A' && t[last + 1].text[0] <= 'Z'));
             bad = bad || t[i].text == "!!";
         }
-        if (bad) return written(t, p, last);
+        if (bad) return written(t, p, at);
     }
     // Marks between the number and a glued word or number close the number
     // or join the two ("5-element", "2**5", "(x - 5)^3"). Another mark is
