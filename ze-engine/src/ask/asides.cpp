@@ -373,10 +373,23 @@ constexpr std::string_view kCorrectionWords[] = {
     "also",    "forget",
 };
 
+// Pairs of words that ask the question again for another value or correct
+// it: "Same question for 12.", "What about 17?", "And for 8?", "Make that 12.".
+constexpr std::string_view kAgainPairs[][2] = {
+    {"same", "question"}, {"same", "for"}, {"what", "about"}, {"how", "about"}, {"and", "for"},
+    {"make", "that"},     {"make", "it"},
+};
+
 bool corrects(std::span<const QuestionToken> t) {
-    return std::any_of(t.begin(), t.end(), [](const QuestionToken& x) {
-        return x.kind == TokenKind::Word && in_list(without_apostrophes(x.lower), kCorrectionWords);
-    });
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word) continue;
+        const std::string w = without_apostrophes(t[i].lower);
+        if (in_list(w, kCorrectionWords)) return true;
+        if (i + 1 < t.size() && t[i + 1].kind == TokenKind::Word)
+            for (const auto& pair : kAgainPairs)
+                if (w == pair[0] && t[i + 1].lower == pair[1]) return true;
+    }
+    return false;
 }
 
 bool change_word(const QuestionToken& t) {
