@@ -9,10 +9,11 @@
 
 #include <fmt/format.h>
 
+#include "solver/coerce.h"
+
 namespace ze {
 namespace {
 
-constexpr size_t kQuotedSentenceChars = 60;
 constexpr std::string_view kHeldSentence =
     "the sentence '{}' may change the question, and this reader does not read it: write the question whole";
 
@@ -357,12 +358,11 @@ enum class SentenceKind { Question, Context, Held, Other };
 // beside it: "Actually, use 6 instead of 5.", "Also include 18.", "Oops,
 // not 10 but 12.", "Now do it for 11.". Such a sentence is never taken out.
 constexpr std::string_view kChangeWords[] = {
-    "instead", "meant",   "mean",    "also",   "actually", "oops",   "correction", "correct", "corrected",
-    "typo",    "wait",    "change",  "replace", "include", "including", "plus",   "add",     "added",
-    "rather",  "again",   "same",    "now",    "too",      "forget", "should",     "extra",   "else",
-    "redo",    "repeat",  "but",     "swap",   "make",     "try",    "update",     "fix",     "mistake",
-    "wrong",   "another", "more",    "less",   "remove",   "drop",   "without",    "except",  "not",
-    "nor",     "never",   "dont",    "cannot", "cant",
+    "instead", "meant",  "mean",    "also",    "actually", "oops",     "correction", "correct", "corrected",
+    "typo",    "wait",   "change",  "replace", "include",  "including", "plus",      "add",     "added",
+    "rather",  "again",  "same",    "now",     "too",      "forget",   "extra",      "else",    "redo",
+    "repeat",  "but",    "swap",    "mistake", "wrong",    "another",  "more",       "less",    "remove",
+    "drop",    "without", "except", "not",     "nor",      "never",    "dont",       "cannot",  "cant",
 };
 
 // Of those, the words that no question of a capability uses to ask: in a
@@ -577,18 +577,9 @@ std::string sentence_text(std::span<const QuestionToken> t) {
     return out;
 }
 
-// The note on a sentence held back: what in it could change the question.
+// The note on a sentence held back, which names it.
 std::string held_note(std::span<const QuestionToken> t) {
-    std::string sentence = sentence_text(t);
-    if (reader_char_count(sentence) > kQuotedSentenceChars) {
-        size_t bytes = 0;
-        for (size_t chars = 0; bytes < sentence.size() && chars < kQuotedSentenceChars; ++chars) {
-            ++bytes;
-            while (bytes < sentence.size() && (static_cast<unsigned char>(sentence[bytes]) & 0xC0) == 0x80) ++bytes;
-        }
-        sentence = sentence.substr(0, bytes) + "\u2026";
-    }
-    return fmt::format(fmt::runtime(kHeldSentence), sentence);
+    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(sentence_text(t)));
 }
 
 bool drop_sentences(std::vector<QuestionToken>& t, const std::unordered_set<std::string>& words,
