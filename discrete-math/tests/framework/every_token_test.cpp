@@ -2,9 +2,11 @@
 // word that the chosen capability's texts do not use, a misspelt word or one
 // written with a look-alike letter, a mark or word beside a number that the
 // reader does not apply, and a character that the character rule refuses
-// withhold the answer and are named. A greeting, a note or a story around
-// the question is taken out first, a letter the question defines is its
-// value where it stands and a sign apart from its number is the number's.
+// withhold the answer and are named. A greeting, a note, a label or a story
+// around the question is taken out first, a letter the question defines is
+// its value where it stands and a sign apart from its number is the number's.
+// A sentence that may correct or add to the question, and a letter glued to
+// a number or an operator, withhold the answer and are named.
 // Guard rows hold readings that were right and must stay so; the documented questions and their checks are
 // guarded whole below.
 #include <gtest/gtest.h>
@@ -64,7 +66,7 @@ TEST(EveryToken, Questions) {
 
         // A mark or word beside a number that the reader does not apply.
         // Before, each was read as D(5) = 44 or as 6.
-        {"How many derangements of 5 k objects are there?", "derangements", R"({"n":5})", "NEEDS_INPUT", "'k'"},
+        {"How many derangements of 5 k objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5 k'"},
         {"How many derangements of 5\uFF05 objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5\uFF05' is not a number of this question"},
         {"How many derangements of 5\u2030 objects are there?", "derangements", "{}", "NEEDS_INPUT",
          "'5\u2030' is not a number of this question"},
@@ -149,9 +151,10 @@ TEST(EveryToken, Questions) {
         {"Does 6x + 9y = 4 have integer solutions? (2 points)", "linear_diophantine", R"({"a":6,"b":9,"c":4})",
          "SOLVED", "Linear Diophantine equation ax + by = c."},
         // Numbers of another sentence choose no capability: before, "graphical:
-        // true" and "is 3, 7 graphical: false".
+        // true" and "is 3, 7 graphical: false". Numbers that no word owns may
+        // be inputs: that sentence is named and the answer withheld.
         {"Find the degree sequence of the graph with edges A-B, A-C, B-C, C-D. I got 3, 2, 2, 1.", "graph_degrees",
-         R"({"edges":[["A","B"],["A","C"],["B","C"],["C","D"]]})", "SOLVED", "Vertex degrees and degree sequence."},
+         "{}", "NEEDS_INPUT", "the sentence 'I got 3, 2, 2, 1.' may change the question"},
         {"Find the degree sequence of the graph with edges A-B, A-C, B-C, C-D. Apply the extended Euclidean "
          "algorithm to 3 and 7.",
          "graph_degrees", "{}", "NEEDS_INPUT", "(could not read the edges 'A-B, A-C, B-C, C-D' in this wording)"},
@@ -214,6 +217,128 @@ TEST(EveryToken, Questions) {
          R"({"p":23,"g":5,"a":6,"b":15})", "SOLVED", "Diffie-Hellman key exchange."},
         // Two questions in one are not one question.
         {"Is 97 prime? Is 89 prime?", "next_prime", "{}", "NEEDS_INPUT", "could not tell what '97' is for"},
+
+        // A sentence that corrects or adds to the question stays, and the
+        // answer is withheld, the sentence named. Before, each but one was
+        // answered with the old numbers: C(52, 5), p(10), 97 prime, ...
+        {"Compute C(52, 5). Actually, use 6 instead of 5.", "combinations", R"({})", "NEEDS_INPUT",
+         "the sentence 'Actually, use 6 instead of 5.'"},
+        {"How many partitions of 10 are there? Oops, not 10 but 12.", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "the sentence 'Oops, not 10 but 12.'"},
+        {"Is 97 prime? Sorry, 91.", "next_prime", R"({})", "NEEDS_INPUT",
+         "the sentence 'Sorry, 91.'"},
+        {"What is the gcd of 84 and 36? Also include 18.", "extended_gcd", R"({"b":36})", "NEEDS_INPUT",
+         "the sentence 'Also include 18.'"},
+        {"Is the sequence 3, 3, 2, 2, 2 graphical? Sorry, I meant 3, 3, 3, 2, 2.", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", "NEEDS_INPUT",
+         "the sentence 'Sorry, I meant 3, 3, 3, 2, 2.'"},
+        {"Find the LCM of 4, 6 and 10. Also include 9.", "gcd_lcm", R"({"numbers":[4,6,10]})", "NEEDS_INPUT",
+         "the sentence 'Also include 9.'"},
+        {"Actually, use 6 instead of 5. Compute C(52, 5).", "combinations", R"({})", "NEEDS_INPUT",
+         "the sentence 'Actually, use 6 instead of 5.'"},
+        {"Sorry, 91. Is 97 prime?", "prime_factorization", R"({})", "NEEDS_INPUT",
+         "the sentence 'Sorry, 91.'"},
+        {"Is 97 prime? Now do it for 11.", "next_prime", R"({})", "NEEDS_INPUT",
+         "the sentence 'Now do it for 11.'"},
+        {"How many derangements of 5 objects are there? Actually I meant 6 objects.", "derangements", R"({})", "NEEDS_INPUT",
+         "the sentence 'Actually I meant 6 objects.'"},
+        {"What is the order of 3 modulo 7? Correction: 7 should be 10.", "multiplicative_order", R"({"a":3,"n":7})", "NEEDS_INPUT",
+         "the sentence 'Correction: 7 should be 10.'"},
+        {"Find the LCM of 4, 6 and 10. Add 12 to the list.", "gcd_lcm", R"({"numbers":[4,6,10]})", "NEEDS_INPUT",
+         "the sentence 'Add 12 to the list.'"},
+        // A defined letter glued to a number, a coefficient or an operator is
+        // named and never pasted as digits. Before: p(26), 32 mod 7, pi(2099),
+        // (x - 24)^3, p(25), 55, c = 22, 21560.
+        {"Let n = 6. How many partitions of 2n are there?", "integer_partitions", R"({"n":6})", "NEEDS_INPUT",
+         "the letter 'n' in '2n' is not read: write the number it stands for"},
+        {"Let n = 2. What is 3n mod 7?", "mod_inverse", R"({"m":7})", "NEEDS_INPUT",
+         "the letter 'n' in '3n' is not read: write the number it stands for"},
+        {"Let x = 100. How many primes are there less than 2x?", "prime_counting", R"({"x":100})", "NEEDS_INPUT",
+         "the letter 'x' in '2x' is not read: write the number it stands for"},
+        {"Let a = 4. Find the coefficient of x in (x - 2a)^3.", "binomial_term", R"({"a":4})", "NEEDS_INPUT",
+         "the letter 'a' in '2a' is not read: write the number it stands for"},
+        {"Let z = 5. How many partitions of 2z are there?", "integer_partitions", R"({"n":2})", "NEEDS_INPUT",
+         "the letter 'z' in '2z' is not read: write the number it stands for"},
+        {"Let n = 6. How many partitions of 2 n are there?", "integer_partitions", R"({"n":6})", "NEEDS_INPUT",
+         "the letter 'n' in '2 n' is not read: write the number it stands for"},
+        {"Let k = 5. In how many ways is 5k a sum of two squares?", "two_squares", R"({})", "NEEDS_INPUT",
+         "the letter 'k' in '5k' is not read: write the number it stands for"},
+        {"Let t = 2. Does 6x + 9y = 2t have integer solutions?", "stars_and_bars", R"({})", "NEEDS_INPUT",
+         "the letter 't' in '2t' is not read: write the number it stands for"},
+        {"Let y = 1560. What is 17^-1 mod 2y?", "mod_inverse", R"({"m":2})", "NEEDS_INPUT",
+         "the letter 'y' in '2y' is not read: write the number it stands for"},
+        {"Let n = 3. How many derangements of n + 1 objects are there?", "derangements", R"({"n":3})", "NEEDS_INPUT",
+         "the letter 'n' in 'n + 1' is not read: write the number it stands for"},
+        {"Let n = 3. In how many ways can we write n\u00B2 as a sum of exactly 4 positive integers?", "partitions_k", R"({"n":3,"k":4})", "NEEDS_INPUT",
+         "the letter 'n' in 'n\u00B2' is not read: write the number it stands for"},
+        {"Let b = 3. Let b = 2. What is the order of b modulo 7?", "multiplicative_order", R"({"n":7})", "NEEDS_INPUT",
+         "the letter 'b' is given two values"},
+        // A letter is read where it stands, never by its name: before, the
+        // 1000th prime, n-th prime of 97, lower = 13, bits = -5; a label's
+        // number fills no field (before, a = 9).
+        {"Given n = 1000: how many primes are \u2264 n?", "prime_counting", R"({"x":1000})", "NEEDS_INPUT",
+         ""},
+        {"Given n = 97: is n prime?", "is_prime", R"({"n":97})", "SOLVED",
+         "Primality test."},
+        {"Given s = 13: How many positive integer solutions does x + y + z + w = s have?", "stars_and_bars", R"({"lower":1,"total":13,"variables":4})", "SOLVED",
+         "Integer solutions of x\u2081 + \u2026 + x\u2096 = n (stars and bars)."},
+        {"Frage 9: Find the coefficient of x^2 in (1 - 2x)^6.", "binomial_term", R"({"a":-2,"b":1,"k":2,"n":6})", "SOLVED",
+         "Coefficient in a binomial expansion."},
+        {"Given n = 8: What is the n-bit two's complement of -5?", "twos_complement", R"({"bits":8,"n":-5})", "SOLVED",
+         "Two's complement representation."},
+        // A mark, an ordinal or a suffix glued to a number withholds, named.
+        // Before, each was read without it: p = 23, g = 5, [4, 4, 4, 5], n = 5,
+        // 6 beads, [4, 6, 10], a = 2.
+        {"Compute the Diffie-Hellman shared secret for p = 23!, g = 5, a = 6, b = 15.", "diffie_hellman", R"({"g":5,"a":6,"b":15})", "NEEDS_INPUT",
+         "'23!' is not a number of this question"},
+        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5th, a = 6, b = 15.", "diffie_hellman", R"({"p":23,"a":6,"b":15})", "NEEDS_INPUT",
+         "could not tell what '5th' is for"},
+        {"Which tree has the Pr\u00FCfer code 4th, 4, 4, 5?", "prufer_decode", R"({})", "NEEDS_INPUT",
+         "could not tell what '4th' is for"},
+        {"How many onto functions are there from a 5!-element set to a 3-element set?", "stirling2", R"({"k":3})", "NEEDS_INPUT",
+         "'5!' is not a number of this question"},
+        {"How many bracelets with 6 k beads can be made using 2 colours?", "bracelets", R"({"colours":2})", "NEEDS_INPUT",
+         "could not tell what '6 k' is for"},
+        {"Find the LCM of ^4, 6 and 10.", "gcd_lcm", R"({})", "NEEDS_INPUT",
+         "'^4' is not a number of this question"},
+        {"What is the remainder when 2,^100 is divided by 7?", "mod_reduce", R"({"m":7})", "NEEDS_INPUT",
+         "'2,^100' is not a number of this question"},
+        // Labels and frames that lead the question are taken out. Before,
+        // 'it needs: numbers' and words named as foreign.
+        {"Q4: Find the LCM of 4, 6 and 10.", "gcd_lcm", R"({"numbers":[4,6,10]})", "SOLVED",
+         "Greatest common divisor and least common multiple."},
+        {"Q: Find the greatest common divisor of 253 and 105.", "gcd_lcm", R"({"numbers":[253,105]})", "SOLVED",
+         "Greatest common divisor and least common multiple."},
+        {"Part (b): Find the greatest common divisor of 253 and 105.", "gcd_lcm", R"({"numbers":[253,105]})", "SOLVED",
+         "Greatest common divisor and least common multiple."},
+        {"Homework question: Find the greatest common divisor of 253 and 105.", "gcd_lcm", R"({"numbers":[253,105]})", "SOLVED",
+         "Greatest common divisor and least common multiple."},
+        {"Can you help me with this: Find the greatest common divisor of 253 and 105.", "gcd_lcm", R"({"numbers":[253,105]})", "SOLVED",
+         "Greatest common divisor and least common multiple."},
+        {"My teacher asked: \"Find the greatest common divisor of 253 and 105.\"", "gcd_lcm", R"({"numbers":[253,105]})", "SOLVED",
+         "Greatest common divisor and least common multiple."},
+        {"Hallo, Aufgabe 3: Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED",
+         "Primality test."},
+        {"Exam question - \"Is 97 prime?\"", "is_prime", R"({"n":97})", "SOLVED",
+         "Primality test."},
+        // Guard rows: read as before.
+        {"Bob is 19 years old. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED",
+         "Integer partitions p(n)."},
+        {"Let m = 5 and a = 11. Find the inverse of m modulo a.", "mod_inverse", R"({"a":5,"m":11})", "SOLVED",
+         "Modular multiplicative inverse."},
+        {"Find the inverse of - 3 modulo 11.", "mod_inverse", R"({"a":-3,"m":11})", "SOLVED",
+         "Modular multiplicative inverse."},
+        {"Find all square roots of 4 modulo 7.", "sqrt_mod", R"({"a":4,"p":7})", "SOLVED",
+         "Square roots modulo a prime."},
+        {"Hi! Is 97 prime? Thanks!", "is_prime", R"({"n":97})", "SOLVED",
+         "Primality test."},
+        {"Is 97 prime? I have 10 minutes left.", "is_prime", R"({"n":97})", "SOLVED",
+         "Primality test."},
+        {"Is 97 prime? (see page 12)", "is_prime", R"({"n":97})", "SOLVED",
+         "Primality test."},
+        {"Is 97 prime? (from the 2023 exam)", "is_prime", R"({"n":97})", "SOLVED",
+         "Primality test."},
+        {"Find the LCM of 4, 6 and 10. Kind regards, Student 42", "gcd_lcm", R"({"numbers":[4,6,10]})", "SOLVED",
+         "Greatest common divisor and least common multiple."},
     });
 }
 

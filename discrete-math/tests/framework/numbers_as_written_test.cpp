@@ -36,12 +36,17 @@ TEST(NumbersAsWritten, Questions) {
         {"How many partitions of 1\u20610 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
         // Digit groups and characters that draw nothing.
         {"How many partitions of 1,000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
-        {"How many partitions of 1 000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
+        // Two groups with one plain space may be one number split by a slip:
+        // withheld, named.
+        {"How many partitions of 1 000 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
+         "'1 000' could be one number or two"},
         {"How many partitions of 1'000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u2019000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u2009000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u202F000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
-        {"How many partitions of 1\u00A0000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
+        // A no-break space reads as a plain space.
+        {"How many partitions of 1\u00A0000 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
+         "'1 000' could be one number or two"},
         {"How many partitions of 1\u200D000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u200B000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u00AD000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
@@ -50,10 +55,13 @@ TEST(NumbersAsWritten, Questions) {
         {"How many partitions of 1.000.000 are there?", "integer_partitions", R"({"n":1000000})", "INVALID_INPUT",
          "n: must be at most 2000, got 1000000."},
         {"Decrypt c = 2791 with the RSA private key d = 2 753, n = 3233.", "rsa_decrypt",
+         R"({"c":2791,"n":3233})", "NEEDS_INPUT", "'2 753' could be one number or two"},
+        {"Decrypt c = 2791 with the RSA private key d = 2\u2009753, n = 3233.", "rsa_decrypt",
          R"({"c":2791,"d":2753,"n":3233})", "SOLVED", "RSA decryption."},
         {"Is 1 000 003 prime?", "is_prime", R"({"n":1000003})", "SOLVED", ""},
         {"Is 1,000,003 prime?", "is_prime", R"({"n":1000003})", "SOLVED", "Primality test."},
-        {"Compute the Jacobi symbol (1 001/9907).", "jacobi_symbol", R"({"a":1001,"n":9907})", "SOLVED", ""},
+        {"Compute the Jacobi symbol (1 001/9907).", "jacobi_symbol", "{}", "NEEDS_INPUT", ""},
+        {"Compute the Jacobi symbol (1\u2009001/9907).", "jacobi_symbol", R"({"a":1001,"n":9907})", "SOLVED", ""},
         // Irregular groups, a tab, mixed separators: nothing is placed.
         {"How many partitions of 1 2 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1 2' is not a number"},
         {"How many partitions of 1,00 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1,00' is not a number"},

@@ -33,13 +33,20 @@
 //                also crosswise to the inputs' names ("Let m = 5 and a =
 //                11. Find the inverse of m modulo a.");
 //   sign         a sign apart from its number by a blank of several kinds,
-//                or glued ("- 5", "\u2212 6", "+ 5").
+//                or glued ("- 5", "\u2212 6", "+ 5");
+//   correction   a sentence that corrects a number, adds one or asks again
+//                for another, after the question and before it ("Actually,
+//                use 6 instead of 5.", "Sorry, 91.", "Also include 18.");
+//   coefficient  a defined letter with a coefficient or in an expression,
+//                glued and spaced ("2x", "2 x", "x + 1", "x^2").
 //
 // A generated question is withheld (any outcome but SOLVED), or SOLVED with
 // the capability of the question as written and exactly the values it
 // states: the same inputs under a context, the modified value in the
 // number's own role (84 thousand = 84000, 2^5 = 32, 36% = 0.36, "five" = 5),
-// the same inputs wrapped or with letters, the number with its sign.
+// the same inputs wrapped or with letters, the number with its sign. A
+// question with a correction, or with a letter that stands in an expression,
+// no longer states what it writes: it is never SOLVED.
 // A question with a bound on its parts states no value any capability takes,
 // so it is never SOLVED. A word that the capability's own texts (its
 // documented questions and checks, name, input and output labels) do not
@@ -851,6 +858,79 @@ void add_letters(const Source& s, std::vector<Generated>& out) {
     }
 }
 
+// A sentence that corrects a number of the question, adds one or asks it
+// again for another, after the question and before it, in the wordings
+// students use ({n} the question's number, {m} another): "Actually, use 6
+// instead of 5.", "Sorry, 91.", "Also include 18.". The question no longer
+// asks what it writes: it is never SOLVED.
+void add_corrections(const Source& s, std::vector<Generated>& out) {
+    if (!s.solved) return;
+    const Literal* lit = nullptr;
+    for (const Literal& l : s.literals)
+        if (!l.places.empty() && !l.places[0].negate) {
+            lit = &l;
+            break;
+        }
+    if (lit == nullptr) return;
+    static const char* const wordings[] = {
+        "Actually, use {m} instead of {n}.", "Sorry, {m}.",           "Sorry, I meant {m}.",
+        "Oops, not {n} but {m}.",            "Also include {m}.",     "Now do it for {m}.",
+        "Correction: {n} should be {m}.",    "Change {n} to {m}.",    "Wait, it's {m}.",
+        "I mean {m}.",                       "Use {m} instead.",      "(Not {n}, but {m}.)",
+        "Typo: it should be {m}, not {n}.",  "Add {m} to the list.",  "Plus {m}.",
+        "Don't forget {m}.",                 "Include {m} as well.",  "Same question for {m}.",
+        "Actually I meant {m} of them.",     "Make that {m}.",        "{m}, not {n}.",
+        "Or rather {m}.",                    "Let's say {m} instead.", "Replace {n} by {m}.",
+    };
+    const long m = foreign_numbers(s, {12, 17, 6, 31}, 1).front();
+    for (const char* w : wordings) {
+        std::string text = with_number(w, "{n}", lit->text);
+        text = with_number(text, "{m}", std::to_string(m));
+        out.push_back({"correction after", s.question + " " + text, &s, std::nullopt, std::nullopt});
+        out.push_back({"correction before", text + " " + s.question, &s, std::nullopt, std::nullopt});
+    }
+}
+
+// A letter with a coefficient or inside an expression, glued and spaced
+// ("2x", "2 x", "2*x", "x + 1", "x+1", "x^2", "x\u00b2"), standing for a
+// number of the question, defined before it or after it. The question states
+// another number than the one a letter alone would: it is never SOLVED (a
+// reader pastes no digits: "2x" with x = 5 is no 25).
+void add_coefficients(const Source& s, std::vector<Generated>& out) {
+    if (!s.solved) return;
+    const std::vector<const Literal*> lits = letter_literals(s);
+    if (lits.empty()) return;
+    const Literal& lit = *lits.front();
+    const std::string& q = s.question;
+    std::string letter;
+    for (const char* l : {"x", "y", "t", "u", "w", "z"})
+        if (!writes_letter(q, l)) {
+            letter = l;
+            break;
+        }
+    if (letter.empty()) return;
+    std::string mark, body = q;
+    if (!body.empty() && (body.back() == '?' || body.back() == '.')) {
+        mark = body.back();
+        body.pop_back();
+    }
+    const std::string& x = letter;
+    const std::pair<const char*, std::string> uses[] = {
+        {"glued", "2" + x}, {"spaced", "2 " + x}, {"times", "2*" + x},      {"sum", x + " + 1"},
+        {"sum glued", x + "+1"}, {"power", x + "^2"}, {"superscript", x + "\u00b2"},
+    };
+    for (const auto& [name, use] : uses) {
+        const std::string lettered = replaced(q, lit, use);
+        std::string lettered_body = lettered;
+        if (!mark.empty() && lettered_body.ends_with(mark)) lettered_body.pop_back();
+        const std::string def = x + " = " + lit.text;
+        out.push_back({std::string("coefficient ") + name + " before", "Let " + def + ". " + lettered, &s, std::nullopt,
+                       std::nullopt});
+        out.push_back({std::string("coefficient ") + name + " after",
+                       lettered_body + ", where " + def + (mark.empty() ? "." : mark), &s, std::nullopt, std::nullopt});
+    }
+}
+
 // A sign written apart from its number, with a blank, a no-break or a thin
 // space between ("- 5", "\u2212 6", "+ 5"), and glued: it states the number
 // with that sign, as "-5" does. Only a number that no term stands before
@@ -1244,6 +1324,8 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
         add_bounds(s, questions);
         add_letters(s, questions);
         add_signs(s, questions);
+        if (!s.check) add_corrections(s, questions);
+        add_coefficients(s, questions);
     }
     const std::vector<std::string> words = sampled_words(20000);
     EXPECT_EQ(words.size(), 20000u) << "the word list /usr/share/dict/american-english (Debian's wamerican)";

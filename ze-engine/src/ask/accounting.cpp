@@ -229,25 +229,40 @@ std::optional<std::string> glued_mark_text(std::span<const QuestionToken> t, siz
     const bool ends = last + 1 == n || t[last + 1].after_space;
     if (last > p && ends && !symbol_is(t[p + 1], "%")) {
         bool bad = false;
+        size_t at = last;
         for (size_t i = p + 1; i <= last && !bad; ++i) {
+            at = t[i].text == "!" && i < last && t[i + 1].text != "!" ? i : last;
             bad = !chars_ok(t[i].text, neutral_after);
-            // "5!!" is a double factorial, "5!" at the end a sentence mark.
-            bad = bad || (t[i].text == "!" && i + 1 <= last && t[i + 1].text == "!");
+            // "5!!" is a double factorial, "5!" at the end a sentence mark;
+            // "23!," and "5! objects" are factorials.
+            bad = bad || (t[i].text == "!" && i < last);
+            bad = bad || (t[i].text == "!" && i == last && last + 1 < n &&
+                          !(t[last + 1].kind == TokenKind::Word && !t[last + 1].text.empty() &&
+                            t[last + 1].text[0] >= 'A' && t[last + 1].text[0] <= 'Z'));
             bad = bad || t[i].text == "!!";
         }
-        if (bad) return written(t, p, last);
+        if (bad) return written(t, p, at);
     }
     // Marks between the number and a glued word or number close the number
     // or join the two ("5-element", "2**5", "(x - 5)^3"). Another mark is
-    // the number's own: "5\u2030-element".
+    // the number's own: "5\u2030-element", "5!-element"; so is an operator
+    // after a comma ("2,^100").
     if (last > p && !ends)
-        for (size_t i = p + 1; i <= last; ++i)
+        for (size_t i = p + 1; i <= last; ++i) {
             if (!chars_ok(t[i].text, neutral_after) && !chars_ok(t[i].text, neutral_before)) return written(t, p, i);
+            if (t[i].text == "!" || t[i].text == "?") return written(t, p, i);
+            if (t[i].text == "," && i < last && std::string_view("^*/!").find(t[i + 1].text) != std::string_view::npos)
+                return written(t, p, last + 1);
+        }
     if (p > 0 && !t[p].after_space && t[p - 1].kind == TokenKind::Symbol) {
         size_t first = p - 1;
         while (first > 0 && !t[first].after_space && t[first - 1].kind == TokenKind::Symbol) --first;
         const bool starts = first == 0 || t[first].after_space;
         if (starts && !chars_ok(t[p - 1].text, neutral_before)) return written(t, first, p);
+        // An exponent or a factor with no term before it: "^4", "*4".
+        if (starts)
+            for (size_t i = first; i < p; ++i)
+                if (t[i].text == "^" || t[i].text == "*" || t[i].text == "/") return written(t, first, p);
     }
     return std::nullopt;
 }
@@ -297,6 +312,15 @@ std::optional<std::string> modifier_fault(const ValueReaderState& s, size_t p, c
     if (number.kind == TokenKind::Number)
         if (const std::optional<std::string> mark = glued_mark_text(t, p))
             return fmt::format("'{}' is not a number of this question", *mark);
+    // "6 k beads": the thousands suffix apart from its number.
+    if (number.kind == TokenKind::Number && free(p + 1) && t[p + 1].kind == TokenKind::Word &&
+        t[p + 1].after_space && t[p + 1].lower == "k")
+        return fmt::format("could not tell what '{}' is for", written(t, p, p + 1));
+    // An ordinal as an entry of a list, or as a value given by name: "4th,
+    // 4, 4, 5", "g = 5th".
+    if (ordinal(number) && ((p + 1 < n && symbol_is(t[p + 1], ",")) || (p > 0 && symbol_is(t[p - 1], ",")) ||
+                            (p > 0 && (symbol_is(t[p - 1], "=") || symbol_is(t[p - 1], ":")))))
+        return fmt::format("could not tell what '{}' is for", written(t, p, p));
     // Letters glued after it that no step read: "5M", "5bn", "5\u1d57\u02b0",
     // "5\u00ba". One lower-case letter may be a variable's ("2x + 3").
     if (number.kind == TokenKind::Number && free(p + 1) && t[p + 1].kind == TokenKind::Word && !t[p + 1].after_space &&

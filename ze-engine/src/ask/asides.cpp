@@ -7,8 +7,15 @@
 #include <span>
 #include <string_view>
 
+#include <fmt/format.h>
+
+#include "solver/coerce.h"
+
 namespace ze {
 namespace {
+
+constexpr std::string_view kHeldSentence =
+    "the sentence '{}' may change the question, and this reader does not read it: write the question whole";
 
 bool in_list(std::string_view word, std::span<const std::string_view> list) {
     return std::find(list.begin(), list.end(), word) != list.end();
@@ -345,12 +352,82 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
     return out;
 }
 
-enum class SentenceKind { Question, Context, Other };
+enum class SentenceKind { Question, Context, Held, Other };
+
+// Words that make a sentence correct, add to or ask again the question
+// beside it: "Actually, use 6 instead of 5.", "Also include 18.", "Oops,
+// not 10 but 12.", "Now do it for 11.". Such a sentence is never taken out.
+constexpr std::string_view kChangeWords[] = {
+    "instead", "meant",  "mean",    "also",    "actually", "oops",     "correction", "correct", "corrected",
+    "typo",    "wait",   "change",  "replace", "include",  "including", "plus",      "add",     "added",
+    "rather",  "again",  "same",    "now",     "too",      "forget",   "extra",      "else",    "redo",
+    "repeat",  "but",    "swap",    "mistake", "wrong",    "another",  "more",       "less",    "remove",
+    "drop",    "without", "except", "not",     "nor",      "never",    "dont",       "cannot",  "cant",
+};
+
+// Of those, the words that no question of a capability uses to ask: in a
+// sentence of the question too they correct or add to it ("Correction: 7
+// should be 10.", "Add 12 to the list.").
+constexpr std::string_view kCorrectionWords[] = {
+    "instead", "meant", "actually", "oops", "correction", "typo", "wait", "change", "replace", "include", "add",
+    "also",    "forget",
+};
+
+// Pairs of words that ask the question again for another value or correct
+// it: "Same question for 12.", "What about 17?", "And for 8?", "Make that 12.".
+constexpr std::string_view kAgainPairs[][2] = {
+    {"same", "question"}, {"same", "for"}, {"what", "about"}, {"how", "about"}, {"and", "for"},
+    {"make", "that"},     {"make", "it"},
+};
+
+bool corrects(std::span<const QuestionToken> t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word) continue;
+        const std::string w = without_apostrophes(t[i].lower);
+        if (in_list(w, kCorrectionWords)) return true;
+        if (i + 1 < t.size() && t[i + 1].kind == TokenKind::Word)
+            for (const auto& pair : kAgainPairs)
+                if (w == pair[0] && t[i + 1].lower == pair[1]) return true;
+    }
+    return false;
+}
+
+bool change_word(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return false;
+    const std::string w = without_apostrophes(t.lower);
+    return std::find(std::begin(kChangeWords), std::end(kChangeWords), w) != std::end(kChangeWords);
+}
+
+// Whether the number at i of a sentence with no word of any capability
+// belongs to a word of its own: a unit or noun after it ("19 years", "5 km",
+// "1000 veces") or, at the end of the sentence, a name before it ("Student
+// 42"). A number alone, or beside a stop word, may be an input of the
+// question: "Sorry, 91.", "Thx 4 the help!".
+bool owned_number(std::span<const QuestionToken> t, size_t i, size_t first_word) {
+    const auto own_word = [&](const QuestionToken& w) {
+        return w.kind == TokenKind::Word && !w.unread && !is_stop_word(without_apostrophes(w.lower)) &&
+               !change_word(w);
+    };
+    if (t[i].kind != TokenKind::Number) return false;
+    if (i + 1 < t.size() && own_word(t[i + 1])) return true;
+    // "Many thanks, 3rd-year student.": the ordinal joined to its noun.
+    if (i + 2 < t.size() && !t[i + 1].after_space && t[i + 1].kind == TokenKind::Symbol && t[i + 1].text == "-" &&
+        !t[i + 2].after_space && own_word(t[i + 2]))
+        return true;
+    size_t after = i + 1;
+    while (after < t.size() && t[after].kind == TokenKind::Symbol && !t[after].after_space) ++after;
+    const bool last = after == t.size();
+    if (!last || i == 0 || i - 1 == first_word || !own_word(t[i - 1])) return false;
+    const std::string& name = t[i - 1].text;
+    return !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
+}
 
 // A sentence with a word of some capability is of the question. One with a
 // word that is neither a stop word nor a capability's, and that states no
 // value by a name or a label ("p = 23", "Degrees: 3, 2"), is context; any
-// other (stop words, numbers, marks) is neither.
+// other (stop words, numbers, marks) is neither. Context that holds a number
+// no word of its own owns, or a word that changes the request, is held: it
+// stays, and the answer is withheld.
 SentenceKind sentence_kind(std::span<const QuestionToken> t, const std::unordered_set<std::string>& words) {
     bool other_word = false, states = false;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -377,18 +454,151 @@ SentenceKind sentence_kind(std::span<const QuestionToken> t, const std::unordere
         if (piece_word) return SentenceKind::Question;
         if (!is_stop_word(w)) other_word = true;
     }
-    return other_word && !states ? SentenceKind::Context : SentenceKind::Other;
+    if (!other_word || states) return SentenceKind::Other;
+    size_t first_word = 0;
+    while (first_word < t.size() && t[first_word].kind != TokenKind::Word) ++first_word;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const QuestionToken& x = t[i];
+        if (change_word(x)) return SentenceKind::Held;
+        const bool number = x.kind == TokenKind::Number || x.kind == TokenKind::Group || x.unread;
+        if (number && !owned_number(t, i, first_word)) return SentenceKind::Held;
+    }
+    return SentenceKind::Context;
 }
 
-bool drop_sentences(std::vector<QuestionToken>& t, const std::unordered_set<std::string>& words) {
+// Words that number a question at its start, in the languages students
+// write them in: "Question 3:", "Part (b):", "Frage 9:", "Esercizio 12.".
+constexpr std::string_view kLabelWords[] = {
+    "question", "q",         "problem",  "exercise", "ex",       "part",    "task",      "step",   "quiz",
+    "homework", "hw",        "example",  "frage",    "aufgabe",  "esercizio", "ejercicio", "pregunta", "vraag",
+    "opgave",   "zadanie",   "exercice", "\u00fcbung", "uebung", "tarea",  "domanda",   "problema", "\u0437\u0430\u0434\u0430\u0447\u0430",
+};
+// Words of a frame around a question, before its colon or quotation: "Can
+// you help me with this:", "Homework question:", "My teacher asked:".
+constexpr std::string_view kFrameWords[] = {
+    "help",   "teacher", "asked",     "asks",      "says",   "said",  "book",     "textbook", "question",
+    "exam",   "quiz",    "test",      "homework",  "hi",     "hello", "hey",      "hallo",    "hola",
+    "ciao",   "bonjour", "quick",     "one",       "here",   "lecturer", "professor", "tutor", "worksheet",
+    "assignment", "sheet", "exercise", "problem",  "task",   "thanks", "need",     "stuck",
+};
+
+bool label_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && in_list(t.lower, kLabelWords);
+}
+
+// A word that is a label with its number glued: "Q4", "Q12b", "HW3".
+bool glued_label(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return false;
+    const std::string& w = t.lower;
+    const size_t head = w.starts_with("hw") ? 2 : (w.starts_with("q") ? 1 : 0);
+    if (head == 0 || head >= w.size()) return false;
+    size_t i = head;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+    if (i == head) return false;
+    return i == w.size() || (i + 1 == w.size() && w[i] >= 'a' && w[i] <= 'z');
+}
+
+// The end of a label that starts at i ("Frage 9", "Part (b)", "Problem
+// 2.1", "Exercise 3b", "Q4", "#2"), or i when none starts there.
+size_t label_end(std::span<const QuestionToken> t, size_t i) {
+    const size_t n = t.size();
+    if (i < n && glued_label(t[i])) return i + 1;
+    size_t k = i;
+    if (k < n && label_word(t[k])) ++k;
+    if (k < n && symbol_is(t[k], "#") && k + 1 < n && t[k + 1].kind == TokenKind::Number) ++k;
+    if (k < n && t[k].kind == TokenKind::Number && t[k].text.find_first_not_of("0123456789.") == std::string::npos) {
+        ++k;
+        // "3b": a letter glued to the number.
+        if (k < n && !t[k].after_space && t[k].kind == TokenKind::Word && reader_char_count(t[k].text) == 1) ++k;
+        return k;
+    }
+    if (k == i) return i;
+    // "Part b", "Part (b)".
+    if (k < n && t[k].kind == TokenKind::Word && reader_char_count(t[k].text) == 1) return k + 1;
+    if (k + 2 < n && symbol_is(t[k], "(") && t[k + 1].kind == TokenKind::Word &&
+        reader_char_count(t[k + 1].text) == 1 && symbol_is(t[k + 2], ")"))
+        return k + 3;
+    return k;  // the label word alone: "Q:"
+}
+
+// Takes out a label or a frame that leads the question up to its colon,
+// bracket or quotation: "Q4: ", "Frage 9: ", "Part (b): ", "Hallo, Aufgabe 3:
+// ", "Homework question: ", "Can you help me with this: ", "My teacher asked:
+// \"...\"", "Exam question - \"...\"". Only stop words, frame words, commas and
+// labels stand there; a number stands only in a label. What follows must be
+// a question of some capability.
+bool drop_lead_clause(std::vector<QuestionToken>& t, const std::unordered_set<std::string>& words) {
+    const size_t n = t.size();
+    size_t i = 0;
+    bool label = false, frame = false;
+    while (i < n) {
+        if (const size_t end = label_end(t, i); end > i) {
+            label = true;
+            i = end;
+            continue;
+        }
+        const QuestionToken& x = t[i];
+        if (symbol_is(x, ",")) {
+            ++i;
+            continue;
+        }
+        if (x.kind != TokenKind::Word || x.unread) break;
+        const std::string w = without_apostrophes(x.lower);
+        if (!is_stop_word(w) && !in_list(w, kFrameWords)) break;
+        if (change_word(x)) return false;
+        frame = true;
+        ++i;
+    }
+    if ((!label && !frame) || i == 0 || i + 1 >= n) return false;
+    size_t rest = i;
+    const QuestionToken& end = t[i];
+    if (symbol_is(end, ":") || symbol_is(end, "\uff1a") || (label && (symbol_is(end, ")") || symbol_is(end, ".")))) {
+        rest = i + 1;
+    } else if (symbol_is(end, "-") && end.after_space && t[i + 1].after_space && quote_mark(t[i + 1])) {
+        rest = i + 1;
+    } else if (!(frame && quote_mark(end) && end.after_space)) {
+        return false;
+    }
+    if (rest >= n || !t[rest].after_space) return false;
+    // The rest holds a word of some capability.
+    bool question = false;
+    for (size_t k = rest; k < n && !question; ++k)
+        question = t[k].kind == TokenKind::Word && words.contains(normalize_word(without_apostrophes(t[k].lower)));
+    if (!question) return false;
+    t.erase(t.begin(), t.begin() + static_cast<ptrdiff_t>(rest));
+    t.front().gap.clear();
+    t.front().after_space = true;
+    return true;
+}
+
+std::string sentence_text(std::span<const QuestionToken> t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) out += (i == 0 ? "" : t[i].gap) + t[i].text;
+    return out;
+}
+
+// The note on a sentence held back, which names it.
+std::string held_note(std::span<const QuestionToken> t) {
+    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(sentence_text(t)));
+}
+
+bool drop_sentences(std::vector<QuestionToken>& t, const std::unordered_set<std::string>& words,
+                    std::vector<std::string>& held) {
     const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(t);
     if (sentences.size() < 2) return false;
     std::vector<SentenceKind> kinds;
     for (const auto& [from, to] : sentences)
         kinds.push_back(sentence_kind(std::span<const QuestionToken>(t).subspan(from, to - from), words));
-    if (std::find(kinds.begin(), kinds.end(), SentenceKind::Question) == kinds.end() ||
-        std::find(kinds.begin(), kinds.end(), SentenceKind::Context) == kinds.end())
-        return false;
+    if (std::find(kinds.begin(), kinds.end(), SentenceKind::Question) == kinds.end()) return false;
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        const std::span<const QuestionToken> sentence =
+            std::span<const QuestionToken>(t).subspan(sentences[k].first, sentences[k].second - sentences[k].first);
+        if (kinds[k] == SentenceKind::Held || (kinds[k] != SentenceKind::Context && corrects(sentence))) {
+            const std::string note = held_note(sentence);
+            if (std::find(held.begin(), held.end(), note) == held.end()) held.push_back(note);
+        }
+    }
+    if (std::find(kinds.begin(), kinds.end(), SentenceKind::Context) == kinds.end()) return false;
     std::vector<QuestionToken> kept;
     for (size_t k = 0; k < sentences.size(); ++k) {
         if (kinds[k] == SentenceKind::Context) continue;
@@ -403,15 +613,18 @@ bool drop_sentences(std::vector<QuestionToken>& t, const std::unordered_set<std:
 
 }  // namespace
 
-void drop_context_sentences(std::vector<QuestionToken>& tokens,
-                            const std::unordered_set<std::string>& capability_words) {
+std::vector<std::string> drop_context_sentences(std::vector<QuestionToken>& tokens,
+                                                const std::unordered_set<std::string>& capability_words) {
+    std::vector<std::string> held;
     // "Hi! \"Is 97 prime?\"": the quotation is whole once the greeting is
     // out, and a quoted question may hold a greeting of its own.
     for (int round = 0; round < 3; ++round) {
+        const bool lead = drop_lead_clause(tokens, capability_words);
         const bool quotes = strip_whole_quotes(tokens);
-        const bool sentences = drop_sentences(tokens, capability_words);
-        if (!quotes && !sentences) break;
+        const bool sentences = drop_sentences(tokens, capability_words, held);
+        if (!lead && !quotes && !sentences) break;
     }
+    return held;
 }
 
 }  // namespace ze

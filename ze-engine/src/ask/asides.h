@@ -30,7 +30,9 @@
 //     "\"Is 97 prime?\""                          -> "Is 97 prime?"
 //
 // A sentence that states values ("Degrees: 3, 2, 1.", "p = 23.") or holds
-// only stop words and numbers ("3, 2, 2, 1.") stays.
+// only stop words and numbers ("3, 2, 2, 1.") stays. So does one that holds
+// a number no word of its own owns, or a word that changes the request
+// ("Sorry, 91.", "Also include 18."): the reader names it and withholds.
 #pragma once
 
 #include <string>
@@ -49,11 +51,19 @@ void drop_context_numbers(std::vector<QuestionToken>& tokens);
 // with digits: "12 - 5", "(x - 4)^3") it stays an operator.
 void join_signs(std::vector<QuestionToken>& tokens);
 
-// Takes out the quotation marks around the whole question and the sentences
-// that hold no word of `capability_words` (normalised, see ReadingIndex),
-// as long as a sentence that holds one is left. A sentence ends at ".", "?",
-// "!" or ";" followed by a blank or the end, outside quotation marks.
-void drop_context_sentences(std::vector<QuestionToken>& tokens,
-                            const std::unordered_set<std::string>& capability_words);
+// Takes out a label or frame that leads the question ("Q4: ", "Part (b): ",
+// "Homework question: ", "My teacher asked: "), the quotation marks around
+// the whole question and the sentences that hold no word of
+// `capability_words` (normalised, see ReadingIndex), as long as a sentence
+// that holds one is left. A sentence ends at ".", "?", "!" or ";" followed by
+// a blank or the end, outside quotation marks.
+//
+// Such a sentence goes only when it can carry no input: each of its numbers
+// belongs to a word of its own ("Bob is 19 years old.", "I have 10 minutes
+// left.") and none of its words corrects or adds to the question. Any other
+// ("Sorry, 91.", "Actually, use 6 instead of 5.", "Also include 18.") stays,
+// and its note, which names it, is returned: the answer is withheld.
+std::vector<std::string> drop_context_sentences(std::vector<QuestionToken>& tokens,
+                                                const std::unordered_set<std::string>& capability_words);
 
 }  // namespace ze

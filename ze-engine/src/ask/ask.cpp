@@ -108,7 +108,7 @@ json::Value refused_form_outcome(const DocumentedForm& form) {
 // Steps of the documented forms; none when no form matches.
 std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& index,
                                         std::span<const QuestionToken> trimmed, std::span<const QuestionToken> all,
-                                        const ReaderServices& services) {
+                                        const ReaderServices& services, const std::vector<std::string>& held) {
     std::vector<FormMatch> matches;
     for (const DocumentedForm& form : index.documented_forms) {
         std::optional<RequestInputs> values = match_question_templates(form, trimmed);
@@ -154,6 +154,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
         reading.inputs = first.values;
         reading.needs = first.unread;
         if (!first.unread.empty()) reading.doubts.push_back(unread_number_doubt(all));
+        reading.doubts.insert(reading.doubts.end(), held.begin(), held.end());
         reading.target = first.form->target;
         if (const Procedure* p = find_procedure(model.procedures, reading.key))
             reading.target = services.asked_output ? services.asked_output(*p, all) : std::nullopt;
@@ -242,7 +243,10 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
     // Context goes before anything is read, documented forms included: the
     // rest is read as if it were typed alone.
-    drop_context_sentences(tokens, index->capability_words);
+    // A sentence that may correct or add to the question stays, and is
+    // named: the answer is withheld.
+    std::vector<std::string> held = drop_context_sentences(tokens, index->capability_words);
+    if (std::string letters = defined_letter_doubt(tokens); !letters.empty()) held.push_back(std::move(letters));
     // A question that the values make longer than the reader reads keeps
     // its letters: no part of it is read without the rest.
     if (std::optional<std::string> placed = place_defined_letters(tokens);
@@ -255,7 +259,7 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     const std::span<const QuestionToken> all(tokens);
     const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);
 
-    if (std::optional<json::Value> form = read_as_form(model, *index, trimmed, all, services)) return *form;
+    if (std::optional<json::Value> form = read_as_form(model, *index, trimmed, all, services, held)) return *form;
 
     // Scoring capabilities.
     const std::vector<CapabilityScore> scores = score_capabilities(*index, query_words(trimmed));
@@ -292,6 +296,7 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // names it, as the field's refusal does.
     if (const std::string doubt = unread_number_doubt(all); !doubt.empty())
         for (Reading& r : readings) r.doubts.push_back(doubt);
+    for (Reading& r : readings) r.doubts.insert(r.doubts.end(), held.begin(), held.end());
     if (!model.relations.empty() &&
         std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
             return r.complete() && find_procedure(model.relations, r.key) != nullptr;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 namespace ze {
 namespace {
 
@@ -62,6 +64,7 @@ struct Unit {
     bool sentence = false;
     std::string lead;  // the lead word as written ("Let"), or empty
     std::vector<Definition> definitions;
+    std::string tail;  // a clause that leads its sentence: its mark (":", ",")
 };
 
 std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToken> t) {
@@ -96,14 +99,30 @@ std::vector<Unit> definition_units(std::span<const QuestionToken> t) {
             ++first;
         }
         if (std::optional<std::vector<Definition>> d = definitions(t, first, end)) {
-            units.push_back({from, to, true, lead, std::move(*d)});
+            units.push_back({from, to, true, lead, std::move(*d), {}});
             continue;
         }
+        // A clause of them that leads the sentence: "Given n = 1000: how
+        // many primes are <= n?", "For n = 5, is n prime?". The longest run of
+        // definitions before a colon or comma.
+        bool leading = false;
+        if (word_is(t[from], {"for"}) && lead.empty()) {
+            lead = t[from].text;
+            first = from + 1;
+        }
+        for (size_t c = end; c-- > first + 2 && !leading;) {
+            if (!(symbol_is(t[c], ":") || symbol_is(t[c], ",")) || c + 1 >= end || !t[c + 1].after_space) continue;
+            if (std::optional<std::vector<Definition>> d = definitions(t, first, c)) {
+                units.push_back({from, c + 1, false, lead, std::move(*d), t[c].text});
+                leading = true;
+            }
+        }
+        if (leading) continue;
         // A clause of them at the end: ", where k = 10 and n = 3?".
         for (size_t c = end; c-- > from + 1;) {
             if (!symbol_is(t[c], ",") || c + 1 >= end || !word_is(t[c + 1], {"where", "if", "given", "when"})) continue;
             if (std::optional<std::vector<Definition>> d = definitions(t, c + 2, end))
-                units.push_back({c, end, false, t[c + 1].text, std::move(*d)});
+                units.push_back({c, end, false, t[c + 1].text, std::move(*d), {}});
             break;
         }
     }
@@ -130,9 +149,101 @@ std::optional<std::string> letter_use(std::span<const QuestionToken> t, size_t i
     return w.text.substr(name.size());
 }
 
+// A mark that joins the letter to a term beside it: "n + 3", "2*n", "n^2",
+// "n!", "-n".
+bool operator_mark(const QuestionToken& t) {
+    if (t.kind != TokenKind::Symbol) return false;
+    static constexpr std::string_view marks[] = {"+", "-", "*", "/", "^", "!", "%", "\u00b2", "\u00b3"};
+    return std::find(std::begin(marks), std::end(marks), t.text) != std::end(marks);
+}
+
+// A word that is the letter with digits or a power glued after it: "n2",
+// "n\u00b2", "x\u2083".
+bool letter_with_digits(const QuestionToken& w, const std::string& name) {
+    if (w.kind != TokenKind::Word || w.text.size() <= name.size() || !w.text.starts_with(name)) return false;
+    const unsigned char c = static_cast<unsigned char>(w.text[name.size()]);
+    // ASCII digits, or the lead byte of a superscript or subscript digit.
+    return (c >= '0' && c <= '9') || c == 0xC2 || c == 0xE2;
+}
+
+// Where the letter at i does not stand alone: the text that glues it to a
+// number, a coefficient or an operator ("2n", "3 n", "n+1", "(x - 2a)", "n^2"),
+// or empty when it stands alone.
+std::string glued_use(std::span<const QuestionToken> t, size_t i, bool whole_word) {
+    const size_t n = t.size();
+    size_t from = i, to = i;
+    if (i > 0) {
+        const QuestionToken& before = t[i - 1];
+        if (before.kind == TokenKind::Number || operator_mark(before) ||
+            (!t[i].after_space && (before.kind != TokenKind::Symbol || before.text == ")" || before.text == "]")))
+            from = i - 1;
+        // "2 * n": the term before the operator is written with it.
+        if (from < i && operator_mark(before) && i >= 2 && t[i - 2].kind != TokenKind::Symbol) from = i - 2;
+    }
+    if (whole_word && i + 1 < n) {
+        const QuestionToken& after = t[i + 1];
+        if (after.kind == TokenKind::Number || operator_mark(after) || (!after.after_space && after.text == "("))
+            to = i + 1;
+        if (to > i && operator_mark(after) && i + 2 < n && t[i + 2].kind != TokenKind::Symbol) to = i + 2;
+    }
+    if (from == i && to == i) return {};
+    std::string out;
+    for (size_t k = from; k <= to; ++k) out += (k == from ? "" : t[k].gap) + t[k].text;
+    return out;
+}
+
+constexpr std::string_view kGluedLetter = "the letter '{}' in '{}' is not read: write the number it stands for";
+constexpr std::string_view kTwoValues = "the letter '{}' is given two values";
+
 }  // namespace
 
+std::string defined_letter_doubt(std::span<const QuestionToken> t) {
+    const size_t n = t.size();
+    const std::vector<Unit> units = definition_units(t);
+    if (units.empty()) return {};
+    std::vector<bool> in_unit(n, false);
+    for (const Unit& u : units)
+        for (size_t i = u.from; i < u.to; ++i) in_unit[i] = true;
+    std::vector<std::string> names;
+    std::string twice;
+    for (const Unit& u : units)
+        for (const Definition& d : u.definitions) {
+            const std::string& name = t[d.letter].text;
+            if (std::find(names.begin(), names.end(), name) != names.end()) {
+                if (twice.empty()) twice = name;
+                continue;
+            }
+            names.push_back(name);
+        }
+    bool quoted = false;
+    bool used = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (symbol_is(t[i], "\"")) quoted = !quoted;
+        if (quoted || in_unit[i]) continue;
+        for (const std::string& name : names) {
+            if (letter_with_digits(t[i], name)) {
+                const std::string whole = glued_use(t, i, false);
+                return fmt::format(fmt::runtime(kGluedLetter), name, whole.empty() ? t[i].text : whole);
+            }
+            const std::optional<std::string> rest = letter_use(t, i, name);
+            if (!rest) continue;
+            // "n = 5" written again gives the letter a second value.
+            if (i + 1 < n && (symbol_is(t[i + 1], "=") || symbol_is(t[i + 1], ":"))) {
+                if (twice.empty()) twice = name;
+                break;
+            }
+            used = true;
+            if (const std::string glued = glued_use(t, i, rest->empty()); !glued.empty())
+                return fmt::format(fmt::runtime(kGluedLetter), name, glued);
+            break;
+        }
+    }
+    if (!twice.empty() && used) return fmt::format(fmt::runtime(kTwoValues), twice);
+    return {};
+}
+
 std::optional<std::string> place_defined_letters(std::span<const QuestionToken> t) {
+    if (!defined_letter_doubt(t).empty()) return std::nullopt;
     const size_t n = t.size();
     const std::vector<Unit> units = definition_units(t);
     if (units.empty()) return std::nullopt;
@@ -189,6 +300,8 @@ std::optional<std::string> place_defined_letters(std::span<const QuestionToken> 
                 for (size_t k = 0; k < kept.size(); ++k) joined += (k == 0 ? "" : " and ") + kept[k];
                 if (unit->sentence) {
                     out += t[i].gap + (unit->lead.empty() ? "" : unit->lead + " ") + joined + ".";
+                } else if (!unit->tail.empty()) {
+                    out += t[i].gap + (unit->lead.empty() ? "" : unit->lead + " ") + joined + unit->tail;
                 } else {
                     out += ", " + unit->lead + " " + joined;
                 }

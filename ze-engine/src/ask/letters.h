@@ -29,7 +29,15 @@ namespace ze {
 
 // The question's text with every used letter replaced by its value and the
 // definitions of those letters taken out; none when no defined letter is
-// used elsewhere, or when a letter is defined twice.
+// used elsewhere, when a letter is defined twice, or when a use does not
+// stand alone (below).
 std::optional<std::string> place_defined_letters(std::span<const QuestionToken> tokens);
+
+// The note that withholds the answer when a defined letter is used where
+// its value cannot simply stand: glued to a number, a coefficient or an
+// operator ("2n", "3 n", "n+1", "(x - 2a)", "n^2", "n\u00b2"), or given two
+// values and used ("Let b = 3. Let b = 2. ... b ..."). Digits are never
+// pasted: "2n" with n = 6 is no 26. Empty when every use stands alone.
+std::string defined_letter_doubt(std::span<const QuestionToken> tokens);
 
 }  // namespace ze

@@ -589,6 +589,10 @@ std::optional<GroupRun> digit_groups(const std::vector<QuestionToken>& t, size_t
     }
     run.end = k;
     run.commas = separator == ",";
+    // Two numbers with one plain space between them ("3 000", "3 120") may
+    // as well be one number split by a slip of the keyboard: only a
+    // typographic space, or three groups and more, makes them one number.
+    if (blank && separator == " " && k == i + 2) regular = false;
     // Commas between numbers that are no groups of one are a list, as before.
     if (!regular && run.commas && !mistyped) return std::nullopt;
     // Numbers side by side in an expression or an edge are no groups.
@@ -808,6 +812,12 @@ std::string not_a_number_doubt(const QuestionToken& token) {
     if (digits > 0 && digits < c.size() &&
         std::all_of(c.begin() + static_cast<ptrdiff_t>(digits), c.end(), is_superscript_digit))
         return "'" + shown_in_message(token.text) + "' is too large a number to read here";
+    // Two digit groups with one plain space: "'3 000' could be one number or two".
+    const size_t blank = token.text.find(' ');
+    if (blank != std::string::npos && blank > 0 && blank + 4 == token.text.size() &&
+        ascii_digits(std::string_view(token.text).substr(0, blank)) &&
+        ascii_digits(std::string_view(token.text).substr(blank + 1)))
+        return "'" + shown_in_message(token.text) + "' could be one number or two";
     return "'" + shown_in_message(token.text) + "' is not a number";
 }
 

@@ -100,8 +100,21 @@ TEST(ReadAloneContext, SentencesWithoutAWordOfACapability) {
         {"Please help. Is 97 prime?", "Is 97 prime?"},
         {"I'm stuck. Is 97 prime?", "Is 97 prime?"},
         {"Tom ran 5 km today. What is the 9th Bell number?", "What is the 9th Bell number?"},
+        // A number that no word of its sentence owns may be an input: the
+        // sentence stays.
         {"Find the degree sequence of the graph with edges A-B, C-D. I got 3, 2, 2, 1.",
-         "Find the degree sequence of the graph with edges A-B, C-D."},
+         "Find the degree sequence of the graph with edges A-B, C-D. I got 3, 2, 2, 1."},
+        {"Is 97 prime? Sorry, 91.", "Is 97 prime? Sorry, 91."},
+        {"Is 97 prime? I have 10 minutes left.", "Is 97 prime?"},
+        {"Is 97 prime? Kind regards, Student 42", "Is 97 prime?"},
+        {"Actually, use 6 instead of 5. Is 97 prime?", "Actually, use 6 instead of 5. Is 97 prime?"},
+        // Labels and frames that lead the question.
+        {"Q4: Is 97 prime?", "Is 97 prime?"},
+        {"Part (b): Is 97 prime?", "Is 97 prime?"},
+        {"Frage 9: Is 97 prime?", "Is 97 prime?"},
+        {"Homework question: Is 97 prime?", "Is 97 prime?"},
+        {"My teacher asked: \"Is 97 prime?\"", "Is 97 prime?"},
+        {"Exam question - \"Is 97 prime?\"", "Is 97 prime?"},
         {"Is 97 prime? Thanks! Bye.", "Is 97 prime?"},
         // Quotation marks around the whole question, also inside context.
         {"\"Is 97 prime?\"", "Is 97 prime?"},
@@ -195,6 +208,49 @@ TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
         read_written_numbers(t);
         const std::optional<std::string> placed = place_defined_letters(t);
         EXPECT_EQ(placed.value_or(""), r.placed) << r.question;
+    }
+}
+
+// A letter glued to a number, a coefficient or an operator, or given two
+// values, is named and nothing is placed; a letter that stands alone is
+// placed, also after a leading clause of definitions.
+TEST(ReadAloneLetters, GluedLettersAreNamedNeverPasted) {
+    struct Row {
+        const char* question;
+        const char* doubt;   // "" when none
+        const char* placed;  // "" when nothing is placed
+    } rows[] = {
+        {"Let n = 6. How many partitions of 2n are there?", "the letter 'n' in '2n' is not read", ""},
+        {"Let n = 6. How many partitions of 2 n are there?", "the letter 'n' in '2 n' is not read", ""},
+        {"Let n = 2. What is 3n mod 7?", "the letter 'n' in '3n' is not read", ""},
+        {"Let a = 4. Find the coefficient of x in (x - 2a)^3.", "the letter 'a' in '2a' is not read", ""},
+        {"Let n = 3. How many derangements of n + 1 objects?", "the letter 'n' in 'n + 1' is not read", ""},
+        {"Let m = 4. How many derangements of m+1 objects?", "the letter 'm' in 'm+1' is not read", ""},
+        {"Let n = 3. How many derangements of n - 1 objects?", "the letter 'n' in 'n - 1' is not read", ""},
+        {"Let n = 3. How many derangements of 2*n objects?", "the letter 'n' in '2*n' is not read", ""},
+        {"Let n = 2. How many primes are below n^2?", "the letter 'n' in 'n^2' is not read", ""},
+        {"Let n = 2. How many primes are below n\u00b2?", "the letter 'n' in 'n\u00b2' is not read", ""},
+        {"Let n = 2. How many primes are below n!?", "the letter 'n' in 'n!' is not read", ""},
+        {"Let b = 3. Let b = 2. What is the order of b modulo 7?", "the letter 'b' is given two values", ""},
+        {"Let c = 243. Apply it to c and 46. (Correction: c = 241.)", "the letter 'c' is given two values", ""},
+        // Alone, the letter is its value where it stands.
+        {"Let m = 5 and a = 11. Find the inverse of m modulo a.", "", "Find the inverse of 5 modulo 11."},
+        {"Given n = 1000: how many primes are <= n?", "", "how many primes are <= 1000?"},
+        {"For n = 97, is n prime?", "", "is 97 prime?"},
+        {"Given s = 13: how many solutions does x + y = s have?", "", "how many solutions does x + y = 13 have?"},
+        {"Let n = 8. What is the n-bit two's complement of -5?", "", "What is the 8-bit two's complement of -5?"},
+        // A letter used nowhere is no use: nothing to name.
+        {"Let t = 13. Find the coefficient of x^2 in (1 - 2x)^6.", "", ""},
+    };
+    for (const Row& r : rows) {
+        std::vector<QuestionToken> t = tokenize_question(r.question);
+        read_written_numbers(t);
+        const std::string doubt = defined_letter_doubt(t);
+        if (*r.doubt == 0)
+            EXPECT_EQ(doubt, "") << r.question;
+        else
+            EXPECT_NE(doubt.find(r.doubt), std::string::npos) << r.question << " -> " << doubt;
+        EXPECT_EQ(place_defined_letters(t).value_or(""), r.placed) << r.question;
     }
 }
 

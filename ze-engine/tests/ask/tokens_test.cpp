@@ -95,8 +95,10 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"0x 0b 0X", "W:0x W:0b W:0X"},
         // Digit groups, all alike, read as one number; irregular ones, and
         // groups that go on with another separator, are one unread Word.
+        // Two groups with one plain space (a no-break space reads as one)
+        // may be two numbers: an unread Word; a thin space groups.
         {"1,000; 1 000; 1'000; 1\u2009000; 1\u202F000; 1\u00A0000",
-         "N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000"},
+         "N:1000=1000 S:; W:1 000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; W:1 000"},
         {"-1,234,567.5; 1.000.000; 12 345 678",
          "N:-1234567.5=-1234567.5 S:; N:1000000=1000000 S:; N:12345678=12345678"},
         {"1,00; 1 2; 1\t000; 1.000.00; 1.2.3; 1 000,000; 1,0000",
@@ -105,7 +107,7 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         // by side in an expression or an edge stay apart.
         {"5,2,2; 12,34", "N:5=5 S:, N:2=2 S:, N:2=2 S:; N:12=12 S:, N:34=34"},
         {"1-2 3-4, 2^3 10, 1 000^2",
-         "N:1=1 S:- N:2=2 N:3=3 S:- N:4=4 S:, N:2=2 S:^ N:3=3 N:10=10 S:, N:1000=1000 S:^ N:2=2"},
+         "N:1=1 S:- N:2=2 N:3=3 S:- N:4=4 S:, N:2=2 S:^ N:3=3 N:10=10 S:, N:1=1 N:000=0 S:^ N:2=2"},
         {"1.000 97.0", "N:1.000=1 N:97.0=97"},
         // Characters that draw nothing never split a number.
         {"1\u200B000; 1\u200C000; 1\u200D000; 1\u2060000; 1\uFEFF000; 1\u00AD000; 1\u200E000; 1\u200F000; 1\u2066000",
