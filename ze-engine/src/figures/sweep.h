@@ -32,6 +32,13 @@ std::string sweep_axis_label(const SweepKnob& knob);
 // An output's meaning, or its name.
 std::string output_label(const std::vector<SampleValue>& values, std::string_view name);
 
+// The title of a sweep over the knob: "Gcd(a, b) as b varies"; with
+// `flat`, named by the knob's text answer. Its two parts: what the sweep
+// shows ("gcd(a, b)") and the input it varies ("b").
+std::string sweep_title(const FigureContext& ctx, const SweepKnob& knob, bool flat = false);
+std::string sweep_subject(const FigureContext& ctx, const SweepKnob& knob, bool flat = false);
+std::string sweep_varied(const SweepKnob& knob);
+
 std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& knob,
                                           size_t points);
 
