@@ -239,6 +239,25 @@ TEST(FiguresPlanned, ValuesBeyondTheAxisAreNamed) {
         << gcd->caption;
 }
 
+// A request whose only figures are sweeps, its time spent before they
+// start: the note stands alone and names the sweep, so the page never reads
+// as if the inputs had no figure.
+TEST(FiguresPlanned, TheNoteStandsAloneWhenNothingIsDrawn) {
+    const Request r = request("graphical_sequence", {{"degrees", "3, 3, 2, 2, 2"}});
+    const Solved whole = solve_with_figures(r.key, r.inputs, kStill);
+    ASSERT_FALSE(whole.figures.empty());
+    const Solved hurried = solve_with_figures(r.key, r.inputs, running_out_after(1));
+    ASSERT_EQ(hurried.figures.size(), 1u);
+    const ze::Figure& alone = hurried.figures[0];
+    EXPECT_EQ(alone.title, "Figures left out");
+    EXPECT_NE(alone.caption.find(" left out as the figures reached their limit of time or work: "), std::string::npos)
+        << alone.caption;
+    for (const ze::Figure& f : whole.figures) {
+        ASSERT_TRUE(is_sweep(f)) << f.title;
+        EXPECT_NE(alone.caption.find(varied_part(f.title)), std::string::npos) << alone.caption;
+    }
+}
+
 // The clock runs out at every reading of the unhurried drawing in turn.
 TEST(FiguresPlanned, TimeRunningOutAtEveryReadingChangesNothingSilently) {
     const std::vector<Request> examples = sweep_examples();
