@@ -213,17 +213,17 @@ TEST(FiguresPlanned, LoadChangesNoFigureSilently) {
     }
 }
 
-// The first sweep of nth_prime n = 100 000 runs from 99 980 to 100 020 in
-// 41 points, however long its samples take.
+// The planned work leaves the quiet drawing as it was: the first sweep of
+// nth_prime n = 100 000 runs from 99 980 to 100 020 in 41 points.
 TEST(FiguresPlanned, NthPrimeSweepKeepsItsPlan) {
     const Request r = request("nth_prime", {{"n", "100000"}});
     const Solved whole = solve_with_figures(r.key, r.inputs, kStill);
     ASSERT_FALSE(whole.figures.empty());
     const ze::Figure& sweep = whole.figures.front();
     ASSERT_TRUE(is_sweep(sweep)) << sweep.title;
-    EXPECT_NE(sweep.caption.find(" runs from 99\xE2\x80\x89" "980 to 100\xE2\x80\x89" "020, every other input as you entered it (41 points)."),
-              std::string::npos)
-        << sweep.caption;
+    const std::string range = " runs from 99\xE2\x80\x89" "980 to 100\xE2\x80\x89" "020, every other input as you "
+                              "entered it (41 points).";
+    EXPECT_NE(sweep.caption.find(range), std::string::npos) << sweep.caption;
 }
 
 // A sweep whose line leaves the axis says where and by how much: the

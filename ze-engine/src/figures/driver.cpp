@@ -123,7 +123,8 @@ RequestInputs inputs_by_value(const Model& model, std::string_view key, const Re
 }
 
 // The figures left out because a limit of time or work stopped them, named
-// in one sentence that closes the last caption. Sweeps of one answer are named together:
+// in one sentence that closes the last caption; the sweeps of one answer
+// are named together:
 //     " 3 figures were left out as the figures reached their limit of time
 //     or work: gcd(a, b) as the first or the second positive integer
 //     varies; the truth table."
@@ -492,8 +493,11 @@ std::vector<Figure> build_figures(FigureRequest&& request) {
     {
         const uint64_t stops = sampler.clock_stops;
         std::vector<FigureContent> genotypes = genotype_figures(sampler, ctx);
-        if (sampler.clock_stops != stops) left_out.add("the genotype figures");
-        else for (FigureContent& c : genotypes) frame(std::move(c));
+        if (sampler.clock_stops != stops) {
+            left_out.add("the genotype figures");
+        } else {
+            for (FigureContent& c : genotypes) frame(std::move(c));
+        }
     }
 
     // 5. The one-shot kinds: all built, at most two framed.
