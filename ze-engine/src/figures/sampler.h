@@ -100,9 +100,9 @@ FigureSampler make_sampler(const Model& model, std::string key, std::optional<st
 
 // The work the figures of one request plan for: the steps of their samples,
 // each counted as at least kPlanSampleSteps for what a solve costs beyond
-// its counted steps. A quiet machine runs this much in about a tenth of a
-// second, well inside the 250 ms, so the time stops a planned figure only on
-// a machine under load.
+// its counted steps. A quiet machine runs this much in 80 to 170 ms (the
+// heaviest solves measured), inside the 250 ms, so the time stops a planned
+// figure only on a machine under load.
 inline constexpr uint64_t kPlanSteps = 5'000'000;
 inline constexpr uint64_t kPlanSampleSteps = 8'000;
 
