@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <regex>
@@ -150,30 +150,47 @@ std::vector<Request> sweep_examples() {
     return out;
 }
 
-// A whole number written plainly ("240", "-3"), at most 12 digits.
-std::optional<int64_t> plain_integer(const std::string& text) {
-    static const std::regex whole("-?[0-9]{1,12}");
-    if (!std::regex_match(text, whole)) return std::nullopt;
-    return std::stoll(text);
+bool word_char(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.';
 }
 
-// Requests near a worked example: each plainly written whole number of its
-// inputs moved to a value drawn within half its size (at least 3) around
-// it; only requests that solve are kept.
+// The text with each whole number of at most 12 digits that stands alone
+// ("240", "-3", the entries of "3, 3, 2") moved to a value drawn within half
+// its size (at least 3) around it; parts of names and decimals stay.
+std::string moved_numbers(const std::string& text, std::mt19937& random, bool& moved) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const bool starts = text[i] >= '0' && text[i] <= '9' && (i == 0 || !word_char(text[i - 1]));
+        size_t end = i;
+        while (starts && end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (!starts || end - i > 12 || (end < text.size() && word_char(text[end]))) {
+            out += text[i++];
+            while (starts && i < end) out += text[i++];
+            continue;
+        }
+        const bool negative = !out.empty() && out.back() == '-' && (out.size() == 1 || !word_char(out[out.size() - 2]));
+        if (negative) out.pop_back();
+        const int64_t n = (negative ? -1 : 1) * std::stoll(text.substr(i, end - i));
+        const int64_t reach = std::max<int64_t>(3, (n < 0 ? -n : n) / 2);
+        out += std::to_string(n + std::uniform_int_distribution<int64_t>(-reach, reach)(random));
+        moved = true;
+        i = end;
+    }
+    return out;
+}
+
+// Requests near a worked example: the whole numbers of its inputs moved
+// (moved_numbers); only requests that solve are kept.
 std::vector<Request> nearby(const Request& example, size_t count, uint32_t seed) {
     std::mt19937 random(seed);
     std::vector<Request> out;
     for (size_t attempt = 0; attempt < 8 * count && out.size() < count; ++attempt) {
         Request r{example.key, example.inputs, {}};
         bool moved = false;
-        for (auto& [name, value] : r.inputs) {
-            const std::optional<int64_t> n = plain_integer(ze::input_text(value).value_or(""));
-            if (!n) continue;
-            const int64_t reach = std::max<int64_t>(3, (*n < 0 ? -*n : *n) / 2);
-            const int64_t moved_to = *n + std::uniform_int_distribution<int64_t>(-reach, reach)(random);
-            value = ze::InputValue::text(std::to_string(moved_to));
-            moved = true;
-        }
+        for (auto& [name, value] : r.inputs)
+            if (const std::optional<std::string> text = ze::input_text(value))
+                value = ze::InputValue::text(moved_numbers(*text, random, moved));
         if (!moved) break;
         ze::Outcome outcome;
         ze::solve_request(outcome, get_model(), r.key, r.inputs, std::nullopt);
@@ -258,38 +275,47 @@ TEST(FiguresPlanned, TheNoteStandsAloneWhenNothingIsDrawn) {
     }
 }
 
-// The clock runs out at every reading of the unhurried drawing in turn.
+// The clock runs out at every reading of the unhurried drawing in turn, for
+// every worked example with a sweep and 20 requests near each. The requests
+// are shared out to four threads, each drawing its own in turn.
 TEST(FiguresPlanned, TimeRunningOutAtEveryReadingChangesNothingSilently) {
     const std::vector<Request> examples = sweep_examples();
     ASSERT_GT(examples.size(), 20u);
-    size_t drawings = 0, cut = 0, left = 0;
-    std::string report;
-    size_t failures = 0;
+    std::vector<Request> requests;
     uint32_t seed = 84;
     for (const Request& example : examples) {
-        std::vector<Request> requests = {example};
+        requests.push_back(example);
         for (Request& r : nearby(example, 20, seed++)) requests.push_back(std::move(r));
-        for (const Request& r : requests) {
+    }
+    std::atomic<size_t> next{0}, drawings{0}, cut{0}, left{0}, failures{0};
+    std::mutex report_lock;
+    std::string report;
+    auto draw_each = [&] {
+        for (size_t i = next++; i < requests.size(); i = next++) {
+            const Request& r = requests[i];
             const Solved whole = solve_with_figures(r.key, r.inputs, kStill);
             const size_t readings = readings_of(r);
-            // Every reading of the worked example; of the nearby requests,
-            // the first 24 readings and then every seventh.
-            for (size_t stop = 0; stop <= readings; stop += (&r == &requests.front() || stop < 24) ? 1 : 7) {
+            for (size_t stop = 0; stop <= readings; ++stop) {
                 const Solved hurried = solve_with_figures(r.key, r.inputs, running_out_after(stop));
                 ++drawings;
                 for (const ze::Figure& f : hurried.figures) cut += f.caption.find(kCut) != std::string::npos;
                 left += !left_out_note(hurried.figures).empty();
                 const std::string wrong = unsaid(whole.figures, hurried.figures);
-                if (!wrong.empty() && failures++ < 6)
-                    report += "\n" + r.shown + ", time out after " + std::to_string(stop) + " of " +
-                              std::to_string(readings) + " readings: " + wrong;
+                if (wrong.empty() || failures++ >= 6) continue;
+                const std::lock_guard<std::mutex> hold(report_lock);
+                report += "\n" + r.shown + ", time out after " + std::to_string(stop) + " of " +
+                          std::to_string(readings) + " readings: " + wrong;
             }
         }
-    }
-    RecordProperty("drawings", static_cast<int>(drawings));
-    EXPECT_GT(cut, 0u) << "no sweep was drawn cut short";
-    EXPECT_GT(left, 0u) << "no figure was left out";
-    EXPECT_EQ(failures, 0u) << drawings << " drawings" << report;
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(draw_each);
+    for (std::thread& th : threads) th.join();
+    RecordProperty("drawings", static_cast<int>(drawings.load()));
+    EXPECT_GE(requests.size(), 15 * examples.size());
+    EXPECT_GT(cut.load(), 0u) << "no sweep was drawn cut short";
+    EXPECT_GT(left.load(), 0u) << "no figure was left out";
+    EXPECT_EQ(failures.load(), 0u) << drawings << " drawings" << report;
 }
 
 // Six threads drawing the same requests at once draw what one thread draws:
