@@ -573,35 +573,8 @@ LabelPlace place_marker_label(double mx, double my, size_t chars,
     return place_label(mx, my, chars, PlotCover(lines), keep_clear, true);
 }
 
-std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
-                            double x_hi, std::string_view x_label, std::string_view y_label,
-                            const PlotPoint& marker, std::string_view marker_text, std::string_view note,
-                            bool discrete_x, bool log_x_allowed) {
-    const double x_lo_given = x_lo, x_hi_given = x_hi;
-    // x axis
-    PlotAxis xa;
-    if (log_x_allowed && 0 < x_lo && x_lo < x_hi) {
-        if (discrete_x) {
-            x_lo /= 1.3;
-            x_hi *= 1.3;
-        }
-        xa = x_axis(x_lo, x_hi, true);
-    } else {
-        const bool given_equal = x_lo == x_hi;
-        widen_degenerate(x_lo, x_hi);
-        if (given_equal || discrete_x) pad(x_lo, x_hi, 0.06);
-        xa = x_axis(x_lo, x_hi);
-    }
-    // An axis of whole numbers only (the steps of an integer input, counts)
-    // is ticked at whole numbers only.
-    std::vector<double> xs = {x_lo_given, x_hi_given};
-    for (const LineSeries& s : series)
-        for (const PlotPoint& p : s.points)
-            if (p) xs.push_back(p->first);
-    if (marker) xs.push_back(marker->first);
-    xa.whole = all_whole(xs);
-
-    // y axis over the finite y values of every present point and the marker
+std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series, const PlotPoint& marker) {
+    // Over the finite y values of every present point and the marker.
     std::vector<double> ys;
     for (const LineSeries& s : series)
         for (const PlotPoint& p : s.points)
@@ -637,6 +610,38 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         }
         ya->whole = all_whole(ys);
     }
+    return ya;
+}
+
+std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
+                            double x_hi, std::string_view x_label, std::string_view y_label,
+                            const PlotPoint& marker, std::string_view marker_text, std::string_view note,
+                            bool discrete_x, bool log_x_allowed) {
+    const double x_lo_given = x_lo, x_hi_given = x_hi;
+    // x axis
+    PlotAxis xa;
+    if (log_x_allowed && 0 < x_lo && x_lo < x_hi) {
+        if (discrete_x) {
+            x_lo /= 1.3;
+            x_hi *= 1.3;
+        }
+        xa = x_axis(x_lo, x_hi, true);
+    } else {
+        const bool given_equal = x_lo == x_hi;
+        widen_degenerate(x_lo, x_hi);
+        if (given_equal || discrete_x) pad(x_lo, x_hi, 0.06);
+        xa = x_axis(x_lo, x_hi);
+    }
+    // An axis of whole numbers only (the steps of an integer input, counts)
+    // is ticked at whole numbers only.
+    std::vector<double> xs = {x_lo_given, x_hi_given};
+    for (const LineSeries& s : series)
+        for (const PlotPoint& p : s.points)
+            if (p) xs.push_back(p->first);
+    if (marker) xs.push_back(marker->first);
+    xa.whole = all_whole(xs);
+
+    const std::optional<PlotAxis> ya = line_chart_y_axis(series, marker);
 
     std::string body;
     // Bands: runs of equal answer texts along x.

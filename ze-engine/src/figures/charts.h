@@ -36,6 +36,12 @@ struct BandSample {
     std::optional<std::string> text;
 };
 
+// The y axis of a line chart (none without a y value): logarithmic over
+// values spanning more than three decades, else linear over the values and
+// the marker, with outliers beyond the middle 80 % and as much again on each
+// side left off the axis when there are 10 values or more.
+std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series, const PlotPoint& marker);
+
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
                             double x_hi, std::string_view x_label, std::string_view y_label,
                             const PlotPoint& marker, std::string_view marker_text, std::string_view note,

@@ -122,11 +122,73 @@ RequestInputs inputs_by_value(const Model& model, std::string_view key, const Re
     return out;
 }
 
-// Samples taken below the count limit, steps below the allowance, and time left.
-bool sampler_has_room(const FigureSampler& s) {
-    if (s.count >= s.count_limit()) return false;
-    if (s.step_budget && s.used_steps >= s.step_allowance()) return false;
-    return s.elapsed_us() < kFigureTimeUs;
+// The figures left out because a limit of time or work stopped them, named
+// in one sentence that closes the last caption; the sweeps of one answer
+// are named together:
+//     " 3 figures were left out as the figures reached their limit of time
+//     or work: gcd(a, b) as the first or the second positive integer
+//     varies; the truth table."
+class LeftOut {
+public:
+    void add(std::string what) {
+        if (std::find(others_.begin(), others_.end(), what) == others_.end()) others_.push_back(std::move(what));
+    }
+    void add_sweep(const FigureContext& ctx, const SweepKnob& knob) {
+        const std::string subject = sweep_subject(ctx, knob), varied = sweep_varied(knob);
+        for (auto& [s, inputs] : sweeps_)
+            if (s == subject) {
+                if (std::find(inputs.begin(), inputs.end(), varied) == inputs.end()) inputs.push_back(varied);
+                return;
+            }
+        sweeps_.push_back({subject, {varied}});
+    }
+    bool empty() const { return sweeps_.empty() && others_.empty(); }
+    std::string sentence() const {
+        size_t count = others_.size();
+        std::vector<std::string> items;
+        for (const auto& [subject, inputs] : sweeps_) {
+            count += inputs.size();
+            // An input named with a comma ("the second prime q, different
+            // from p") would blur a list: each such sweep is named whole.
+            bool commas = false;
+            for (const std::string& input : inputs) commas = commas || input.find(", ") != std::string::npos;
+            if (commas) {
+                for (const std::string& input : inputs)
+                    items.push_back(fmt::format("{} as {}{} varies", subject, input,
+                                                input.find(", ") != std::string::npos ? "," : ""));
+                continue;
+            }
+            std::string list;
+            for (size_t i = 0; i < inputs.size(); ++i)
+                list += (i == 0 ? "" : i + 1 == inputs.size() ? " or " : ", ") + inputs[i];
+            items.push_back(fmt::format("{} as {} varies", subject, list));
+        }
+        items.insert(items.end(), others_.begin(), others_.end());
+        if (count == 0) return std::string();
+        std::string joined;
+        for (const std::string& item : items) joined += (joined.empty() ? "" : "; ") + item;
+        return fmt::format(" {} left out as the figures reached their limit of time or work: {}.",
+                           count == 1 ? std::string("A figure was") : fmt::format("{} figures were", count), joined);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::vector<std::string>>> sweeps_;  // subject, inputs varied
+    std::vector<std::string> others_;
+};
+
+// One builder that samples, run so that the time only ever stops it: when
+// the figures' time ran out while it drew, what it gave is kept only when
+// its caption says what the time left undrawn (`says_cut`, the sweeps);
+// otherwise the figure is left out and named. A figure that gives nothing
+// after a limit of time or work refused one of its samples is named too.
+template <class Build, class Name>
+std::optional<FigureContent> timed(FigureSampler& sampler, bool says_cut, Build&& build, Name&& name_left_out) {
+    const uint64_t stops = sampler.clock_stops, limited = sampler.limited;
+    std::optional<FigureContent> content = build();
+    const bool timed_out = sampler.clock_stops != stops;
+    if (content && (!timed_out || says_cut)) return content;
+    if (timed_out || sampler.limited != limited) name_left_out();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -386,29 +448,63 @@ std::vector<Figure> build_figures(FigureRequest&& request) {
     const std::string note = input_note(request.inputs, ctx.fields);
     std::string figure_key = request.key;
     std::replace(figure_key.begin(), figure_key.end(), '_', '-');
-    auto frame = [&](std::optional<FigureContent> content) { svg_frame(note, figure_key, figures, std::move(content)); };
+    // Every figure is planned from the request and the work its samples
+    // take; the time only decides whether a planned figure is finished. The
+    // figures are framed at the end, so that the last caption can name those
+    // the time left out.
+    std::vector<FigureContent> drawn;
+    LeftOut left_out;
+    auto frame = [&](std::optional<FigureContent> content) {
+        if (content && drawn.size() < kMaxFigures) drawn.push_back(std::move(*content));
+    };
 
-    const std::vector<SweepKnob> knobs = build_knobs(sampler, ctx);
+    std::vector<SweepKnob> undecided;
+    const std::vector<SweepKnob> knobs = build_knobs(sampler, ctx, &undecided);
+    for (const SweepKnob& k : undecided) left_out.add_sweep(ctx, k);
+    // The knob of the roots' traces: the first kept, else one the time left
+    // undecided (its traces are then left out and named).
+    const SweepKnob* first_knob = !knobs.empty() ? &knobs[0] : !undecided.empty() ? &undecided[0] : nullptr;
+
+    auto sweep = [&](const SweepKnob& knob, uint64_t points) {
+        return timed(
+            sampler, true, [&] { return sweep_figure(sampler, ctx, knob, static_cast<size_t>(points)); },
+            [&] { left_out.add_sweep(ctx, knob); });
+    };
+    // A figure other than a sweep, left out whole when the time stops it.
+    auto other = [&](const char* name, auto&& build) {
+        return timed(sampler, false, build, [&] { left_out.add(name); });
+    };
 
     // 1. The first sweep.
-    bool first_swept = false;
-    if (sampler_has_room(sampler) && !knobs.empty()) {
+    bool first_swept = false, first_cut = false;
+    if (sampler.work_allows() && !knobs.empty()) {
         const uint64_t r = samples_left(sampler);
         const uint64_t points = std::min<uint64_t>(std::max<uint64_t>(std::min<uint64_t>(r, 9), r * 2 / 5), 41);
-        std::optional<FigureContent> sweep = sweep_figure(sampler, ctx, knobs[0], static_cast<size_t>(points));
-        first_swept = sweep.has_value();
-        frame(std::move(sweep));
+        const uint64_t stops = sampler.clock_stops;
+        std::optional<FigureContent> first = sweep(knobs[0], points);
+        first_swept = first.has_value();
+        first_cut = !first_swept && sampler.clock_stops != stops;
+        frame(std::move(first));
     }
     // 2 to 4. Each choice, truth table, genotypes.
-    if (!ctx.series.empty()) frame(each_choice_figure(sampler, ctx));
-    frame(truth_table_figure(sampler, ctx));
-    for (FigureContent& c : genotype_figures(sampler, ctx)) frame(std::move(c));
+    if (!ctx.series.empty())
+        frame(other("the figure of each choice", [&] { return each_choice_figure(sampler, ctx); }));
+    frame(other("the truth table", [&] { return truth_table_figure(sampler, ctx); }));
+    {
+        const uint64_t stops = sampler.clock_stops;
+        std::vector<FigureContent> genotypes = genotype_figures(sampler, ctx);
+        if (sampler.clock_stops != stops) {
+            left_out.add("the genotype figures");
+        } else {
+            for (FigureContent& c : genotypes) frame(std::move(c));
+        }
+    }
 
     // 5. The one-shot kinds: all built, at most two framed.
     std::vector<std::optional<FigureContent>> one_shots;
     one_shots.push_back(graph_figure(ctx));
     one_shots.push_back(points_vectors_figure(ctx));
-    one_shots.push_back(complex_roots_figure(sampler, ctx, knobs.empty() ? nullptr : &knobs[0]));
+    one_shots.push_back(other("the figure of the roots", [&] { return complex_roots_figure(sampler, ctx, first_knob); }));
     one_shots.push_back(every_entry_figure(ctx));
     one_shots.push_back(matrix_output_figure(ctx));
     one_shots.push_back(dict_output_figure(ctx, 2));
@@ -423,32 +519,52 @@ std::vector<Figure> build_figures(FigureRequest&& request) {
     // 6. The map over the first two knobs.
     if (knobs.size() >= 2 && knobs[0].kind == 0 && !knobs[0].place && knobs[1].kind == 0 && !knobs[1].place &&
         knobs[0].text_answer)
-        frame(region_map_figure(sampler, ctx, knobs[0], knobs[1]));
+        frame(other("the map over two inputs", [&] { return region_map_figure(sampler, ctx, knobs[0], knobs[1]); }));
 
-    // 7. Further sweeps over the knobs the first sweep did not use.
-    size_t next = first_swept ? 1 : 0;
-    if (figures.size() < 3 && knobs.size() > next) {
+    // 7. Further sweeps over the knobs the first sweep did not use. A first
+    // sweep the time left out is not tried again: the knobs after it are,
+    // as they would have been had it been drawn, and are named if the time
+    // leaves them out too.
+    size_t next = first_swept || first_cut ? 1 : 0;
+    if (drawn.size() < 3 && knobs.size() > next) {
         for (int attempt = 0; attempt < 2 && next < knobs.size(); ++attempt, ++next) {
-            if (attempt == 1 && figures.size() > 2) break;
+            if (attempt == 1 && drawn.size() > 2) break;
             const uint64_t r = samples_left(sampler);
             const uint64_t points = std::max<uint64_t>(std::min<uint64_t>(r, 9), r * 3 / 5);
             if (points < 5) break;
-            std::optional<FigureContent> sweep =
-                sweep_figure(sampler, ctx, knobs[next], static_cast<size_t>(std::min<uint64_t>(points, 29)));
-            const bool drawn = sweep.has_value();
-            frame(std::move(sweep));
-            if (drawn) break;
+            std::optional<FigureContent> further = sweep(knobs[next], std::min<uint64_t>(points, 29));
+            const bool done = further.has_value();
+            frame(std::move(further));
+            if (done) break;
         }
     }
-    if (figures.size() >= 3) return figures;
 
     // 8 and 9. The prefix figure and the fallbacks.
-    if (figures.size() < 2 && !ctx.series.empty()) frame(prefix_figure(sampler, ctx));
-    if (figures.size() < 2) {
-        frame(values_side_by_side_figure(ctx, 2));
-        if (figures.empty()) frame(dict_output_figure(ctx, 1));
-        if (figures.empty()) frame(values_side_by_side_figure(ctx, 1));
+    if (drawn.size() < 3) {
+        if (drawn.size() < 2 && !ctx.series.empty())
+            frame(other("the figure of growing prefixes", [&] { return prefix_figure(sampler, ctx); }));
+        if (drawn.size() < 2) {
+            frame(values_side_by_side_figure(ctx, 2));
+            if (drawn.empty()) frame(dict_output_figure(ctx, 1));
+            if (drawn.empty()) frame(values_side_by_side_figure(ctx, 1));
+        }
     }
+
+    // The note on figures left out closes the last caption; with no figure
+    // drawn at all it stands alone, so the page never reads as if the
+    // inputs had none.
+    if (!drawn.empty()) {
+        drawn.back().caption += left_out.sentence();
+    } else if (!left_out.empty()) {
+        FigureContent alone;
+        alone.title = "Figures left out";
+        alone.body =
+            "<text class=\"zep-mt\" x=\"260\" y=\"170\" text-anchor=\"middle\">The figures reached their limit of "
+            "time or work.</text>";
+        alone.caption = left_out.sentence().substr(1);
+        drawn.push_back(std::move(alone));
+    }
+    for (FigureContent& c : drawn) svg_frame(note, figure_key, figures, std::move(c));
     return figures;
 }
 

@@ -386,7 +386,8 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx) {
     return knobs;
 }
 
-std::vector<SweepKnob> build_knobs(FigureSampler& sampler, const FigureContext& ctx) {
+std::vector<SweepKnob> build_knobs(FigureSampler& sampler, const FigureContext& ctx,
+                                   std::vector<SweepKnob>* undecided) {
     std::vector<SweepKnob> knobs = candidate_knobs(ctx);
     const uint64_t left = samples_left(sampler);
     const size_t keep = static_cast<size_t>(std::max<uint64_t>(1, left / 10));
@@ -422,7 +423,19 @@ std::vector<SweepKnob> build_knobs(FigureSampler& sampler, const FigureContext& 
     std::vector<SweepKnob> kept;
     for (SweepKnob& k : knobs) {
         if (samples_left(sampler) < 3) break;
-        if (probe_knob(sampler, ctx, tracked, current, k)) kept.push_back(std::move(k));
+        const uint64_t stops = sampler.clock_stops;
+        const bool moves = probe_knob(sampler, ctx, tracked, current, k);
+        if (sampler.clock_stops != stops) {
+            // What the probe found is what the time let it see, not what
+            // the inputs give: the knob is not decided on it.
+            if (undecided != nullptr) {
+                k.series = ctx.series;
+                k.text_answer = ctx.text_answer;
+                undecided->push_back(std::move(k));
+            }
+        } else if (moves) {
+            kept.push_back(std::move(k));
+        }
     }
     std::stable_sort(kept.begin(), kept.end(), [](const SweepKnob& a, const SweepKnob& b) { return a.score > b.score; });
     return kept;

@@ -24,8 +24,12 @@ std::pair<double, double> sweep_range(const SweepKnob& knob);
 
 // The candidate knobs of the request, merged and filtered, before probing.
 std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx);
-// Candidates, count, probes and order: the knobs figures use.
-std::vector<SweepKnob> build_knobs(FigureSampler& sampler, const FigureContext& ctx);
+// Candidates, count, probes and order: the knobs figures use. A knob whose
+// probe the figures' time stopped is neither kept nor dropped: it goes to
+// `undecided` (when given), each with the request's own answer series, so
+// that the figures it might have had can be named as left out.
+std::vector<SweepKnob> build_knobs(FigureSampler& sampler, const FigureContext& ctx,
+                                   std::vector<SweepKnob>* undecided = nullptr);
 
 // The knob as a sentence names it: the input as messages name it ("n", "the
 // source base"), an entry of a list as its label says ("the second

@@ -37,11 +37,7 @@ struct Sample {
     std::vector<std::optional<Complex>> roots;
 };
 
-bool budget_allows(const FigureSampler& sampler) {
-    if (sampler.count >= sampler.count_limit()) return false;
-    if (sampler.step_budget && sampler.step_allowance() <= sampler.used_steps) return false;
-    return sampler.elapsed_us() < kFigureTimeUs;
-}
+bool budget_allows(FigureSampler& sampler) { return sampler.work_allows() && sampler.time_allows(); }
 
 }  // namespace
 

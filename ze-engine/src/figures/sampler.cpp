@@ -81,6 +81,25 @@ uint64_t FigureSampler::elapsed_us() const {
     return static_cast<uint64_t>(now - start_ns) / 1000;
 }
 
+bool FigureSampler::time_allows() {
+    if (elapsed_us() < kFigureTimeUs) return true;
+    ++clock_stops;
+    return false;
+}
+
+bool FigureSampler::work_allows() const {
+    if (count >= count_limit()) return false;
+    if (!step_budget) return true;
+    if (step_allowance() <= used_steps) return false;
+    // One more sample of the mean so far fits the planned work.
+    return sat_add(planned_steps, planned_sample_steps()) <= kPlanSteps;
+}
+
+uint64_t FigureSampler::planned_sample_steps() const {
+    const uint64_t mean = runs != 0 ? std::max<uint64_t>(total_steps / runs, 1) : step_budget.value_or(0);
+    return std::max(mean, kPlanSampleSteps);
+}
+
 FigureSampler make_sampler(const Model& model, std::string key, std::optional<std::string> target,
                            std::optional<uint64_t> budget, std::optional<double> time_hint_ms, FigureClock clock) {
     FigureSampler s;
@@ -96,8 +115,7 @@ FigureSampler make_sampler(const Model& model, std::string key, std::optional<st
 
 std::optional<Outcome> sample_solve(FigureSampler& s, const RequestInputs& inputs) {
     s.exhausted = false;
-    if (s.count >= s.count_limit() || (s.step_budget && s.step_allowance() <= s.used_steps) ||
-        s.elapsed_us() >= kFigureTimeUs) {
+    if (!s.work_allows() || !s.time_allows()) {
         ++s.limited;
         return std::nullopt;
     }
@@ -111,6 +129,7 @@ std::optional<Outcome> sample_solve(FigureSampler& s, const RequestInputs& input
         const uint64_t d = work_budget().steps - s0;
         s.step_budget = std::max<uint64_t>(d, 2000);
         s.used_steps = *s.step_budget;
+        s.planned_steps = sat_add(s.planned_steps, std::max(d, kPlanSampleSteps));
     } else {
         const uint64_t b = *s.step_budget;
         const uint64_t allowance = s.step_allowance();
@@ -127,6 +146,7 @@ std::optional<Outcome> sample_solve(FigureSampler& s, const RequestInputs& input
         const uint64_t d = work_budget().steps - s0;
         s.used_steps = sat_add(s.used_steps, d);
         s.total_steps = sat_add(s.total_steps, d);
+        s.planned_steps = sat_add(s.planned_steps, std::max(d, kPlanSampleSteps));
         ++s.runs;
         if (s.exhausted) {
             ++s.limited;
@@ -140,18 +160,16 @@ std::optional<Outcome> sample_solve(FigureSampler& s, const RequestInputs& input
 uint64_t samples_left(const FigureSampler& s) {
     const uint64_t places_cap = s.time_hint_ms && s.step_budget && *s.step_budget >= 20'000 ? kMaxSamples : s.cap;
     uint64_t places = places_cap > s.count ? places_cap - s.count : 0;
-    if (s.step_budget) {
-        uint64_t mean = *s.step_budget;
-        if (s.runs != 0) mean = std::max<uint64_t>(s.total_steps / s.runs, 1);
-        const uint64_t allowance = s.step_allowance();
-        const uint64_t rest = allowance > s.used_steps ? allowance - s.used_steps : 0;
-        places = std::min(places, rest / mean);
-    }
-    const uint64_t t = s.elapsed_us();
-    if (t >= kFigureTimeUs) return 0;
-    if (s.count == 0) return places;
-    const uint64_t mean_time = std::max<uint64_t>(t / s.count, 1);
-    return std::min(places, (kFigureTimeUs - t) / mean_time);
+    if (!s.step_budget) return places;
+    uint64_t mean = *s.step_budget;
+    if (s.runs != 0) mean = std::max<uint64_t>(s.total_steps / s.runs, 1);
+    const uint64_t allowance = s.step_allowance();
+    const uint64_t rest = allowance > s.used_steps ? allowance - s.used_steps : 0;
+    places = std::min(places, rest / mean);
+    // The planned work stands for the time: a request whose solves are
+    // heavy plans fewer samples, by their steps and never by the clock.
+    const uint64_t planned_rest = kPlanSteps > s.planned_steps ? kPlanSteps - s.planned_steps : 0;
+    return std::min(places, planned_rest / s.planned_sample_steps());
 }
 
 namespace {

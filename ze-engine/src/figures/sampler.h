@@ -66,6 +66,13 @@ struct FigureSampler {
     // The entries kept of each list a sample answers with (the request's own
     // first solve keeps all: it is the base of every figure).
     size_t list_entries = kSampleListEntries;
+    // The work the plans have counted so far: each solve at least
+    // kPlanSampleSteps (see samples_left).
+    uint64_t planned_steps = 0;
+    // How often the figures' time was found spent: a sample refused, or a
+    // point a builder did not try, because 250 ms had passed. The time only
+    // ever stops a planned figure; the driver names a figure it left out.
+    uint64_t clock_stops = 0;
 
     // The sample count the limits allow: 400 with a time hint and a known
     // step budget of at least 20,000, else the cap.
@@ -74,6 +81,16 @@ struct FigureSampler {
     uint64_t step_allowance() const;
     // Microseconds since the start; a clock that reads earlier counts as 0.
     uint64_t elapsed_us() const;
+    // Whether the figures' 250 ms still run; a reading past them is counted
+    // in clock_stops.
+    bool time_allows();
+    // Whether the count limit, the step allowance and the planned work allow
+    // one more sample (the time aside).
+    bool work_allows() const;
+    // What one more sample counts against the planned work: the mean steps
+    // of the samples so far (the request's own before any), at least
+    // kPlanSampleSteps.
+    uint64_t planned_sample_steps() const;
 };
 
 // A sampler for one request, started now. `budget` is the request's sample
@@ -81,10 +98,21 @@ struct FigureSampler {
 FigureSampler make_sampler(const Model& model, std::string key, std::optional<std::string> target,
                            std::optional<uint64_t> budget, std::optional<double> time_hint_ms, FigureClock clock);
 
+// The work the figures of one request plan for: the steps of their samples,
+// each counted as at least kPlanSampleSteps for what a solve costs beyond
+// its counted steps. A quiet machine runs this much in 80 to 170 ms (the
+// heaviest solves measured), inside the 250 ms, so the time stops a planned
+// figure only on a machine under load.
+inline constexpr uint64_t kPlanSteps = 5'000'000;
+inline constexpr uint64_t kPlanSampleSteps = 8'000;
+
 // One sample: the solved outcome when the limits allow the sample and it
 // solves, else none. A sample that fails still counts.
 std::optional<Outcome> sample_solve(FigureSampler& sampler, const RequestInputs& inputs);
-// How many more samples fit under all three limits by the current averages.
+// How many more samples fit under the count limit, the step allowance and
+// the planned work, by the mean steps of the samples so far. It never reads
+// the clock: a figure planned from it is the same on every run of the same
+// request, whatever the machine's load.
 uint64_t samples_left(const FigureSampler& sampler);
 
 // One output of an outcome as figures read it.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <tuple>
 
 #include <fmt/format.h>
 
 #include "base/numtext.h"
+#include "figures/axes.h"
 #include "figures/charts.h"
 #include "figures/knobs.h"
 #include "figures/texts.h"
@@ -97,11 +99,12 @@ public:
     size_t untried = 0, planned = 0;
     bool stopped_short = false;
 
-    // The three limits sample_solve checks before it solves.
-    bool budget_allows() const {
-        if (sampler_.count >= sampler_.count_limit()) return false;
-        if (sampler_.step_budget && sampler_.step_allowance() <= sampler_.used_steps) return false;
-        return sampler_.elapsed_us() < kFigureTimeUs;
+    // The three limits sample_solve checks before it solves; a value they
+    // refuse counts as a sample refused, as sample_solve counts it.
+    bool budget_allows() {
+        if (sampler_.work_allows() && sampler_.time_allows()) return true;
+        ++sampler_.limited;
+        return false;
     }
 
     void add_base() {
@@ -116,9 +119,13 @@ public:
         return false;
     }
 
-    void run(double x) {
+    // Runs the sample at x; false when the figures' time ran out before it
+    // started, so that x was not computed.
+    bool run(double x) {
+        const uint64_t stops = sampler_.clock_stops;
         const std::optional<std::vector<SampleValue>> values =
             sample_values(sampler_, inputs_with_knob(ctx_.inputs, knob_, x));
+        if (sampler_.clock_stops != stops) return false;
         if (values) {
             points.push_back(read_point(*values, knob_, x));
         } else if (sampler_.exhausted) {
@@ -129,6 +136,7 @@ public:
             empty.values.assign(knob_.series.size(), std::nullopt);
             points.push_back(std::move(empty));
         }
+        return true;
     }
 
     bool tried(double x) const {
@@ -146,11 +154,7 @@ public:
                 continue;
             }
             ++planned;
-            if (!budget_allows()) {
-                ++untried;
-                continue;
-            }
-            run(x);
+            if (!budget_allows() || !run(x)) ++untried;
         }
         sort_points();
     }
@@ -167,7 +171,11 @@ public:
                     return;
                 }
                 if ((knob_.lower && x < *knob_.lower) || (knob_.upper && x > *knob_.upper)) continue;
-                run(x);
+                if (!run(x)) {
+                    stopped_short = true;
+                    sort_points();
+                    return;
+                }
                 ++run_count;
             }
         }
@@ -191,7 +199,71 @@ private:
     const SweepKnob& knob_;
 };
 
+// What a sweep is about, whole: the first series' label, or the text
+// answer's when the answer does not change.
+std::string sweep_about(const FigureContext& ctx, const SweepKnob& knob, bool flat) {
+    std::string about;
+    if (!knob.series.empty() && !flat) about = answer_label(knob.series.front(), ctx.values, kWholeText);
+    else if (knob.text_answer) about = output_label(ctx.values, *knob.text_answer);
+    // What follows a semicolon tells what shows in exceptional cases ("; none
+    // for n = 0 and n = 1"): the title and the caption name the quantity.
+    if (const size_t semicolon = about.find("; "); semicolon != std::string::npos) about.erase(semicolon);
+    return about;
+}
+
 }  // namespace
+
+std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const PlotAxis& y, std::string_view x_words,
+                                  std::string_view unit) {
+    if (y.log) return std::string();  // a logarithmic axis holds every value
+    struct Beyond {
+        std::string text;
+        double value = 0.0;
+    };
+    std::vector<Beyond> above, below;
+    for (const LineSeries& line : series)
+        for (const PlotPoint& p : line.points) {
+            if (!p || !std::isfinite(p->second) || (p->second <= y.hi && p->second >= y.lo)) continue;
+            const std::string value =
+                series.size() == 1 ? g4(p->second) : fmt::format("{} = {}", line.name, g4(p->second));
+            Beyond b{fmt::format("{} at {} = {}{}", value, x_words, g4(p->first), unit), p->second};
+            (p->second > y.hi ? above : below).push_back(std::move(b));
+        }
+    std::string out;
+    for (const auto& [list, side, farthest] :
+         {std::tuple{&above, "above", "up to"}, std::tuple{&below, "below", "down to"}}) {
+        const size_t n = list->size();
+        if (n == 0) continue;
+        const std::string count = fmt::format("{} value{} {} {} the axis", n, n == 1 ? "" : "s",
+                                              n == 1 ? "lies" : "lie", side);
+        if (n <= kListedBeyond) {
+            std::string joined;
+            for (const Beyond& b : *list) joined += (joined.empty() ? "" : ", ") + b.text;
+            out += fmt::format(" {}: {}.", count, joined);
+        } else {
+            const bool up = list == &above;
+            const Beyond* far = &list->front();
+            for (const Beyond& b : *list)
+                if (up ? b.value > far->value : b.value < far->value) far = &b;
+            out += fmt::format(" {}, {} {}.", count, farthest, far->text);
+        }
+    }
+    return out;
+}
+
+std::string sweep_subject(const FigureContext& ctx, const SweepKnob& knob, bool flat) {
+    return output_short_label(sweep_about(ctx, knob, flat));
+}
+
+std::string sweep_varied(const SweepKnob& knob) { return lower_first(label_stem(knob.label)); }
+
+std::string sweep_title(const FigureContext& ctx, const SweepKnob& knob, bool flat) {
+    // A clause after a comma in the input's name closes with a comma too:
+    // "as the second prime q, different from p, varies".
+    const std::string varied = sweep_varied(knob);
+    return fmt::format("{} as {}{} varies", first_upper(sweep_subject(ctx, knob, flat)), varied,
+                       varied.find(", ") != std::string::npos ? "," : "");
+}
 
 std::vector<double> sweep_values(const SweepKnob& knob, size_t count) {
     const auto [lo, hi] = sweep_range(knob);
@@ -408,23 +480,18 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         marker_text = fmt::format("{} = {}", your_words(label_x), x_texts[2]);
     }
 
+    std::string beyond;
+    if (const std::optional<PlotAxis> y_axis = line_chart_y_axis(series, marker))
+        beyond = beyond_axis_sentences(series, *y_axis, label_x, unit);
+
     FigureContent content;
     content.body = line_chart_body(series, bands, lo, hi, sweep_axis_label(knob), y_title, marker, marker_text,
                                    ctx.answer_line, discrete, knob.decade);
 
     // 14. What the figure is about, whole: the window wraps the title, and
     // the caption's sentence names it in full.
-    std::string about;
-    if (!knob.series.empty() && !flat) about = answer_label(knob.series.front(), ctx.values, kWholeText);
-    else if (knob.text_answer) about = output_label(ctx.values, *knob.text_answer);
-    // What follows a semicolon tells what shows in exceptional cases ("; none
-    // for n = 0 and n = 1"): the title and the caption name the quantity.
-    if (const size_t semicolon = about.find("; "); semicolon != std::string::npos) about.erase(semicolon);
-    // A clause after a comma in the input's name closes with a comma too:
-    // "as the second prime q, different from p, varies".
-    const std::string varied = lower_first(label_stem(knob.label));
-    content.title = fmt::format("{} as {}{} varies", first_upper(output_short_label(about)), varied,
-                                varied.find(", ") != std::string::npos ? "," : "");
+    const std::string about = sweep_about(ctx, knob, flat);
+    content.title = sweep_title(ctx, knob, flat);
 
     size_t empty = 0;
     for (const SweepPoint* p : kept) empty += !p->answered();
@@ -447,6 +514,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
                                sweep.untried, sweep.planned, sweep.untried == 1 ? "was" : "were");
     if (sweep.stopped_short)
         caption += " The range stops short: the figure reached its limit of time or work.";
+    caption += beyond;
     if (marker)
         caption += fmt::format(" Marked: {} = {}{} gives {} = {}.", your_words(label_x), x_texts[2], unit,
                                series_words(knob.series.front(), ctx.values), g4(*y0));

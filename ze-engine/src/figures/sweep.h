@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "figures/axes.h"
+#include "figures/charts.h"
 #include "figures/context.h"
 #include "figures/frame.h"
 #include "figures/sampler.h"
@@ -31,6 +33,26 @@ std::vector<size_t> bisection_order(size_t n);
 std::string sweep_axis_label(const SweepKnob& knob);
 // An output's meaning, or its name.
 std::string output_label(const std::vector<SampleValue>& values, std::string_view name);
+
+// The title of a sweep over the knob: "Gcd(a, b) as b varies"; with
+// `flat`, named by the knob's text answer. Its two parts: what the sweep
+// shows ("gcd(a, b)") and the input it varies ("b").
+std::string sweep_title(const FigureContext& ctx, const SweepKnob& knob, bool flat = false);
+std::string sweep_subject(const FigureContext& ctx, const SweepKnob& knob, bool flat = false);
+std::string sweep_varied(const SweepKnob& knob);
+
+// The caption's sentences on the values of the drawn series that lie beyond
+// the y axis (none on a logarithmic axis, which holds them all): the line
+// runs off the plot there and a reader sees no number.
+//     " 2 values lie above the axis: 46 at a = 230, 23 at a = 253."
+//     " 1 value lies below the axis: -40 at n = 3."
+//     " 7 values lie above the axis, up to 46 at a = 230."
+// Of more than kListedBeyond values on one side only the farthest is
+// written; with more than one series each value names its series
+// ("r[2] = 46 at a = 230"). `unit` follows each x (" m", or empty).
+inline constexpr size_t kListedBeyond = 4;
+std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const PlotAxis& y, std::string_view x_words,
+                                  std::string_view unit);
 
 std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& knob,
                                           size_t points);

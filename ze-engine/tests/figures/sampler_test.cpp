@@ -106,10 +106,16 @@ TEST(FigureSampler, TimeLimitByTheClock) {
     pack.cells->clock.now_ns += 249'999 * kUs;
     EXPECT_TRUE(sample_solve(s, inputs_of(kCaesar)));
     EXPECT_EQ(s.count, 1u);
+    const uint64_t planned = samples_left(s);
+    EXPECT_EQ(s.clock_stops, 0u);
     pack.cells->clock.now_ns += 1 * kUs;
     EXPECT_FALSE(sample_solve(s, inputs_of(kCaesar)));
     EXPECT_EQ(s.count, 1u);
-    EXPECT_EQ(samples_left(s), 0u);
+    EXPECT_EQ(s.limited, 1u);
+    // The refusal is counted as the clock's, and the plan stays as it was.
+    EXPECT_EQ(s.clock_stops, 1u);
+    EXPECT_EQ(samples_left(s), planned);
+    EXPECT_GT(planned, 0u);
 
     // A clock that reads earlier than the start counts as no time at all.
     FigureSampler early = sampler_for(pack, "caesar");
@@ -118,15 +124,51 @@ TEST(FigureSampler, TimeLimitByTheClock) {
     EXPECT_TRUE(sample_solve(early, inputs_of(kCaesar)));
 }
 
-TEST(FigureSampler, SamplesLeftByTime) {
+// How many samples are left is planned from the work, never from the time
+// the samples took: five slow samples leave what five quick ones leave.
+TEST(FigureSampler, SamplesLeftNeverReadTheClock) {
+    uint64_t left[2] = {};
+    for (const int64_t per_solve : {int64_t{0}, 20'000 * kUs}) {
+        FigurePack pack;
+        pack.cells->clock.per_solve_ns = per_solve;
+        FigureSampler s = sampler_for(pack, "caesar");
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(sample_solve(s, inputs_of(kCaesar)));
+        EXPECT_EQ(s.elapsed_us(), static_cast<uint64_t>(5 * per_solve / kUs));
+        left[per_solve != 0] = samples_left(s);
+    }
+    EXPECT_EQ(left[0], left[1]);
+    EXPECT_EQ(left[1], 395u);  // the cap's 400 less the 5 taken
     FigurePack pack;
-    pack.cells->clock.per_solve_ns = 20'000 * kUs;
-    FigureSampler s = sampler_for(pack, "caesar");
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(sample_solve(s, inputs_of(kCaesar)));
-    EXPECT_EQ(s.elapsed_us(), 100'000u);
-    EXPECT_EQ(samples_left(s), 7u);  // (250,000 - 100,000) / 20,000
     FigureSampler fresh = sampler_for(pack, "caesar", 12);
     EXPECT_EQ(samples_left(fresh), 12u);
+}
+
+// Heavy samples plan fewer: each counts its steps, at least
+// kPlanSampleSteps, against kPlanSteps; the plan refuses the sample that
+// would pass it, and the clock plays no part.
+TEST(FigureSampler, PlannedWorkBoundsHeavySamples) {
+    FigurePack pack;
+    pack.cells->steps_per_solve = kPlanSteps / 4 - 1;
+    FigureSampler s = sampler_for(pack, "caesar");
+    ASSERT_TRUE(sample_solve(s, inputs_of(kCaesar)));  // the request's own solve, a quarter of the plan
+    EXPECT_EQ(samples_left(s), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(s.work_allows());
+        ASSERT_TRUE(sample_solve(s, inputs_of(kCaesar)));
+    }
+    EXPECT_EQ(samples_left(s), 0u);
+    EXPECT_FALSE(s.work_allows());
+    EXPECT_FALSE(sample_solve(s, inputs_of(kCaesar)));
+    EXPECT_EQ(s.count, 4u);
+    EXPECT_EQ(s.clock_stops, 0u);
+
+    // Light samples count kPlanSampleSteps each: the cap binds first.
+    FigurePack light;
+    light.cells->steps_per_solve = 10;
+    FigureSampler t = sampler_for(light, "caesar");
+    ASSERT_TRUE(sample_solve(t, inputs_of(kCaesar)));
+    EXPECT_EQ(samples_left(t), 399u);
+    static_assert(kMaxSamples * kPlanSampleSteps <= kPlanSteps);
 }
 
 TEST(FigureSampler, SamplesLeftBySteps) {

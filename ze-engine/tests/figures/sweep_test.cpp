@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 
 #include "../figure_support.h"
 #include "figures/knobs.h"
@@ -77,6 +78,55 @@ TEST(SweepValues, Labels) {
     EXPECT_EQ(output_label(values, "y"), "the scaled sum");
     EXPECT_EQ(output_label(values, "z"), "z");
     EXPECT_EQ(output_label(values, "w"), "w");
+}
+
+// The values a sweep's line takes beyond its y axis, said in its caption:
+// each with its x while they are few, the farthest alone when they are many,
+// above and below apart, each value named by its series when there are two.
+TEST(SweepFigure, ValuesBeyondTheAxis) {
+    const PlotAxis y = y_axis(0, 10);
+    auto line = [](std::string name, std::vector<std::pair<double, double>> points) {
+        LineSeries s{std::move(name), {}};
+        for (const auto& p : points) s.points.push_back(p);
+        s.points.push_back(PlotPoint());  // a point without an answer is never beyond
+        return s;
+    };
+    struct Row {
+        std::vector<LineSeries> series;
+        std::string expected;
+    } rows[] = {
+        {{line("gcd", {{229, 2}, {230, 46}, {231, 1}, {253, 23}})},
+         " 2 values lie above the axis: 46 at a = 230, 23 at a = 253."},
+        {{line("gcd", {{3, -40}, {4, 5}})}, " 1 value lies below the axis: -40 at a = 3."},
+        {{line("gcd", {{1, 11}, {2, -1}, {3, 10}, {4, 0}})},
+         " 1 value lies above the axis: 11 at a = 1. 1 value lies below the axis: -1 at a = 2."},
+        {{line("gcd", {{1, 11}, {2, 12}, {3, 13}, {4, 14}})},
+         " 4 values lie above the axis: 11 at a = 1, 12 at a = 2, 13 at a = 3, 14 at a = 4."},
+        {{line("gcd", {{1, 11}, {2, 15}, {3, 13}, {4, 14}, {5, 12}})},
+         " 5 values lie above the axis, up to 15 at a = 2."},
+        {{line("gcd", {{1, -11}, {2, -15}, {3, -13}, {4, -14}, {5, -12}})},
+         " 5 values lie below the axis, down to -15 at a = 2."},
+        {{line("r[1]", {{1, 5}, {2, 46}}), line("r[2]", {{1, -3}, {2, 4}})},
+         " 1 value lies above the axis: r[1] = 46 at a = 2. 1 value lies below the axis: r[2] = -3 at a = 1."},
+        {{line("gcd", {{1, 0}, {2, 10}, {3, 5}})}, ""},
+    };
+    for (const Row& r : rows) EXPECT_EQ(beyond_axis_sentences(r.series, y, "a", ""), r.expected) << r.expected;
+    EXPECT_EQ(beyond_axis_sentences({line("d", {{2.5, 12}})}, y, "the length", " m"),
+              " 1 value lies above the axis: 12 at the length = 2.5 m.");
+    // A logarithmic axis holds every value.
+    EXPECT_EQ(beyond_axis_sentences({line("d", {{1, 1e9}})}, y_axis(1, 10, true), "a", ""), "");
+}
+
+// The line chart's y axis leaves a few far values off, and the sweep's
+// caption names them: the line of gcd(a, 46) near a = 240 leaves its axis
+// at 230 and 253.
+TEST(SweepFigure, TheAxisOfTheChartIsTheAxisTheCaptionReads) {
+    LineSeries gcd{"gcd", {}};
+    for (int a = 220; a <= 260; ++a) gcd.points.push_back(std::make_pair(a, static_cast<double>(std::gcd(a, 46))));
+    const std::optional<PlotAxis> y = line_chart_y_axis({gcd}, std::make_pair(240.0, 2.0));
+    ASSERT_TRUE(y);
+    EXPECT_LT(y->hi, 23);
+    EXPECT_EQ(beyond_axis_sentences({gcd}, *y, "a", ""), " 2 values lie above the axis: 46 at a = 230, 23 at a = 253.");
 }
 
 TEST(SweepFigure, ScaledSumAgainstTheCount) {
