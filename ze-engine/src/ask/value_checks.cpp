@@ -87,6 +87,186 @@ const OutputSpec* output_named(const Procedure& p, const std::string& symbol) {
     return nullptr;
 }
 
+bool set_output(const OutputSpec& out) { return out.kind == "list" || out.kind == "dict"; }
+
+// The lower-cased symbol cut at "_", the pieces as written.
+std::vector<std::string> raw_symbol_pieces(std::string_view symbol) {
+    std::vector<std::string> out;
+    const std::string lower = lower_text(symbol);
+    size_t from = 0;
+    while (from <= lower.size()) {
+        size_t cut = lower.find('_', from);
+        if (cut == std::string::npos) cut = lower.size();
+        if (cut > from) out.push_back(lower.substr(from, cut - from));
+        from = cut + 1;
+    }
+    return out;
+}
+
+NounPhrase meaning_phrase(const OutputSpec& out) {
+    const std::vector<QuestionToken> meaning = tokenize_question(out.meaning);
+    return noun_phrase(meaning, meaning.size(), 0, meaning.size());
+}
+
+// The words written in the singular that name the one thing an output
+// gives: the head words of its meaning and the pieces of its symbol. "the
+// smallest primitive root modulo p" (root) gives smallest, primitive, root;
+// "p(n)" (partitions) gives nothing, the symbol being plural.
+WordSet single_words(const OutputSpec& out) {
+    WordSet set;
+    const auto add = [&](const std::string& w) {
+        if (normalize_word(w) == w && reader_char_count(w) >= 3 && !is_stop_word(w) && !is_generic_noun(w))
+            set.insert(w);
+    };
+    for (const std::string& w : meaning_phrase(out).head)
+        for (const std::string& piece : hyphen_pieces(w)) add(piece);
+    for (const std::string& piece : raw_symbol_pieces(out.symbol)) add(piece);
+    return set;
+}
+
+// Whether a number output counts things: a symbol written in the plural
+// ("partitions") or holding "count", or a meaning that is a "number of" or
+// a "count".
+bool count_output(const OutputSpec& out) {
+    if (out.kind != "number") return false;
+    for (const std::string& piece : raw_symbol_pieces(out.symbol))
+        if (piece == "count" || normalize_word(piece) != piece) return true;
+    const NounPhrase np = meaning_phrase(out);
+    return !np.head.empty() && (np.head.front() == "number" || np.head.front() == "count");
+}
+
+// Whether an output counts the things `head` names: "number of roots".
+bool counts(const OutputSpec& out, const std::string& head) {
+    if (!count_output(out)) return false;
+    for (const std::string& w : meaning_phrase(out).of_words)
+        for (const std::string& piece : hyphen_pieces(w))
+            if (normalize_word(piece) == head) return true;
+    for (const std::string& piece : symbol_pieces(out.symbol))
+        if (piece == head) return true;
+    return false;
+}
+
+// Whether an output is the set of the things `head` names: "all square
+// roots of a modulo p, ascending".
+bool lists(const OutputSpec& out, const std::string& head) {
+    if (!set_output(out)) return false;
+    for (const std::string& piece : symbol_pieces(out.symbol))
+        if (piece == head) return true;
+    return content_word_set(out.meaning).contains(head);
+}
+
+// The words of the capability's documented questions and their checks,
+// lower-cased as written.
+WordSet documented_words(const ValueReaderState& s) {
+    WordSet words;
+    for (const DocumentedForm& form : s.index.documented_forms) {
+        if (form.key != s.procedure.key) continue;
+        for (const QuestionToken& t : form.tokens)
+            if (t.kind == TokenKind::Word) words.insert(without_apostrophes(t.lower));
+    }
+    return words;
+}
+
+// The asked quantity against the target: "all", "every" or "list" before
+// the asked words, or the asked words in the plural where the target is one
+// of them, ask for several values; "how many" asks for a count. Where an
+// output gives that, it becomes the target ("how many square roots" asks
+// for the number of roots); else the reading names the word. A word that
+// the capability's documented questions use asks for what they ask for
+// ("Find all integer solutions of 12x + 18y = 30.").
+void check_quantity(ValueReaderState& s) {
+    const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    if (target == nullptr) return;
+    const WordSet documented = documented_words(s);
+    const WordSet name = content_word_set(s.procedure.name);
+    const std::vector<size_t> asked = asked_word_positions(s.tokens);
+    const WordSet one = single_words(*target);
+    // The asked noun that names what the target gives one of ("primitive
+    // roots modulo 13": root), else the head of the asked words.
+    std::optional<std::string> noun;
+    std::string plural;  // that noun as written in the plural
+    for (const size_t p : asked) {
+        const std::string w = without_apostrophes(s.tokens[p].lower);
+        const std::string n = normalize_word(w);
+        if (!one.contains(n)) continue;
+        noun = n;
+        if (n != w && !documented.contains(w) && !name.contains(w)) {
+            plural = s.tokens[p].text;
+            break;
+        }
+    }
+    if (!noun) noun = asked_head(s.tokens);
+    const auto retarget = [&](bool (*fits)(const OutputSpec&, const std::string&)) {
+        if (!noun) return false;
+        const OutputSpec* found = nullptr;
+        for (const OutputSpec& out : s.procedure.outputs) {
+            if (!fits(out, *noun)) continue;
+            if (found != nullptr) return false;
+            found = &out;
+        }
+        if (found == nullptr) return false;
+        s.reading.target = found->symbol;
+        return true;
+    };
+    if (asks_how_many(s.tokens)) {
+        if (count_output(*target)) return;
+        // A number that is not shown to be one of the counted things may
+        // be their count ("the fewest colours", "p(n)").
+        if (target->kind == "number" && !(noun && one.contains(*noun))) return;
+        if (retarget(counts)) return;
+        s.doubt("'how many' asks for a count, which this capability does not give");
+        return;
+    }
+    if (set_output(*target)) return;
+    std::string word;
+    for (const size_t p : asked) {
+        const std::string w = without_apostrophes(s.tokens[p].lower);
+        if ((w == "all" || w == "every" || w == "list") && !documented.contains(w)) {
+            word = s.tokens[p].text;
+            break;
+        }
+    }
+    if (word.empty()) word = plural;
+    if (word.empty() || retarget(lists)) return;
+    s.doubt(fmt::format("'{}' asks for several values, and this capability gives one", word));
+}
+
+// The words before the asked noun where the target's meaning writes it
+// after its head: "k! S(n, k): onto functions from an n-set to a k-set"
+// tells surjections from all functions by "onto". Each must be said, or a
+// word of the symbol's stem ("surjective"), unless the documented questions
+// leave it out.
+void check_asked_noun_words(ValueReaderState& s, const OutputSpec& target) {
+    const std::optional<std::string> head = asked_head(s.tokens);
+    if (!head) return;
+    const std::vector<QuestionToken> meaning = tokenize_question(target.meaning);
+    for (const std::string& w : meaning_phrase(target).head)
+        if (normalize_word(w) == *head) return;
+    const WordSet question = question_word_set(s.tokens);
+    const WordSet documented = documented_words(s);
+    const auto stem_said = [&]() {
+        for (const std::string& piece : raw_symbol_pieces(target.symbol)) {
+            if (reader_char_count(piece) < 6) continue;
+            for (const std::string& w : question)
+                if (w.size() >= 6 && piece.compare(0, 6, w, 0, 6) == 0) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < meaning.size(); ++i) {
+        if (meaning[i].kind != TokenKind::Word || normalize_word(without_apostrophes(meaning[i].lower)) != *head)
+            continue;
+        for (size_t k = i; k-- > 0;) {
+            if (meaning[k].kind != TokenKind::Word) break;
+            const std::string m = without_apostrophes(meaning[k].lower);
+            if (is_stop_word(m) || is_generic_noun(m)) break;
+            if (question.contains(normalize_word(m)) || !documented.contains(m) || stem_said()) continue;
+            s.doubt(fmt::format("the result is the '{}' one, which the question does not say", m));
+            return;
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 void check_target(ValueReaderState& s) {
@@ -97,6 +277,9 @@ void check_target(ValueReaderState& s) {
     }
     const OutputSpec* out = output_named(s.procedure, *s.reading.target);
     if (out == nullptr) return;
+    check_asked_noun_words(s, *out);
+    check_quantity(s);
+    out = output_named(s.procedure, *s.reading.target);
     // A result named by its own symbol ("the gcd of 462 and 1071") is the
     // one its meaning ("greatest common divisor") qualifies.
     if (question_word_set(s.tokens).contains(normalize_word(lower_text(out->symbol)))) return;
