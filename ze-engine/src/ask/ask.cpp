@@ -257,9 +257,15 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
 
     if (std::optional<json::Value> form = read_as_form(model, *index, trimmed, all, services)) return *form;
 
-    // Scoring capabilities.
-    const std::vector<CapabilityScore> scores = score_capabilities(*index, query_words(trimmed));
-    if (scores.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoScore);
+    // Scoring capabilities. A question none of whose words a capability's
+    // texts use ("Hello!": the "HELLO" of a documented question is a value
+    // there) names no capability.
+    const Query query = query_words(trimmed);
+    const bool names_one = std::any_of(query.begin(), query.end(), [&](const std::vector<WordVariant>& variants) {
+        return !variants.empty() && index->capability_words.contains(variants.front().word);
+    });
+    const std::vector<CapabilityScore> scores = score_capabilities(*index, query);
+    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", kNoScore);
 
     std::vector<Reading> readings;
     std::vector<std::string> notes;

@@ -32,6 +32,11 @@ std::optional<std::string> choice_by_clause(const Procedure& procedure, std::spa
     for (size_t i = 0; i < outputs.size(); ++i) {
         WordSet words = content_word_set(outputs[i].meaning);
         words.insert(normalize_word(lower_text(outputs[i].symbol)));
+        // A yes-or-no answer is named by its symbol's word: "Is the
+        // sequence ... graphical?" asks for is_graphical.
+        if (outputs[i].kind == "boolean")
+            for (std::string& piece : symbol_pieces(outputs[i].symbol))
+                if (!dropped(piece)) words.insert(std::move(piece));
         overlaps.emplace_back(overlap_count(words, clause), i);
     }
     if (outputs.size() == 1)

@@ -26,6 +26,8 @@ constexpr std::string_view question_words[] = {
     "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine",
 };
 
+constexpr std::string_view yes_no_leads[] = {"is", "are", "does", "do", "can", "could", "will", "would", "has", "have"};
+
 template <size_t N>
 bool in_table(const std::string_view (&table)[N], std::string_view word) {
     return std::find(std::begin(table), std::end(table), word) != std::end(table);
@@ -85,6 +87,39 @@ const OutputSpec* output_named(const Procedure& p, const std::string& symbol) {
     for (const OutputSpec& out : p.outputs)
         if (out.symbol == symbol) return &out;
     return nullptr;
+}
+
+// The words of the capability's own texts (its name, input and output
+// labels, documented questions and checks, templates and listed
+// questions), as written and normalised: a word of them is never foreign
+// to it.
+WordSet own_text_words(const ValueReaderState& s) {
+    WordSet words;
+    if (const auto it = s.index.own_words.find(s.procedure.key); it != s.index.own_words.end())
+        words.insert(it->second.begin(), it->second.end());
+    const auto add = [&](const std::string& text) {
+        for (const QuestionToken& t : tokenize_question(text))
+            if (t.kind == TokenKind::Word)
+                for (std::string& w : text_word_forms(t.lower)) words.insert(std::move(w));
+    };
+    for (const std::string& t : s.procedure.templates) add(t);
+    for (const std::string& q : s.procedure.questions) add(q);
+    return words;
+}
+
+// Whether the capability's documented questions, templates or listed
+// questions write the mark: "x1 + x2 + x3 = 10" writes "+".
+bool own_texts_write_mark(const ValueReaderState& s, std::string_view mark) {
+    const auto writes = [&](std::span<const QuestionToken> tokens) {
+        return std::any_of(tokens.begin(), tokens.end(),
+                           [&](const QuestionToken& t) { return t.kind == TokenKind::Symbol && t.text == mark; });
+    };
+    for (const DocumentedForm& form : s.index.documented_forms)
+        if (form.key == s.procedure.key && writes(form.tokens)) return true;
+    for (const std::vector<std::string>* texts : {&s.procedure.templates, &s.procedure.questions})
+        for (const std::string& text : *texts)
+            if (writes(tokenize_question(text))) return true;
+    return false;
 }
 
 bool set_output(const OutputSpec& out) { return out.kind == "list" || out.kind == "dict"; }
@@ -295,8 +330,9 @@ void check_target(ValueReaderState& s) {
 
 void check_other_capabilities(ValueReaderState& s) {
     const size_t self = capability_position(s.index, s.procedure.key);
+    const WordSet own = own_text_words(s);
     const auto unknown_here = [&](const std::string& w) {
-        return !capability_has_word(s.index.capabilities, self, w);
+        return !capability_has_word(s.index.capabilities, self, w) && !own.contains(w);
     };
     const auto found = [&](std::string_view shown) {
         s.doubt(fmt::format("the question asks about '{}', which this capability does not mention", shown));
@@ -312,7 +348,8 @@ void check_other_capabilities(ValueReaderState& s) {
     for (size_t i = start; i < end && i < s.tokens.size(); ++i) {
         const QuestionToken& t = s.tokens[i];
         if (t.kind == TokenKind::Symbol) {
-            if (t.text.find_first_of("/+*|") != std::string::npos) return found(t.text);
+            if (t.text.find_first_of("/+*|") != std::string::npos && !own_texts_write_mark(s, t.text))
+                return found(t.text);
             continue;
         }
         if (t.kind != TokenKind::Word || is_unread_number(t)) continue;
@@ -391,7 +428,12 @@ void check_asked_phrase(ValueReaderState& s) {
     if (start < t.size() && t[start].kind == TokenKind::Word && in_table(question_words, t[start].lower)) ++from;
     NounPhrase phrase;
     if (!asked_words(t, t.size()).empty()) phrase = noun_phrase(t, t.size(), from, end);
-    if (phrase.head.empty()) s.doubt("the question does not say which quantity it asks for");
+    // A question that asks yes or no ("Is the sequence ... graphical?")
+    // says its quantity by the yes-or-no output it names.
+    const OutputSpec* asked = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    const bool yes_or_no = asked != nullptr && asked->kind == "boolean" && !t.empty() &&
+                           t[0].kind == TokenKind::Word && in_table(yes_no_leads, t[0].lower);
+    if (phrase.head.empty() && !yes_or_no) s.doubt("the question does not say which quantity it asks for");
 
     WordSet phrase_set;
     for (const std::string& w : phrase.head) add_focus_word(phrase_set, w);
@@ -417,6 +459,9 @@ void check_asked_phrase(ValueReaderState& s) {
     insert_content(vocabulary, s.procedure.name);
     insert_content(vocabulary, s.procedure.topic);
     for (const std::string& k : s.procedure.keywords) insert_content(vocabulary, k);
+    // The words of its documented questions, templates and labels are its
+    // own: "encrypt", "solve", "convert", "expansion".
+    for (const std::string& w : own_text_words(s)) vocabulary.insert(w);
     if (s.reading.target) {
         if (target != nullptr) insert_content(vocabulary, target->meaning);
         for (std::string& piece : symbol_pieces(*s.reading.target)) vocabulary.insert(std::move(piece));
