@@ -202,6 +202,34 @@ WordSet documented_words(const ValueReaderState& s) {
     return words;
 }
 
+// An asked word that the words of another output hold and those of the
+// target and the capability's name do not asks for that other result: in
+// "How many proper divisors does 100 have?" the count of divisors is not
+// the count of the proper ones.
+void check_other_output_words(ValueReaderState& s) {
+    const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    if (target == nullptr) return;
+    const auto words_of = [](const OutputSpec& out) {
+        WordSet set = content_word_set(out.meaning);
+        for (std::string& piece : symbol_pieces(out.symbol)) set.insert(std::move(piece));
+        return set;
+    };
+    const WordSet own = words_of(*target);
+    const WordSet name = content_word_set(s.procedure.name);
+    for (const size_t p : asked_word_positions(s.tokens))
+        for (const std::string& piece : hyphen_pieces(s.tokens[p].lower)) {
+            const std::string w = normalize_word(without_apostrophes(piece));
+            if (reader_char_count(w) < 3 || is_stop_word(w) || is_generic_noun(w) || own.contains(w) ||
+                name.contains(w))
+                continue;
+            for (const OutputSpec& out : s.procedure.outputs)
+                if (&out != target && words_of(out).contains(w)) {
+                    s.doubt(fmt::format("the asked '{}' belongs to another result of this capability", w));
+                    return;
+                }
+        }
+}
+
 // The asked quantity against the target: "all", "every" or "list" before
 // the asked words, or the asked words in the plural where the target is one
 // of them, ask for several values; "how many" asks for a count. Where an
@@ -244,15 +272,15 @@ void check_quantity(ValueReaderState& s) {
         return true;
     };
     if (asks_how_many(s.tokens)) {
-        if (count_output(*target)) return;
+        if (count_output(*target)) return check_other_output_words(s);
         // A number that is not shown to be one of the counted things may
         // be their count ("the fewest colours", "p(n)").
-        if (target->kind == "number" && !(noun && one.contains(*noun))) return;
-        if (retarget(counts)) return;
+        if (target->kind == "number" && !(noun && one.contains(*noun))) return check_other_output_words(s);
+        if (retarget(counts)) return check_other_output_words(s);
         s.doubt("'how many' asks for a count, which this capability does not give");
         return;
     }
-    if (set_output(*target)) return;
+    if (set_output(*target)) return check_other_output_words(s);
     std::string word;
     for (const size_t p : asked) {
         const std::string w = without_apostrophes(s.tokens[p].lower);
@@ -262,7 +290,7 @@ void check_quantity(ValueReaderState& s) {
         }
     }
     if (word.empty()) word = plural;
-    if (word.empty() || retarget(lists)) return;
+    if (word.empty() || retarget(lists)) return check_other_output_words(s);
     s.doubt(fmt::format("'{}' asks for several values, and this capability gives one", word));
 }
 
