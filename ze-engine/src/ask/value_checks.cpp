@@ -159,13 +159,12 @@ WordSet single_words(const OutputSpec& out) {
     return set;
 }
 
-// Whether a number output counts things: a symbol written in the plural
-// ("partitions") or holding "count", or a meaning that is a "number of" or
-// a "count".
+// Whether a number output counts things: a symbol holding "count", or a
+// meaning that is a "number of" or a "count".
 bool count_output(const OutputSpec& out) {
     if (out.kind != "number") return false;
     for (const std::string& piece : raw_symbol_pieces(out.symbol))
-        if (piece == "count" || normalize_word(piece) != piece) return true;
+        if (piece == "count") return true;
     const NounPhrase np = meaning_phrase(out);
     return !np.head.empty() && (np.head.front() == "number" || np.head.front() == "count");
 }
@@ -241,24 +240,30 @@ void check_quantity(ValueReaderState& s) {
     const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
     if (target == nullptr) return;
     const WordSet documented = documented_words(s);
-    const WordSet name = content_word_set(s.procedure.name);
+    WordSet name;  // the name's words as written: "Bell numbers"
+    for (const QuestionToken& t : tokenize_question(s.procedure.name))
+        if (t.kind == TokenKind::Word) name.insert(without_apostrophes(t.lower));
     const std::vector<size_t> asked = asked_word_positions(s.tokens);
     const WordSet one = single_words(*target);
     // The asked noun that names what the target gives one of ("primitive
-    // roots modulo 13": root), else the head of the asked words.
+    // roots modulo 13": root), else the last asked word.
     std::optional<std::string> noun;
-    std::string plural;  // that noun as written in the plural
-    for (const size_t p : asked) {
+    std::string plural;  // an asked noun written in the plural
+    const auto plural_at = [&](size_t p) {
         const std::string w = without_apostrophes(s.tokens[p].lower);
-        const std::string n = normalize_word(w);
+        return normalize_word(w) != w && !documented.contains(w) && !name.contains(w);
+    };
+    for (const size_t p : asked) {
+        const std::string n = normalize_word(without_apostrophes(s.tokens[p].lower));
         if (!one.contains(n)) continue;
         noun = n;
-        if (n != w && !documented.contains(w) && !name.contains(w)) {
+        if (plural_at(p)) {
             plural = s.tokens[p].text;
             break;
         }
     }
     if (!noun) noun = asked_head(s.tokens);
+    if (plural.empty() && !asked.empty() && plural_at(asked.back())) plural = s.tokens[asked.back()].text;
     const auto retarget = [&](bool (*fits)(const OutputSpec&, const std::string&)) {
         if (!noun) return false;
         const OutputSpec* found = nullptr;
@@ -273,9 +278,12 @@ void check_quantity(ValueReaderState& s) {
     };
     if (asks_how_many(s.tokens)) {
         if (count_output(*target)) return check_other_output_words(s);
-        // A number that is not shown to be one of the counted things may
-        // be their count ("the fewest colours", "p(n)").
-        if (target->kind == "number" && !(noun && one.contains(*noun))) return check_other_output_words(s);
+        // A number that its documented questions ask for with "how many"
+        // ("How many colours are needed ...", "In how many ways ..."), and
+        // that is not shown to be one of the counted things.
+        const bool documented_count = documented.contains("how") && documented.contains("many");
+        if (target->kind == "number" && documented_count && !(noun && one.contains(*noun)))
+            return check_other_output_words(s);
         if (retarget(counts)) return check_other_output_words(s);
         s.doubt("'how many' asks for a count, which this capability does not give");
         return;
