@@ -257,11 +257,15 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
 
     if (std::optional<json::Value> form = read_as_form(model, *index, trimmed, all, services)) return *form;
 
-    // Scoring capabilities. A question none of whose words a capability's
-    // texts use ("Hello!": the "HELLO" of a documented question is a value
-    // there) names no capability.
+    // Scoring capabilities. A question of words alone, none of which a
+    // capability's texts use ("Hello!": the "HELLO" of a documented
+    // question is a value there), names no capability.
     const Query query = query_words(trimmed);
-    const bool names_one = std::any_of(query.begin(), query.end(), [&](const std::vector<WordVariant>& variants) {
+    const bool words_alone = std::all_of(trimmed.begin(), trimmed.end(), [](const QuestionToken& t) {
+        return t.kind == TokenKind::Word ||
+               (t.kind == TokenKind::Symbol && (t.text == "!" || t.text == "?" || t.text == "." || t.text == ","));
+    });
+    const bool names_one = !words_alone || std::any_of(query.begin(), query.end(), [&](const auto& variants) {
         return !variants.empty() && index->capability_words.contains(variants.front().word);
     });
     const std::vector<CapabilityScore> scores = score_capabilities(*index, query);
