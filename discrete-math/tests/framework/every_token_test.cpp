@@ -245,6 +245,11 @@ TEST(EveryToken, Questions) {
          "SOLVED", ""},
         {"Find a primitive root for each of the following primes. p = 23", "primitive_root", R"({"p":23})", "SOLVED",
          ""},
+        // Values written in a bracket that the reading cannot place are not
+        // missing. Before, "it needs: n, k".
+        {"Let n = 7 and k = 4. Compute the Stirling number of the second kind S(n, k).", "stirling2", "{}",
+         "NEEDS_INPUT", "!it needs"},
+        {"Compute C(52, 6).", "combinations", "{}", "NEEDS_INPUT", "could not read the values '(52, 6)' in this wording"},
         // Messages that are true: a word or mark of the capability's own
         // documented questions is no foreign word; a yes-or-no question
         // says which answer it asks for. Before, "the asked 'encrypt' is
