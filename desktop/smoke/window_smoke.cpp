@@ -731,7 +731,7 @@ void check_keyboard_paths(const std::filesystem::path& dir) {
     app.focus_question = true;
     if (!run_loop_until_idle(window, in_question_box, 10.0)) fail(shot + ": the question box did not take the focus");
     const char* const questions[] = {"factor 360", "Diffie-Hellman with p = 23, g = 5, a = 6, b = 15",
-                                     "Is the degree sequence 3, 3, 2, 2, 2 graphical?"};
+                                     "How many derangements of 7 red pens are there?"};
     int n = 0;
     for (const std::string question : questions) {
         const std::string name = fmt::format("keys_question{}", ++n);

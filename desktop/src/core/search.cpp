@@ -133,9 +133,11 @@ QuestionNotice notice_from(const ze::json::Value& v, std::string_view question) 
             notice.suggestions.push_back(
                 make_search_result(model_id, key->as_string(), text_member(alt, "name"), "", 0.0f));
         }
+    // The reader's own sentence says why it refuses the question ("The
+    // question is longer than 2000 characters."); the fixed one only stands
+    // in where it gives none.
     const std::string message = text_member(v, "message");
-    const bool ambiguous = text_member(v, "outcome") == "AMBIGUOUS" && !message.empty();
-    notice.message = ambiguous ? message : std::string(kNoModelReads);
+    notice.message = !message.empty() ? message : std::string(kNoModelReads);
     if (notice.suggestions.empty()) notice.suggestions = search_model(question, kSuggestionLimit);
     if (notice.suggestions.size() > kSuggestionLimit) notice.suggestions.resize(kSuggestionLimit);
     return notice;

@@ -4,7 +4,7 @@
 //
 //     search_model("prime", 60)        -> ranked SearchResult list (one cached entry)
 //     ask_question("Is 97 prime?")     -> QuestionReading{head is_prime, inputs n = 97, ...}
-//     ask_question("hello there")      -> QuestionNotice{"No model reads this question. ...", suggestions}
+//     ask_question("hello there")      -> QuestionNotice{"No capability of this model matches these words. ...", suggestions}
 //
 // Both run on any thread; the model and the reader's index are built once,
 // on first use.

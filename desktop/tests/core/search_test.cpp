@@ -60,10 +60,26 @@ TEST(AskQuestion, NoticesAndTheirSuggestions) {
     const QuestionAnswer refused = ask_question("Is -7 prime?");
     ASSERT_TRUE(std::holds_alternative<QuestionNotice>(refused));
     const QuestionNotice& n = std::get<QuestionNotice>(refused);
-    EXPECT_EQ(n.message,
-              "No model reads this question. Try other words, use a worked example's wording, or search on the left.");
+    // The reader's own sentence, as for every question it refuses.
+    EXPECT_EQ(n.message, "This documented question is not answered by the package: see the capability's guide for "
+                         "what it computes.");
     ASSERT_FALSE(n.suggestions.empty());  // from the search: "prime"
     EXPECT_LE(n.suggestions.size(), kSuggestionLimit);
+
+    // Before, both said "No model reads this question...", and "Hello!" was
+    // read as the Affine cipher ("This looks like Affine cipher...").
+    const QuestionAnswer long_one = ask_question(std::string(2001, 'a'));
+    ASSERT_TRUE(std::holds_alternative<QuestionNotice>(long_one));
+    EXPECT_EQ(std::get<QuestionNotice>(long_one).message, "The question is longer than 2000 characters.");
+    const QuestionAnswer hello = ask_question("Hello!");
+    ASSERT_TRUE(std::holds_alternative<QuestionNotice>(hello));
+    EXPECT_EQ(std::get<QuestionNotice>(hello).message,
+              "No capability of this model matches these words. Search the capabilities or use one of the documented "
+              "examples.");
+    // A reply without a message of its own gets the window's sentence.
+    const QuestionAnswer bare = question_answer_from(js(R"({"outcome":"OUT_OF_SCOPE","capability":null})"), "q");
+    EXPECT_EQ(std::get<QuestionNotice>(bare).message,
+              "No model reads this question. Try other words, use a worked example's wording, or search on the left.");
 
     // An ambiguous answer without a capability keeps the reader's message and alternatives.
     const QuestionAnswer amb = question_answer_from(

@@ -104,7 +104,7 @@ TEST_F(KeyboardPathsTest, QuestionThenTabReachesCompute) {
     const Row rows[] = {
         {"factor 360", nullptr},
         {"Diffie-Hellman with p = 23, g = 5, a = 6, b = 15", nullptr},
-        {"Is the degree sequence 3, 3, 2, 2, 2 graphical?", nullptr},
+        {"How many derangements of 7 red pens are there?", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.question);

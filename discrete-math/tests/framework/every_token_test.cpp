@@ -209,9 +209,9 @@ TEST(EveryToken, Questions) {
         {"Bob is 19 years old. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED",
          ""},
         {"Is the degree sequence 3, 3, 2, 2, 2 graphical?", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})",
-         "NEEDS_INPUT", "!it needs"},
-        {"Is this sequence graphical? 3, 3, 2, 2, 2.", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})",
-         "NEEDS_INPUT", "!it needs"},
+         "SOLVED", ""},
+        {"Is this sequence graphical? 3, 3, 2, 2, 2.", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", "SOLVED",
+         ""},
         // A letter that stands nowhere else is a value given by its name.
         {"Let p = 23 and g = 5. Compute the Diffie-Hellman shared secret for a = 6, b = 15.", "diffie_hellman",
          R"({"p":23,"g":5,"a":6,"b":15})", "SOLVED", "Diffie-Hellman key exchange."},
@@ -339,6 +339,79 @@ TEST(EveryToken, Questions) {
          "Primality test."},
         {"Find the LCM of 4, 6 and 10. Kind regards, Student 42", "gcd_lcm", R"({"numbers":[4,6,10]})", "SOLVED",
          "Greatest common divisor and least common multiple."},
+        // The quantity asked is the quantity shown. Before, each was answered
+        // with the smallest primitive root, 2, 5 and 2, or with the onto
+        // functions S(10, 3) * 3! though all functions were asked for.
+        {"Find all primitive roots modulo 11.", "primitive_root", R"({"p":11})", "NEEDS_INPUT",
+         "'all' asks for several values, and this capability gives one"},
+        {"How many primitive roots are there modulo 23?", "primitive_root", R"({"p":23})", "NEEDS_INPUT",
+         "'how many' asks for a count, which this capability does not give"},
+        {"What are the primitive roots modulo 13?", "primitive_root", R"({"p":13})", "NEEDS_INPUT",
+         "'roots' asks for several values"},
+        {"Find all primitive roots modulo 11 . Verify that there are exactly φ(10) of them.", "primitive_root",
+         R"({"p":11})", "NEEDS_INPUT", "'all' asks for several values"},
+        {"How many functions are there from a 10-element set to a 3-element set?", "stirling2", R"({"n":10,"k":3})",
+         "NEEDS_INPUT", "the result is the 'onto' one, which the question does not say"},
+        {"How many proper divisors does 100 have?", "divisor_functions", R"({"n":100})", "NEEDS_INPUT",
+         "the asked 'proper' belongs to another result of this capability"},
+        // Plain questions read again: the noun of what is counted, the other
+        // spelling, the words of the request's frame. Before, "could not tell
+        // what 'colors' / 'pens' / 'possible' / 'work' / 'following' /
+        // 'Euclid's' means".
+        {"How many necklaces with 6 beads can be made using 2 colors?", "necklaces", R"({"beads":6,"colours":2})",
+         "SOLVED", "Necklaces (rotations identified)."},
+        {"How many derangements of 7 pens are there?", "derangements", R"({"n":7})", "SOLVED", "Derangements."},
+        {"Given 5 colours of beads, how many bracelets with 4 beads are possible?", "bracelets",
+         R"({"beads":4,"colours":5})", "SOLVED", ""},
+        {"We work mod 7. Find the multiplicative order of 2.", "multiplicative_order", R"({"a":2,"n":7})", "SOLVED",
+         "Multiplicative order."},
+        {"Use Euclid's algorithm to compute gcd(18893511, 1154300).", "gcd_lcm", R"({"numbers":[18893511,1154300]})",
+         "SOLVED", ""},
+        {"Find a primitive root for each of the following primes. p = 23", "primitive_root", R"({"p":23})", "SOLVED",
+         ""},
+        // Values written in a bracket that the reading cannot place are not
+        // missing. Before, "it needs: n, k".
+        {"Let n = 7 and k = 4. Compute the Stirling number of the second kind S(n, k).", "stirling2", "{}",
+         "NEEDS_INPUT", "!it needs"},
+        {"Compute C(52, 6).", "combinations", "{}", "NEEDS_INPUT", "could not read the values '(52, 6)' in this wording"},
+        // Messages that are true: a word or mark of the capability's own
+        // documented questions is no foreign word; a yes-or-no question
+        // says which answer it asks for. Before, "the asked 'encrypt' is
+        // not a word of this capability", "... asks about '+' ...", "...
+        // does not say which quantity it asks for".
+        {"Encrypt \"HELLO\" using the affine cipher with a = 5 and b = 8.", "affine_cipher",
+         R"({"a":5,"b":8,"mode":"encrypt"})", "NEEDS_INPUT", "!not a word of this capability"},
+        {"Decrypt the message \"IHHWVCSWFRCP\" with the affine cipher a = 5, b = 8.", "affine_cipher",
+         R"({"a":5,"b":8,"mode":"decrypt"})", "NEEDS_INPUT", "!not a word of this capability"},
+        {"Encrypt ATTACK with the Vigenère cipher, key LEMON.", "vigenere_cipher", R"({"mode":"encrypt"})",
+         "NEEDS_INPUT", "!not a word of this capability"},
+        {"Solve the linear congruence 3x ≡ 4 (mod 7).", "linear_congruence", R"({"a":3,"b":4,"m":7})",
+         "NEEDS_INPUT", "!'solve'"},
+        {"Convert 255 to binary.", "base_convert", "{}", "NEEDS_INPUT", "!'convert'"},
+        {"Convert the decimal number 255 to binary.", "base_convert", "{}", "NEEDS_INPUT", "!'decimal'"},
+        {"Find the continued fraction expansion of sqrt(23).", "cf_sqrt", "{}", "NEEDS_INPUT", "!'expansion'"},
+        {"How many non-negative integer solutions does x1 + x2 = 5 have?", "stars_and_bars",
+         R"({"total":5,"variables":2,"lower":0})", "SOLVED", ""},
+        {"What is the coefficient of x^2 in (x + 1)^5?", "binomial_term", "{}", "NEEDS_INPUT", "!'+'"},
+        {"Is p | ~p a tautology?", "logic_tautology", "{}", "NEEDS_INPUT", "!'|'"},
+        {"Are p | q and q | p equivalent?", "logic_equivalence", "{}", "NEEDS_INPUT", "!'|'"},
+        {"Is the sequence 1, 1, 4, 4, 4, 6, 6, 7, 8 graphical?", "graphical_sequence",
+         R"({"degrees":[1,1,4,4,4,6,6,7,8]})", "SOLVED", "Graphical degree sequence."},
+        {"Hello!", "null", "{}", "UNRECOGNIZED_FORMAT", "No capability of this model matches these words."},
+
+        // Guard rows: read as before.
+        {"Find all square roots of 4 modulo 7.", "sqrt_mod", R"({"a":4,"p":7})", "SOLVED", ""},
+        {"What is the primitive root of 41?", "primitive_root", R"({"p":41})", "SOLVED", ""},
+        {"What is the smallest primitive root modulo 13?", "primitive_root", R"({"p":13})", "SOLVED", ""},
+        {"How many onto functions are there from a 10-element set to a 3-element set?", "stirling2",
+         R"({"k":3,"n":10})", "SOLVED", ""},
+        {"How many divisors does 360 have?", "divisor_functions", R"({"n":360})", "SOLVED", ""},
+        {"Find all integer solutions of 12x + 18y = 30.", "linear_diophantine", R"({"a":12,"b":18,"c":30})", "SOLVED",
+         ""},
+        {"How many derangements of 7 red pens are there?", "derangements", R"({"n":7})", "NEEDS_INPUT", "'red'"},
+        {"How many partitions of 10 into 3 primes are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "'primes'"},
+        {"Hi! Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", "Primality test."},
     });
 }
 

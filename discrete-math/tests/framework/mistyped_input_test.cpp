@@ -45,7 +45,7 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          "expected a whole number written exactly"},
         // A list keeps the entry as written, and its field refuses it.
         {"Is the sequence 3.00000000000000000001, 3, 2, 2, 2 graphical?", "graphical_sequence",
-         R"({"degrees":[3.00000000000000000001,3,2,2,2]})", "NEEDS_INPUT", "Graphical degree sequence"},
+         R"({"degrees":[3.00000000000000000001,3,2,2,2]})", "INVALID_INPUT", "expected a whole number written exactly"},
 
         // A stated number goes only into the field whose role it has.
         // Before, each took the field of the words nearest to it: n = 2,
@@ -64,9 +64,9 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          "walks_count", R"({"length":3})", "NEEDS_INPUT",
          "could not read the edges '1-2, 1-3, 1-4, 2-3, 2-4, 3-4' in this wording"},
         {"How many solutions in positive integers does x + y + z = 16 have?", "stars_and_bars",
-         R"({"total":16,"variables":3,"lower":1})", "NEEDS_INPUT", "!it needs"},
+         R"({"total":16,"variables":3,"lower":1})", "SOLVED", ""},
         {"How many non-negative integer solutions does x + y = 9 have?", "stars_and_bars",
-         R"({"total":9,"variables":2,"lower":0})", "NEEDS_INPUT", "!it needs"},
+         R"({"total":9,"variables":2,"lower":0})", "SOLVED", ""},
         {"How many integers in the range 1 to 250 are divisible by 7 or by 11?", "inclusion_exclusion",
          R"({"n":250})", "NEEDS_INPUT", "!it needs: n"},
         // The 0 of d(0) is no number of variables; it stays unplaced, and the

@@ -87,6 +87,7 @@
 
 #include "ask/ask.h"
 #include "ask/tokens.h"
+#include "ask/word_sets.h"
 #include "base/utf8.h"
 #include "framework/lib.h"
 
@@ -1210,6 +1211,216 @@ void add_marks(const std::vector<Source>& sources, std::vector<Generated>& out, 
 }
 
 // ---------------------------------------------------------------------------
+// The quantity asked, and the words that tell a capability apart.
+
+// Whether the capability gives several values (an output that is a list
+// or a table) or counts (a "How many" documented question, or an output
+// that is a "number of" or a "count").
+bool gives_several(const ze::Procedure& p) {
+    return std::any_of(p.outputs.begin(), p.outputs.end(),
+                       [](const ze::OutputSpec& o) { return o.kind == "list" || o.kind == "dict"; });
+}
+
+bool counts_things(const ze::Procedure& p) {
+    for (const ze::OutputSpec& o : p.outputs)
+        if (o.kind == "number" && (o.symbol == "count" || ascii_lower(o.meaning).starts_with("number of")))
+            return true;
+    for (const Value& f : dm::get_model().forms) {
+        const Value* key = f.find("key");
+        if (key == nullptr || !key->is_string() || key->as_string() != p.key) continue;
+        if (ascii_lower(f.find("q")->as_string()).find("how many") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Whether one of the capability's documented questions or checks writes the
+// word (lower case, whole).
+bool documented_word(const std::string& key, const std::string& word) {
+    for (const Value& f : dm::get_model().forms) {
+        const Value* k = f.find("key");
+        if (k == nullptr || !k->is_string() || k->as_string() != key) continue;
+        std::vector<std::string> texts{f.find("q")->as_string()};
+        if (const Value* checks = f.find("checks"))
+            for (const Value& c : checks->as_array()) texts.push_back(c.find("q")->as_string());
+        for (const std::string& t : texts)
+            for (const std::string& w : plain_words(t))
+                if (w == word) return true;
+    }
+    return false;
+}
+
+// The word before the first word that ends the asked noun phrase ("of",
+// "modulo", "mod", "in", "for", "from", "with", a number or the end): the
+// asked noun. Its byte range in the question; none when there is none.
+std::optional<std::pair<size_t, size_t>> asked_noun(const std::string& q, size_t from) {
+    static const std::set<std::string> ends = {"of", "modulo", "mod", "in", "for", "from", "with", "to", "are",
+                                               "is", "does", "do", "have", "has", "can", "when"};
+    std::optional<std::pair<size_t, size_t>> last;
+    size_t i = from;
+    while (i < q.size()) {
+        while (i < q.size() && q[i] == ' ') ++i;
+        size_t end = i;
+        while (end < q.size() && std::isalpha(static_cast<unsigned char>(q[end])) != 0) ++end;
+        if (end == i) break;  // a number, a mark: the phrase ends
+        const std::string w = ascii_lower(q.substr(i, end - i));
+        if (ends.contains(w)) break;
+        last = std::pair{i, end};
+        if (end >= q.size() || q[end] != ' ') break;
+        i = end;
+    }
+    return last;
+}
+
+// The documented questions asked for several values or for a count:
+// "What are all the ...", "Find every ...", "List the ...", the asked noun
+// in the plural, "How many ... are there?". A capability that gives no
+// several values, or does not count, never answers them.
+void add_quantities(const Source& s, std::vector<Generated>& out) {
+    if (!s.solved || s.check) return;
+    const ze::Procedure* p = ze::find_procedure(dm::get_model().procedures, s.key);
+    if (p == nullptr) return;
+    const std::string& q = s.question;
+    std::string rest;  // after "What is the ", "Find the ", "Compute the "
+    for (const char* lead : {"What is the ", "Find the ", "Compute the ", "Give the ", "Determine the "})
+        if (q.starts_with(lead)) rest = q.substr(std::string_view(lead).size());
+    if (rest.empty()) return;
+    const Value inputs = *s.reference.find("inputs");
+    const auto add = [&](const char* shape, const std::string& question, const std::string& word, bool allowed) {
+        std::optional<Value> want;
+        if (allowed || documented_word(s.key, word)) want = inputs;
+        out.push_back({shape, question, &s, want, std::nullopt});
+    };
+    const bool several = gives_several(*p);
+    std::string stem = rest;  // without the final mark
+    while (!stem.empty() && (stem.back() == '?' || stem.back() == '.')) stem.pop_back();
+    add("quantity all", "What are all the " + rest, "all", several);
+    add("quantity every", "Find every " + stem + ".", "every", several);
+    add("quantity list", "List the " + stem + ".", "list", several);
+    add("quantity how many", "How many " + stem + " are there?", "how", counts_things(*p));
+    if (const auto noun = asked_noun(rest, 0)) {
+        const std::string w = rest.substr(noun->first, noun->second - noun->first);
+        if (!w.ends_with("s"))
+            add("quantity plural", "What are the " + rest.substr(0, noun->second) + "s" + rest.substr(noun->second),
+                ascii_lower(w) + "s", several);
+    }
+}
+
+// The text with each run of digits as "#": "Compute C(52, 5)." and
+// "Compute C(10, 3)." are one shape.
+std::string digits_masked(const std::string& q) {
+    std::string out;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (!is_digit(q[i])) {
+            out += q[i];
+            continue;
+        }
+        out += '#';
+        while (i + 1 < q.size() && is_digit(q[i + 1])) ++i;
+    }
+    return out;
+}
+
+// Every documented question and check of the pack, digits masked.
+const std::set<std::string>& documented_shapes() {
+    static const std::set<std::string> all = [] {
+        std::set<std::string> out;
+        for (const Value& f : dm::get_model().forms) {
+            out.insert(digits_masked(f.find("q")->as_string()));
+            if (const Value* checks = f.find("checks"))
+                for (const Value& c : checks->as_array()) out.insert(digits_masked(c.find("q")->as_string()));
+        }
+        return out;
+    }();
+    return all;
+}
+
+// The words that tell a capability from another: those of its name and
+// keywords, normalised, that the other's name does not use (generic nouns
+// and words of fewer than three letters aside).
+std::set<std::string> telling_words(const ze::Procedure& p, const ze::Procedure& other) {
+    std::set<std::string> theirs;
+    for (const std::string& w : plain_words(other.name)) theirs.insert(ze::normalize_word(w));
+    std::set<std::string> out;
+    std::vector<std::string> texts{p.name};
+    texts.insert(texts.end(), p.keywords.begin(), p.keywords.end());
+    for (const std::string& text : texts)
+        for (const std::string& w : plain_words(text)) {
+            const std::string n = ze::normalize_word(ze::without_apostrophes(w));
+            if (n.size() >= 3 && !ze::is_stop_word(n) && !ze::is_generic_noun(n) && !theirs.contains(n)) out.insert(n);
+        }
+    return out;
+}
+
+// The types of the required inputs, sorted: the capabilities a question's
+// values could as well be read for.
+std::vector<std::string> required_types(const ze::Procedure& p) {
+    std::vector<std::string> out;
+    for (const ze::InputSpec& in : p.inputs)
+        if (in.required) out.push_back(in.type.empty() ? "number" : in.type);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A documented question with its distinguishing word taken out: the only
+// word of it that tells its capability from another that takes the same
+// inputs ("onto" in "How many onto functions ...", against all functions,
+// the sequences). Without it the question no longer says which of the two
+// it asks: it is never answered as the documented capability.
+void add_removals(const Source& s, std::vector<Generated>& out) {
+    if (!s.solved || s.check) return;
+    const ze::Model& model = dm::get_model();
+    const ze::Procedure* p = ze::find_procedure(model.procedures, s.key);
+    if (p == nullptr) return;
+    const std::string& q = s.question;
+    std::set<std::string> words;
+    for (const std::string& w : plain_words(q)) words.insert(ze::normalize_word(ze::without_apostrophes(w)));
+    std::set<std::string> done;
+    for (const ze::Procedure& other : model.procedures) {
+        if (other.key == p->key || required_types(other) != required_types(*p)) continue;
+        std::vector<std::string> said;
+        for (const std::string& w : telling_words(*p, other))
+            if (words.contains(w)) said.push_back(w);
+        if (said.size() != 1 || !done.insert(said[0]).second) continue;
+        // Take the word out wherever the question writes it.
+        std::string removed;
+        for (size_t i = 0; i < q.size();) {
+            size_t end = i;
+            while (end < q.size() && (std::isalnum(static_cast<unsigned char>(q[end])) != 0 || q[end] == '\'' ||
+                                      q[end] == '-'))
+                ++end;
+            if (end == i) {
+                removed += q[i++];
+                continue;
+            }
+            const std::string w = ascii_lower(q.substr(i, end - i));
+            if (ze::normalize_word(ze::without_apostrophes(w)) == said[0]) {
+                if (!removed.empty() && removed.back() == ' ') removed.pop_back();
+            } else {
+                removed += q.substr(i, end - i);
+            }
+            i = end;
+        }
+        // A question that is then another documented question, up to its
+        // numbers, is that question ("... as a sum of positive integers"
+        // without "distinct"), read elsewhere.
+        if (documented_shapes().contains(digits_masked(removed))) continue;
+        // A word that another documented question of the capability leaves
+        // out is not needed to tell it: the reading stays right.
+        std::optional<Value> want;
+        for (const Value& f : model.forms) {
+            const Value* k = f.find("key");
+            if (k == nullptr || !k->is_string() || k->as_string() != s.key || f.find("outcome")->as_string() != "SOLVED")
+                continue;
+            bool writes = false;
+            for (const std::string& w : plain_words(f.find("q")->as_string()))
+                writes = writes || ze::normalize_word(ze::without_apostrophes(w)) == said[0];
+            if (!writes) want = *s.reference.find("inputs");
+        }
+        out.push_back({"word removed", removed, &s, want, std::nullopt});
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Asking, on several threads: each thread asks every n-th question.
 
 // "What is 17^2 mod 5?" read as the power 17^2 mod 5 states what the
@@ -1330,6 +1541,10 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
     const std::vector<std::string> words = sampled_words(20000);
     EXPECT_EQ(words.size(), 20000u) << "the word list /usr/share/dict/american-english (Debian's wamerican)";
     add_words(sources, words, questions);
+    for (const Source& s : sources) {
+        add_quantities(s, questions);
+        add_removals(s, questions);
+    }
     size_t look_alike_kinds = 0, mark_kinds = 0;
     add_look_alikes(sources, questions, &look_alike_kinds);
     add_marks(sources, questions, &mark_kinds);

@@ -454,14 +454,39 @@ bool list_marker(std::span<const QuestionToken> t, size_t p) {
     return p == before && reader_char_count(t[p].text) == 1 && p + 1 < t.size() && symbol_is(t[p + 1], ")");
 }
 
+// The word in the other spelling of English: "color" and "colour",
+// "factorize" and "factorise", "minimization" and "minimisation".
+std::vector<std::string> other_spellings(const std::string& w) {
+    std::vector<std::string> out;
+    const auto swap = [&](std::string_view from, std::string_view to) {
+        const size_t at = w.find(from);
+        if (at != std::string::npos) out.push_back(w.substr(0, at) + std::string(to) + w.substr(at + from.size()));
+    };
+    if (w.find("our") != std::string::npos)
+        swap("our", "or");
+    else
+        swap("or", "our");
+    swap("ise", "ize");
+    swap("ize", "ise");
+    swap("isation", "ization");
+    swap("ization", "isation");
+    return out;
+}
+
 // Whether the question's word is one the reading accounts for: a stop
-// word, a framing word, a word of the capability's own texts, whole or (a
-// hyphenated word) piece by piece, or the name of one of its inputs.
+// word, a framing word, a word of the capability's own texts in either
+// spelling, whole or (a hyphenated word) piece by piece, or the name of one
+// of its inputs.
 bool accounted_word(const ValueReaderState& s, const WordSet& own, const QuestionToken& t) {
-    const auto known = [&](const std::string& w) {
+    const auto known_as_written = [&](const std::string& w) {
         if (w.empty() || is_stop_word(w) || own.contains(w) || s.index.framing_words.contains(w)) return true;
         const std::string normal = normalize_word(w);
         return own.contains(normal) || s.index.framing_words.contains(normal);
+    };
+    const auto known = [&](const std::string& w) {
+        if (known_as_written(w)) return true;
+        const std::vector<std::string> others = other_spellings(w);
+        return std::any_of(others.begin(), others.end(), [&](const std::string& o) { return own.contains(o); });
     };
     const std::string whole = without_apostrophes(t.lower);
     if (known(whole)) return true;
@@ -471,6 +496,47 @@ bool accounted_word(const ValueReaderState& s, const WordSet& own, const Questio
     for (const std::string& piece : hyphen_pieces(whole))
         if (!known(piece)) return false;
     return true;
+}
+
+// The noun of the things that a placed number counts, where a documented
+// question writes its own noun after that number: "7 pens" where it writes
+// "5 objects", "2 colors" where it writes "2 colours". A plural word alone
+// after the number, before a mark or a function word, that no capability's
+// texts use: "7 prime parts" and "3 primes" say more than what is counted.
+bool counted_noun(const ValueReaderState& s, size_t p) {
+    const std::span<const QuestionToken> t = s.tokens;
+    if (p == 0 || !t[p].after_space || t[p - 1].kind != TokenKind::Number || s.field_of[p - 1].empty()) return false;
+    const std::string& number = t[p - 1].text;
+    if (number.empty() || !(number.back() >= '0' && number.back() <= '9')) return false;
+    const std::string w = t[p].lower;
+    if (!std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+    const std::string singular = normalize_word(w);
+    if (singular == w || s.index.capability_words.contains(w) || s.index.capability_words.contains(singular))
+        return false;
+    if (p + 1 < t.size() && t[p + 1].kind != TokenKind::Symbol &&
+        !(t[p + 1].kind == TokenKind::Word && is_stop_word(t[p + 1].lower)))
+        return false;
+    for (const DocumentedLead& lead : leads_of(s, s.field_of[p - 1])) {
+        const std::vector<QuestionToken>& doc = lead.form->tokens;
+        if (lead.position + 1 < doc.size() && doc[lead.position + 1].kind == TokenKind::Word) return true;
+    }
+    return false;
+}
+
+// A word of the request's own frame: "each of the following primes", "how
+// many ... are possible", "we work mod 7", "work out", "Euclid's algorithm".
+bool frame_word_here(std::span<const QuestionToken> t, size_t p) {
+    const auto word_at = [&](size_t i, std::initializer_list<std::string_view> words) {
+        if (i >= t.size() || t[i].kind != TokenKind::Word) return false;
+        return std::find(words.begin(), words.end(), t[i].lower) != words.end();
+    };
+    const std::string w = without_apostrophes(t[p].lower);
+    if (w == "following") return p > 0 && word_at(p - 1, {"the"});
+    if (w == "possible") return p > 0 && word_at(p - 1, {"are", "is", "be"});
+    if (w == "work") return word_at(p + 1, {"mod", "modulo", "out", "in"});
+    if (w == "euclids" || w == "euclid") return word_at(p + 1, {"algorithm"});
+    if (w == "algorithm") return p > 0 && word_at(p - 1, {"euclid's", "euclid"});
+    return false;
 }
 
 // The first token of the question that no step placed, that is no context
@@ -505,7 +571,7 @@ std::optional<std::string> unaccounted_token(const ValueReaderState& s, const st
             continue;
         }
         if (t.kind != TokenKind::Word || t.unread || accounted_word(s, own, t) || list_marker(s.tokens, p) ||
-            unit_of_value(s, p) || quoted(t))
+            unit_of_value(s, p) || quoted(t) || counted_noun(s, p) || frame_word_here(s.tokens, p))
             continue;
         if (number_word_value(t.lower)) return fmt::format("could not tell what '{}' is for", written(s.tokens, p, p));
         return fmt::format("could not tell what '{}' means for {}", written(s.tokens, p, p), s.procedure.name);

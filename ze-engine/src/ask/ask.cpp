@@ -261,9 +261,19 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
 
     if (std::optional<json::Value> form = read_as_form(model, *index, trimmed, all, services, held)) return *form;
 
-    // Scoring capabilities.
-    const std::vector<CapabilityScore> scores = score_capabilities(*index, query_words(trimmed));
-    if (scores.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoScore);
+    // Scoring capabilities. A question of words alone, none of which a
+    // capability's texts use ("Hello!": the "HELLO" of a documented
+    // question is a value there), names no capability.
+    const Query query = query_words(trimmed);
+    const bool words_alone = std::all_of(trimmed.begin(), trimmed.end(), [](const QuestionToken& t) {
+        return t.kind == TokenKind::Word ||
+               (t.kind == TokenKind::Symbol && (t.text == "!" || t.text == "?" || t.text == "." || t.text == ","));
+    });
+    const bool names_one = !words_alone || std::any_of(query.begin(), query.end(), [&](const auto& variants) {
+        return !variants.empty() && index->capability_words.contains(variants.front().word);
+    });
+    const std::vector<CapabilityScore> scores = score_capabilities(*index, query);
+    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", kNoScore);
 
     std::vector<Reading> readings;
     std::vector<std::string> notes;

@@ -32,6 +32,11 @@ std::optional<std::string> choice_by_clause(const Procedure& procedure, std::spa
     for (size_t i = 0; i < outputs.size(); ++i) {
         WordSet words = content_word_set(outputs[i].meaning);
         words.insert(normalize_word(lower_text(outputs[i].symbol)));
+        // A yes-or-no answer is named by its symbol's word: "Is the
+        // sequence ... graphical?" asks for is_graphical.
+        if (outputs[i].kind == "boolean")
+            for (std::string& piece : symbol_pieces(outputs[i].symbol))
+                if (!dropped(piece)) words.insert(std::move(piece));
         overlaps.emplace_back(overlap_count(words, clause), i);
     }
     if (outputs.size() == 1)
@@ -67,8 +72,10 @@ std::string name_head_word(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> asked_output(const Procedure& procedure, std::span<const QuestionToken> tokens) {
-    // The asked words, normalised, hyphenated ones also in pieces.
+namespace {
+
+// The asked words, normalised, hyphenated ones also in pieces.
+std::vector<std::string> normalised_asked_words(std::span<const QuestionToken> tokens) {
     std::vector<std::string> asked;
     for (const std::string& w : asked_words(tokens, tokens.size())) {
         asked.push_back(normalize_word(w));
@@ -76,17 +83,25 @@ std::optional<std::string> asked_output(const Procedure& procedure, std::span<co
             for (const std::string& piece : hyphen_pieces(w)) asked.push_back(normalize_word(piece));
     }
     std::erase_if(asked, dropped);
+    return asked;
+}
 
-    std::optional<std::string> head;
-    if (asked.size() == 1) {
-        head = asked[0];
-    } else {
-        for (auto it = asked.rbegin(); it != asked.rend(); ++it)
-            if (reader_char_count(*it) >= 2) {
-                head = *it;
-                break;
-            }
-    }
+std::optional<std::string> head_of(const std::vector<std::string>& asked) {
+    if (asked.size() == 1) return asked[0];
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it)
+        if (reader_char_count(*it) >= 2) return *it;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> asked_head(std::span<const QuestionToken> tokens) {
+    return head_of(normalised_asked_words(tokens));
+}
+
+std::optional<std::string> asked_output(const Procedure& procedure, std::span<const QuestionToken> tokens) {
+    const std::vector<std::string> asked = normalised_asked_words(tokens);
+    const std::optional<std::string> head = head_of(asked);
     if (!head) return choice_by_clause(procedure, tokens);
 
     std::vector<const OutputSpec*> candidates;

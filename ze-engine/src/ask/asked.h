@@ -20,6 +20,11 @@ namespace ze {
 
 std::optional<std::string> asked_output(const Procedure& procedure, std::span<const QuestionToken> tokens);
 
+// The head of the asked phrase: the last asked word of two characters or
+// more (the only one when there is one), normalised, stop words and generic
+// nouns passed over. "How many primitive roots are there" -> root.
+std::optional<std::string> asked_head(std::span<const QuestionToken> tokens);
+
 // The normalised last head word of the noun phrase of a text (an output's
 // meaning, a procedure's name); empty when the phrase has no head.
 std::string last_head_word(std::string_view text);

@@ -26,6 +26,8 @@ constexpr std::string_view question_words[] = {
     "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine",
 };
 
+constexpr std::string_view yes_no_leads[] = {"is", "are", "does", "do", "can", "could", "will", "would", "has", "have"};
+
 template <size_t N>
 bool in_table(const std::string_view (&table)[N], std::string_view word) {
     return std::find(std::begin(table), std::end(table), word) != std::end(table);
@@ -87,6 +89,255 @@ const OutputSpec* output_named(const Procedure& p, const std::string& symbol) {
     return nullptr;
 }
 
+// The words of the capability's own texts (its name, input and output
+// labels, documented questions and checks, templates and listed
+// questions), as written and normalised: a word of them is never foreign
+// to it.
+WordSet own_text_words(const ValueReaderState& s) {
+    WordSet words;
+    if (const auto it = s.index.own_words.find(s.procedure.key); it != s.index.own_words.end())
+        words.insert(it->second.begin(), it->second.end());
+    const auto add = [&](const std::string& text) {
+        for (const QuestionToken& t : tokenize_question(text))
+            if (t.kind == TokenKind::Word)
+                for (std::string& w : text_word_forms(t.lower)) words.insert(std::move(w));
+    };
+    for (const std::string& t : s.procedure.templates) add(t);
+    for (const std::string& q : s.procedure.questions) add(q);
+    return words;
+}
+
+// Whether the capability's documented questions, templates or listed
+// questions write the mark: "x1 + x2 + x3 = 10" writes "+".
+bool own_texts_write_mark(const ValueReaderState& s, std::string_view mark) {
+    const auto writes = [&](std::span<const QuestionToken> tokens) {
+        return std::any_of(tokens.begin(), tokens.end(),
+                           [&](const QuestionToken& t) { return t.kind == TokenKind::Symbol && t.text == mark; });
+    };
+    for (const DocumentedForm& form : s.index.documented_forms)
+        if (form.key == s.procedure.key && writes(form.tokens)) return true;
+    for (const std::vector<std::string>* texts : {&s.procedure.templates, &s.procedure.questions})
+        for (const std::string& text : *texts)
+            if (writes(tokenize_question(text))) return true;
+    return false;
+}
+
+bool set_output(const OutputSpec& out) { return out.kind == "list" || out.kind == "dict"; }
+
+// The lower-cased symbol cut at "_", the pieces as written.
+std::vector<std::string> raw_symbol_pieces(std::string_view symbol) {
+    std::vector<std::string> out;
+    const std::string lower = lower_text(symbol);
+    size_t from = 0;
+    while (from <= lower.size()) {
+        size_t cut = lower.find('_', from);
+        if (cut == std::string::npos) cut = lower.size();
+        if (cut > from) out.push_back(lower.substr(from, cut - from));
+        from = cut + 1;
+    }
+    return out;
+}
+
+NounPhrase meaning_phrase(const OutputSpec& out) {
+    const std::vector<QuestionToken> meaning = tokenize_question(out.meaning);
+    return noun_phrase(meaning, meaning.size(), 0, meaning.size());
+}
+
+// The words written in the singular that name the one thing an output
+// gives: the head words of its meaning and the pieces of its symbol. "the
+// smallest primitive root modulo p" (root) gives smallest, primitive, root;
+// "p(n)" (partitions) gives nothing, the symbol being plural.
+WordSet single_words(const OutputSpec& out) {
+    WordSet set;
+    const auto add = [&](const std::string& w) {
+        if (normalize_word(w) == w && reader_char_count(w) >= 3 && !is_stop_word(w) && !is_generic_noun(w))
+            set.insert(w);
+    };
+    for (const std::string& w : meaning_phrase(out).head)
+        for (const std::string& piece : hyphen_pieces(w)) add(piece);
+    for (const std::string& piece : raw_symbol_pieces(out.symbol)) add(piece);
+    return set;
+}
+
+// Whether a number output counts things: a symbol holding "count", or a
+// meaning that is a "number of" or a "count".
+bool count_output(const OutputSpec& out) {
+    if (out.kind != "number") return false;
+    for (const std::string& piece : raw_symbol_pieces(out.symbol))
+        if (piece == "count") return true;
+    const NounPhrase np = meaning_phrase(out);
+    return !np.head.empty() && (np.head.front() == "number" || np.head.front() == "count");
+}
+
+// Whether an output counts the things `head` names: "number of roots".
+bool counts(const OutputSpec& out, const std::string& head) {
+    if (!count_output(out)) return false;
+    for (const std::string& w : meaning_phrase(out).of_words)
+        for (const std::string& piece : hyphen_pieces(w))
+            if (normalize_word(piece) == head) return true;
+    for (const std::string& piece : symbol_pieces(out.symbol))
+        if (piece == head) return true;
+    return false;
+}
+
+// Whether an output is the set of the things `head` names: "all square
+// roots of a modulo p, ascending".
+bool lists(const OutputSpec& out, const std::string& head) {
+    if (!set_output(out)) return false;
+    for (const std::string& piece : symbol_pieces(out.symbol))
+        if (piece == head) return true;
+    return content_word_set(out.meaning).contains(head);
+}
+
+// The words of the capability's documented questions and their checks,
+// lower-cased as written.
+WordSet documented_words(const ValueReaderState& s) {
+    WordSet words;
+    for (const DocumentedForm& form : s.index.documented_forms) {
+        if (form.key != s.procedure.key) continue;
+        for (const QuestionToken& t : form.tokens)
+            if (t.kind == TokenKind::Word) words.insert(without_apostrophes(t.lower));
+    }
+    return words;
+}
+
+// An asked word that the words of another output hold and those of the
+// target and the capability's name do not asks for that other result: in
+// "How many proper divisors does 100 have?" the count of divisors is not
+// the count of the proper ones.
+void check_other_output_words(ValueReaderState& s) {
+    const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    if (target == nullptr) return;
+    const auto words_of = [](const OutputSpec& out) {
+        WordSet set = content_word_set(out.meaning);
+        for (std::string& piece : symbol_pieces(out.symbol)) set.insert(std::move(piece));
+        return set;
+    };
+    const WordSet own = words_of(*target);
+    const WordSet name = content_word_set(s.procedure.name);
+    for (const size_t p : asked_word_positions(s.tokens))
+        for (const std::string& piece : hyphen_pieces(s.tokens[p].lower)) {
+            const std::string w = normalize_word(without_apostrophes(piece));
+            if (reader_char_count(w) < 3 || is_stop_word(w) || is_generic_noun(w) || own.contains(w) ||
+                name.contains(w))
+                continue;
+            for (const OutputSpec& out : s.procedure.outputs)
+                if (&out != target && words_of(out).contains(w)) {
+                    s.doubt(fmt::format("the asked '{}' belongs to another result of this capability", w));
+                    return;
+                }
+        }
+}
+
+// The asked quantity against the target: "all", "every" or "list" before
+// the asked words, or the asked words in the plural where the target is one
+// of them, ask for several values; "how many" asks for a count. Where an
+// output gives that, it becomes the target ("how many square roots" asks
+// for the number of roots); else the reading names the word. A word that
+// the capability's documented questions use asks for what they ask for
+// ("Find all integer solutions of 12x + 18y = 30.").
+void check_quantity(ValueReaderState& s) {
+    const OutputSpec* target = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    if (target == nullptr) return;
+    const WordSet documented = documented_words(s);
+    WordSet name;  // the name's words as written: "Bell numbers"
+    for (const QuestionToken& t : tokenize_question(s.procedure.name))
+        if (t.kind == TokenKind::Word) name.insert(without_apostrophes(t.lower));
+    const std::vector<size_t> asked = asked_word_positions(s.tokens);
+    const WordSet one = single_words(*target);
+    // The asked noun that names what the target gives one of ("primitive
+    // roots modulo 13": root), else the last asked word.
+    std::optional<std::string> noun;
+    std::string plural;  // an asked noun written in the plural
+    const auto plural_at = [&](size_t p) {
+        const std::string w = without_apostrophes(s.tokens[p].lower);
+        return normalize_word(w) != w && !documented.contains(w) && !name.contains(w);
+    };
+    for (const size_t p : asked) {
+        const std::string n = normalize_word(without_apostrophes(s.tokens[p].lower));
+        if (!one.contains(n)) continue;
+        noun = n;
+        if (plural_at(p)) {
+            plural = s.tokens[p].text;
+            break;
+        }
+    }
+    if (!noun) noun = asked_head(s.tokens);
+    if (plural.empty() && !asked.empty() && plural_at(asked.back())) plural = s.tokens[asked.back()].text;
+    const auto retarget = [&](bool (*fits)(const OutputSpec&, const std::string&)) {
+        if (!noun) return false;
+        const OutputSpec* found = nullptr;
+        for (const OutputSpec& out : s.procedure.outputs) {
+            if (!fits(out, *noun)) continue;
+            if (found != nullptr) return false;
+            found = &out;
+        }
+        if (found == nullptr) return false;
+        s.reading.target = found->symbol;
+        return true;
+    };
+    if (asks_how_many(s.tokens)) {
+        if (count_output(*target)) return check_other_output_words(s);
+        // A number that its documented questions ask for with "how many"
+        // ("How many colours are needed ...", "In how many ways ..."), and
+        // that is not shown to be one of the counted things.
+        const bool documented_count = documented.contains("how") && documented.contains("many");
+        if (target->kind == "number" && documented_count && !(noun && one.contains(*noun)))
+            return check_other_output_words(s);
+        if (retarget(counts)) return check_other_output_words(s);
+        s.doubt("'how many' asks for a count, which this capability does not give");
+        return;
+    }
+    if (set_output(*target)) return check_other_output_words(s);
+    std::string word;
+    for (const size_t p : asked) {
+        const std::string w = without_apostrophes(s.tokens[p].lower);
+        if ((w == "all" || w == "every" || w == "list") && !documented.contains(w)) {
+            word = s.tokens[p].text;
+            break;
+        }
+    }
+    if (word.empty()) word = plural;
+    if (word.empty() || retarget(lists)) return check_other_output_words(s);
+    s.doubt(fmt::format("'{}' asks for several values, and this capability gives one", word));
+}
+
+// The words before the asked noun where the target's meaning writes it
+// after its head: "k! S(n, k): onto functions from an n-set to a k-set"
+// tells surjections from all functions by "onto". Each must be said, or a
+// word of the symbol's stem ("surjective"), unless the documented questions
+// leave it out.
+void check_asked_noun_words(ValueReaderState& s, const OutputSpec& target) {
+    const std::optional<std::string> head = asked_head(s.tokens);
+    if (!head) return;
+    const std::vector<QuestionToken> meaning = tokenize_question(target.meaning);
+    for (const std::string& w : meaning_phrase(target).head)
+        if (normalize_word(w) == *head) return;
+    const WordSet question = question_word_set(s.tokens);
+    const WordSet documented = documented_words(s);
+    const auto stem_said = [&]() {
+        for (const std::string& piece : raw_symbol_pieces(target.symbol)) {
+            if (reader_char_count(piece) < 6) continue;
+            for (const std::string& w : question)
+                if (w.size() >= 6 && piece.compare(0, 6, w, 0, 6) == 0) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < meaning.size(); ++i) {
+        if (meaning[i].kind != TokenKind::Word || normalize_word(without_apostrophes(meaning[i].lower)) != *head)
+            continue;
+        for (size_t k = i; k-- > 0;) {
+            if (meaning[k].kind != TokenKind::Word) break;
+            const std::string m = without_apostrophes(meaning[k].lower);
+            if (is_stop_word(m) || is_generic_noun(m)) break;
+            if (question.contains(normalize_word(m)) || !documented.contains(m) || stem_said()) continue;
+            s.doubt(fmt::format("the result is the '{}' one, which the question does not say", m));
+            return;
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 void check_target(ValueReaderState& s) {
@@ -97,6 +348,9 @@ void check_target(ValueReaderState& s) {
     }
     const OutputSpec* out = output_named(s.procedure, *s.reading.target);
     if (out == nullptr) return;
+    check_asked_noun_words(s, *out);
+    check_quantity(s);
+    out = output_named(s.procedure, *s.reading.target);
     // A result named by its own symbol ("the gcd of 462 and 1071") is the
     // one its meaning ("greatest common divisor") qualifies.
     if (question_word_set(s.tokens).contains(normalize_word(lower_text(out->symbol)))) return;
@@ -112,8 +366,9 @@ void check_target(ValueReaderState& s) {
 
 void check_other_capabilities(ValueReaderState& s) {
     const size_t self = capability_position(s.index, s.procedure.key);
+    const WordSet own = own_text_words(s);
     const auto unknown_here = [&](const std::string& w) {
-        return !capability_has_word(s.index.capabilities, self, w);
+        return !capability_has_word(s.index.capabilities, self, w) && !own.contains(w);
     };
     const auto found = [&](std::string_view shown) {
         s.doubt(fmt::format("the question asks about '{}', which this capability does not mention", shown));
@@ -129,7 +384,8 @@ void check_other_capabilities(ValueReaderState& s) {
     for (size_t i = start; i < end && i < s.tokens.size(); ++i) {
         const QuestionToken& t = s.tokens[i];
         if (t.kind == TokenKind::Symbol) {
-            if (t.text.find_first_of("/+*|") != std::string::npos) return found(t.text);
+            if (t.text.find_first_of("/+*|") != std::string::npos && !own_texts_write_mark(s, t.text))
+                return found(t.text);
             continue;
         }
         if (t.kind != TokenKind::Word || is_unread_number(t)) continue;
@@ -208,7 +464,12 @@ void check_asked_phrase(ValueReaderState& s) {
     if (start < t.size() && t[start].kind == TokenKind::Word && in_table(question_words, t[start].lower)) ++from;
     NounPhrase phrase;
     if (!asked_words(t, t.size()).empty()) phrase = noun_phrase(t, t.size(), from, end);
-    if (phrase.head.empty()) s.doubt("the question does not say which quantity it asks for");
+    // A question that asks yes or no ("Is the sequence ... graphical?")
+    // says its quantity by the yes-or-no output it names.
+    const OutputSpec* asked = s.reading.target ? output_named(s.procedure, *s.reading.target) : nullptr;
+    const bool yes_or_no = asked != nullptr && asked->kind == "boolean" && !t.empty() &&
+                           t[0].kind == TokenKind::Word && in_table(yes_no_leads, t[0].lower);
+    if (phrase.head.empty() && !yes_or_no) s.doubt("the question does not say which quantity it asks for");
 
     WordSet phrase_set;
     for (const std::string& w : phrase.head) add_focus_word(phrase_set, w);
@@ -234,6 +495,9 @@ void check_asked_phrase(ValueReaderState& s) {
     insert_content(vocabulary, s.procedure.name);
     insert_content(vocabulary, s.procedure.topic);
     for (const std::string& k : s.procedure.keywords) insert_content(vocabulary, k);
+    // The words of its documented questions, templates and labels are its
+    // own: "encrypt", "solve", "convert", "expansion".
+    for (const std::string& w : own_text_words(s)) vocabulary.insert(w);
     if (s.reading.target) {
         if (target != nullptr) insert_content(vocabulary, target->meaning);
         for (std::string& piece : symbol_pieces(*s.reading.target)) vocabulary.insert(std::move(piece));

@@ -717,8 +717,34 @@ std::optional<std::string> written_edges(std::span<const QuestionToken> t) {
 
 }  // namespace
 
+namespace {
+
+// A bracket of numbers that no step placed, with as many entries as the
+// required number inputs left empty: "S(7, 4)" for n and k. Its text, or
+// none.
+std::optional<std::string> unread_bracket(const ValueReaderState& s) {
+    size_t empty = 0;
+    for (const InputSpec& in : s.procedure.inputs)
+        if (in.required && is_number_type(in.type) && !s.filled.contains(in.symbol)) ++empty;
+    if (empty == 0) return std::nullopt;
+    for (size_t p = 0; p < s.tokens.size(); ++p) {
+        const QuestionToken& t = s.tokens[p];
+        if (t.kind != TokenKind::Group || !t.text.starts_with("(") || (p < s.field_of.size() && !s.field_of[p].empty()))
+            continue;
+        const std::optional<json::Value> list = parse_bracket_value(t.text);
+        if (list && list->is_array() && list->size() == empty) return cut_for_message(t.text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void assemble_inputs(ValueReaderState& s) {
     std::optional<WordSet> question;
+    // Numbers written in a bracket the reading could not place are not
+    // missing: the note names the bracket ("S(7, 4)" read by no step).
+    const std::optional<std::string> bracket = unread_bracket(s);
+    if (bracket) s.doubt(fmt::format("could not read the values '{}' in this wording", *bracket));
     for (const InputSpec& in : s.procedure.inputs) {
         if (const auto it = s.filled.find(in.symbol); it != s.filled.end()) {
             s.reading.inputs.emplace_back(in.symbol, it->second);
@@ -726,6 +752,7 @@ void assemble_inputs(ValueReaderState& s) {
         }
         if (in.required) {
             s.reading.needs.push_back(in.symbol);
+            if (bracket && is_number_type(in.type)) s.reading.written.push_back(in.symbol);
             // Edges that are written are not missing: the note says they
             // were not read in this wording.
             if (in.type == "edges")

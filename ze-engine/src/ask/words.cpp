@@ -185,6 +185,48 @@ NounPhrase noun_phrase(std::span<const QuestionToken> tokens, size_t count, size
     return np;
 }
 
+namespace {
+
+// The positions of the head words of the noun phrase from `start` to `end`,
+// taken as noun_phrase takes them.
+std::vector<size_t> head_positions(std::span<const QuestionToken> tokens, size_t start, size_t end) {
+    std::vector<size_t> out;
+    const size_t range_end = std::min(end, tokens.size());
+    for (size_t i = start; i < range_end && out.size() < 8; ++i) {
+        const QuestionToken& t = tokens[i];
+        const std::string w = t.kind == TokenKind::Word ? without_apostrophes(t.lower) : std::string();
+        if (out.empty()) {
+            if (t.kind != TokenKind::Word) {
+                if (t.kind == TokenKind::Number || (t.kind == TokenKind::Symbol && (t.text == "'" || t.text == "%")))
+                    continue;
+                break;
+            }
+            if (!in_table(head_filler_words, w)) out.push_back(i);
+            continue;
+        }
+        if (t.kind != TokenKind::Word || in_table(connective_words, w)) break;
+        out.push_back(i);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<size_t> asked_word_positions(std::span<const QuestionToken> tokens) {
+    const auto [start, end] = question_span(tokens);
+    if (start < tokens.size() && tokens[start].kind == TokenKind::Word && in_table(question_words, tokens[start].lower))
+        return head_positions(tokens, start + 1, end);
+    if (tokens.empty() || tokens[0].kind != TokenKind::Word || in_table(statement_lead_words, tokens[0].lower)) return {};
+    return head_positions(tokens, 0, end);
+}
+
+bool asks_how_many(std::span<const QuestionToken> tokens) {
+    const size_t start = question_span(tokens).first;
+    return start + 1 < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].lower == "how" &&
+           tokens[start + 1].kind == TokenKind::Word &&
+           tokens[start + 1].lower == "many";
+}
+
 std::vector<std::string> asked_words(std::span<const QuestionToken> tokens, size_t count) {
     const size_t n = std::min(count, tokens.size());
     const std::span<const QuestionToken> used = tokens.first(n);

@@ -42,5 +42,9 @@ struct NounPhrase {
 std::pair<size_t, size_t> question_span(std::span<const QuestionToken> tokens);
 NounPhrase noun_phrase(std::span<const QuestionToken> tokens, size_t count, size_t start, size_t end);
 std::vector<std::string> asked_words(std::span<const QuestionToken> tokens, size_t count);
+// The token positions of the words asked_words gives, in order.
+std::vector<size_t> asked_word_positions(std::span<const QuestionToken> tokens);
+// Whether the question clause opens with "how many": it asks for a count.
+bool asks_how_many(std::span<const QuestionToken> tokens);
 
 }  // namespace ze

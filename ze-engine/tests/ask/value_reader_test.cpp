@@ -96,10 +96,12 @@ TEST(ValueReader, Table) {
         // A word in capitals that this capability does not hold; the asked
         // word is no word of it.
         {"affine_cipher", "Decrypt \"IHHWVC\" with the affine cipher a = 5, b = 8.",
-         R"(a=5 b=8 mode="decrypt" needs[message] unread 0 | could not tell what 'IHHWVC' means for Affine cipher | the question does not name a result this capability gives | the question asks about 'ihhwvc', which this capability does not mention | the asked 'decrypt' is not a word of this capability -> none)"},
+         R"(a=5 b=8 mode="decrypt" needs[message] unread 0 | could not tell what 'IHHWVC' means for Affine cipher | the question does not name a result this capability gives | the question asks about 'ihhwvc', which this capability does not mention -> none)"},
+        // A word of the capability's own documented questions ("Encrypt",
+        // "Decrypt") is never foreign to it.
         {"affine_cipher", "Encrypt or decrypt with the affine cipher a = 5, b = 8.",
          "a=5 b=8 needs[message,mode] unread 0 | several values of mode are written | the question does not "
-         "name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none"},
+         "name a result this capability gives -> none"},
         // Lists: a run of three; the only two numbers, joined by "and", are a
         // list for a capability without number inputs; the result named by
         // its symbol needs no qualifier.
@@ -114,10 +116,15 @@ TEST(ValueReader, Table) {
         {"list_sum", "What is the sum of 1 2 3?",
          R"(needs[numbers] unread 3 | could not tell what '1' is for -> total)"},
         {"list_sum", "What is the sum of 1, 2, and 3?", "numbers=[1,2,3] needs[] unread 0 -> total"},
-        // "total" is an arithmetic word that this capability's words lack.
+        // "product" is an arithmetic word that this capability's words
+        // lack; "total", its output's symbol, is one of its own words.
+        {"list_sum", "What is the product of 4 and 5?",
+         "needs[numbers] unread 0 | could not tell what 'product' means for Sum of a list | the question does not name "
+         "a result this capability gives | the question asks about 'product', which this capability does not mention | "
+         "the question does not say 'sum', which tells this capability from Greatest common divisor and least common "
+         "multiple | the asked 'product' is not a word of this capability -> none"},
         {"list_sum", "What is the total of 4 and 5?",
-         "numbers=[4,5] needs[] unread 0 | the question asks about 'total', which this capability does not mention | the "
-         "question does not say 'sum', which tells this capability from Greatest "
+         "numbers=[4,5] needs[] unread 0 | the question does not say 'sum', which tells this capability from Greatest "
          "common divisor and least common multiple -> total"},
         // Two lists told apart by the words before them; a statement asks
         // for nothing, and its clause words pick the output.
@@ -239,15 +246,15 @@ TEST(ValueReader, Table) {
         {"interest", "At 10:30 what is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
          R"(principal=1000.0 p=0.05 years=3 needs[] unread 2 | could not tell what '10:30' is for -> interest)"},
         {"affine_cipher", "Encrypt it with the affine cipher a = 5^2, b = 8.",
-         R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5^2': write 25 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
+         R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5^2': write 25 | the question does not name a result this capability gives -> none)"},
         {"affine_cipher", "Encrypt it with the affine cipher a = 5 hundred, b = 8.",
-         R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5 hundred': write 500 | the question does not name a result this capability gives | the asked 'encrypt' is not a word of this capability -> none)"},
+         R"(b=8 mode="encrypt" needs[message,a] unread 0 | '5 hundred': write 500 | the question does not name a result this capability gives -> none)"},
         // Guards: the same questions without the modifiers read whole.
         {"interest", "What is the interest on a principal of 1000, at a yearly rate of 0.05 for 3 years?",
          R"(principal=1000.0 p=0.05 years=3 needs[] unread 0 -> interest)"},
         {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.",
-         "a=5 b=8 mode=\"encrypt\" needs[message] unread 0 | the question does not name a result this capability gives | "
-         "the asked 'encrypt' is not a word of this capability -> none"},
+         "a=5 b=8 mode=\"encrypt\" needs[message] unread 0 | the question does not name a result this capability gives "
+         "-> none"},
         {"fence", "What is n?",
          R"(needs[side,count] unread 0 | could not tell what 'n' means for Fence length | the question does not name a result this capability gives | the asked quantity is written as the symbol 'n' -> none)"},
     };
