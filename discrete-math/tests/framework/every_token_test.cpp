@@ -369,11 +369,12 @@ TEST(EveryToken, Questions) {
          "SOLVED", ""},
         {"Find a primitive root for each of the following primes. p = 23", "primitive_root", R"({"p":23})", "SOLVED",
          ""},
-        // Values written in a bracket that the reading cannot place are not
-        // missing. Before, "it needs: n, k".
-        {"Let n = 7 and k = 4. Compute the Stirling number of the second kind S(n, k).", "stirling2", "{}",
-         "NEEDS_INPUT", "!it needs"},
-        {"Compute C(52, 6).", "combinations", "{}", "NEEDS_INPUT", "could not read the values '(52, 6)' in this wording"},
+        // A documented question with other values in its bracket reads as
+        // that question. Before, "it needs: n, k", the values written.
+        {"Compute C(52, 6).", "combinations", R"({"k":6,"n":52})", "SOLVED", "Combinations C(n, k)."},
+        {"Let n = 7 and k = 4. Compute the Stirling number of the second kind S(n, k).", "stirling2",
+         R"({"k":4,"n":7})", "SOLVED", "Stirling numbers of the second kind."},
+        {"Compute C(4, 7).", "null", "{}", "INVALID_INPUT", "This documented question is not answered"},
         // Messages that are true: a word or mark of the capability's own
         // documented questions is no foreign word; a yes-or-no question
         // says which answer it asks for. Before, "the asked 'encrypt' is

@@ -262,6 +262,24 @@ CandidateMap slots_at_position(const CandidateMap& map, size_t p) {
     return out;
 }
 
+// The slots of the group at p whose entries a check changes: "C(52, 6)"
+// against "C(52, 5)" changes only the second entry's slot. All of them
+// when the two are no lists of one length.
+CandidateMap changed_entry_slots(const CandidateMap& at, const QuestionToken& form_token,
+                                 const QuestionToken& check_token) {
+    if (form_token.kind != TokenKind::Group || check_token.kind != TokenKind::Group) return at;
+    const std::optional<json::Value> f = parse_bracket_value(form_token.text);
+    const std::optional<json::Value> c = parse_bracket_value(check_token.text);
+    if (!f || !c || f->size() != c->size()) return at;
+    CandidateMap out;
+    for (const auto& entry : at) {
+        const SlotKind& k = entry.second.kind;
+        if (k.type != SlotType::ListElementSlot) return at;
+        if (k.index < f->size() && !values_close(f->as_array()[k.index], c->as_array()[k.index])) out.push_back(entry);
+    }
+    return out;
+}
+
 NameSet changed_inputs(const json::Object& form_inputs, const json::Value& check_inputs, bool si) {
     NameSet out;
     for (const auto& [name, v] : form_inputs) {
@@ -557,7 +575,8 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
             if (check_tokens.size() != form.tokens.size()) continue;
             const std::vector<size_t> d = differing_positions(form.tokens, check_tokens, 0, form.tokens.size());
             if (d.size() != 1) continue;
-            const CandidateMap at = slots_at_position(map, d[0]);
+            const CandidateMap at =
+                changed_entry_slots(slots_at_position(map, d[0]), form.tokens[d[0]], check_tokens[d[0]]);
             if (at.empty()) continue;
             const NameSet changed = changed_inputs(documented, *check_inputs, si);
             const bool proven = changed.size() == at.size() &&
