@@ -482,78 +482,160 @@ struct FaultLimit {
     size_t overlaps = std::numeric_limits<size_t>::max();
 };
 
+// The names drawn so far and the edges, with the extents that tell most
+// of them apart from a name's box at once.
+struct NameRoom {
+    Fixed fixed;
+    std::vector<Corners> placed;
+    std::vector<Extent> placed_extent, edge_extent;
+};
+
+NameRoom name_room(const GraphScene& s, const GraphLayout& l) {
+    NameRoom room{fixed_boxes(s, l), {}, {}, {}};
+    for (const auto& [a, b] : s.edges) {
+        const Point ends[2] = {l.at[a], l.at[b]};
+        room.edge_extent.push_back(extent_of(ends, 2));
+    }
+    return room;
+}
+
+// Where node i's name `text` goes: the first of its places that keeps clear
+// of every node, number, weight, edge, name of `room` (but the one at
+// `skip`) and the canvas's edge; failing that, the place with the fewest
+// clashes (off the canvas, over a node or a text), then the fewest lesser
+// faults. Gives the place, its faults and how many places were tried.
+struct NameFit {
+    NamePlace place;
+    std::pair<size_t, size_t> faults;  // clashes, lesser faults
+    size_t tried = 0;
+};
+
+NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const std::string& text, const Point& centre,
+                   bool along_ray, const NameRoom& room, size_t skip) {
+    const Fixed& f = room.fixed;
+    const double width = name_width(text, l.font_size);
+    NameFit fit{{}, {std::numeric_limits<size_t>::max(), 0}, 0};
+    for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
+        ++fit.tried;
+        const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
+        size_t clashes = on_canvas(box) ? 0 : 1, lesser = 0;
+        // The name stands clearly nearer its own node than any other,
+        // so that it is read as that node's.
+        const double own = box_distance(l.at[i], box);
+        const Extent e = extent_of(box.data(), 4);
+        // A place already no better than the best so far is not
+        // counted further: its faults only grow.
+        const auto no_better = [&] { return std::pair{clashes, lesser} >= fit.faults; };
+        for (size_t j = 0; j < l.at.size() && !no_better(); ++j) {
+            if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++clashes;
+            // No nearer to the box than to its extent: most nodes are
+            // told apart by that alone.
+            const auto [x, y] = l.at[j];
+            const double near = own + kNameGap + 3.0;
+            if (j != i && length_of(std::max({e.left - x, 0.0, x - e.right}), std::max({e.top - y, 0.0, y - e.bottom})) < near &&
+                box_distance(l.at[j], box) < near)
+                ++lesser;
+            if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
+        }
+        for (size_t k = 0; k < room.placed.size() && !no_better(); ++k)
+            clashes += k != skip && !apart(e, room.placed_extent[k], -1.0) && boxes_meet(box, room.placed[k], -1.0) ? 1 : 0;
+        for (const Corners& other : f.others) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
+        // An edge through a name makes it hard to read.
+        for (size_t k = 0; k < s.edges.size() && !no_better(); ++k) {
+            const auto [a, b] = s.edges[k];
+            lesser += a != b && !apart(e, room.edge_extent[k], -1.5) && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
+        }
+        if (std::pair{clashes, lesser} < fit.faults) {
+            fit.faults = {clashes, lesser};
+            fit.place = p;
+        }
+        if (clashes + lesser == 0) break;
+    }
+    return fit;
+}
+
 size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit = {}) {
     small_nodes(s, l);
     l.detour = 0;
-    const Fixed f = fixed_boxes(s, l);
-    size_t n = node_overlaps(s, l, f);
+    l.along_ray = along_ray;
+    NameRoom room = name_room(s, l);
+    size_t n = node_overlaps(s, l, room.fixed);
     l.name.clear();
     l.clashes = n;
-    std::vector<Corners> placed;
-    std::vector<Extent> placed_extent, edge_extent;
-    for (const auto& [a, b] : s.edges) {
-        const Point ends[2] = {l.at[a], l.at[b]};
-        edge_extent.push_back(extent_of(ends, 2));
-    }
     for (size_t i = 0; i < l.at.size(); ++i) {
-        const double width = name_width(l.shown[i], l.font_size);
-        std::optional<NamePlace> clear;
-        // The place with the fewest clashes (off the canvas, over a node
-        // or a text), then the fewest lesser faults.
-        std::pair<size_t, size_t> fewest{std::numeric_limits<size_t>::max(), 0};
-        NamePlace least;
-        size_t tried = 0;
-        for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
-            ++tried;
-            const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
-            size_t clashes = on_canvas(box) ? 0 : 1, lesser = 0;
-            // The name stands clearly nearer its own node than any other,
-            // so that it is read as that node's.
-            const double own = box_distance(l.at[i], box);
-            const Extent e = extent_of(box.data(), 4);
-            // A place already no better than the best so far is not
-            // counted further: its faults only grow.
-            const auto no_better = [&] { return std::pair{clashes, lesser} >= fewest; };
-            for (size_t j = 0; j < l.at.size() && !no_better(); ++j) {
-                if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++clashes;
-                // No nearer to the box than to its extent: most nodes are
-                // told apart by that alone.
-                const auto [x, y] = l.at[j];
-                const double near = own + kNameGap + 3.0;
-                if (j != i && length_of(std::max({e.left - x, 0.0, x - e.right}), std::max({e.top - y, 0.0, y - e.bottom})) < near &&
-                    box_distance(l.at[j], box) < near)
-                    ++lesser;
-                if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
-            }
-            for (size_t k = 0; k < placed.size() && !no_better(); ++k)
-                clashes += !apart(e, placed_extent[k], -1.0) && boxes_meet(box, placed[k], -1.0) ? 1 : 0;
-            for (const Corners& other : f.others) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
-            // An edge through a name makes it hard to read.
-            for (size_t k = 0; k < s.edges.size() && !no_better(); ++k) {
-                const auto [a, b] = s.edges[k];
-                lesser += a != b && !apart(e, edge_extent[k], -1.5) && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
-            }
-            if (std::pair{clashes, lesser} < fewest) {
-                fewest = {clashes, lesser};
-                least = p;
-            }
-            if (clashes + lesser == 0) {
-                clear = p;
-                l.detour += tried - 1;
-                break;
-            }
+        const NameFit fit = place_name(s, l, i, l.shown[i], centre, along_ray, room, room.placed.size());
+        if (fit.faults.first + fit.faults.second == 0) {
+            l.detour += fit.tried - 1;
+        } else {
+            n += fit.faults.first + fit.faults.second;
+            l.clashes += fit.faults.first;
         }
-        const NamePlace chosen = clear ? *clear : least;
-        if (!clear) {
-            n += fewest.first + fewest.second;
-            l.clashes += fewest.first;
-        }
-        l.name.push_back(chosen);
-        placed.push_back(text_corners(width, l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
-        placed_extent.push_back(extent_of(placed.back().data(), 4));
+        l.name.push_back(fit.place);
+        const NamePlace& chosen = fit.place;
+        room.placed.push_back(text_corners(name_width(l.shown[i], l.font_size), l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
+        room.placed_extent.push_back(extent_of(room.placed.back().data(), 4));
         if (l.clashes > limit.clashes || (l.clashes == limit.clashes && n > limit.overlaps)) return n;
     }
     return n;
+}
+
+// Names cut all alike to the length the most crowded of them allows keep
+// more where their own room allows: round by round, each cut name that
+// can still grow takes one more of its first characters (keeping its last
+// ones), in the first of its places clear of everything else, until none
+// can; a name that comes to its whole length is drawn whole. A longer
+// head still reads as that name alone, as a number keeps its digits.
+void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32string>& chars, const Point& centre) {
+    const size_t count = l.at.size();
+    if (!l.beside || l.marks || l.name.size() != count || l.shown.size() != count) return;
+    // The characters each cut name keeps before its "…" and after it.
+    std::vector<size_t> head(count, 0), tail(count, 0);
+    std::vector<bool> growing(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        if (l.shown[i] == s.names[i]) continue;
+        const std::u32string shown = utf8_chars(l.shown[i]);
+        if (shown.empty() || shown.size() > chars[i].size()) continue;
+        const size_t keep = shown.size() - 1;
+        for (size_t t = 0; t <= keep && !growing[i]; ++t) {
+            const std::u32string cut = chars[i].substr(0, keep - t) + U"\u2026" + chars[i].substr(chars[i].size() - t);
+            if (cut != shown) continue;
+            head[i] = keep - t;
+            tail[i] = t;
+            growing[i] = true;
+        }
+    }
+    NameRoom room = name_room(s, l);
+    for (size_t i = 0; i < count; ++i) {
+        const NamePlace& p = l.name[i];
+        room.placed.push_back(text_corners(name_width(l.shown[i], l.font_size), l.font_size, p.anchor, p.x, p.y, p.degrees));
+        room.placed_extent.push_back(extent_of(room.placed.back().data(), 4));
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!growing[i]) continue;
+            const bool whole = head[i] + 1 + tail[i] >= chars[i].size();
+            const std::string text =
+                whole ? s.names[i]
+                      : utf8_text(std::u32string_view(chars[i]).substr(0, head[i] + 1)) + "\u2026" +
+                            utf8_text(std::u32string_view(chars[i]).substr(chars[i].size() - tail[i]));
+            bool same = false;
+            for (size_t j = 0; j < count && !same; ++j) same = j != i && l.shown[j] == text;
+            const NameFit fit = same ? NameFit{} : place_name(s, l, i, text, centre, l.along_ray, room, i);
+            if (same || fit.faults.first + fit.faults.second > 0) {
+                growing[i] = false;
+                continue;
+            }
+            l.shown[i] = text;
+            l.name[i] = fit.place;
+            room.placed[i] = text_corners(name_width(text, l.font_size), l.font_size, fit.place.anchor, fit.place.x,
+                                          fit.place.y, fit.place.degrees);
+            room.placed_extent[i] = extent_of(room.placed[i].data(), 4);
+            ++head[i];
+            growing[i] = !whole;
+            grown = true;
+        }
+    }
 }
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
@@ -1539,7 +1621,9 @@ GraphLayout graph_layout(const GraphScene& s) {
             const size_t middle = low + (high - low) / 2;
             (fits(middle) ? high : low) = middle;
         }
-        return *fitting[high];
+        GraphLayout l = *fitting[high];
+        if (forest) grow_names(s, l, chars, centre);
+        return l;
     }
     // No cut fits without some text over another (or off the canvas):
     // every name longer than 3 characters is drawn as its place among
