@@ -649,6 +649,7 @@ struct Arrangement {
     std::vector<Point> away;    // trees: the way each name leans out
     bool round = false;         // a tree round its centre, not hanging
     bool sideways = false;      // hanging trees turned on their side, levels left to right
+    bool parts = false;         // each component on a circle of its own
 };
 
 // The neighbours of each node, each listed once, when the graph is a
@@ -1224,6 +1225,101 @@ Arrangement fitted(const std::vector<std::vector<size_t>>& next, const TreeDrawi
     return a;
 }
 
+// The components of a graph whose nodes have two neighbours at most (paths
+// and cycles, no loop), each in the order of a walk along it from an end
+// (a cycle's first node); none for any other graph. On a circle in that
+// order every edge joins neighbours, where the order the nodes were named
+// in may join nodes across the circle.
+std::vector<std::vector<size_t>> walks_of(const GraphScene& s) {
+    const size_t count = s.names.size();
+    std::vector<std::vector<size_t>> next(count);
+    for (const auto& [a, b] : s.edges) {
+        if (a >= count || b >= count || a == b) return {};
+        if (std::find(next[a].begin(), next[a].end(), b) != next[a].end()) continue;
+        next[a].push_back(b);
+        next[b].push_back(a);
+        if (next[a].size() > 2 || next[b].size() > 2) return {};
+    }
+    std::vector<std::vector<size_t>> walks;
+    std::vector<bool> seen(count, false);
+    for (size_t first = 0; first < count; ++first) {
+        if (seen[first]) continue;
+        std::vector<size_t> part;
+        const std::vector<size_t> d = tree_distances(next, first);
+        size_t start = first;
+        for (size_t i = 0; i < count; ++i)
+            if (d[i] != std::numeric_limits<size_t>::max() && next[i].size() < 2) {
+                start = i;
+                break;
+            }
+        for (size_t at = start, from = count; at < count;) {
+            part.push_back(at);
+            seen[at] = true;
+            size_t to = count;
+            for (const size_t j : next[at])
+                if (j != from && !seen[j]) to = j;
+            from = at;
+            at = to;
+        }
+        walks.push_back(std::move(part));
+    }
+    return walks;
+}
+
+// Each component of `walks` on a circle of its own, its nodes in walk
+// order `spacing` apart round it (a pair side by side, a lone node
+// alone), the circles in rows `gap` apart, the rows centred on the canvas
+// below `top`. Empty where they do not fit.
+Arrangement circles_apart(const std::vector<std::vector<size_t>>& walks, size_t count, double spacing, double gap,
+                          double top) {
+    std::vector<double> radius;
+    for (const std::vector<size_t>& w : walks)
+        radius.push_back(w.size() <= 1 ? 0.0
+                         : w.size() == 2 ? spacing / 2.0
+                                         : spacing / (2.0 * std::sin(std::numbers::pi / static_cast<double>(w.size()))));
+    // The rows: the components of each, and its width and height.
+    struct Row {
+        std::vector<size_t> parts;
+        double width = 0.0, height = 0.0;
+    };
+    constexpr double kRoom = 480.0;
+    std::vector<Row> rows(1);
+    for (size_t k = 0; k < walks.size(); ++k) {
+        const double wide = 2.0 * radius[k];
+        if (!rows.back().parts.empty() && rows.back().width + gap + wide > kRoom) rows.emplace_back();
+        Row& row = rows.back();
+        row.width += (row.parts.empty() ? 0.0 : gap) + wide;
+        row.height = std::max(row.height, wide);
+        row.parts.push_back(k);
+    }
+    double high = gap * static_cast<double>(rows.size() - 1);
+    for (const Row& row : rows) high += row.height;
+    const double room = kCanvasHeight - 20.0 - top;
+    Arrangement a;
+    if (rows.front().width > kRoom || high > room) return a;
+    a.parts = true;
+    a.at.assign(count, {0.0, 0.0});
+    a.away.assign(count, {0.0, 1.0});
+    double y = top + (room - high) / 2.0;
+    for (const Row& row : rows) {
+        double x = (kCanvasWidth - row.width) / 2.0;
+        const double cy = y + row.height / 2.0;
+        for (const size_t k : row.parts) {
+            const double r = radius[k], cx = x + r;
+            const std::vector<size_t>& w = walks[k];
+            for (size_t j = 0; j < w.size(); ++j) {
+                const double t = 2.0 * std::numbers::pi * static_cast<double>(j) / static_cast<double>(w.size()) -
+                                 (w.size() == 2 ? std::numbers::pi : std::numbers::pi / 2.0);
+                a.at[w[j]] = {cx + r * std::cos(t), cy + r * std::sin(t)};
+                if (w.size() > 1) a.away[w[j]] = {std::cos(t), std::sin(t)};
+            }
+            x += 2.0 * r + gap;
+        }
+        y += row.height + gap;
+    }
+    return a;
+}
+
 }  // namespace
 
 namespace {
@@ -1282,6 +1378,11 @@ GraphLayout graph_layout(const GraphScene& s) {
     const bool few = count <= 16;
     const double base = few ? 13.0 : 9.0, bound = few ? 22.0 : 14.0;
     const std::optional<std::vector<std::vector<size_t>>> forest = s.placed ? std::nullopt : forest_neighbours(s);
+    // Paths and cycles (no node of more than two neighbours) are drawn
+    // with each edge between neighbours on a circle, so like a forest's,
+    // their edges through nodes count before the names.
+    const std::vector<std::vector<size_t>> walks = s.placed || forest ? std::vector<std::vector<size_t>>{} : walks_of(s);
+    const bool untangled = forest.has_value() || !walks.empty();
     std::optional<GraphLayout> best;
     // Keeps the layout with the fewest clashes (texts off the canvas or
     // over others), then the fewest overlaps, then the fewest edges through
@@ -1292,11 +1393,11 @@ GraphLayout graph_layout(const GraphScene& s) {
     // names yield, never the edges.
     const auto done = [&] { return best && best->overlaps == 0 && best->through == 0; };
     const auto key = [&](const GraphLayout& l) {
-        return forest ? std::tuple{l.through, l.clashes, l.overlaps, l.detour}
+        return untangled ? std::tuple{l.through, l.clashes, l.overlaps, l.detour}
                       : std::tuple{l.clashes, l.overlaps, l.through, size_t{0}};
     };
     const auto through_of = [&](const GraphLayout& l) {
-        return edges_through(s, l) + (forest ? edges_crossing(s, l) : 0);
+        return edges_through(s, l) + (untangled ? edges_crossing(s, l) : 0);
     };
     const auto consider = [&](GraphLayout l) {
         if (!best || key(l) < key(*best)) best = std::move(l);
@@ -1304,7 +1405,7 @@ GraphLayout graph_layout(const GraphScene& s) {
     };
     // A layout that keeps everything apart ends the search, on a forest
     // only with no edge through a node.
-    const auto kept = [&] { return best && best->overlaps == 0 && (!forest || best->through == 0); };
+    const auto kept = [&] { return best && best->overlaps == 0 && (!untangled || best->through == 0); };
     const std::optional<size_t> hub = s.placed ? std::nullopt : hub_of(s);
     // A forest is never drawn on a circle: its nodes in a ring join by
     // chords that cross and run by other nodes. A star alone keeps its hub
@@ -1329,6 +1430,7 @@ GraphLayout graph_layout(const GraphScene& s) {
         l.away = a.away;
         l.round = a.round;
         l.sideways = a.sideways;
+        l.parts = a.parts;
     };
     // A forest is also drawn as trees, after the rings: hanging from the
     // top, with room under the lowest layer for names, as wide as the
@@ -1367,6 +1469,30 @@ GraphLayout graph_layout(const GraphScene& s) {
         if (trees.front().roots.size() == 1)
             for (const double out : {150.0, 130.0, 110.0, 90.0, 75.0, 60.0})
                 trees.push_back(layered_forest(*forest, 0.0, out, 0.0, 0.0, true));
+    }
+
+    // Paths and cycles: one on a ring in the order of a walk along it, or
+    // each on a circle of its own.
+    if (walks.size() == 1) {
+        for (const double t : {1.0, 0.6, 0.2}) {
+            const Ring ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)};
+            const std::vector<Point> places = even_ring_positions(ring, count);
+            Arrangement a;
+            a.at.assign(count, {0.0, 0.0});
+            a.away.assign(count, {0.0, 1.0});
+            for (size_t k = 0; k < count; ++k) {
+                const size_t i = walks.front()[k];
+                a.at[i] = places[k];
+                // Square to the ellipse, outwards.
+                a.away[i] = {(places[k].first - ring.cx) / (ring.a * ring.a), (places[k].second - ring.cy) / (ring.b * ring.b)};
+            }
+            trees.push_back(std::move(a));
+        }
+    } else if (walks.size() > 1) {
+        for (const double spacing : {40.0, 55.0, 70.0, 90.0})
+            for (const double gap : {24.0, 40.0, 60.0})
+                if (Arrangement a = circles_apart(walks, count, spacing, gap, s.note ? 48.0 : 30.0); !a.at.empty())
+                    trees.push_back(std::move(a));
     }
 
     std::vector<std::u32string> chars;
@@ -1517,7 +1643,7 @@ GraphLayout graph_layout(const GraphScene& s) {
         // The numbers of the nodes, on them or under the smallest ones.
         for (const auto& [dot, under] : {std::pair{kDotRadius, false}, std::pair{kSmallestDot, false},
                                          std::pair{kSmallestDot, true}}) {
-            if (dot < kDotRadius && (!forest || kept())) break;
+            if (dot < kDotRadius && (!untangled || kept())) break;
             if (under && s.numbers.size() != count) break;
             std::vector<bool> hopeful(rings.size(), true);
             std::vector<size_t> through(rings.size(), 0);  // of the nodes alone, which names do not change
@@ -1529,14 +1655,14 @@ GraphLayout graph_layout(const GraphScene& s) {
                 l.numbers_under = under;
                 small_nodes(s, l);
                 through[k] = through_of(l);
-                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || through[k] == 0);
+                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!untangled || through[k] == 0);
                 any = any || hopeful[k];
             }
             for (size_t k = 0; k < rings.size(); ++k) {
                 if (any && !hopeful[k]) continue;
                 // On a forest, an edge through a node is never taken over
                 // a layout kept without one, whatever its names do.
-                if (forest && best && through[k] > best->through) continue;
+                if (untangled && best && through[k] > best->through) continue;
                 GraphLayout l;
                 l.shown = shown;
                 apply(l, rings[k]);
@@ -1546,12 +1672,12 @@ GraphLayout graph_layout(const GraphScene& s) {
                 // On a forest, against the best kept so far with no edge
                 // through a node, a hopeful arrangement has to do as well.
                 FaultLimit limit;
-                if (forest && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
+                if (untangled && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
                 l.overlaps = names_beside(s, l, centre, along_ray, limit);
                 l.through = through_of(l);
                 // On a forest the order of `key` alone decides: a layout with
                 // an edge through a node is never taken over one without.
-                if (l.overlaps > 0 || forest) {
+                if (l.overlaps > 0 || untangled) {
                     consider(std::move(l));
                 } else if (!clean || l.through < clean->through ||
                            (l.through == clean->through && l.detour < clean->detour)) {
@@ -1622,7 +1748,7 @@ GraphLayout graph_layout(const GraphScene& s) {
             (fits(middle) ? high : low) = middle;
         }
         GraphLayout l = *fitting[high];
-        if (forest) grow_names(s, l, chars, centre);
+        if (untangled) grow_names(s, l, chars, centre);
         return l;
     }
     // No cut fits without some text over another (or off the canvas):
@@ -1634,7 +1760,7 @@ GraphLayout graph_layout(const GraphScene& s) {
     size_t marked = 0;
     for (size_t i = 0; i < count; ++i)
         marks.push_back(chars[i].size() > 3 ? "#" + std::to_string(++marked) : whole[i]);
-    bool distinct = marked > 0 && !(best && best->clashes == 0 && (!forest || best->through == 0));
+    bool distinct = marked > 0 && !(best && best->clashes == 0 && (!untangled || best->through == 0));
     for (size_t i = 0; i < count; ++i)
         if (chars[i].size() <= 3 && whole[i].starts_with("#")) distinct = false;
     if (distinct) {

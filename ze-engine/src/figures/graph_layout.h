@@ -94,6 +94,7 @@ struct GraphLayout {
     std::vector<std::pair<double, double>> away;
     bool round = false;  // one tree round its top node, at the centre
     bool sideways = false;  // hanging trees turned on their side, levels left to right
+    bool parts = false;  // each component on a circle of its own
     bool along_ray = false;  // names beside their nodes placed along the rays first (turned), not level
 };
 
