@@ -580,7 +580,8 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
 }
 
 // Names cut all alike to the length the most crowded of them allows keep
-// more where their own room allows: round by round, each cut name that
+// more where their own room allows (a name that stands over or close to
+// something else stays as it is): round by round, each cut name that
 // can still grow takes one more of its first characters (keeping its last
 // ones), in the first of its places clear of everything else, until none
 // can; a name that comes to its whole length is drawn whole. A longer
@@ -1782,7 +1783,11 @@ GraphLayout graph_layout(const GraphScene& s) {
     // Names that no cut tells apart (they differ only far from both ends)
     // and too long for the canvas: drawn whole, at the smallest size.
     if (!best) try_beside(whole, 10.0, false);
-    return *best;
+    // Cut names that stand clear keep more where their room allows, as
+    // above, though others come close to an edge or a node.
+    GraphLayout l = *best;
+    if (untangled) grow_names(s, l, chars, centre);
+    return l;
 }
 
 }  // namespace ze
