@@ -579,8 +579,9 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
     return n;
 }
 
-// Names cut all alike to the length the most crowded of them allows keep
-// more where their own room allows (a name that stands over or close to
+// On a forest, whose names stand in rooms of very different sizes (a
+// ring's are alike, and stay cut alike), names cut all alike to the length
+// the most crowded of them allows keep more where their own room allows (a name that stands over or close to
 // something else stays as it is): round by round, each cut name that
 // can still grow takes one more of its first characters (keeping its last
 // ones), in the first of its places clear of everything else, until none
@@ -1749,7 +1750,7 @@ GraphLayout graph_layout(const GraphScene& s) {
             (fits(middle) ? high : low) = middle;
         }
         GraphLayout l = *fitting[high];
-        if (untangled) grow_names(s, l, chars, centre);
+        if (forest) grow_names(s, l, chars, centre);
         return l;
     }
     // No cut fits without some text over another (or off the canvas):
@@ -1786,7 +1787,7 @@ GraphLayout graph_layout(const GraphScene& s) {
     // Cut names that stand clear keep more where their room allows, as
     // above, though others come close to an edge or a node.
     GraphLayout l = *best;
-    if (untangled) grow_names(s, l, chars, centre);
+    if (forest) grow_names(s, l, chars, centre);
     return l;
 }
 
