@@ -771,11 +771,30 @@ size_t fewest_kept(const Drawn& d) {
     return fewest;
 }
 
+// The middle count of characters the node names of the page's network
+// keep, "…" not counted (names drawn as places in the list aside).
+size_t middle_kept(const Drawn& d) {
+    std::vector<size_t> kept;
+    for (const ze::Figure& f : d.figures)
+        if (is_network(f))
+            for (const std::string& shown : drawn_node_names(f.svg)) {
+                if (shown.starts_with("#") && all_digits(shown.substr(1))) continue;
+                const std::u32string chars = ze::utf8_chars(shown);
+                kept.push_back(chars.size() - static_cast<size_t>(std::count(chars.begin(), chars.end(), U'\u2026')));
+            }
+    if (kept.empty()) return 0;
+    std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2), kept.end());
+    return kept[kept.size() / 2];
+}
+
 // Names cut only as far as the room needs: trees named by 12-digit numbers
 // showed "291…" (read as the number 291). A number keeps 4 digits at least,
 // or is drawn as its place in the caption's list ("#3"); a tree of 24
 // numbers keeps 9 digits of each, and a tree of 32 nodes of 40-character
-// names keeps 4 characters of each.
+// names keeps 4 characters of each. Names were all cut to what the most
+// crowded of them allowed ("Bri…5" with half the canvas empty, 9 of 12
+// digits where most numbers had room whole): each keeps what its own room
+// allows, so the middle name keeps far more.
 TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
     std::mt19937 random(24);
     std::vector<std::string> numbers = {"291868791657", "383169919753", "843287826841", "761361077553"};
@@ -808,14 +827,75 @@ TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
     struct Case {
         std::string key;
         std::vector<std::pair<std::string, std::string>> edges;
-        size_t kept;  // the fewest characters a drawn name keeps
+        size_t kept;    // the fewest characters a drawn name keeps
+        size_t middle;  // the characters the middle name keeps at least
     };
-    const std::vector<Case> cases = {{"graph_diameter", digits, 9}, {"bridges", hubs, 4}, {"bridges", words, 4}};
+    const std::vector<Case> cases = {
+        {"graph_diameter", digits, 9, 12}, {"bridges", hubs, 4, 4}, {"bridges", words, 4, 12}};
     for (const Case& c : cases) {
         const Drawn d = drawn(c.key, typed({{"edges", edge_list(c.edges)}}));
         const std::vector<std::string> faults = forest_faults(d, nodes_of(edge_list(c.edges)));
         EXPECT_TRUE(faults.empty()) << c.key << joined(faults);
         EXPECT_GE(fewest_kept(d), c.kept) << c.key << ", " << c.edges.size() << " edges";
+        EXPECT_GE(middle_kept(d), c.middle) << c.key << ", " << c.edges.size() << " edges";
+    }
+}
+
+// Paths and cycles that are not forests, drawn with edges through nodes
+// though each can be drawn clean: five triangles beside eight single edges
+// on one circle of 31 nodes (each triangle's third edge ran by its middle
+// node), and a cycle of 32 whose edges were given out of order, its nodes
+// then on a circle in the order they were named (edges ran across it).
+// Each component stands on a circle of its own, a cycle in its own order;
+// no edge runs through a node or crosses another, nothing leaves the canvas
+// or lies over another text. (A directed cycle of 32 in its given order
+// leaves 4 units of line beside each arrowhead, which the rule of a line's
+// visible stretch does not count, as before: only its edges are checked.)
+TEST(FigureGeometry, PathsAndCyclesOfTheReportsKeepEveryEdgeClear) {
+    std::vector<std::pair<std::string, std::string>> triangles;
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 3; ++k) triangles.emplace_back(std::to_string(3 * i + 1 + k), std::to_string(3 * i + 1 + (k + 1) % 3));
+    for (int i = 0; i < 8; ++i) triangles.emplace_back(std::to_string(16 + 2 * i), std::to_string(17 + 2 * i));
+    std::mt19937 random(32);
+    std::vector<std::pair<std::string, std::string>> cycle, renamed;
+    for (int i = 1; i <= 32; ++i) cycle.emplace_back(std::to_string(i), std::to_string(i % 32 + 1));
+    for (size_t i = cycle.size(); i-- > 1;) std::swap(cycle[i], cycle[random() % (i + 1)]);
+    // A cycle of 31 named out of order, its edges given in order.
+    std::vector<int> name(31);
+    for (int i = 0; i < 31; ++i) name[static_cast<size_t>(i)] = i + 1;
+    for (size_t i = name.size(); i-- > 1;) std::swap(name[i], name[random() % (i + 1)]);
+    std::vector<std::pair<std::string, std::string>> shuffled;
+    for (size_t i = 0; i < name.size(); ++i)
+        shuffled.emplace_back(std::to_string(name[i]), std::to_string(name[(i + 1) % name.size()]));
+    for (size_t i = shuffled.size(); i-- > 1;) std::swap(shuffled[i], shuffled[random() % (i + 1)]);
+    std::string directed;
+    for (const auto& [a, b] : cycle) directed += (directed.empty() ? "" : ", ") + a + "->" + b;
+    struct Case {
+        std::string key, edges;
+        bool directed;
+    };
+    const std::vector<Case> cases = {
+        {"connected_components", edge_list(triangles), false}, {"graph_degrees", edge_list(triangles), false},
+        {"bipartite", edge_list(triangles), false},             {"directed_cycle", directed, true},
+        {"strongly_connected", directed, true},                 {"graph_degrees", edge_list(shuffled), false},
+    };
+    std::vector<std::string> nodes;
+    for (int i = 1; i <= 32; ++i) nodes.push_back(std::to_string(i));
+    for (const Case& c : cases) {
+        const Drawn d = drawn(c.key, typed({{"edges", c.edges}}));
+        std::vector<std::string> faults = c.directed ? std::vector<std::string>{} : network_faults(d, nodes, true);
+        bool network = false;
+        for (const ze::Figure& f : d.figures) {
+            if (!is_network(f)) continue;
+            network = true;
+            if (c.directed)
+                for (const std::string& fault : ze::edges_through_nodes(f.svg)) faults.push_back(f.slug + ": " + fault);
+            for (const std::string& fault : ze::crossing_edges(f.svg)) faults.push_back(f.slug + ": " + fault);
+            if (f.caption.find("pass over or close by") != std::string::npos)
+                faults.push_back(f.slug + ": the caption owns to edges over nodes");
+        }
+        EXPECT_TRUE(network) << c.key;
+        EXPECT_TRUE(faults.empty()) << c.key << " " << c.edges.substr(0, 60) << joined(faults);
     }
 }
 

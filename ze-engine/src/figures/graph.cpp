@@ -532,6 +532,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
                                              ? fmt::format("as {} trees one above another, lying on their side",
                                                            layout.roots.size())
                                              : fmt::format("as {} trees side by side", layout.roots.size()))
+                                  : layout.parts ? std::string("with each connected component on a circle of its own")
                                                           : std::string("with the nodes on a circle"));
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(listed_of(filled)));
     if (!ringed.empty()) content.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join(listed_of(ringed)));

@@ -482,78 +482,162 @@ struct FaultLimit {
     size_t overlaps = std::numeric_limits<size_t>::max();
 };
 
+// The names drawn so far and the edges, with the extents that tell most
+// of them apart from a name's box at once.
+struct NameRoom {
+    Fixed fixed;
+    std::vector<Corners> placed;
+    std::vector<Extent> placed_extent, edge_extent;
+};
+
+NameRoom name_room(const GraphScene& s, const GraphLayout& l) {
+    NameRoom room{fixed_boxes(s, l), {}, {}, {}};
+    for (const auto& [a, b] : s.edges) {
+        const Point ends[2] = {l.at[a], l.at[b]};
+        room.edge_extent.push_back(extent_of(ends, 2));
+    }
+    return room;
+}
+
+// Where node i's name `text` goes: the first of its places that keeps clear
+// of every node, number, weight, edge, name of `room` (but the one at
+// `skip`) and the canvas's edge; failing that, the place with the fewest
+// clashes (off the canvas, over a node or a text), then the fewest lesser
+// faults. Gives the place, its faults and how many places were tried.
+struct NameFit {
+    NamePlace place;
+    std::pair<size_t, size_t> faults;  // clashes, lesser faults
+    size_t tried = 0;
+};
+
+NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const std::string& text, const Point& centre,
+                   bool along_ray, const NameRoom& room, size_t skip) {
+    const Fixed& f = room.fixed;
+    const double width = name_width(text, l.font_size);
+    NameFit fit{{}, {std::numeric_limits<size_t>::max(), 0}, 0};
+    for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
+        ++fit.tried;
+        const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
+        size_t clashes = on_canvas(box) ? 0 : 1, lesser = 0;
+        // The name stands clearly nearer its own node than any other,
+        // so that it is read as that node's.
+        const double own = box_distance(l.at[i], box);
+        const Extent e = extent_of(box.data(), 4);
+        // A place already no better than the best so far is not
+        // counted further: its faults only grow.
+        const auto no_better = [&] { return std::pair{clashes, lesser} >= fit.faults; };
+        for (size_t j = 0; j < l.at.size() && !no_better(); ++j) {
+            if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++clashes;
+            // No nearer to the box than to its extent: most nodes are
+            // told apart by that alone.
+            const auto [x, y] = l.at[j];
+            const double near = own + kNameGap + 3.0;
+            if (j != i && length_of(std::max({e.left - x, 0.0, x - e.right}), std::max({e.top - y, 0.0, y - e.bottom})) < near &&
+                box_distance(l.at[j], box) < near)
+                ++lesser;
+            if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
+        }
+        for (size_t k = 0; k < room.placed.size() && !no_better(); ++k)
+            clashes += k != skip && !apart(e, room.placed_extent[k], -1.0) && boxes_meet(box, room.placed[k], -1.0) ? 1 : 0;
+        for (const Corners& other : f.others) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
+        // An edge through a name makes it hard to read.
+        for (size_t k = 0; k < s.edges.size() && !no_better(); ++k) {
+            const auto [a, b] = s.edges[k];
+            lesser += a != b && !apart(e, room.edge_extent[k], -1.5) && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
+        }
+        if (std::pair{clashes, lesser} < fit.faults) {
+            fit.faults = {clashes, lesser};
+            fit.place = p;
+        }
+        if (clashes + lesser == 0) break;
+    }
+    return fit;
+}
+
 size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit = {}) {
     small_nodes(s, l);
     l.detour = 0;
-    const Fixed f = fixed_boxes(s, l);
-    size_t n = node_overlaps(s, l, f);
+    l.along_ray = along_ray;
+    NameRoom room = name_room(s, l);
+    size_t n = node_overlaps(s, l, room.fixed);
     l.name.clear();
     l.clashes = n;
-    std::vector<Corners> placed;
-    std::vector<Extent> placed_extent, edge_extent;
-    for (const auto& [a, b] : s.edges) {
-        const Point ends[2] = {l.at[a], l.at[b]};
-        edge_extent.push_back(extent_of(ends, 2));
-    }
     for (size_t i = 0; i < l.at.size(); ++i) {
-        const double width = name_width(l.shown[i], l.font_size);
-        std::optional<NamePlace> clear;
-        // The place with the fewest clashes (off the canvas, over a node
-        // or a text), then the fewest lesser faults.
-        std::pair<size_t, size_t> fewest{std::numeric_limits<size_t>::max(), 0};
-        NamePlace least;
-        size_t tried = 0;
-        for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
-            ++tried;
-            const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
-            size_t clashes = on_canvas(box) ? 0 : 1, lesser = 0;
-            // The name stands clearly nearer its own node than any other,
-            // so that it is read as that node's.
-            const double own = box_distance(l.at[i], box);
-            const Extent e = extent_of(box.data(), 4);
-            // A place already no better than the best so far is not
-            // counted further: its faults only grow.
-            const auto no_better = [&] { return std::pair{clashes, lesser} >= fewest; };
-            for (size_t j = 0; j < l.at.size() && !no_better(); ++j) {
-                if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++clashes;
-                // No nearer to the box than to its extent: most nodes are
-                // told apart by that alone.
-                const auto [x, y] = l.at[j];
-                const double near = own + kNameGap + 3.0;
-                if (j != i && length_of(std::max({e.left - x, 0.0, x - e.right}), std::max({e.top - y, 0.0, y - e.bottom})) < near &&
-                    box_distance(l.at[j], box) < near)
-                    ++lesser;
-                if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
-            }
-            for (size_t k = 0; k < placed.size() && !no_better(); ++k)
-                clashes += !apart(e, placed_extent[k], -1.0) && boxes_meet(box, placed[k], -1.0) ? 1 : 0;
-            for (const Corners& other : f.others) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
-            // An edge through a name makes it hard to read.
-            for (size_t k = 0; k < s.edges.size() && !no_better(); ++k) {
-                const auto [a, b] = s.edges[k];
-                lesser += a != b && !apart(e, edge_extent[k], -1.5) && segment_meets(l.at[a], l.at[b], box) ? 1 : 0;
-            }
-            if (std::pair{clashes, lesser} < fewest) {
-                fewest = {clashes, lesser};
-                least = p;
-            }
-            if (clashes + lesser == 0) {
-                clear = p;
-                l.detour += tried - 1;
-                break;
-            }
+        const NameFit fit = place_name(s, l, i, l.shown[i], centre, along_ray, room, room.placed.size());
+        if (fit.faults.first + fit.faults.second == 0) {
+            l.detour += fit.tried - 1;
+        } else {
+            n += fit.faults.first + fit.faults.second;
+            l.clashes += fit.faults.first;
         }
-        const NamePlace chosen = clear ? *clear : least;
-        if (!clear) {
-            n += fewest.first + fewest.second;
-            l.clashes += fewest.first;
-        }
-        l.name.push_back(chosen);
-        placed.push_back(text_corners(width, l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
-        placed_extent.push_back(extent_of(placed.back().data(), 4));
+        l.name.push_back(fit.place);
+        const NamePlace& chosen = fit.place;
+        room.placed.push_back(text_corners(name_width(l.shown[i], l.font_size), l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
+        room.placed_extent.push_back(extent_of(room.placed.back().data(), 4));
         if (l.clashes > limit.clashes || (l.clashes == limit.clashes && n > limit.overlaps)) return n;
     }
     return n;
+}
+
+// On a forest, whose names stand in rooms of very different sizes (a
+// ring's are alike, and stay cut alike), names cut all alike to the length
+// the most crowded of them allows keep more where their own room allows (a name that stands over or close to
+// something else stays as it is): round by round, each cut name that
+// can still grow takes one more of its first characters (keeping its last
+// ones), in the first of its places clear of everything else, until none
+// can; a name that comes to its whole length is drawn whole. A longer
+// head still reads as that name alone, as a number keeps its digits.
+void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32string>& chars, const Point& centre) {
+    const size_t count = l.at.size();
+    if (!l.beside || l.marks || l.name.size() != count || l.shown.size() != count) return;
+    // The characters each cut name keeps before its "…" and after it.
+    std::vector<size_t> head(count, 0), tail(count, 0);
+    std::vector<bool> growing(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        if (l.shown[i] == s.names[i]) continue;
+        const std::u32string shown = utf8_chars(l.shown[i]);
+        if (shown.empty() || shown.size() > chars[i].size()) continue;
+        const size_t keep = shown.size() - 1;
+        for (size_t t = 0; t <= keep && !growing[i]; ++t) {
+            const std::u32string cut = chars[i].substr(0, keep - t) + U"\u2026" + chars[i].substr(chars[i].size() - t);
+            if (cut != shown) continue;
+            head[i] = keep - t;
+            tail[i] = t;
+            growing[i] = true;
+        }
+    }
+    NameRoom room = name_room(s, l);
+    for (size_t i = 0; i < count; ++i) {
+        const NamePlace& p = l.name[i];
+        room.placed.push_back(text_corners(name_width(l.shown[i], l.font_size), l.font_size, p.anchor, p.x, p.y, p.degrees));
+        room.placed_extent.push_back(extent_of(room.placed.back().data(), 4));
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!growing[i]) continue;
+            const bool whole = head[i] + 1 + tail[i] >= chars[i].size();
+            const std::string text =
+                whole ? s.names[i]
+                      : utf8_text(std::u32string_view(chars[i]).substr(0, head[i] + 1)) + "\u2026" +
+                            utf8_text(std::u32string_view(chars[i]).substr(chars[i].size() - tail[i]));
+            bool same = false;
+            for (size_t j = 0; j < count && !same; ++j) same = j != i && l.shown[j] == text;
+            const NameFit fit = same ? NameFit{} : place_name(s, l, i, text, centre, l.along_ray, room, i);
+            if (same || fit.faults.first + fit.faults.second > 0) {
+                growing[i] = false;
+                continue;
+            }
+            l.shown[i] = text;
+            l.name[i] = fit.place;
+            room.placed[i] = text_corners(name_width(text, l.font_size), l.font_size, fit.place.anchor, fit.place.x,
+                                          fit.place.y, fit.place.degrees);
+            room.placed_extent[i] = extent_of(room.placed[i].data(), 4);
+            ++head[i];
+            growing[i] = !whole;
+            grown = true;
+        }
+    }
 }
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
@@ -567,6 +651,7 @@ struct Arrangement {
     std::vector<Point> away;    // trees: the way each name leans out
     bool round = false;         // a tree round its centre, not hanging
     bool sideways = false;      // hanging trees turned on their side, levels left to right
+    bool parts = false;         // each component on a circle of its own
 };
 
 // The neighbours of each node, each listed once, when the graph is a
@@ -1142,6 +1227,101 @@ Arrangement fitted(const std::vector<std::vector<size_t>>& next, const TreeDrawi
     return a;
 }
 
+// The components of a graph whose nodes have two neighbours at most (paths
+// and cycles, no loop), each in the order of a walk along it from an end
+// (a cycle's first node); none for any other graph. On a circle in that
+// order every edge joins neighbours, where the order the nodes were named
+// in may join nodes across the circle.
+std::vector<std::vector<size_t>> walks_of(const GraphScene& s) {
+    const size_t count = s.names.size();
+    std::vector<std::vector<size_t>> next(count);
+    for (const auto& [a, b] : s.edges) {
+        if (a >= count || b >= count || a == b) return {};
+        if (std::find(next[a].begin(), next[a].end(), b) != next[a].end()) continue;
+        next[a].push_back(b);
+        next[b].push_back(a);
+        if (next[a].size() > 2 || next[b].size() > 2) return {};
+    }
+    std::vector<std::vector<size_t>> walks;
+    std::vector<bool> seen(count, false);
+    for (size_t first = 0; first < count; ++first) {
+        if (seen[first]) continue;
+        std::vector<size_t> part;
+        const std::vector<size_t> d = tree_distances(next, first);
+        size_t start = first;
+        for (size_t i = 0; i < count; ++i)
+            if (d[i] != std::numeric_limits<size_t>::max() && next[i].size() < 2) {
+                start = i;
+                break;
+            }
+        for (size_t at = start, from = count; at < count;) {
+            part.push_back(at);
+            seen[at] = true;
+            size_t to = count;
+            for (const size_t j : next[at])
+                if (j != from && !seen[j]) to = j;
+            from = at;
+            at = to;
+        }
+        walks.push_back(std::move(part));
+    }
+    return walks;
+}
+
+// Each component of `walks` on a circle of its own, its nodes in walk
+// order `spacing` apart round it (a pair side by side, a lone node
+// alone), the circles in rows `gap` apart, the rows centred on the canvas
+// below `top`. Empty where they do not fit.
+Arrangement circles_apart(const std::vector<std::vector<size_t>>& walks, size_t count, double spacing, double gap,
+                          double top) {
+    std::vector<double> radius;
+    for (const std::vector<size_t>& w : walks)
+        radius.push_back(w.size() <= 1 ? 0.0
+                         : w.size() == 2 ? spacing / 2.0
+                                         : spacing / (2.0 * std::sin(std::numbers::pi / static_cast<double>(w.size()))));
+    // The rows: the components of each, and its width and height.
+    struct Row {
+        std::vector<size_t> parts;
+        double width = 0.0, height = 0.0;
+    };
+    constexpr double kRoom = 480.0;
+    std::vector<Row> rows(1);
+    for (size_t k = 0; k < walks.size(); ++k) {
+        const double wide = 2.0 * radius[k];
+        if (!rows.back().parts.empty() && rows.back().width + gap + wide > kRoom) rows.emplace_back();
+        Row& row = rows.back();
+        row.width += (row.parts.empty() ? 0.0 : gap) + wide;
+        row.height = std::max(row.height, wide);
+        row.parts.push_back(k);
+    }
+    double high = gap * static_cast<double>(rows.size() - 1);
+    for (const Row& row : rows) high += row.height;
+    const double room = kCanvasHeight - 20.0 - top;
+    Arrangement a;
+    if (rows.front().width > kRoom || high > room) return a;
+    a.parts = true;
+    a.at.assign(count, {0.0, 0.0});
+    a.away.assign(count, {0.0, 1.0});
+    double y = top + (room - high) / 2.0;
+    for (const Row& row : rows) {
+        double x = (kCanvasWidth - row.width) / 2.0;
+        const double cy = y + row.height / 2.0;
+        for (const size_t k : row.parts) {
+            const double r = radius[k], cx = x + r;
+            const std::vector<size_t>& w = walks[k];
+            for (size_t j = 0; j < w.size(); ++j) {
+                const double t = 2.0 * std::numbers::pi * static_cast<double>(j) / static_cast<double>(w.size()) -
+                                 (w.size() == 2 ? std::numbers::pi : std::numbers::pi / 2.0);
+                a.at[w[j]] = {cx + r * std::cos(t), cy + r * std::sin(t)};
+                if (w.size() > 1) a.away[w[j]] = {std::cos(t), std::sin(t)};
+            }
+            x += 2.0 * r + gap;
+        }
+        y += row.height + gap;
+    }
+    return a;
+}
+
 }  // namespace
 
 namespace {
@@ -1200,6 +1380,11 @@ GraphLayout graph_layout(const GraphScene& s) {
     const bool few = count <= 16;
     const double base = few ? 13.0 : 9.0, bound = few ? 22.0 : 14.0;
     const std::optional<std::vector<std::vector<size_t>>> forest = s.placed ? std::nullopt : forest_neighbours(s);
+    // Paths and cycles (no node of more than two neighbours) are drawn
+    // with each edge between neighbours on a circle, so like a forest's,
+    // their edges through nodes count before the names.
+    const std::vector<std::vector<size_t>> walks = s.placed || forest ? std::vector<std::vector<size_t>>{} : walks_of(s);
+    const bool untangled = forest.has_value() || !walks.empty();
     std::optional<GraphLayout> best;
     // Keeps the layout with the fewest clashes (texts off the canvas or
     // over others), then the fewest overlaps, then the fewest edges through
@@ -1210,11 +1395,11 @@ GraphLayout graph_layout(const GraphScene& s) {
     // names yield, never the edges.
     const auto done = [&] { return best && best->overlaps == 0 && best->through == 0; };
     const auto key = [&](const GraphLayout& l) {
-        return forest ? std::tuple{l.through, l.clashes, l.overlaps, l.detour}
+        return untangled ? std::tuple{l.through, l.clashes, l.overlaps, l.detour}
                       : std::tuple{l.clashes, l.overlaps, l.through, size_t{0}};
     };
     const auto through_of = [&](const GraphLayout& l) {
-        return edges_through(s, l) + (forest ? edges_crossing(s, l) : 0);
+        return edges_through(s, l) + (untangled ? edges_crossing(s, l) : 0);
     };
     const auto consider = [&](GraphLayout l) {
         if (!best || key(l) < key(*best)) best = std::move(l);
@@ -1222,7 +1407,7 @@ GraphLayout graph_layout(const GraphScene& s) {
     };
     // A layout that keeps everything apart ends the search, on a forest
     // only with no edge through a node.
-    const auto kept = [&] { return best && best->overlaps == 0 && (!forest || best->through == 0); };
+    const auto kept = [&] { return best && best->overlaps == 0 && (!untangled || best->through == 0); };
     const std::optional<size_t> hub = s.placed ? std::nullopt : hub_of(s);
     // A forest is never drawn on a circle: its nodes in a ring join by
     // chords that cross and run by other nodes. A star alone keeps its hub
@@ -1247,6 +1432,7 @@ GraphLayout graph_layout(const GraphScene& s) {
         l.away = a.away;
         l.round = a.round;
         l.sideways = a.sideways;
+        l.parts = a.parts;
     };
     // A forest is also drawn as trees, after the rings: hanging from the
     // top, with room under the lowest layer for names, as wide as the
@@ -1285,6 +1471,30 @@ GraphLayout graph_layout(const GraphScene& s) {
         if (trees.front().roots.size() == 1)
             for (const double out : {150.0, 130.0, 110.0, 90.0, 75.0, 60.0})
                 trees.push_back(layered_forest(*forest, 0.0, out, 0.0, 0.0, true));
+    }
+
+    // Paths and cycles: one on a ring in the order of a walk along it, or
+    // each on a circle of its own.
+    if (walks.size() == 1) {
+        for (const double t : {1.0, 0.6, 0.2}) {
+            const Ring ring{260.0, 183.0, lerp(70.0, 250.0, t), lerp(70.0, 150.0, t)};
+            const std::vector<Point> places = even_ring_positions(ring, count);
+            Arrangement a;
+            a.at.assign(count, {0.0, 0.0});
+            a.away.assign(count, {0.0, 1.0});
+            for (size_t k = 0; k < count; ++k) {
+                const size_t i = walks.front()[k];
+                a.at[i] = places[k];
+                // Square to the ellipse, outwards.
+                a.away[i] = {(places[k].first - ring.cx) / (ring.a * ring.a), (places[k].second - ring.cy) / (ring.b * ring.b)};
+            }
+            trees.push_back(std::move(a));
+        }
+    } else if (walks.size() > 1) {
+        for (const double spacing : {40.0, 55.0, 70.0, 90.0})
+            for (const double gap : {24.0, 40.0, 60.0})
+                if (Arrangement a = circles_apart(walks, count, spacing, gap, s.note ? 48.0 : 30.0); !a.at.empty())
+                    trees.push_back(std::move(a));
     }
 
     std::vector<std::u32string> chars;
@@ -1435,7 +1645,7 @@ GraphLayout graph_layout(const GraphScene& s) {
         // The numbers of the nodes, on them or under the smallest ones.
         for (const auto& [dot, under] : {std::pair{kDotRadius, false}, std::pair{kSmallestDot, false},
                                          std::pair{kSmallestDot, true}}) {
-            if (dot < kDotRadius && (!forest || kept())) break;
+            if (dot < kDotRadius && (!untangled || kept())) break;
             if (under && s.numbers.size() != count) break;
             std::vector<bool> hopeful(rings.size(), true);
             std::vector<size_t> through(rings.size(), 0);  // of the nodes alone, which names do not change
@@ -1447,14 +1657,14 @@ GraphLayout graph_layout(const GraphScene& s) {
                 l.numbers_under = under;
                 small_nodes(s, l);
                 through[k] = through_of(l);
-                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!forest || through[k] == 0);
+                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!untangled || through[k] == 0);
                 any = any || hopeful[k];
             }
             for (size_t k = 0; k < rings.size(); ++k) {
                 if (any && !hopeful[k]) continue;
                 // On a forest, an edge through a node is never taken over
                 // a layout kept without one, whatever its names do.
-                if (forest && best && through[k] > best->through) continue;
+                if (untangled && best && through[k] > best->through) continue;
                 GraphLayout l;
                 l.shown = shown;
                 apply(l, rings[k]);
@@ -1464,12 +1674,12 @@ GraphLayout graph_layout(const GraphScene& s) {
                 // On a forest, against the best kept so far with no edge
                 // through a node, a hopeful arrangement has to do as well.
                 FaultLimit limit;
-                if (forest && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
+                if (untangled && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
                 l.overlaps = names_beside(s, l, centre, along_ray, limit);
                 l.through = through_of(l);
                 // On a forest the order of `key` alone decides: a layout with
                 // an edge through a node is never taken over one without.
-                if (l.overlaps > 0 || forest) {
+                if (l.overlaps > 0 || untangled) {
                     consider(std::move(l));
                 } else if (!clean || l.through < clean->through ||
                            (l.through == clean->through && l.detour < clean->detour)) {
@@ -1539,7 +1749,9 @@ GraphLayout graph_layout(const GraphScene& s) {
             const size_t middle = low + (high - low) / 2;
             (fits(middle) ? high : low) = middle;
         }
-        return *fitting[high];
+        GraphLayout l = *fitting[high];
+        if (forest) grow_names(s, l, chars, centre);
+        return l;
     }
     // No cut fits without some text over another (or off the canvas):
     // every name longer than 3 characters is drawn as its place among
@@ -1550,7 +1762,7 @@ GraphLayout graph_layout(const GraphScene& s) {
     size_t marked = 0;
     for (size_t i = 0; i < count; ++i)
         marks.push_back(chars[i].size() > 3 ? "#" + std::to_string(++marked) : whole[i]);
-    bool distinct = marked > 0 && !(best && best->clashes == 0 && (!forest || best->through == 0));
+    bool distinct = marked > 0 && !(best && best->clashes == 0 && (!untangled || best->through == 0));
     for (size_t i = 0; i < count; ++i)
         if (chars[i].size() <= 3 && whole[i].starts_with("#")) distinct = false;
     if (distinct) {
@@ -1572,7 +1784,11 @@ GraphLayout graph_layout(const GraphScene& s) {
     // Names that no cut tells apart (they differ only far from both ends)
     // and too long for the canvas: drawn whole, at the smallest size.
     if (!best) try_beside(whole, 10.0, false);
-    return *best;
+    // Cut names that stand clear keep more where their room allows, as
+    // above, though others come close to an edge or a node.
+    GraphLayout l = *best;
+    if (forest) grow_names(s, l, chars, centre);
+    return l;
 }
 
 }  // namespace ze

@@ -26,6 +26,13 @@
 // everything apart, one where no edge runs through (or grazes) a node not
 // one of its ends is taken; failing that, the one with the fewest such
 // edges (names are not cut for it).
+// On a forest, where the rooms of the names differ most, each cut name then
+// keeps more of its first characters where its own room allows (round by
+// round, every name one more at a time, until none can).
+// Paths and cycles (no node of more than two neighbours) are also drawn
+// in the order of a walk along each: one on a ring, several each on a
+// circle of its own; like a forest's, their edges through nodes count
+// before any fault of the names.
 // A number name cut short keeps 4 digits at least ("2918…", never "291…",
 // which reads as the number 291).
 // Nodes at given coordinates keep their places; only 1, 2 and 4 apply.
@@ -94,6 +101,8 @@ struct GraphLayout {
     std::vector<std::pair<double, double>> away;
     bool round = false;  // one tree round its top node, at the centre
     bool sideways = false;  // hanging trees turned on their side, levels left to right
+    bool parts = false;  // each component on a circle of its own
+    bool along_ray = false;  // names beside their nodes placed along the rays first (turned), not level
 };
 
 GraphLayout graph_layout(const GraphScene& scene);
