@@ -208,13 +208,15 @@ inline std::vector<std::string> graph_layout_faults(const std::string& svg) {
     return faults;
 }
 
-// The edges of an undirected graph figure (lines from centre to centre)
-// that run through the circle of a node not one of their ends, or pass it
-// closer than `margin` units: a student would read an adjacency that is
-// not there. One line each ("edge A-B through C"); none for a clean figure.
-inline std::vector<std::string> edges_through_nodes(const std::string& svg, double margin = 1.0) {
-    const std::map<std::string, DrawnNode> nodes = drawn_nodes(svg);
-    std::vector<std::string> faults;
+// The edge lines of a graph figure (from centre to centre), each with the
+// names of the nodes at its ends ("?" where no node sits there).
+struct DrawnLine {
+    double x1, y1, x2, y2;
+    std::string from, to;
+};
+
+inline std::vector<DrawnLine> drawn_lines(const std::string& svg, const std::map<std::string, DrawnNode>& nodes) {
+    std::vector<DrawnLine> lines;
     const std::string line = "<line class=\"zep-k\"";
     for (size_t at = svg.find(line); at != std::string::npos; at = svg.find(line, at + 1)) {
         const std::string tag = svg.substr(at, svg.find("/>", at) - at);
@@ -222,18 +224,30 @@ inline std::vector<std::string> edges_through_nodes(const std::string& svg, doub
             const std::optional<std::string> v = testing::attribute(tag, name);
             return v ? std::atof(v->c_str()) : NAN;
         };
-        const double x1 = number("x1"), y1 = number("y1"), x2 = number("x2"), y2 = number("y2");
-        std::string from = "?", to = "?";
+        DrawnLine l{number("x1"), number("y1"), number("x2"), number("y2"), "?", "?"};
         for (const auto& [name, n] : nodes) {
-            if (std::hypot(n.x - x1, n.y - y1) < 0.2) from = name;
-            if (std::hypot(n.x - x2, n.y - y2) < 0.2) to = name;
+            if (std::hypot(n.x - l.x1, n.y - l.y1) < 0.2) l.from = name;
+            if (std::hypot(n.x - l.x2, n.y - l.y2) < 0.2) l.to = name;
         }
-        const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+// The edges of an undirected graph figure (lines from centre to centre)
+// that run through the circle of a node not one of their ends, or pass it
+// closer than `margin` units: a student would read an adjacency that is
+// not there. One line each ("edge A-B through C"); none for a clean figure.
+inline std::vector<std::string> edges_through_nodes(const std::string& svg, double margin = 1.0) {
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(svg);
+    std::vector<std::string> faults;
+    for (const DrawnLine& l : drawn_lines(svg, nodes)) {
+        const double dx = l.x2 - l.x1, dy = l.y2 - l.y1, len2 = dx * dx + dy * dy;
         for (const auto& [name, n] : nodes) {
-            if (name == from || name == to || !(len2 > 0.0)) continue;
-            const double t = std::clamp(((n.x - x1) * dx + (n.y - y1) * dy) / len2, 0.0, 1.0);
-            if (std::hypot(n.x - (x1 + t * dx), n.y - (y1 + t * dy)) < n.r + margin)
-                faults.push_back("edge " + from + "-" + to + " through " + name);
+            if (name == l.from || name == l.to || !(len2 > 0.0)) continue;
+            const double t = std::clamp(((n.x - l.x1) * dx + (n.y - l.y1) * dy) / len2, 0.0, 1.0);
+            if (std::hypot(n.x - (l.x1 + t * dx), n.y - (l.y1 + t * dy)) < n.r + margin)
+                faults.push_back("edge " + l.from + "-" + l.to + " through " + name);
         }
     }
     return faults;
@@ -244,28 +258,8 @@ inline std::vector<std::string> edges_through_nodes(const std::string& svg, doub
 // without them always exists, a crossing reads as a node that is not
 // there ("edge A-B crosses C-D"). None for a clean figure.
 inline std::vector<std::string> crossing_edges(const std::string& svg) {
-    struct Line {
-        double x1, y1, x2, y2;
-        std::string name;
-    };
-    const std::map<std::string, DrawnNode> nodes = drawn_nodes(svg);
-    std::vector<Line> lines;
-    const std::string line = "<line class=\"zep-k\"";
-    for (size_t at = svg.find(line); at != std::string::npos; at = svg.find(line, at + 1)) {
-        const std::string tag = svg.substr(at, svg.find("/>", at) - at);
-        const auto number = [&](const std::string& name) {
-            const std::optional<std::string> v = testing::attribute(tag, name);
-            return v ? std::atof(v->c_str()) : NAN;
-        };
-        Line l{number("x1"), number("y1"), number("x2"), number("y2"), "?-?"};
-        std::string from = "?", to = "?";
-        for (const auto& [name, n] : nodes) {
-            if (std::hypot(n.x - l.x1, n.y - l.y1) < 0.2) from = name;
-            if (std::hypot(n.x - l.x2, n.y - l.y2) < 0.2) to = name;
-        }
-        l.name = from + "-" + to;
-        lines.push_back(l);
-    }
+    using Line = DrawnLine;
+    const std::vector<Line> lines = drawn_lines(svg, drawn_nodes(svg));
     const auto side = [](double ax, double ay, double bx, double by, double px, double py) {
         return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
     };
@@ -284,7 +278,7 @@ inline std::vector<std::string> crossing_edges(const std::string& svg) {
             const double s1 = side(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1), s2 = side(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
             const double s3 = side(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1), s4 = side(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
             if (((s1 < 0.0 && s2 > 0.0) || (s1 > 0.0 && s2 < 0.0)) && ((s3 < 0.0 && s4 > 0.0) || (s3 > 0.0 && s4 < 0.0)))
-                faults.push_back("edge " + a.name + " crosses " + b.name);
+                faults.push_back("edge " + a.from + "-" + a.to + " crosses " + b.from + "-" + b.to);
         }
     return faults;
 }
