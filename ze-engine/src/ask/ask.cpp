@@ -154,7 +154,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
         reading.inputs = first.values;
         reading.needs = first.unread;
         if (!first.unread.empty()) reading.doubts.push_back(unread_number_doubt(all));
-        reading.doubts.insert(reading.doubts.end(), held.begin(), held.end());
+        reading.doubts.insert(reading.doubts.begin(), held.begin(), held.end());
         reading.target = first.form->target;
         if (const Procedure* p = find_procedure(model.procedures, reading.key))
             reading.target = services.asked_output ? services.asked_output(*p, all) : std::nullopt;
@@ -306,7 +306,7 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // names it, as the field's refusal does.
     if (const std::string doubt = unread_number_doubt(all); !doubt.empty())
         for (Reading& r : readings) r.doubts.push_back(doubt);
-    for (Reading& r : readings) r.doubts.insert(r.doubts.end(), held.begin(), held.end());
+    for (Reading& r : readings) r.doubts.insert(r.doubts.begin(), held.begin(), held.end());
     if (!model.relations.empty() &&
         std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
             return r.complete() && find_procedure(model.relations, r.key) != nullptr;
