@@ -154,7 +154,7 @@ TEST(EveryToken, Questions) {
         // true" and "is 3, 7 graphical: false". Numbers that no word owns may
         // be inputs: that sentence is named and the answer withheld.
         {"Find the degree sequence of the graph with edges A-B, A-C, B-C, C-D. I got 3, 2, 2, 1.", "graph_degrees",
-         "{}", "NEEDS_INPUT", "the sentence 'I got 3, 2, 2, 1.' may change the question"},
+         R"({"edges":[["A","B"],["A","C"],["B","C"],["C","D"]]})", "NEEDS_INPUT", "the sentence 'I got 3, 2, 2, 1.' may change the question"},
         {"Find the degree sequence of the graph with edges A-B, A-C, B-C, C-D. Apply the extended Euclidean "
          "algorithm to 3 and 7.",
          "graph_degrees", "{}", "NEEDS_INPUT", "(could not read the edges 'A-B, A-C, B-C, C-D' in this wording)"},
@@ -218,26 +218,27 @@ TEST(EveryToken, Questions) {
         // Two questions in one are not one question.
         {"Is 97 prime? Is 89 prime?", "next_prime", "{}", "NEEDS_INPUT", "could not tell what '97' is for"},
 
-        // A sentence that corrects or adds to the question stays, and the
-        // answer is withheld, the sentence named. Before, each but one was
-        // answered with the old numbers: C(52, 5), p(10), 97 prime, ...
-        {"Compute C(52, 5). Actually, use 6 instead of 5.", "combinations", R"({})", "NEEDS_INPUT",
+        // A sentence that corrects or adds to the question is named and the
+        // answer withheld; the rest is read as if alone, so the reply names
+        // the capability asked. Before, each but one was answered with the
+        // old numbers: C(52, 5), p(10), 97 prime, ...
+        {"Compute C(52, 5). Actually, use 6 instead of 5.", "combinations", R"({"k":5,"n":52})", "NEEDS_INPUT",
          "the sentence 'Actually, use 6 instead of 5.'"},
         {"How many partitions of 10 are there? Oops, not 10 but 12.", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "the sentence 'Oops, not 10 but 12.'"},
-        {"Is 97 prime? Sorry, 91.", "next_prime", R"({})", "NEEDS_INPUT",
+        {"Is 97 prime? Sorry, 91.", "is_prime", R"({"n":97})", "NEEDS_INPUT",
          "the sentence 'Sorry, 91.'"},
-        {"What is the gcd of 84 and 36? Also include 18.", "extended_gcd", R"({"b":36})", "NEEDS_INPUT",
+        {"What is the gcd of 84 and 36? Also include 18.", "gcd_lcm", R"({"numbers":[84,36]})", "NEEDS_INPUT",
          "the sentence 'Also include 18.'"},
         {"Is the sequence 3, 3, 2, 2, 2 graphical? Sorry, I meant 3, 3, 3, 2, 2.", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", "NEEDS_INPUT",
          "the sentence 'Sorry, I meant 3, 3, 3, 2, 2.'"},
         {"Find the LCM of 4, 6 and 10. Also include 9.", "gcd_lcm", R"({"numbers":[4,6,10]})", "NEEDS_INPUT",
          "the sentence 'Also include 9.'"},
-        {"Actually, use 6 instead of 5. Compute C(52, 5).", "combinations", R"({})", "NEEDS_INPUT",
+        {"Actually, use 6 instead of 5. Compute C(52, 5).", "combinations", R"({"k":5,"n":52})", "NEEDS_INPUT",
          "the sentence 'Actually, use 6 instead of 5.'"},
-        {"Sorry, 91. Is 97 prime?", "prime_factorization", R"({})", "NEEDS_INPUT",
+        {"Sorry, 91. Is 97 prime?", "is_prime", R"({"n":97})", "NEEDS_INPUT",
          "the sentence 'Sorry, 91.'"},
-        {"Is 97 prime? Now do it for 11.", "next_prime", R"({})", "NEEDS_INPUT",
+        {"Is 97 prime? Now do it for 11.", "is_prime", R"({"n":97})", "NEEDS_INPUT",
          "the sentence 'Now do it for 11.'"},
         {"How many derangements of 5 objects are there? Actually I meant 6 objects.", "derangements", R"({})", "NEEDS_INPUT",
          "the sentence 'Actually I meant 6 objects.'"},

@@ -598,10 +598,14 @@ bool drop_sentences(std::vector<QuestionToken>& t, const std::unordered_set<std:
             if (std::find(held.begin(), held.end(), note) == held.end()) held.push_back(note);
         }
     }
-    if (std::find(kinds.begin(), kinds.end(), SentenceKind::Context) == kinds.end()) return false;
+    // A held sentence is named above and withholds the answer; the rest is
+    // read without it, so that the reply speaks of the question as asked
+    // and none of the sentence's numbers fills a field.
+    const auto out = [](SentenceKind k) { return k == SentenceKind::Context || k == SentenceKind::Held; };
+    if (std::none_of(kinds.begin(), kinds.end(), out)) return false;
     std::vector<QuestionToken> kept;
     for (size_t k = 0; k < sentences.size(); ++k) {
-        if (kinds[k] == SentenceKind::Context) continue;
+        if (out(kinds[k])) continue;
         for (size_t i = sentences[k].first; i < sentences[k].second; ++i) kept.push_back(std::move(t[i]));
     }
     // The question now starts where its first kept sentence starts.

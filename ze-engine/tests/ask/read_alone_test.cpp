@@ -91,6 +91,12 @@ std::string without_context(std::string_view question) {
     return text_of(t);
 }
 
+// The sentences held as ones that may change the question, as named.
+std::vector<std::string> held_sentences(std::string_view question) {
+    std::vector<QuestionToken> t = tokenize_question(question);
+    return drop_context_sentences(t, words());
+}
+
 TEST(ReadAloneContext, SentencesWithoutAWordOfACapability) {
     struct Row {
         const char* question;
@@ -101,13 +107,13 @@ TEST(ReadAloneContext, SentencesWithoutAWordOfACapability) {
         {"I'm stuck. Is 97 prime?", "Is 97 prime?"},
         {"Tom ran 5 km today. What is the 9th Bell number?", "What is the 9th Bell number?"},
         // A number that no word of its sentence owns may be an input: the
-        // sentence stays.
+        // sentence is held (named, see below) and the rest read alone.
         {"Find the degree sequence of the graph with edges A-B, C-D. I got 3, 2, 2, 1.",
-         "Find the degree sequence of the graph with edges A-B, C-D. I got 3, 2, 2, 1."},
-        {"Is 97 prime? Sorry, 91.", "Is 97 prime? Sorry, 91."},
+         "Find the degree sequence of the graph with edges A-B, C-D."},
+        {"Is 97 prime? Sorry, 91.", "Is 97 prime?"},
         {"Is 97 prime? I have 10 minutes left.", "Is 97 prime?"},
         {"Is 97 prime? Kind regards, Student 42", "Is 97 prime?"},
-        {"Actually, use 6 instead of 5. Is 97 prime?", "Actually, use 6 instead of 5. Is 97 prime?"},
+        {"Actually, use 6 instead of 5. Is 97 prime?", "Is 97 prime?"},
         // Labels and frames that lead the question.
         {"Q4: Is 97 prime?", "Is 97 prime?"},
         {"Part (b): Is 97 prime?", "Is 97 prime?"},
@@ -145,6 +151,30 @@ TEST(ReadAloneContext, SentencesWithoutAWordOfACapability) {
         {"Is 97 prime?Thanks!", "Is 97 prime?Thanks!"},
     };
     for (const Row& r : rows) EXPECT_EQ(without_context(r.question), r.read) << r.question;
+}
+
+// A sentence read away as one that may change the question is always named:
+// the answer is withheld, never given for the question without it.
+TEST(ReadAloneContext, SentencesThatMayChangeTheQuestionAreNamed) {
+    struct Row {
+        const char* question;
+        const char* held;  // "" where nothing is held
+    } rows[] = {
+        {"Find the degree sequence of the graph with edges A-B, C-D. I got 3, 2, 2, 1.", "I got 3, 2, 2, 1."},
+        {"Is 97 prime? Sorry, 91.", "Sorry, 91."},
+        {"Actually, use 6 instead of 5. Is 97 prime?", "Actually, use 6 instead of 5."},
+        {"Is 97 prime? I have 10 minutes left.", ""},
+        {"Hi! Is 97 prime? Thanks!", ""},
+    };
+    for (const Row& r : rows) {
+        const std::vector<std::string> held = held_sentences(r.question);
+        if (*r.held == 0) {
+            EXPECT_TRUE(held.empty()) << r.question;
+            continue;
+        }
+        ASSERT_EQ(held.size(), 1u) << r.question;
+        EXPECT_NE(held[0].find(std::string("'") + r.held + "'"), std::string::npos) << r.question << " -> " << held[0];
+    }
 }
 
 // A number that counts the marks of an exercise is context, in brackets or
