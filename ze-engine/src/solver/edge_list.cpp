@@ -596,11 +596,39 @@ bool is_word_boundary(char32_t c) {
            is_edge_mark(c);
 }
 
+// Where the character that ends at `at` (> floor) starts, no further back
+// than `floor`.
+size_t char_start_before(std::string_view t, size_t at, size_t floor) {
+    size_t start = at - 1;
+    while (start > floor && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
+    return start;
+}
+
+// Where the edge that holds `at` starts (after the separator before it, or
+// at `floor`), and where it ends (at the separator after it, or the end).
+size_t edge_start(std::string_view t, size_t at, size_t floor) {
+    while (at > floor) {
+        const size_t previous = char_start_before(t, at, floor);
+        size_t after = previous;
+        if (is_edge_separator(next_utf8_char(t, after))) break;
+        at = previous;
+    }
+    return at;
+}
+
+size_t edge_end(std::string_view t, size_t at) {
+    while (at < t.size()) {
+        size_t after = at;
+        if (is_edge_separator(next_utf8_char(t, after))) break;
+        at = after;
+    }
+    return at;
+}
+
 // The character that ends before `at`, as a boundary: the start counts.
 bool boundary_before(std::string_view t, size_t at) {
     if (at == 0) return true;
-    size_t start = at - 1;
-    while (start > 0 && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
+    size_t start = char_start_before(t, at, 0);
     return is_word_boundary(next_utf8_char(t, start));
 }
 
@@ -636,23 +664,13 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
             // is not ("St.-A, B-St.."), and ends the name when the reverse
             // holds ("St.-A, A-St.").
             size_t w = end - 1;
-            while (w > begin && !boundary_before(text, w)) {
-                --w;
-                while (w > begin && (static_cast<unsigned char>(text[w]) & 0xC0) == 0x80) --w;
-            }
+            while (w > begin && !boundary_before(text, w)) w = char_start_before(text, w, begin);
             const std::string_view before = std::string_view(text).substr(0, w);
             const std::string_view kept = std::string_view(text).substr(w, end - w);
             const bool with_stop = has_word(before, kept);
             const bool without_stop = has_word(before, kept.substr(0, kept.size() - 1));
             if (with_stop == without_stop) {
-                size_t a = w;
-                while (a > begin) {
-                    size_t previous = a - 1;
-                    while (previous > begin && (static_cast<unsigned char>(text[previous]) & 0xC0) == 0x80) --previous;
-                    size_t after = previous;
-                    if (is_edge_separator(next_utf8_char(text, after))) break;
-                    a = previous;
-                }
+                size_t a = edge_start(text, w, begin);
                 trim_bounds(text, a, end);
                 return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
                        quoted_for_message(std::string_view(text).substr(a, end - a)) +
@@ -693,19 +711,7 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
     const size_t left = text.find_first_of("[](){}");
     if (left == std::string::npos) return {};
     // The edge that holds it, as written.
-    size_t a = left, b = left;
-    while (a > 0) {
-        size_t before = a - 1;
-        while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
-        size_t after = before;
-        if (is_edge_separator(next_utf8_char(text, after))) break;
-        a = before;
-    }
-    while (b < text.size()) {
-        size_t after = b;
-        if (is_edge_separator(next_utf8_char(text, after))) break;
-        b = after;
-    }
+    size_t a = edge_start(text, left, 0), b = edge_end(text, left);
     trim_bounds(text, a, b);
     const std::string_view edge = std::string_view(text).substr(a, b - a);
     // "(1, 2)": an edge written with a separator inside its brackets.
