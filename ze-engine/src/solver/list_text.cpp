@@ -192,6 +192,17 @@ Reading read_by_separator(const Layout& l, std::string_view name, GapKind separa
     return r;
 }
 
+// Whether gap g is a lone mark between two digits.
+bool mark_between_digits(const Layout& l, size_t g) {
+    return l.gaps[g].mark && is_digit_byte(l.pieces[g].back()) && is_digit_byte(l.pieces[g + 1][0]);
+}
+
+// Whether gap g is a lone mark before a piece that only a digit group
+// writes: three digits beginning with 0 ("000", "050").
+bool before_zero_led_group(const Layout& l, size_t g) {
+    return mark_between_digits(l, g) && is_three_digits(l.pieces[g + 1]) && l.pieces[g + 1][0] == '0';
+}
+
 // The plain reading, one piece an entry, but for digit groups that the
 // list itself shows. A piece of three digits beginning with 0 after a lone
 // comma or blank ("1,000", "10 000") only continues the number before it:
@@ -204,17 +215,11 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
     Reading r;
     const std::vector<std::string_view>& p = l.pieces;
     const size_t gaps = l.gaps.size();
-    const auto between_digits = [&](size_t g) { return is_digit_byte(p[g].back()) && is_digit_byte(p[g + 1][0]); };
-    // "000", "050": a piece that only a digit group writes.
-    const auto forced = [&](size_t g) {
-        return l.gaps[g].mark && between_digits(g) && is_three_digits(p[g + 1]) && p[g + 1][0] == '0';
-    };
     std::vector<std::string_view> group_marks;
     for (size_t g = 0; g < gaps; ++g)
-        if (forced(g)) {
-            bool known = false;
-            for (const std::string_view m : group_marks) known = known || m == l.gaps[g].text;
-            if (!known) group_marks.push_back(l.gaps[g].text);
+        if (before_zero_led_group(l, g)) {
+            if (std::find(group_marks.begin(), group_marks.end(), l.gaps[g].text) == group_marks.end())
+                group_marks.push_back(l.gaps[g].text);
         }
     const auto refuse = [&](std::string message) {
         r.refusal = std::move(message);
@@ -232,10 +237,10 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
             return refuse(std::string(name) + ": cannot read " + quoted_for_message(span_text(l, g, g + 1)) +
                           ": write the sign next to its number, as in " +
                           quoted_for_message(std::string(p[g]) + std::string(p[g + 1])));
-        if (forced(g)) {
+        if (before_zero_led_group(l, g)) {
             // The run of forced gaps g..end, over pieces g..end + 1, all alike.
             size_t end = g;
-            while (end + 1 < gaps && forced(end + 1)) ++end;
+            while (end + 1 < gaps && before_zero_led_group(l, end + 1)) ++end;
             bool alike = true;
             for (size_t k = g; k <= end; ++k) alike = alike && l.gaps[k].text == l.gaps[g].text;
             if (!alike || !is_group_head(p[g])) {
@@ -249,11 +254,9 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
             g = end;  // the gap after the run is looked at next
             continue;
         }
-        if (l.gaps[g].mark && between_digits(g)) {
+        if (mark_between_digits(l, g)) {
             const std::string_view m = l.gaps[g].text;
-            bool shown = false;
-            for (const std::string_view c : group_marks) shown = shown || c == m;
-            if (shown) {
+            if (std::find(group_marks.begin(), group_marks.end(), m) != group_marks.end()) {
                 size_t a = g, b = g;
                 while (a > 0 && l.gaps[a - 1].text == m) --a;
                 while (b + 1 < gaps && l.gaps[b + 1].text == m) ++b;
@@ -273,19 +276,15 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
 // show ("1,000 2,000", "1 000,2 000"); any other such list mixes its
 // separators ("2 520,3 150", "12,18 30").
 std::optional<std::string> blanks_and_commas_mixed(const Layout& l, std::string_view name) {
-    const std::vector<std::string_view>& p = l.pieces;
-    const auto forced = [&](size_t g) {
-        return l.gaps[g].mark && is_digit_byte(p[g].back()) && is_three_digits(p[g + 1]) && p[g + 1][0] == '0';
-    };
     bool blanks_forced = true, commas_forced = true;
     size_t first_blank = kNone;
     for (size_t g = 0; g < l.gaps.size(); ++g) {
         const GapKind k = l.gaps[g].kind;
         if (k == GapKind::Blank) {
-            blanks_forced = blanks_forced && forced(g);
-            if (!forced(g) && first_blank == kNone) first_blank = g;
+            blanks_forced = blanks_forced && before_zero_led_group(l, g);
+            if (!before_zero_led_group(l, g) && first_blank == kNone) first_blank = g;
         } else if (k == GapKind::TightComma || k == GapKind::LooseComma) {
-            commas_forced = commas_forced && forced(g);
+            commas_forced = commas_forced && before_zero_led_group(l, g);
         }
     }
     if (blanks_forced || commas_forced) return std::nullopt;
