@@ -95,10 +95,11 @@ bool FigureSampler::work_allows() const {
     return sat_add(planned_steps, planned_sample_steps()) <= kPlanSteps;
 }
 
-uint64_t FigureSampler::planned_sample_steps() const {
-    const uint64_t mean = runs != 0 ? std::max<uint64_t>(total_steps / runs, 1) : step_budget.value_or(0);
-    return std::max(mean, kPlanSampleSteps);
+uint64_t FigureSampler::mean_sample_steps() const {
+    return runs != 0 ? std::max<uint64_t>(total_steps / runs, 1) : step_budget.value_or(0);
 }
+
+uint64_t FigureSampler::planned_sample_steps() const { return std::max(mean_sample_steps(), kPlanSampleSteps); }
 
 FigureSampler make_sampler(const Model& model, std::string key, std::optional<std::string> target,
                            std::optional<uint64_t> budget, std::optional<double> time_hint_ms, FigureClock clock) {
@@ -161,8 +162,7 @@ uint64_t samples_left(const FigureSampler& s) {
     const uint64_t places_cap = s.time_hint_ms && s.step_budget && *s.step_budget >= 20'000 ? kMaxSamples : s.cap;
     uint64_t places = places_cap > s.count ? places_cap - s.count : 0;
     if (!s.step_budget) return places;
-    uint64_t mean = *s.step_budget;
-    if (s.runs != 0) mean = std::max<uint64_t>(s.total_steps / s.runs, 1);
+    const uint64_t mean = s.mean_sample_steps();
     const uint64_t allowance = s.step_allowance();
     const uint64_t rest = allowance > s.used_steps ? allowance - s.used_steps : 0;
     places = std::min(places, rest / mean);

@@ -91,6 +91,8 @@ struct FigureSampler {
     // of the samples so far (the request's own before any), at least
     // kPlanSampleSteps.
     uint64_t planned_sample_steps() const;
+    // The mean steps of a sample so far; the step budget before the first.
+    uint64_t mean_sample_steps() const;
 };
 
 // A sampler for one request, started now. `budget` is the request's sample
