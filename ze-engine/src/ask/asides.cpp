@@ -395,7 +395,7 @@ bool corrects(std::span<const QuestionToken> t) {
 bool change_word(const QuestionToken& t) {
     if (t.kind != TokenKind::Word) return false;
     const std::string w = without_apostrophes(t.lower);
-    return std::find(std::begin(kChangeWords), std::end(kChangeWords), w) != std::end(kChangeWords);
+    return in_list(w, kChangeWords);
 }
 
 // Whether the number at i of a sentence with no word of any capability

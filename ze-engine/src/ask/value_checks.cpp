@@ -124,20 +124,6 @@ bool own_texts_write_mark(const ValueReaderState& s, std::string_view mark) {
 
 bool set_output(const OutputSpec& out) { return out.kind == "list" || out.kind == "dict"; }
 
-// The lower-cased symbol cut at "_", the pieces as written.
-std::vector<std::string> raw_symbol_pieces(std::string_view symbol) {
-    std::vector<std::string> out;
-    const std::string lower = lower_text(symbol);
-    size_t from = 0;
-    while (from <= lower.size()) {
-        size_t cut = lower.find('_', from);
-        if (cut == std::string::npos) cut = lower.size();
-        if (cut > from) out.push_back(lower.substr(from, cut - from));
-        from = cut + 1;
-    }
-    return out;
-}
-
 NounPhrase meaning_phrase(const OutputSpec& out) {
     const std::vector<QuestionToken> meaning = tokenize_question(out.meaning);
     return noun_phrase(meaning, meaning.size(), 0, meaning.size());
@@ -155,7 +141,7 @@ WordSet single_words(const OutputSpec& out) {
     };
     for (const std::string& w : meaning_phrase(out).head)
         for (const std::string& piece : hyphen_pieces(w)) add(piece);
-    for (const std::string& piece : raw_symbol_pieces(out.symbol)) add(piece);
+    for (const std::string& piece : symbol_pieces(out.symbol, /*as_written=*/true)) add(piece);
     return set;
 }
 
@@ -163,7 +149,7 @@ WordSet single_words(const OutputSpec& out) {
 // meaning that is a "number of" or a "count".
 bool count_output(const OutputSpec& out) {
     if (out.kind != "number") return false;
-    for (const std::string& piece : raw_symbol_pieces(out.symbol))
+    for (const std::string& piece : symbol_pieces(out.symbol, /*as_written=*/true))
         if (piece == "count") return true;
     const NounPhrase np = meaning_phrase(out);
     return !np.head.empty() && (np.head.front() == "number" || np.head.front() == "count");
@@ -316,7 +302,7 @@ void check_asked_noun_words(ValueReaderState& s, const OutputSpec& target) {
     const WordSet question = question_word_set(s.tokens);
     const WordSet documented = documented_words(s);
     const auto stem_said = [&]() {
-        for (const std::string& piece : raw_symbol_pieces(target.symbol)) {
+        for (const std::string& piece : symbol_pieces(target.symbol, /*as_written=*/true)) {
             if (reader_char_count(piece) < 6) continue;
             for (const std::string& w : question)
                 if (w.size() >= 6 && piece.compare(0, 6, w, 0, 6) == 0) return true;

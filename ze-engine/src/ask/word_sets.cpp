@@ -29,14 +29,15 @@ std::vector<std::string> hyphen_pieces(std::string_view word) {
     return out;
 }
 
-std::vector<std::string> symbol_pieces(std::string_view symbol) {
+std::vector<std::string> symbol_pieces(std::string_view symbol, bool as_written) {
     const std::string lower = lower_text(symbol);
     std::vector<std::string> out;
     size_t from = 0;
     while (from <= lower.size()) {
         size_t cut = lower.find('_', from);
         if (cut == std::string::npos) cut = lower.size();
-        if (cut > from) out.push_back(normalize_word(std::string_view(lower).substr(from, cut - from)));
+        const std::string_view piece = std::string_view(lower).substr(from, cut - from);
+        if (cut > from) out.push_back(as_written ? std::string(piece) : normalize_word(piece));
         from = cut + 1;
     }
     return out;

@@ -53,8 +53,9 @@ std::vector<const InputSpec*> unfilled_choice_inputs(const std::vector<InputSpec
 
 // The lower-cased text cut at "-", empty pieces dropped.
 std::vector<std::string> hyphen_pieces(std::string_view word);
-// The lower-cased text cut at "_", empty pieces dropped, each normalised.
-std::vector<std::string> symbol_pieces(std::string_view symbol);
+// The lower-cased text cut at "_", empty pieces dropped, each normalised
+// unless `as_written`.
+std::vector<std::string> symbol_pieces(std::string_view symbol, bool as_written = false);
 WordSet content_word_set(std::string_view text);
 
 // ln(1 + N / 15): a word whose index weight reaches it is rare among the N
