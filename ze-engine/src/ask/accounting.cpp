@@ -105,9 +105,7 @@ std::optional<int64_t> power_value(const QuestionToken& base, const QuestionToke
 
 // The text of tokens from..to (inclusive) as written.
 std::string written(std::span<const QuestionToken> t, size_t from, size_t to) {
-    std::string out;
-    for (size_t i = from; i <= to && i < t.size(); ++i) out += (i == from ? "" : t[i].gap) + t[i].text;
-    return cut_for_message(out);
+    return cut_for_message(tokens_text(t, from, to));
 }
 
 // Whether the number is written with an ordinal suffix ("10th", "3rd").

@@ -571,15 +571,9 @@ bool drop_lead_clause(std::vector<QuestionToken>& t, const std::unordered_set<st
     return true;
 }
 
-std::string sentence_text(std::span<const QuestionToken> t) {
-    std::string out;
-    for (size_t i = 0; i < t.size(); ++i) out += (i == 0 ? "" : t[i].gap) + t[i].text;
-    return out;
-}
-
 // The note on a sentence held back, which names it.
 std::string held_note(std::span<const QuestionToken> t) {
-    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(sentence_text(t)));
+    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(tokens_text(t, 0, t.size())));
 }
 
 bool drop_sentences(std::vector<QuestionToken>& t, const std::unordered_set<std::string>& words,

@@ -187,9 +187,7 @@ std::string glued_use(std::span<const QuestionToken> t, size_t i, bool whole_wor
         if (to > i && operator_mark(after) && i + 2 < n && t[i + 2].kind != TokenKind::Symbol) to = i + 2;
     }
     if (from == i && to == i) return {};
-    std::string out;
-    for (size_t k = from; k <= to; ++k) out += (k == from ? "" : t[k].gap) + t[k].text;
-    return out;
+    return tokens_text(t, from, to);
 }
 
 constexpr std::string_view kGluedLetter = "the letter '{}' in '{}' is not read: write the number it stands for";

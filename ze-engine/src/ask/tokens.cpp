@@ -886,4 +886,10 @@ std::vector<std::string> content_words(std::string_view text) {
     return out;
 }
 
+std::string tokens_text(std::span<const QuestionToken> tokens, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i <= to && i < tokens.size(); ++i) out += (i == from ? "" : tokens[i].gap) + tokens[i].text;
+    return out;
+}
+
 }  // namespace ze

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,10 @@ inline constexpr size_t kQuestionCharLimit = 2000;
 inline constexpr size_t kQuestionTokenLimit = 400;
 
 std::vector<QuestionToken> tokenize_question(std::string_view text);
+
+// The text of tokens from..to (inclusive) as written, with the gaps between
+// them; "" for an empty span.
+std::string tokens_text(std::span<const QuestionToken> tokens, size_t from, size_t to);
 
 // A number written with a character that the tokens split off, read as a
 // whole-number field reads the same text: "5_61" is the Number 561 (its
