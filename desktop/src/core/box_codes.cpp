@@ -1,8 +1,11 @@
 #include "core/box_codes.h"
 
+#include <unordered_set>
+
 #include <fmt/format.h>
 
 #include "base/utf8.h"
+#include "core/group_digits.h"
 
 namespace velmora {
 
@@ -44,6 +47,24 @@ std::string box_refusal(char32_t c, BoxInput how) {
                : fmt::format("This box cannot hold the character {}, so it was not typed in.", char_escape(c));
 }
 
+std::string box_full_refusal(char32_t c, BoxInput how) {
+    // Advice that works: the stand-ins last as long as the window.
+    const std::string full = fmt::format("This window can show at most {} different rare characters and holds them all",
+                                         group_digits(box_stand_in_count));
+    return how == BoxInput::Pasted
+               ? fmt::format("{}, so the paste with the new one {} was refused: paste text without new ones, or "
+                             "restart the program.",
+                             full, char_escape(c))
+               : fmt::format("{}, so the new one {} was not typed in: restart the program to type it.", full,
+                             char_escape(c));
+}
+
+std::string box_room_refusal(size_t fresh, size_t room) {
+    return fmt::format("The paste has {} different rare characters new to this window, which has room for only {} "
+                       "more, so the paste was refused: paste at most {} of them.",
+                       group_digits(fresh), group_digits(room), group_digits(room));
+}
+
 std::string box_refusal_of_byte(unsigned char byte) {
     return fmt::format("The pasted text is not UTF-8 (byte 0x{:02x}), so the paste was refused: paste UTF-8 text.",
                        byte);
@@ -66,9 +87,15 @@ char32_t BoxCodes::real(char32_t held) const {
     return slot < real_of_.size() ? real_of_[slot] : held;
 }
 
+std::string BoxCodes::refusal(char32_t c, BoxInput how) const {
+    return unholdable(c) ? box_refusal(c, how) : box_full_refusal(c, how);
+}
+
 std::optional<std::string> BoxCodes::to_box(std::string_view text, BoxInput how, std::string* refusal) {
-    std::string out;
-    out.reserve(text.size());
+    // The whole text is looked at before any stand-in is given out, so that
+    // a refused paste leaves the window's room as it found it.
+    std::unordered_set<char32_t> fresh;  // characters that need a stand-in not given out yet
+    char32_t first_fresh = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
         const std::optional<char32_t> c = next_char(text, i);
@@ -76,15 +103,30 @@ std::optional<std::string> BoxCodes::to_box(std::string_view text, BoxInput how,
             if (refusal != nullptr) *refusal = box_refusal_of_byte(static_cast<unsigned char>(text[start]));
             return std::nullopt;
         }
-        const std::optional<char32_t> held = hold(*c);
-        if (!held) {
+        if (unholdable(*c)) {
             if (refusal != nullptr) *refusal = box_refusal(*c, how);
             return std::nullopt;
         }
-        if (*held == *c)
+        if (box_keeps_as_is(*c) || stand_in_.count(*c) != 0) continue;
+        if (fresh.empty()) first_fresh = *c;
+        fresh.insert(*c);
+    }
+    const size_t room = box_stand_in_count - real_of_.size();
+    if (fresh.size() > room) {
+        if (refusal != nullptr)
+            *refusal = room == 0 ? box_full_refusal(first_fresh, how) : box_room_refusal(fresh.size(), room);
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = *next_char(text, i);
+        const char32_t held = *hold(c);  // every character checked above
+        if (held == c)
             out.append(text.substr(start, i - start));
         else
-            ze::append_utf8(out, *held);
+            ze::append_utf8(out, held);
     }
     return out;
 }

@@ -15,7 +15,11 @@
 // A box cannot hold NUL, a surrogate code point or a number beyond
 // U+10FFFF (none of them is a character of UTF-8 text), nor a new character
 // once the 6,592 stand-ins are used up: such a paste or key is refused, and
-// box_refusal says so, naming the character as its escape.
+// the refusal names the character as its escape. A paste takes its
+// stand-ins all at once or not at all: one whose new characters outnumber
+// the stand-ins left is refused whole, says how many it has and how many
+// fit, and leaves the window's stand-ins as they were, so that the next
+// paste finds the same room.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +46,13 @@ enum class BoxInput { Typed, Pasted };
 std::string box_refusal(char32_t c, BoxInput how);
 std::string box_refusal_of_byte(unsigned char byte);
 
+// The sentence for a new character `c` once every stand-in is given out.
+std::string box_full_refusal(char32_t c, BoxInput how);
+
+// The sentence for a paste with `fresh` different characters that need a
+// stand-in of their own, of which only `room` (> 0) are left.
+std::string box_room_refusal(size_t fresh, size_t room);
+
 // "\u0009", "\ue000", "\U0001f642": how messages write a character.
 std::string char_escape(char32_t c);
 
@@ -57,9 +68,13 @@ public:
     // stand-in given out).
     char32_t real(char32_t held) const;
 
-    // UTF-8 text as a box holds it. On a character the box cannot hold, or
-    // bytes that are not UTF-8, none, and `refusal` is box_refusal's
-    // sentence for it (stand-ins given out before it stay given).
+    // Why hold(c) gave none: the window's room is full, or no box holds c.
+    std::string refusal(char32_t c, BoxInput how) const;
+
+    // UTF-8 text as a box holds it. When the text has a character no box
+    // can hold, bytes that are not UTF-8 (the first is named), or more new
+    // characters than stand-ins left, none, with the sentence that says so
+    // in `refusal`, and no stand-in is given out.
     std::optional<std::string> to_box(std::string_view text, BoxInput how, std::string* refusal = nullptr);
 
     // A box's text with every stand-in turned back into its character.

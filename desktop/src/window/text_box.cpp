@@ -164,7 +164,7 @@ void box_character(ImGuiIO& io, char32_t c) {
     if (const std::optional<char32_t> held = s.codes.hold(c))
         io.AddInputCharacter(*held);
     else
-        refuse(s, GImGui != nullptr ? GImGui->ActiveId : 0, box_refusal(c, BoxInput::Typed));
+        refuse(s, GImGui != nullptr ? GImGui->ActiveId : 0, s.codes.refusal(c, BoxInput::Typed));
 }
 
 void install_box_clipboard(ImGuiIO& io) {

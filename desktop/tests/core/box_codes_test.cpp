@@ -3,12 +3,14 @@
 // keeps, and reading the box gives back exactly the characters put in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "utf8_support.h"
+#include "base/utf8.h"
 #include "core/box_codes.h"
 
 namespace velmora {
@@ -156,12 +158,131 @@ TEST(BoxCodes, OnceEveryStandInIsGivenOutANewCharacterIsRefused) {
     BoxCodes codes;
     for (char32_t c = 0x20000; c < 0x20000 + box_stand_in_count; ++c) ASSERT_TRUE(codes.hold(c).has_value());
     EXPECT_EQ(codes.hold(0x1F642), std::nullopt);
+    // The refusal says the room is full, and what works instead.
+    EXPECT_EQ(codes.refusal(0x1F642, BoxInput::Typed),
+              "This window can show at most 6,592 different rare characters and holds them all, so the new one "
+              "\\U0001f642 was not typed in: restart the program to type it.");
     std::string refusal;
     EXPECT_EQ(codes.to_box("A-\U0001F642", BoxInput::Pasted, &refusal), std::nullopt);
     EXPECT_EQ(refusal,
-              "This box cannot hold the character \\U0001f642, so the paste was refused: paste the text without it.");
+              "This window can show at most 6,592 different rare characters and holds them all, so the paste with the "
+              "new one \\U0001f642 was refused: paste text without new ones, or restart the program.");
+    // What no text holds is refused for that reason, full room or not.
+    EXPECT_EQ(codes.refusal(0xD800, BoxInput::Typed), box_refusal(0xD800, BoxInput::Typed));
     // Those given out still hold, and what the toolkit keeps needs none.
     EXPECT_EQ(codes.to_real(*codes.to_box("\U0002000B z \u00e9", BoxInput::Typed)), "\U0002000B z \u00e9");
+}
+
+// `count` different characters from `first` on, written one after another.
+std::string run_of(char32_t first, size_t count) {
+    std::vector<char32_t> chars;
+    for (size_t i = 0; i < count; ++i) chars.push_back(first + static_cast<char32_t>(i));
+    return utf8_of(chars);
+}
+
+// A window whose boxes already hold `count` rare characters of plane 15's
+// private use (U+F0000 on), which no paste below holds.
+void give_out(BoxCodes& codes, size_t count) {
+    ASSERT_TRUE(codes.to_box(run_of(0xF0000, count), BoxInput::Pasted).has_value());
+    ASSERT_EQ(codes.stood_for().size(), count);
+}
+
+// A refused paste gives out no stand-in: the window is as it was before,
+// and the next paste of ordinary text, or of as many new rare characters as
+// there is room for, is taken. The refusal names what would work.
+TEST(BoxCodes, ARefusedPasteLeavesTheStandInsAsTheyWere) {
+    const size_t all = box_stand_in_count;
+    struct Row {
+        const char* what;
+        size_t held_before;
+        std::string pasted;
+        std::string refusal;
+    };
+    const Row rows[] = {
+        {"10,000 new in a fresh window", 0, run_of(0x20000, 10000),
+         "The paste has 10,000 different rare characters new to this window, which has room for only 6,592 more, "
+         "so the paste was refused: paste at most 6,592 of them."},
+        {"one more than the room", 6000, run_of(0x20000, 593),
+         "The paste has 593 different rare characters new to this window, which has room for only 592 more, so "
+         "the paste was refused: paste at most 592 of them."},
+        {"two new, room for one", all - 1, "\U0001F642-A\nB",
+         "The paste has 2 different rare characters new to this window, which has room for only 1 more, so the "
+         "paste was refused: paste at most 1 of them."},
+        // Counted once each, however often they come.
+        {"each new one twice", 10, run_of(0x20000, all - 9) + run_of(0x20000, all - 9),
+         "The paste has 6,583 different rare characters new to this window, which has room for only 6,582 more, "
+         "so the paste was refused: paste at most 6,582 of them."},
+        {"an emoji into a full window", all, "A-\U0001F642",
+         "This window can show at most 6,592 different rare characters and holds them all, so the paste with the "
+         "new one \\U0001f642 was refused: paste text without new ones, or restart the program."},
+        {"a line break into a full window", all, "12\n18\n30",
+         "This window can show at most 6,592 different rare characters and holds them all, so the paste with the "
+         "new one \\u000a was refused: paste text without new ones, or restart the program."},
+        {"new ones before a byte that is not UTF-8", 0, run_of(0x20000, 100) + "\x80",
+         "The pasted text is not UTF-8 (byte 0x80), so the paste was refused: paste UTF-8 text."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BoxCodes codes;
+        give_out(codes, row.held_before);
+        const std::vector<char32_t> before = codes.stood_for();
+        std::string refusal;
+        EXPECT_EQ(codes.to_box(row.pasted, BoxInput::Pasted, &refusal), std::nullopt);
+        EXPECT_EQ(refusal, row.refusal);
+        EXPECT_EQ(codes.stood_for(), before) << "no stand-in given out";
+        // Ordinary text, and what the window already holds, still go in.
+        const std::string held = run_of(0xF0000, row.held_before) + " 12, 18, 30";
+        EXPECT_EQ(codes.to_real(codes.to_box(held, BoxInput::Pasted).value_or("")), held);
+        const size_t room = all - row.held_before;
+        // As many new ones as there is room for go in, and not one more.
+        if (room >= 2) {
+            for (const std::string& next : {std::string("12\n18\n30"), std::string("\U0001F642-A")}) {
+                const std::optional<std::string> box = codes.to_box(next, BoxInput::Pasted, &refusal);
+                ASSERT_TRUE(box.has_value()) << refusal;
+                EXPECT_EQ(codes.to_real(*box), next);
+            }
+            EXPECT_EQ(codes.stood_for().size(), row.held_before + 2);
+        } else if (room == 1) {
+            EXPECT_EQ(codes.to_real(codes.to_box("\U0001F642-A", BoxInput::Pasted).value_or("")), "\U0001F642-A");
+        }
+    }
+}
+
+// Over every room left (none, one, some, all) and every number of new rare
+// characters around it, mixed with ordinary ones and ones already held: a
+// paste goes in exactly when its new characters fit, giving out one
+// stand-in for each; otherwise nothing changes.
+TEST(BoxCodes, APasteGoesInExactlyWhenItsNewCharactersFit) {
+    const size_t all = box_stand_in_count;
+    for (const size_t held : {size_t{0}, size_t{1}, size_t{3000}, all - 2, all - 1, all}) {
+        const size_t room = all - held;
+        for (const size_t fresh : {size_t{0}, size_t{1}, room - std::min(room, size_t{1}), room, room + 1, room + 2,
+                                   size_t{10000}}) {
+            SCOPED_TRACE(::testing::Message() << held << " held, " << fresh << " new");
+            BoxCodes codes;
+            give_out(codes, held);
+            const std::vector<char32_t> before = codes.stood_for();
+            // New ones from U+20000, each after an ordinary letter and
+            // before one already held, when there is one.
+            std::string text;
+            for (size_t i = 0; i < fresh; ++i) {
+                text += "x";
+                ze::append_utf8(text, static_cast<char32_t>(0x20000 + i));
+                if (held > 0) ze::append_utf8(text, static_cast<char32_t>(0xF0000 + i % held));
+            }
+            std::string refusal;
+            const std::optional<std::string> box = codes.to_box(text, BoxInput::Pasted, &refusal);
+            if (fresh <= room) {
+                ASSERT_TRUE(box.has_value()) << refusal;
+                EXPECT_EQ(codes.to_real(*box), text);
+                EXPECT_EQ(codes.stood_for().size(), held + fresh);
+            } else {
+                EXPECT_EQ(box, std::nullopt);
+                EXPECT_EQ(codes.stood_for(), before);
+                EXPECT_NE(refusal.find(room == 0 ? "holds them all" : "paste at most"), std::string::npos) << refusal;
+            }
+        }
+    }
 }
 
 TEST(BoxCodes, ReadingABoxChangesNothingButItsStandIns) {

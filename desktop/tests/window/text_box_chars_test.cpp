@@ -227,6 +227,60 @@ TEST_F(TextBoxChars, WhatNoBoxCanHoldIsRefusedAndTheBoxSaysSo) {
               "This box cannot hold the character \\ude42, so it was not typed in.");
 }
 
+// A paste of more new characters than the window has stand-ins left is
+// refused whole and costs nothing: the next pastes, a list on three lines
+// into the gcd box and an edge with an emoji into the edges box, are taken
+// exactly as pasted, and each is computed and its answer shown.
+TEST_F(TextBoxChars, ARefusedPasteCostsNothingAndTheNextPastesAreComputed) {
+    focus(Box::Value);
+    ASSERT_EQ(box_stand_in_count_now(), 0u) << "a window of its own";
+    std::vector<char32_t> many;
+    for (char32_t c = 0x20000; c < 0x20000 + 10000; ++c) many.push_back(c);
+    clipboard(utf8_of(many));
+    ctrl('V');
+    EXPECT_EQ(text_of(Box::Value), "");
+    const std::string refusal =
+        "The paste has 10,000 different rare characters new to this window, which has room for only 6,592 more, so "
+        "the paste was refused: paste at most 6,592 of them.";
+    EXPECT_EQ(box_refusal_shown(GImGui->ActiveId), refusal);
+    EXPECT_NE(frames(2).find(refusal), std::string::npos);
+    EXPECT_EQ(box_stand_in_count_now(), 0u) << "the refused paste gave out no stand-in";
+
+    struct Row {
+        const char* key;
+        std::string pasted;
+        std::vector<std::string> values;  // the answer's first values, as the page writes them
+        const char* shown;                // a text of the answer as the page draws it
+    };
+    const Row rows[] = {
+        {"gcd_lcm", "12\n18\n30", {"6", "180"}, "180"},
+        {"connected_components", "\U0001F642-A", {"1"}, "[[A, \\U0001f642]]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        ASSERT_TRUE(open_capability(*app, "discrete_math", row.key, false));
+        frames(3);
+        focus(Box::Value);
+        clipboard(row.pasted);
+        ctrl('V');
+        ASSERT_EQ(text_of(Box::Value), row.pasted);
+        EXPECT_EQ(box_refusal_shown(GImGui->ActiveId), "");
+        start_user_compute_job(*app);
+        while (ran < threads.started()) threads.run(ran++);
+        const std::string shown = frames(4);
+        ASSERT_TRUE(page().result && page().request_text);
+        const ze::json::Result request = ze::json::parse(*page().request_text);
+        ASSERT_TRUE(request.ok());
+        const ze::json::Value* inputs = request.value.find("inputs");
+        ASSERT_TRUE(inputs != nullptr && inputs->find(page().form.fields.at(0).symbol) != nullptr);
+        EXPECT_EQ(inputs->find(page().form.fields.at(0).symbol)->as_string(), row.pasted);
+        ASSERT_TRUE(page().result->solved) << page().result->message;
+        ASSERT_GE(page().result->rows.size(), row.values.size());
+        for (size_t i = 0; i < row.values.size(); ++i) EXPECT_EQ(page().result->rows[i].value_text, row.values[i]);
+        EXPECT_NE(shown.find(row.shown), std::string::npos) << shown;
+    }
+}
+
 // A quad of the last frame: an axis-aligned rectangle and its texture
 // corners, as ImGui writes a glyph or an image (top left, top right,
 // bottom right, bottom left).
@@ -405,14 +459,15 @@ TEST_F(TextBoxChars, ThousandsOfCharactersBeyondTheFacesAreDrawnAsTheirCodesWith
     EXPECT_EQ(ImGui::GetIO().Fonts->TexWidth, atlas_width);
     EXPECT_EQ(ImGui::GetIO().Fonts->TexHeight, atlas_height);
 
-    // No stand-in left: a paste of 10,000 new ones is refused, naming the
-    // first, and the box keeps its text and takes the next key.
+    // No stand-in left: a paste of 10,000 new ones is refused, saying the
+    // room is full and naming the first, and the box keeps its text and
+    // takes the next key.
     clipboard(utf8_of(extension_b(500 + left, 10000)));
     ctrl('V');
     EXPECT_EQ(text_of(Box::Value), rest);
     const char32_t named = static_cast<char32_t>(0x20000 + 500 + left);
-    EXPECT_EQ(box_refusal_shown(GImGui->ActiveId), box_refusal(named, BoxInput::Pasted));
-    EXPECT_NE(frames(2).find(box_refusal(named, BoxInput::Pasted)), std::string::npos);
+    EXPECT_EQ(box_refusal_shown(GImGui->ActiveId), box_full_refusal(named, BoxInput::Pasted));
+    EXPECT_NE(frames(2).find(box_full_refusal(named, BoxInput::Pasted)), std::string::npos);
     type({'Z'});
     EXPECT_EQ(text_of(Box::Value), rest + "Z");
     EXPECT_EQ(ImGui::GetIO().Fonts->TexHeight, atlas_height);
