@@ -11,7 +11,8 @@
 // first window, at its smallest size, the pages with the longest formulas
 // show each formula whole, and every capability's answer card each text.
 // Characters beyond U+FFFF are pasted and typed into the boxes, and last,
-// 10,000 different ones are pasted into a form, in pastes of 500 and in one.
+// 10,000 different ones are pasted into a form, in pastes of 500 and in one;
+// after such a paste is refused, the next pastes are taken and computed.
 //
 //   window_smoke <output directory>
 #include <algorithm>
@@ -467,19 +468,23 @@ std::string card_text_fault(const CardTextShown& shown) {
     return "";
 }
 
-// The answer card's child window in the last frame.
-ImGuiWindow* answer_card() {
+// A card's child window in the last frame, by the id it was drawn with.
+ImGuiWindow* page_card(std::string_view id) {
+    const std::string name = fmt::format("##page_area/{}_", id);
     for (ImGuiWindow* w : GImGui->Windows)
-        if (w->Active && std::string_view(w->Name).find("##page_area/##answer_") != std::string_view::npos) return w;
+        if (w->Active && std::string_view(w->Name).find(name) != std::string_view::npos) return w;
     return nullptr;
 }
 
-// Scrolls the page area so that the answer card's top stands near the top
-// of the view, and lets the loop go idle.
-void scroll_to_answer(MainWindow& window) {
+// The answer card's child window in the last frame.
+ImGuiWindow* answer_card() { return page_card("##answer"); }
+
+// Scrolls the page area so that the top of the card (the answer card when
+// none is named) stands near the top of the view, and lets the loop go idle.
+void scroll_to_answer(MainWindow& window, std::string_view id = "##answer") {
     for (int i = 0; i < 3; ++i) {
         ImGuiWindow* page = ImGui::FindWindowByName("##page_area");
-        const ImGuiWindow* card = answer_card();
+        const ImGuiWindow* card = page_card(id);
         if (page == nullptr || card == nullptr) return;
         ImGui::SetScrollY(page, page->Scroll.y + card->Pos.y - page->Pos.y - 8.0f);
         window.draw_frame();
@@ -1018,53 +1023,61 @@ std::string extension_b_edges(size_t from, size_t count) {
     return out;
 }
 
-// Selects all of the edges box and pastes `count` characters over it, from
-// U+20000 + `from` on. A box holds a character beyond U+FFFF as one of its
-// stand-ins while any are left: the paste goes in whole when its characters
-// new to the window find stand-ins, and is refused, naming the first that
-// finds none, when they do not.
-void paste_new_characters(MainWindow& window, const std::filesystem::path& dir, const std::string& shot,
-                          size_t from, size_t count) {
-    App& app = window.app();
-    std::string& edges = capability_page(app)->form.fields.at(0).value;
+// Selects all of the box that has the keyboard, whose text is `held_text`,
+// and pastes `count` characters over it, from U+20000 + `from` on. A box
+// holds a character beyond U+FFFF as one of its stand-ins: the paste goes
+// in whole when its characters new to the window find stand-ins, and is
+// refused whole when they do not, giving out none; the refusal says how
+// many fit or, when none is left, that the window holds all it can show.
+// True when the paste went in.
+bool paste_new_characters(MainWindow& window, const std::filesystem::path& dir, const std::string& shot,
+                          const std::string& held_text, size_t from, size_t count) {
     const std::string text = extension_b_edges(from, count);
-    // The first character that finds no stand-in, if any.
     std::set<char32_t> held;
     for (const auto& [stand_in, real] : box_stand_ins()) held.insert(real);
-    size_t left = box_stand_in_count - held.size();
-    std::string refusal;
-    for (size_t i = 0; i < count && refusal.empty(); ++i) {
+    const size_t room = box_stand_in_count - held.size();
+    size_t fresh = 0;
+    char32_t first_fresh = 0;
+    for (size_t i = 0; i < count; ++i) {
         const auto c = static_cast<char32_t>(0x20000 + from + i);
         if (held.count(c) != 0) continue;
-        if (left == 0) refusal = box_refusal(c, BoxInput::Pasted);
-        else --left;
+        if (fresh++ == 0) first_fresh = c;
     }
-    const std::string before = edges;
+    const std::string refusal = fresh <= room ? std::string()
+                                : room == 0   ? box_full_refusal(first_fresh, BoxInput::Pasted)
+                                              : box_room_refusal(fresh, room);
+    const std::string before = held_text;
+    const size_t stand_ins_before = box_stand_in_count_now();
     if (!own_clipboard(dir, text)) {
         fail(shot + ": xclip could not take the clipboard");
-        return;
+        return false;
     }
     const bool done = send_keys(window, "key --delay 20 ctrl+a ctrl+v", [&] {
-        return refusal.empty() ? edges == text : box_refusal_shown(GImGui->ActiveId) == refusal;
+        return refusal.empty() ? held_text == text : box_refusal_shown(GImGui->ActiveId) == refusal;
     });
     if (!done) {
         fail(fmt::format("{}: a paste of {} characters (U+{:X} on) left {} characters in the box and the "
                          "refusal \"{}\", expected {}",
-                         shot, count, 0x20000 + from, char_count(edges), box_refusal_shown(GImGui->ActiveId),
+                         shot, count, 0x20000 + from, char_count(held_text), box_refusal_shown(GImGui->ActiveId),
                          refusal.empty() ? "the paste" : "\"" + refusal + "\""));
-        return;
+        return false;
     }
-    if (refusal.empty()) return;
-    if (edges != before) fail(shot + ": a refused paste changed the box");
+    if (refusal.empty()) return true;
+    if (held_text != before) fail(shot + ": a refused paste changed the box");
+    if (box_stand_in_count_now() != stand_ins_before)
+        fail(fmt::format("{}: a refused paste gave out {} stand-ins", shot,
+                         box_stand_in_count_now() - stand_ins_before));
     expect_text(shot, frame_text(window), refusal);
+    return false;
 }
 
 // In windows of their own, the edges box of Connected components takes
 // 10,000 different characters beyond U+FFFF (each one drawn as its code
 // point in a small box, as the faces have none), in pastes of 500 and in
-// one paste. The window keeps running and its memory stays bounded; where
-// the box has no stand-in left it refuses the paste and says which
-// character it cannot hold.
+// one paste. The window keeps running and its memory stays bounded; a
+// paste with more new characters than stand-ins left is refused and says
+// how many fit; one that fits then goes in, and once no stand-in is left a
+// paste of new ones is refused saying so.
 void check_pastes_of_many_characters(const std::filesystem::path& dir) {
     constexpr size_t total = 10000, batch = 500;
     // Generous: these pastes take a few MiB. (A glyph of its own in the
@@ -1082,26 +1095,41 @@ void check_pastes_of_many_characters(const std::filesystem::path& dir) {
             fail(shot + ": the edges box did not take the keyboard");
             return;
         }
+        const std::string& edges = capability_page(app)->form.fields.at(0).value;
         const double before = resident_mib();
         double most = before;
         if (in_batches) {
+            bool refused = false, full = false;
             for (size_t from = 0; from < total; from += batch) {
-                paste_new_characters(window, dir, shot, from, batch);
+                const size_t room = box_stand_in_count - box_stand_in_count_now();
+                if (paste_new_characters(window, dir, shot, edges, from, batch)) {
+                    // The last paste that finds stand-ins for all it holds.
+                    if (box_stand_in_count_now() + batch > box_stand_in_count) shoot(window, dir, shot + "_held", true);
+                } else if (!refused) {
+                    // The first refused: it fits when cut to the room it names.
+                    refused = true;
+                    shoot(window, dir, shot + "_refused", true);
+                    if (paste_new_characters(window, dir, shot, edges, from, room) &&
+                        box_stand_in_count_now() != box_stand_in_count)
+                        fail(shot + ": the paste cut to the room left stand-ins over");
+                } else if (!full) {
+                    full = true;
+                    shoot(window, dir, shot + "_full", true);
+                }
                 most = std::max(most, resident_mib());
-                // The last paste that finds stand-ins for all it holds, and the first refused.
-                if (from + batch == box_stand_in_count / batch * batch) shoot(window, dir, shot + "_held", true);
-                if (from == box_stand_in_count / batch * batch) shoot(window, dir, shot + "_refused", true);
             }
+            if (!full) fail(shot + ": no paste found the window full");
         } else {
-            paste_new_characters(window, dir, shot, 0, total);
+            if (paste_new_characters(window, dir, shot, edges, 0, total))
+                fail(shot + ": 10,000 new characters went in");
             most = std::max(most, resident_mib());
             shoot(window, dir, shot + "_refused", true);
-            // The characters given stand-ins by the refused paste go in now.
-            paste_new_characters(window, dir, shot, 0, box_stand_in_count);
+            // A refused paste costs nothing: as many as it names go in now.
+            if (!paste_new_characters(window, dir, shot, edges, 0, box_stand_in_count))
+                fail(shot + ": a paste of as many new characters as the refusal named was refused");
             most = std::max(most, resident_mib());
         }
         // The window still answers: a key reaches the box and is drawn.
-        const std::string& edges = capability_page(app)->form.fields.at(0).value;
         const std::string with_key = edges + "Z";
         if (!send_keys(window, "key --delay 20 End shift+z", [&] { return edges == with_key; }))
             fail(shot + ": the window no longer takes keys after the pastes");
@@ -1113,6 +1141,101 @@ void check_pastes_of_many_characters(const std::filesystem::path& dir) {
                    shot, before, most, resident_mib(), box_stand_in_count_now());
         if (most - before > growth_bound_mib)
             fail(fmt::format("{}: resident memory grew from {:.0f} to {:.0f} MiB", shot, before, most));
+    }
+}
+
+// In windows of their own, at the default size and at the smallest, 760 x
+// 520: a paste of 10,000 different characters beyond U+FFFF into the edges
+// of Connected components is refused and costs nothing, so a list on three
+// lines pasted into the gcd box, and an edge with an emoji pasted into the
+// edges box, are each kept exactly as pasted, and Enter computes them and
+// the page shows the answer.
+void check_refused_paste_costs_nothing(const std::filesystem::path& dir) {
+    for (const bool smallest : {false, true}) {
+        const std::string shot = smallest ? "refused_paste_small" : "refused_paste";
+        const std::optional<FocusedWindow> opened = open_focused_window(shot);
+        if (!opened) return;
+        MainWindow& window = *opened->window;
+        App& app = window.app();
+        if (smallest &&
+            (!xdotool("search --onlyvisible --name \"Velmora Discrete Math\" windowsize --sync 760 520") ||
+             !run_loop_until_idle(
+                 window, [&] { return window.last_frame().width == 760 && window.last_frame().height == 520; },
+                 10.0))) {
+            fail(shot + ": the window is not 760 x 520");
+            return;
+        }
+        open_capability(app, "discrete_math", "connected_components", false);
+        app.focus_input = "edges";
+        if (!run_loop_until_idle(window, [] { return ImGui::GetIO().WantTextInput; }, 10.0)) {
+            fail(shot + ": the edges box did not take the keyboard");
+            return;
+        }
+        if (paste_new_characters(window, dir, shot, capability_page(app)->form.fields.at(0).value, 0, 10000))
+            fail(shot + ": 10,000 new characters went in");
+        shoot(window, dir, shot + "_refusal", true);
+        if (box_stand_in_count_now() != 0)
+            fail(fmt::format("{}: the refused paste left {} stand-ins given out", shot, box_stand_in_count_now()));
+
+        struct Paste {
+            const char* key;
+            const char* name;
+            std::string text;
+            std::vector<std::string> values;  // the answer's first values
+        };
+        const Paste pastes[] = {
+            {"gcd_lcm", "gcd", "12\n18\n30", {"6", "180"}},
+            {"connected_components", "edges", "\U0001F642-A", {"1"}},
+        };
+        for (const Paste& paste : pastes) {
+            const std::string name = fmt::format("{}_{}", shot, paste.name);
+            open_capability(app, "discrete_math", paste.key, false);
+            CapabilityPage* page = capability_page(app);
+            app.focus_input = page->form.fields.at(0).symbol;
+            if (!run_loop_until_idle(window, [] { return ImGui::GetIO().WantTextInput; }, 10.0)) {
+                fail(name + ": the box did not take the keyboard");
+                continue;
+            }
+            const std::string& value = page->form.fields.at(0).value;
+            if (!own_clipboard(dir, paste.text) ||
+                !send_keys(window, "key --delay 20 ctrl+a ctrl+v", [&] { return value == paste.text; })) {
+                fail(fmt::format("{}: the box holds {} (refusal \"{}\"), not {}", name, code_points(value),
+                                 box_refusal_shown(GImGui->ActiveId), code_points(paste.text)));
+                continue;
+            }
+            // The box as the student sees it, with the form card in view.
+            if (smallest) scroll_to_answer(window, "##form");
+            shoot(window, dir, name + "_pasted", true);
+            if (!send_keys(window, "key Return", [&] { return !page->busy && page->result.has_value(); }) ||
+                !run_loop_until_answered(window, app)) {
+                fail(name + ": Enter gave no answer");
+                continue;
+            }
+            const std::string received = page->request_text ? [&] {
+                const ze::json::Result request = ze::json::parse(*page->request_text);
+                const ze::json::Value* inputs = request.ok() ? request.value.find("inputs") : nullptr;
+                const ze::json::Value* sent =
+                    inputs != nullptr ? inputs->find(page->form.fields.at(0).symbol) : nullptr;
+                return sent != nullptr && sent->is_string() ? sent->as_string() : std::string();
+            }() : std::string();
+            if (received != paste.text)
+                fail(fmt::format("{}: the engine received {}, not {}", name, code_points(received),
+                                 code_points(paste.text)));
+            if (!page->result->solved) {
+                fail(fmt::format("{}: not computed: {}", name, page->result->message));
+                continue;
+            }
+            const std::string text = frame_text(window);
+            for (size_t i = 0; i < paste.values.size(); ++i) {
+                if (i >= page->result->rows.size() || page->result->rows[i].value_text != paste.values[i])
+                    fail(fmt::format("{}: value {} is not {}", name, i + 1, paste.values[i]));
+                expect_text(name, text, paste.values[i]);
+            }
+            fmt::print("{}: {} kept and computed: {}\n", name, code_points(paste.text),
+                       page->result->rows[0].value_text);
+            if (smallest) scroll_to_answer(window);
+            shoot(window, dir, name + "_answer", true);
+        }
     }
 }
 
@@ -1235,6 +1358,7 @@ int main(int argc, char** argv) {
     check_keyboard_paths(dir);
     check_characters_beyond_the_basic_plane(dir);
     check_pastes_of_many_characters(dir);
+    check_refused_paste_costs_nothing(dir);
     if (held != nullptr) XCloseDisplay(held);
 
     fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");

@@ -20,6 +20,7 @@ struct BoxState {
     BoxCodes codes;
     ImGuiID refused_box = 0;
     std::string refusal;
+    int reveal_frames = 0;  // frames left to scroll a new refusal into view
     int inside_box = 0;  // > 0 while a box is drawn: the clipboard calls are its own
     std::string paste;   // the last paste as the box holds it (the toolkit reads it after the call)
     std::string copied;  // the last copy with its real characters
@@ -53,6 +54,26 @@ BoxState& state() {
 void refuse(BoxState& s, ImGuiID box, std::string message) {
     s.refused_box = box;
     s.refusal = std::move(message);
+    // A few frames: the card under the box takes the message's height in
+    // the frame after it is first drawn, and the page's scroll range then.
+    s.reveal_frames = 3;
+}
+
+// Scrolls the nearest window that scrolls (a card does not) so that the
+// last item, a new refusal under a box low in the view, is seen whole.
+void reveal_last_item(BoxState& s) {
+    if (s.reveal_frames == 0) return;
+    --s.reveal_frames;
+    ImGuiWindow* scrolled = ImGui::GetCurrentWindow();
+    const ImGuiWindowFlags card = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoScrollbar;
+    while ((scrolled->Flags & card) == card && scrolled->ParentWindow != nullptr)
+        scrolled = scrolled->ParentWindow;
+    const ImRect shown(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (scrolled->InnerRect.Contains(shown) || shown.GetHeight() > scrolled->InnerRect.GetHeight()) {
+        s.reveal_frames = 0;
+        return;
+    }
+    ImGui::ScrollToRect(scrolled, shown, ImGuiScrollFlags_KeepVisibleEdgeY | ImGuiScrollFlags_NoScrollParent);
 }
 
 // The clipboard as a box reads it. Called by the toolkit through a C
@@ -145,13 +166,14 @@ bool text_box(const char* label, const char* hint, std::string* text, ImGuiInput
 }
 
 void box_refusal_ui(const char* label, ImVec4 colour) {
-    const BoxState& s = state();
+    BoxState& s = state();
     if (s.refused_box == 0 || s.refused_box != ImGui::GetID(label)) return;
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(s.refusal.c_str());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
+    reveal_last_item(s);
 }
 
 std::string box_refusal_shown(ImGuiID box) {

@@ -27,6 +27,7 @@
 #include "json/json.h"
 #include "window/fonts.h"
 #include "window/text_box.h"
+#include "window/theme.h"
 
 namespace velmora {
 namespace {
@@ -279,6 +280,46 @@ TEST_F(TextBoxChars, ARefusedPasteCostsNothingAndTheNextPastesAreComputed) {
         for (size_t i = 0; i < row.values.size(); ++i) EXPECT_EQ(page().result->rows[i].value_text, row.values[i]);
         EXPECT_NE(shown.find(row.shown), std::string::npos) << shown;
     }
+}
+
+// The top and bottom of what the last frame drew in `colour`, or none.
+std::optional<std::pair<float, float>> drawn_in(ImU32 colour) {
+    std::optional<std::pair<float, float>> span;
+    const ImDrawData& data = *ImGui::GetDrawData();
+    for (int l = 0; l < data.CmdListsCount; ++l)
+        for (const ImDrawVert& v : data.CmdLists[l]->VtxBuffer) {
+            if (v.col != colour) continue;
+            if (!span) span.emplace(v.pos.y, v.pos.y);
+            span->first = std::min(span->first, v.pos.y);
+            span->second = std::max(span->second, v.pos.y);
+        }
+    return span;
+}
+
+// At the smallest window size the edges box stands at the foot of the
+// view: a refusal under it is scrolled into view whole, not left below the
+// page's edge, and the page stays where it is once it shows.
+TEST_F(TextBoxChars, ARefusalUnderABoxAtTheFootOfTheViewIsScrolledIntoView) {
+    ImGui::GetIO().DisplaySize = ImVec2(760, 520);
+    focus(Box::Value);
+    ImGuiWindow* page_area = ImGui::FindWindowByName("##page_area");
+    ASSERT_NE(page_area, nullptr);
+    const float scroll_before = page_area->Scroll.y;
+    std::vector<char32_t> many;
+    for (char32_t c = 0x20000; c < 0x20000 + 10000; ++c) many.push_back(c);
+    clipboard(utf8_of(many));
+    ctrl('V');
+    ASSERT_NE(box_refusal_shown(GImGui->ActiveId), "");
+    frames(4);
+    const ImU32 red = ImGui::ColorConvertFloat4ToU32(imgui_colour_vec(palette_for(app->dark).red));
+    const std::optional<std::pair<float, float>> message = drawn_in(red);
+    ASSERT_TRUE(message.has_value()) << "the refusal is drawn";
+    EXPECT_GT(page_area->Scroll.y, scroll_before) << "the page scrolled down to it";
+    EXPECT_GE(message->first, page_area->InnerRect.Min.y);
+    EXPECT_LE(message->second, page_area->InnerRect.Max.y) << "the refusal's last line is in view";
+    const float scroll_shown = page_area->Scroll.y;
+    frames(4);
+    EXPECT_EQ(page_area->Scroll.y, scroll_shown);
 }
 
 // A quad of the last frame: an axis-aligned rectangle and its texture
