@@ -59,17 +59,19 @@ void refuse(BoxState& s, ImGuiID box, std::string message) {
     s.reveal_frames = 3;
 }
 
-// Scrolls the nearest window that scrolls (a card does not) so that the
-// last item, a new refusal under a box low in the view, is seen whole.
+// Scrolls the nearest window that scrolls (a card inside the page area
+// does not; the page area does) so that the last item, a new refusal under
+// a box low in the view, is seen whole. A panel that does not scroll, with
+// no such window around it, is left as it is.
 void reveal_last_item(BoxState& s) {
     if (s.reveal_frames == 0) return;
     --s.reveal_frames;
     ImGuiWindow* scrolled = ImGui::GetCurrentWindow();
-    const ImGuiWindowFlags card = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoScrollbar;
-    while ((scrolled->Flags & card) == card && scrolled->ParentWindow != nullptr)
-        scrolled = scrolled->ParentWindow;
+    while (scrolled != nullptr && (scrolled->Flags & ImGuiWindowFlags_NoScrollbar) != 0)
+        scrolled = (scrolled->Flags & ImGuiWindowFlags_ChildWindow) != 0 ? scrolled->ParentWindow : nullptr;
     const ImRect shown(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    if (scrolled->InnerRect.Contains(shown) || shown.GetHeight() > scrolled->InnerRect.GetHeight()) {
+    if (scrolled == nullptr || scrolled->InnerRect.Contains(shown) ||
+        shown.GetHeight() > scrolled->InnerRect.GetHeight()) {
         s.reveal_frames = 0;
         return;
     }
