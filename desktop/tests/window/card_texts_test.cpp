@@ -287,5 +287,37 @@ TEST(ReadingCard, TheNameWrapsInsideTheCard) {
     std::printf("reading cards: %zu names on more than one line, %zu words cut\n", wrapped, cut_words);
 }
 
+// A wrapped text keeps each bound whole: "_" marks a no-break space. The
+// blanks between clauses, and the words of prose, stay breaks.
+TEST(CardTexts, BoundsHeldTogether) {
+    struct Row {
+        const char* text;
+        const char* held;
+    } rows[] = {
+        {"inputs accepted: 3 ≤ p ≤ 10¹⁵, 2 ≤ g ≤ 10¹⁵, 1 ≤ a, b ≤ 10¹⁵",
+         "inputs accepted: 3_≤_p_≤_10¹⁵, 2_≤_g_≤_10¹⁵, 1_≤_a,_b_≤_10¹⁵"},
+        {"1 ≤ x, k, m ≤ 10¹⁵", "1_≤_x,_k,_m_≤_10¹⁵"},
+        {"0 ≤ lower, upper ≤ 2000", "0_≤_lower,_upper_≤_2000"},
+        {"x₁ + … + xₖ = n", "x₁ + … + xₖ_=_n"},
+        {"1 < g < p", "1_<_g_<_p"},
+        {"two or more whole numbers, each at least 1", "two or more whole numbers, each at_least_1"},
+        {"2 to 20 numbers, each at most 10¹⁵", "2 to 20 numbers, each at_most_10¹⁵"},
+        {"p and q are distinct primes", "p and q are distinct primes"},
+        // A list of numbers, or names with no bound around them, breaks.
+        {"n ≥ 1, k, m and r", "n_≥_1, k, m and r"},
+        {"a, b ≤ 5", "a, b_≤_5"},
+        {"the moduli, 2, 3, 5", "the moduli, 2, 3, 5"},
+        {"", ""},
+        {"≤", "≤"},
+        {"  two  blanks ", "  two  blanks "},
+    };
+    for (const Row& row : rows) {
+        std::string expected = row.held;
+        for (size_t at = expected.find('_'); at != std::string::npos; at = expected.find('_', at))
+            expected.replace(at, 1, "\u00A0");
+        EXPECT_EQ(bounds_held(row.text), expected) << row.text;
+    }
+}
+
 }  // namespace
 }  // namespace velmora
