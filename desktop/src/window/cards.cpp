@@ -145,10 +145,10 @@ std::string bounds_held(std::string_view text) {
         std::string_view word = words[k];
         if (comma != word.ends_with(",")) return false;
         if (comma) word.remove_suffix(1);
-        if (word.empty() || (static_cast<unsigned char>(word[0]) < 0x80 && !std::isalpha(static_cast<unsigned char>(word[0]))))
-            return false;
+        const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+        if (word.empty() || (ascii(word[0]) && !std::isalpha(static_cast<unsigned char>(word[0])))) return false;
         for (const char c : word)
-            if (static_cast<unsigned char>(c) < 0x80 && !std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+            if (ascii(c) && !std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
         return true;
     };
     const auto words_are = [&](size_t k, std::string_view a, std::string_view b) {

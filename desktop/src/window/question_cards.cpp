@@ -41,7 +41,9 @@ void title_row(std::string_view page_name, bool own_reading, const Palette& pale
     record_card_text("Read as:");
     const float line = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     const float beside = line - read_as - ImGui::GetStyle().ItemSpacing.x;
-    const auto width = [](const std::string& text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; };
+    const auto width = [](const std::string& text) {
+        return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    };
     std::vector<std::string> words;
     for (size_t at = 0; at < page_name.size();) {
         const size_t blank = std::min(page_name.find(' ', at), page_name.size());
@@ -96,7 +98,8 @@ void record_link(const std::string& text, const std::string& shown) {
     record.cut = shown != text;
     const float left = ImGui::GetItemRectMin().x + std::floor(ImGui::GetStyle().ItemSpacing.x * 0.5f);
     record.min = ImVec2(left, ImGui::GetItemRectMin().y);
-    record.max = ImVec2(left + ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x, ImGui::GetItemRectMax().y);
+    const float width = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
+    record.max = ImVec2(left + width, ImGui::GetItemRectMax().y);
     const ImRect& work = ImGui::GetCurrentWindow()->WorkRect;
     record.room_min = work.Min;
     record.room_max = work.Max;

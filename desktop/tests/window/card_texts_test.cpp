@@ -234,10 +234,11 @@ TEST(ReadingCard, TheNameWrapsInsideTheCard) {
         for (const auto& [key, cap] : data->caps) {
             QuestionReading reading;
             reading.head = make_search_result("discrete_math", key, cap.name, "", 0.0f);
-            reading.alternatives = {make_search_result("discrete_math", "stars_and_bars",
-                                                       "Integer solutions of x₁ + … + xₖ = n (stars and bars)", "", 0.0f),
-                                    make_search_result("discrete_math", "gcd_lcm",
-                                                       "Greatest common divisor and least common multiple", "", 0.0f)};
+            reading.alternatives = {
+                make_search_result("discrete_math", "stars_and_bars",
+                                   "Integer solutions of x₁ + … + xₖ = n (stars and bars)", "", 0.0f),
+                make_search_result("discrete_math", "gcd_lcm", "Greatest common divisor and least common multiple", "",
+                                   0.0f)};
             reading.has_answer = false;
             reading.message = "the question names no value for every input";
             app->question_reading = reading;
@@ -275,7 +276,8 @@ TEST(ReadingCard, TheNameWrapsInsideTheCard) {
                     rest = blank == std::string::npos ? "" : rest.substr(blank + 1);
                     continue;
                 }
-                EXPECT_TRUE(rest.starts_with(shown.text)) << where << ": \"" << shown.text << "\" in \"" << rest << "\"";
+                EXPECT_TRUE(rest.starts_with(shown.text))
+                    << where << ": \"" << shown.text << "\" in \"" << rest << "\"";
                 rest = rest.size() > shown.text.size() ? rest.substr(shown.text.size() + 1) : "";
             }
             EXPECT_EQ(rest, "") << where << ": the name is not drawn whole";

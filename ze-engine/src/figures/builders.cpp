@@ -199,7 +199,8 @@ std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t
         // lists them as it lists names.
         const std::vector<std::string> keys = names_for_caption(labels);
         std::vector<std::string> items;
-        for (size_t i = 0; i < keys.size(); ++i) items.push_back(fmt::format("{} {}", keys[i], number_text(*series.values[i])));
+        for (size_t i = 0; i < keys.size(); ++i)
+            items.push_back(fmt::format("{} {}", keys[i], number_text(*series.values[i])));
         // The axis names the quantity; the caption, which the window wraps,
         // says the whole meaning and every entry (the note adds the inputs).
         const std::string whole = value_label(v, kWholeText);

@@ -57,8 +57,9 @@ inline constexpr size_t kCaptionNameChars = 40;
 // first ones or, where that leaves two different names alike, its first
 // ones and the fewest last ones that tell every two apart (one split for
 // all); its first 39 where no split does.
+//     63 characters, "v00_xxx…x", "v01_xxx…x"   "v00_" + 35 "x" + "…", "v01_" + 35 "x" + "…"
 //     "Llanfair" + 60 "x" + "00", "Llanfair" + 60 "x" + "01"
-//         -> "Llanfair" + 28 "x" + "…x00", "Llanfair" + 28 "x" + "…x01"
+//         -> "Llanfair" + 30 "x" + "…0", "Llanfair" + 30 "x" + "…1"
 std::vector<std::string> names_for_caption(const std::vector<std::string>& names);
 // The text when it has at most n characters, else ".." and its last n - 2.
 std::string keep_tail(std::string_view text, size_t n);

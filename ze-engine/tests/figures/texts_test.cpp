@@ -362,7 +362,8 @@ TEST(FigureTexts, NamesForCaption) {
         // Of 41 characters: cut, and a whole name of 40 that reads like
         // the cut one only where it holds "…".
         {{std::string(41, 'b'), std::string(39, 'b') + e}, {std::string(38, 'b') + e + "b", std::string(39, 'b') + e}},
-        {{"Ünïcödé" + x60, "Ünïcödé" + x60 + "ß"}, {"Ünïcödé" + std::string(31, 'x') + e + "x", "Ünïcödé" + std::string(31, 'x') + e + "ß"}},
+        {{"Ünïcödé" + x60, "Ünïcödé" + x60 + "ß"},
+         {"Ünïcödé" + std::string(31, 'x') + e + "x", "Ünïcödé" + std::string(31, 'x') + e + "ß"}},
         {{"a" + x60 + "b", "c" + x60 + "b"}, {"a" + std::string(38, 'x') + e, "c" + std::string(38, 'x') + e}},
         {{x60 + "1" + x60, x60 + "2" + x60}, {std::string(39, 'x') + e, std::string(39, 'x') + e}},
         {{}, {}},
