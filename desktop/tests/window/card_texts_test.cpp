@@ -227,18 +227,24 @@ TEST(ReadingCard, TheNameWrapsInsideTheCard) {
     HeadlessUi ui;
     ManualThreads threads;
     std::unique_ptr<App> app = ui.create({}, manual_shell(threads));
-    size_t wrapped = 0, cut_words = 0;
+    size_t wrapped = 0, cut_words = 0, visited = 0;
     for (const Window& window : kWindows) {
         ImGui::GetIO().DisplaySize = window.size;
         app->side_panel_width = window.side_panel;
         for (const auto& [key, cap] : data->caps) {
+            // Every other page is the reading's own; on the rest it is
+            // another reading the user picked, " (your choice)" after it.
+            const bool own = visited++ % 2 == 0;
             QuestionReading reading;
-            reading.head = make_search_result("discrete_math", key, cap.name, "", 0.0f);
+            const std::string other = key == "mobius" ? "euler_phi" : "mobius";
+            reading.head = own ? make_search_result("discrete_math", key, cap.name, "", 0.0f)
+                               : make_search_result("discrete_math", other, other, "", 0.0f);
             reading.alternatives = {
                 make_search_result("discrete_math", "stars_and_bars",
                                    "Integer solutions of x₁ + … + xₖ = n (stars and bars)", "", 0.0f),
                 make_search_result("discrete_math", "gcd_lcm", "Greatest common divisor and least common multiple", "",
                                    0.0f)};
+            if (!own) reading.alternatives.push_back(make_search_result("discrete_math", key, cap.name, "", 0.0f));
             reading.has_answer = false;
             reading.message = "the question names no value for every input";
             app->question_reading = reading;
@@ -248,7 +254,7 @@ TEST(ReadingCard, TheNameWrapsInsideTheCard) {
             const CapabilityPage& page = *capability_page(*app);
             const std::string where = std::string(window.name) + ": " + key;
             std::vector<CardTextShown> name;
-            bool after_read_as = false, question = false;
+            bool after_read_as = false, question = false, choice = false;
             for (const CardTextShown& shown : page.card_texts) {
                 if (shown.card != "reading") continue;
                 // A text cut short says so: it ends in "…" (the record of a
@@ -260,10 +266,15 @@ TEST(ReadingCard, TheNameWrapsInsideTheCard) {
                     after_read_as = true;
                     continue;
                 }
+                if (shown.text == " (your choice)") {
+                    choice = true;
+                    continue;
+                }
                 if (after_read_as && !question && !shown.text.starts_with("Your question: ")) name.push_back(shown);
                 question = question || shown.text.starts_with("Your question: ");
             }
             EXPECT_TRUE(question) << where << ": no question line";
+            EXPECT_EQ(choice, !own) << where;
             // The lines hold the name's words in order, each whole, or a
             // word wider than the card alone on its line, ending in "…".
             std::string rest = page.title;
