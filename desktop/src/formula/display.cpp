@@ -487,7 +487,8 @@ namespace {
 
 // The breaks of an inline formula, coarsest first, all outside brackets:
 // between its clauses or words (after a semicolon; after a comma with a
-// relation on each side, "3 ≤ p ≤ 10¹⁵, 2 ≤ g"; at a blank of a text that
+// relation on each side, "3 ≤ p ≤ 10¹⁵, 2 ≤ g", but not between the names
+// of one bound, "1 ≤ a, b ≤ 10¹⁵"; at a blank of a text that
 // no operator touches), then after any other comma or blank (inside a
 // list, "1 ≤ x, k, m ≤ 10¹⁵"), before an arrow or relation, before a
 // binary operator.
@@ -498,18 +499,33 @@ enum class InlineBreak { clause, list, relation, binary, prose };
 
 bool is_operator(const Value& element) { return text_of(element, "o").has_value(); }
 
+// Whether element k is a relation or arrow.
+bool is_relation_at(const BreakRow& row, size_t k) {
+    const auto op = k < row.elements.size() ? text_of(row.elements[k], "o") : std::nullopt;
+    return op && (is_relation(*op) || is_arrow(*op));
+}
+
 // Whether the row between `from` and `to` holds a relation or arrow.
 bool holds_relation(const BreakRow& row, size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-        const auto op = text_of(row.elements[i], "o");
-        if (op && (is_relation(*op) || is_arrow(*op))) return true;
-    }
+    for (size_t i = from; i < to; ++i)
+        if (is_relation_at(row, i)) return true;
     return false;
+}
+
+// Whether the comma that is element i - 1 joins two names that one bound
+// holds, "1 ≤ a, b ≤ 10¹⁵": a relation, a name, the comma, a name and a
+// relation. A break there would leave "1 ≤ a," at the end of a line, its
+// upper bound on the next.
+bool joins_bound_names(const BreakRow& row, size_t i) {
+    const auto name = [&](size_t k) { return k < row.elements.size() && text_of(row.elements[k], "i").has_value(); };
+    return i >= 3 && text_of(row.elements[i - 1], "p") == std::optional<std::string_view>(",") && name(i - 2) &&
+           is_relation_at(row, i - 3) && name(i) && is_relation_at(row, i + 1);
 }
 
 // Whether the comma or semicolon that ends just before element i ends a
 // clause: a semicolon does; a comma when the stretches before and after it,
-// to the neighbouring commas or semicolons, each hold a relation.
+// to the neighbouring commas or semicolons, each hold a relation, unless it
+// joins the names of one bound.
 bool ends_clause(const BreakRow& row, size_t i) {
     const auto mark = [&](size_t k) {
         std::string_view text = word_at(row, k);
@@ -522,7 +538,7 @@ bool ends_clause(const BreakRow& row, size_t i) {
     while (before > 0 && !(row.depth[before - 1] == 0 && mark(before - 1) != '\0')) --before;
     size_t after = i;
     while (after < row.elements.size() && !(row.depth[after] == 0 && mark(after) != '\0')) ++after;
-    return holds_relation(row, before, i - 1) && holds_relation(row, i, after);
+    return holds_relation(row, before, i - 1) && holds_relation(row, i, after) && !joins_bound_names(row, i);
 }
 
 bool breaks_inline(const BreakRow& row, size_t i, InlineBreak kind) {

@@ -130,7 +130,8 @@ namespace {
 // "Assumes: " and the assumptions joined by "; ", a formula typeset at
 // the size of the small text and a text as it reads; a piece that does not
 // fit the rest of the line starts the next one. A piece wider than a whole
-// line wraps: a text between its words, a formula as inline_formula_lines
+// line wraps: a text between its words, its bounds held together
+// (bounds_held), a formula as inline_formula_lines
 // breaks it, each of its lines on a line of its own (shrunk, or scrolling
 // sideways, where it has no break left).
 void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
@@ -139,7 +140,7 @@ void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
     if (!any_formula) {
         std::string joined;
         for (const AssumptionPiece& piece : pieces) joined += (joined.empty() ? "" : "; ") + piece.text;
-        small_label(colour, "Assumes: " + joined);
+        small_label(colour, bounds_held("Assumes: " + joined));
         record_card_text("Assumes: " + joined);
         return;
     }
@@ -190,10 +191,11 @@ void assumptions_ui(const std::vector<AssumptionPiece>& pieces, Rgba8 colour) {
             }
         } else {
             const std::string text = pieces[i].text + separator;
+            const std::string drawn = bounds_held(text);
             ImGui::SameLine(0.0f, gap);
-            if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(text.c_str()).x) ImGui::NewLine();
+            if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(drawn.c_str()).x) ImGui::NewLine();
             ImGui::PushTextWrapPos(0.0f);
-            ImGui::TextUnformatted(text.data(), text.data() + text.size());
+            ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
             ImGui::PopTextWrapPos();
             record_card_text(text);
         }

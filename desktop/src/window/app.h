@@ -62,8 +62,9 @@ struct CapabilityPage {
     // Where the header's equation area put the formula, as the last frame
     // drew it: the smoke test reads it to see that no line is cut.
     FormulaAreaShown formula_shown;
-    // Every text the answer card and the figure cards drew in the last
-    // frame: the tests and the smoke test read it to see that none is cut.
+    // Every text the reading card, the answer card and the figure cards
+    // drew in the last frame: the tests and the smoke test read it to see
+    // that none is cut.
     std::vector<CardTextShown> card_texts;
 
     // Figures of the shown result that arrived drawn for a theme no longer

@@ -1,6 +1,7 @@
 #include "window/cards.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -123,6 +124,51 @@ std::string cut_for_display(std::string_view text, size_t limit) {
     }
     if (i >= text.size()) return std::string(text);
     return std::string(text.substr(0, i)) + " \xE2\x80\xA6";
+}
+
+std::string bounds_held(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (size_t at = 0;;) {
+        const size_t blank = text.find(' ', at);
+        words.push_back(text.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at));
+        if (blank == std::string_view::npos) break;
+        at = blank + 1;
+    }
+    const auto relation = [&](size_t k) {
+        static constexpr std::string_view signs[] = {"\xE2\x89\xA4", "<", "\xE2\x89\xA5", ">", "=", "\xE2\x89\xA0"};
+        return k < words.size() && std::find(std::begin(signs), std::end(signs), words[k]) != std::end(signs);
+    };
+    // A name: a letter first, then letters, digits, "_" or any character
+    // beyond ASCII (subscripts); "x₁", "lower".
+    const auto name = [&](size_t k, bool comma) {
+        if (k >= words.size()) return false;
+        std::string_view word = words[k];
+        if (comma != word.ends_with(",")) return false;
+        if (comma) word.remove_suffix(1);
+        const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+        if (word.empty() || (ascii(word[0]) && !std::isalpha(static_cast<unsigned char>(word[0])))) return false;
+        for (const char c : word)
+            if (ascii(c) && !std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+        return true;
+    };
+    const auto words_are = [&](size_t k, std::string_view a, std::string_view b) {
+        return k + 1 < words.size() && words[k] == a && words[k + 1] == b;
+    };
+    std::string out(words[0]);
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        bool held = relation(i) || relation(i + 1) || words_are(i, "at", "most") || words_are(i, "at", "least") ||
+                    (i > 0 && (words_are(i - 1, "at", "most") || words_are(i - 1, "at", "least")));
+        if (!held && name(i, true)) {
+            // Names listed between two relations: "≤ x, k, m ≤".
+            size_t first = i, last = i + 1;
+            while (first > 0 && name(first - 1, true)) --first;
+            while (name(last, true)) ++last;
+            held = first > 0 && relation(first - 1) && name(last, false) && relation(last + 1);
+        }
+        out += held ? "\xC2\xA0" : " ";
+        out += words[i + 1];
+    }
+    return out;
 }
 
 void coloured_label(Rgba8 colour, std::string_view text) {

@@ -50,6 +50,13 @@ void space(float points);
 // vertices must stay below 65,536.
 std::string cut_for_display(std::string_view text, size_t limit = 1500);
 
+// The text as a label that wraps between words draws it, its bounds held
+// together: the blanks beside a relation sign (≤ < ≥ > = ≠), in "at most"
+// and "at least" and after them, and between the names that one bound
+// holds ("1 ≤ a, b ≤ 10¹⁵") become no-break spaces, so that no line ends
+// in "1 ≤", "1 ≤ a," or "at most".
+std::string bounds_held(std::string_view text);
+
 // A label in a colour, wrapped at the right edge of the content region,
 // cut by cut_for_display, a character beyond U+FFFF written as its escape
 // (label_text).

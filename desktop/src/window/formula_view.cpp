@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mathnode/math_node.h"
+#include "window/cards.h"
 
 namespace velmora {
 
@@ -140,9 +141,9 @@ void draw_condition_formula(Rgba8 colour, Rgba8 bullet_colour, const ze::json::V
             return;
         }
     }
-    // The text wraps at the row's end; its further lines start under its
-    // first, right of the bullet.
-    const std::string text = condition.is_string() ? condition.as_string() : ze::json::write(condition);
+    // The text wraps at the row's end, its bounds held together; its
+    // further lines start under its first, right of the bullet.
+    const std::string text = bounds_held(condition.is_string() ? condition.as_string() : ze::json::write(condition));
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopTextWrapPos();

@@ -34,6 +34,9 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
     const std::optional<std::string> focus = std::move(app.focus_input);
     app.focus_input.reset();
 
+    // The texts the cards draw, recorded afresh each frame.
+    page.card_texts.clear();
+
     // The reading card, while the last question's reading opened this page.
     std::optional<ModelCapability> other_reading;
     const std::string page_model(page.model_entry != nullptr ? page.model_entry->id : std::string_view());
@@ -46,6 +49,7 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
             listed = listed || (alternative.model_id == page_model && alternative.key == page.key);
         if (listed) {
             begin_frame("##reading", card_style(palette), width);
+            const CardTextRecord texts(&page.card_texts, "reading");
             other_reading = question_reading_ui(page_model, page.key, page.title, reading, own, app.asked_question,
                                                 palette);
             end_frame();
@@ -64,7 +68,6 @@ void capability_page_content(App& app, CapabilityPage& page, const Palette& pale
     end_frame();
     space(10.0f);
 
-    page.card_texts.clear();
     const CardTextRecord record(&page.card_texts, "figures");
     if (page.result) {
         begin_frame("##answer", card_style(palette), width);

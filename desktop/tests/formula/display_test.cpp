@@ -188,6 +188,14 @@ TEST(FormulaDisplay, InlineFormulaBreaksBetweenPiecesNeverInsideBrackets) {
              R"j(, ["i", "x"], ["p", ","], ["i", "k"], )j" + le + R"j(, ["^", ["n", "10"], ["g", [["n", "15"]]]])j",
          150.0f,
          {"inputs accepted: 3≤p≤1015,", "2≤g≤1015,1≤x,k≤1015"}},
+        // The names of one bound stay together with its numbers: no break
+        // after "1≤a," where the line still holds it.
+        {R"j(["t", "inputs accepted: "], ["n", "3"], )j" + le + R"j(, ["i", "p"], )j" + le +
+             R"j(, ["^", ["n", "10"], ["g", [["n", "15"]]]], ["p", ","], ["n", "2"], )j" + le + R"j(, ["i", "g"], )j" +
+             le + R"j(, ["^", ["n", "10"], ["g", [["n", "15"]]]], ["p", ","], ["n", "1"], )j" + le +
+             R"j(, ["i", "a"], ["p", ","], ["i", "b"], )j" + le + R"j(, ["^", ["n", "10"], ["g", [["n", "15"]]]])j",
+         220.0f,
+         {"inputs accepted: 3≤p≤1015,2≤g≤1015,", "1≤a,b≤1015"}},
         // "2ⁿ − 1" stays whole: the line breaks at the blank before it.
         {R"j(["t", "one of the rows 0 to "], ["^", ["n", "2"], ["g", [["i", "n"]]]], ["o", "−"], ["n", "1"],
              ["t", " for n"])j",

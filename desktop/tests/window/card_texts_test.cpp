@@ -215,5 +215,122 @@ TEST(FigureCards, TitlesAreWholeOnAsManyLinesAsTheyTake) {
     }
 }
 
+// The reading card at the window's smallest size and with the widest side
+// panel, for every capability's name and for the longest names a reading
+// gives: the name stands beside "Read as:" where it fits, else wraps between
+// its words on the lines under it; every text lies inside the card, and one
+// cut short ends in "…" (a link wider than the card). "Greatest common
+// divisor and least common mul" ran past the card's edge at 760 x 520.
+TEST(ReadingCard, TheNameWrapsInsideTheCard) {
+    const ModelData* data = model_data("discrete_math");
+    ASSERT_NE(data, nullptr);
+    HeadlessUi ui;
+    ManualThreads threads;
+    std::unique_ptr<App> app = ui.create({}, manual_shell(threads));
+    size_t wrapped = 0, cut_words = 0, visited = 0;
+    for (const Window& window : kWindows) {
+        ImGui::GetIO().DisplaySize = window.size;
+        app->side_panel_width = window.side_panel;
+        for (const auto& [key, cap] : data->caps) {
+            // Every other page is the reading's own; on the rest it is
+            // another reading the user picked, " (your choice)" after it.
+            const bool own = visited++ % 2 == 0;
+            QuestionReading reading;
+            const std::string other = key == "mobius" ? "euler_phi" : "mobius";
+            reading.head = own ? make_search_result("discrete_math", key, cap.name, "", 0.0f)
+                               : make_search_result("discrete_math", other, other, "", 0.0f);
+            reading.alternatives = {
+                make_search_result("discrete_math", "stars_and_bars",
+                                   "Integer solutions of x₁ + … + xₖ = n (stars and bars)", "", 0.0f),
+                make_search_result("discrete_math", "gcd_lcm", "Greatest common divisor and least common multiple", "",
+                                   0.0f)};
+            if (!own) reading.alternatives.push_back(make_search_result("discrete_math", key, cap.name, "", 0.0f));
+            reading.has_answer = false;
+            reading.message = "the question names no value for every input";
+            app->question_reading = reading;
+            app->asked_question = "  What is the gcd of 12 and 18?  ";
+            open_capability_with_inputs(*app, "discrete_math", key);
+            ui.settle(*app);
+            const CapabilityPage& page = *capability_page(*app);
+            const std::string where = std::string(window.name) + ": " + key;
+            std::vector<CardTextShown> name;
+            bool after_read_as = false, question = false, choice = false;
+            for (const CardTextShown& shown : page.card_texts) {
+                if (shown.card != "reading") continue;
+                // A text cut short says so: it ends in "…" (the record of a
+                // link holds its whole text).
+                CardTextShown whole = shown;
+                whole.cut = false;
+                EXPECT_EQ(cut_text(whole), "") << where << ": \"" << shown.text << "\"";
+                if (shown.text == "Read as:") {
+                    after_read_as = true;
+                    continue;
+                }
+                if (shown.text == " (your choice)") {
+                    choice = true;
+                    continue;
+                }
+                if (after_read_as && !question && !shown.text.starts_with("Your question: ")) name.push_back(shown);
+                question = question || shown.text.starts_with("Your question: ");
+            }
+            EXPECT_TRUE(question) << where << ": no question line";
+            EXPECT_EQ(choice, !own) << where;
+            // The lines hold the name's words in order, each whole, or a
+            // word wider than the card alone on its line, ending in "…".
+            std::string rest = page.title;
+            for (const CardTextShown& shown : name) {
+                if (shown.cut) {
+                    const std::string head = shown.text.substr(0, shown.text.size() - std::string("…").size());
+                    EXPECT_TRUE(shown.text.ends_with("…") && rest.starts_with(head)) << where << ": " << shown.text;
+                    const size_t blank = rest.find(' ');
+                    ++cut_words;
+                    rest = blank == std::string::npos ? "" : rest.substr(blank + 1);
+                    continue;
+                }
+                EXPECT_TRUE(rest.starts_with(shown.text))
+                    << where << ": \"" << shown.text << "\" in \"" << rest << "\"";
+                rest = rest.size() > shown.text.size() ? rest.substr(shown.text.size() + 1) : "";
+            }
+            EXPECT_EQ(rest, "") << where << ": the name is not drawn whole";
+            wrapped += name.size() > 1;
+        }
+    }
+    // At 760 x 520 the long names take two lines.
+    EXPECT_GT(wrapped, 10u);
+    std::printf("reading cards: %zu names on more than one line, %zu words cut\n", wrapped, cut_words);
+}
+
+// A wrapped text keeps each bound whole: "_" marks a no-break space. The
+// blanks between clauses, and the words of prose, stay breaks.
+TEST(CardTexts, BoundsHeldTogether) {
+    struct Row {
+        const char* text;
+        const char* held;
+    } rows[] = {
+        {"inputs accepted: 3 ≤ p ≤ 10¹⁵, 2 ≤ g ≤ 10¹⁵, 1 ≤ a, b ≤ 10¹⁵",
+         "inputs accepted: 3_≤_p_≤_10¹⁵, 2_≤_g_≤_10¹⁵, 1_≤_a,_b_≤_10¹⁵"},
+        {"1 ≤ x, k, m ≤ 10¹⁵", "1_≤_x,_k,_m_≤_10¹⁵"},
+        {"0 ≤ lower, upper ≤ 2000", "0_≤_lower,_upper_≤_2000"},
+        {"x₁ + … + xₖ = n", "x₁ + … + xₖ_=_n"},
+        {"1 < g < p", "1_<_g_<_p"},
+        {"two or more whole numbers, each at least 1", "two or more whole numbers, each at_least_1"},
+        {"2 to 20 numbers, each at most 10¹⁵", "2 to 20 numbers, each at_most_10¹⁵"},
+        {"p and q are distinct primes", "p and q are distinct primes"},
+        // A list of numbers, or names with no bound around them, breaks.
+        {"n ≥ 1, k, m and r", "n_≥_1, k, m and r"},
+        {"a, b ≤ 5", "a, b_≤_5"},
+        {"the moduli, 2, 3, 5", "the moduli, 2, 3, 5"},
+        {"", ""},
+        {"≤", "≤"},
+        {"  two  blanks ", "  two  blanks "},
+    };
+    for (const Row& row : rows) {
+        std::string expected = row.held;
+        for (size_t at = expected.find('_'); at != std::string::npos; at = expected.find('_', at))
+            expected.replace(at, 1, "\u00A0");
+        EXPECT_EQ(bounds_held(row.text), expected) << row.text;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

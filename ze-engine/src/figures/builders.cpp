@@ -187,15 +187,20 @@ std::optional<FigureContent> dict_output_figure(const FigureContext& ctx, size_t
         if (v.value.find("re") != nullptr && v.value.find("im") != nullptr) continue;
         const json::Object& members = v.value.as_object();
         if (members.size() > 30 || members.size() < minimum) continue;
-        std::vector<std::string> labels, items;
+        std::vector<std::string> labels;
         BarSeries series{v.name, {}};
         for (const auto& [key, value] : members)
             if (const auto x = finite_number(value)) {
                 labels.push_back(key);  // the bars cut them, keeping different keys apart
                 series.values.push_back(*x);
-                items.push_back(fmt::format("{} {}", key, number_text(*x)));
             }
         if (labels.size() < minimum) continue;
+        // The keys are names of the inputs (vertices, letters): the caption
+        // lists them as it lists names.
+        const std::vector<std::string> keys = names_for_caption(labels);
+        std::vector<std::string> items;
+        for (size_t i = 0; i < keys.size(); ++i)
+            items.push_back(fmt::format("{} {}", keys[i], number_text(*series.values[i])));
         // The axis names the quantity; the caption, which the window wraps,
         // says the whole meaning and every entry (the note adds the inputs).
         const std::string whole = value_label(v, kWholeText);
@@ -376,9 +381,9 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
     std::string y_title = label;
     if (too_wide(y_title)) y_title = title_label;
     if (too_wide(y_title)) y_title = first_upper(output_short_name(value_ref_text(ref)));
+    const PlotPoint full = std::make_pair(static_cast<double>(length), *base);
     c.body = line_chart_body({series}, {}, 1, static_cast<double>(length), fmt::format("Length of the prefix of {}", name),
-                             y_title, std::make_pair(static_cast<double>(length), *base), "your full input",
-                             ctx.answer_line, true, false);
+                             y_title, full, "your full input", ctx.answer_line, true, false);
     c.title = fmt::format("{} for growing prefixes of {}", title_label, title_name(name));
     // The full input's answer named by its meaning, as a sweep's mark is:
     // "the number of assignments that make the formula false = 0".
@@ -388,6 +393,8 @@ std::optional<FigureContent> prefix_figure(FigureSampler& sampler, const FigureC
                             first_upper(short_label), name,
                             ref.index ? fmt::format("entry {} of {}", *ref.index + 1, answer_words) : answer_words,
                             number_text(*base));
+    if (const std::optional<PlotAxis> y = line_chart_y_axis({series}, full))
+        c.caption += beyond_axis_sentences({series}, *y, [](double x) { return "length " + number_text(x); });
     return c;
 }
 

@@ -241,27 +241,29 @@ void draw_bar_values(std::string& body, const std::vector<BarValue>& values) {
 
 }  // namespace
 
-std::string bar_chart_body(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
-                           const std::vector<size_t>& highlighted, std::string_view x_label, std::string_view y_label,
-                           std::string_view note) {
-    const size_t n = categories.size();
-    auto present = [&](const BarSeries& s, size_t i) -> std::optional<double> {
-        if (i >= n || i >= s.values.size() || !s.values[i] || !std::isfinite(*s.values[i])) return std::nullopt;
-        return s.values[i];
-    };
+namespace {
+
+// The value of bar i of a series, when it is drawn.
+std::optional<double> bar_value(const BarSeries& s, size_t i, size_t categories) {
+    if (i >= categories || i >= s.values.size() || !s.values[i] || !std::isfinite(*s.values[i])) return std::nullopt;
+    return s.values[i];
+}
+
+}  // namespace
+
+std::optional<PlotAxis> bar_chart_y_axis(size_t categories, const std::vector<BarSeries>& series) {
     bool any = false;
     double min = 0, max = 0;
     std::vector<double> values;
     for (const BarSeries& s : series)
-        for (size_t i = 0; i < n; ++i)
-            if (const auto v = present(s, i)) {
+        for (size_t i = 0; i < categories; ++i)
+            if (const auto v = bar_value(s, i, categories)) {
                 min = any ? std::min(min, *v) : *v;
                 max = any ? std::max(max, *v) : *v;
                 any = true;
                 values.push_back(*v);
             }
-    if (n == 0 || !any) return std::string();
-
+    if (!any) return std::nullopt;
     PlotAxis axis;
     if (min > 0 && max / min > 10000) {
         axis = y_axis(min / 1.3, max * 1.3, true);
@@ -272,6 +274,17 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
         axis = y_axis(lo, hi);
     }
     axis.whole = all_whole(values);
+    return axis;
+}
+
+std::string bar_chart_body(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
+                           const std::vector<size_t>& highlighted, std::string_view x_label, std::string_view y_label,
+                           std::string_view note) {
+    const size_t n = categories.size();
+    auto present = [&](const BarSeries& s, size_t i) { return bar_value(s, i, n); };
+    const std::optional<PlotAxis> value_axis = bar_chart_y_axis(n, series);
+    if (!value_axis) return std::string();
+    const PlotAxis& axis = *value_axis;
     const double slot = 408.0 / static_cast<double>(n);
     const size_t k = std::max<size_t>(series.size(), 1);
     const double w = std::min(0.78 * slot / static_cast<double>(k), 60.0);
@@ -292,14 +305,18 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
             if (!v) continue;
             const double x = cx - static_cast<double>(k) * w / 2 + static_cast<double>(j) * w;
             const double p = axis_pixel(axis, *v);
-            const double top = std::min(p, baseline);
+            // A bar too short to see is drawn half a unit tall on its own
+            // side of the baseline: a bar at the foot of a logarithmic
+            // axis stays inside the plot.
+            const bool hangs = *v < 0 && !axis.log;
             const double height = std::max(std::fabs(p - baseline), 0.5);
+            const double top = hangs ? baseline : std::min(p, baseline - height);
             const char* cls = kBarClass[j % 4];
             if (!highlighted.empty() && series.size() == 1)
                 cls = std::find(highlighted.begin(), highlighted.end(), i) != highlighted.end() ? "zep-b" : "zep-b4";
             body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>", cls, px(x), px(top),
                                 px(drawn_w), px(height));
-            bar_values.push_back({x + w / 2, top, height, *v < 0 && !axis.log, number_text(*v)});
+            bar_values.push_back({x + w / 2, top, height, hangs, number_text(*v)});
         }
         if (i % step == 0) {
             const bool lower = cats.stacked && (i / step) % 2 == 1;
@@ -611,6 +628,29 @@ std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series,
         ya->whole = all_whole(ys);
     }
     return ya;
+}
+
+std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const PlotAxis& y,
+                                  const std::function<std::string(double)>& place) {
+    if (y.log) return std::string();  // a logarithmic axis holds every value
+    std::vector<std::string> above, below;
+    for (const LineSeries& line : series)
+        for (const PlotPoint& p : line.points) {
+            if (!p || !std::isfinite(p->second) || (p->second <= y.hi && p->second >= y.lo)) continue;
+            const std::string value = series.size() == 1 ? number_text(p->second)
+                                                         : fmt::format("{} = {}", line.name, number_text(p->second));
+            (p->second > y.hi ? above : below).push_back(fmt::format("{} at {}", value, place(p->first)));
+        }
+    std::string out;
+    for (const auto& [list, side] : {std::pair{&above, "above"}, std::pair{&below, "below"}}) {
+        const size_t n = list->size();
+        if (n == 0) continue;
+        std::string joined;
+        for (const std::string& item : *list) joined += (joined.empty() ? "" : ", ") + item;
+        out += fmt::format(" {} value{} {} {} the axis: {}.", n, n == 1 ? "" : "s", n == 1 ? "lies" : "lie", side,
+                           joined);
+    }
+    return out;
 }
 
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,

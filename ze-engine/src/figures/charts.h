@@ -4,6 +4,7 @@
 // frame adds the document and the style sheet.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ struct BarSeries {
     std::string name;
     std::vector<std::optional<double>> values;  // one per category; may be shorter
 };
+
+// The value axis of a bar chart (none without a value to draw): logarithmic
+// over values spanning more than four decades, else linear from the least
+// value to the greatest with 0 among them, so that every bar stands inside
+// the plot.
+std::optional<PlotAxis> bar_chart_y_axis(size_t categories, const std::vector<BarSeries>& series);
 
 // Empty when there is no category or no value to draw. With one series,
 // highlighted categories take the accent colour and the others grey.
@@ -41,6 +48,17 @@ struct BandSample {
 // the marker, with outliers beyond the middle 80 % and as much again on each
 // side left off the axis when there are 10 values or more.
 std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series, const PlotPoint& marker);
+
+// The caption's sentences on the values of the drawn series that lie beyond
+// the value axis `y` (none on a logarithmic axis, which holds them all): the
+// line runs off the plot there and a reader sees no number, so each value is
+// named, with its place as `place` writes it for the point's x:
+//     " 2 values lie above the axis: 46 at a = 230, 23 at a = 253."
+//     " 1 value lies below the axis: -40 at entry 3."
+// With more than one series each value names its series ("r[2] = 46 at
+// a = 230"). The values on each side are listed by series, then by x.
+std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const PlotAxis& y,
+                                  const std::function<std::string(double)>& place);
 
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
                             double x_hi, std::string_view x_label, std::string_view y_label,

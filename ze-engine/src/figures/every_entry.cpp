@@ -201,6 +201,8 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     for (const ListOutput* s : shown) names.push_back(output_words(*s->value));
 
     FigureContent content;
+    // What the line leaves off its axis (the bars' axis holds every value).
+    std::string beyond;
     if (n <= kMaxBars) {
         std::vector<BarSeries> bars;
         for (const ListOutput* s : shown) {
@@ -219,6 +221,8 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
         }
         content.body = line_chart_body(lines, {}, 1.0, static_cast<double>(n), "Entry", value_title, PlotPoint(), "",
                                        ctx.answer_line, true, false);
+        if (const std::optional<PlotAxis> y = line_chart_y_axis(lines, PlotPoint()))
+            beyond = beyond_axis_sentences(lines, *y, [](double x) { return "entry " + number_text(x); });
     }
     if (content.body.empty()) return std::nullopt;
     content.title = shown.size() == 1 ? computed_title(label_stem(axis_title(ctx, main.value->name, kWholeText)))
@@ -226,8 +230,8 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     std::vector<std::string> first;
     for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));
     const std::string main_first = shown.size() > 1 ? fmt::format(", {} first", output_words(*main.value)) : std::string();
-    content.caption = fmt::format("Every entry of {} as computed ({} entries{}: {}{}).", join(names, ", "),
-                                  n, main_first, join(first, ", "), n > 8 ? ", ..." : "");
+    content.caption = fmt::format("Every entry of {} as computed ({} entries{}: {}{}).{}", join(names, ", "), n,
+                                  main_first, join(first, ", "), n > 8 ? ", ..." : "", beyond);
     return content;
 }
 

@@ -215,40 +215,7 @@ std::string sweep_about(const FigureContext& ctx, const SweepKnob& knob, bool fl
 
 std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const PlotAxis& y, std::string_view x_words,
                                   std::string_view unit) {
-    if (y.log) return std::string();  // a logarithmic axis holds every value
-    struct Beyond {
-        std::string text;
-        double value = 0.0;
-    };
-    std::vector<Beyond> above, below;
-    for (const LineSeries& line : series)
-        for (const PlotPoint& p : line.points) {
-            if (!p || !std::isfinite(p->second) || (p->second <= y.hi && p->second >= y.lo)) continue;
-            const std::string value =
-                series.size() == 1 ? g4(p->second) : fmt::format("{} = {}", line.name, g4(p->second));
-            Beyond b{fmt::format("{} at {} = {}{}", value, x_words, g4(p->first), unit), p->second};
-            (p->second > y.hi ? above : below).push_back(std::move(b));
-        }
-    std::string out;
-    for (const auto& [list, side, farthest] :
-         {std::tuple{&above, "above", "up to"}, std::tuple{&below, "below", "down to"}}) {
-        const size_t n = list->size();
-        if (n == 0) continue;
-        const std::string count = fmt::format("{} value{} {} {} the axis", n, n == 1 ? "" : "s",
-                                              n == 1 ? "lies" : "lie", side);
-        if (n <= kListedBeyond) {
-            std::string joined;
-            for (const Beyond& b : *list) joined += (joined.empty() ? "" : ", ") + b.text;
-            out += fmt::format(" {}: {}.", count, joined);
-        } else {
-            const bool up = list == &above;
-            const Beyond* far = &list->front();
-            for (const Beyond& b : *list)
-                if (up ? b.value > far->value : b.value < far->value) far = &b;
-            out += fmt::format(" {}, {} {}.", count, farthest, far->text);
-        }
-    }
-    return out;
+    return beyond_axis_sentences(series, y, [&](double x) { return fmt::format("{} = {}{}", x_words, g4(x), unit); });
 }
 
 std::string sweep_subject(const FigureContext& ctx, const SweepKnob& knob, bool flat) {

@@ -42,15 +42,9 @@ std::string sweep_subject(const FigureContext& ctx, const SweepKnob& knob, bool 
 std::string sweep_varied(const SweepKnob& knob);
 
 // The caption's sentences on the values of the drawn series that lie beyond
-// the y axis (none on a logarithmic axis, which holds them all): the line
-// runs off the plot there and a reader sees no number.
+// the y axis (beyond_axis_sentences of the chart), each placed at the knob's
+// value, "a = 230", with `unit` after it (" m", or empty).
 //     " 2 values lie above the axis: 46 at a = 230, 23 at a = 253."
-//     " 1 value lies below the axis: -40 at n = 3."
-//     " 7 values lie above the axis, up to 46 at a = 230."
-// Of more than kListedBeyond values on one side only the farthest is
-// written; with more than one series each value names its series
-// ("r[2] = 46 at a = 230"). `unit` follows each x (" m", or empty).
-inline constexpr size_t kListedBeyond = 4;
 std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const PlotAxis& y, std::string_view x_words,
                                   std::string_view unit);
 

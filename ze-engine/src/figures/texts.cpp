@@ -459,6 +459,47 @@ std::vector<std::string> distinct_labels(const std::vector<std::string>& names, 
     return labels_apart(names, [n](const std::u32string&) { return n; });
 }
 
+std::vector<std::string> names_for_caption(const std::vector<std::string>& names) {
+    constexpr size_t keep = kCaptionNameChars - 1;
+    std::vector<std::u32string> chars;
+    for (const std::string& name : names) chars.push_back(utf8_chars(name));
+    const auto cut = [&](size_t i) { return chars[i].size() > kCaptionNameChars; };
+    // Two cut names read the same while their first keep - tail and last
+    // tail characters agree: for each pair of different cut names the tails
+    // that leave them alike form one range.
+    std::vector<std::pair<size_t, size_t>> alike;
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            if (!cut(i) || !cut(j) || names[i] == names[j]) continue;
+            const std::u32string& a = chars[i];
+            const std::u32string& b = chars[j];
+            size_t start = 0, end = 0;
+            while (start < keep && a[start] == b[start]) ++start;
+            while (end < keep && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
+            if (start + end >= keep) alike.emplace_back(keep - start, end);
+        }
+    const auto shown_with = [&](size_t tail) {
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < names.size(); ++i)
+            shown.push_back(!cut(i) ? names[i]
+                                    : utf8_text(std::u32string_view(chars[i]).substr(0, keep - tail)) + "\u2026" +
+                                          utf8_text(std::u32string_view(chars[i]).substr(chars[i].size() - tail)));
+        return shown;
+    };
+    for (size_t tail = 0; tail < keep; ++tail) {
+        bool apart = true;
+        for (const auto& [low, high] : alike) apart = apart && !(tail >= low && tail <= high);
+        if (!apart) continue;
+        std::vector<std::string> shown = shown_with(tail);
+        // A whole name reads like a cut one only where it holds "…".
+        bool same = false;
+        for (size_t i = 0; i < names.size() && !same; ++i)
+            for (size_t j = i + 1; j < names.size() && !same; ++j) same = shown[i] == shown[j] && names[i] != names[j];
+        if (!same) return shown;
+    }
+    return shown_with(0);
+}
+
 double text_width(std::string_view text, double size, TextFace face) {
     double units = 0;
     for (size_t i = 0; i < text.size();) units += char_advance(next_utf8_char(text, i), face);

@@ -48,6 +48,19 @@ size_t find_outside_brackets(std::string_view text, std::string_view mark, size_
 // different names never read the same: both then show more of themselves
 // until they differ. Equal names keep equal labels.
 std::vector<std::string> distinct_labels(const std::vector<std::string>& names, size_t n);
+// The longest name a caption writes whole. A caption lists names so that a
+// reader can tell which is which; the page's text of the inputs gives each
+// one whole.
+inline constexpr size_t kCaptionNameChars = 40;
+// Names as a caption lists them, the way the network figures' captions cut
+// them: a name longer than 40 characters keeps 39 of them around a "…", its
+// first ones or, where that leaves two different names alike, its first
+// ones and the fewest last ones that tell every two apart (one split for
+// all); its first 39 where no split does.
+//     63 characters, "v00_xxx…x", "v01_xxx…x"   "v00_" + 35 "x" + "…", "v01_" + 35 "x" + "…"
+//     "Llanfair" + 60 "x" + "00", "Llanfair" + 60 "x" + "01"
+//         -> "Llanfair" + 30 "x" + "…0", "Llanfair" + 30 "x" + "…1"
+std::vector<std::string> names_for_caption(const std::vector<std::string>& names);
 // The text when it has at most n characters, else ".." and its last n - 2.
 std::string keep_tail(std::string_view text, size_t n);
 

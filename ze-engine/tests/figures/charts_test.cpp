@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "figure_support.h"
+#include "figures/chart_frame_support.h"
 #include "figures/text_boxes_support.h"
 #include "figures/frame.h"
 #include "figures/truthdraw.h"
@@ -665,6 +666,92 @@ TEST(BarChart, CategoryLabelsClearOfTheAxisTextsAtEveryLengthAndCount) {
                     }
                 }
     EXPECT_EQ(faulty, 0u) << charts << " charts" << report;
+}
+
+// Drawn lines and bars of every shape a seeded draw makes: one to three
+// series of 1 to 400 points, values spread evenly, clustered with a few far
+// ones on either side, across 8 or 300 decades, of one sign or both, some points
+// missing, with and without a marker. Every value a line leaves off its
+// plot is named by the sentences that the chart's own axis gives (each
+// point placed at "x = ..."); every bar stands inside the plot.
+TEST(ChartValues, EveryDrawnValueInsideThePlotOrNamed) {
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&] {  // splitmix64: the same draw on every platform
+        uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    };
+    const auto below = [&](uint64_t n) { return next() % n; };
+    const auto unit = [&] { return static_cast<double>(next() >> 11) / 9007199254740992.0; };
+    const auto value = [&](int shape) {
+        switch (shape) {
+        case 0: return std::floor(unit() * 100);                                // even
+        case 1: return below(12) == 0 ? unit() * 5000 : 10 + unit() * 3;       // far ones above
+        case 2: return below(12) == 0 ? -unit() * 5000 : 10 + unit() * 3;      // far ones below
+        case 3: return std::pow(10.0, unit() * 8);                              // decades
+        case 4: return std::pow(10.0, unit() * 300);                            // far more decades
+        default: return below(9) == 0 ? (unit() - 0.5) * 1e4 : unit() - 0.5;  // both ways
+        }
+    };
+    size_t named = 0, lines = 0;
+    for (int draw = 0; draw < 600; ++draw) {
+        const int shape = static_cast<int>(below(6));
+        const size_t n = 1 + below(draw % 3 == 0 ? 400 : 60);
+        std::vector<LineSeries> series(1 + below(3));
+        std::vector<BarSeries> bars;
+        std::vector<std::string> categories;
+        for (size_t i = 0; i < n && i < 40; ++i) categories.push_back(std::to_string(i + 1));
+        for (size_t k = 0; k < series.size(); ++k) {
+            series[k].name = "s" + std::to_string(k + 1);
+            BarSeries b{series[k].name, {}};
+            for (size_t i = 0; i < n; ++i) {
+                const bool missing = below(25) == 0;
+                const double v = value(shape);
+                series[k].points.push_back(missing ? PlotPoint() : PlotPoint(std::make_pair(double(i + 1), v)));
+                if (i < 40) b.values.push_back(missing ? std::nullopt : std::optional<double>(v));
+            }
+            bars.push_back(std::move(b));
+        }
+        const PlotPoint marker =
+            below(2) == 0 ? PlotPoint() : PlotPoint(std::make_pair(double(1 + below(n)), value(shape)));
+        const std::string body = line_chart_body(series, {}, 1, double(n), "x", "y", marker, "you", "", true, false);
+        std::string caption = "A chart.";
+        if (const std::optional<PlotAxis> y = line_chart_y_axis(series, marker))
+            caption += beyond_axis_sentences(series, *y, [](double x) { return "x = " + number_text(x); });
+        const std::string where = "draw " + std::to_string(draw) + ", shape " + std::to_string(shape) + ", " +
+                                  std::to_string(series.size()) + " series of " + std::to_string(n);
+        EXPECT_EQ(figtest::off_frame_faults(body, caption), "") << where << ": " << caption;
+        named += caption.find(" the axis: ") != std::string::npos;
+        ++lines;
+        const std::string bar_body = bar_chart_body(categories, bars, {}, "x", "y", "");
+        EXPECT_EQ(figtest::off_frame_faults(bar_body, ""), "") << where << " (bars)";
+        const std::optional<PlotAxis> axis = bar_chart_y_axis(categories.size(), bars);
+        for (const BarSeries& b : bars)
+            for (const std::optional<double>& v : b.values)
+                EXPECT_TRUE(!v || (axis && *v >= axis->lo && *v <= axis->hi)) << where << ": bar " << v.value_or(0);
+    }
+    // The draw reaches the axis's cut: many charts leave values off it.
+    EXPECT_GT(named, lines / 10) << named << " of " << lines;
+}
+
+// The sentences name every value beyond the axis, however many, each where
+// the caller places it.
+TEST(ChartValues, SentencesPlaceEachValue) {
+    LineSeries period{"period", {}};
+    const double entries[] = {1, 23, 2, 83, 1, 166};
+    for (size_t i = 0; i < 6; ++i) period.points.push_back(std::make_pair(double(i + 1), entries[i]));
+    const auto entry = [](double x) { return "entry " + number_text(x); };
+    EXPECT_EQ(beyond_axis_sentences({period}, y_axis(0, 20), entry),
+              " 3 values lie above the axis: 23 at entry 2, 83 at entry 4, 166 at entry 6.");
+    EXPECT_EQ(beyond_axis_sentences({period}, y_axis(0, 20, true), entry), "");
+    EXPECT_EQ(beyond_axis_sentences({period}, y_axis(1.5, 200), entry),
+              " 2 values lie below the axis: 1 at entry 1, 1 at entry 5.");
+    LineSeries many{"m", {}};
+    for (int i = 1; i <= 9; ++i) many.points.push_back(std::make_pair(double(i), 100.0 + i));
+    EXPECT_EQ(beyond_axis_sentences({many}, y_axis(0, 20), entry),
+              " 9 values lie above the axis: 101 at entry 1, 102 at entry 2, 103 at entry 3, 104 at entry 4, 105 at "
+              "entry 5, 106 at entry 6, 107 at entry 7, 108 at entry 8, 109 at entry 9.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "figure_support.h"
 #include "figures/builders.h"
+#include "figures/chart_frame_support.h"
 #include "figures/texts.h"
 #include "figures/truthtable.h"
 
@@ -344,6 +345,20 @@ TEST(FigureDriver, PrefixTableAndLine) {
                                        "point is your full input (total = 11). Your inputs: a = education"))
         << l->caption;
     expect_well_formed(line);
+
+    // Thirty vowels, then 310 letters with two more: the line's
+    // axis follows the prefixes past the vowels, and the caption names the
+    // first four points, which lie below it.
+    const std::string word = std::string(30, 'a') + std::string(100, 'b') + "a" + std::string(100, 'b') + "a" +
+                             std::string(108, 'b');
+    const std::vector<Figure> steep = build(pack, "three_words", R"({"a": ")" + word + R"(", "b": "aaa", "c": "ooo"})");
+    const Figure* s_line = titled(steep, "The vowels of the three words for growing prefixes of the first word");
+    ASSERT_TRUE(s_line);
+    EXPECT_NE(s_line->caption.find("; the last point is your full input (total = 38). 4 values lie below the axis: 7 "
+                                   "at length 1, 15 at length 9, 24 at length 18, 33 at length 27. Your inputs: "),
+              std::string::npos)
+        << s_line->caption;
+    EXPECT_EQ(figtest::off_frame_faults(s_line->svg, s_line->caption), "") << s_line->caption;
 
     // Eight samples left: floor(sqrt(8)) = 2, no table.
     const Solved s = solved(pack, "two_words", R"({"a": "kitten", "b": "sitting"})");

@@ -114,5 +114,60 @@ TEST(EveryEntryFigure, RelatedNames) {
     for (const Row& row : rows) EXPECT_EQ(related_names(row.a, row.b), row.related) << row.a << " " << row.b;
 }
 
+// The first n entries of a list written as JSON.
+std::string first_entries(const std::string& list, size_t n) {
+    size_t at = 0;
+    for (size_t k = 0; k < n; ++k) at = list.find(',', at + 1);
+    return list.substr(0, at) + "]";
+}
+
+// The period of √6983's continued fraction, 64 entries: the line's axis
+// follows the small entries and leaves 23, 83, 23 and the closing 166 above
+// the plot, so the caption names each with its entry. With two lists each
+// value names its list; below the axis as above; a list whose axis holds
+// every value says nothing more; bars (40 entries or fewer) hold every value.
+TEST(EveryEntryFigure, ValuesLeftOffTheAxisAreNamed) {
+    const std::string period =
+        "[1, 1, 3, 2, 1, 1, 2, 9, 2, 4, 23, 1, 1, 1, 6, 1, 14, 3, 11, 1, 1, 1, 1, 2, 1, 4, 5, 5, 1, 1, 3, 83, 3, 1, 1, "
+        "5, 5, 4, 1, 2, 1, 1, 1, 1, 11, 3, 14, 1, 6, 1, 1, 1, 23, 4, 2, 9, 2, 1, 1, 2, 3, 1, 1, 166]";
+    std::string low = "[";
+    for (int i = 0; i < 50; ++i) low += (i ? ", " : "") + std::to_string(i == 7 ? -90 : 10 + i % 3);
+    low += "]";
+    struct Row {
+        std::vector<SampleValue> values;
+        std::string ending;
+    } rows[] = {
+        {{sample_value("period", period)},
+         "(64 entries: 1, 1, 3, 2, 1, 1, 2, 9, ...). 4 values lie above the axis: 23 at entry 11, 83 at entry 32, 23 "
+         "at entry 53, 166 at entry 64."},
+        {{sample_value("dist_a", low)},
+         "(50 entries: 10, 11, 12, 10, 11, 12, 10, -90, ...). 1 value lies below the axis: -90 at entry 8."},
+        // A list of another length is not drawn beside it.
+        {{sample_value("dist_a", low), sample_value("dist_b", first_entries(period, 40))},
+         "(50 entries: 10, 11, 12, 10, 11, 12, 10, -90, ...). 1 value lies below the axis: -90 at entry 8."},
+        {{sample_value("steps", numbers(60))}, "(60 entries: 0, 3, 6, 2, 5, 1, 4, 0, ...)."},
+    };
+    for (const Row& row : rows) {
+        const std::optional<FigureContent> f = every_entry_figure(context_of(row.values));
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->caption.ends_with(row.ending)) << f->caption;
+    }
+    // Two lists of one length and unit: each value names its list.
+    std::string twin = "[";
+    for (int i = 0; i < 50; ++i) twin += (i ? ", " : "") + std::to_string(i == 20 ? 400 : 11 + i % 2);
+    twin += "]";
+    const std::optional<FigureContent> two =
+        every_entry_figure(context_of({sample_value("dist_a", low), sample_value("dist_c", twin)}));
+    ASSERT_TRUE(two);
+    EXPECT_TRUE(two->caption.ends_with(" 1 value lies above the axis: dist_c = 400 at entry 21. 1 value lies below the "
+                                       "axis: dist_a = -90 at entry 8."))
+        << two->caption;
+    // Forty entries are bars, whose axis reaches every value.
+    const std::optional<FigureContent> bars =
+        every_entry_figure(context_of({sample_value("period", first_entries(period, 40))}));
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->caption.find("the axis"), std::string::npos) << bars->caption;
+}
+
 }  // namespace
 }  // namespace ze

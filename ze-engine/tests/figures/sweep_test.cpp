@@ -81,8 +81,8 @@ TEST(SweepValues, Labels) {
 }
 
 // The values a sweep's line takes beyond its y axis, said in its caption:
-// each with its x while they are few, the farthest alone when they are many,
-// above and below apart, each value named by its series when there are two.
+// each with its x, however many (a reader sees no number where the line
+// leaves the plot), above and below apart, each value named by its series when there are two.
 TEST(SweepFigure, ValuesBeyondTheAxis) {
     const PlotAxis y = y_axis(0, 10);
     auto line = [](std::string name, std::vector<std::pair<double, double>> points) {
@@ -103,9 +103,9 @@ TEST(SweepFigure, ValuesBeyondTheAxis) {
         {{line("gcd", {{1, 11}, {2, 12}, {3, 13}, {4, 14}})},
          " 4 values lie above the axis: 11 at a = 1, 12 at a = 2, 13 at a = 3, 14 at a = 4."},
         {{line("gcd", {{1, 11}, {2, 15}, {3, 13}, {4, 14}, {5, 12}})},
-         " 5 values lie above the axis, up to 15 at a = 2."},
+         " 5 values lie above the axis: 11 at a = 1, 15 at a = 2, 13 at a = 3, 14 at a = 4, 12 at a = 5."},
         {{line("gcd", {{1, -11}, {2, -15}, {3, -13}, {4, -14}, {5, -12}})},
-         " 5 values lie below the axis, down to -15 at a = 2."},
+         " 5 values lie below the axis: -11 at a = 1, -15 at a = 2, -13 at a = 3, -14 at a = 4, -12 at a = 5."},
         {{line("r[1]", {{1, 5}, {2, 46}}), line("r[2]", {{1, -3}, {2, 4}})},
          " 1 value lies above the axis: r[1] = 46 at a = 2. 1 value lies below the axis: r[2] = -3 at a = 1."},
         {{line("gcd", {{1, 0}, {2, 10}, {3, 5}})}, ""},

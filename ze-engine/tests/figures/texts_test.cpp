@@ -344,5 +344,35 @@ TEST(FigureTexts, SplitItems) {
     EXPECT_TRUE(split_items(", ;", ',', ';', ' ').empty());
 }
 
+// Names in a caption: whole up to 40 characters, else 39 of them around a
+// "…", the head alone while that tells them apart, else the head and the
+// fewest last characters that do, one split for all; the head where no
+// split does (names that differ only in their middle).
+TEST(FigureTexts, NamesForCaption) {
+    const std::string x59(59, 'x'), x60(60, 'x');
+    const std::string e = "\u2026";
+    struct Row {
+        std::vector<std::string> names, shown;
+    } rows[] = {
+        {{"Aberdeen", std::string(40, 'a'), "Zürich"}, {"Aberdeen", std::string(40, 'a'), "Zürich"}},
+        {{"v00_" + x59, "v01_" + x59}, {"v00_" + std::string(35, 'x') + e, "v01_" + std::string(35, 'x') + e}},
+        {{"Llanfair" + x60 + "00", "Llanfair" + x60 + "01", "Llanfair" + x60 + "00"},
+         {"Llanfair" + std::string(30, 'x') + e + "0", "Llanfair" + std::string(30, 'x') + e + "1",
+          "Llanfair" + std::string(30, 'x') + e + "0"}},
+        // Of 41 characters: cut, and a whole name of 40 that reads like
+        // the cut one only where it holds "…".
+        {{std::string(41, 'b'), std::string(39, 'b') + e}, {std::string(38, 'b') + e + "b", std::string(39, 'b') + e}},
+        {{"Ünïcödé" + x60, "Ünïcödé" + x60 + "ß"},
+         {"Ünïcödé" + std::string(31, 'x') + e + "x", "Ünïcödé" + std::string(31, 'x') + e + "ß"}},
+        {{"a" + x60 + "b", "c" + x60 + "b"}, {"a" + std::string(38, 'x') + e, "c" + std::string(38, 'x') + e}},
+        {{x60 + "1" + x60, x60 + "2" + x60}, {std::string(39, 'x') + e, std::string(39, 'x') + e}},
+        {{}, {}},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(names_for_caption(r.names), r.shown) << (r.names.empty() ? "" : r.names[0]);
+        for (const std::string& shown : names_for_caption(r.names)) EXPECT_LE(utf8_chars(shown).size(), 40u) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace ze
