@@ -86,12 +86,24 @@ TEST(ListText, EachListHasOneSeparator) {
         {"1\n2; 3",
          "!x: cannot read the entry '1\\u000a2': the list mixes separators; write the entries with one separator, e.g. "
          "'2520, 3150'"},
+        // A blank that cannot stand between digit groups separates, as in
+        // any list; one of any kind may stand between them.
+        {"4, 6, 1 0", "[4|6|1|0]"},
+        {"[4; 6 10]", "[4|6|10]"},
+        {"3 3 2 2\n2 1 1", "[3|3|2|2|2|1|1]"},
+        {"1\t000; 2", "[1000|2]"},
+        {"1\u3000000; 2\u2007000", "[1000|2000]"},
+        // Blanks read both ways in one list.
+        {"1 000; 2 1",
+         "!x: cannot read '1 000; 2 1': its blanks separate digit groups in one place and entries in another; write a "
+         "number as '2520' and a list as '2520, 3150'"},
+        {"9 089\t86\u00a0132",
+         "!x: cannot read '9 089\\u000986\u00a0132': its blanks separate digit groups in one place and entries in "
+         "another; write a number as '2520' and a list as '2520, 3150'"},
+        {"1\u00a0000 003",
+         "!x: cannot read the entry '1\u00a0000 003': its digit groups are separated by a no-break space and a space; "
+         "write it as '1000003'"},
         // Any other mark inside an entry.
-        {"4, 6, 1 0",
-         "!x: cannot read the entry '1 0': a blank inside an entry only separates groups of three digits, as in '2 520'"},
-        {"1\t000; 2",
-         "!x: cannot read the entry '1\\u0009000': a blank inside an entry only separates groups of three digits, as in "
-         "'2 520'"},
         {"1 000,000; 2",
          "!x: cannot read the entry '1 000,000': a blank inside an entry only separates groups of three digits, as in "
          "'2 520'"},
@@ -116,7 +128,17 @@ TEST(ListText, EachListHasOneSeparator) {
          "!x: cannot tell whether '5 100 000' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
         {"10 000 5",
-         "!x: cannot tell whether '10 000 5' is one number or a list; write a number as '2520' and a list as '2520, "
+         "!x: cannot read '10 000 5': its blanks separate digit groups in one place and entries in another; write a "
+         "number as '2520' and a list as '2520, 3150'"},
+        {"1\u00a0000 500",
+         "!x: cannot tell whether '1\u00a0000 500' is one number or a list; write a number as '2520' and a list as "
+         "'2520, 3150'"},
+        // A comma after groups joined by blanks may begin a fraction.
+        {"47 021,429",
+         "!x: cannot tell whether '47 021,429' is one number or a list; write a number as '2520' and a list as '2520, "
+         "3150'"},
+        {"1 000,5",
+         "!x: cannot tell whether '1 000,5' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
         {"1234,000",
          "!x: cannot read the entry '1234,000': a comma inside an entry only separates groups of three digits, as in "
@@ -131,6 +153,12 @@ TEST(ListText, EachListHasOneSeparator) {
         {"12,18 30",
          "!x: cannot read the entry '18 30': the list mixes separators; write the entries with one separator, e.g. "
          "'2520, 3150'"},
+        // Full-width brackets are brackets; a stop after them is no entry.
+        {"\uff3b12, 18\uff3d", "[12|18]"},
+        {"\uff0812, 18]",
+         "!x: cannot read the entry '\\uff0812': brackets only enclose the whole list, as in '[12, 18, 30]'"},
+        {"[12, 18, 30].", "!x: cannot read the full stop after the list '[12, 18, 30]'; write the list without it"},
+        {"12, 18, 30.", "[12|18|30.]"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(read(r.text), r.expected) << r.text;
@@ -168,7 +196,8 @@ char32_t first_char(std::string_view s) {
 // white space character as the separator of a list written with blanks,
 // meets every mark of digit groups, in regular and irregular groups: the
 // list is read as its entries, or as its plain cut where the mark is also
-// a separator of the list, or refused; never as other numbers.
+// a separator of the list or a blank that cannot stand between digit
+// groups, or refused; never as other numbers.
 TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
     std::vector<std::string> separators = {",",    ", ", " , ", ";",      "; ",     " ; ",    "\n",  "\r\n", "\r",
                                            "\v",   "\f", " \n ", "\u0085", "\u2028", "\u2029", ",\n", ";\r\n"};
@@ -227,9 +256,11 @@ TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
                 // fraction's ("25.20"); and where the mark is also a
                 // separator of the list, the groups are entries ("25 20 31 50"
                 // and "2 520 3 150" are four, "25,20,31,50" and "2,520, 3,150"
-                // too).
+                // too), and so they are where a blank cannot stand between
+                // digit groups ("25 20; 31 50").
                 const bool one_point = mark == "." && g.groups[0].size() == 2;
-                const bool mark_separates = (blank_list && is_white_space_char(first_char(mark))) ||
+                const bool blank_mark = is_white_space_char(first_char(mark));
+                const bool mark_separates = (blank_list && blank_mark) || (blank_mark && !g.regular) ||
                                             (mark == "," && sep.find(',') != std::string::npos);
                 const bool whole = g.regular && *got == numbers_from(intended);
                 const bool ok = whole || (one_point && *got == numbers_from(written)) ||
