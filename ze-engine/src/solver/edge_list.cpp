@@ -911,9 +911,10 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
     // "(1, 2)": an edge written with a separator inside its brackets.
     if (opens && left == a) {
         const size_t close = closing_bracket_at(text, left);
+        const size_t after = close == std::string::npos ? close : close + bracket_at(text, close).size;
         if (close != std::string::npos && close >= b)
             return who_prefix(spec) + "cannot read the edge " +
-                   quoted_for_message(std::string_view(text).substr(left, close + bracket_at(text, close).size - left)) +
+                   quoted_for_message(std::string_view(text).substr(left, after - left)) +
                    ": a comma or semicolon separates edges; write each edge as " + notation.forms;
     }
     // "E={1-2, 2-3}": a name given to the list.

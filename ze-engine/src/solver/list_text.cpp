@@ -288,9 +288,9 @@ std::string_view run_around(const Layout& l, size_t g, Joined joined) {
 // blanks beside them and no comma alone): its entries are what the
 // separator divides, and any other separator between them mixes
 // separators. Blanks between digits inside an entry separate digit groups
-// ("2 520; 3 150"), but where they cannot ("[4; 6 10]", "12 18, 30"),
-// where they separate entries as in any list; a list whose blanks would be
-// read both ways ("1 000; 2 1") is refused.
+// ("2 520; 3 150"); where they cannot ("[4; 6 10]", "12 18, 30") they
+// separate entries, as in any list; a list whose blanks would be read both
+// ways ("1 000; 2 1") is refused.
 Reading read_by_separator(const Layout& l, std::string_view name, GapKind separator) {
     Reading r;
     const std::vector<bool> joinable = joinable_gaps(l);

@@ -788,7 +788,8 @@ TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
         {"edges", R"("A-B 4, B-C 2.5.")", "A>B:4.0 B>C:2.5"},
         {"edges", R"("St.-A, A-St.")", "St.>A A>St."},
         {"edges", R"("St.-A, B-St..")", "St.>A B>St."},
-        {"edges", R"("A-B .")", "!x: cannot read the full stop after the last edge in 'A-B .'; write the list without it"},
+        {"edges", R"("A-B .")",
+         "!x: cannot read the full stop after the last edge in 'A-B .'; write the list without it"},
         // A stop before the closing brackets or the separators that end the
         // list ends it too; so does one after them.
         {"edges", R"("[1-2, 2-3, 3-1.]")", "1>2 2>3 3>1"},

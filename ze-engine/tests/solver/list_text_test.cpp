@@ -468,7 +468,8 @@ WrittenList write_list(Draws& draw, const ListShape& shape) {
         written.push_back(sign + text);
         out.numbers.push_back(sign.empty() || sign == "+" ? static_cast<double>(value) : -static_cast<double>(value));
     }
-    const std::string separator = shape.style == ListStyle::Blank ? blank(draw, shape.kinds) : separator_of(shape.style);
+    const std::string separator =
+        shape.style == ListStyle::Blank ? blank(draw, shape.kinds) : separator_of(shape.style);
     std::vector<std::string> between(count - 1, separator);
     if (shape.style == ListStyle::Semicolon && draw(2) == 0)
         for (std::string& s : between) s = "; ";
