@@ -149,9 +149,9 @@ TEST(EveryCharacter, InAListEntry) {
             if (!a.value) return a.kind == ze::CoerceAnswer::Kind::Message;
             const std::vector<double>& v = a.value->as_vector();
             // The field's own separators, a comma, a semicolon or a line
-            // break, show four entries.
-            const bool separator =
-                c == ',' || c == ';' || (c >= '\n' && c <= '\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+            // break, show four entries; so does a blank of any kind, which
+            // cannot stand between digit groups before "0".
+            const bool separator = c == ',' || c == ';' || ze::is_white_space_char(c);
             if (separator) return v == std::vector<double>{4, 6, 1, 0};
             return v.size() == 3 && v[0] == 4 && v[1] == 6 && allowed(c, v[2]);
         },

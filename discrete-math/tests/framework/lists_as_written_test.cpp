@@ -84,9 +84,10 @@ TEST(ListsAsWritten, Requests) {
         {"gcd_lcm", R"({"numbers":[84, 36]})", "SOLVED", "", "gcd=12 lcm=252"},
         {"gcd_lcm", R"({"numbers":"84\n36"})", "SOLVED", "", "gcd=12 lcm=252"},
         {"is_prime", R"({"n":"1,000,003"})", "SOLVED", "", "is_prime=true"},
-        {"gcd_lcm", R"({"numbers":"8 4, 36"})", "INVALID_INPUT",
-         "numbers: cannot read the entry '8 4': a blank inside an entry only separates groups of three digits", ""},
-        {"gcd_lcm", R"({"numbers":"4, 6, 1 0"})", "INVALID_INPUT", "cannot read the entry '1 0'", ""},
+        // A blank that cannot stand between digit groups separates, as in
+        // any list (these two were refused as digit groups of another length).
+        {"gcd_lcm", R"({"numbers":"8 4, 36"})", "SOLVED", "", "gcd=4 lcm=72"},
+        {"gcd_lcm", R"({"numbers":"4, 6, 1 0"})", "INVALID_INPUT", "each number must be at least 1", ""},
         {"crt", R"({"residues":"2, 3, 2","moduli":"3, 5, 7"})", "SOLVED", "", "x=23 modulus=105"},
         {"walks_count", R"({"edges":"A<->B","source":"B","target":"A","length":1})", "INVALID_INPUT",
          "edges: cannot read the edge 'A<->B'; write 'A-B'.", ""},
@@ -179,6 +180,95 @@ TEST(ListsAsWritten, PlainListsSignsBracketsAndStops) {
         {"gcd_lcm", R"({"numbers":"1,000,000, 10"})", "SOLVED", "", "gcd=10 lcm=1000000"},
         {"chromatic_number", R"({"edges":"1-2, 2-3, 3-1"})", "SOLVED", "", "chromatic_number=3"},
         {"chromatic_number", R"({"edges":"St.-A, A-B, B-St."})", "SOLVED", "", "chromatic_number=3"},
+    });
+}
+
+// One writing, one reading: a list whose blanks are all read by one rule,
+// a blank that can only separate read as a separator, punctuation around
+// and after edges never kept on a name, and refusals that name what is
+// wrong as it is written.
+TEST(ListsAsWritten, OneReadingOrATrueRefusal) {
+    expect_requests({
+        // A full stop inside the closing bracket, or before a final
+        // separator, stayed on the last name. Before: chromatic number 2,
+        // over the vertices 1, 2, 3 and "1.".
+        {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1.]"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"{1-2, 2-3, 3-1.}"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"j({"edges":"(1-2, 2-3, 3-1.)"})j", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"j({"edges":"(1-2), (2-3), (3-1.)"})j", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A.;"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1];"})", "SOLVED", "", "chromatic_number=3"},
+        // Blanks of different kinds in one list were read half as digit
+        // groups. Before: gcd 1 over 9089, 86 and 132; three congruences.
+        {"gcd_lcm", R"({"numbers":"9 089\t86\u00a0132"})", "INVALID_INPUT",
+         "numbers: cannot read '9 089\\u000986\u00a0132': its blanks separate digit groups in one place and entries "
+         "in another; write a number as '2520' and a list as '2520, 3150'.",
+         ""},
+        {"crt", R"({"residues":"1 000\t2\u00a0500","moduli":"1 009\t2\u00a0503"})", "INVALID_INPUT",
+         "residues: cannot read '1 000\\u00092\u00a0500': its blanks separate digit groups in one place and entries "
+         "in another",
+         ""},
+        // A blank that cannot stand between digit groups separates, as the
+        // list is cut at every blank. Before: "a blank inside an entry only
+        // separates groups of three digits" for each.
+        {"inclusion_exclusion", R"({"n":"1000000","divisors":"[4; 6 10]"})", "SOLVED", "",
+         "divisible_by_any=366666"},
+        {"gcd_lcm", R"({"numbers":"12 18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"crt", R"({"residues":"5, -6 7","moduli":"9, 11, 13"})", "SOLVED", "", "x=995 modulus=1287"},
+        {"graphical_sequence", R"({"degrees":"3 3 2 2\n2 1 1"})", "SOLVED", "", "is_graphical=true"},
+        // Vertex names with brackets in them. Before: "brackets only enclose
+        // the whole list or one edge".
+        {"chromatic_number", R"j({"edges":"v(1)-v(2), v(2)-v(3), v(3)-v(1)"})j", "SOLVED", "",
+         "chromatic_number=3"},
+        {"chromatic_number", R"j({"edges":"[v(1)-v(2), v(2)-v(3), v(3)-v(1)]."})j", "SOLVED", "",
+         "chromatic_number=3"},
+        // Full-width brackets are brackets. Before: the names "［1" and "1］".
+        {"chromatic_number", R"({"edges":"［1-2］, ［2-3］, ［3-1］"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"（1-2, 2-3, 3-1）"})", "SOLVED", "", "chromatic_number=3"},
+        {"gcd_lcm", R"({"numbers":"［12, 18, 30］"})", "SOLVED", "", "gcd=6 lcm=180"},
+        // Messages name what is wrong as written. Before: "'.' is not a
+        // number"; "brackets only enclose the whole list"; the reason of
+        // groups of other lengths.
+        {"chromatic_number", R"({"edges":"1-2, 2-3, 3-1 ."})", "INVALID_INPUT",
+         "edges: cannot read the full stop after the last edge in '3-1 .'", ""},
+        {"gcd_lcm", R"({"numbers":"[12, 18, 30]."})", "INVALID_INPUT",
+         "numbers: cannot read the full stop after the list '[12, 18, 30]'", ""},
+        {"is_prime", R"({"n":"1\u00a0000 003"})", "INVALID_INPUT",
+         "n: cannot read '1\u00a0000 003': its digit groups are separated by a no-break space and a space", ""},
+        // A number written with a blank and a comma has two readings.
+        // Before: 47021 and 429.
+        {"gcd_lcm", R"({"numbers":"47 021,429"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '47 021,429' is one number or a list", ""},
+
+        // Guard rows: read as before.
+        {"gcd_lcm", R"({"numbers":"1,000,500"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '1,000,500' is one number or a list", ""},
+        {"gcd_lcm", R"({"numbers":"10 000 5"})", "INVALID_INPUT",
+         "numbers: cannot read '10 000 5': its blanks separate digit groups in one place and entries in another", ""},
+        {"gcd_lcm", R"({"numbers":"2 520; 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"gcd_lcm", R"({"numbers":"2 520\t; 3\u00a0150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"gcd_lcm", R"({"numbers":"2 520, 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"gcd_lcm", R"({"numbers":"1,000, 2,000"})", "SOLVED", "", "gcd=1000 lcm=2000"},
+        {"gcd_lcm", R"({"numbers":"1,000 2,000"})", "SOLVED", "", "gcd=1000 lcm=2000"},
+        {"gcd_lcm", R"({"numbers":"2 520 3 150"})", "SOLVED", "", "gcd=1 lcm=7800"},
+        {"gcd_lcm", R"({"numbers":"12\t18\u00a030"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"6,+100,200"})", "SOLVED", "", "gcd=2 lcm=600"},
+        {"gcd_lcm", R"({"numbers":"[12, 18, 30]"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"12, 18, 30."})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"8\n4, 36"})", "INVALID_INPUT", "the list mixes separators", ""},
+        {"gcd_lcm", R"({"numbers":"2 520,3 150"})", "INVALID_INPUT", "the list mixes separators", ""},
+        {"gcd_lcm", R"({"numbers":"12,18 30"})", "INVALID_INPUT", "the list mixes separators", ""},
+        {"is_prime", R"({"n":"1 000 003"})", "SOLVED", "", "is_prime=true"},
+        {"is_prime", R"({"n":"1\u00a0000\u00a0003"})", "SOLVED", "", "is_prime=true"},
+        {"is_prime", R"({"n":"1 00 003"})", "INVALID_INPUT",
+         "n: cannot read '1 00 003': a blank inside a number only separates groups of three digits", ""},
+        {"chromatic_number", R"({"edges":"1-2, 2-3, 3-1."})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"St.-A, A-B, B-St."})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"{(1-2), (2-3), (3-1)}."})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"E={1-2, 2-3, 3-1}"})", "INVALID_INPUT",
+         "edges: cannot read the edge 'E={1-2': write the edges alone", ""},
+        {"chromatic_number", R"({"edges":"1-2, [2-3, 3-1"})", "INVALID_INPUT",
+         "edges: cannot read the edge '[2-3': brackets only enclose the whole list or one edge", ""},
     });
 }
 

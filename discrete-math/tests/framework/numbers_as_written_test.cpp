@@ -335,10 +335,10 @@ TEST(NumbersAsWritten, Requests) {
         // Before: gcd 1 and lcm 7800; 9 mod 63.
         {"gcd_lcm", R"({"numbers":"2 520, 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
         {"crt", R"({"residues":"1 000, 2","moduli":"1 009, 7"})", "SOLVED", "", "x=4027 modulus=7063"},
-        {"gcd_lcm", R"({"numbers":"4, 6, 1 0"})", "INVALID_INPUT",
-         "numbers: cannot read the entry '1 0': a blank inside an entry only separates groups of three digits, as in "
-         "'2 520'.",
-         ""},
+        // A blank that cannot stand between digit groups separates.
+        {"gcd_lcm", R"({"numbers":"4, 6, 1 0"})", "INVALID_INPUT", "each number must be at least 1", ""},
+        {"gcd_lcm", R"({"numbers":"4, 6, 1 00"})", "INVALID_INPUT", "each number must be at least 1", ""},
+        {"gcd_lcm", R"({"numbers":"4, 6, 1 000"})", "SOLVED", "", "gcd=2 lcm=3000"},
         // A number field: a control character is named, what draws nothing
         // passed over.
         {"integer_partitions", R"({"n":"1\u00000"})", "INVALID_INPUT",

@@ -555,22 +555,63 @@ std::optional<std::string> mark_run_into_name(const InputSpec& spec, const EdgeN
            (rewritten.empty() ? std::string(notation.forms) : quoted_for_message(rewritten));
 }
 
-bool is_opening_bracket(char c) { return c == '[' || c == '(' || c == '{'; }
-bool is_bracket_byte(char c) { return is_opening_bracket(c) || c == ']' || c == ')' || c == '}'; }
+// A bracket at a byte of an edge text: square, round or curly, or one of
+// their full-width forms ("［", "（", "｛"), which are brackets too.
+struct Bracket {
+    int kind = -1;  // which pair, -1 for no bracket
+    bool opens = false;
+    size_t size = 0;  // bytes
+};
 
-// Where the bracket opened at `open` closes, counting brackets of every
-// kind; npos when it does not, or closes with another kind ("(1-2]").
+Bracket bracket_at(std::string_view t, size_t i) {
+    if (i >= t.size()) return {};
+    switch (t[i]) {
+        case '[': return {0, true, 1};
+        case ']': return {0, false, 1};
+        case '(': return {1, true, 1};
+        case ')': return {1, false, 1};
+        case '{': return {2, true, 1};
+        case '}': return {2, false, 1};
+        default: break;
+    }
+    static constexpr std::string_view kWide[] = {"\uFF3B", "\uFF3D", "\uFF08", "\uFF09", "\uFF5B", "\uFF5D"};
+    for (size_t k = 0; k < std::size(kWide); ++k)
+        if (t.substr(i).starts_with(kWide[k])) return {3 + static_cast<int>(k / 2), k % 2 == 0, kWide[k].size()};
+    return {};
+}
+
+bool is_bracket_char(char32_t c) {
+    return c == '[' || c == ']' || c == '(' || c == ')' || c == '{' || c == '}' || c == 0xFF3B || c == 0xFF3D ||
+           c == 0xFF08 || c == 0xFF09 || c == 0xFF5B || c == 0xFF5D;
+}
+
+// Where the bracket opened at `open` closes (the closing bracket's first
+// byte), counting brackets of every kind; npos when it does not, or closes
+// with another kind ("(1-2]"). (No byte of another character reads as a
+// bracket, so the walk may go byte by byte.)
 size_t closing_bracket_at(std::string_view t, size_t open) {
-    const char want = t[open] == '[' ? ']' : t[open] == '(' ? ')' : '}';
+    const int want = bracket_at(t, open).kind;
     size_t depth = 0;
-    for (size_t i = open; i < t.size(); ++i) {
-        if (is_opening_bracket(t[i])) {
-            ++depth;
-        } else if (is_bracket_byte(t[i])) {
-            if (--depth == 0) return t[i] == want ? i : std::string_view::npos;
+    for (size_t i = open; i < t.size();) {
+        const Bracket b = bracket_at(t, i);
+        if (b.size == 0) {
+            ++i;
+            continue;
         }
+        if (b.opens) {
+            ++depth;
+        } else if (--depth == 0) {
+            return b.kind == want ? i : std::string_view::npos;
+        }
+        i += b.size;
     }
     return std::string_view::npos;
+}
+
+// A bracket blanked out in place, every byte of it.
+void blank_out(std::string& text, size_t at) {
+    const size_t size = bracket_at(text, at).size;
+    for (size_t k = 0; k < size; ++k) text[at + k] = ' ';
 }
 
 // The bounds of the text between a and b without the white space at its ends.
@@ -592,8 +633,7 @@ bool has_other_stop(std::string_view t, size_t last) {
 // Where a name of an edge text may end: white space, a separator, a
 // bracket or a mark that may stand between two names ("-", "->", "→").
 bool is_word_boundary(char32_t c) {
-    return is_white_space_char(c) || is_edge_separator(c) || (c < 0x80 && is_bracket_byte(static_cast<char>(c))) ||
-           is_edge_mark(c);
+    return is_white_space_char(c) || is_edge_separator(c) || is_bracket_char(c) || is_edge_mark(c);
 }
 
 // Where the character that ends at `at` (> floor) starts, no further back
@@ -642,50 +682,203 @@ bool has_word(std::string_view text, std::string_view word) {
     return false;
 }
 
-// Brackets and a final full stop are the punctuation of an edge list, never
-// part of a name: "[1-2, 2-3, 3-1]", "{(A->B), (B->C)}", "[1-2], [2-3]" and
-// "1-2, 2-3, 3-1." are read as the edges inside them. They are blanked out
-// of `text` in place (so every piece keeps its place for the messages).
-// The refusal of a bracket anywhere else, naming its edge: "(1, 2)" holds
-// a separator, "E={1-2" a name; empty when none is left.
+// Where the pair of brackets opened at `open` closes when it is part of a
+// name, as in "v(1)" or "f(x)": it follows a character of the name and
+// closes before anything that ends one (white space, a separator, a mark
+// between names). Else npos.
+size_t name_bracket_close(std::string_view t, size_t open) {
+    if (open == 0 || boundary_before(t, open)) return std::string_view::npos;
+    const size_t close = closing_bracket_at(t, open);
+    if (close == std::string_view::npos) return close;
+    for (size_t i = open; i < close;) {
+        const char32_t c = next_utf8_char(t, i);
+        if (is_white_space_char(c) || is_edge_separator(c) || is_edge_mark(c)) return std::string_view::npos;
+    }
+    return close;
+}
+
+// The first bracket that is not part of a name, or npos.
+size_t first_loose_bracket(std::string_view t) {
+    for (size_t i = 0; i < t.size();) {
+        const Bracket b = bracket_at(t, i);
+        if (b.size == 0) {
+            ++i;
+            continue;
+        }
+        const size_t close = b.opens ? name_bracket_close(t, i) : std::string_view::npos;
+        if (close == std::string_view::npos) return i;
+        i = close + bracket_at(t, close).size;
+    }
+    return std::string_view::npos;
+}
+
+// The character before `at` (> floor).
+char32_t char_before(std::string_view t, size_t at, size_t floor) {
+    size_t start = char_start_before(t, at, floor);
+    return next_utf8_char(t, start);
+}
+
+// Whether the names of the edges before the last name all end in a full
+// stop, and there are two or more ("A.-B., B.-C."): then a final stop ends
+// the last name too. A name is one of an edge's first two words, cut at
+// white space, brackets and the marks between names.
+bool names_before_end_in_stops(std::string_view t) {
+    size_t names = 0;
+    bool all = true;
+    size_t words_in_edge = 0, word_start = std::string_view::npos;
+    const auto close_word = [&](size_t end) {
+        if (word_start == std::string_view::npos) return;
+        if (words_in_edge++ < 2) {
+            ++names;
+            all = all && t[end - 1] == '.';
+        }
+        word_start = std::string_view::npos;
+    };
+    for (size_t i = 0; i < t.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(t, i);
+        if (is_word_boundary(c)) {
+            close_word(at);
+            if (is_edge_separator(c)) words_in_edge = 0;
+        } else if (word_start == std::string_view::npos) {
+            word_start = at;
+        }
+    }
+    close_word(t.size());
+    return all && names >= 2;
+}
+
+// How many words t holds between a and b, cut at white space, brackets
+// and the marks between names.
+size_t words_between(std::string_view t, size_t a, size_t b) {
+    size_t words = 0;
+    bool in_word = false;
+    for (size_t i = a; i < b;) {
+        const bool boundary = is_word_boundary(next_utf8_char(t, i));
+        words += !boundary && !in_word ? 1 : 0;
+        in_word = !boundary;
+    }
+    return words;
+}
+
+// Whether an edge text may hold punctuation for drop_edge_punctuation: a
+// bracket, or a full stop at its end, before the separators that end it.
+bool may_hold_punctuation(std::string_view t) {
+    for (size_t i = 0; i < t.size(); ++i)
+        if (bracket_at(t, i).size != 0) return true;
+    size_t end = t.size();
+    while (end > 0) {
+        const size_t start = char_start_before(t, end, 0);
+        size_t next = start;
+        const char32_t c = next_utf8_char(t, next);
+        if (c == '.') return true;
+        if (!is_white_space_char(c) && !is_edge_separator(c)) return false;
+        end = start;
+    }
+    return false;
+}
+
+// Brackets and a full stop ending the list are the punctuation of an edge
+// list, never part of a name: "[1-2, 2-3, 3-1]", "{(A->B), (B->C)}",
+// "[1-2], [2-3]", "［1-2］", "1-2, 2-3, 3-1.", "[1-2, 2-3, 3-1.]",
+// "(1-2), (3-1.)" and "A-B, C-A.;" are read as the edges inside them.
+// They are blanked out of `text` in place (so every piece keeps its place
+// for the messages). Brackets inside a name ("v(1)-v(2)") are the name's,
+// and so is a final stop when every name ends in one ("A.-B., B.-C.") or
+// when the names say so ("St.-A, A-St."). The refusal of a bracket
+// anywhere else, naming its edge: "(1, 2)" holds a separator, "E={1-2" a
+// name; of a stop set apart from the last edge ("3-1 ."), which the forms
+// would read as a weight or a name; empty when none is left.
 std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& notation, std::string& text) {
     size_t begin = 0, end = text.size();
     trim_bounds(text, begin, end);
-    // Only a stop that ends a word ends the list: one set apart ("A-B .")
-    // is a weight, or an edge, as the forms read it.
-    const std::string_view head = std::string_view(text).substr(begin, end - begin - (end > begin ? 1 : 0));
-    const bool ends_word = !head.empty() && head.back() != ',' && head.back() != ';' &&
-                           trim_white_space(head).size() == head.size();
-    if (ends_word && text[end - 1] == '.') {
-        bool stop = !has_other_stop(text, end - 1);
+    // The end of the list, before the white space and separators that end it.
+    const auto list_end = [&] {
+        size_t e = end;
+        while (e > begin) {
+            const char32_t c = char_before(text, e, begin);
+            if (!is_white_space_char(c) && !is_edge_separator(c)) break;
+            e = char_start_before(text, e, begin);
+        }
+        return e;
+    };
+    // From the end back over separators, white space, closing brackets and
+    // the stops after them, to the last word. A stop right after the last
+    // word may end it or the list; one after a closing bracket ends the
+    // list; one after white space or a separator is refused.
+    size_t at = end, last_stop = std::string_view::npos;
+    while (at > begin) {
+        const size_t before = char_start_before(text, at, begin);
+        const char32_t c = char_before(text, at, begin);
+        if (is_white_space_char(c) || is_edge_separator(c)) {
+            at = before;
+            continue;
+        }
+        const Bracket b = bracket_at(text, before);
+        if (b.size != 0 && !b.opens) {
+            at = before;
+            continue;
+        }
+        if (c != '.' || before == begin) break;
+        const char32_t previous = char_before(text, before, begin);
+        const Bracket pb = bracket_at(text, char_start_before(text, before, begin));
+        if (pb.size != 0 && !pb.opens) {
+            text[before] = ' ';
+            at = before;
+            continue;
+        }
+        if (is_white_space_char(previous) || is_edge_separator(previous)) {
+            // A stop alone between separators is an edge the forms refuse.
+            size_t a = edge_start(text, before, begin), e = before + 1;
+            trim_bounds(text, a, e);
+            if (a == before) break;
+            return who_prefix(spec) + "cannot read the full stop after the last edge in " +
+                   quoted_for_message(std::string_view(text).substr(a, e - a)) + "; write the list without it";
+        }
+        last_stop = before;
+        break;
+    }
+    if (last_stop != std::string_view::npos) {
+        bool stop = !has_other_stop(text, last_stop);
         if (!stop) {
             // Names written with stops ("St."): the final one ends the list
             // when the name without it is in the list and the name with it
             // is not ("St.-A, B-St.."), and ends the name when the reverse
-            // holds ("St.-A, A-St.").
-            size_t w = end - 1;
+            // holds ("St.-A, A-St."), or when every name before it ends in one.
+            size_t w = last_stop;
             while (w > begin && !boundary_before(text, w)) w = char_start_before(text, w, begin);
             const std::string_view before = std::string_view(text).substr(0, w);
-            const std::string_view kept = std::string_view(text).substr(w, end - w);
+            const std::string_view kept = std::string_view(text).substr(w, last_stop + 1 - w);
             const bool with_stop = has_word(before, kept);
             const bool without_stop = has_word(before, kept.substr(0, kept.size() - 1));
-            if (with_stop == without_stop) {
-                size_t a = edge_start(text, w, begin);
-                trim_bounds(text, a, end);
+            if (with_stop != without_stop) {
+                stop = without_stop;
+            } else if (words_between(text, edge_start(text, w, begin), w) >= 2 &&
+                       is_weight_word(kept.substr(0, kept.size() - 1))) {
+                // The weight after two names ("B-C 2.5."): a number, which
+                // a stop ends.
+                stop = true;
+            } else if (names_before_end_in_stops(std::string_view(text).substr(begin, w - begin))) {
+                // The last name ends in one stop as the others do; a second
+                // ends the list ("A.-B., B.-C..").
+                stop = kept.size() >= 2 && kept[kept.size() - 2] == '.';
+            } else {
+                size_t a = edge_start(text, w, begin), e = edge_end(text, last_stop);
+                trim_bounds(text, a, e);
                 return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
-                       quoted_for_message(std::string_view(text).substr(a, end - a)) +
+                       quoted_for_message(std::string_view(text).substr(a, e - a)) +
                        " ends a name or the list; write the names without full stops";
             }
-            stop = without_stop;
         }
-        if (stop) {
-            text[end - 1] = ' ';
-            trim_bounds(text, begin, --end);
-        }
+        if (stop) text[last_stop] = ' ';
     }
-    if (end - begin >= 2 && is_opening_bracket(text[begin]) && closing_bracket_at(text, begin) == end - 1) {
-        text[begin] = ' ';
-        text[end - 1] = ' ';
+    trim_bounds(text, begin, end);
+    if (const size_t e = list_end(); e > begin && bracket_at(text, begin).opens) {
+        const size_t close = closing_bracket_at(std::string_view(text).substr(0, e), begin);
+        if (close != std::string_view::npos && close + bracket_at(text, close).size == e) {
+            blank_out(text, begin);
+            blank_out(text, close);
+        }
     }
     // Each edge in its own pair.
     size_t start = 0;
@@ -698,32 +891,34 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
         }
         size_t a = start, b = i;
         trim_bounds(text, a, b);
-        if (b - a >= 2 && is_opening_bracket(text[a])) {
+        if (b > a && bracket_at(text, a).opens) {
             const size_t close = closing_bracket_at(std::string_view(text).substr(0, b), a);
-            if (close == b - 1) {
-                text[a] = ' ';
-                text[b - 1] = ' ';
+            if (close != std::string_view::npos && close + bracket_at(text, close).size == b) {
+                blank_out(text, a);
+                blank_out(text, close);
             }
         }
         if (at_end) break;
         start = i = next;
     }
-    const size_t left = text.find_first_of("[](){}");
+    const size_t left = first_loose_bracket(text);
     if (left == std::string::npos) return {};
     // The edge that holds it, as written.
     size_t a = edge_start(text, left, 0), b = edge_end(text, left);
     trim_bounds(text, a, b);
     const std::string_view edge = std::string_view(text).substr(a, b - a);
+    const bool opens = bracket_at(text, left).opens;
     // "(1, 2)": an edge written with a separator inside its brackets.
-    if (is_opening_bracket(text[left]) && left == a) {
+    if (opens && left == a) {
         const size_t close = closing_bracket_at(text, left);
+        const size_t after = close == std::string::npos ? close : close + bracket_at(text, close).size;
         if (close != std::string::npos && close >= b)
             return who_prefix(spec) + "cannot read the edge " +
-                   quoted_for_message(std::string_view(text).substr(left, close + 1 - left)) +
+                   quoted_for_message(std::string_view(text).substr(left, after - left)) +
                    ": a comma or semicolon separates edges; write each edge as " + notation.forms;
     }
     // "E={1-2, 2-3}": a name given to the list.
-    if (is_opening_bracket(text[left])) {
+    if (opens) {
         const std::string_view before = trim_white_space(std::string_view(text).substr(a, left - a));
         if (before.ends_with('=') || before.ends_with(':'))
             return who_prefix(spec) + "cannot read the edge " + quoted_for_message(edge) +
@@ -755,7 +950,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         out.shown = std::make_unique<std::string>(without_silent_chars(text));
         text = trim_white_space(*out.shown);
     }
-    if (text.find_first_of("[](){}") != std::string_view::npos || text.ends_with('.')) {
+    if (may_hold_punctuation(text)) {
         auto plain = std::make_unique<std::string>(text);
         if (std::string refusal = drop_edge_punctuation(spec, notation, *plain); !refusal.empty()) {
             out.refusal = std::move(refusal);

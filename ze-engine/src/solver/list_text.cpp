@@ -1,6 +1,8 @@
 #include "solver/list_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "base/utf8.h"
@@ -18,19 +20,51 @@ bool is_line_break(char32_t c) { return (c >= '\n' && c <= '\r') || c == 0x85 ||
 
 bool is_digit_byte(char c) { return c >= '0' && c <= '9'; }
 
-// The blanks that separate digit groups: a space, a no-break, thin or
-// narrow no-break space.
-bool is_blank_mark(char32_t c) { return c == ' ' || c == 0x00A0 || c == 0x2009 || c == 0x202F; }
+// The blanks: every white space that breaks no line. A tab, a no-break,
+// thin or ideographic space and a plain one are read by one rule: each is
+// a separator, or the mark between digit groups where groups are read.
+bool is_blank_mark(char32_t c) { return is_white_space_char(c) && !is_line_break(c); }
 
-bool is_bracket(char32_t c) { return c == '[' || c == ']' || c == '(' || c == ')' || c == '{' || c == '}'; }
+// Brackets: square, round and curly, and their full-width forms.
+bool is_bracket(char32_t c) {
+    return c == '[' || c == ']' || c == '(' || c == ')' || c == '{' || c == '}' || c == 0xFF3B || c == 0xFF3D ||
+           c == 0xFF08 || c == 0xFF09 || c == 0xFF5B || c == 0xFF5D;
+}
 
-char closing_bracket(char c) {
+char32_t closing_bracket(char32_t c) {
     switch (c) {
         case '[': return ']';
         case '(': return ')';
         case '{': return '}';
+        case 0xFF3B: return 0xFF3D;
+        case 0xFF08: return 0xFF09;
+        case 0xFF5B: return 0xFF5D;
         default: return 0;
     }
+}
+
+// The bytes of the last character of a text, and the character.
+size_t last_char_size(std::string_view t) {
+    size_t start = t.size();
+    while (start > 0 && (static_cast<unsigned char>(t[start - 1]) & 0xC0) == 0x80) --start;
+    return start > 0 ? t.size() - start + 1 : 0;
+}
+
+char32_t last_char_of(std::string_view t) {
+    size_t i = t.size() - last_char_size(t);
+    return t.empty() ? 0 : next_utf8_char(t, i);
+}
+
+// The text without one pair of brackets around it, or none when it is
+// not enclosed by one: "[12, 18]" and "［12, 18］" give "12, 18".
+std::optional<std::string_view> inside_brackets(std::string_view t) {
+    if (t.empty()) return std::nullopt;
+    size_t open = 0;
+    const char32_t first = next_utf8_char(t, open);
+    const char32_t want = closing_bracket(first);
+    const size_t close = last_char_size(t);
+    if (want == 0 || open + close > t.size() || last_char_of(t) != want) return std::nullopt;
+    return t.substr(open, t.size() - open - close);
 }
 
 // The bytes of a sign at the start of a text: "+", "-" or "−" (U+2212).
@@ -106,9 +140,17 @@ struct Layout {
 // around the whole list.
 std::string_view list_body(std::string_view text) {
     std::string_view t = trim_white_space(text);
-    if (t.size() >= 2 && closing_bracket(t.front()) != 0 && t.back() == closing_bracket(t.front()))
-        t = trim_white_space(t.substr(1, t.size() - 2));
+    if (const std::optional<std::string_view> inside = inside_brackets(t)) t = trim_white_space(*inside);
     return t;
+}
+
+// A list in brackets with a full stop after them, "[12, 18, 30].": the
+// list without the stop, or empty.
+std::string_view bracketed_before_stop(std::string_view text) {
+    const std::string_view t = trim_white_space(text);
+    if (!t.ends_with('.')) return {};
+    const std::string_view list = trim_white_space(t.substr(0, t.size() - 1));
+    return inside_brackets(list) ? list : std::string_view();
 }
 
 Layout layout_of(std::string_view text) {
@@ -158,6 +200,20 @@ std::string mixed_separators(std::string_view name, std::string_view named) {
            ": the list mixes separators; write the entries with one separator, e.g. '2520, 3150'";
 }
 
+// "numbers: cannot read '1 000; 2 1': its blanks separate digit groups in
+// one place and entries in another; ...": the blanks of one list are read
+// by one rule, never half as the marks of digit groups.
+std::string blanks_two_ways(std::string_view name, std::string_view named) {
+    return std::string(name) + ": cannot read " + quoted_for_message(named) +
+           ": its blanks separate digit groups in one place and entries in another; write a number as '2520' and a "
+           "list as '2520, 3150'";
+}
+
+std::string one_number_or_list(std::string_view name, std::string_view named) {
+    return std::string(name) + ": cannot tell whether " + quoted_for_message(named) +
+           " is one number or a list; write a number as '2520' and a list as '2520, 3150'";
+}
+
 const char* group_clause(char32_t mark) {
     if (mark == ',') return "a comma inside an entry only separates groups of three digits, as in '2,520'";
     if (mark == '\'' || mark == 0x2019)
@@ -165,13 +221,80 @@ const char* group_clause(char32_t mark) {
     return "a blank inside an entry only separates groups of three digits, as in '2 520'";
 }
 
+// Whether gap g stands between two digits.
+bool between_digits(const Layout& l, size_t g) {
+    return is_digit_byte(l.pieces[g].back()) && is_digit_byte(l.pieces[g + 1][0]);
+}
+
+// Whether gap g is a lone mark between two digits.
+bool mark_between_digits(const Layout& l, size_t g) { return l.gaps[g].mark && between_digits(l, g); }
+
+bool is_comma_gap(const Gap& g) { return g.text == ","; }
+
+// Whether gap g is a lone mark before a piece that only a digit group
+// writes: three digits beginning with 0 ("000", "050").
+bool before_zero_led_group(const Layout& l, size_t g) {
+    return mark_between_digits(l, g) && is_three_digits(l.pieces[g + 1]) && l.pieces[g + 1][0] == '0';
+}
+
+// Whether a piece may be a digit group after a mark: three digits, the
+// last group with its fraction after them ("234.5").
+bool may_be_group(std::string_view p) {
+    if (p.size() < 3 || !is_three_digits(p.substr(0, 3))) return false;
+    if (p.size() == 3) return true;
+    if (p[3] != '.' || p.size() == 4) return false;
+    for (size_t k = 4; k < p.size(); ++k)
+        if (!is_digit_byte(p[k])) return false;
+    return true;
+}
+
+// Which gaps are lone marks that may join digit groups: a comma or one
+// blank after the head of a number ("1", "-12", "999"), or after a group
+// that a mark of the same kind may join to the head, before three digits.
+std::vector<bool> joinable_gaps(const Layout& l) {
+    std::vector<bool> out(l.gaps.size(), false);
+    for (size_t g = 0; g < l.gaps.size(); ++g) {
+        if (!mark_between_digits(l, g) || !may_be_group(l.pieces[g + 1])) continue;
+        const std::string_view before = l.pieces[g];
+        const bool continues = g > 0 && out[g - 1] && is_three_digits(before) &&
+                               is_comma_gap(l.gaps[g - 1]) == is_comma_gap(l.gaps[g]);
+        out[g] = is_group_head(before) || continues;
+    }
+    return out;
+}
+
+// Whether gap g is blanks between two digits that cannot stand between
+// digit groups, and so only separate entries: after more than three
+// digits, before a piece that is not three digits long ("6 10", "1234
+// 567", "12 18"), or more than one blank. (Before three digits beginning
+// with 0, which only a digit group writes, blanks join or are refused.)
+bool only_separates(const Layout& l, const std::vector<bool>& joinable, size_t g) {
+    if (l.gaps[g].kind != GapKind::Blank || !between_digits(l, g) || joinable[g]) return false;
+    const std::string_view after = l.pieces[g + 1];
+    return !(is_three_digits(after) && after[0] == '0');
+}
+
+// The text of the pieces around gap g joined by the gaps for which
+// `joined` holds.
+template <class Joined>
+std::string_view run_around(const Layout& l, size_t g, Joined joined) {
+    size_t a = g, b = g;
+    while (a > 0 && joined(a - 1)) --a;
+    while (b + 1 < l.gaps.size() && joined(b + 1)) ++b;
+    return span_text(l, a, b + 1);
+}
+
 // A list with a clear separator (semicolons or line breaks; or commas with
 // blanks beside them and no comma alone): its entries are what the
 // separator divides, and any other separator between them mixes
-// separators.
+// separators. Blanks between digits inside an entry separate digit groups
+// ("2 520; 3 150"); where they cannot ("[4; 6 10]", "12 18, 30") they
+// separate entries, as in any list; a list whose blanks would be read both
+// ways ("1 000; 2 1") is refused.
 Reading read_by_separator(const Layout& l, std::string_view name, GapKind separator) {
     Reading r;
-    size_t first = 0;
+    const std::vector<bool> joinable = joinable_gaps(l);
+    size_t first = 0, grouping = kNone, splitting = kNone;
     for (size_t g = 0; g <= l.gaps.size(); ++g) {
         if (g < l.gaps.size() && l.gaps[g].kind != separator) {
             const GapKind k = l.gaps[g].kind;
@@ -184,48 +307,55 @@ Reading read_by_separator(const Layout& l, std::string_view name, GapKind separa
                 r.entries.clear();
                 return r;
             }
+            if (only_separates(l, joinable, g)) {
+                if (splitting == kNone) splitting = g;
+                r.entries.push_back({first, g, false});
+                first = g + 1;
+            } else if (k == GapKind::Blank && between_digits(l, g) && grouping == kNone) {
+                grouping = g;
+            }
             continue;
         }
         r.entries.push_back({first, g, false});
         first = g + 1;
     }
+    if (grouping != kNone && splitting != kNone) {
+        // The entries that hold the two, as the separator divides them.
+        size_t a = std::min(grouping, splitting), b = std::max(grouping, splitting) + 1;
+        while (a > 0 && l.gaps[a - 1].kind != separator) --a;
+        while (b < l.gaps.size() && l.gaps[b].kind != separator) ++b;
+        r.refusal = blanks_two_ways(name, span_text(l, a, b));
+        r.entries.clear();
+    }
     return r;
-}
-
-// Whether gap g is a lone mark between two digits.
-bool mark_between_digits(const Layout& l, size_t g) {
-    return l.gaps[g].mark && is_digit_byte(l.pieces[g].back()) && is_digit_byte(l.pieces[g + 1][0]);
-}
-
-// Whether gap g is a lone mark before a piece that only a digit group
-// writes: three digits beginning with 0 ("000", "050").
-bool before_zero_led_group(const Layout& l, size_t g) {
-    return mark_between_digits(l, g) && is_three_digits(l.pieces[g + 1]) && l.pieces[g + 1][0] == '0';
 }
 
 // The plain reading, one piece an entry, but for digit groups that the
 // list itself shows. A piece of three digits beginning with 0 after a lone
 // comma or blank ("1,000", "10 000") only continues the number before it:
 // the run of such groups is one number ("1,000,000"), refused and named
-// when its groups are not regular ("1234,000", "1 000,000"). Once a mark
-// has shown itself a mark of digit groups so, every other lone one of it
-// between two digits might be one too ("1,000,500", "5,100,000", "10 000
-// 5"): the list is refused, as it could be read as other numbers.
+// when its groups are not regular ("1234,000", "1 000,000"). Once a kind
+// of mark (commas, or blanks of any kind) has shown itself a mark of digit
+// groups so, every other lone one of it between two digits might be one
+// too ("1,000,500", "5,100,000"): the list is refused, as it could be read
+// as other numbers; and so is one whose blanks would also separate
+// entries ("10 000 5"), and a comma after groups joined by blanks, which
+// may begin a fraction ("47 021,429").
 Reading read_by_pieces(const Layout& l, std::string_view name) {
     Reading r;
     const std::vector<std::string_view>& p = l.pieces;
     const size_t gaps = l.gaps.size();
-    std::vector<std::string_view> group_marks;
+    const std::vector<bool> joinable = joinable_gaps(l);
+    bool blanks_join = false, commas_join = false;
     for (size_t g = 0; g < gaps; ++g)
-        if (before_zero_led_group(l, g)) {
-            if (std::find(group_marks.begin(), group_marks.end(), l.gaps[g].text) == group_marks.end())
-                group_marks.push_back(l.gaps[g].text);
-        }
+        if (before_zero_led_group(l, g)) (is_comma_gap(l.gaps[g]) ? commas_join : blanks_join) = true;
     const auto refuse = [&](std::string message) {
         r.refusal = std::move(message);
         r.entries.clear();
         return r;
     };
+    const auto blank_between = [&](size_t g) { return l.gaps[g].kind == GapKind::Blank && between_digits(l, g); };
+    const auto comma_between = [&](size_t g) { return is_comma_gap(l.gaps[g]) && between_digits(l, g); };
     size_t piece = 0;
     for (size_t g = 0; g <= gaps; ++g) {
         if (g == gaps) {
@@ -244,27 +374,33 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
             bool alike = true;
             for (size_t k = g; k <= end; ++k) alike = alike && l.gaps[k].text == l.gaps[g].text;
             if (!alike || !is_group_head(p[g])) {
-                size_t at = 0;
-                return refuse(std::string(name) + ": cannot read the entry " +
-                              quoted_for_message(span_text(l, g, end + 1)) + ": " +
-                              group_clause(next_utf8_char(l.gaps[g].text, at)));
+                const std::string_view run = span_text(l, g, end + 1);
+                std::string digits, clause;
+                if (number_as_entry(run, "entry", digits, clause)) {
+                    size_t at = 0;
+                    clause = group_clause(next_utf8_char(l.gaps[g].text, at));
+                }
+                return refuse(std::string(name) + ": cannot read the entry " + quoted_for_message(run) + ": " + clause);
             }
+            // "47 021,429": a comma after groups joined by blanks, before
+            // the last digits of the number, may begin its fraction.
+            const size_t after = end + 1;
+            if (!is_comma_gap(l.gaps[g]) && !commas_join && after < gaps && comma_between(after) &&
+                !(after + 1 < gaps && before_zero_led_group(l, after + 1)))
+                return refuse(one_number_or_list(name, span_text(l, g, after + 1)));
             r.entries.push_back({g, end + 1, true});
             piece = end + 2;
             g = end;  // the gap after the run is looked at next
             continue;
         }
-        if (mark_between_digits(l, g)) {
-            const std::string_view m = l.gaps[g].text;
-            if (std::find(group_marks.begin(), group_marks.end(), m) != group_marks.end()) {
-                size_t a = g, b = g;
-                while (a > 0 && l.gaps[a - 1].text == m) --a;
-                while (b + 1 < gaps && l.gaps[b + 1].text == m) ++b;
-                return refuse(std::string(name) + ": cannot tell whether " +
-                              quoted_for_message(span_text(l, a, b + 1)) +
-                              " is one number or a list; write a number as '2520' and a list as '2520, 3150'");
-            }
+        if (blanks_join && blank_between(g)) {
+            const std::string_view run = run_around(l, g, blank_between);
+            return refuse(joinable[g] ? one_number_or_list(name, run) : blanks_two_ways(name, run));
         }
+        if (commas_join && mark_between_digits(l, g) && is_comma_gap(l.gaps[g]))
+            return refuse(one_number_or_list(name, run_around(l, g, [&](size_t k) {
+                                                 return mark_between_digits(l, k) && is_comma_gap(l.gaps[k]);
+                                             })));
         if (piece == g) r.entries.push_back({g, g, false});
         piece = g + 1;
     }
@@ -274,7 +410,8 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
 // A list that separates entries with lone blanks and with commas: one of
 // the two must be wholly the mark of digit groups that zero-led groups
 // show ("1,000 2,000", "1 000,2 000"); any other such list mixes its
-// separators ("2 520,3 150", "12,18 30").
+// separators ("2 520,3 150"), and a comma alone between digits there may
+// also be a decimal comma ("12,18 30").
 std::optional<std::string> blanks_and_commas_mixed(const Layout& l, std::string_view name) {
     bool blanks_forced = true, commas_forced = true;
     size_t first_blank = kNone;
@@ -354,6 +491,51 @@ std::optional<std::string> grouped_digits(std::string_view e) {
         out += e.substr(point, k - point);
     }
     return out;
+}
+
+// How a message names a blank: "a no-break space"; "the blank U+2002" for
+// the rarer ones.
+std::string blank_name(char32_t c) {
+    switch (c) {
+        case ' ': return "a space";
+        case '\t': return "a tab";
+        case 0x00A0: return "a no-break space";
+        case 0x2007: return "a figure space";
+        case 0x2009: return "a thin space";
+        case 0x202F: return "a narrow no-break space";
+        case 0x3000: return "an ideographic space";
+        default: break;
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string("the blank ") + code;
+}
+
+// "1\u00a0000 003": digit groups of three, regular but for their marks,
+// which are blanks of two kinds or more. The reason, naming the kinds and
+// the number as it reads written with none ("its digit groups are
+// separated by a no-break space and a space; write it as '1000003'"), or
+// none.
+std::optional<std::string> mixed_blanks_clause(std::string_view e) {
+    std::vector<char32_t> kinds;
+    std::string plain;
+    for (size_t i = 0; i < e.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(e, i);
+        if (!is_blank_mark(c)) {
+            plain += e.substr(at, i - at);
+            continue;
+        }
+        plain += ' ';
+        if (std::find(kinds.begin(), kinds.end(), c) == kinds.end()) kinds.push_back(c);
+    }
+    if (kinds.size() < 2) return std::nullopt;
+    const std::optional<std::string> digits = grouped_digits(plain);
+    if (!digits) return std::nullopt;
+    std::string named;
+    for (size_t k = 0; k < kinds.size(); ++k)
+        named += (k == 0 ? "" : k + 1 == kinds.size() ? " and " : ", ") + blank_name(kinds[k]);
+    return "its digit groups are separated by " + named + "; write it as " + quoted_for_message(*digits);
 }
 
 std::string with_noun(const char* clause, std::string_view noun) {
@@ -438,12 +620,21 @@ bool number_as_entry(std::string_view e, std::string_view noun, std::string& out
         out = e;
         return true;
     }
+    if (std::optional<std::string> mixed = mixed_blanks_clause(e)) {
+        clause = std::move(*mixed);
+        return false;
+    }
     clause = with_noun(found, noun);
     return false;
 }
 
 ListText read_list_text(std::string_view text, std::string_view name) {
     ListText out;
+    if (const std::string_view list = bracketed_before_stop(text); !list.empty()) {
+        out.refusal = std::string(name) + ": cannot read the full stop after the list " + quoted_for_message(list) +
+                      "; write the list without it";
+        return out;
+    }
     const Layout l = layout_of(text);
     if (l.pieces.empty()) return out;
     const Reading r = read_layout(l, name);
@@ -468,6 +659,7 @@ ListText read_list_text(std::string_view text, std::string_view name) {
 }
 
 size_t list_text_count(std::string_view text) {
+    if (!bracketed_before_stop(text).empty()) return 0;
     const Layout l = layout_of(text);
     if (l.pieces.empty()) return 0;
     const Reading r = read_layout(l, "");

@@ -1,23 +1,24 @@
 // Lists typed as text: one grammar for every list input.
 //
-// One pair of brackets around the list is dropped ("[…]", "(…)" or "{…}"),
-// and the rest is cut at every blank, comma and semicolon; a separator at
-// either end cuts nothing, and a sign starts an entry:
+// One pair of brackets around the list is dropped ("[…]", "(…)" or "{…}",
+// or their full-width forms "［…］"), and the rest is cut at every blank,
+// comma and semicolon; a separator at either end cuts nothing, and a sign
+// starts an entry:
 //     "120,180,300"     -> "120", "180", "300"
 //     "252 105"         -> "252", "105"
 //     "[100,200,300,]"  -> "100", "200", "300"
 //     "6,+100,200"      -> "6", "+100", "200"
 //     "100, 200,300"    -> "100", "200", "300"
-// Inside one entry a blank, a comma, an apostrophe or dots separate digit
-// groups of three, all alike, only where the list itself shows it:
+// Every blank (a space, a tab, a no-break, thin or ideographic space) is
+// read by one rule. Inside one entry a blank, a comma, an apostrophe or
+// dots separate digit groups of three, all alike, only where the list
+// itself shows it:
 // - the list's separator is another, and clear: a semicolon, a line break,
 //   or a comma and a blank between every two entries where blanks are the
 //   groups' marks:
 //     "2 520; 3 150"    -> "2520", "3150"
 //     "1,500\n2,500"    -> "1500", "2500"
 //     "2 520, 3 150"    -> "2520", "3150"
-//     "4, 6, 1 0"       -> "numbers: cannot read the entry '1 0': a blank inside an
-//                          entry only separates groups of three digits, as in '2 520'"
 // - a cut would leave a piece that only a digit group writes, three digits
 //   beginning with 0: the groups around it are one number. Every other lone
 //   mark of that kind between two digits might then join groups too, and
@@ -27,9 +28,20 @@
 //     "1,000, 2,000"    -> "1000", "2000"
 //     "1,000,500"       -> "numbers: cannot tell whether '1,000,500' is one number
 //                          or a list; write a number as '2520' and a list as '2520, 3150'"
+// A blank between digits that cannot stand between digit groups (before a
+// piece that is not three digits long, after more than three digits) only
+// separates, in any list; a list whose blanks would join digit groups in
+// one place and separate entries in another is refused:
+//     "[4; 6 10]"       -> "4", "6", "10"
+//     "12 18, 30"       -> "12", "18", "30"
+//     "10 000 5"        -> "numbers: cannot read '10 000 5': its blanks separate digit
+//                          groups in one place and entries in another; write a number
+//                          as '2520' and a list as '2520, 3150'"
 // A list whose blanks and commas both stand alone between entries is
 // refused as mixed ("2 520,3 150", "12,18 30"), unless all of one kind
-// mark such groups ("1,000 2,000").
+// mark such groups ("1,000 2,000"); so is a comma after groups joined by
+// blanks, which may begin a fraction ("47 021,429"), and a full stop after
+// a list in brackets ("[12, 18, 30].").
 // Entries are handed on as text, for the number reading to read or refuse:
 // "x" stays "x", "2.5" stays "2.5".
 #pragma once
@@ -60,6 +72,8 @@ size_t list_text_count(std::string_view text);
 // groups, with the reason in `clause`, where `noun` names what holds it:
 //     "1 00", "number" -> "a blank inside a number only separates groups of
 //                          three digits, as in '2 520'"
+//     "1\u00a0000 003" -> "its digit groups are separated by a no-break space
+//                          and a space; write it as '1000003'"
 bool number_as_entry(std::string_view text, std::string_view noun, std::string& out, std::string& clause);
 
 }  // namespace ze

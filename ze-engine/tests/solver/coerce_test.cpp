@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -284,7 +285,10 @@ TEST(CoerceEdges, NamesCompareInNormalFormC) {
 
 // A list field reads its entries by one rule: with commas, a blank inside
 // an entry only separates digit groups of three, all alike, as the question
-// reader reads them; any other blank refuses the entry, never splitting it.
+// reader reads them. A blank that cannot stand between digit groups (before
+// a piece that is not three digits long, after more than three digits)
+// separates entries, as in any list, unless another blank of the list
+// joins digit groups; blanks of every kind are one rule.
 TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
     const Row rows[] = {
         {"vector", R"("2 520, 3 150")", "[2520.0,3150.0]"},
@@ -296,20 +300,26 @@ TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
         {"vector", R"("1, 2\n3")",
          "!x: cannot read the entry '1, 2': the list mixes separators; write the entries with one separator, e.g. "
          "'2520, 3150'"},
-        {"vector", R"("4, 6, 1 0")",
-         "!x: cannot read the entry '1 0': a blank inside an entry only separates groups of three digits, as in '2 520'"},
-        {"vector", R"("25 20, 3")",
-         "!x: cannot read the entry '25 20': a blank inside an entry only separates groups of three digits, as in "
-         "'2 520'"},
+        {"vector", R"("4, 6, 1 0")", "[4.0,6.0,1.0,0.0]"},
+        {"vector", R"("25 20, 3")", "[25.0,20.0,3.0]"},
+        {"vector", R"("1234 567; 8")", "[1234.0,567.0,8.0]"},
+        {"vector", R"("1\t000, 2\u3000000")", "[1000.0,2000.0]"},
+        {"vector", R"("2 520, 3 15")",
+         "!x: cannot read '2 520, 3 15': its blanks separate digit groups in one place and entries in another; write a "
+         "number as '2520' and a list as '2520, 3150'"},
+        {"vector", R"("1 234 56; 7")",
+         "!x: cannot read '1 234 56': its blanks separate digit groups in one place and entries in another; write a "
+         "number as '2520' and a list as '2520, 3150'"},
         {"vector", R"("1 000\u2009000, 3")",
-         "!x: cannot read the entry '1 000\u2009000': a blank inside an entry only separates groups of three digits, "
-         "as in '2 520'"},
+         "!x: cannot read the entry '1 000\u2009000': its digit groups are separated by a space and a thin space; "
+         "write it as '1000000'"},
+        {"vector", R"("1\u00a0000 000\t000")",
+         "!x: cannot read the entry '1\u00a0000 000\\u0009000': its digit groups are separated by a no-break "
+         "space, a space and a tab; write it as '1000000000'"},
         {"vector", R"("1  000, 3")",
          "!x: cannot read the entry '1  000': a blank inside an entry only separates groups of three digits, as in "
          "'2 520'"},
-        {"vector", R"("4, 6, 1\u20000")",
-         "!x: cannot read the entry '1\u20000': a blank inside an entry only separates groups of three digits, as in "
-         "'2 520'"},
+        {"vector", R"("4, 6, 1\u20000")", "[4.0,6.0,1.0,0.0]"},
     };
     run_rows(rows, std::size(rows), spec_of("vector"));
     // Entries are counted by the same rule, before they are read.
@@ -425,9 +435,7 @@ TEST(CoerceVectorAndMatrix, ReadTextsAndLists) {
     const Row rows[] = {
         {"vector", R"("[1, 2.5, −3]")", "[1.0,2.5,-3.0]"},
         {"vector", R"("1;2; 3")", "[1.0,2.0,3.0]"},
-        {"vector", R"("1;2 3")",
-         "!x: cannot read the entry '2 3': a blank inside an entry only separates groups of three digits, as in "
-         "'2 520'"},
+        {"vector", R"("1;2 3")", "[1.0,2.0,3.0]"},
         {"vector", R"("   ")", "[]"},
         {"vector", R"([1, "2", true])", "!x: expected a number, got true"},
         {"vector", "5", "wrong form"},
@@ -464,12 +472,11 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("1;;2 ;3")", "[1.0,2.0,3.0]"},
         {"vector", R"("4\n5\r6\u000b7\u000c8\n\n9")", "[4.0,5.0,6.0,7.0,8.0,9.0]"},
         {"vector", R"("1 2\t3")", "[1.0,2.0,3.0]"},
-        {"vector", R"("1 2\t3\n4")",
-         "!x: cannot read the entry '1 2\\u00093': a blank inside an entry only separates groups of three digits, as "
-         "in '2 520'"},
-        {"vector", R"("1, 3\t4")",
-         "!x: cannot read the entry '3\\u00094': a blank inside an entry only separates groups of three digits, as in "
-         "'2 520'"},
+        {"vector", R"("1 2\t3\n4")", "[1.0,2.0,3.0,4.0]"},
+        {"vector", R"("1, 3\t4")", "[1.0,3.0,4.0]"},
+        {"vector", R"("1 2\t345\n6")",
+         "!x: cannot read '1 2\\u0009345': its blanks separate digit groups in one place and entries in another; "
+         "write a number as '2520' and a list as '2520, 3150'"},
         {"vector", R"("[]")", "[]"},
         {"vector", R"("[ ]")", "[]"},
         {"vector", R"("[")",
@@ -712,7 +719,8 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         {"A-B e5", "!x: 'A-B e5' reads as one edge between 'A-B' and 'e5'; separate edges with commas"},
         {"A-B 1e", "!x: 'A-B 1e' reads as one edge between 'A-B' and '1e'; separate edges with commas"},
         {"A-B 1e 2x", "!x: cannot read the edge 'A-B 1e 2x'; write 'A-B 4' or 'A B 4'"},
-        {"A-B .", "!x: '.' is not a number"},
+        {"A-B .", "!x: cannot read the full stop after the last edge in 'A-B .'; write the list without it"},
+        {"A-B, .", "!x: cannot read the edge '.'; write 'A-B 4' or 'A B 4'"},
         {"A B C D", "!x: cannot read the edge 'A B C D'; write 'A-B 4' or 'A B 4'"},
         {"A B -3", "A>B:-3.0"},
         {"A-B, C", "!x: cannot read the edge 'C'; write 'A-B 4' or 'A B 4'"},
@@ -780,7 +788,40 @@ TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
         {"edges", R"("A-B 4, B-C 2.5.")", "A>B:4.0 B>C:2.5"},
         {"edges", R"("St.-A, A-St.")", "St.>A A>St."},
         {"edges", R"("St.-A, B-St..")", "St.>A B>St."},
-        {"edges", R"("A-B .")", "!x: '.' is not a number"},
+        {"edges", R"("A-B .")",
+         "!x: cannot read the full stop after the last edge in 'A-B .'; write the list without it"},
+        // A stop before the closing brackets or the separators that end the
+        // list ends it too; so does one after them.
+        {"edges", R"("[1-2, 2-3, 3-1.]")", "1>2 2>3 3>1"},
+        {"edges", R"j("(1-2), (2-3), (3-1.)")j", "1>2 2>3 3>1"},
+        {"edges", R"("{(1-2), (3-1.)}.")", "1>2 3>1"},
+        {"edges", R"("A-B, B-C, C-A.;")", "A>B B>C C>A"},
+        {"edges", R"("[A-B, B-C];\n")", "A>B B>C"},
+        {"edges", R"("[A-B, B-C .]")",
+         "!x: cannot read the full stop after the last edge in 'B-C .'; write the list without it"},
+        {"edges", R"("[St.-A, A-St.]")", "St.>A A>St."},
+        // Names that all end in stops keep them; a stop on one name alone
+        // before the end cannot tell.
+        {"edges", R"("A.-B., B.-C.")", "A.>B. B.>C."},
+        {"edges", R"("[A.-B., B.-C.]")", "A.>B. B.>C."},
+        {"edges", R"("St.-1.")",
+         "!x: cannot tell whether the full stop at the end of 'St.-1.' ends a name or the list; write the names "
+         "without full stops"},
+        // Brackets inside a name are the name's; full-width brackets are
+        // brackets.
+        {"edges", R"j("v(1)-v(2), v(2)-f(x)")j", "v(1)>v(2) v(2)>f(x)"},
+        {"edges", R"j("[(v(1)-v(2) 3), (a[1] - g(f(x)) 4)]")j", "v(1)>v(2):3.0 a[1]>g(f(x)):4.0"},
+        {"edges", R"("\uff3b1-2\uff3d, \uff081-3\uff09, \uff5b2-3\uff5d")", "1>2 1>3 2>3"},
+        {"edges", R"("\uff3bA-B, B-C.\uff3d")", "A>B B>C"},
+        {"edges", R"j("\uff3b1-2)")j",
+         "!x: cannot read the edge '\\uff3b1-2)': brackets only enclose the whole list or one edge, as in '[A-B 4, "
+         "B-C 2]'"},
+        {"edges", R"j("v(1-v(2)")j",
+         "!x: cannot read the edge 'v(1-v(2)': brackets only enclose the whole list or one edge, as in '[A-B 4, B-C "
+         "2]'"},
+        {"edges", R"("v(1 2)-A")",
+         "!x: cannot read the edge 'v(1 2)-A': brackets only enclose the whole list or one edge, as in '[A-B 4, B-C "
+         "2]'"},
         {"edges", R"("A.-B, C-D.")",
          "!x: cannot tell whether the full stop at the end of 'C-D.' ends a name or the list; write the names without "
          "full stops"},
@@ -789,8 +830,7 @@ TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
         {"edges", R"("[1-2) 4, 2-3")",
          "!x: cannot read the edge '[1-2) 4': brackets only enclose the whole list or one edge, as in '[A-B 4, B-C "
          "2]'"},
-        {"edges", R"("f(x)-y")", "!x: cannot read the edge 'f(x)-y': brackets only enclose the whole list or one edge, "
-                                 "as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("f(x)-y")", "f(x)>y"},
         {"edges", R"("[A, B]; [B, C]")",
          "!x: cannot read the edge '[A, B]': a comma or semicolon separates edges; write each edge as 'A-B 4' or "
          "'A B 4'"},
@@ -801,40 +841,62 @@ TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
 }
 
 // Random edge lists written with and without brackets around the list and
-// around each edge, with every separator and with a final full stop, over
-// names that end in stops too: each is read as the graph meant (the same
-// edges, names and weights) or refused.
+// around each edge (square, round, curly, and their full-width forms), with
+// every separator; with a full stop after everything, before the closing
+// brackets ("[1-2, 3-1.]", "(3-1.)") or before a final separator ("C-A.;");
+// over names that end in stops ("St.", or every name: "A.", "B."), and
+// names with brackets in them ("v(1)", "a[2]"): each is read as the graph
+// meant (the same edges, names and weights) or refused, and no name read
+// ends in a stop unless it was written with one.
 TEST(CoerceEdges, RandomBracketedListsReadAsTheGraphMeantOrAreRefused) {
-    const char* const names[] = {"A", "B", "C", "D", "1", "2", "10", "v1", "x_2", "\u00c5", "St.", "a.b"};
+    const char* const plain_names[] = {"A", "B", "C", "D", "1", "2", "10", "v1", "x_2", "\u00c5"};
+    const char* const stop_names[] = {"St.", "a.b"};
+    const char* const bracket_names[] = {"v(1)", "f(x)", "a[2]", "g{3}", "v\uff082\uff09", "h(g(1))"};
+    const char* const all_stops[] = {"A.", "B.", "C.", "D.", "1."};
     const char* const weights[] = {"4", "2.5", "-1", "0.5", "7"};
     const char* const forms[] = {"-", "->", " ", " - ", "\u2013"};
     const char* const separators[] = {", ", ",", ";", "; ", "\n", ",\n"};
-    const std::pair<const char*, const char*> around[] = {{"", ""}, {"[", "]"}, {"(", ")"}, {"{", "}"}, {"E={", "}"}};
+    const char* const finals[] = {";", ",", "; ", ";\n"};
+    const std::pair<const char*, const char*> around[] = {
+        {"", ""},         {"[", "]"},           {"(", ")"},           {"{", "}"},
+        {"E={", "}"},     {"\uff3b", "\uff3d"}, {"\uff08", "\uff09"}, {"\uff5b", "\uff5d"}};
     uint64_t state = 2026;
     const auto next = [&state](uint64_t n) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return (state >> 33) % n;
     };
-    size_t lists = 0, read = 0;
-    for (int draw = 0; draw < 6000; ++draw) {
+    size_t lists = 0, read = 0, stops_inside = 0, stops_inside_read = 0, bracket_names_read = 0;
+    for (int draw = 0; draw < 12000; ++draw) {
         const size_t count = 1 + next(6);
         const bool weighted = next(3) == 0;
         const char* form = forms[next(std::size(forms))];
         const char* separator = separators[next(std::size(separators))];
         const auto& [open, close] = around[next(std::size(around))];
-        const size_t each = next(4);  // 0: no brackets around edges, 1-3: one kind, for every edge
-        const bool stop = next(2) == 0;
-        // Names with stops ("St.", "a.b") in one list of four.
-        const size_t pool = std::size(names) - (next(4) == 0 ? 0 : 2);
+        // 0: no brackets around edges; else one kind, for every edge.
+        const size_t each = next(2) == 0 ? 0 : 1 + next(std::size(around) - 1);
+        const bool each_ok = each == 0 || std::string_view(around[each].first) != "E={";
+        // 0: no stop; 1: after everything; 2: right after the last edge,
+        // before the closing brackets; 3: there, and a final separator after.
+        const size_t stop = next(4);
+        const bool final_separator = stop == 3 || next(8) == 0;
+        // The names: plain; with stops ("St.") in one list of four; with
+        // brackets in one of four; every name with a stop in one of eight.
+        std::vector<std::string> pool(std::begin(plain_names), std::end(plain_names));
+        const size_t kind = next(8);
+        if (kind < 2) pool.insert(pool.end(), std::begin(stop_names), std::end(stop_names));
+        if (kind >= 2 && kind < 4) pool.insert(pool.end(), std::begin(bracket_names), std::end(bracket_names));
+        if (kind == 7) pool.assign(std::begin(all_stops), std::end(all_stops));
+        const bool every_stop = kind == 7;
         CoercedInput::Edges meant;
         std::string text = open;
         for (size_t e = 0; e < count; ++e) {
             Edge edge;
-            edge.first = names[next(pool)];
-            // A list that ends in a stop ends with a full stop, which is
-            // punctuation: the last name of an unweighted list has none.
-            const bool last = e + 1 == count && !weighted && each == 0 && *close == 0;
-            do edge.second = names[next(pool)];
+            edge.first = pool[next(pool.size())];
+            // A name that ends the list, with nothing but brackets or a stop
+            // after it, has no stop of its own unless every name has one: a
+            // stop there is punctuation.
+            const bool last = e + 1 == count && !weighted && !every_stop;
+            do edge.second = pool[next(pool.size())];
             while (edge.second == edge.first || (last && edge.second.back() == '.'));
             std::string written = edge.first + form + edge.second;
             if (weighted) {
@@ -842,25 +904,40 @@ TEST(CoerceEdges, RandomBracketedListsReadAsTheGraphMeantOrAreRefused) {
                 written += " " + w;
                 edge.weight = std::stod(w);
             }
-            if (each > 0) written = std::string(around[each].first) + written + around[each].second;
+            if (e + 1 == count && stop >= 2) written += ".";
+            if (each > 0 && each_ok) written = std::string(around[each].first) + written + around[each].second;
             text += (e ? separator : "") + written;
             meant.push_back(std::move(edge));
         }
         text += close;
-        if (stop) text += ".";
+        if (stop == 1) text += ".";
+        if (final_separator) text += finals[next(std::size(finals))];
         ++lists;
+        stops_inside += stop >= 2 ? 1 : 0;
         const CoerceAnswer a = coerce_input(spec_of("edges"), InputValue::text(text));
         if (a.value) {
             ++read;
+            stops_inside_read += stop >= 2 ? 1 : 0;
+            bracket_names_read += kind >= 2 && kind < 4 ? 1 : 0;
             EXPECT_EQ(a.value->as_edges(), meant) << visible_controls(text);
+            bool all_stopped = true;
+            for (const Edge& e : a.value->as_edges())
+                all_stopped = all_stopped && e.first.ends_with('.') && e.second.ends_with('.');
+            for (const Edge& e : a.value->as_edges())
+                for (const std::string* name : {&e.first, &e.second})
+                    EXPECT_TRUE(!name->ends_with('.') || all_stopped ||
+                                std::find(std::begin(stop_names), std::end(stop_names), *name) != std::end(stop_names))
+                        << "the name " << *name << " of " << visible_controls(text);
         } else {
             EXPECT_EQ(a.kind, CoerceAnswer::Kind::Message) << visible_controls(text);
             EXPECT_TRUE(a.message.starts_with("x: ")) << a.message;
         }
     }
-    // Most are read; the refused hold "E={", or a final stop where names
-    // have stops too.
+    // Most are read, stops and names with brackets too; the refused hold
+    // "E={", or a final stop where names have stops too.
     EXPECT_GT(read, lists / 2);
+    EXPECT_GT(stops_inside_read, stops_inside / 2);
+    EXPECT_GT(bracket_names_read, lists / 8);
     std::printf("random edge lists: %zu, read %zu, refused %zu\n", lists, read, lists - read);
 }
 

@@ -86,12 +86,24 @@ TEST(ListText, EachListHasOneSeparator) {
         {"1\n2; 3",
          "!x: cannot read the entry '1\\u000a2': the list mixes separators; write the entries with one separator, e.g. "
          "'2520, 3150'"},
+        // A blank that cannot stand between digit groups separates, as in
+        // any list; one of any kind may stand between them.
+        {"4, 6, 1 0", "[4|6|1|0]"},
+        {"[4; 6 10]", "[4|6|10]"},
+        {"3 3 2 2\n2 1 1", "[3|3|2|2|2|1|1]"},
+        {"1\t000; 2", "[1000|2]"},
+        {"1\u3000000; 2\u2007000", "[1000|2000]"},
+        // Blanks read both ways in one list.
+        {"1 000; 2 1",
+         "!x: cannot read '1 000; 2 1': its blanks separate digit groups in one place and entries in another; write a "
+         "number as '2520' and a list as '2520, 3150'"},
+        {"9 089\t86\u00a0132",
+         "!x: cannot read '9 089\\u000986\u00a0132': its blanks separate digit groups in one place and entries in "
+         "another; write a number as '2520' and a list as '2520, 3150'"},
+        {"1\u00a0000 003",
+         "!x: cannot read the entry '1\u00a0000 003': its digit groups are separated by a no-break space and a space; "
+         "write it as '1000003'"},
         // Any other mark inside an entry.
-        {"4, 6, 1 0",
-         "!x: cannot read the entry '1 0': a blank inside an entry only separates groups of three digits, as in '2 520'"},
-        {"1\t000; 2",
-         "!x: cannot read the entry '1\\u0009000': a blank inside an entry only separates groups of three digits, as in "
-         "'2 520'"},
         {"1 000,000; 2",
          "!x: cannot read the entry '1 000,000': a blank inside an entry only separates groups of three digits, as in "
          "'2 520'"},
@@ -116,7 +128,17 @@ TEST(ListText, EachListHasOneSeparator) {
          "!x: cannot tell whether '5 100 000' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
         {"10 000 5",
-         "!x: cannot tell whether '10 000 5' is one number or a list; write a number as '2520' and a list as '2520, "
+         "!x: cannot read '10 000 5': its blanks separate digit groups in one place and entries in another; write a "
+         "number as '2520' and a list as '2520, 3150'"},
+        {"1\u00a0000 500",
+         "!x: cannot tell whether '1\u00a0000 500' is one number or a list; write a number as '2520' and a list as "
+         "'2520, 3150'"},
+        // A comma after groups joined by blanks may begin a fraction.
+        {"47 021,429",
+         "!x: cannot tell whether '47 021,429' is one number or a list; write a number as '2520' and a list as '2520, "
+         "3150'"},
+        {"1 000,5",
+         "!x: cannot tell whether '1 000,5' is one number or a list; write a number as '2520' and a list as '2520, "
          "3150'"},
         {"1234,000",
          "!x: cannot read the entry '1234,000': a comma inside an entry only separates groups of three digits, as in "
@@ -131,6 +153,12 @@ TEST(ListText, EachListHasOneSeparator) {
         {"12,18 30",
          "!x: cannot read the entry '18 30': the list mixes separators; write the entries with one separator, e.g. "
          "'2520, 3150'"},
+        // Full-width brackets are brackets; a stop after them is no entry.
+        {"\uff3b12, 18\uff3d", "[12|18]"},
+        {"\uff0812, 18]",
+         "!x: cannot read the entry '\\uff0812': brackets only enclose the whole list, as in '[12, 18, 30]'"},
+        {"[12, 18, 30].", "!x: cannot read the full stop after the list '[12, 18, 30]'; write the list without it"},
+        {"12, 18, 30.", "[12|18|30.]"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(read(r.text), r.expected) << r.text;
@@ -168,7 +196,8 @@ char32_t first_char(std::string_view s) {
 // white space character as the separator of a list written with blanks,
 // meets every mark of digit groups, in regular and irregular groups: the
 // list is read as its entries, or as its plain cut where the mark is also
-// a separator of the list, or refused; never as other numbers.
+// a separator of the list or a blank that cannot stand between digit
+// groups, or refused; never as other numbers.
 TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
     std::vector<std::string> separators = {",",    ", ", " , ", ";",      "; ",     " ; ",    "\n",  "\r\n", "\r",
                                            "\v",   "\f", " \n ", "\u0085", "\u2028", "\u2029", ",\n", ";\r\n"};
@@ -227,9 +256,11 @@ TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
                 // fraction's ("25.20"); and where the mark is also a
                 // separator of the list, the groups are entries ("25 20 31 50"
                 // and "2 520 3 150" are four, "25,20,31,50" and "2,520, 3,150"
-                // too).
+                // too), and so they are where a blank cannot stand between
+                // digit groups ("25 20; 31 50").
                 const bool one_point = mark == "." && g.groups[0].size() == 2;
-                const bool mark_separates = (blank_list && is_white_space_char(first_char(mark))) ||
+                const bool blank_mark = is_white_space_char(first_char(mark));
+                const bool mark_separates = (blank_list && blank_mark) || (blank_mark && !g.regular) ||
                                             (mark == "," && sep.find(',') != std::string::npos);
                 const bool whole = g.regular && *got == numbers_from(intended);
                 const bool ok = whole || (one_point && *got == numbers_from(written)) ||
@@ -314,12 +345,15 @@ struct ListShape {
     int ends;      // 1: a separator at the start, 2: at the end, 3: both
     bool mixed;    // one blank added to one separator, or dropped from it
     bool grouped;  // numbers of four digits or more may be written in groups
+    bool kinds;    // blanks of every kind, mixed, where a blank is written
+    bool spread;   // some separators replaced by a blank that cannot stand between digit groups
 };
 
 struct WrittenList {
     std::string text;
     std::vector<double> numbers;
-    bool plain = true;  // no number written in groups
+    bool plain = true;    // no number written in groups
+    bool spread = false;  // some separator replaced by a blank
 };
 
 const char* separator_of(ListStyle style) {
@@ -333,21 +367,69 @@ const char* separator_of(ListStyle style) {
     return " ";
 }
 
+bool is_line_break(char32_t c) { return (c >= '\n' && c <= '\r') || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+// Every blank: white space that breaks no line (a space, a tab, a no-break,
+// thin or ideographic space, ...).
+const std::vector<std::string>& every_blank() {
+    static const std::vector<std::string> blanks = [] {
+        std::vector<std::string> out;
+        for (char32_t c = 0; c <= 0x3000; ++c)
+            if (is_white_space_char(c) && !is_line_break(c)) out.push_back(utf8(c));
+        return out;
+    }();
+    return blanks;
+}
+
+// A blank: a space, or with `kinds` one of every kind.
+std::string blank(Draws& draw, bool kinds) {
+    return kinds ? every_blank()[draw(every_blank().size())] : std::string(" ");
+}
+
 // The mark of a number's digit groups: never a separator of the list, but
 // where a group of three digits beginning with 0 shows the mark. One entry
 // alone has no separator to tell its groups from entries.
-std::string group_mark(Draws& draw, ListStyle style, bool zero_led, size_t entries) {
+std::string group_mark(Draws& draw, ListStyle style, bool zero_led, size_t entries, bool kinds) {
     const std::vector<std::string> any = {" ", ",", "'", "\u2009", "\u00a0"};
-    if (entries == 1) return zero_led && draw(2) == 0 ? std::string(draw(2) ? " " : ",") : std::string("'");
+    const auto of = [&](std::string mark) {
+        return kinds && is_white_space_char(first_char(mark)) ? blank(draw, true) : mark;
+    };
+    if (entries == 1) return zero_led && draw(2) == 0 ? of(draw(2) ? " " : ",") : std::string("'");
     switch (style) {
         case ListStyle::Semicolon:
-        case ListStyle::LineBreak: return any[draw(any.size())];
+        case ListStyle::LineBreak: return of(any[draw(any.size())]);
         case ListStyle::CommaBlank:
-            return zero_led ? any[draw(any.size())] : std::vector<std::string>{" ", "'", "\u2009"}[draw(3)];
-        case ListStyle::Blank: return zero_led && draw(2) == 0 ? std::string(" ") : std::string("'");
+            return of(zero_led ? any[draw(any.size())] : std::vector<std::string>{" ", "'", "\u2009"}[draw(3)]);
+        case ListStyle::Blank: return zero_led && draw(2) == 0 ? of(" ") : std::string("'");
         case ListStyle::Comma: return zero_led && draw(2) == 0 ? std::string(",") : std::string("'");
     }
     return "'";
+}
+
+// Whether a blank between two numbers as written cannot stand between digit
+// groups: the second is not three digits long, or the first is more than
+// three digits long. (Before a sign a blank may also stand in a difference,
+// "12 -18", and is not drawn.)
+bool only_a_separator(std::string before, std::string after) {
+    // The pieces beside the blank: a number written in groups with blanks
+    // meets it with its first or last group ("669 080" with "669").
+    for (size_t i = 0; i < after.size();) {
+        const size_t at = i;
+        if (is_white_space_char(next_utf8_char(after, i))) {
+            after.resize(at);
+            break;
+        }
+    }
+    for (size_t i = 0; i < before.size();)
+        if (is_white_space_char(next_utf8_char(before, i))) before = before.substr(i), i = 0;
+    const auto digits = [](const std::string& t) {
+        for (const char c : t)
+            if (c < '0' || c > '9') return std::string::npos;
+        return t.size();
+    };
+    if (!(after[0] >= '0' && after[0] <= '9')) return false;
+    const size_t first = digits(before), second = digits(after);
+    return second != 3 || (first != std::string::npos && first > 3);
 }
 
 // 1 to 6 numbers of 1 to 7 digits, some signed, written in the shape.
@@ -355,6 +437,10 @@ WrittenList write_list(Draws& draw, const ListShape& shape) {
     WrittenList out;
     const size_t count = 1 + draw(6);
     std::vector<std::string> written;
+    // A number written with blanks between its groups, none of which a
+    // group beginning with 0 shows as such ("2 520"): with another blank as
+    // a separator, the list reads as other numbers ("2 520 6").
+    bool unshown_blank_groups = false;
     for (size_t e = 0; e < count; ++e) {
         const size_t digits = 1 + draw(7);
         uint64_t value = digits == 1 ? draw(10) : 1 + draw(9);
@@ -371,23 +457,37 @@ WrittenList write_list(Draws& draw, const ListShape& shape) {
             }
             bool zero_led = false;
             for (size_t k = 1; k < groups.size(); ++k) zero_led = zero_led || groups[k][0] == '0';
-            const std::string mark = group_mark(draw, shape.style, zero_led, count);
-            for (size_t k = 0; k < groups.size(); ++k) text += (k ? mark : "") + groups[k];
+            const std::string mark = group_mark(draw, shape.style, zero_led, count, shape.kinds);
+            // With blanks of every kind, one number in four mixes them.
+            const bool each_its_own = shape.kinds && is_white_space_char(first_char(mark)) && draw(4) == 0;
+            for (size_t k = 0; k < groups.size(); ++k)
+                text += (k ? (each_its_own ? blank(draw, true) : mark) : "") + groups[k];
+            unshown_blank_groups = unshown_blank_groups || (is_white_space_char(first_char(mark)) && !zero_led);
             out.plain = false;
         }
         written.push_back(sign + text);
         out.numbers.push_back(sign.empty() || sign == "+" ? static_cast<double>(value) : -static_cast<double>(value));
     }
-    const std::string separator = separator_of(shape.style);
+    const std::string separator =
+        shape.style == ListStyle::Blank ? blank(draw, shape.kinds) : separator_of(shape.style);
     std::vector<std::string> between(count - 1, separator);
     if (shape.style == ListStyle::Semicolon && draw(2) == 0)
         for (std::string& s : between) s = "; ";
+    if (shape.style == ListStyle::Blank)
+        for (std::string& s : between) s = blank(draw, shape.kinds);
     if (shape.mixed && !between.empty()) {
         std::string& s = between[draw(between.size())];
         if (shape.style == ListStyle::CommaBlank) s = ",";
         else if (draw(2) == 0) s += " ";
         else s = " " + s;
     }
+    // "[4; 6 10]", "12 18, 30": a blank where it can only separate.
+    if (shape.spread && !unshown_blank_groups)
+        for (size_t k = 0; k < between.size(); ++k)
+            if (draw(2) == 0 && only_a_separator(written[k], written[k + 1])) {
+                between[k] = blank(draw, shape.kinds);
+                out.spread = true;
+            }
     out.text = shape.open;
     if (shape.ends & 1) out.text += separator;
     for (size_t e = 0; e < count; ++e) out.text += (e ? between[e - 1] : "") + written[e];
@@ -396,63 +496,140 @@ WrittenList write_list(Draws& draw, const ListShape& shape) {
     return out;
 }
 
+// How a reading used the blanks between two digits: as marks of digit
+// groups inside an entry, or as separators between entries. The list's
+// pieces (cut at every blank, comma and semicolon) are laid over the
+// entries read; false when the entries are not made of whole pieces.
+struct BlankUse {
+    bool joins = false, separates = false;
+};
+
+bool blank_use(std::string_view text, const std::vector<std::string>& entries, BlankUse& use) {
+    std::string_view body = trim_white_space(text);
+    if (body.size() >= 2 && (body.front() == '[' || body.front() == '(' || body.front() == '{'))
+        body = trim_white_space(body.substr(1, body.size() - 2));
+    std::vector<std::string> pieces;
+    std::vector<std::string> gaps;  // gaps[i] between pieces[i] and pieces[i + 1]
+    std::string piece, gap;
+    for (size_t i = 0; i < body.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(body, i);
+        const std::string_view ch = body.substr(at, i - at);
+        if (c == ',' || c == ';' || is_white_space_char(c)) {
+            if (!piece.empty()) pieces.push_back(std::exchange(piece, {}));
+            gap += ch;
+        } else {
+            if (piece.empty() && !pieces.empty()) gaps.push_back(gap);
+            if (piece.empty()) gap.clear();
+            piece += ch;
+        }
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    // Digits and signs alone: a sign as the reading writes it, no marks.
+    const auto bare = [](std::string t) {
+        std::string out;
+        for (size_t i = 0; i < t.size();) {
+            const size_t at = i;
+            const char32_t c = next_utf8_char(t, i);
+            if (c == 0x2212) out += '-';
+            else if (c != '.' && c != '\'' && c != 0x2019) out += t.substr(at, i - at);
+        }
+        return out;
+    };
+    const auto blank_between_digits = [&](size_t g) {
+        const std::string& a = pieces[g];
+        const std::string& b = pieces[g + 1];
+        bool blanks = gaps[g].find_first_of(",;") == std::string::npos;
+        for (size_t i = 0; i < gaps[g].size();)
+            if (is_line_break(next_utf8_char(gaps[g], i))) blanks = false;
+        return blanks && a.back() >= '0' && a.back() <= '9' && b[0] >= '0' && b[0] <= '9';
+    };
+    size_t p = 0;
+    for (const std::string& entry : entries) {
+        const std::string want = bare(entry);
+        std::string got;
+        const size_t first = p;
+        while (p < pieces.size() && got.size() < want.size()) got += bare(pieces[p++]);
+        if (got != want) return false;
+        for (size_t g = first; g + 1 < p; ++g) use.joins = use.joins || blank_between_digits(g);
+        if (p < pieces.size()) use.separates = use.separates || blank_between_digits(p - 1);
+    }
+    return p == pieces.size();
+}
+
 // Random lists of 1 to 6 entries of 1 to 7 digits, some signed, written in
 // every style: with blanks, commas without and with a blank, semicolons or
 // line breaks; with no brackets or square, round or curly ones; with a
 // separator at the end, at the start or both; with one blank added to or
-// dropped from one separator; and with numbers of four digits or more
-// written in digit groups where a mark of groups may stand. Each list is
-// read as its numbers or refused, never as other numbers; and a list of
-// one kind of separator written plainly (so no group of three digits
-// beginning with 0 among its pieces) is read exactly as it is cut at every
-// blank, comma and semicolon.
+// dropped from one separator; with numbers of four digits or more written
+// in digit groups where a mark of groups may stand; with blanks of every
+// kind, mixed, wherever a blank is written; and with separators replaced by
+// a blank where it can only separate ("[4; 6 10]", "12 18, 30"). Each list
+// is read as its numbers or refused, never as other numbers, and never with
+// a blank between digits read as the mark of digit groups in one place and
+// as a separator in another; and every list with one reading (one kind of
+// separator besides blanks, no number written in groups) is read exactly
+// as it is cut at every blank, comma and semicolon.
 TEST(ListText, RandomListsInEveryStyleReadAsTheirNumbersOrAreRefused) {
     const ListStyle styles[] = {ListStyle::Blank, ListStyle::Comma, ListStyle::CommaBlank, ListStyle::Semicolon,
                                 ListStyle::LineBreak};
     const std::pair<const char*, const char*> brackets[] = {{"", ""}, {"[", "]"}, {"(", ")"}, {"{", "}"}};
     Draws draw{83};
-    size_t lists = 0, read = 0, refused = 0, exact = 0;
+    size_t lists = 0, read = 0, refused = 0, exact = 0, exact_spread = 0, exact_kinds = 0;
     for (const ListStyle style : styles)
         for (const auto& [open, close] : brackets)
             for (int ends = 0; ends < 4; ++ends)
                 for (const bool mixed : {false, true})
                     for (const bool grouped : {false, true})
-                        for (int n = 0; n < 40; ++n) {
-                            const ListShape shape{style, open, close, ends, mixed, grouped};
-                            const WrittenList w = write_list(draw, shape);
-                            const std::string shown = visible_controls(w.text);
-                            ++lists;
-                            const std::optional<std::vector<double>> got = numbers_of(w.text);
-                            const ListText list = read_list_text(w.text, "x");
-                            EXPECT_EQ(got.has_value(), list.refusal.empty()) << shown;
-                            if (got) {
-                                ++read;
-                                EXPECT_EQ(*got, w.numbers) << shown;
-                                EXPECT_EQ(list_text_count(w.text), got->size()) << shown;
-                            } else {
-                                ++refused;
-                                EXPECT_TRUE(list.refusal.starts_with("x: ")) << list.refusal;
-                            }
-                            // One kind of separator (a blank beside a semicolon
-                            // or a line break belongs to it), written plainly.
-                            const bool one_kind =
-                                !mixed || (style != ListStyle::Comma && style != ListStyle::CommaBlank);
-                            if (!one_kind || !w.plain) continue;
-                            ++exact;
-                            ASSERT_TRUE(got.has_value()) << shown << ": " << list.refusal;
-                            // Round and curly brackets are read as square ones.
-                            std::string square = w.text;
-                            if (*open != 0) {
-                                square.front() = '[';
-                                square.back() = ']';
-                            }
-                            EXPECT_EQ(got, plain_cut(square)) << shown;
-                        }
-    EXPECT_EQ(lists, 5u * 4u * 4u * 2u * 2u * 40u);
+                        for (const bool kinds : {false, true})
+                            for (const bool spread : {false, true})
+                                for (int n = 0; n < 40; ++n) {
+                                    const ListShape shape{style, open, close, ends, mixed, grouped, kinds, spread};
+                                    const WrittenList w = write_list(draw, shape);
+                                    const std::string shown = visible_controls(w.text);
+                                    ++lists;
+                                    const std::optional<std::vector<double>> got = numbers_of(w.text);
+                                    const ListText list = read_list_text(w.text, "x");
+                                    EXPECT_EQ(got.has_value(), list.refusal.empty()) << shown;
+                                    if (got) {
+                                        ++read;
+                                        EXPECT_EQ(*got, w.numbers) << shown;
+                                        EXPECT_EQ(list_text_count(w.text), got->size()) << shown;
+                                        BlankUse use;
+                                        EXPECT_TRUE(blank_use(w.text, list.entries, use)) << shown;
+                                        EXPECT_FALSE(use.joins && use.separates) << shown;
+                                    } else {
+                                        ++refused;
+                                        EXPECT_TRUE(list.refusal.starts_with("x: ")) << list.refusal;
+                                    }
+                                    // One kind of separator besides blanks (a blank beside
+                                    // a semicolon or a line break belongs to it), no
+                                    // number written in groups; a comma alone beside a
+                                    // blank may be a decimal comma ("12,18 30").
+                                    const bool one_kind =
+                                        (!mixed || (style != ListStyle::Comma && style != ListStyle::CommaBlank)) &&
+                                        !(style == ListStyle::Comma && w.spread);
+                                    if (!one_kind || !w.plain) continue;
+                                    ++exact;
+                                    exact_spread += w.spread ? 1 : 0;
+                                    exact_kinds += kinds ? 1 : 0;
+                                    ASSERT_TRUE(got.has_value()) << shown << ": " << list.refusal;
+                                    // Round and curly brackets are read as square ones.
+                                    std::string square = w.text;
+                                    if (*open != 0) {
+                                        square.front() = '[';
+                                        square.back() = ']';
+                                    }
+                                    EXPECT_EQ(got, plain_cut(square)) << shown;
+                                }
+    EXPECT_EQ(lists, 5u * 4u * 4u * 2u * 2u * 2u * 2u * 40u);
     // The figures of the run: every plain list read, the doubtful ones refused.
     EXPECT_GT(read, lists / 2);
     EXPECT_GT(exact, lists / 4);
-    std::printf("random lists: %zu, read %zu, refused %zu, read exactly as cut %zu\n", lists, read, refused, exact);
+    EXPECT_GT(exact_spread, lists / 20);
+    EXPECT_GT(exact_kinds, lists / 8);
+    std::printf("random lists: %zu, read %zu, refused %zu, read exactly as cut %zu (with blanks spread %zu)\n", lists,
+                read, refused, exact, exact_spread);
 }
 
 }  // namespace
