@@ -6,10 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "ask/account.h"
 #include "ask/asides.h"
 #include "ask/asked.h"
+#include "ask/form_roles.h"
 #include "ask/forms.h"
+#include "ask/general_pass.h"
 #include "ask/letters.h"
+#include "ask/taking_out.h"
 #include "ask/value_reader.h"
 #include "ask/values.h"
 #include "ask/words.h"
@@ -26,11 +30,6 @@ const std::vector<std::string_view> NEGATION_WORDS = {
 namespace {
 
 constexpr size_t kFormMatchLimit = 17;
-constexpr size_t kReadCapabilityLimit = 12;
-constexpr size_t kAlternativeLimit = 4;
-constexpr size_t kDebugReadingLimit = 8;
-constexpr float kReadThreshold = 0.3f;
-constexpr float kLeadFactor = 1.5f;
 
 constexpr std::string_view kLongQuestion = "The question is longer than {} characters.";
 constexpr std::string_view kTooManyTokens = "The question is too long to read.";
@@ -40,13 +39,6 @@ constexpr std::string_view kFormUnanswered =
 constexpr std::string_view kFormsDisagree =
     "This question matches documented questions of different capabilities, or reads its values differently: "
     "choose one.";
-constexpr std::string_view kNoScore =
-    "No capability of this model matches these words. Search the capabilities or use one of the documented examples.";
-constexpr std::string_view kNoReading =
-    "No capability of this model reads this question{}. Search the capabilities, or use a documented example.";
-constexpr std::string_view kSeveralReadings = "This question can be read by several capabilities ({}): choose one.";
-constexpr std::string_view kEitherOr = "This could be {} or {}: choose one.";
-constexpr std::string_view kNegationDoubt = "the word '{}' changes the meaning in a way this reader does not read";
 
 struct FormMatch {
     const DocumentedForm* form;
@@ -108,7 +100,8 @@ json::Value refused_form_outcome(const DocumentedForm& form) {
 // Steps of the documented forms; none when no form matches.
 std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& index,
                                         std::span<const QuestionToken> trimmed, std::span<const QuestionToken> all,
-                                        const ReaderServices& services, const std::vector<std::string>& held) {
+                                        const ReaderServices& services, const std::vector<std::string>& held,
+                                        const DocumentedForm*& read_by) {
     std::vector<FormMatch> matches;
     for (const DocumentedForm& form : index.documented_forms) {
         std::optional<RequestInputs> values = match_question_templates(form, trimmed);
@@ -149,6 +142,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
                                        [&](const FormMatch& m) { return agrees(matches.front(), m); });
     if (keys.size() == 1 && all_agree) {
         const FormMatch& first = matches.front();
+        read_by = first.form;
         Reading reading;
         reading.key = first.form->key;
         reading.inputs = first.values;
@@ -184,24 +178,35 @@ std::string quoted_list(const std::vector<std::string>& items) {
 }
 
 // The numbers of the tokens as written, a sign apart from its number
-// joined to it, and the numbers that only say where the question comes
-// from taken out.
-void read_numbers_and_asides(std::vector<QuestionToken>& tokens) {
+// joined to it.
+void read_numbers(std::vector<QuestionToken>& tokens) {
     join_signs(tokens);
     read_written_numbers(tokens);
-    drop_context_numbers(tokens);
 }
 
-bool ask_debug_on() {
-    const char* value = std::getenv("ZE_ASK_DEBUG");
-    return value != nullptr && std::string_view(value) == "1";
-}
-
-void print_debug(const std::vector<Reading>& readings) {
-    for (size_t i = 0; i < readings.size() && i < kDebugReadingLimit; ++i) {
-        const std::string line = reading_debug_line(readings[i]) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
+// Writes the roles of the question sentence [from, to) of `t` that `form`
+// read: its trimmed tokens are the form's text and slots, the lead-in and
+// final marks around them the variants the documented questions allow.
+void account_form(Account& account, const TracedTokens& t, size_t from, size_t to, size_t start, size_t end,
+                  const DocumentedForm& form) {
+    const std::vector<std::string> inputs = form_token_inputs(form, end - start);
+    for (size_t i = from; i < to; ++i) {
+        const size_t origin = t.origin[i];
+        const bool in_form = i >= from + start && i < from + end;
+        const std::string& input = in_form ? inputs[i - from - start] : std::string();
+        if (!input.empty())
+            account.set(origin, TokenRole::Slot, input);
+        else if (account.roles[origin].role != TokenRole::Slot)
+            account.set(origin, TokenRole::Text, {});
     }
+}
+
+// The number of words of `sentence` that some capability uses.
+size_t capability_word_count(std::span<const QuestionToken> sentence, const ReadingIndex& index) {
+    return static_cast<size_t>(std::count_if(sentence.begin(), sentence.end(), [&](const QuestionToken& x) {
+        return x.kind == TokenKind::Word && !x.unread &&
+               index.capability_words.contains(normalize_word(without_apostrophes(x.lower)));
+    }));
 }
 
 }  // namespace
@@ -238,117 +243,55 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     std::vector<QuestionToken> tokens = tokenize_question(question);
     if (tokens.size() >= kQuestionTokenLimit) return error_outcome("INVALID_INPUT", kTooManyTokens);
     if (tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
-    read_numbers_and_asides(tokens);
+    read_numbers(tokens);
     if (tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
-    // Context goes before anything is read, documented forms included: the
-    // rest is read as if it were typed alone.
-    // A sentence that may correct or add to the question stays, and is
-    // named: the answer is withheld.
-    std::vector<std::string> held = drop_context_sentences(tokens, index->capability_words);
-    if (std::string letters = defined_letter_doubt(tokens); !letters.empty()) held.push_back(std::move(letters));
-    // A question that the values make longer than the reader reads keeps
-    // its letters: no part of it is read without the rest.
-    if (std::optional<std::string> placed = place_defined_letters(tokens);
-        placed && reader_char_count(*placed) <= kQuestionCharLimit) {
-        std::vector<QuestionToken> again = tokenize_question(*placed);
-        read_numbers_and_asides(again);
-        if (!again.empty() && again.size() < kQuestionTokenLimit) tokens = std::move(again);
-    }
-    const auto [start, end] = trim_question(tokens);
-    const std::span<const QuestionToken> all(tokens);
-    const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);
+    Account account = empty_account(tokens);
+    TracedTokens t = traced(tokens);
 
-    if (std::optional<json::Value> form = read_as_form(model, *index, trimmed, all, services, held)) return *form;
+    // 1. Taking out: the harmless shapes around the question.
+    take_out_harmless(t, account, index->capability_words);
+    // 2. Definitions: letters defined and used standing alone.
+    std::vector<std::string> held;
+    if (std::string doubt = place_letters(t, account); !doubt.empty()) held.push_back(std::move(doubt));
+    if (t.tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
 
-    // Scoring capabilities. A question of words alone, none of which a
-    // capability's texts use ("Hello!": the "HELLO" of a documented
-    // question is a value there), names no capability.
-    const Query query = query_words(trimmed);
-    const bool words_alone = std::all_of(trimmed.begin(), trimmed.end(), [](const QuestionToken& t) {
-        return t.kind == TokenKind::Word ||
-               (t.kind == TokenKind::Symbol && (t.text == "!" || t.text == "?" || t.text == "." || t.text == ","));
-    });
-    const bool names_one = !words_alone || std::any_of(query.begin(), query.end(), [&](const auto& variants) {
-        return !variants.empty() && index->capability_words.contains(variants.front().word);
-    });
-    const std::vector<CapabilityScore> scores = score_capabilities(*index, query);
-    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", kNoScore);
+    // 3. The form: the question whole, or else one of its sentences alone,
+    // every other sentence named and the answer withheld.
+    const std::span<const QuestionToken> all(t.tokens);
+    const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(all);
+    std::vector<std::pair<size_t, size_t>> ranges{{0, all.size()}};
+    if (sentences.size() > 1) ranges.insert(ranges.end(), sentences.begin(), sentences.end());
+    const auto others_held = [&](size_t from, size_t to) {
+        std::vector<std::string> notes = held;
+        for (const auto& [a, b] : sentences)
+            if (a < from || b > to) notes.push_back(held_sentence_note(all.subspan(a, b - a)));
+        return notes;
+    };
+    for (const auto& [from, to] : ranges) {
+        const std::span<const QuestionToken> sentence = all.subspan(from, to - from);
+        const auto [start, end] = trim_question(sentence);
+        const DocumentedForm* form = nullptr;
+        std::optional<json::Value> read = read_as_form(model, *index, sentence.subspan(start, end - start), sentence,
+                                                       services, others_held(from, to), form);
+        if (!read) continue;
+        if (form != nullptr) account_form(account, t, from, to, start, end, *form);
+        read->set("account", account_json(account));
+        return *read;
+    }
 
-    std::vector<Reading> readings;
-    std::vector<std::string> notes;
-    if (!model.relations.empty() && services.read_terms) {
-        TermReadings terms = services.read_terms(*index, all, scores);
-        readings = std::move(terms.readings);
-        notes = std::move(terms.notes);
+    // 4. The general pass, over the sentence that holds most words of the
+    // capabilities.
+    size_t chosen = 0, most = 0;
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        const size_t count = capability_word_count(all.subspan(sentences[k].first, sentences[k].second - sentences[k].first), *index);
+        if (count > most) {
+            most = count;
+            chosen = k;
+        }
     }
-    const float threshold = kReadThreshold * scores.front().score;
-    for (size_t i = 0; i < scores.size() && i < kReadCapabilityLimit; ++i) {
-        if (scores[i].score < threshold) break;
-        const Procedure* p = find_procedure(model.procedures, index->capabilities[scores[i].capability].key);
-        if (p == nullptr || !services.read_values) continue;
-        Reading r = services.read_values(*index, *p, all);
-        r.score = scores[i].score + r.read_score;
-        for (const std::string& note : notes)
-            if (note.starts_with("the wording")) r.doubts.push_back(note);
-        readings.push_back(std::move(r));
-    }
-    std::stable_sort(readings.begin(), readings.end(), reading_before);
-
-    // Negation.
-    for (const std::string& w : token_words(all)) {
-        if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end()) continue;
-        const std::string doubt = fmt::format(fmt::runtime(kNegationDoubt), w);
-        for (Reading& r : readings) r.doubts.push_back(doubt);
-        break;
-    }
-    // A number the form's field would refuse places nothing; the reply
-    // names it, as the field's refusal does.
-    if (const std::string doubt = unread_number_doubt(all); !doubt.empty())
-        for (Reading& r : readings) r.doubts.push_back(doubt);
-    for (Reading& r : readings) r.doubts.insert(r.doubts.begin(), held.begin(), held.end());
-    if (!model.relations.empty() &&
-        std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
-            return r.complete() && find_procedure(model.relations, r.key) != nullptr;
-        }))
-        keep_relation_readings(readings, model.relations);
-
-    if (ask_debug_on()) print_debug(readings);
-
-    // Choice of the reading.
-    if (readings.empty()) {
-        const std::string detail = notes.empty() ? std::string() : fmt::format(" ({})", fmt::join(notes, "; "));
-        json::Value out = error_outcome("OUT_OF_SCOPE", fmt::format(fmt::runtime(kNoReading), detail));
-        out.set("alternatives", alternative_entries(model, alternative_keys(scores, kAlternativeLimit, *index)));
-        return out;
-    }
-    const Reading& first = readings.front();
-    const auto best = std::find_if(readings.begin(), readings.end(), [](const Reading& r) { return r.complete(); });
-    if (best == readings.end()) {
-        std::vector<std::string> others;
-        for (const Reading& r : readings)
-            if (r.key != first.key && others.size() < kAlternativeLimit) others.push_back(r.key);
-        return reading_outcome(model, first, "reader", alternative_entries(model, others));
-    }
-    std::vector<std::string> competitors;
-    for (auto r = best + 1; r != readings.end(); ++r)
-        if (r->complete() && is_competitor(*best, *r, model)) competitors.push_back(r->key);
-    if (!competitors.empty()) {
-        json::Value out = reading_outcome(model, *best, "reader", alternative_entries(model, competitors));
-        out.set("outcome", json::Value::string("AMBIGUOUS"));
-        remove_answer_member(out);
-        out.set("message", json::Value::string(fmt::format(fmt::runtime(kSeveralReadings),
-                                                           fmt::format("{}, {}", best->key, fmt::join(competitors, ", ")))));
-        return out;
-    }
-    if (first.key == best->key || first.score < kLeadFactor * best->score)
-        return reading_outcome(model, *best, "reader", json::Value::array());
-    json::Value out = reading_outcome(model, first, "reader", alternative_entries(model, std::vector{best->key}));
-    out.set("outcome", json::Value::string("AMBIGUOUS"));
-    remove_answer_member(out);
-    out.set("message", json::Value::string(fmt::format(fmt::runtime(kEitherOr), capability_label(model, first.key).name,
-                                                       capability_label(model, best->key).name)));
-    return out;
+    const auto [from, to] = sentences.empty() ? std::pair<size_t, size_t>{0, all.size()} : sentences[chosen];
+    return read_by_words(model, *index, all.subspan(from, to - from), services, others_held(from, to));
 }
 
 }  // namespace ze

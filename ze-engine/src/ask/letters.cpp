@@ -316,4 +316,82 @@ std::optional<std::string> place_defined_letters(std::span<const QuestionToken> 
     return std::string(trim_reader_space(out));
 }
 
+std::string place_letters(TracedTokens& traced, Account& account) {
+    const std::span<const QuestionToken> t(traced.tokens);
+    if (std::string doubt = defined_letter_doubt(t); !doubt.empty()) return doubt;
+    const size_t n = t.size();
+    const std::vector<Unit> units = definition_units(t);
+    if (units.empty()) return {};
+    std::vector<bool> in_unit(n, false);
+    for (const Unit& u : units) {
+        for (size_t i = u.from; i < u.to; ++i) in_unit[i] = true;
+        for (const Definition& d : u.definitions) {
+            // One plain number: no list, no number the field refuses.
+            const QuestionToken& v = t[d.value];
+            if (v.kind != TokenKind::Number || v.unread) return {};
+            // "Let n = 4!." is a factorial, "Let n = 5?" no statement.
+            if (d.value + 1 < n && !t[d.value + 1].after_space && (symbol_is(t[d.value + 1], "!") ||
+                                                                   symbol_is(t[d.value + 1], "?")))
+                return {};
+        }
+    }
+    std::vector<std::pair<std::string, size_t>> values;  // letter -> value token
+    for (const Unit& u : units)
+        for (const Definition& d : u.definitions) {
+            const std::string& name = t[d.letter].text;
+            if (std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first == name; })) return {};
+            values.emplace_back(name, d.value);
+        }
+    std::vector<std::optional<std::string>> rest_of(n);
+    std::vector<size_t> value_of(n, 0);
+    std::vector<std::string> used;
+    bool quoted = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (symbol_is(t[i], "\"")) quoted = !quoted;
+        if (quoted || in_unit[i]) continue;
+        for (const auto& [name, value] : values) {
+            std::optional<std::string> rest = letter_use(t, i, name);
+            if (!rest) continue;
+            if (i + 1 < n && (symbol_is(t[i + 1], "=") || symbol_is(t[i + 1], ":"))) return {};
+            rest_of[i] = std::move(rest);
+            value_of[i] = value;
+            if (std::find(used.begin(), used.end(), name) == used.end()) used.push_back(name);
+            break;
+        }
+    }
+    // A definition of a letter that stands nowhere is no harmless shape.
+    if (used.size() != values.size()) return {};
+
+    TracedTokens out;
+    for (size_t i = 0; i < n; ++i) {
+        if (in_unit[i]) {
+            account.set(traced.origin[i], TokenRole::Definition, "definition");
+            continue;
+        }
+        if (!rest_of[i]) {
+            out.tokens.push_back(t[i]);
+            out.origin.push_back(traced.origin[i]);
+            continue;
+        }
+        // "n-bit" with n = 8 is read as "8-bit" is.
+        std::vector<QuestionToken> placed{t[value_of[i]]};
+        if (!rest_of[i]->empty()) {
+            placed = tokenize_question(t[value_of[i]].text + *rest_of[i]);
+            read_written_numbers(placed);
+        }
+        if (placed.empty()) return {};
+        placed.front().gap = t[i].gap;
+        placed.front().after_space = t[i].after_space;
+        for (QuestionToken& p : placed) {
+            out.tokens.push_back(std::move(p));
+            out.origin.push_back(traced.origin[i]);
+        }
+    }
+    if (out.tokens.empty()) return {};
+    out.tokens.front().gap.clear();
+    out.tokens.front().after_space = true;
+    traced = std::move(out);
+    return {};
+}
+
 }  // namespace ze

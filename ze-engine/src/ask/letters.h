@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 
+#include "ask/account.h"
 #include "ask/tokens.h"
 
 namespace ze {
@@ -39,5 +40,14 @@ std::optional<std::string> place_defined_letters(std::span<const QuestionToken> 
 // values and used ("Let b = 3. Let b = 2. ... b ..."). Digits are never
 // pasted: "2n" with n = 6 is no 26. Empty when every use stands alone.
 std::string defined_letter_doubt(std::span<const QuestionToken> tokens);
+
+// The reader's second pass. Each definition whose letter stands alone in
+// the question goes (its account: a definition), and each use of the letter
+// becomes a copy of its number, traced to the letter. Only a definition of
+// one plain number is read ("Let n = 7."): "Let n = 2·360.", "Let n = 360
+// or 361.", "Let n = 4!." and "Let n ≠ 10." are none, and stay. Nothing is
+// placed when a letter is defined but not used, defined twice, or used
+// where it does not stand alone; the note for the last is returned.
+std::string place_letters(TracedTokens& tokens, Account& account);
 
 }  // namespace ze

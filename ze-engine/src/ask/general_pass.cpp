@@ -1,0 +1,236 @@
+#include "ask/general_pass.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "ask/forms.h"
+#include "ask/reading.h"
+#include "ask/search.h"
+#include "ask/terms.h"
+#include "ask/value_reader.h"
+#include "ask/values.h"
+#include "ask/words.h"
+
+namespace ze {
+namespace {
+
+constexpr size_t kReadCapabilityLimit = 12;
+constexpr size_t kAlternativeLimit = 4;
+constexpr size_t kDebugReadingLimit = 8;
+constexpr float kReadThreshold = 0.3f;
+constexpr float kLeadFactor = 1.5f;
+
+constexpr std::string_view kNoScore =
+    "No capability of this model matches these words. Search the capabilities or use one of the documented examples.";
+constexpr std::string_view kNoReading =
+    "No capability of this model reads this question{}. Search the capabilities, or use a documented example.";
+constexpr std::string_view kSeveralReadings = "This question can be read by several capabilities ({}): choose one.";
+constexpr std::string_view kEitherOr = "This could be {} or {}: choose one.";
+constexpr std::string_view kNegationDoubt = "the word '{}' changes the meaning in a way this reader does not read";
+constexpr std::string_view kOtherWording =
+    "This looks like {}, but this wording is not one it reads; it answers '{}': check the inputs and solve it from "
+    "the form.";
+constexpr std::string_view kOtherWordingAlone =
+    "This looks like {}, but this wording is not one it reads: check the inputs and solve it from the form.";
+constexpr std::string_view kOtherWordingNote = "this wording is not one it reads";
+
+bool ask_debug_on() {
+    const char* value = std::getenv("ZE_ASK_DEBUG");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+void print_debug(const std::vector<Reading>& readings) {
+    for (size_t i = 0; i < readings.size() && i < kDebugReadingLimit; ++i) {
+        const std::string line = reading_debug_line(readings[i]) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+}
+
+// The doubt that names the question's first number the field refuses.
+std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
+    for (const QuestionToken& t : tokens)
+        if (is_unread_number(t)) return not_a_number_doubt(t);
+    return {};
+}
+
+// The text a slot's token takes for `value`: a number as JSON writes it, a
+// list in the brackets the documented question writes.
+std::optional<std::string> slot_text(const QuestionToken& documented, const json::Value& value) {
+    if (value.is_number()) return value.number_text();
+    if (value.is_string()) return value.as_string();
+    if (!value.is_array()) return std::nullopt;
+    std::string items;
+    for (const json::Value& v : value.as_array()) {
+        if (!v.is_number()) return std::nullopt;
+        items += (items.empty() ? "" : ", ") + v.number_text();
+    }
+    if (documented.text.starts_with("[")) return "[" + items + "]";
+    if (documented.text.starts_with("(")) return "(" + items + ")";
+    return items;
+}
+
+const InputValue* value_named(const RequestInputs& inputs, std::string_view name) {
+    for (const auto& [n, v] : inputs)
+        if (n == name) return &v;
+    return nullptr;
+}
+
+std::string written_form(const DocumentedForm& form, const RequestInputs& inputs) {
+    std::vector<QuestionToken> tokens = form.tokens;
+    for (const FormInput& in : form.inputs) {
+        if (!in.value.slot || in.value.slot->position >= tokens.size()) continue;
+        const InputValue* v = value_named(inputs, in.name);
+        if (v == nullptr) return {};
+        const std::optional<std::string> text = slot_text(tokens[in.value.slot->position], input_value_json(*v));
+        if (!text) return {};
+        tokens[in.value.slot->position].text = *text;
+    }
+    std::string out;
+    for (size_t i = 0; i < tokens.size(); ++i) out += (i == 0 ? "" : tokens[i].gap) + tokens[i].text;
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> documented_wording(const ReadingIndex& index, std::string_view key,
+                                              const RequestInputs& inputs) {
+    for (const DocumentedForm& form : index.documented_forms) {
+        if (form.key != key) continue;
+        const std::string text = written_form(form, inputs);
+        if (text.empty()) continue;
+        // The wording is shown only when it reads back as these values.
+        std::vector<QuestionToken> again = tokenize_question(text);
+        read_written_numbers(again);
+        const auto [start, end] = trim_question(again);
+        const std::optional<RequestInputs> read =
+            match_question_templates(form, std::span<const QuestionToken>(again).subspan(start, end - start));
+        if (!read || read->size() != inputs.size()) continue;
+        bool same = true;
+        for (const auto& [name, value] : inputs) {
+            const InputValue* v = value_named(*read, name);
+            same = same && v != nullptr && same_json_value(input_value_json(*v), input_value_json(value));
+        }
+        if (!same) continue;
+        // The documented question ends with its mark: "...1154300?".
+        std::string whole = text;
+        if (end < again.size()) whole += tokens_text(again, end, again.size() - 1);
+        return whole;
+    }
+    return std::nullopt;
+}
+
+json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> all,
+                          const ReaderServices& services, const std::vector<std::string>& held) {
+    const auto [start, end] = trim_question(all);
+    const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);
+    // Scoring capabilities. A question of words alone, none of which a
+    // capability's texts use ("Hello!": the "HELLO" of a documented
+    // question is a value there), names no capability.
+    const Query query = query_words(trimmed);
+    const bool words_alone = std::all_of(trimmed.begin(), trimmed.end(), [](const QuestionToken& t) {
+        return t.kind == TokenKind::Word ||
+               (t.kind == TokenKind::Symbol && (t.text == "!" || t.text == "?" || t.text == "." || t.text == ","));
+    });
+    const bool names_one = !words_alone || std::any_of(query.begin(), query.end(), [&](const auto& variants) {
+        return !variants.empty() && index.capability_words.contains(variants.front().word);
+    });
+    const std::vector<CapabilityScore> scores = score_capabilities(index, query);
+    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", kNoScore);
+
+    std::vector<Reading> readings;
+    std::vector<std::string> notes;
+    if (!model.relations.empty() && services.read_terms) {
+        TermReadings terms = services.read_terms(index, all, scores);
+        readings = std::move(terms.readings);
+        notes = std::move(terms.notes);
+    }
+    const float threshold = kReadThreshold * scores.front().score;
+    for (size_t i = 0; i < scores.size() && i < kReadCapabilityLimit; ++i) {
+        if (scores[i].score < threshold) break;
+        const Procedure* p = find_procedure(model.procedures, index.capabilities[scores[i].capability].key);
+        if (p == nullptr || !services.read_values) continue;
+        Reading r = services.read_values(index, *p, all);
+        r.score = scores[i].score + r.read_score;
+        for (const std::string& note : notes)
+            if (note.starts_with("the wording")) r.doubts.push_back(note);
+        readings.push_back(std::move(r));
+    }
+    std::stable_sort(readings.begin(), readings.end(), reading_before);
+
+    // Negation.
+    for (const std::string& w : token_words(all)) {
+        if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end()) continue;
+        const std::string doubt = fmt::format(fmt::runtime(kNegationDoubt), w);
+        for (Reading& r : readings) r.doubts.push_back(doubt);
+        break;
+    }
+    // A number the form's field would refuse places nothing; the reply
+    // names it, as the field's refusal does.
+    if (const std::string doubt = unread_number_doubt(all); !doubt.empty())
+        for (Reading& r : readings) r.doubts.push_back(doubt);
+    if (!model.relations.empty() &&
+        std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
+            return r.complete() && find_procedure(model.relations, r.key) != nullptr;
+        }))
+        keep_relation_readings(readings, model.relations);
+
+    if (ask_debug_on()) print_debug(readings);
+
+    // Choice of the reading.
+    if (readings.empty()) {
+        const std::string detail = notes.empty() ? std::string() : fmt::format(" ({})", fmt::join(notes, "; "));
+        json::Value out = error_outcome("OUT_OF_SCOPE", fmt::format(fmt::runtime(kNoReading), detail));
+        out.set("alternatives", alternative_entries(model, alternative_keys(scores, kAlternativeLimit, index)));
+        return out;
+    }
+    const Reading& first = readings.front();
+    const auto best = std::find_if(readings.begin(), readings.end(), [](const Reading& r) { return r.complete(); });
+    // The form of the chosen reading opens with what it read; the message
+    // names what else the question holds, or else the wording it answers.
+    const auto withheld = [&](const Reading& chosen, json::Value alternatives) {
+        Reading r = chosen;
+        r.doubts = held;
+        if (r.doubts.empty()) r.doubts.emplace_back(kOtherWordingNote);
+        json::Value out = reading_outcome(model, r, "reader", std::move(alternatives));
+        if (!held.empty()) return out;
+        const std::string name = capability_label(model, chosen.key).name;
+        const std::optional<std::string> wording = documented_wording(index, chosen.key, chosen.inputs);
+        out.set("message", json::Value::string(
+                               wording ? fmt::format(fmt::runtime(kOtherWording), name, *wording)
+                                       : fmt::format(fmt::runtime(kOtherWordingAlone), name)));
+        return out;
+    };
+    if (best == readings.end()) {
+        std::vector<std::string> others;
+        for (const Reading& r : readings)
+            if (r.key != first.key && others.size() < kAlternativeLimit) others.push_back(r.key);
+        // What it could not read is named, with what else the question holds.
+        Reading r = first;
+        r.doubts.insert(r.doubts.begin(), held.begin(), held.end());
+        return reading_outcome(model, r, "reader", alternative_entries(model, others));
+    }
+    std::vector<std::string> competitors;
+    for (auto r = best + 1; r != readings.end(); ++r)
+        if (r->complete() && is_competitor(*best, *r, model)) competitors.push_back(r->key);
+    if (!competitors.empty()) {
+        json::Value out = reading_outcome(model, *best, "reader", alternative_entries(model, competitors));
+        out.set("outcome", json::Value::string("AMBIGUOUS"));
+        remove_answer_member(out);
+        out.set("message", json::Value::string(fmt::format(fmt::runtime(kSeveralReadings),
+                                                           fmt::format("{}, {}", best->key, fmt::join(competitors, ", ")))));
+        return out;
+    }
+    if (first.key == best->key || first.score < kLeadFactor * best->score)
+        return withheld(*best, json::Value::array());
+    json::Value out = reading_outcome(model, first, "reader", alternative_entries(model, std::vector{best->key}));
+    out.set("outcome", json::Value::string("AMBIGUOUS"));
+    remove_answer_member(out);
+    out.set("message", json::Value::string(fmt::format(fmt::runtime(kEitherOr), capability_label(model, first.key).name,
+                                                       capability_label(model, best->key).name)));
+    return out;
+}
+
+}  // namespace ze
