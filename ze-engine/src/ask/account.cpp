@@ -6,14 +6,16 @@ namespace ze {
 
 void TracedTokens::keep_if(const std::vector<bool>& keep) {
     std::vector<QuestionToken> t;
-    std::vector<size_t> o;
+    std::vector<size_t> o, l;
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (i < keep.size() && !keep[i]) continue;
         t.push_back(std::move(tokens[i]));
         o.push_back(origin[i]);
+        if (!origin_last.empty()) l.push_back(origin_last[i]);
     }
     tokens = std::move(t);
     origin = std::move(o);
+    origin_last = std::move(l);
 }
 
 void Account::set(size_t token, TokenRole role, std::string detail) {
@@ -26,7 +28,7 @@ bool Account::whole() const {
 }
 
 TracedTokens traced(const std::vector<QuestionToken>& question) {
-    TracedTokens out{question, {}};
+    TracedTokens out{question, {}, {}};
     for (size_t i = 0; i < question.size(); ++i) out.origin.push_back(i);
     return out;
 }

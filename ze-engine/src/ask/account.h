@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ask/tokens.h"
@@ -54,6 +55,14 @@ struct TokenAccount {
 struct TracedTokens {
     std::vector<QuestionToken> tokens;
     std::vector<size_t> origin;
+    // The last question token each comes from, where one token is read from
+    // several ("S(7, 3)" from "S(k, n)"); empty when each comes from one.
+    std::vector<size_t> origin_last;
+
+    // The question tokens the token at i comes from: [first, last].
+    std::pair<size_t, size_t> origins(size_t i) const {
+        return {origin[i], origin_last.empty() ? origin[i] : origin_last[i]};
+    }
 
     // Keeps the tokens whose `keep` is true.
     void keep_if(const std::vector<bool>& keep);

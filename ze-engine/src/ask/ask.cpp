@@ -191,13 +191,17 @@ void account_form(Account& account, const TracedTokens& t, size_t from, size_t t
                   const DocumentedForm& form) {
     const std::vector<std::string> inputs = form_token_inputs(form, end - start);
     for (size_t i = from; i < to; ++i) {
-        const size_t origin = t.origin[i];
         const bool in_form = i >= from + start && i < from + end;
         const std::string& input = in_form ? inputs[i - from - start] : std::string();
-        if (!input.empty())
-            account.set(origin, TokenRole::Slot, input);
-        else if (account.roles[origin].role != TokenRole::Slot)
-            account.set(origin, TokenRole::Text, {});
+        const auto [first, last] = t.origins(i);
+        for (size_t origin = first; origin <= last; ++origin) {
+            const TokenRole role = account.roles[origin].role;
+            if (role == TokenRole::TakenOut || role == TokenRole::Definition) continue;
+            if (!input.empty())
+                account.set(origin, TokenRole::Slot, input);
+            else if (account.roles[origin].role != TokenRole::Slot)
+                account.set(origin, TokenRole::Text, {});
+        }
     }
 }
 
@@ -275,8 +279,11 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
         std::optional<json::Value> read = read_as_form(model, *index, sentence.subspan(start, end - start), sentence,
                                                        services, others_held(from, to), form);
         if (!read) continue;
-        if (form != nullptr) account_form(account, t, from, to, start, end, *form);
-        read->set("account", account_json(account));
+        // A question read by a keyed form carries its account.
+        if (form != nullptr) {
+            account_form(account, t, from, to, start, end, *form);
+            read->set("account", account_json(account));
+        }
         return *read;
     }
 

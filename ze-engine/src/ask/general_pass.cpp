@@ -78,15 +78,21 @@ const InputValue* value_named(const RequestInputs& inputs, std::string_view name
     return nullptr;
 }
 
-std::string written_form(const DocumentedForm& form, const RequestInputs& inputs) {
-    std::vector<QuestionToken> tokens = form.tokens;
+// The documented question `text` with `inputs` in the slots of `form`, or
+// "" when a slot's value is missing or has no text.
+std::string written_form(std::string_view text, const DocumentedForm& form, const RequestInputs& inputs) {
+    // The form's tokens are the question's, trimmed as it is.
+    std::vector<QuestionToken> tokens = tokenize_question(text);
+    const size_t start = trim_question(tokens).first;
     for (const FormInput& in : form.inputs) {
-        if (!in.value.slot || in.value.slot->position >= tokens.size()) continue;
+        if (!in.value.slot) continue;
+        const size_t at = start + in.value.slot->position;
+        if (at >= tokens.size()) return {};
         const InputValue* v = value_named(inputs, in.name);
         if (v == nullptr) return {};
-        const std::optional<std::string> text = slot_text(tokens[in.value.slot->position], input_value_json(*v));
-        if (!text) return {};
-        tokens[in.value.slot->position].text = *text;
+        const std::optional<std::string> slot = slot_text(tokens[at], input_value_json(*v));
+        if (!slot) return {};
+        tokens[at].text = *slot;
     }
     std::string out;
     for (size_t i = 0; i < tokens.size(); ++i) out += (i == 0 ? "" : tokens[i].gap) + tokens[i].text;
@@ -95,29 +101,28 @@ std::string written_form(const DocumentedForm& form, const RequestInputs& inputs
 
 }  // namespace
 
-std::optional<std::string> documented_wording(const ReadingIndex& index, std::string_view key,
-                                              const RequestInputs& inputs) {
-    for (const DocumentedForm& form : index.documented_forms) {
-        if (form.key != key) continue;
-        const std::string text = written_form(form, inputs);
+std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
+    for (const json::Value& entry : model.forms) {
+        const json::Value* k = entry.find("key");
+        const json::Value* q = entry.find("q");
+        if (k == nullptr || !k->is_string() || k->as_string() != key || q == nullptr || !q->is_string()) continue;
+        const std::optional<DocumentedForm> form = index_documented_forms(model, entry);
+        if (!form || form->key != key) continue;
+        const std::string text = written_form(q->as_string(), *form, inputs);
         if (text.empty()) continue;
         // The wording is shown only when it reads back as these values.
         std::vector<QuestionToken> again = tokenize_question(text);
         read_written_numbers(again);
         const auto [start, end] = trim_question(again);
         const std::optional<RequestInputs> read =
-            match_question_templates(form, std::span<const QuestionToken>(again).subspan(start, end - start));
+            match_question_templates(*form, std::span<const QuestionToken>(again).subspan(start, end - start));
         if (!read || read->size() != inputs.size()) continue;
         bool same = true;
         for (const auto& [name, value] : inputs) {
             const InputValue* v = value_named(*read, name);
             same = same && v != nullptr && same_json_value(input_value_json(*v), input_value_json(value));
         }
-        if (!same) continue;
-        // The documented question ends with its mark: "...1154300?".
-        std::string whole = text;
-        if (end < again.size()) whole += tokens_text(again, end, again.size() - 1);
-        return whole;
+        if (same) return text;
     }
     return std::nullopt;
 }
@@ -171,6 +176,18 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     // names it, as the field's refusal does.
     if (const std::string doubt = unread_number_doubt(all); !doubt.empty())
         for (Reading& r : readings) r.doubts.push_back(doubt);
+    // A letter the question defines is no scale suffix: with k = 3, "2k"
+    // is no 2000 ("the letter 'k' in '2k' is not read" says what it is).
+    for (const std::string& note : held) {
+        if (!note.starts_with("the letter '") || note.size() < 14) continue;
+        const std::string letter = note.substr(12, note.find('\'', 12) - 12);
+        for (Reading& r : readings)
+            std::erase_if(r.doubts, [&](const std::string& d) {
+                const size_t end = d.find("': write ");
+                return d.starts_with("'") && end != std::string::npos && end > 1 &&
+                       std::string_view(d).substr(1, end - 1).ends_with(letter);
+            });
+    }
     if (!model.relations.empty() &&
         std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
             return r.complete() && find_procedure(model.relations, r.key) != nullptr;
@@ -197,7 +214,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         json::Value out = reading_outcome(model, r, "reader", std::move(alternatives));
         if (!held.empty()) return out;
         const std::string name = capability_label(model, chosen.key).name;
-        const std::optional<std::string> wording = documented_wording(index, chosen.key, chosen.inputs);
+        const std::optional<std::string> wording = documented_wording(model, chosen.key, chosen.inputs);
         out.set("message", json::Value::string(
                                wording ? fmt::format(fmt::runtime(kOtherWording), name, *wording)
                                        : fmt::format(fmt::runtime(kOtherWordingAlone), name)));

@@ -37,7 +37,6 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
 // The first documented question of `key` that, with `inputs` in its slots,
 // reads back as exactly those inputs; none when no documented question
 // writes them all.
-std::optional<std::string> documented_wording(const ReadingIndex& index, std::string_view key,
-                                              const RequestInputs& inputs);
+std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs);
 
 }  // namespace ze

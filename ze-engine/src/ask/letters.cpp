@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "ask/asides.h"
+
 namespace ze {
 namespace {
 
@@ -316,6 +318,54 @@ std::optional<std::string> place_defined_letters(std::span<const QuestionToken> 
     return std::string(trim_reader_space(out));
 }
 
+namespace {
+
+// The text without blanks: a list's text is written with its own.
+std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '\t') out += c;
+    return out;
+}
+
+// The placed tokens read again as one text, as the question would be read
+// with the numbers written in it: "S(7, 3)" is one list, "- 5" one
+// number. Each token is traced to the tokens its characters come from.
+TracedTokens retokenized(const TracedTokens& placed) {
+    std::string text;
+    std::string chars;               // the characters that are no white space
+    std::vector<size_t> char_origin;  // the token of each
+    for (size_t i = 0; i < placed.tokens.size(); ++i) {
+        const QuestionToken& t = placed.tokens[i];
+        text += (i == 0 ? "" : t.gap) + t.text;
+        for (const char c : without_blanks(t.text)) {
+            chars += c;
+            char_origin.push_back(placed.origin[i]);
+        }
+    }
+    TracedTokens out;
+    out.tokens = tokenize_question(text);
+    join_signs(out.tokens);
+    read_written_numbers(out.tokens);
+    size_t at = 0;
+    for (const QuestionToken& t : out.tokens) {
+        const std::string own = without_blanks(t.text);
+        // A token whose characters the reading changed is traced to what
+        // is left.
+        if (chars.compare(at, own.size(), own) != 0) return placed;
+        const size_t first = char_origin[std::min(at, char_origin.size() - 1)];
+        out.origin.push_back(first);
+        size_t last = first;
+        for (size_t k = at; k < at + own.size(); ++k) last = std::max(last, char_origin[k]);
+        out.origin_last.push_back(last);
+        at += own.size();
+    }
+    if (at != chars.size() || out.tokens.empty()) return placed;
+    return out;
+}
+
+}  // namespace
+
 std::string place_letters(TracedTokens& traced, Account& account) {
     const std::span<const QuestionToken> t(traced.tokens);
     if (std::string doubt = defined_letter_doubt(t); !doubt.empty()) return doubt;
@@ -329,9 +379,10 @@ std::string place_letters(TracedTokens& traced, Account& account) {
             // One plain number: no list, no number the field refuses.
             const QuestionToken& v = t[d.value];
             if (v.kind != TokenKind::Number || v.unread) return {};
-            // "Let n = 4!." is a factorial, "Let n = 5?" no statement.
-            if (d.value + 1 < n && !t[d.value + 1].after_space && (symbol_is(t[d.value + 1], "!") ||
-                                                                   symbol_is(t[d.value + 1], "?")))
+            // "Let n = 4!." is a factorial, "Let n = 5?" no statement; the
+            // mark after a clause at the end is the question's own.
+            if (u.sentence && d.value + 1 < n && !t[d.value + 1].after_space &&
+                (symbol_is(t[d.value + 1], "!") || symbol_is(t[d.value + 1], "?")))
                 return {};
         }
     }
@@ -390,7 +441,7 @@ std::string place_letters(TracedTokens& traced, Account& account) {
     if (out.tokens.empty()) return {};
     out.tokens.front().gap.clear();
     out.tokens.front().after_space = true;
-    traced = std::move(out);
+    traced = retokenized(out);
     return {};
 }
 

@@ -52,7 +52,8 @@ constexpr std::string_view kLabelWords[] = {
     "question", "problem",  "exercise", "ex",        "part",      "task",     "step",     "quiz",
     "homework", "hw",       "example",  "frage",     "aufgabe",   "esercizio", "ejercicio", "pregunta",
     "vraag",    "opgave",   "zadanie",  "exercice",  "\u00fcbung", "uebung",  "tarea",    "domanda",
-    "problema", "\u0437\u0430\u0434\u0430\u0447\u0430", "no", "nr", "number",
+    "problema", "\u0437\u0430\u0434\u0430\u0447\u0430", "no", "nr", "number", "section", "exam", "lecture",
+    "chapter", "unit", "sheet", "worksheet", "assignment", "midterm", "test", "item",
 };
 
 bool label_word(const QuestionToken& t) {
@@ -95,6 +96,10 @@ size_t designator_end(std::span<const QuestionToken> t, size_t k, bool after_wor
     if (symbol_is(t[k], "#") && k + 1 < n && !t[k + 1].after_space && t[k + 1].kind == TokenKind::Number &&
         digits_and_dots(t[k + 1].text)) {
         e = k + 2;
+    } else if (after_word && t[k].kind == TokenKind::Number && !t[k].after_space && t[k].text.size() > 1 &&
+               t[k].text[0] == '.' && digits_and_dots(std::string_view(t[k].text).substr(1))) {
+        // "Q.7": the abbreviation's dot glued to the number.
+        e = k + 1;
     } else if ((t[k].kind == TokenKind::Number || (t[k].kind == TokenKind::Word && t[k].unread)) &&
                digits_and_dots(t[k].text)) {
         e = k + 1;
@@ -110,6 +115,10 @@ size_t designator_end(std::span<const QuestionToken> t, size_t k, bool after_wor
     // "2(a)": a part glued to the number.
     if (e + 2 < n && !t[e].after_space && symbol_is(t[e], "(") && part_name(t[e + 1]) && symbol_is(t[e + 2], ")"))
         e += 3;
+    // "1 of 10": the number of questions after it.
+    if (e + 1 < n && t[e].kind == TokenKind::Word && t[e].lower == "of" && t[e + 1].kind == TokenKind::Number &&
+        digits_and_dots(t[e + 1].text))
+        e += 2;
     return e;
 }
 
@@ -117,8 +126,25 @@ size_t designator_end(std::span<const QuestionToken> t, size_t k, bool after_wor
 // 3:", "HW3 #5:", "Part 2(a):", "1)", "(a)"), or 0 when none leads it.
 size_t leading_label_end(std::span<const QuestionToken> t) {
     const size_t n = t.size();
+    // "(Exercise 5)": a label in brackets.
+    if (n > 3 && symbol_is(t[0], "(") && (label_word(t[1]) || glued_label(t[1]))) {
+        const size_t inner = leading_label_end(t.subspan(1));
+        if (inner > 0 && symbol_is(t[inner], ")")) return inner + 1;
+        if (inner == 0) {
+            size_t k = 1;
+            bool word = false;
+            while (k < n && !symbol_is(t[k], ")")) {
+                const bool is_word = label_word(t[k]) || glued_label(t[k]);
+                const size_t d = designator_end(t, k, word || is_word);
+                if (!is_word && d == k) break;
+                word = word || is_word;
+                k = is_word ? k + 1 : d;
+            }
+            if (k < n && symbol_is(t[k], ")") && k + 1 < n && t[k + 1].after_space) return k + 1;
+        }
+    }
     size_t k = 0;
-    bool any = false, closed = false;
+    bool any = false, closed = false, designated = false;
     while (k < n) {
         size_t e = k;
         bool word = false;
@@ -138,6 +164,7 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
         // "Q:" alone; a bare word "no" or "number" is no label.
         if (!designator && !glued_label(t[k]) && (t[k].lower == "no" || t[k].lower == "number")) break;
         if (designator || word) closed = closed && designator;
+        designated = designated || (word && designator);
         any = true;
         k = e;
         if (k < n && symbol_is(t[k], ",")) {
@@ -148,8 +175,12 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
     if (symbol_in(t[k], {":", "\uff1a", ")", "."}) && k + 1 < n && t[k + 1].after_space) return k + 1;
     if (symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n && t[k + 1].after_space)
         return k + 1;
-    // "(a) Is 97 prime?": the bracket closes the label.
+    // "(a) Is 97 prime?": the bracket closes the label; "Problem 2.1 What
+    // is ...": a label word and its designator before a capital letter.
     if (closed && t[k].after_space) return k;
+    if (designated && t[k].after_space && t[k].kind == TokenKind::Word && !t[k].text.empty() && t[k].text[0] >= 'A' &&
+        t[k].text[0] <= 'Z' && !label_word(t[k]))
+        return k;
     return 0;
 }
 
@@ -190,19 +221,13 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
             if (i == 0) return 0;
             const size_t label = leading_label_end(t.subspan(i));
             if (label == 0) break;
-            i += label;
-            frame = true;
-            continue;
+            return i + label;
         }
         const std::string w = without_apostrophes(x.lower);
         if (!in_list(w, kFrameWords) && !label_word(x) && !glued_label(x)) break;
         if (glued_label(x) || label_word(x)) {
             const size_t label = leading_label_end(t.subspan(i));
-            if (label > 0) {
-                i += label;
-                frame = true;
-                continue;
-            }
+            if (label > 0) return frame ? i + label : 0;
         }
         frame = true;
         ++i;
@@ -267,6 +292,9 @@ constexpr std::string_view kGreetingWords[] = {
     "grazie",    "appreciate", "appreciated", "it",    "would",     "be",        "great",     "need",
     "can",       "someone",   "anyone",   "somebody",  "all",       "ok",        "okay",      "thankyou",
     "the",       "with",      "this",     "is",        "really",    "for",       "any",       "ahead",
+    "obrigado",  "obrigada",  "dank",     "je",        "wel",       "mille",     "dzi\u0119kuj\u0119", "\u0441\u043f\u0430\u0441\u0438\u0431\u043e",
+    "sch\u00f6n", "schoen",   "beaucoup", "muchas",    "tack",      "takk",      "kiitos",    "arigato",
+    "vielen",    "dankesch\u00f6n", "gruss", "gr\u00fc\u00dfe", "saludos", "salut",  "servus",   "moin",
 };
 
 bool greeting_word(const QuestionToken& t) {
@@ -289,7 +317,11 @@ bool greeting_sentence(std::span<const QuestionToken> t, const std::unordered_se
     for (size_t i = 0; i < t.size(); ++i) {
         const QuestionToken& x = t[i];
         if (x.kind == TokenKind::Symbol) {
-            if (!symbol_in(x, {",", ".", "!", "?", ";", ":", "-", "\u2013", "\u2014", "\u2026", "(", ")"})) return false;
+            // A pictograph ("\U0001F44D", "\U0001F64F") is written outside
+            // the Basic Multilingual Plane, where no mark of a question is.
+            const bool pictograph = !x.text.empty() && static_cast<unsigned char>(x.text[0]) >= 0xF0;
+            if (!pictograph && !symbol_in(x, {",", ".", "!", "?", ";", ":", "-", "\u2013", "\u2014", "\u2026", "(", ")"}))
+                return false;
             continue;
         }
         if (x.kind != TokenKind::Word || x.unread) return false;
