@@ -30,6 +30,8 @@ const std::vector<std::string_view> NEGATION_WORDS = {
 namespace {
 
 constexpr size_t kFormMatchLimit = 17;
+// The sentences of a question that runs of them are read from, at most.
+constexpr size_t kSentenceRunLimit = 8;
 
 constexpr std::string_view kLongQuestion = "The question is longer than {} characters.";
 constexpr std::string_view kTooManyTokens = "The question is too long to read.";
@@ -264,12 +266,23 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // every other sentence named and the answer withheld.
     const std::span<const QuestionToken> all(t.tokens);
     const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(all);
+    // The question whole, then each run of its sentences, longest first:
+    // a documented question may itself be two ("100 letters are put into 9
+    // mailboxes; what is ...?").
     std::vector<std::pair<size_t, size_t>> ranges{{0, all.size()}};
-    if (sentences.size() > 1) ranges.insert(ranges.end(), sentences.begin(), sentences.end());
+    const size_t count = std::min(sentences.size(), kSentenceRunLimit);
+    for (size_t length = count; length-- > 1;)
+        for (size_t first = 0; first + length <= count; ++first)
+            ranges.emplace_back(sentences[first].first, sentences[first + length - 1].second);
+    // The sentences beside [from, to) are named, each run of them as one:
+    // "Ch. 6, Ex. 14." is one note.
     const auto others_held = [&](size_t from, size_t to) {
         std::vector<std::string> notes = held;
-        for (const auto& [a, b] : sentences)
-            if (a < from || b > to) notes.push_back(held_sentence_note(all.subspan(a, b - a)));
+        const auto name = [&](size_t a, size_t b) {
+            if (a < b) notes.push_back(held_sentence_note(all.subspan(a, b - a)));
+        };
+        name(0, std::min(from, all.size()));
+        name(to, all.size());
         return notes;
     };
     for (const auto& [from, to] : ranges) {

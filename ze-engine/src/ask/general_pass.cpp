@@ -208,6 +208,15 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     // The form of the chosen reading opens with what it read; the message
     // names what else the question holds, or else the wording it answers.
     const auto withheld = [&](const Reading& chosen, json::Value alternatives) {
+        // Values that a field refuses get the field's own refusal.
+        if (held.empty()) {
+            json::Value solved = reading_outcome(model, chosen, "reader", alternatives);
+            const json::Value* code = solved.find("outcome");
+            if (code != nullptr && code->is_string() && code->as_string() != "SOLVED") {
+                remove_answer_member(solved);
+                return solved;
+            }
+        }
         Reading r = chosen;
         r.doubts = held;
         if (r.doubts.empty()) r.doubts.emplace_back(kOtherWordingNote);

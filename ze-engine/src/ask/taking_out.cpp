@@ -143,8 +143,23 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
             if (k < n && symbol_is(t[k], ")") && k + 1 < n && t[k + 1].after_space) return k + 1;
         }
     }
-    size_t k = 0;
-    bool any = false, closed = false, designated = false;
+    // Each label component may end the label: the longest that ends with
+    // its closing mark, or before the question, is taken.
+    const auto end_at = [&](size_t k, bool closed, bool designated) -> size_t {
+        if (k >= n) return 0;
+        if (symbol_in(t[k], {":", "\uff1a", ")", "."}) && k + 1 < n && t[k + 1].after_space) return k + 1;
+        if (symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n && t[k + 1].after_space)
+            return k + 1;
+        // "(a) Is 97 prime?": the bracket closes the label; "Problem 2.1
+        // What is ...": a label word and its designator before a capital.
+        if (closed && t[k].after_space) return k;
+        if (designated && t[k].after_space && t[k].kind == TokenKind::Word && !t[k].text.empty() &&
+            t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' && !label_word(t[k]))
+            return k;
+        return 0;
+    };
+    size_t k = 0, best = 0;
+    bool designated = false;
     while (k < n) {
         size_t e = k;
         bool word = false;
@@ -152,36 +167,25 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
             word = true;
             ++e;
         }
-        bool designator = false;
+        bool designator = false, closed = false;
         while (e < n) {
             const size_t d = designator_end(t, e, word);
             if (d == e) break;
             designator = true;
             closed = symbol_is(t[d - 1], ")");
             e = d;
+            // "(a) 100 letters ...": a designator without a label word is one.
+            if (!word) break;
         }
         if (!word && !designator) break;
-        // "Q:" alone; a bare word "no" or "number" is no label.
+        // A bare "no" or "number" is no label.
         if (!designator && !glued_label(t[k]) && (t[k].lower == "no" || t[k].lower == "number")) break;
-        if (designator || word) closed = closed && designator;
-        designated = designated || (word && designator);
-        any = true;
+        designated = designated || (word && designator) || glued_label(t[k]);
         k = e;
-        if (k < n && symbol_is(t[k], ",")) {
-            if (k + 1 < n && (label_word(t[k + 1]) || glued_label(t[k + 1]))) ++k;
-        }
+        best = std::max(best, end_at(k, closed && designator, designated));
+        if (k < n && symbol_is(t[k], ",") && k + 1 < n && (label_word(t[k + 1]) || glued_label(t[k + 1]))) ++k;
     }
-    if (!any || k >= n) return 0;
-    if (symbol_in(t[k], {":", "\uff1a", ")", "."}) && k + 1 < n && t[k + 1].after_space) return k + 1;
-    if (symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n && t[k + 1].after_space)
-        return k + 1;
-    // "(a) Is 97 prime?": the bracket closes the label; "Problem 2.1 What
-    // is ...": a label word and its designator before a capital letter.
-    if (closed && t[k].after_space) return k;
-    if (designated && t[k].after_space && t[k].kind == TokenKind::Word && !t[k].text.empty() && t[k].text[0] >= 'A' &&
-        t[k].text[0] <= 'Z' && !label_word(t[k]))
-        return k;
-    return 0;
+    return best;
 }
 
 // ---- frame ------------------------------------------------------------
@@ -407,9 +411,12 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
     const size_t n = t.size();
     size_t start = 0;
     bool quoted = false;
+    size_t depth = 0;  // open brackets: "(8; 5, 2, 2)" is one sentence
     for (size_t i = 0; i < n; ++i) {
         if (symbol_is(t[i], "\"")) quoted = !quoted;
-        if (!sentence_mark(t[i])) continue;
+        if (symbol_in(t[i], {"(", "["})) ++depth;
+        if (symbol_in(t[i], {")", "]"}) && depth > 0) --depth;
+        if (!sentence_mark(t[i]) || depth > 0) continue;
         size_t end = i + 1;
         while (end < n && sentence_mark(t[end]) && !t[end].after_space) ++end;
         size_t closers = 0;
