@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -99,6 +100,72 @@ std::string written_form(std::string_view text, const DocumentedForm& form, cons
     return out;
 }
 
+// The normalised words of a text, each hyphenated word also in its pieces.
+void add_page_words(std::unordered_set<std::string>& words, std::string_view text) {
+    for (const QuestionToken& t : tokenize_question(text)) {
+        if (t.kind != TokenKind::Word) continue;
+        const std::string w = without_apostrophes(t.lower);
+        words.insert(normalize_word(w));
+        size_t from = 0;
+        while (from < w.size()) {
+            const size_t dash = std::min(w.find('-', from), w.size());
+            if (dash > from) words.insert(normalize_word(std::string_view(w).substr(from, dash - from)));
+            from = dash + 1;
+        }
+    }
+}
+
+// The words on the capability's own page as the model holds it: its name,
+// topic, keywords, templates, questions, method and assumptions, its inputs
+// and outputs, and its documented questions with their checks.
+std::unordered_set<std::string> page_words(const Model& model, std::string_view key) {
+    std::unordered_set<std::string> words;
+    if (const Procedure* p = model.find_procedure(key)) {
+        for (const std::string* text : {&p->name, &p->topic, &p->method, &p->structured_example}) add_page_words(words, *text);
+        for (const auto* list : {&p->keywords, &p->templates, &p->questions, &p->assumptions})
+            for (const std::string& text : *list) add_page_words(words, text);
+        for (const InputSpec& in : p->inputs) {
+            add_page_words(words, in.meaning);
+            add_page_words(words, in.symbol);
+        }
+        for (const OutputSpec& out : p->outputs) {
+            add_page_words(words, out.meaning);
+            add_page_words(words, out.symbol);
+        }
+    }
+    for (const json::Value& entry : model.forms) {
+        const json::Value* k = entry.find("key");
+        if (k == nullptr || !k->is_string() || k->as_string() != key) continue;
+        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string()) add_page_words(words, q->as_string());
+        if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+            for (const json::Value& c : checks->as_array())
+                if (const json::Value* q = c.find("q"); q != nullptr && q->is_string()) add_page_words(words, q->as_string());
+    }
+    return words;
+}
+
+// The notes that call a word foreign to the capability, with the place of
+// the word in them.
+constexpr std::string_view kForeignNotes[][2] = {
+    {"could not tell what '", "' means for "},
+    {"the question asks about '", "', which this capability does not mention"},
+    {"the asked '", "' is not a word of this capability"},
+    {"the question asks about a result of '", "', which this capability does not name"},
+};
+
+// Whether `doubt` calls a word of the capability's own page foreign.
+bool calls_own_word_foreign(const std::string& doubt, const std::unordered_set<std::string>& page) {
+    for (const auto& [head, tail] : kForeignNotes) {
+        if (!doubt.starts_with(head)) continue;
+        const size_t end = doubt.find(tail, head.size());
+        if (end == std::string::npos) continue;
+        std::unordered_set<std::string> named;
+        add_page_words(named, std::string_view(doubt).substr(head.size(), end - head.size()));
+        return !named.empty() && std::all_of(named.begin(), named.end(), [&](const std::string& w) { return page.contains(w); });
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
@@ -158,6 +225,11 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         const Procedure* p = find_procedure(model.procedures, index.capabilities[scores[i].capability].key);
         if (p == nullptr || !services.read_values) continue;
         Reading r = services.read_values(index, *p, all);
+        // A word on the capability's own page is never called foreign.
+        if (!r.doubts.empty()) {
+            const std::unordered_set<std::string> page = page_words(model, r.key);
+            std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, page); });
+        }
         r.score = scores[i].score + r.read_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) r.doubts.push_back(note);
