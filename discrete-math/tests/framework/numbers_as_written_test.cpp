@@ -102,7 +102,8 @@ TEST(NumbersAsWritten, Questions) {
          R"({"variables":3})", "NEEDS_INPUT", "'NaN' is not a number"},
 
         // A number token is read whole, with what is glued to it.
-        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "NEEDS_INPUT", "this wording is not one it reads"},
+        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "NEEDS_INPUT",
+         "this wording is not one it reads"},
         {"Find the prime factorization of 2\u00B9\u2070.", "prime_factorization", R"({"n":1024})", "SOLVED", ""},
         {"How many partitions of 3\u2077 have exactly five parts?", "partitions_k", R"({"n":2187,"k":5})",
          "INVALID_INPUT", "n: must be at most 300, got 2187."},
@@ -128,8 +129,10 @@ TEST(NumbersAsWritten, Questions) {
         {"How many derangements of 5\u20E3 objects are there?", "derangements", "{}", "NEEDS_INPUT", "!Derangements."},
 
         // Page, exercise and year numbers are context.
-        {"Modulo 35, find the inverse of 3. (see page 124)", "mod_inverse", R"({"a":3,"m":35})", "NEEDS_INPUT", "the sentence '(see page 124)'"},
-        {"How many partitions of 11 are there? (see page 219)", "integer_partitions", R"({"n":11})", "NEEDS_INPUT", "the sentence '(see page 219)'"},
+        {"Modulo 35, find the inverse of 3. (see page 124)", "mod_inverse", R"({"a":3,"m":35})", "NEEDS_INPUT",
+         "the sentence '(see page 124)'"},
+        {"How many partitions of 11 are there? (see page 219)", "integer_partitions", R"({"n":11})", "NEEDS_INPUT",
+         "the sentence '(see page 219)'"},
         {"Write -52 as a eight-bit two's-complement number. (from the 2025 exam)", "twos_complement",
          R"({"n":-52})", "NEEDS_INPUT", "it needs: bits"},
         {"question 39: What is the inverse of 3 modulo 35?", "mod_inverse", R"({"a":3,"m":35})", "SOLVED", ""},
@@ -137,12 +140,17 @@ TEST(NumbersAsWritten, Questions) {
         {"Problem 7) Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"Is 97 prime? (pp. 45-47)", "is_prime", R"({"n":97})", "NEEDS_INPUT", "the sentence '(pp. 45-47)'"},
         {"Is 97 prime? (2019)", "is_prime", R"({"n":97})", "NEEDS_INPUT", "the sentence '(2019)'"},
-        {"From the 2019 midterm: is 97 prime?", "next_prime", R"({})", "NEEDS_INPUT", "This looks like Next prime, but the question could not be read complet"},
+        {"From the 2019 midterm: is 97 prime?", "next_prime", R"({})", "NEEDS_INPUT",
+         "This looks like Next prime, but the question could not be read complet"},
         {"Chapter 3, exercise 14: What is the 10th Fibonacci number?", "fibonacci", R"({"n":10})", "SOLVED", ""},
         {"Section 2.3 question 5: Find the gcd of 84 and 36.", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
-        {"What is 3^200 mod 13? (from the 2021 final exam)", "mod_pow", R"({"base":3,"exponent":200,"modulus":13})", "NEEDS_INPUT", "the sentence '(from the 2021 final exam)'"},
-        {"Encrypt m = 65 with the RSA public key e = 17, n = 3233. [p. 301]", "rsa_encrypt", R"({"e":17,"m":65,"n":3233})", "NEEDS_INPUT", "the sentence '[p. 301]'"},
-        {"Decrypt c = 2790 with the RSA private key d = 2753, n = 3233 (question 3 on page 12).", "rsa_decrypt", R"({"c":2790,"d":2753,"n":3233})", "NEEDS_INPUT", "This looks like RSA decryption, but the question could not be read com"},
+        {"What is 3^200 mod 13? (from the 2021 final exam)", "mod_pow",
+         R"({"base":3,"exponent":200,"modulus":13})", "NEEDS_INPUT", "the sentence '(from the 2021 final exam)'"},
+        {"Encrypt m = 65 with the RSA public key e = 17, n = 3233. [p. 301]", "rsa_encrypt",
+         R"({"e":17,"m":65,"n":3233})", "NEEDS_INPUT", "the sentence '[p. 301]'"},
+        {"Decrypt c = 2790 with the RSA private key d = 2753, n = 3233 (question 3 on page 12).",
+         "rsa_decrypt", R"({"c":2790,"d":2753,"n":3233})", "NEEDS_INPUT",
+         "This looks like RSA decryption, but the question could not be read com"},
         // A number in brackets after a function's name, or a count of exams,
         // is a value.
         {"Compute phi (2019).", "euler_phi", R"({"n":2019})", "SOLVED", ""},
@@ -216,7 +224,8 @@ TEST(NumbersAsWritten, Questions) {
          ""},
         {"Find the LCM of 4, 6 and 10.", "gcd_lcm", R"({"numbers":[4,6,10]})", "SOLVED", ""},
         {"What is the gcd of 84 and 36?", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
-        {"Find the minimal sum of products of minterms 1, 3, 5, 6 with 3 variables.", "minimal_sop_minterms", R"({"minterms":[1,3,5,6],"variables":3})", "NEEDS_INPUT", "this wording is not one it reads"},
+        {"Find the minimal sum of products of minterms 1, 3, 5, 6 with 3 variables.", "minimal_sop_minterms",
+         R"({"minterms":[1,3,5,6],"variables":3})", "NEEDS_INPUT", "this wording is not one it reads"},
         {"Find the prime factorization of 1024.", "prime_factorization", R"({"n":1024})", "SOLVED", ""},
 
         // Every number of the question, and every word or mark that changes
@@ -256,12 +265,15 @@ TEST(NumbersAsWritten, Questions) {
         // numbers fill no field, and the question is answered without it.
         // A number of another role in the question's own sentence fills no
         // field and keeps the answer back.
-        {"Bob is 19 years old. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT", "the sentence 'Bob is 19 years old.'"},
+        {"Bob is 19 years old. How many partitions of 10 are there?", "integer_partitions",
+         R"({"n":10})", "NEEDS_INPUT", "the sentence 'Bob is 19 years old.'"},
         {"For the 3rd time: How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "could not tell what '3rd' is for"},
         {"2. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
-        {"How many partitions of 10 are there? (on Windows 11)", "integer_partitions", R"({"n":10})", "NEEDS_INPUT", "the sentence '(on Windows 11)'"},
-        {"How many partitions of 10 are there? I asked 3 friends.", "integer_partitions", R"({"n":10})", "NEEDS_INPUT", "the sentence 'I asked 3 friends.'"},
+        {"How many partitions of 10 are there? (on Windows 11)", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "the sentence '(on Windows 11)'"},
+        {"How many partitions of 10 are there? I asked 3 friends.", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "the sentence 'I asked 3 friends.'"},
         {"How many partitions of 1;0 are there?", "integer_partitions", "{}", "NEEDS_INPUT", ""},
         {"How many partitions of 10.Bob is 19 years old", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "could not tell what '19' is for"},
@@ -298,7 +310,8 @@ TEST(NumbersAsWritten, Questions) {
         {"Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"How many partitions of 10 into exactly 3 parts are there?", "partitions_k", R"({"k":3,"n":10})", "SOLVED",
          ""},
-        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "NEEDS_INPUT", "this wording is not one it reads"},
+        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "NEEDS_INPUT",
+         "this wording is not one it reads"},
         {"choose 3 from 10", "combinations", R"({"n":10,"k":3})", "NEEDS_INPUT", "!could not tell"},
         {"Solve x^2 \u2261 10 (mod 13).", "sqrt_mod", R"({"a":10,"p":13})", "SOLVED", ""},
         {"How many non-negative integer solutions does x1 + x2 + x3 = 10 have?", "stars_and_bars",

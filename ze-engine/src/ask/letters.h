@@ -14,9 +14,9 @@
 // definition is a single letter, then "=", "be" or "is", then a number or a
 // list. A letter stands where it is written as a word of its own, or as
 // the first piece of a hyphenated word ("n-bit"); "a" and "A" only where no
-// word follows them, since "a number" is no letter, and "I" never. A letter
-// that stands nowhere else keeps its definition, which the reader then
-// reads as a value given by name ("Let p = 23. Compute ... for g = 5").
+// word follows them, since "a number" is no letter, and "I" never. A
+// definition of a letter that stands nowhere else is no harmless shape: it
+// stays, and the reader names it and withholds the answer.
 #pragma once
 
 #include <optional>
@@ -27,12 +27,6 @@
 #include "ask/tokens.h"
 
 namespace ze {
-
-// The question's text with every used letter replaced by its value and the
-// definitions of those letters taken out; none when no defined letter is
-// used elsewhere, when a letter is defined twice, or when a use does not
-// stand alone (below).
-std::optional<std::string> place_defined_letters(std::span<const QuestionToken> tokens);
 
 // The note that withholds the answer when a defined letter is used where
 // its value cannot simply stand: glued to a number, a coefficient or an

@@ -3,6 +3,7 @@
 // around the question, and letters that the question defines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -202,6 +203,19 @@ TEST(ReadAloneContext, MarksOfAnExercise) {
     for (const Row& r : rows) EXPECT_EQ(without_context(r.question), r.read) << r.question;
 }
 
+// The question with its letters placed, or "" when nothing is placed.
+std::string placed(std::string_view question) {
+    std::vector<QuestionToken> tokens = tokenize_question(question);
+    read_written_numbers(tokens);
+    Account account = empty_account(tokens);
+    TracedTokens t = traced(tokens);
+    place_letters(t, account);
+    const bool defined = std::any_of(account.roles.begin(), account.roles.end(),
+                                     [](const TokenAccount& r) { return r.role == TokenRole::Definition; });
+    if (!defined) return "";
+    return std::string(trim_reader_space(text_of(t.tokens)));
+}
+
 TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
     struct Row {
         const char* question;
@@ -219,10 +233,16 @@ TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
         {"Suppose n is 12. Is n prime?", "Is 12 prime?"},
         {"Let x be -4. Find x mod 7.", "Find -4 mod 7."},
         {"k = 7, n = 3. Find S(k, n).", "Find S(7, 3)."},
-        {"Let L = [3, 2, 1]. Is L graphical?", "Is [3, 2, 1] graphical?"},
-        // A letter used nowhere keeps its definition, as a value by name.
-        {"Let p = 23 and g = 5. Compute the secret for a = 7 mod p.",
-         "Let g = 5. Compute the secret for a = 7 mod 23."},
+        // Only one plain number is a definition.
+        {"Let L = [3, 2, 1]. Is L graphical?", ""},
+        {"Let n = 2\u00b7360. How many divisors does n have?", ""},
+        {"Let n = 360 or 361. How many divisors does n have?", ""},
+        {"Let n = 4!. How many divisors does n have?", ""},
+        {"Let n \u2260 10. How many divisors does n have?", ""},
+        {"Let n = 5?. How many divisors does n have?", ""},
+        // A letter used nowhere makes the definition no harmless shape:
+        // nothing is placed, and the sentence is named.
+        {"Let p = 23 and g = 5. Compute the secret for a = 7 mod p.", ""},
         {"Let p = 23. Compute the shared secret.", ""},
         // "a" before a word is an article; "I" is no letter.
         {"Let a = 3. Find a number n with n mod 7 = a.", "Find a number n with n mod 7 = 3."},
@@ -236,12 +256,7 @@ TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
         {"Let K = 3. Encrypt \"K\" with shift K.", "Encrypt \"K\" with shift 3."},
         {"Let A = 2. Find the degrees of A-B, B-C.", ""},
     };
-    for (const Row& r : rows) {
-        std::vector<QuestionToken> t = tokenize_question(r.question);
-        read_written_numbers(t);
-        const std::optional<std::string> placed = place_defined_letters(t);
-        EXPECT_EQ(placed.value_or(""), r.placed) << r.question;
-    }
+    for (const Row& r : rows) EXPECT_EQ(placed(r.question), r.placed) << r.question;
 }
 
 // A letter glued to a number, a coefficient or an operator, or given two
@@ -283,7 +298,7 @@ TEST(ReadAloneLetters, GluedLettersAreNamedNeverPasted) {
             EXPECT_EQ(doubt, "") << r.question;
         else
             EXPECT_NE(doubt.find(r.doubt), std::string::npos) << r.question << " -> " << doubt;
-        EXPECT_EQ(place_defined_letters(t).value_or(""), r.placed) << r.question;
+        EXPECT_EQ(placed(r.question), r.placed) << r.question;
     }
 }
 
