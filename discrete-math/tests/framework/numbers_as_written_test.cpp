@@ -224,8 +224,9 @@ TEST(NumbersAsWritten, Questions) {
          ""},
         {"Find the LCM of 4, 6 and 10.", "gcd_lcm", R"({"numbers":[4,6,10]})", "SOLVED", ""},
         {"What is the gcd of 84 and 36?", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
-        {"Find the minimal sum of products of minterms 1, 3, 5, 6 with 3 variables.", "minimal_sop_minterms",
-         R"({"minterms":[1,3,5,6],"variables":3})", "NEEDS_INPUT", "this wording is not one it reads"},
+        {"Find the minimal sum of products of minterms 1, 3, 5, 6 with 3 variables.",
+         "minimal_sop_minterms", R"({"minterms":[1,3,5,6],"variables":3})", "SOLVED",
+         "Minimal sum of products from minterms (with don't-cares)."},
         {"Find the prime factorization of 1024.", "prime_factorization", R"({"n":1024})", "SOLVED", ""},
 
         // Every number of the question, and every word or mark that changes

@@ -96,7 +96,8 @@ TEST(ReadWhole, FaultsAndGuards) {
         // A label's numbers fill no field. Before: p(11, 2) = 5; b = 12.
         {"Part 2(a): How many partitions of 11 are there?", true, "integer_partitions", R"({"n":11})", "", ""},
         {"Problem 12 (b): How many partitions of 11 are there?", true, "integer_partitions", R"({"n":11})", "", ""},
-        {"Problem 12 (b): What is the coefficient of x^3 in (2x + 4)^5?", false, "", "", "", "12"},
+        {"Problem 12 (b): What is the coefficient of x^3 in (2x + 4)^5?", true, "binomial_term",
+         R"({"a":2,"b":4,"k":3,"n":5})", "", "12"},
         // False messages.
         {"Let k = 3. In how many ways can we choose 2k books from 10?", false, "combinations", "",
          "the letter 'k' in '2k' is not read", "write 2000"},

@@ -9,6 +9,7 @@
 #include "ask/account.h"
 #include "ask/asides.h"
 #include "ask/asked.h"
+#include "ask/checks.h"
 #include "ask/form_roles.h"
 #include "ask/forms.h"
 #include "ask/general_pass.h"
@@ -207,6 +208,17 @@ void account_form(Account& account, const TracedTokens& t, size_t from, size_t t
     }
 }
 
+// Writes the tokens [from, to) of `t` as documented text.
+void account_text(Account& account, const TracedTokens& t, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        const auto [first, last] = t.origins(i);
+        for (size_t origin = first; origin <= last; ++origin) {
+            const TokenRole role = account.roles[origin].role;
+            if (role != TokenRole::TakenOut && role != TokenRole::Definition) account.set(origin, TokenRole::Text, {});
+        }
+    }
+}
+
 // The number of words of `sentence` that some capability uses.
 size_t capability_word_count(std::span<const QuestionToken> sentence, const ReadingIndex& index) {
     return static_cast<size_t>(std::count_if(sentence.begin(), sentence.end(), [&](const QuestionToken& x) {
@@ -291,7 +303,23 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
         const DocumentedForm* form = nullptr;
         std::optional<json::Value> read = read_as_form(model, *index, sentence.subspan(start, end - start), sentence,
                                                        services, others_held(from, to), form);
-        if (!read) continue;
+        if (!read) {
+            // A check of a documented question, word for word: all of it is
+            // the documented text.
+            const std::optional<CheckReading> check = read_as_check(model, sentence.subspan(start, end - start));
+            if (!check) continue;
+            Reading reading;
+            reading.key = check->key;
+            reading.inputs = check->inputs;
+            reading.doubts = others_held(from, to);
+            reading.target = check->target;
+            if (const Procedure* p = find_procedure(model.procedures, reading.key))
+                reading.target = services.asked_output ? services.asked_output(*p, sentence) : std::nullopt;
+            json::Value out = reading_outcome(model, reading, "form", json::Value::array());
+            account_text(account, t, from, to);
+            out.set("account", account_json(account));
+            return out;
+        }
         // A question read by a keyed form carries its account.
         if (form != nullptr) {
             account_form(account, t, from, to, start, end, *form);
