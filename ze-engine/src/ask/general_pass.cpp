@@ -10,6 +10,7 @@
 #include "ask/forms.h"
 #include "ask/reading.h"
 #include "ask/search.h"
+#include "ask/taking_out.h"
 #include "ask/terms.h"
 #include "ask/value_reader.h"
 #include "ask/values.h"
@@ -166,6 +167,14 @@ bool calls_own_word_foreign(const std::string& doubt, const std::unordered_set<s
     return false;
 }
 
+// The number of words of `sentence` that some capability uses.
+size_t capability_word_count(std::span<const QuestionToken> sentence, const ReadingIndex& index) {
+    return static_cast<size_t>(std::count_if(sentence.begin(), sentence.end(), [&](const QuestionToken& x) {
+        return x.kind == TokenKind::Word && !x.unread &&
+               index.capability_words.contains(normalize_word(without_apostrophes(x.lower)));
+    }));
+}
+
 }  // namespace
 
 std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
@@ -194,8 +203,23 @@ std::optional<std::string> documented_wording(const Model& model, std::string_vi
     return std::nullopt;
 }
 
-json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> all,
-                          const ReaderServices& services, const std::vector<std::string>& held) {
+json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
+                          const ReaderServices& services, const std::vector<std::string>& earlier) {
+    // The sentence that holds most words of the capabilities is read; the
+    // others are named.
+    const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(question);
+    size_t chosen = 0, most = 0;
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        const size_t count =
+            capability_word_count(question.subspan(sentences[k].first, sentences[k].second - sentences[k].first), index);
+        if (count > most) {
+            most = count;
+            chosen = k;
+        }
+    }
+    const auto [from, to] = sentences.empty() ? std::pair<size_t, size_t>{0, question.size()} : sentences[chosen];
+    const std::span<const QuestionToken> all = question.subspan(from, to - from);
+    const std::vector<std::string> held = held_beside(question, from, to, earlier);
     const auto [start, end] = trim_question(all);
     const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);
     // Scoring capabilities. A question of words alone, none of which a

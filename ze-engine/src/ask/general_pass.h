@@ -29,9 +29,11 @@
 
 namespace ze {
 
-// `sentence` is the question sentence, the harmless shapes and used
-// definitions taken out; `held` names what else the question holds.
-json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> sentence,
+// `question` is the question, the harmless shapes and used definitions
+// taken out; `held` names what the earlier passes could not take out. Of
+// several sentences, the one with most words of the capabilities is read
+// and the others named.
+json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
                           const ReaderServices& services, const std::vector<std::string>& held);
 
 // The first documented question of `key` that, with `inputs` in its slots,

@@ -439,6 +439,14 @@ std::string held_sentence_note(std::span<const QuestionToken> sentence) {
     return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(tokens_text(sentence, 0, sentence.size())));
 }
 
+std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,
+                                     const std::vector<std::string>& held) {
+    std::vector<std::string> notes = held;
+    if (from > 0) notes.push_back(held_sentence_note(t.subspan(0, std::min(from, t.size()))));
+    if (to < t.size()) notes.push_back(held_sentence_note(t.subspan(to)));
+    return notes;
+}
+
 void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_set<std::string>& words) {
     // Notes of marks, wherever they stand.
     {

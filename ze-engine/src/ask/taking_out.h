@@ -45,5 +45,9 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
 // The note that withholds an answer beside a sentence the reader does not
 // read, and names it.
 std::string held_sentence_note(std::span<const QuestionToken> sentence);
+// `held` and the notes on the tokens of `t` before `from` and from `to` on,
+// each run of sentences as one note: "Ch. 6, Ex. 14." is one.
+std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,
+                                     const std::vector<std::string>& held);
 
 }  // namespace ze
