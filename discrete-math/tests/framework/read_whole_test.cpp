@@ -107,6 +107,7 @@ TEST(ReadWhole, FaultsAndGuards) {
          "'how many' asks for a count"},
         {"What is the coefficient of x^4 in (2x + 5)^7?", false, "binomial_term", "", "",
          "the asked quantity is the input"},
+        {"Give me Euler's totient of 36 now.", false, "euler_phi", "", "", "'eulers'"},
 
         // Guard rows: answered.
         {"Let m = 5 and a = 11. Find the inverse of m modulo a.", true, "mod_inverse", R"({"a":5,"m":11})", "", ""},

@@ -367,9 +367,12 @@ void check_target(ValueReaderState& s) {
     const std::vector<QuestionToken> meaning = tokenize_question(out->meaning);
     const NounPhrase np = noun_phrase(meaning, meaning.size(), 0, meaning.size());
     if (np.head.size() < 2) return;
+    // The question's words are normalised, so the pieces are too: "Euler's"
+    // says the "euler" of "Euler's totient".
     std::vector<std::string> pieces;
     for (size_t i = 0; i + 1 < np.head.size(); ++i)
-        for (std::string& piece : hyphen_pieces(np.head[i])) pieces.push_back(std::move(piece));
+        for (const std::string& piece : hyphen_pieces(np.head[i]))
+            pieces.push_back(normalize_word(without_apostrophes(piece)));
     const std::vector<std::string> unsaid = informative_words(std::move(pieces), question_word_set(s.tokens));
     if (!unsaid.empty()) s.doubt(fmt::format("the result is the '{}' one, which the question does not say", unsaid[0]));
 }
