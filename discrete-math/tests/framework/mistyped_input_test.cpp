@@ -64,9 +64,9 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          "walks_count", R"({"length":3})", "NEEDS_INPUT",
          "could not read the edges '1-2, 1-3, 1-4, 2-3, 2-4, 3-4' in this wording"},
         {"How many solutions in positive integers does x + y + z = 16 have?", "stars_and_bars",
-         R"({"total":16,"variables":3,"lower":1})", "SOLVED", ""},
+         R"({"total":16,"variables":3,"lower":1})", "NEEDS_INPUT", "this wording is not one it reads"},
         {"How many non-negative integer solutions does x + y = 9 have?", "stars_and_bars",
-         R"({"total":9,"variables":2,"lower":0})", "SOLVED", ""},
+         R"({"total":9,"variables":2,"lower":0})", "NEEDS_INPUT", "this wording is not one it reads"},
         {"How many integers in the range 1 to 250 are divisible by 7 or by 11?", "inclusion_exclusion",
          R"({"n":250})", "NEEDS_INPUT", "!it needs: n"},
         // The 0 of d(0) is no number of variables; it stays unplaced, and the
@@ -77,13 +77,14 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          R"({"variables":3})", "NEEDS_INPUT", "it needs: minterms"},
         // "of" gives the whole after "partitions", not after "a sum"; a
         // number written as a word counts the word after it.
-        {"How many partitions of 14 into 5 parts are there?", "partitions_k", R"({"n":14,"k":5})", "SOLVED", ""},
-        {"How many partitions of 10 into exactly five parts are there?", "partitions_k", R"({"n":10,"k":5})", "SOLVED",
-         ""},
+        {"How many partitions of 14 into 5 parts are there?", "partitions_k", R"({"n":14,"k":5})", "NEEDS_INPUT",
+         "this wording is not one it reads"},
+        {"How many partitions of 10 into exactly five parts are there?", "partitions_k",
+         R"({"n":10,"k":5})", "NEEDS_INPUT", "this wording is not one it reads"},
         {"How many sequences of length four can be made from 26 letters?", "sequences_with_repetition",
          R"({"n":26,"k":4})", "NEEDS_INPUT", "!it needs"},
-        {"FIND THE NUMBER OF PARTITIONS OF 20 INTO DISTINCT PARTS.", "partitions_distinct", R"({"n":20})", "SOLVED",
-         ""},
+        {"FIND THE NUMBER OF PARTITIONS OF 20 INTO DISTINCT PARTS.", "partitions_distinct",
+         R"({"n":20})", "NEEDS_INPUT", "this wording is not one it reads"},
         // The base of a power is not the value divided; "one hole" is no count.
         {"What is the remainder of 2^10 divided by 7?", "mod_reduce", R"({"m":7})", "NEEDS_INPUT", "it needs: a"},
         {"How many pigeons must be placed into 5 holes to guarantee one hole has 3?", "pigeonhole_needed",
@@ -99,10 +100,11 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"How many integers from 1 to 100 are divisible by 2 or 3?", "inclusion_exclusion",
          R"({"divisors":[2,3],"n":100})", "SOLVED", ""},
         {"Find the minimal sum of products of minterms 0, 1, 2, 3 with 3 variables.", "minimal_sop_minterms",
-         R"({"minterms":[0,1,2,3],"variables":3})", "SOLVED", ""},
+         R"({"minterms":[0,1,2,3],"variables":3})", "NEEDS_INPUT", "this wording is not one it reads"},
         {"How many walks of length 5 from A to B are there in the graph with edges A-B, B-C, C-A?", "walks_count",
          R"({"edges":[["A","B"],["B","C"],["C","A"]],"length":5,"source":"A","target":"B"})", "SOLVED", ""},
-        {"What is the number of derangements of 7 objects?", "derangements", R"({"n":7})", "SOLVED", ""},
+        {"What is the number of derangements of 7 objects?", "derangements", R"({"n":7})", "NEEDS_INPUT",
+         "this wording is not one it reads"},
 
         // Readings that hold words in their letter case.
         {"factor 360", "prime_factorization", R"({"n":360})", "NEEDS_INPUT", "Prime factorization"},
@@ -129,7 +131,8 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"factorise 360", "prime_factorization", "{}", "NEEDS_INPUT", "Prime factorization"},
         {"what is (-2)^5 mod 7", "mod_pow", R"({"modulus":7})", "NEEDS_INPUT", "Modular exponentiation"},
         {"What is 5^3 modulo 7?", "mod_pow", "{}", "NEEDS_INPUT", "Modular exponentiation"},
-        {"What is the gcd of 462 and 1071?", "gcd_lcm", R"({"numbers":[462,1071]})", "SOLVED", ""},
+        {"What is the gcd of 462 and 1071?", "gcd_lcm", R"({"numbers":[462,1071]})", "NEEDS_INPUT",
+         "this wording is not one it reads"},
         // Guard rows: p, q and e named with values read RSA; formulas and
         // powers in the documented wordings read as documented.
         {"Find the RSA private key d for p = 61, q = 53 and e = 17.", "rsa_keygen", R"({"e":17,"p":61,"q":53})",

@@ -7,7 +7,10 @@
 // fixes of the classes ordinal to misplaced, then now:
 //     ordinal <TAB> What is the 31st Fibonacci number? <TAB> fibonacci <TAB> {"n": 31} <TAB> SOLVED <TAB> 0 1
 // The test holds the reader to the "now" column, so a question that reads
-// never silently stops reading, and prints the figures per class.
+// never silently stops reading, and prints the figures per class. A row
+// whose outcome is NEEDS_INPUT is a wording that no documented question
+// has: it is never answered, and it reads when the form opens with the
+// row's capability and inputs.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -107,9 +107,9 @@ TEST(ReaderReadings, ValuesBeyondTheBound) {
 TEST(ReaderReadings, NamedValues) {
     expect_rows({
         {"Compute the Diffie-Hellman shared secret for p=47 g=5 a=7 b=11.", "diffie_hellman",
-         R"({"p":47,"g":5,"a":7,"b":11})", "SOLVED", ""},
+         R"({"p":47,"g":5,"a":7,"b":11})", "NEEDS_INPUT", "this wording is not one it reads"},
         {"What is the Diffie-Hellman shared secret when p=97, g=5, a=36, b=58?", "diffie_hellman",
-         R"({"p":97,"g":5,"a":36,"b":58})", "SOLVED", ""},
+         R"({"p":97,"g":5,"a":36,"b":58})", "NEEDS_INPUT", "this wording is not one it reads"},
         {"Encrypt m=42 with the RSA public key e=17, n=3233.", "rsa_encrypt", R"({"e":17,"m":42,"n":3233})", "SOLVED",
          ""},
         {"Generate an RSA key from the primes p=11 and q=13 with e=7.", "rsa_keygen", R"({"e":7,"p":11,"q":13})",
@@ -122,15 +122,17 @@ TEST(ReaderReadings, NamedValues) {
 // number", "RSA-encrypt".
 TEST(ReaderReadings, WordForms) {
     expect_rows({
-        {"What is the number of derangements of 7 objects?", "derangements", R"({"n":7})", "SOLVED", ""},
-        {"Compute the number of derangements of 9 letters.", "derangements", R"({"n":9})", "SOLVED", ""},
+        {"What is the number of derangements of 7 objects?", "derangements", R"({"n":7})", "NEEDS_INPUT",
+         "this wording is not one it reads"},
+        {"Compute the number of derangements of 9 letters.", "derangements", R"({"n":9})", "NEEDS_INPUT",
+         "this wording is not one it reads"},
         {"Find the fundamental solution of Pell's equation with d = 2.", "pell_equation", R"({"d":2})",
          "NEEDS_INPUT", "!a result of"},
         {"Find the minimal sum of products of minterms 0, 1, 2, 3 with 3 variables.", "minimal_sop_minterms",
-         R"({"minterms":[0,1,2,3],"variables":3})", "SOLVED", ""},
-        {"What is the Stirling number of the second kind for n = 6 and k = 2?", "stirling2", R"({"n":6,"k":2})",
-         "SOLVED", ""},
-        {"Find the Bell number for n = 6.", "bell", R"({"n":6})", "SOLVED", ""},
+         R"({"minterms":[0,1,2,3],"variables":3})", "NEEDS_INPUT", "this wording is not one it reads"},
+        {"What is the Stirling number of the second kind for n = 6 and k = 2?", "stirling2",
+         R"({"n":6,"k":2})", "NEEDS_INPUT", "this wording is not one it reads"},
+        {"Find the Bell number for n = 6.", "bell", R"({"n":6})", "NEEDS_INPUT", "this wording is not one it reads"},
         // Before, the words "RSA-encrypt" matched neither capability and
         // ElGamal encryption was read.
         {"RSA-encrypt m = 42 with e = 17 and n = 3233.", "rsa_encrypt", R"({"m":42,"e":17,"n":3233})",

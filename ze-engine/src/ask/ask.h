@@ -1,16 +1,27 @@
 // Asking in words: the question reader's entry.
 //
-// A question is read in two passes. First the pack's documented questions:
-// a question worded like one of them, with its own values in the places of
-// the documented values, is read as that form ("reading": "form"). Else the
-// general pass: the capabilities are scored by the question's words, the
-// best of them each read the question for its stated values, and one
-// reading is chosen, or the question is reported as ambiguous, incomplete,
-// out of scope or not recognised. Every problem is an outcome with a code
-// and one sentence; ask() never fails.
+// A question is answered only when it is a documented question read whole.
+// The reader's passes, in order (see account.h):
+//   1. taking out: only the known harmless shapes around the question go
+//      (a leading label or frame, quotation marks, greetings and thanks, a
+//      note of marks);
+//   2. definitions: letters defined as one plain number and used standing
+//      alone become that number;
+//   3. the form: the question, or one run of its sentences, read as one of
+//      the pack's documented questions with its own values in their slots
+//      ("reading": "form"); any other sentence is named and the answer
+//      withheld, the form filled from the question sentence alone;
+//   4. the general pass: a question no documented question reads is read by
+//      its words, never answered: the capability's form opens with what was
+//      read ("reading": "reader", NEEDS_INPUT), or the question is reported
+//      as ambiguous, out of scope or not recognised.
+// An answer read by a documented question carries its account: which
+// characters are the documented text, which fill which input, which were
+// taken out under which shape. Every problem is an outcome with a code and
+// one sentence; ask() never fails.
 //
-//     ask(model, "Is 7919 prime?")
-//         -> {"capability":"is_prime", ..., "reading":"form","outcome":"SOLVED", ...}
+//     ask(model, "Q4: Is 7919 prime? Thanks!")
+//         -> {"capability":"is_prime", ..., "reading":"form","outcome":"SOLVED", ..., "account":{...}}
 //     ask(model, "")  -> {"outcome":"UNRECOGNIZED_FORMAT","capability":null,"inputs":{},"target":null,
 //                         "message":"Type a question, e.g. one of the documented examples."}
 #pragma once

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "ask/asides.h"
+
 namespace ze {
 namespace {
 
@@ -240,26 +242,81 @@ std::string defined_letter_doubt(std::span<const QuestionToken> t) {
     return {};
 }
 
-std::optional<std::string> place_defined_letters(std::span<const QuestionToken> t) {
-    if (!defined_letter_doubt(t).empty()) return std::nullopt;
+namespace {
+
+// The text without blanks: a list's text is written with its own.
+std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '\t') out += c;
+    return out;
+}
+
+// The placed tokens read again as one text, as the question would be read
+// with the numbers written in it: "S(7, 3)" is one list, "- 5" one
+// number. Each token is traced to the tokens its characters come from.
+TracedTokens retokenized(const TracedTokens& placed) {
+    std::string text;
+    std::string chars;               // the characters that are no white space
+    std::vector<size_t> char_origin;  // the token of each
+    for (size_t i = 0; i < placed.tokens.size(); ++i) {
+        const QuestionToken& t = placed.tokens[i];
+        text += (i == 0 ? "" : t.gap) + t.text;
+        for (const char c : without_blanks(t.text)) {
+            chars += c;
+            char_origin.push_back(placed.origin[i]);
+        }
+    }
+    TracedTokens out;
+    out.tokens = tokenize_question(text);
+    join_signs(out.tokens);
+    read_written_numbers(out.tokens);
+    size_t at = 0;
+    for (const QuestionToken& t : out.tokens) {
+        const std::string own = without_blanks(t.text);
+        // A token whose characters the reading changed is traced to what
+        // is left.
+        if (chars.compare(at, own.size(), own) != 0) return placed;
+        const size_t first = char_origin[std::min(at, char_origin.size() - 1)];
+        out.origin.push_back(first);
+        size_t last = first;
+        for (size_t k = at; k < at + own.size(); ++k) last = std::max(last, char_origin[k]);
+        out.origin_last.push_back(last);
+        at += own.size();
+    }
+    if (at != chars.size() || out.tokens.empty()) return placed;
+    return out;
+}
+
+}  // namespace
+
+std::string place_letters(TracedTokens& traced, Account& account) {
+    const std::span<const QuestionToken> t(traced.tokens);
+    if (std::string doubt = defined_letter_doubt(t); !doubt.empty()) return doubt;
     const size_t n = t.size();
     const std::vector<Unit> units = definition_units(t);
-    if (units.empty()) return std::nullopt;
+    if (units.empty()) return {};
     std::vector<bool> in_unit(n, false);
-    for (const Unit& u : units)
+    for (const Unit& u : units) {
         for (size_t i = u.from; i < u.to; ++i) in_unit[i] = true;
-
-    // Each letter once; one defined twice keeps every definition as it is.
+        for (const Definition& d : u.definitions) {
+            // One plain number: no list, no number the field refuses.
+            const QuestionToken& v = t[d.value];
+            if (v.kind != TokenKind::Number || v.unread) return {};
+            // "Let n = 4!." is a factorial, "Let n = 5?" no statement; the
+            // mark after a clause at the end is the question's own.
+            if (u.sentence && d.value + 1 < n && !t[d.value + 1].after_space &&
+                (symbol_is(t[d.value + 1], "!") || symbol_is(t[d.value + 1], "?")))
+                return {};
+        }
+    }
     std::vector<std::pair<std::string, size_t>> values;  // letter -> value token
     for (const Unit& u : units)
         for (const Definition& d : u.definitions) {
             const std::string& name = t[d.letter].text;
-            if (std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first == name; }))
-                return std::nullopt;
+            if (std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first == name; })) return {};
             values.emplace_back(name, d.value);
         }
-
-    // The uses of each letter outside the definitions and quotations.
     std::vector<std::optional<std::string>> rest_of(n);
     std::vector<size_t> value_of(n, 0);
     std::vector<std::string> used;
@@ -270,50 +327,46 @@ std::optional<std::string> place_defined_letters(std::span<const QuestionToken> 
         for (const auto& [name, value] : values) {
             std::optional<std::string> rest = letter_use(t, i, name);
             if (!rest) continue;
-            // "n = 5" written again is a second definition.
-            if (i + 1 < n && (symbol_is(t[i + 1], "=") || symbol_is(t[i + 1], ":"))) return std::nullopt;
+            if (i + 1 < n && (symbol_is(t[i + 1], "=") || symbol_is(t[i + 1], ":"))) return {};
             rest_of[i] = std::move(rest);
             value_of[i] = value;
             if (std::find(used.begin(), used.end(), name) == used.end()) used.push_back(name);
             break;
         }
     }
-    if (used.empty()) return std::nullopt;
-    const auto is_used = [&](const Definition& d) {
-        return std::find(used.begin(), used.end(), t[d.letter].text) != used.end();
-    };
+    // A definition of a letter that stands nowhere is no harmless shape.
+    if (used.size() != values.size()) return {};
 
-    std::string out;
-    size_t i = 0;
-    while (i < n) {
-        const auto unit = std::find_if(units.begin(), units.end(), [&](const Unit& u) { return u.from == i; });
-        if (unit != units.end()) {
-            // The definitions of letters used nowhere stay, as values given
-            // by name; the rest go.
-            std::vector<std::string> kept;
-            for (const Definition& d : unit->definitions)
-                if (!is_used(d)) kept.push_back(t[d.letter].text + " = " + t[d.value].text);
-            if (!kept.empty()) {
-                std::string joined;
-                for (size_t k = 0; k < kept.size(); ++k) joined += (k == 0 ? "" : " and ") + kept[k];
-                if (unit->sentence) {
-                    out += t[i].gap + (unit->lead.empty() ? "" : unit->lead + " ") + joined + ".";
-                } else if (!unit->tail.empty()) {
-                    out += t[i].gap + (unit->lead.empty() ? "" : unit->lead + " ") + joined + unit->tail;
-                } else {
-                    out += ", " + unit->lead + " " + joined;
-                }
-            }
-            i = unit->to;
+    TracedTokens out;
+    for (size_t i = 0; i < n; ++i) {
+        if (in_unit[i]) {
+            account.set(traced.origin[i], TokenRole::Definition, "definition");
             continue;
         }
-        if (rest_of[i])
-            out += t[i].gap + t[value_of[i]].text + *rest_of[i];
-        else
-            out += t[i].gap + t[i].text;
-        ++i;
+        if (!rest_of[i]) {
+            out.tokens.push_back(t[i]);
+            out.origin.push_back(traced.origin[i]);
+            continue;
+        }
+        // "n-bit" with n = 8 is read as "8-bit" is.
+        std::vector<QuestionToken> placed{t[value_of[i]]};
+        if (!rest_of[i]->empty()) {
+            placed = tokenize_question(t[value_of[i]].text + *rest_of[i]);
+            read_written_numbers(placed);
+        }
+        if (placed.empty()) return {};
+        placed.front().gap = t[i].gap;
+        placed.front().after_space = t[i].after_space;
+        for (QuestionToken& p : placed) {
+            out.tokens.push_back(std::move(p));
+            out.origin.push_back(traced.origin[i]);
+        }
     }
-    return std::string(trim_reader_space(out));
+    if (out.tokens.empty()) return {};
+    out.tokens.front().gap.clear();
+    out.tokens.front().after_space = true;
+    traced = retokenized(out);
+    return {};
 }
 
 }  // namespace ze

@@ -14,24 +14,19 @@
 // definition is a single letter, then "=", "be" or "is", then a number or a
 // list. A letter stands where it is written as a word of its own, or as
 // the first piece of a hyphenated word ("n-bit"); "a" and "A" only where no
-// word follows them, since "a number" is no letter, and "I" never. A letter
-// that stands nowhere else keeps its definition, which the reader then
-// reads as a value given by name ("Let p = 23. Compute ... for g = 5").
+// word follows them, since "a number" is no letter, and "I" never. A
+// definition of a letter that stands nowhere else is no harmless shape: it
+// stays, and the reader names it and withholds the answer.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
 
+#include "ask/account.h"
 #include "ask/tokens.h"
 
 namespace ze {
-
-// The question's text with every used letter replaced by its value and the
-// definitions of those letters taken out; none when no defined letter is
-// used elsewhere, when a letter is defined twice, or when a use does not
-// stand alone (below).
-std::optional<std::string> place_defined_letters(std::span<const QuestionToken> tokens);
 
 // The note that withholds the answer when a defined letter is used where
 // its value cannot simply stand: glued to a number, a coefficient or an
@@ -39,5 +34,14 @@ std::optional<std::string> place_defined_letters(std::span<const QuestionToken> 
 // values and used ("Let b = 3. Let b = 2. ... b ..."). Digits are never
 // pasted: "2n" with n = 6 is no 26. Empty when every use stands alone.
 std::string defined_letter_doubt(std::span<const QuestionToken> tokens);
+
+// The reader's second pass. Each definition whose letter stands alone in
+// the question goes (its account: a definition), and each use of the letter
+// becomes a copy of its number, traced to the letter. Only a definition of
+// one plain number is read ("Let n = 7."): "Let n = 2·360.", "Let n = 360
+// or 361.", "Let n = 4!." and "Let n ≠ 10." are none, and stay. Nothing is
+// placed when a letter is defined but not used, defined twice, or used
+// where it does not stand alone; the note for the last is returned.
+std::string place_letters(TracedTokens& tokens, Account& account);
 
 }  // namespace ze

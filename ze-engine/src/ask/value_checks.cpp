@@ -271,6 +271,17 @@ void check_quantity(ValueReaderState& s) {
         if (target->kind == "number" && documented_count && !(noun && one.contains(*noun)))
             return check_other_output_words(s);
         if (retarget(counts)) return check_other_output_words(s);
+        // Only where no output gives a count is the count unanswered; one
+        // count is the one asked for.
+        const OutputSpec* count = nullptr;
+        size_t count_outputs = 0;
+        for (const OutputSpec& out : s.procedure.outputs)
+            if (count_output(out)) {
+                count = &out;
+                ++count_outputs;
+            }
+        if (count_outputs == 1) s.reading.target = count->symbol;
+        if (count_outputs > 0) return check_other_output_words(s);
         s.doubt("'how many' asks for a count, which this capability does not give");
         return;
     }
@@ -285,6 +296,19 @@ void check_quantity(ValueReaderState& s) {
     }
     if (word.empty()) word = plural;
     if (word.empty() || retarget(lists)) return check_other_output_words(s);
+    // An output that gives all of them, as a list or by a rule its meaning
+    // states ("the solutions are smallest + k \u00b7 step"), answers 'all'.
+    const bool all_given = std::any_of(s.procedure.outputs.begin(), s.procedure.outputs.end(), [&](const OutputSpec& out) {
+        if (set_output(out)) return true;
+        if (!noun) return false;
+        for (const QuestionToken& t : tokenize_question(out.meaning)) {
+            if (t.kind != TokenKind::Word) continue;
+            const std::string w = without_apostrophes(t.lower);
+            if (w != *noun && normalize_word(w) == *noun) return true;
+        }
+        return false;
+    });
+    if (all_given) return check_other_output_words(s);
     s.doubt(fmt::format("'{}' asks for several values, and this capability gives one", word));
 }
 
@@ -343,9 +367,12 @@ void check_target(ValueReaderState& s) {
     const std::vector<QuestionToken> meaning = tokenize_question(out->meaning);
     const NounPhrase np = noun_phrase(meaning, meaning.size(), 0, meaning.size());
     if (np.head.size() < 2) return;
+    // The question's words are normalised, so the pieces are too: "Euler's"
+    // says the "euler" of "Euler's totient".
     std::vector<std::string> pieces;
     for (size_t i = 0; i + 1 < np.head.size(); ++i)
-        for (std::string& piece : hyphen_pieces(np.head[i])) pieces.push_back(std::move(piece));
+        for (const std::string& piece : hyphen_pieces(np.head[i]))
+            pieces.push_back(normalize_word(without_apostrophes(piece)));
     const std::vector<std::string> unsaid = informative_words(std::move(pieces), question_word_set(s.tokens));
     if (!unsaid.empty()) s.doubt(fmt::format("the result is the '{}' one, which the question does not say", unsaid[0]));
 }
@@ -470,8 +497,10 @@ void check_asked_phrase(ValueReaderState& s) {
         float score = static_cast<float>(m);
         if (*s.reading.target == s.procedure.primary) score = score + 1.5f;
         s.reading.read_score = score;
+        // Only a phrase that names nothing of the result may ask for an
+        // input: "the coefficient of x^4" names the coefficient it gives.
         for (const InputSpec& in : s.procedure.inputs)
-            if (overlap_count(phrase_set, input_words(in)) > m) {
+            if (m == 0 && overlap_count(phrase_set, input_words(in)) > m) {
                 s.doubt(fmt::format("the asked quantity is the input {}", input_name(in)));
                 break;
             }

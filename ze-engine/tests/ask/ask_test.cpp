@@ -165,12 +165,16 @@ TEST(AskGeneralPass, ReadsAtMost12InKeyOrder) {
 TEST(AskGeneralPass, ChoosesTheCompleteReading) {
     const Model& m = widget_model();
     const float k = widget_score();
-    // One clear winner: solved, no alternatives.
+    // One clear winner: its form opens with what was read, never answered,
+    // for no documented question has this wording.
     const json::Value win = ask(m, "widget", scripted({{"widget_c", 2 * k}}, {}));
-    EXPECT_EQ(code_of(win), "SOLVED");
+    EXPECT_EQ(code_of(win), "NEEDS_INPUT");
     EXPECT_EQ(win.find("capability")->as_string(), "widget_c");
     EXPECT_EQ(win.find("reading")->as_string(), "reader");
-    EXPECT_EQ(message_of(win), "Widget Cedar.");
+    EXPECT_EQ(win.find("answer"), nullptr);
+    EXPECT_EQ(message_of(win),
+              "This looks like Widget Cedar, but this wording is not one it reads: check the inputs and solve it from "
+              "the form.");
 
     // An incomplete reading exactly 1.5 times the best complete one: ambiguous.
     std::map<std::string, float> scores;
@@ -183,9 +187,9 @@ TEST(AskGeneralPass, ChoosesTheCompleteReading) {
     EXPECT_EQ(json::write(*lead.find("alternatives")), R"([{"capability":"widget_b","name":"Widget Birch"}])");
     EXPECT_EQ(json::write(*lead.find("needs")), R"(["x"])");
 
-    scores["widget_l"] = 2 * k * 0.999f;  // just below 1.5: the complete reading is written
+    scores["widget_l"] = 2 * k * 0.999f;  // just below 1.5: the complete reading's form opens
     const json::Value below = ask(m, "widget", scripted(scores, {"widget_l"}));
-    EXPECT_EQ(code_of(below), "SOLVED");
+    EXPECT_EQ(code_of(below), "NEEDS_INPUT");
     EXPECT_EQ(below.find("capability")->as_string(), "widget_b");
 }
 

@@ -3,12 +3,15 @@
 // around the question, and letters that the question defines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "ask/account.h"
 #include "ask/asides.h"
 #include "ask/letters.h"
+#include "ask/taking_out.h"
 #include "ask/tokens.h"
 #include "base/utf8.h"
 
@@ -86,18 +89,19 @@ const std::unordered_set<std::string>& words() {
 }
 
 std::string without_context(std::string_view question) {
-    std::vector<QuestionToken> t = tokenize_question(question);
-    drop_context_sentences(t, words());
-    return text_of(t);
+    std::vector<QuestionToken> tokens = tokenize_question(question);
+    read_written_numbers(tokens);
+    Account account = empty_account(tokens);
+    TracedTokens t = traced(tokens);
+    take_out_harmless(t, account, words());
+    return text_of(t.tokens);
 }
 
-// The sentences held as ones that may change the question, as named.
-std::vector<std::string> held_sentences(std::string_view question) {
-    std::vector<QuestionToken> t = tokenize_question(question);
-    return drop_context_sentences(t, words());
-}
-
-TEST(ReadAloneContext, SentencesWithoutAWordOfACapability) {
+// Only the known harmless shapes go: a leading label or frame, quotation
+// marks around the whole question, greetings, thanks and pleas, and notes of
+// marks. Every other sentence stays, whatever it says, and the reader then
+// names it and withholds the answer.
+TEST(ReadAloneContext, OnlyHarmlessShapesGo) {
     struct Row {
         const char* question;
         const char* read;
@@ -105,23 +109,38 @@ TEST(ReadAloneContext, SentencesWithoutAWordOfACapability) {
         {"Hi! Is 97 prime? Thanks!", "Is 97 prime?"},
         {"Please help. Is 97 prime?", "Is 97 prime?"},
         {"I'm stuck. Is 97 prime?", "Is 97 prime?"},
-        {"Tom ran 5 km today. What is the 9th Bell number?", "What is the 9th Bell number?"},
-        // A number that no word of its sentence owns may be an input: the
-        // sentence is held (named, see below) and the rest read alone.
-        {"Find the degree sequence of the graph with edges A-B, C-D. I got 3, 2, 2, 1.",
-         "Find the degree sequence of the graph with edges A-B, C-D."},
-        {"Is 97 prime? Sorry, 91.", "Is 97 prime?"},
-        {"Is 97 prime? I have 10 minutes left.", "Is 97 prime?"},
-        {"Is 97 prime? Kind regards, Student 42", "Is 97 prime?"},
-        {"Actually, use 6 instead of 5. Is 97 prime?", "Is 97 prime?"},
+        {"Is 97 prime? Thanks in advance.", "Is 97 prime?"},
+        {"Is 97 prime? Cheers, Sam", "Is 97 prime?"},
+        {"Show your work. Is 97 prime?", "Is 97 prime?"},
+        {"Is 97 prime? Thanks! Bye.", "Is 97 prime?"},
         // Labels and frames that lead the question.
         {"Q4: Is 97 prime?", "Is 97 prime?"},
+        {"Q4) Is 97 prime?", "Is 97 prime?"},
+        {"Question 3: Is 97 prime?", "Is 97 prime?"},
+        {"Problem 1.6.3. Is 97 prime?", "Is 97 prime?"},
+        {"Part 2(a): Is 97 prime?", "Is 97 prime?"},
+        {"Problem 12 (b): Is 97 prime?", "Is 97 prime?"},
+        {"Exercise 4.2. Is 97 prime?", "Is 97 prime?"},
+        {"HW3 #5: Is 97 prime?", "Is 97 prime?"},
+        {"#3) Is 97 prime?", "Is 97 prime?"},
+        {"1) Is 97 prime?", "Is 97 prime?"},
+        {"(a) Is 97 prime?", "Is 97 prime?"},
         {"Part (b): Is 97 prime?", "Is 97 prime?"},
+        {"(Exercise 5) Is 97 prime?", "Is 97 prime?"},
+        {"Question 1 of 10: Is 97 prime?", "Is 97 prime?"},
+        {"Q.7 Is 97 prime?", "Is 97 prime?"},
+        {"Problem 2.1 Is 97 prime?", "Is 97 prime?"},
+        {"Section 2.3, exercise 14: Is 97 prime?", "Is 97 prime?"},
+        {"Hallo, Aufgabe 3: Is 97 prime?", "Is 97 prime?"},
+        {"Bonjour ! Question 2 : Is 97 prime?", "Is 97 prime?"},
+        {"Is 97 prime? Thanks a lot \U0001F44D", "Is 97 prime?"},
+        {"Is 97 prime? Dzi\u0119kuj\u0119!", "Is 97 prime?"},
         {"Frage 9: Is 97 prime?", "Is 97 prime?"},
         {"Homework question: Is 97 prime?", "Is 97 prime?"},
+        {"Can you help me with this: Is 97 prime?", "Is 97 prime?"},
         {"My teacher asked: \"Is 97 prime?\"", "Is 97 prime?"},
+        {"The book says \"Is 97 prime?\"", "Is 97 prime?"},
         {"Exam question - \"Is 97 prime?\"", "Is 97 prime?"},
-        {"Is 97 prime? Thanks! Bye.", "Is 97 prime?"},
         // Quotation marks around the whole question, also inside context.
         {"\"Is 97 prime?\"", "Is 97 prime?"},
         {"\"Is 97 prime\"?", "Is 97 prime?"},
@@ -135,68 +154,66 @@ TEST(ReadAloneContext, SentencesWithoutAWordOfACapability) {
         // sentence.
         {"Encrypt \"HI. BYE!\" with a Caesar shift of 3. Thanks!", "Encrypt \"HI. BYE!\" with a Caesar shift of 3."},
         {"\"HELLO\" and \"BYE\"", "\"HELLO\" and \"BYE\""},
-        {"Students' marks. Is 97 prime?", "Is 97 prime?"},
-        // Sentences that state values, or hold only stop words, numbers and
-        // marks, stay.
+        // Stories, asides with a number, corrections, conditions, references
+        // and sentences of other words stay.
+        {"Tom ran 5 km today. What is the 9th Bell number?", "Tom ran 5 km today. What is the 9th Bell number?"},
+        {"Is 97 prime? Sorry, 91.", "Is 97 prime? Sorry, 91."},
+        {"Is 97 prime? Sorry, twelve.", "Is 97 prime? Sorry, twelve."},
+        {"Is 97 prime? Thanks, Twelve.", "Is 97 prime? Thanks, Twelve."},
+        {"Is 97 prime? I have 10 minutes left.", "Is 97 prime? I have 10 minutes left."},
+        {"Is 97 prime? Kind regards, Student 42", "Is 97 prime? Kind regards, Student 42"},
+        {"Actually, use 6 instead of 5. Is 97 prime?", "Actually, use 6 instead of 5. Is 97 prime?"},
+        {"Students' marks. Is 97 prime?", "Students' marks. Is 97 prime?"},
+        {"Is 97 prime? Ch. 6, Ex. 14.", "Is 97 prime? Ch. 6, Ex. 14."},
+        {"Is 97 prime? (see page 219)", "Is 97 prime? (see page 219)"},
+        {"Is 97 prime? Only the odd ones.", "Is 97 prime? Only the odd ones."},
         {"Is the sequence graphical? 3, 2, 2, 1.", "Is the sequence graphical? 3, 2, 2, 1."},
-        {"Is the sequence graphical? Data: 3, 2, 2, 1.", "Is the sequence graphical? Data: 3, 2, 2, 1."},
         {"Take p = 23. Is p prime?", "Take p = 23. Is p prime?"},
-        {"Encrypt with a Caesar shift of 3. \"MEET ME\"", "Encrypt with a Caesar shift of 3. \"MEET ME\""},
         {"What is it? Is 97 prime?", "What is it? Is 97 prime?"},
-        // Nothing is left when no sentence holds a word of a capability.
+        // Nothing is taken when no sentence holds a word of a capability.
         {"Thanks! Bye.", "Thanks! Bye."},
         {"Hello there", "Hello there"},
-        // A sentence ends only at a mark before a blank.
-        {"Tom ran 5.5 km. Is 97 prime?", "Is 97 prime?"},
+        // A label's number needs its closing mark; a sentence ends only at a
+        // mark before a blank.
+        {"2 Is 97 prime?", "2 Is 97 prime?"},
         {"Is 97 prime?Thanks!", "Is 97 prime?Thanks!"},
     };
     for (const Row& r : rows) EXPECT_EQ(without_context(r.question), r.read) << r.question;
 }
 
-// A sentence read away as one that may change the question is always named:
-// the answer is withheld, never given for the question without it.
-TEST(ReadAloneContext, SentencesThatMayChangeTheQuestionAreNamed) {
-    struct Row {
-        const char* question;
-        const char* held;  // "" where nothing is held
-    } rows[] = {
-        {"Find the degree sequence of the graph with edges A-B, C-D. I got 3, 2, 2, 1.", "I got 3, 2, 2, 1."},
-        {"Is 97 prime? Sorry, 91.", "Sorry, 91."},
-        {"Actually, use 6 instead of 5. Is 97 prime?", "Actually, use 6 instead of 5."},
-        {"Is 97 prime? I have 10 minutes left.", ""},
-        {"Hi! Is 97 prime? Thanks!", ""},
-    };
-    for (const Row& r : rows) {
-        const std::vector<std::string> held = held_sentences(r.question);
-        if (*r.held == 0) {
-            EXPECT_TRUE(held.empty()) << r.question;
-            continue;
-        }
-        ASSERT_EQ(held.size(), 1u) << r.question;
-        EXPECT_NE(held[0].find(std::string("'") + r.held + "'"), std::string::npos) << r.question << " -> " << held[0];
-    }
-}
-
-// A number that counts the marks of an exercise is context, in brackets or
-// alone in its clause.
+// A note of marks in brackets goes wherever it stands; a number of marks
+// outside brackets, or beside other words, stays.
 TEST(ReadAloneContext, MarksOfAnExercise) {
     struct Row {
         const char* question;
         const char* read;
     } rows[] = {
         {"Is 97 prime? (2 points)", "Is 97 prime?"},
-        {"(2 points) Is 97 prime?", " Is 97 prime?"},
+        {"(2 points) Is 97 prime?", "Is 97 prime?"},
         {"Is 97 prime? [5 marks]", "Is 97 prime?"},
+        {"Is 97 prime? [3 marks]", "Is 97 prime?"},
+        {"Is 97 prime? (4 Punkte)", "Is 97 prime?"},
+        {"Is 97 prime? (3 marks, 5 minutes)", "Is 97 prime?"},
         {"Is 97 prime? (10 pts.)", "Is 97 prime?"},
-        {"Is 97 prime? 2 points.", "Is 97 prime?"},
+        {"Is 97 prime? 2 points.", "Is 97 prime? 2 points."},
         {"Place 10 points into 9 boxes.", "Place 10 points into 9 boxes."},
         {"Is 97 prime? (2 points and 3 pigeons)", "Is 97 prime? (2 points and 3 pigeons)"},
+        {"Is 97 prime? (5 minutes)", "Is 97 prime? (5 minutes)"},
     };
-    for (const Row& r : rows) {
-        std::vector<QuestionToken> t = tokenize_question(r.question);
-        drop_context_numbers(t);
-        EXPECT_EQ(text_of(t), r.read) << r.question;
-    }
+    for (const Row& r : rows) EXPECT_EQ(without_context(r.question), r.read) << r.question;
+}
+
+// The question with its letters placed, or "" when nothing is placed.
+std::string placed(std::string_view question) {
+    std::vector<QuestionToken> tokens = tokenize_question(question);
+    read_written_numbers(tokens);
+    Account account = empty_account(tokens);
+    TracedTokens t = traced(tokens);
+    place_letters(t, account);
+    const bool defined = std::any_of(account.roles.begin(), account.roles.end(),
+                                     [](const TokenAccount& r) { return r.role == TokenRole::Definition; });
+    if (!defined) return "";
+    return std::string(trim_reader_space(text_of(t.tokens)));
 }
 
 TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
@@ -216,10 +233,16 @@ TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
         {"Suppose n is 12. Is n prime?", "Is 12 prime?"},
         {"Let x be -4. Find x mod 7.", "Find -4 mod 7."},
         {"k = 7, n = 3. Find S(k, n).", "Find S(7, 3)."},
-        {"Let L = [3, 2, 1]. Is L graphical?", "Is [3, 2, 1] graphical?"},
-        // A letter used nowhere keeps its definition, as a value by name.
-        {"Let p = 23 and g = 5. Compute the secret for a = 7 mod p.",
-         "Let g = 5. Compute the secret for a = 7 mod 23."},
+        // Only one plain number is a definition.
+        {"Let L = [3, 2, 1]. Is L graphical?", ""},
+        {"Let n = 2\u00b7360. How many divisors does n have?", ""},
+        {"Let n = 360 or 361. How many divisors does n have?", ""},
+        {"Let n = 4!. How many divisors does n have?", ""},
+        {"Let n \u2260 10. How many divisors does n have?", ""},
+        {"Let n = 5?. How many divisors does n have?", ""},
+        // A letter used nowhere makes the definition no harmless shape:
+        // nothing is placed, and the sentence is named.
+        {"Let p = 23 and g = 5. Compute the secret for a = 7 mod p.", ""},
         {"Let p = 23. Compute the shared secret.", ""},
         // "a" before a word is an article; "I" is no letter.
         {"Let a = 3. Find a number n with n mod 7 = a.", "Find a number n with n mod 7 = 3."},
@@ -233,12 +256,7 @@ TEST(ReadAloneLetters, ValuesGoWhereTheLettersStand) {
         {"Let K = 3. Encrypt \"K\" with shift K.", "Encrypt \"K\" with shift 3."},
         {"Let A = 2. Find the degrees of A-B, B-C.", ""},
     };
-    for (const Row& r : rows) {
-        std::vector<QuestionToken> t = tokenize_question(r.question);
-        read_written_numbers(t);
-        const std::optional<std::string> placed = place_defined_letters(t);
-        EXPECT_EQ(placed.value_or(""), r.placed) << r.question;
-    }
+    for (const Row& r : rows) EXPECT_EQ(placed(r.question), r.placed) << r.question;
 }
 
 // A letter glued to a number, a coefficient or an operator, or given two
@@ -280,7 +298,7 @@ TEST(ReadAloneLetters, GluedLettersAreNamedNeverPasted) {
             EXPECT_EQ(doubt, "") << r.question;
         else
             EXPECT_NE(doubt.find(r.doubt), std::string::npos) << r.question << " -> " << doubt;
-        EXPECT_EQ(place_defined_letters(t).value_or(""), r.placed) << r.question;
+        EXPECT_EQ(placed(r.question), r.placed) << r.question;
     }
 }
 

@@ -89,7 +89,7 @@ TEST(RelationReading, Table) {
 }
 
 TEST(RelationReading, ThroughAsk) {
-    const json::Value out = ask(relation_model(), "A 3 kg object moves at 4 m/s. What is its kinetic energy?");
+    const json::Value out = ask(relation_model(), "What is the kinetic energy of a 3 kg object moving at 4 m/s?");
     const std::string text = json::write(out);
     EXPECT_EQ(out.find("capability")->as_string(), "kinetic_energy") << text;
     EXPECT_EQ(out.find("kind")->as_string(), "formula") << text;
@@ -98,6 +98,15 @@ TEST(RelationReading, ThroughAsk) {
     EXPECT_EQ(json::write(*out.find("request")),
               R"({"key":"kinetic_energy","inputs":{"m":"3 kg","v":"4 m/s"},"target":"E"})");
     EXPECT_EQ(out.find("reading")->as_string(), "reader");
+    // No documented question has this wording: never answered.
+    EXPECT_NE(out.find("outcome")->as_string(), "SOLVED") << text;
+    EXPECT_EQ(out.find("answer"), nullptr) << text;
+
+    // Values stated in another sentence fill nothing; that sentence is named.
+    const json::Value two = ask(relation_model(), "A 3 kg object moves at 4 m/s. What is its kinetic energy?");
+    EXPECT_EQ(two.find("outcome")->as_string(), "NEEDS_INPUT") << json::write(two);
+    EXPECT_NE(two.find("message")->as_string().find("the sentence 'A 3 kg object moves at 4 m/s.'"), std::string::npos)
+        << json::write(two);
 
     // No label: no relation reading, and the note reaches the out-of-scope message.
     const json::Value none = ask(relation_model(), "A 3 kg object moves at 4 m/s. What is its mass energy?");

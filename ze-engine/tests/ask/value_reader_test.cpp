@@ -178,8 +178,9 @@ TEST(ValueReader, Table) {
         {"interest", "What is the interest with a bank commission?",
          "needs[principal,p,years] unread 0 | the question mentions 'bank' of the optional input fee, which is not "
          "read -> interest"},
-        {"interest", "What is the interest for the amount lent?",
-         "needs[principal,p,years] unread 0 | the asked quantity is the input principal -> interest"},
+        // A phrase that names the result asks for it, whatever input its
+        // other words name.
+        {"interest", "What is the interest for the amount lent?", "needs[principal,p,years] unread 0 -> interest"},
         // No number fills a field as the one left over that no word names,
         // and the base of a power is no value: 2^3 is not 2.
         {"fence", "What is the fence length, with a side of 5 m and 4?",

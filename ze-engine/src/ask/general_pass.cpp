@@ -1,0 +1,358 @@
+#include "ask/general_pass.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "ask/forms.h"
+#include "ask/reading.h"
+#include "ask/search.h"
+#include "ask/taking_out.h"
+#include "ask/terms.h"
+#include "ask/value_reader.h"
+#include "ask/values.h"
+#include "ask/words.h"
+
+namespace ze {
+namespace {
+
+constexpr size_t kReadCapabilityLimit = 12;
+constexpr size_t kAlternativeLimit = 4;
+constexpr size_t kDebugReadingLimit = 8;
+constexpr float kReadThreshold = 0.3f;
+constexpr float kLeadFactor = 1.5f;
+
+constexpr std::string_view kNoScore =
+    "No capability of this model matches these words. Search the capabilities or use one of the documented examples.";
+constexpr std::string_view kNoReading =
+    "No capability of this model reads this question{}. Search the capabilities, or use a documented example.";
+constexpr std::string_view kSeveralReadings = "This question can be read by several capabilities ({}): choose one.";
+constexpr std::string_view kEitherOr = "This could be {} or {}: choose one.";
+constexpr std::string_view kNegationDoubt = "the word '{}' changes the meaning in a way this reader does not read";
+constexpr std::string_view kOtherWording =
+    "This looks like {}, but this wording is not one it reads; it answers '{}': check the inputs and solve it from "
+    "the form.";
+constexpr std::string_view kOtherWordingAlone =
+    "This looks like {}, but this wording is not one it reads: check the inputs and solve it from the form.";
+constexpr std::string_view kOtherWordingNote = "this wording is not one it reads";
+
+bool ask_debug_on() {
+    const char* value = std::getenv("ZE_ASK_DEBUG");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+void print_debug(const std::vector<Reading>& readings) {
+    for (size_t i = 0; i < readings.size() && i < kDebugReadingLimit; ++i) {
+        const std::string line = reading_debug_line(readings[i]) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+}
+
+// The doubt that names the question's first number the field refuses.
+std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
+    for (const QuestionToken& t : tokens)
+        if (is_unread_number(t)) return not_a_number_doubt(t);
+    return {};
+}
+
+// The text a slot's token takes for `value`: a number as JSON writes it, a
+// list in the brackets the documented question writes.
+std::optional<std::string> slot_text(const QuestionToken& documented, const json::Value& value) {
+    if (value.is_number()) return value.number_text();
+    if (value.is_string()) return value.as_string();
+    if (!value.is_array()) return std::nullopt;
+    std::string items;
+    for (const json::Value& v : value.as_array()) {
+        if (!v.is_number()) return std::nullopt;
+        items += (items.empty() ? "" : ", ") + v.number_text();
+    }
+    if (documented.text.starts_with("[")) return "[" + items + "]";
+    if (documented.text.starts_with("(")) return "(" + items + ")";
+    return items;
+}
+
+const InputValue* value_named(const RequestInputs& inputs, std::string_view name) {
+    for (const auto& [n, v] : inputs)
+        if (n == name) return &v;
+    return nullptr;
+}
+
+// The documented question `text` with `inputs` in the slots of `form`, or
+// "" when a slot's value is missing or has no text.
+std::string written_form(std::string_view text, const DocumentedForm& form, const RequestInputs& inputs) {
+    // The form's tokens are the question's, trimmed as it is.
+    std::vector<QuestionToken> tokens = tokenize_question(text);
+    const size_t start = trim_question(tokens).first;
+    for (const FormInput& in : form.inputs) {
+        if (!in.value.slot) continue;
+        const size_t at = start + in.value.slot->position;
+        if (at >= tokens.size()) return {};
+        const InputValue* v = value_named(inputs, in.name);
+        if (v == nullptr) return {};
+        const std::optional<std::string> slot = slot_text(tokens[at], input_value_json(*v));
+        if (!slot) return {};
+        tokens[at].text = *slot;
+    }
+    std::string out;
+    for (size_t i = 0; i < tokens.size(); ++i) out += (i == 0 ? "" : tokens[i].gap) + tokens[i].text;
+    return out;
+}
+
+// The normalised words of a text, each hyphenated word also in its pieces.
+void add_page_words(std::unordered_set<std::string>& words, std::string_view text) {
+    for (const QuestionToken& t : tokenize_question(text)) {
+        if (t.kind != TokenKind::Word) continue;
+        const std::string w = without_apostrophes(t.lower);
+        words.insert(normalize_word(w));
+        size_t from = 0;
+        while (from < w.size()) {
+            const size_t dash = std::min(w.find('-', from), w.size());
+            if (dash > from) words.insert(normalize_word(std::string_view(w).substr(from, dash - from)));
+            from = dash + 1;
+        }
+    }
+}
+
+// The words on the capability's own page as the model holds it: its name,
+// topic, keywords, templates, questions, method and assumptions, its inputs
+// and outputs, and its documented questions with their checks.
+std::unordered_set<std::string> page_words(const Model& model, std::string_view key) {
+    std::unordered_set<std::string> words;
+    if (const Procedure* p = model.find_procedure(key)) {
+        for (const std::string* text : {&p->name, &p->topic, &p->method, &p->structured_example}) add_page_words(words, *text);
+        for (const auto* list : {&p->keywords, &p->templates, &p->questions, &p->assumptions})
+            for (const std::string& text : *list) add_page_words(words, text);
+        for (const InputSpec& in : p->inputs) {
+            add_page_words(words, in.meaning);
+            add_page_words(words, in.symbol);
+        }
+        for (const OutputSpec& out : p->outputs) {
+            add_page_words(words, out.meaning);
+            add_page_words(words, out.symbol);
+        }
+    }
+    for (const json::Value& entry : model.forms) {
+        const json::Value* k = entry.find("key");
+        if (k == nullptr || !k->is_string() || k->as_string() != key) continue;
+        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string()) add_page_words(words, q->as_string());
+        if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+            for (const json::Value& c : checks->as_array())
+                if (const json::Value* q = c.find("q"); q != nullptr && q->is_string()) add_page_words(words, q->as_string());
+    }
+    return words;
+}
+
+// The notes that call a word foreign to the capability, with the place of
+// the word in them.
+constexpr std::string_view kForeignNotes[][2] = {
+    {"could not tell what '", "' means for "},
+    {"the question asks about '", "', which this capability does not mention"},
+    {"the asked '", "' is not a word of this capability"},
+    {"the question asks about a result of '", "', which this capability does not name"},
+};
+
+// Whether `doubt` calls a word of the capability's own page foreign.
+bool calls_own_word_foreign(const std::string& doubt, const std::unordered_set<std::string>& page) {
+    for (const auto& [head, tail] : kForeignNotes) {
+        if (!doubt.starts_with(head)) continue;
+        const size_t end = doubt.find(tail, head.size());
+        if (end == std::string::npos) continue;
+        std::unordered_set<std::string> named;
+        add_page_words(named, std::string_view(doubt).substr(head.size(), end - head.size()));
+        return !named.empty() && std::all_of(named.begin(), named.end(), [&](const std::string& w) { return page.contains(w); });
+    }
+    return false;
+}
+
+// The number of words of `sentence` that some capability uses.
+size_t capability_word_count(std::span<const QuestionToken> sentence, const ReadingIndex& index) {
+    return static_cast<size_t>(std::count_if(sentence.begin(), sentence.end(), [&](const QuestionToken& x) {
+        return x.kind == TokenKind::Word && !x.unread &&
+               index.capability_words.contains(normalize_word(without_apostrophes(x.lower)));
+    }));
+}
+
+}  // namespace
+
+std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
+    for (const json::Value& entry : model.forms) {
+        const json::Value* k = entry.find("key");
+        const json::Value* q = entry.find("q");
+        if (k == nullptr || !k->is_string() || k->as_string() != key || q == nullptr || !q->is_string()) continue;
+        const std::optional<DocumentedForm> form = index_documented_forms(model, entry);
+        if (!form || form->key != key) continue;
+        const std::string text = written_form(q->as_string(), *form, inputs);
+        if (text.empty()) continue;
+        // The wording is shown only when it reads back as these values.
+        std::vector<QuestionToken> again = tokenize_question(text);
+        read_written_numbers(again);
+        const auto [start, end] = trim_question(again);
+        const std::optional<RequestInputs> read =
+            match_question_templates(*form, std::span<const QuestionToken>(again).subspan(start, end - start));
+        if (!read || read->size() != inputs.size()) continue;
+        bool same = true;
+        for (const auto& [name, value] : inputs) {
+            const InputValue* v = value_named(*read, name);
+            same = same && v != nullptr && same_json_value(input_value_json(*v), input_value_json(value));
+        }
+        if (same) return text;
+    }
+    return std::nullopt;
+}
+
+json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
+                          const ReaderServices& services, const std::vector<std::string>& earlier) {
+    // The sentence that holds most words of the capabilities is read; the
+    // others are named.
+    const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(question);
+    size_t chosen = 0, most = 0;
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        const size_t count =
+            capability_word_count(question.subspan(sentences[k].first, sentences[k].second - sentences[k].first), index);
+        if (count > most) {
+            most = count;
+            chosen = k;
+        }
+    }
+    const auto [from, to] = sentences.empty() ? std::pair<size_t, size_t>{0, question.size()} : sentences[chosen];
+    const std::span<const QuestionToken> all = question.subspan(from, to - from);
+    const std::vector<std::string> held = held_beside(question, from, to, earlier);
+    const auto [start, end] = trim_question(all);
+    const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);
+    // Scoring capabilities. A question of words alone, none of which a
+    // capability's texts use ("Hello!": the "HELLO" of a documented
+    // question is a value there), names no capability.
+    const Query query = query_words(trimmed);
+    const bool words_alone = std::all_of(trimmed.begin(), trimmed.end(), [](const QuestionToken& t) {
+        return t.kind == TokenKind::Word ||
+               (t.kind == TokenKind::Symbol && (t.text == "!" || t.text == "?" || t.text == "." || t.text == ","));
+    });
+    const bool names_one = !words_alone || std::any_of(query.begin(), query.end(), [&](const auto& variants) {
+        return !variants.empty() && index.capability_words.contains(variants.front().word);
+    });
+    const std::vector<CapabilityScore> scores = score_capabilities(index, query);
+    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", kNoScore);
+
+    std::vector<Reading> readings;
+    std::vector<std::string> notes;
+    if (!model.relations.empty() && services.read_terms) {
+        TermReadings terms = services.read_terms(index, all, scores);
+        readings = std::move(terms.readings);
+        notes = std::move(terms.notes);
+    }
+    const float threshold = kReadThreshold * scores.front().score;
+    for (size_t i = 0; i < scores.size() && i < kReadCapabilityLimit; ++i) {
+        if (scores[i].score < threshold) break;
+        const Procedure* p = find_procedure(model.procedures, index.capabilities[scores[i].capability].key);
+        if (p == nullptr || !services.read_values) continue;
+        Reading r = services.read_values(index, *p, all);
+        // A word on the capability's own page is never called foreign.
+        if (!r.doubts.empty()) {
+            const std::unordered_set<std::string> page = page_words(model, r.key);
+            std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, page); });
+        }
+        r.score = scores[i].score + r.read_score;
+        for (const std::string& note : notes)
+            if (note.starts_with("the wording")) r.doubts.push_back(note);
+        readings.push_back(std::move(r));
+    }
+    std::stable_sort(readings.begin(), readings.end(), reading_before);
+
+    // Negation.
+    for (const std::string& w : token_words(all)) {
+        if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end()) continue;
+        const std::string doubt = fmt::format(fmt::runtime(kNegationDoubt), w);
+        for (Reading& r : readings) r.doubts.push_back(doubt);
+        break;
+    }
+    // A number the form's field would refuse places nothing; the reply
+    // names it, as the field's refusal does.
+    if (const std::string doubt = unread_number_doubt(all); !doubt.empty())
+        for (Reading& r : readings) r.doubts.push_back(doubt);
+    // A letter the question defines is no scale suffix: with k = 3, "2k"
+    // is no 2000 ("the letter 'k' in '2k' is not read" says what it is).
+    for (const std::string& note : held) {
+        if (!note.starts_with("the letter '") || note.size() < 14) continue;
+        const std::string letter = note.substr(12, note.find('\'', 12) - 12);
+        for (Reading& r : readings)
+            std::erase_if(r.doubts, [&](const std::string& d) {
+                const size_t end = d.find("': write ");
+                return d.starts_with("'") && end != std::string::npos && end > 1 &&
+                       std::string_view(d).substr(1, end - 1).ends_with(letter);
+            });
+    }
+    if (!model.relations.empty() &&
+        std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
+            return r.complete() && find_procedure(model.relations, r.key) != nullptr;
+        }))
+        keep_relation_readings(readings, model.relations);
+
+    if (ask_debug_on()) print_debug(readings);
+
+    // Choice of the reading.
+    if (readings.empty()) {
+        const std::string detail = notes.empty() ? std::string() : fmt::format(" ({})", fmt::join(notes, "; "));
+        json::Value out = error_outcome("OUT_OF_SCOPE", fmt::format(fmt::runtime(kNoReading), detail));
+        out.set("alternatives", alternative_entries(model, alternative_keys(scores, kAlternativeLimit, index)));
+        return out;
+    }
+    const Reading& first = readings.front();
+    const auto best = std::find_if(readings.begin(), readings.end(), [](const Reading& r) { return r.complete(); });
+    // The form of the chosen reading opens with what it read; the message
+    // names what else the question holds, or else the wording it answers.
+    const auto withheld = [&](const Reading& chosen, json::Value alternatives) {
+        // Values that a field refuses get the field's own refusal.
+        if (held.empty()) {
+            json::Value solved = reading_outcome(model, chosen, "reader", alternatives);
+            const json::Value* code = solved.find("outcome");
+            if (code != nullptr && code->is_string() && code->as_string() != "SOLVED") {
+                remove_answer_member(solved);
+                return solved;
+            }
+        }
+        Reading r = chosen;
+        r.doubts = held;
+        if (r.doubts.empty()) r.doubts.emplace_back(kOtherWordingNote);
+        json::Value out = reading_outcome(model, r, "reader", std::move(alternatives));
+        if (!held.empty()) return out;
+        const std::string name = capability_label(model, chosen.key).name;
+        const std::optional<std::string> wording = documented_wording(model, chosen.key, chosen.inputs);
+        out.set("message", json::Value::string(
+                               wording ? fmt::format(fmt::runtime(kOtherWording), name, *wording)
+                                       : fmt::format(fmt::runtime(kOtherWordingAlone), name)));
+        return out;
+    };
+    if (best == readings.end()) {
+        std::vector<std::string> others;
+        for (const Reading& r : readings)
+            if (r.key != first.key && others.size() < kAlternativeLimit) others.push_back(r.key);
+        // What it could not read is named, with what else the question holds.
+        Reading r = first;
+        r.doubts.insert(r.doubts.begin(), held.begin(), held.end());
+        return reading_outcome(model, r, "reader", alternative_entries(model, others));
+    }
+    std::vector<std::string> competitors;
+    for (auto r = best + 1; r != readings.end(); ++r)
+        if (r->complete() && is_competitor(*best, *r, model)) competitors.push_back(r->key);
+    if (!competitors.empty()) {
+        json::Value out = reading_outcome(model, *best, "reader", alternative_entries(model, competitors));
+        out.set("outcome", json::Value::string("AMBIGUOUS"));
+        remove_answer_member(out);
+        out.set("message", json::Value::string(fmt::format(fmt::runtime(kSeveralReadings),
+                                                           fmt::format("{}, {}", best->key, fmt::join(competitors, ", ")))));
+        return out;
+    }
+    if (first.key == best->key || first.score < kLeadFactor * best->score)
+        return withheld(*best, json::Value::array());
+    json::Value out = reading_outcome(model, first, "reader", alternative_entries(model, std::vector{best->key}));
+    out.set("outcome", json::Value::string("AMBIGUOUS"));
+    remove_answer_member(out);
+    out.set("message", json::Value::string(fmt::format(fmt::runtime(kEitherOr), capability_label(model, first.key).name,
+                                                       capability_label(model, best->key).name)));
+    return out;
+}
+
+}  // namespace ze

@@ -1,0 +1,44 @@
+// The reader's last pass: a question that no documented form reads is read
+// by its words. The capabilities are scored by the question's words, the
+// best of them each read the question for its stated values, and one
+// reading is chosen. It is never answered: a wording that no documented
+// question has may mean another thing ("the number of functions from a
+// 4-element set to a 3-element set" is no Stirling number). The chosen
+// capability's form opens with the values read, and the message shows the
+// documented question that those values answer:
+//
+//     "What is the greatest common divisor of 18893511 and 1154300, please?"
+//         -> NEEDS_INPUT, "This looks like Greatest common divisor and least
+//            common multiple, but this wording is not one it reads; it
+//            answers 'What is the gcd of 18893511 and 1154300?': check the
+//            inputs and solve it from the form."
+//
+// A question that no capability reads, or that several read alike, is
+// reported as before: out of scope, ambiguous, or unrecognised.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask/ask.h"
+#include "ask/index.h"
+#include "json/json.h"
+#include "solver/pack.h"
+
+namespace ze {
+
+// `question` is the question, the harmless shapes and used definitions
+// taken out; `held` names what the earlier passes could not take out. Of
+// several sentences, the one with most words of the capabilities is read
+// and the others named.
+json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
+                          const ReaderServices& services, const std::vector<std::string>& held);
+
+// The first documented question of `key` that, with `inputs` in its slots,
+// reads back as exactly those inputs; none when no documented question
+// writes them all.
+std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs);
+
+}  // namespace ze

@@ -1,0 +1,504 @@
+#include "ask/taking_out.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "ask/value_roles.h"
+#include "solver/coerce.h"
+
+namespace ze {
+namespace {
+
+constexpr std::string_view kHeldSentence =
+    "the sentence '{}' may change the question, and this reader does not read it: write the question whole";
+
+bool in_list(std::string_view word, std::span<const std::string_view> list) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool symbol_is(const QuestionToken& t, std::string_view text) {
+    return t.kind == TokenKind::Symbol && t.text == text;
+}
+bool symbol_in(const QuestionToken& t, std::initializer_list<std::string_view> list) {
+    return t.kind == TokenKind::Symbol && std::find(list.begin(), list.end(), t.text) != list.end();
+}
+
+bool capability_word(const QuestionToken& t, const std::unordered_set<std::string>& words) {
+    if (t.kind != TokenKind::Word || t.unread) return false;
+    const std::string w = without_apostrophes(t.lower);
+    if (words.contains(normalize_word(w))) return true;
+    size_t from = 0;
+    while (from < w.size()) {
+        const size_t dash = std::min(w.find('-', from), w.size());
+        if (dash > from && words.contains(normalize_word(std::string_view(w).substr(from, dash - from)))) return true;
+        from = dash + 1;
+    }
+    return false;
+}
+
+bool holds_capability_word(std::span<const QuestionToken> t, const std::unordered_set<std::string>& words) {
+    return std::any_of(t.begin(), t.end(), [&](const QuestionToken& x) { return capability_word(x, words); });
+}
+
+// ---- label ------------------------------------------------------------
+
+// Words that number a question at its start, in the languages students
+// write them in: "Question 3:", "Part (b):", "Frage 9:", "Esercizio 12.".
+constexpr std::string_view kLabelWords[] = {
+    "question", "problem",  "exercise", "ex",        "part",      "task",     "step",     "quiz",
+    "homework", "hw",       "example",  "frage",     "aufgabe",   "esercizio", "ejercicio", "pregunta",
+    "vraag",    "opgave",   "zadanie",  "exercice",  "\u00fcbung", "uebung",  "tarea",    "domanda",
+    "problema", "\u0437\u0430\u0434\u0430\u0447\u0430", "no", "nr", "number", "section", "exam", "lecture",
+    "chapter", "unit", "sheet", "worksheet", "assignment", "midterm", "test", "item",
+};
+
+bool label_word(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.unread) return false;
+    // "Q 39:" leads with a capital Q only, so that the RSA prime "q 53"
+    // stays a value.
+    return t.text == "Q" || in_list(t.lower, kLabelWords);
+}
+
+// A word that is a label with its number glued: "Q4", "Q12b", "HW3".
+bool glued_label(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return false;
+    const std::string& w = t.lower;
+    const size_t head = w.starts_with("hw") ? 2 : (w.starts_with("q") ? 1 : 0);
+    if (head == 0 || head >= w.size()) return false;
+    size_t i = head;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+    if (i == head) return false;
+    return i == w.size() || (i + 1 == w.size() && w[i] >= 'a' && w[i] <= 'z');
+}
+
+bool digits_and_dots(std::string_view s) {
+    return !s.empty() && s[0] >= '0' && s[0] <= '9' && s.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+// A letter or a small number that names a part: "a", "iv", "2".
+bool part_name(const QuestionToken& t) {
+    if (t.kind == TokenKind::Number) return digits_and_dots(t.text);
+    if (t.kind != TokenKind::Word || t.unread) return false;
+    if (reader_char_count(t.text) == 1) return t.text[0] >= 'a' && t.text[0] <= 'z' ? true : t.text[0] >= 'A' && t.text[0] <= 'Z';
+    return t.lower.size() <= 4 && t.lower.find_first_not_of("ivx") == std::string::npos;
+}
+
+// The end of a designator that starts at k ("3", "1.6.3", "3b", "#5",
+// "(a)", "2(a)", "b" after a label word), or k when none starts there.
+size_t designator_end(std::span<const QuestionToken> t, size_t k, bool after_word) {
+    const size_t n = t.size();
+    if (k >= n) return k;
+    size_t e = k;
+    if (symbol_is(t[k], "#") && k + 1 < n && !t[k + 1].after_space && t[k + 1].kind == TokenKind::Number &&
+        digits_and_dots(t[k + 1].text)) {
+        e = k + 2;
+    } else if (after_word && t[k].kind == TokenKind::Number && !t[k].after_space && t[k].text.size() > 1 &&
+               t[k].text[0] == '.' && digits_and_dots(std::string_view(t[k].text).substr(1))) {
+        // "Q.7": the abbreviation's dot glued to the number.
+        e = k + 1;
+    } else if ((t[k].kind == TokenKind::Number || (t[k].kind == TokenKind::Word && t[k].unread)) &&
+               digits_and_dots(t[k].text)) {
+        e = k + 1;
+        // "3b": a letter glued to the number.
+        if (e < n && !t[e].after_space && t[e].kind == TokenKind::Word && reader_char_count(t[e].text) == 1) ++e;
+    } else if (symbol_is(t[k], "(") && k + 2 < n && part_name(t[k + 1]) && symbol_is(t[k + 2], ")")) {
+        return k + 3;
+    } else if (after_word && t[k].kind == TokenKind::Word && reader_char_count(t[k].text) == 1 && part_name(t[k])) {
+        return k + 1;
+    } else {
+        return k;
+    }
+    // "2(a)": a part glued to the number.
+    if (e + 2 < n && !t[e].after_space && symbol_is(t[e], "(") && part_name(t[e + 1]) && symbol_is(t[e + 2], ")"))
+        e += 3;
+    // "1 of 10": the number of questions after it.
+    if (e + 1 < n && t[e].kind == TokenKind::Word && t[e].lower == "of" && t[e + 1].kind == TokenKind::Number &&
+        digits_and_dots(t[e + 1].text))
+        e += 2;
+    return e;
+}
+
+// The end of the labels that lead `t` with their closing mark ("Question
+// 3:", "HW3 #5:", "Part 2(a):", "1)", "(a)"), or 0 when none leads it.
+size_t leading_label_end(std::span<const QuestionToken> t) {
+    const size_t n = t.size();
+    // "(Exercise 5)": a label in brackets.
+    if (n > 3 && symbol_is(t[0], "(") && (label_word(t[1]) || glued_label(t[1]))) {
+        const size_t inner = leading_label_end(t.subspan(1));
+        if (inner > 0 && symbol_is(t[inner], ")")) return inner + 1;
+        if (inner == 0) {
+            size_t k = 1;
+            bool word = false;
+            while (k < n && !symbol_is(t[k], ")")) {
+                const bool is_word = label_word(t[k]) || glued_label(t[k]);
+                const size_t d = designator_end(t, k, word || is_word);
+                if (!is_word && d == k) break;
+                word = word || is_word;
+                k = is_word ? k + 1 : d;
+            }
+            if (k < n && symbol_is(t[k], ")") && k + 1 < n && t[k + 1].after_space) return k + 1;
+        }
+    }
+    // Each label component may end the label: the longest that ends with
+    // its closing mark, or before the question, is taken.
+    const auto end_at = [&](size_t k, bool closed, bool designated) -> size_t {
+        if (k >= n) return 0;
+        if (symbol_in(t[k], {":", "\uff1a", ")", "."}) && k + 1 < n && t[k + 1].after_space) return k + 1;
+        if (symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n && t[k + 1].after_space)
+            return k + 1;
+        // "(a) Is 97 prime?": the bracket closes the label; "Problem 2.1
+        // What is ...": a label word and its designator before a capital.
+        if (closed && t[k].after_space) return k;
+        if (designated && t[k].after_space && t[k].kind == TokenKind::Word && !t[k].text.empty() &&
+            t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' && !label_word(t[k]))
+            return k;
+        return 0;
+    };
+    size_t k = 0, best = 0;
+    bool designated = false;
+    while (k < n) {
+        size_t e = k;
+        bool word = false;
+        if (glued_label(t[e]) || label_word(t[e])) {
+            word = true;
+            ++e;
+        }
+        bool designator = false, closed = false;
+        while (e < n) {
+            const size_t d = designator_end(t, e, word);
+            if (d == e) break;
+            designator = true;
+            closed = symbol_is(t[d - 1], ")");
+            e = d;
+            // "(a) 100 letters ...": a designator without a label word is one.
+            if (!word) break;
+        }
+        if (!word && !designator) break;
+        // A bare "no" or "number" is no label.
+        if (!designator && !glued_label(t[k]) && (t[k].lower == "no" || t[k].lower == "number")) break;
+        designated = designated || (word && designator) || glued_label(t[k]);
+        k = e;
+        best = std::max(best, end_at(k, closed && designator, designated));
+        if (k < n && symbol_is(t[k], ",") && k + 1 < n && (label_word(t[k + 1]) || glued_label(t[k + 1]))) ++k;
+    }
+    return best;
+}
+
+// ---- frame ------------------------------------------------------------
+
+// Words of a frame around a question, before its colon or quotation: "Can
+// you help me with this:", "Homework question:", "My teacher asked:".
+constexpr std::string_view kFrameWords[] = {
+    "help",     "teacher",  "asked",     "asks",      "says",     "said",       "book",      "textbook",
+    "question", "exam",     "quiz",      "test",      "homework", "hi",         "hello",     "hey",
+    "hallo",    "hola",     "ciao",      "bonjour",   "quick",    "one",        "here",      "lecturer",
+    "professor", "tutor",   "worksheet", "assignment", "sheet",   "exercise",   "problem",   "task",
+    "thanks",   "need",     "stuck",     "wrote",     "writes",   "states",     "reads",     "goes",
+    "can",      "could",    "would",     "you",       "please",   "me",         "with",      "this",
+    "the",      "a",        "an",        "my",        "our",      "i",          "we",        "is",
+    "it",       "following", "to",       "solve",     "on",       "how",        "do",        "have",
+    "got",      "question's", "following", "so",      "just",     "like",       "there",     "teachers",
+};
+
+bool quote_mark(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.text == "\"" || t.text == "'" || t.text == "\u00AB" || t.text == "\u00BB");
+}
+
+// The end of a frame that leads `t` up to its colon, or up to the
+// quotation it opens ("My teacher asked \"...\"", "Exam question - \"...\""),
+// or 0. Labels may stand in it ("Hallo, Aufgabe 3:").
+size_t leading_frame_end(std::span<const QuestionToken> t) {
+    const size_t n = t.size();
+    size_t i = 0;
+    bool frame = false;
+    while (i < n) {
+        if (symbol_is(t[i], ",")) {
+            ++i;
+            continue;
+        }
+        const QuestionToken& x = t[i];
+        if (x.kind != TokenKind::Word || x.unread) {
+            if (i == 0) return 0;
+            const size_t label = leading_label_end(t.subspan(i));
+            if (label == 0) break;
+            return i + label;
+        }
+        const std::string w = without_apostrophes(x.lower);
+        if (!in_list(w, kFrameWords) && !label_word(x) && !glued_label(x)) break;
+        if (glued_label(x) || label_word(x)) {
+            const size_t label = leading_label_end(t.subspan(i));
+            if (label > 0) return frame ? i + label : 0;
+        }
+        frame = true;
+        ++i;
+    }
+    if (!frame || i == 0 || i + 1 >= n) return 0;
+    const QuestionToken& end = t[i];
+    if (symbol_in(end, {":", "\uff1a"}) && t[i + 1].after_space) return i + 1;
+    if (symbol_in(end, {"-", "\u2013", "\u2014"}) && end.after_space && t[i + 1].after_space && quote_mark(t[i + 1]))
+        return i + 1;
+    if (quote_mark(end) && end.after_space) return i;
+    // A label already taken out leaves its colon: "Q: ...".
+    return 0;
+}
+
+// ---- quotation --------------------------------------------------------
+
+std::string_view closing_of(std::string_view open) { return open == "\u00AB" ? "\u00BB" : open; }
+
+bool opens_quote(std::span<const QuestionToken> t, size_t i) {
+    return quote_mark(t[i]) && t[i].text != "\u00BB" && t[i].after_space && i + 1 < t.size() && !t[i + 1].after_space;
+}
+bool closes_quote(std::span<const QuestionToken> t, size_t i) {
+    return quote_mark(t[i]) && t[i].text != "\u00AB" && i > 0 && !t[i].after_space;
+}
+
+// The places of the quotation marks around the whole question: the first
+// token opens a quotation that the last closes (before a final ".", "?" or
+// "!"), and every quotation between them is closed inside.
+std::optional<std::pair<size_t, size_t>> whole_quotes(std::span<const QuestionToken> t) {
+    if (t.size() < 3 || !opens_quote(t, 0)) return std::nullopt;
+    size_t last = t.size() - 1;
+    while (last > 1 && symbol_in(t[last], {".", "?", "!"})) --last;
+    if (last < 2 || t[last].text != closing_of(t[0].text) || !closes_quote(t, last)) return std::nullopt;
+    size_t depth = 0;
+    for (size_t i = 1; i < last; ++i) {
+        if (!quote_mark(t[i])) continue;
+        if (opens_quote(t, i)) {
+            ++depth;
+        } else if (closes_quote(t, i) && depth > 0) {
+            --depth;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (depth != 0) return std::nullopt;
+    return std::pair{size_t{0}, last};
+}
+
+// ---- greeting ---------------------------------------------------------
+
+// The words a greeting, thanks, sign-off or plea is made of. None of them
+// asks, counts, corrects or adds anything.
+constexpr std::string_view kGreetingWords[] = {
+    "hi",        "hello",     "hey",      "hallo",     "hola",      "ciao",      "bonjour",   "dear",
+    "greetings", "good",      "morning",  "afternoon", "evening",   "everyone",  "everybody", "folks",
+    "guys",      "there",     "thanks",   "thank",     "you",       "thx",       "ty",        "tia",
+    "cheers",    "regards",   "best",     "kind",      "warm",      "many",      "much",      "lot",
+    "a",         "so",        "very",     "in",        "advance",   "please",    "pls",       "plz",
+    "help",      "me",        "i",        "im",        "am",        "stuck",     "lost",      "confused",
+    "show",      "your",      "work",     "working",   "steps",     "explain",   "reasoning", "bye",
+    "goodbye",   "cya",       "later",    "sincerely", "yours",     "danke",     "gracias",   "merci",
+    "grazie",    "appreciate", "appreciated", "it",    "would",     "be",        "great",     "need",
+    "can",       "someone",   "anyone",   "somebody",  "all",       "ok",        "okay",      "thankyou",
+    "the",       "with",      "this",     "is",        "really",    "for",       "any",       "ahead",
+    "obrigado",  "obrigada",  "dank",     "je",        "wel",       "mille",     "dzi\u0119kuj\u0119", "\u0441\u043f\u0430\u0441\u0438\u0431\u043e",
+    "sch\u00f6n", "schoen",   "beaucoup", "muchas",    "tack",      "takk",      "kiitos",    "arigato",
+    "vielen",    "dankesch\u00f6n", "gruss", "gr\u00fc\u00dfe", "saludos", "salut",  "servus",   "moin",
+};
+
+bool greeting_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.unread && in_list(without_apostrophes(t.lower), kGreetingWords);
+}
+
+// A name that signs or greets: a capitalised word of letters that is no
+// number word and no word of a capability ("Sam", "Anna").
+bool name_word(const QuestionToken& t, const std::unordered_set<std::string>& words) {
+    if (t.kind != TokenKind::Word || t.unread || t.text.empty() || !(t.text[0] >= 'A' && t.text[0] <= 'Z')) return false;
+    if (t.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+        return false;
+    return !number_word_value(t.lower) && !capability_word(t, words);
+}
+
+// A sentence of greeting words, marks and at most two names at its end
+// ("Cheers, Sam", "Hi Bob!"): no number, no digit, no other word.
+bool greeting_sentence(std::span<const QuestionToken> t, const std::unordered_set<std::string>& words) {
+    size_t greeting = 0, names = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const QuestionToken& x = t[i];
+        if (x.kind == TokenKind::Symbol) {
+            // A pictograph ("\U0001F44D", "\U0001F64F") is written outside
+            // the Basic Multilingual Plane, where no mark of a question is.
+            const bool pictograph = !x.text.empty() && static_cast<unsigned char>(x.text[0]) >= 0xF0;
+            if (!pictograph && !symbol_in(x, {",", ".", "!", "?", ";", ":", "-", "\u2013", "\u2014", "\u2026", "(", ")"}))
+                return false;
+            continue;
+        }
+        if (x.kind != TokenKind::Word || x.unread) return false;
+        if (greeting_word(x) && names == 0) {
+            ++greeting;
+            continue;
+        }
+        if (greeting > 0 && name_word(x, words) && ++names <= 2) continue;
+        return false;
+    }
+    return greeting > 0;
+}
+
+// ---- marks ------------------------------------------------------------
+
+constexpr std::string_view kMarkWords[] = {"point", "points", "pt", "pts", "mark", "marks", "punkt", "punkte", "pkt"};
+constexpr std::string_view kTimeWords[] = {"minute", "minutes", "min", "mins"};
+
+// Whether the tokens are a note of marks: "2 points", "3 marks, 5 minutes".
+bool marks_note(std::span<const QuestionToken> t) {
+    size_t i = 0;
+    bool marks = false;
+    while (i < t.size()) {
+        if (i > 0) {
+            if (!symbol_is(t[i], ",")) return false;
+            ++i;
+        }
+        if (i + 1 >= t.size() || t[i].kind != TokenKind::Number || !digits_and_dots(t[i].text) ||
+            t[i + 1].kind != TokenKind::Word)
+            return false;
+        const std::string& w = t[i + 1].lower;
+        if (in_list(w, kMarkWords))
+            marks = true;
+        else if (!in_list(w, kTimeWords))
+            return false;
+        i += 2;
+        if (i < t.size() && symbol_is(t[i], ".") && !t[i].after_space) ++i;
+    }
+    return marks;
+}
+
+// The token ranges of the bracketed notes of marks.
+std::vector<bool> marks_notes(std::span<const QuestionToken> t) {
+    std::vector<bool> note(t.size(), false);
+    for (size_t a = 0; a < t.size(); ++a) {
+        const QuestionToken& x = t[a];
+        if (x.kind == TokenKind::Group && x.text.size() > 2 && (x.text.front() == '[' || x.text.front() == '(')) {
+            const std::vector<QuestionToken> inner = tokenize_question(std::string_view(x.text).substr(1, x.text.size() - 2));
+            if (marks_note(inner)) note[a] = true;
+            continue;
+        }
+        if (!symbol_in(x, {"(", "["})) continue;
+        const std::string_view close = x.text == "(" ? ")" : "]";
+        size_t b = a + 1;
+        while (b < t.size() && !symbol_is(t[b], close) && !symbol_in(t[b], {"(", "["})) ++b;
+        if (b >= t.size() || !symbol_is(t[b], close)) continue;
+        if (marks_note(t.subspan(a + 1, b - a - 1)))
+            for (size_t i = a; i <= b; ++i) note[i] = true;
+        a = b;
+    }
+    return note;
+}
+
+void take(TracedTokens& t, Account& account, size_t from, size_t to, std::string_view shape) {
+    std::vector<bool> keep(t.tokens.size(), true);
+    for (size_t i = from; i < to && i < keep.size(); ++i) {
+        keep[i] = false;
+        account.set(t.origin[i], TokenRole::TakenOut, std::string(shape));
+    }
+    const bool first = from == 0;
+    t.keep_if(keep);
+    if (first && !t.tokens.empty()) {
+        t.tokens.front().gap.clear();
+        t.tokens.front().after_space = true;
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToken> t) {
+    const auto sentence_mark = [](const QuestionToken& x) { return symbol_in(x, {".", "?", "!", ";"}); };
+    std::vector<std::pair<size_t, size_t>> out;
+    const size_t n = t.size();
+    size_t start = 0;
+    bool quoted = false;
+    size_t depth = 0;  // open brackets: "(8; 5, 2, 2)" is one sentence
+    for (size_t i = 0; i < n; ++i) {
+        if (symbol_is(t[i], "\"")) quoted = !quoted;
+        if (symbol_in(t[i], {"(", "["})) ++depth;
+        if (symbol_in(t[i], {")", "]"}) && depth > 0) --depth;
+        if (!sentence_mark(t[i]) || depth > 0) continue;
+        size_t end = i + 1;
+        while (end < n && sentence_mark(t[end]) && !t[end].after_space) ++end;
+        size_t closers = 0;
+        while (end < n && !t[end].after_space && (closes_quote(t, end) || symbol_in(t[end], {")", "]"}))) {
+            if (t[end].text == "\"") ++closers;
+            ++end;
+        }
+        if (end < n && !t[end].after_space) continue;
+        if (quoted && closers == 0) continue;
+        if (closers % 2 == 1) quoted = !quoted;
+        out.emplace_back(start, end);
+        start = end;
+        i = end - 1;
+    }
+    if (start < n) out.emplace_back(start, n);
+    return out;
+}
+
+std::string held_sentence_note(std::span<const QuestionToken> sentence) {
+    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(tokens_text(sentence, 0, sentence.size())));
+}
+
+std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,
+                                     const std::vector<std::string>& held) {
+    std::vector<std::string> notes = held;
+    if (from > 0) notes.push_back(held_sentence_note(t.subspan(0, std::min(from, t.size()))));
+    if (to < t.size()) notes.push_back(held_sentence_note(t.subspan(to)));
+    return notes;
+}
+
+void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_set<std::string>& words) {
+    // Notes of marks, wherever they stand.
+    {
+        const std::vector<bool> note = marks_notes(t.tokens);
+        for (size_t i = 0; i < note.size(); ++i) {
+            if (!note[i]) continue;
+            size_t j = i;
+            while (j < note.size() && note[j]) ++j;
+            take(t, account, i, j, "marks");
+            return take_out_harmless(t, account, words);
+        }
+    }
+    // "Hi! \"Q4: Is 97 prime?\" Thanks!": each shape may uncover another.
+    for (int round = 0; round < 4; ++round) {
+        bool changed = false;
+        if (const size_t end = leading_label_end(t.tokens);
+            end > 0 && end < t.tokens.size() && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
+            take(t, account, 0, end, "label");
+            changed = true;
+        }
+        if (const size_t end = leading_frame_end(t.tokens);
+            end > 0 && end < t.tokens.size() && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
+            take(t, account, 0, end, "frame");
+            changed = true;
+        }
+        if (const std::optional<std::pair<size_t, size_t>> q = whole_quotes(t.tokens)) {
+            account.set(t.origin[q->second], TokenRole::TakenOut, "quotation");
+            account.set(t.origin[q->first], TokenRole::TakenOut, "quotation");
+            std::vector<bool> keep(t.tokens.size(), true);
+            keep[q->first] = keep[q->second] = false;
+            t.tokens[1].gap = t.tokens[0].gap;
+            t.tokens[1].after_space = t.tokens[0].after_space;
+            t.keep_if(keep);
+            changed = true;
+        }
+        const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(t.tokens);
+        if (sentences.size() >= 2) {
+            const std::span<const QuestionToken> all(t.tokens);
+            std::vector<bool> greeting;
+            bool question = false;
+            for (const auto& [from, to] : sentences) {
+                greeting.push_back(greeting_sentence(all.subspan(from, to - from), words));
+                question = question || (!greeting.back() && holds_capability_word(all.subspan(from, to - from), words));
+            }
+            if (question && std::find(greeting.begin(), greeting.end(), true) != greeting.end()) {
+                for (size_t k = sentences.size(); k-- > 0;)
+                    if (greeting[k]) take(t, account, sentences[k].first, sentences[k].second, "greeting");
+                changed = true;
+            }
+        }
+        if (!changed) break;
+    }
+}
+
+}  // namespace ze

@@ -1,0 +1,53 @@
+// The reader's first pass: around the question, only the shapes known to be
+// harmless are taken out. Each is a small closed grammar:
+//
+//     label      a label word and its designator leading the question:
+//                "Question 3:", "Q4)", "Problem 1.6.3.", "Part 2(a):",
+//                "Exercise 4.2.", "HW3 #5:", "#3)", "1)", "(a)";
+//     frame      words of a frame leading the question up to a colon or an
+//                opening quotation: "Can you help me with this:", "My teacher
+//                asked: \"...\"", "The book says \"...\"";
+//     quotation  the quotation marks around the whole question;
+//     greeting   a sentence of greeting, thanks, sign-off or plea words and a
+//                name, with no digit and no number word: "Hi!", "Thanks in
+//                advance.", "Cheers, Sam", "Please help.", "I'm stuck.";
+//     marks      a note of marks or points in brackets: "(2 points)", "[3
+//                marks]", "(4 Punkte)", "(3 marks, 5 minutes)".
+//
+// Nothing else goes: a story with a number, a date, a reference, a
+// correction, a condition or a second question stays, and the reader then
+// names it and withholds the answer. A label's numbers never fill a field.
+#pragma once
+
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ask/account.h"
+#include "ask/tokens.h"
+
+namespace ze {
+
+// Takes the harmless shapes out of `t` and writes their account. A sentence
+// goes only while a sentence with a word of `capability_words` (normalised,
+// see ReadingIndex) is left.
+void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_set<std::string>& capability_words);
+
+// The sentences of the tokens as [first, end) ranges, each with its final
+// marks and the closing quotation marks or brackets glued after them. A
+// sentence ends at ".", "?", "!" or ";" followed by a blank or the end;
+// inside a quotation only where the quotation closes right after it: "\"Is
+// 97 prime?\" Thanks!", not "Encrypt \"HI. BYE\" with ...".
+std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToken> t);
+
+// The note that withholds an answer beside a sentence the reader does not
+// read, and names it.
+std::string held_sentence_note(std::span<const QuestionToken> sentence);
+// `held` and the notes on the tokens of `t` before `from` and from `to` on,
+// each run of sentences as one note: "Ch. 6, Ex. 14." is one.
+std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,
+                                     const std::vector<std::string>& held);
+
+}  // namespace ze
