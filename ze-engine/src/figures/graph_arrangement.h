@@ -19,6 +19,7 @@ struct Arrangement {
     bool round = false;         // a tree round its centre, not hanging
     bool sideways = false;      // hanging trees turned on their side, levels left to right
     bool parts = false;         // each component on a circle of its own
+    size_t rows = 1;            // trees: side by side in this many rows
 };
 
 // The layout takes the arrangement's places and what its caption says.
@@ -30,6 +31,7 @@ inline void apply(GraphLayout& l, const Arrangement& a) {
     l.round = a.round;
     l.sideways = a.sideways;
     l.parts = a.parts;
+    l.rows = a.rows;
 }
 
 }  // namespace ze::network

@@ -25,6 +25,9 @@ inline constexpr double kDotRadius = 8.0;
 // The smallest such node, for a tree crowded on the canvas.
 inline constexpr double kSmallestDot = 6.0;
 inline constexpr double kNameGap = 3.0;
+// Two names on a tree, one over the other, stand at least this far apart,
+// so that each reads as its own node's and not as one block of two lines.
+inline constexpr double kNameBlock = 4.0;
 // Two nodes stand at least this far apart rim to rim, so the edge between
 // them shows; a ring around a node may come closer to its neighbour.
 inline constexpr double kEdgeShown = 6.0;

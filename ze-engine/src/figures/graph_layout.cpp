@@ -23,6 +23,13 @@ namespace ze {
 
 using namespace network;
 
+namespace {
+
+// How far a flat drawing of a forest may be stretched one way.
+constexpr double kFlatStretch = 6.0;
+
+}  // namespace
+
 GraphLayout graph_layout(const GraphScene& s) {
     const size_t count = s.names.size();
     const bool few = count <= 16;
@@ -150,7 +157,18 @@ GraphLayout graph_layout(const GraphScene& s) {
             // names stand along the rays).
             const double rim = kNumberNodeRadius + kNameGap + 6.0;
             const Point margin{longest + rim, along_ray ? longest + rim : size + rim};
-            for (const TreeDrawing& t : drawings) rings.push_back(fitted(*forest, t, margin, s.note ? 25.0 : 0.0));
+            // A flat drawing of trees side by side (its nodes within half the
+            // canvas's height) is also tried stretched to the canvas's
+            // height, after all the others: its names then find room above
+            // and below their nodes before they are cut. (One tree is drawn
+            // flat on purpose, its longest extent across.)
+            std::vector<Arrangement> stretched;
+            for (const TreeDrawing& t : drawings) {
+                rings.push_back(fitted(*forest, t, margin, s.note ? 25.0 : 0.0));
+                if (t.trees.size() > 1 && height_of(rings.back()) < kCanvasHeight / 2.0)
+                    stretched.push_back(fitted(*forest, t, margin, s.note ? 25.0 : 0.0, kFlatStretch));
+            }
+            for (Arrangement& a : stretched) rings.push_back(std::move(a));
         }
         // Names only add to what the nodes alone overlap: where some
         // arrangement keeps the nodes apart (on a forest, with no edge
@@ -266,6 +284,7 @@ GraphLayout graph_layout(const GraphScene& s) {
         if (fits(cuts.size() - 1)) {
             GraphLayout l = *fitting.back();
             l.marks = true;
+            if (forest) grow_names(s, l, chars, centre);
             return l;
         }
         // The places drawn rather than a cut only where they clear texts

@@ -172,6 +172,7 @@ NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const st
     const Fixed& f = room.fixed;
     const double width = name_width(text, l.font_size);
     NameFit fit{{}, {std::numeric_limits<size_t>::max(), 0}, 0};
+    const bool tree = !l.away.empty() && !l.parts;
     for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
         ++fit.tried;
         const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
@@ -194,8 +195,18 @@ NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const st
                 ++lesser;
             if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
         }
-        for (size_t k = 0; k < room.placed.size() && !no_better(); ++k)
-            clashes += k != skip && !apart(e, room.placed_extent[k], -1.0) && boxes_meet(box, room.placed[k], -1.0) ? 1 : 0;
+        // On a tree, two level names one over the other, closer than
+        // kNameBlock, read as one block of two lines standing between their
+        // nodes, not each at its own.
+        for (size_t k = 0; k < room.placed.size() && !no_better(); ++k) {
+            if (k == skip || apart(e, room.placed_extent[k], -kNameBlock)) continue;
+            const Extent& other = room.placed_extent[k];
+            if (boxes_meet(box, room.placed[k], -1.0))
+                ++clashes;
+            else if (tree && p.degrees == 0.0 && l.name[k].degrees == 0.0 &&
+                     std::min(e.right, other.right) > std::max(e.left, other.left))
+                ++lesser;
+        }
         for (const Corners& other : f.others) clashes += boxes_meet(box, other, -1.0) ? 1 : 0;
         // An edge through a name makes it hard to read.
         for (size_t k = 0; k < s.edges.size() && !no_better(); ++k) {
@@ -240,7 +251,7 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
 
 void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32string>& chars, const Point& centre) {
     const size_t count = l.at.size();
-    if (!l.beside || l.marks || l.name.size() != count || l.shown.size() != count) return;
+    if (!l.beside || l.name.size() != count || l.shown.size() != count) return;
     // The characters each cut name keeps before its "…" and after it.
     std::vector<size_t> head(count, 0), tail(count, 0);
     std::vector<bool> growing(count, false);
@@ -262,6 +273,32 @@ void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32s
         const NamePlace& p = l.name[i];
         room.placed.push_back(text_corners(name_width(l.shown[i], l.font_size), l.font_size, p.anchor, p.x, p.y, p.degrees));
         room.placed_extent.push_back(extent_of(room.placed.back().data(), 4));
+    }
+    // A name drawn as its place in the caption's list ("#3") takes instead
+    // the shortest cut of 4 characters or more that no other name begins
+    // with, where that finds a place clear of everything else, and grows
+    // from there: the places stay only where no such cut fits.
+    for (size_t i = 0; i < count && l.marks; ++i) {
+        if (!l.shown[i].starts_with("#") || l.shown[i] == s.names[i]) continue;
+        size_t keep = kNumberDigitsKept;
+        const auto shared = [&](size_t k) {
+            for (size_t j = 0; j < count; ++j)
+                if (j != i && chars[j].size() > k && chars[j].compare(0, k, chars[i], 0, k) == 0) return true;
+            return false;
+        };
+        while (keep + 1 < chars[i].size() && shared(keep)) ++keep;
+        const bool whole = keep + 1 >= chars[i].size();
+        const std::string text = whole ? s.names[i] : utf8_text(std::u32string_view(chars[i]).substr(0, keep)) + "\u2026";
+        const NameFit fit = place_name(s, l, i, text, centre, l.along_ray, room, i);
+        if (fit.faults.first + fit.faults.second > 0) continue;
+        l.shown[i] = text;
+        l.name[i] = fit.place;
+        room.placed[i] = text_corners(name_width(text, l.font_size), l.font_size, fit.place.anchor, fit.place.x,
+                                      fit.place.y, fit.place.degrees);
+        room.placed_extent[i] = extent_of(room.placed[i].data(), 4);
+        head[i] = keep;
+        tail[i] = 0;
+        growing[i] = !whole;
     }
     for (bool grown = true; grown;) {
         grown = false;

@@ -46,6 +46,9 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
 // ones), in the first of its places clear of everything else, until none
 // can; a name that comes to its whole length is drawn whole. A longer
 // head still reads as that name alone, as a number keeps its digits.
+// A name drawn as its place in the caption's list ("#3") first takes the
+// shortest cut of 4 characters or more that no other name begins with,
+// where that finds a clear place, and grows from there.
 void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32string>& chars, const Point& centre);
 
 // shown_node_names of the names and their characters, decoded once.

@@ -284,6 +284,69 @@ void turn_level(TreeDrawing& t, double slope = 0.0) {
     t.polar.clear();
 }
 
+// Each tree of a forest turned about its middle so that its longest extent
+// (the principal axis of its nodes) stands upright, then the trees side by
+// side: upright, narrow trees leave each other the most room across.
+void stand_upright(TreeDrawing& t) {
+    for (const std::vector<size_t>& tree : t.trees) {
+        if (tree.size() < 2) continue;
+        double mx = 0.0, my = 0.0;
+        for (const size_t i : tree) {
+            mx += t.unit[i].first;
+            my += t.unit[i].second;
+        }
+        mx /= static_cast<double>(tree.size());
+        my /= static_cast<double>(tree.size());
+        double xx = 0.0, xy = 0.0, yy = 0.0;
+        for (const size_t i : tree) {
+            const double dx = t.unit[i].first - mx, dy = t.unit[i].second - my;
+            xx += dx * dx;
+            xy += dx * dy;
+            yy += dy * dy;
+        }
+        const double angle = 0.5 * std::atan2(2.0 * xy, xx - yy) - std::numbers::pi / 2.0;
+        const double c = std::cos(-angle), sn = std::sin(-angle);
+        for (const size_t i : tree) {
+            const double dx = t.unit[i].first - mx, dy = t.unit[i].second - my;
+            t.unit[i] = {dx * c - dy * sn, dx * sn + dy * c};
+        }
+    }
+    t.polar.clear();
+    side_by_side(t);
+}
+
+// The trees of a forest in `rows` rows, one under another a unit and a
+// half apart, each row the trees side by side in their order (a unit and
+// a half apart) up to its share of the whole width: in one row, many small
+// trees leave their names no room across.
+void in_rows(TreeDrawing& t, size_t rows) {
+    std::vector<Extent> extent;
+    double total = 0.0;
+    for (const std::vector<size_t>& tree : t.trees) {
+        std::vector<Point> at;
+        for (const size_t i : tree) at.push_back(t.unit[i]);
+        extent.push_back(extent_of(at.data(), at.size()));
+        total += extent.back().right - extent.back().left + (total > 0.0 ? 1.5 : 0.0);
+    }
+    const double share = total / static_cast<double>(rows);
+    double x = 0.0, top = 0.0, row_height = 0.0;
+    size_t row = 1;
+    for (size_t k = 0; k < t.trees.size(); ++k) {
+        const Extent& e = extent[k];
+        const double wide = e.right - e.left;
+        if (x > 0.0 && x + wide > share + 1e-9 && row < rows) {
+            top += row_height + 1.5;
+            x = row_height = 0.0;
+            ++row;
+        }
+        for (const size_t i : t.trees[k]) t.unit[i] = {t.unit[i].first - e.left + x, t.unit[i].second - e.top + top};
+        x += wide + 1.5;
+        row_height = std::max(row_height, e.bottom - e.top);
+    }
+    t.rows = row;
+    t.polar.clear();
+}
+
 // The points of the ellipse (a cos u, b sin u) by their share of its
 // length round from u = 0: `along(angle)` is the parameter u of the point
 // that lies the share angle / 2π of the way round.
@@ -363,14 +426,26 @@ std::vector<TreeDrawing> radial_drawings(const std::vector<std::vector<size_t>>&
                 drawings.push_back(std::move(*u));
             }
         }
+    // A forest of many small trees also in two and three rows, as drawn
+    // round their roots and with each tree stood upright.
+    if (!drawings.empty() && drawings.front().trees.size() >= 4)
+        for (const size_t rows : {size_t{2}, size_t{3}})
+            for (const bool upright : {false, true}) {
+                TreeDrawing t = radial_units(forest, false, true, 0.0, 0.0);
+                if (upright) stand_upright(t);
+                in_rows(t, rows);
+                drawings.push_back(std::move(t));
+            }
     return drawings;
 }
 
-Arrangement fitted(const std::vector<std::vector<size_t>>& next, const TreeDrawing& t, const Point& margin, double top) {
+Arrangement fitted(const std::vector<std::vector<size_t>>& next, const TreeDrawing& t, const Point& margin, double top,
+                   double stretch) {
     const size_t count = next.size();
     Arrangement a;
     a.round = true;
     a.roots = t.roots;
+    a.rows = t.rows;
     a.at.assign(count, {0.0, 0.0});
     const auto [margin_x, margin_y] = margin;
     const double upper = top + margin_y;
@@ -381,8 +456,8 @@ Arrangement fitted(const std::vector<std::vector<size_t>>& next, const TreeDrawi
         const double width = e.right - e.left, height = e.bottom - e.top;
         double sx = width > 1e-9 ? room_x / width : INFINITY, sy = height > 1e-9 ? room_y / height : INFINITY;
         if (!std::isfinite(sx) && !std::isfinite(sy)) sx = sy = 1.0;
-        sx = std::min(sx, 1.6 * sy);
-        sy = std::min(sy, 1.6 * sx);
+        sx = std::min(sx, stretch * sy);
+        sy = std::min(sy, stretch * sx);
         return std::tuple{e, sx, sy};
     };
     auto [e, sx, sy] = scales(t.unit);
@@ -399,8 +474,25 @@ Arrangement fitted(const std::vector<std::vector<size_t>>& next, const TreeDrawi
     const double cx = kCanvasWidth / 2.0, cy = (upper + kCanvasHeight - margin_y) / 2.0;
     for (size_t i = 0; i < count; ++i)
         a.at[i] = {cx + (unit[i].first - (e.left + e.right) / 2.0) * sx, cy + (unit[i].second - (e.top + e.bottom) / 2.0) * sy};
+    // One tree is drawn around the node nearest the middle of the drawing:
+    // a relaxed or turned drawing may leave its root aside (a complete
+    // ternary tree drawn from its hub, a child of the top node, stands
+    // round the top node).
+    if (a.roots.size() == 1) {
+        size_t& root = a.roots.front();
+        for (size_t i = 0; i < count; ++i)
+            if (length_of(a.at[i].first - cx, a.at[i].second - cy) <
+                length_of(a.at[root].first - cx, a.at[root].second - cy) - 1e-6)
+                root = i;
+    }
     a.away = leaning_away(next, a.at);
     return a;
+}
+
+double height_of(const Arrangement& a) {
+    if (a.at.empty()) return 0.0;
+    const Extent e = extent_of(a.at.data(), a.at.size());
+    return e.bottom - e.top;
 }
 
 }  // namespace ze::network
