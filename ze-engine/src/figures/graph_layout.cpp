@@ -1,7 +1,13 @@
-// The chooser of a network's layout: it lists the candidate arrangements
-// (graph_rings.h, graph_trees.h, graph_radial.h), places the names on each
-// (graph_names.h), and keeps the one that ranks first by the faults of
-// graph_layout.h, counted by graph_geometry.h.
+// The chooser of a network's layout. It lists the candidate arrangements
+// (graph_rings.h, graph_trees.h, graph_radial.h) in the order they are
+// tried, places the names on each (graph_names.h), and keeps the one that
+// ranks first by one ordered list of faults (Ranking below), counted by
+// graph_geometry.h. The stages, each tried only where the one before
+// keeps nothing apart:
+//   1. names on their nodes' fill;
+//   2. whole names beside small nodes, level, then along the rays;
+//   3. the names cut, all the same way, as little as the room allows;
+//   4. the names as their places in the caption's list ("#3").
 #include "figures/graph_layout.h"
 
 #include <algorithm>
@@ -28,280 +34,339 @@ namespace {
 // How far a flat drawing of a forest may be stretched one way.
 constexpr double kFlatStretch = 6.0;
 
-}  // namespace
+// The one ordered list of faults that ranks the layouts, and the best so
+// far. On a graph at large: the fewest clashes (texts off the canvas or
+// over others), then the fewest overlaps, then the fewest edges through
+// nodes. On a forest, a path or a cycle ("untangled"), the edges through
+// nodes (and across each other) come first, then the clashes, the
+// overlaps and the names turned least from pointing out: such a graph
+// always has a drawing without them, and where the names do not fit it,
+// the names yield, never the edges.
+struct Ranking {
+    const GraphScene& s;
+    bool untangled = false;
+    std::optional<GraphLayout> best;
 
-GraphLayout graph_layout(const GraphScene& s) {
-    const size_t count = s.names.size();
-    const bool few = count <= 16;
-    const double base = few ? 13.0 : 9.0, bound = few ? 22.0 : 14.0;
-    const std::optional<std::vector<std::vector<size_t>>> forest = s.placed ? std::nullopt : forest_neighbours(s);
+    std::tuple<size_t, size_t, size_t, size_t> key(const GraphLayout& l) const {
+        return untangled ? std::tuple{l.through, l.clashes, l.overlaps, l.detour}
+                         : std::tuple{l.clashes, l.overlaps, l.through, size_t{0}};
+    }
+    size_t through_of(const GraphLayout& l) const { return edges_through(s, l) + (untangled ? edges_crossing(s, l) : 0); }
+    // Keeps the layout if it ranks first so far; true once the kept one
+    // has no fault at all.
+    bool consider(GraphLayout l) {
+        if (!best || key(l) < key(*best)) best = std::move(l);
+        return done();
+    }
+    bool done() const { return best && best->overlaps == 0 && best->through == 0; }
+    // A layout that keeps everything apart ends the search, on a forest
+    // only with no edge through a node.
+    bool kept() const { return best && best->overlaps == 0 && (!untangled || best->through == 0); }
+};
+
+class Chooser {
+public:
+    explicit Chooser(const GraphScene& s);
+
+    // 1. Names on their nodes' fill, when the nodes need not grow past
+    // their usual size for them nor the names shrink below 12 px: the
+    // usual circle, then larger ones, then the trees.
+    bool names_on_fill();
+    // 2. Whole names beside small nodes: level, then along the rays; from
+    // 13 px down to 10 px.
+    bool whole_names_beside();
+    // 3. The names cut, all the same way, as little as the room allows;
+    // each then grown where its own room allows.
+    std::optional<GraphLayout> cut_names();
+    // 4. The names as their places in the caption's list, where no cut
+    // keeps the texts apart; or whatever ranks first.
+    GraphLayout marked_names();
+
+    GraphLayout best() const { return *rank_.best; }
+
+private:
+    // The arrangements for names beside their nodes: rings (for a forest,
+    // a star's alone), the trees in layers, and the forest round its roots
+    // with room for the longest name, stretched where it stands flat.
+    std::vector<Arrangement> beside_candidates(const std::vector<std::string>& shown, double size, bool along_ray) const;
+    // The names `shown` at `size` beside small nodes on each candidate:
+    // the one that ranks first is kept. True once it has no fault.
+    bool try_beside(const std::vector<std::string>& shown, double size, bool along_ray);
+    // Whether the k-th way of cutting fits: the layout found is then kept
+    // aside, and the one to fall back on stays as it was.
+    bool fits(size_t k);
+    bool ring_kept(const Arrangement& a) const { return !forest_ || (star_ && a.centre_node); }
+
+    const GraphScene& s_;
+    const size_t count_;
+    Ranking rank_;
+    std::optional<std::vector<std::vector<size_t>>> forest_;
+    std::optional<size_t> hub_;
+    bool star_ = false;
+    Point centre_{260.0, 183.0};
+    std::vector<Arrangement> trees_;        // layered trees, or walks on rings
+    std::vector<TreeDrawing> drawings_;     // the forest round its roots, in units
+    std::vector<Arrangement> ellipses_, circles_;  // rings for level names, names along rays
+    std::vector<std::u32string> chars_;
+    bool fits_whole_ = false;
+    std::vector<std::vector<std::string>> cuts_;
+    std::vector<std::optional<GraphLayout>> fitting_;
+};
+
+Chooser::Chooser(const GraphScene& s) : s_(s), count_(s.names.size()), rank_{s, false, std::nullopt} {
+    forest_ = s.placed ? std::nullopt : forest_neighbours(s);
     // Paths and cycles (no node of more than two neighbours) are drawn
     // with each edge between neighbours on a circle, so like a forest's,
     // their edges through nodes count before the names.
-    const std::vector<std::vector<size_t>> walks = s.placed || forest ? std::vector<std::vector<size_t>>{} : walks_of(s);
-    const bool untangled = forest.has_value() || !walks.empty();
-    std::optional<GraphLayout> best;
-    // Keeps the layout with the fewest clashes (texts off the canvas or
-    // over others), then the fewest overlaps, then the fewest edges through
-    // nodes; true once the kept one has none. On a forest the edges through
-    // nodes (and across each other) come first, then the clashes, the
-    // overlaps and the names turned least from pointing out: a tree always
-    // has a drawing without them, and where the names do not fit it, the
-    // names yield, never the edges.
-    const auto done = [&] { return best && best->overlaps == 0 && best->through == 0; };
-    const auto key = [&](const GraphLayout& l) {
-        return untangled ? std::tuple{l.through, l.clashes, l.overlaps, l.detour}
-                      : std::tuple{l.clashes, l.overlaps, l.through, size_t{0}};
-    };
-    const auto through_of = [&](const GraphLayout& l) {
-        return edges_through(s, l) + (untangled ? edges_crossing(s, l) : 0);
-    };
-    const auto consider = [&](GraphLayout l) {
-        if (!best || key(l) < key(*best)) best = std::move(l);
-        return done();
-    };
-    // A layout that keeps everything apart ends the search, on a forest
-    // only with no edge through a node.
-    const auto kept = [&] { return best && best->overlaps == 0 && (!untangled || best->through == 0); };
-    const std::optional<size_t> hub = s.placed ? std::nullopt : hub_of(s);
+    const std::vector<std::vector<size_t>> walks =
+        s.placed || forest_ ? std::vector<std::vector<size_t>>{} : walks_of(s);
+    rank_.untangled = forest_.has_value() || !walks.empty();
+    hub_ = s.placed ? std::nullopt : hub_of(s);
     // A forest is never drawn on a circle: its nodes in a ring join by
     // chords that cross and run by other nodes. A star alone keeps its hub
     // at the centre of the others, which is a tree round its hub.
-    bool star = hub.has_value();
-    for (const auto& [a, b] : s.edges) star = star && (a == *hub || b == *hub);
-    const bool rings_of_forest = !forest || star;
-    const auto ring_kept = [&](const Arrangement& a) { return !forest || (star && a.centre_node); };
-    Point centre{260.0, 183.0};
+    star_ = hub_.has_value();
+    for (const auto& [a, b] : s.edges) star_ = star_ && (a == *hub_ || b == *hub_);
     if (s.placed && !s.placed->empty()) {
         double sx = 0.0, sy = 0.0;
         for (const auto& [x, y] : *s.placed) {
             sx += x;
             sy += y;
         }
-        centre = {sx / static_cast<double>(s.placed->size()), sy / static_cast<double>(s.placed->size())};
+        centre_ = {sx / static_cast<double>(s.placed->size()), sy / static_cast<double>(s.placed->size())};
     }
     // A forest is also drawn as trees, after the rings; paths and cycles on
     // rings in the order of a walk along each.
-    std::vector<Arrangement> trees;
-    if (forest && count >= 2) trees = layered_trees(*forest, s.note.has_value());
-    for (Arrangement& a : walk_rings(walks, count, s.note.has_value())) trees.push_back(std::move(a));
-
-    std::vector<std::u32string> chars;
-    for (const std::string& name : s.names) chars.push_back(utf8_chars(name));
-    const std::vector<std::string> whole = s.names;
+    if (forest_ && count_ >= 2) trees_ = layered_trees(*forest_, s.note.has_value());
+    for (Arrangement& a : walk_rings(walks, count_, s.note.has_value())) trees_.push_back(std::move(a));
+    for (const std::string& name : s.names) chars_.push_back(utf8_chars(name));
     // The widest name at the smallest size: past the canvas's width no
     // layout draws it whole.
     double widest = 0.0;
-    for (const std::string& name : whole) widest = std::max(widest, name_width(name, 10.0));
-    const bool fits_whole = widest <= kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0);
+    for (const std::string& name : s.names) widest = std::max(widest, name_width(name, 10.0));
+    fits_whole_ = widest <= kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0);
+}
 
-    // 1. Names on their nodes' fill, when the nodes need not grow past
-    // their usual size for them nor the names shrink below 12 px: the usual
-    // circle, then larger ones.
-    if (const NodeFit fit = fits_whole ? node_fit(whole, base, bound) : NodeFit{bound + 1.0, kInsideMinFont};
-        fit.radius <= bound && fit.font_size >= kInsideMinFont) {
-        GraphLayout l;
-        l.shown = whole;
-        l.at.assign(count, {0.0, 0.0});
-        names_inside(l, base, bound);
-        std::vector<Arrangement> layouts;
-        if (s.placed) {
-            layouts.push_back({*s.placed, std::nullopt, {}, {}});
-        } else {
-            layouts = fill_rings(count, hub);
-            std::erase_if(layouts, [&](const Arrangement& a) { return !ring_kept(a); });
-            layouts.insert(layouts.end(), trees.begin(), trees.end());
+bool Chooser::names_on_fill() {
+    const bool few = count_ <= 16;
+    const double base = few ? 13.0 : 9.0, bound = few ? 22.0 : 14.0;
+    const NodeFit fit = fits_whole_ ? node_fit(s_.names, base, bound) : NodeFit{bound + 1.0, kInsideMinFont};
+    if (fit.radius > bound || fit.font_size < kInsideMinFont) return false;
+    GraphLayout l;
+    l.shown = s_.names;
+    l.at.assign(count_, {0.0, 0.0});
+    names_inside(l, base, bound);
+    std::vector<Arrangement> layouts;
+    if (s_.placed) {
+        layouts.push_back({*s_.placed, std::nullopt, {}, {}});
+    } else {
+        layouts = fill_rings(count_, hub_);
+        std::erase_if(layouts, [&](const Arrangement& a) { return !ring_kept(a); });
+        layouts.insert(layouts.end(), trees_.begin(), trees_.end());
+    }
+    for (const Arrangement& a : layouts) {
+        apply(l, a);
+        for (size_t i = 0; i < count_; ++i)
+            l.name[i] = {l.at[i].first, l.at[i].second + 4.5 * l.font_size / 13.0, "middle", 0.0};
+        l.overlaps = node_overlaps(s_, l, fixed_boxes(s_, l));
+        l.clashes = l.overlaps;
+        l.through = rank_.through_of(l);
+        if (rank_.consider(l)) return true;
+    }
+    return false;
+}
+
+std::vector<Arrangement> Chooser::beside_candidates(const std::vector<std::string>& shown, double size,
+                                                    bool along_ray) const {
+    std::vector<Arrangement> rings = along_ray ? circles_ : ellipses_;
+    double longest = 0.0;
+    for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
+    if (along_ray && !s_.placed && (!forest_ || star_))
+        for (Arrangement& a : flat_rings(count_, hub_, centre_, longest)) rings.push_back(std::move(a));
+    std::erase_if(rings, [&](const Arrangement& a) { return !ring_kept(a); });
+    rings.insert(rings.end(), trees_.begin(), trees_.end());
+    if (forest_ && count_ >= 2) {
+        // The forest round its roots, with room at the sides for the
+        // longest name beside its node (above and below too, where the
+        // names stand along the rays).
+        const double rim = kNumberNodeRadius + kNameGap + 6.0;
+        const Point margin{longest + rim, along_ray ? longest + rim : size + rim};
+        // A flat drawing of trees side by side (its nodes within half the
+        // canvas's height) is also tried stretched to the canvas's height,
+        // after all the others: its names then find room above and below
+        // their nodes before they are cut. (One tree is drawn flat on
+        // purpose, its longest extent across.)
+        std::vector<Arrangement> stretched;
+        for (const TreeDrawing& t : drawings_) {
+            rings.push_back(fitted(*forest_, t, margin, s_.note ? 25.0 : 0.0));
+            if (t.trees.size() > 1 && height_of(rings.back()) < kCanvasHeight / 2.0)
+                stretched.push_back(fitted(*forest_, t, margin, s_.note ? 25.0 : 0.0, kFlatStretch));
         }
-        for (const Arrangement& a : layouts) {
-            apply(l, a);
-            for (size_t i = 0; i < count; ++i)
-                l.name[i] = {l.at[i].first, l.at[i].second + 4.5 * l.font_size / 13.0, "middle", 0.0};
-            l.overlaps = node_overlaps(s, l, fixed_boxes(s, l));
-            l.clashes = l.overlaps;
-            l.through = through_of(l);
-            if (consider(l)) return *best;
+        for (Arrangement& a : stretched) rings.push_back(std::move(a));
+    }
+    return rings;
+}
+
+// Names only add to what the nodes alone overlap: where some arrangement
+// keeps the nodes apart (on a forest, with no edge through a node), only
+// those are tried. On a forest that no arrangement draws clean with the
+// usual small nodes, the nodes are made smaller and may stand closer, so
+// that the names find room and the edges between them still show. Of the
+// arrangements that keep everything apart, the one whose names stand
+// farthest out (fewest turned from pointing away from the centre).
+bool Chooser::try_beside(const std::vector<std::string>& shown, double size, bool along_ray) {
+    const std::vector<Arrangement> rings = beside_candidates(shown, size, along_ray);
+    const bool untangled = rank_.untangled;
+    std::optional<GraphLayout>& best = rank_.best;
+    std::optional<GraphLayout> clean;
+    // The numbers of the nodes, on them or under the smallest ones.
+    for (const auto& [dot, under] :
+         {std::pair{kDotRadius, false}, std::pair{kSmallestDot, false}, std::pair{kSmallestDot, true}}) {
+        if (dot < kDotRadius && (!untangled || rank_.kept())) break;
+        if (under && s_.numbers.size() != count_) break;
+        std::vector<bool> hopeful(rings.size(), true);
+        std::vector<size_t> through(rings.size(), 0);  // of the nodes alone, which names do not change
+        bool any = false;
+        for (size_t k = 0; k < rings.size(); ++k) {
+            GraphLayout l;
+            apply(l, rings[k]);
+            l.dot = dot;
+            l.numbers_under = under;
+            small_nodes(s_, l);
+            through[k] = rank_.through_of(l);
+            hopeful[k] = node_overlaps(s_, l, fixed_boxes(s_, l)) == 0 && (!untangled || through[k] == 0);
+            any = any || hopeful[k];
+        }
+        for (size_t k = 0; k < rings.size(); ++k) {
+            if (any && !hopeful[k]) continue;
+            // On a forest, an edge through a node is never taken over a
+            // layout kept without one, whatever its names do.
+            if (untangled && best && through[k] > best->through) continue;
+            GraphLayout l;
+            l.shown = shown;
+            apply(l, rings[k]);
+            l.dot = dot;
+            l.numbers_under = under;
+            l.font_size = size;
+            // On a forest, against the best kept so far with no edge
+            // through a node, a hopeful arrangement has to do as well.
+            FaultLimit limit;
+            if (untangled && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
+            l.overlaps = names_beside(s_, l, centre_, along_ray, limit);
+            l.through = rank_.through_of(l);
+            // On a forest the ranking alone decides: a layout with an edge
+            // through a node is never taken over one without.
+            if (l.overlaps > 0 || untangled) {
+                rank_.consider(std::move(l));
+            } else if (!clean || l.through < clean->through ||
+                       (l.through == clean->through && l.detour < clean->detour)) {
+                clean = std::move(l);
+            }
         }
     }
+    // The clean one found here, unless an earlier one is clean with no
+    // more edges through nodes.
+    if (clean && (!best || best->overlaps > 0 || clean->through < best->through)) best = std::move(clean);
+    return rank_.done();
+}
 
-    // 2 and 3. Small nodes with the names beside them: level, then along
-    // the rays; from 13 px down to 10 px; the largest circle that leaves
-    // them room.
+bool Chooser::whole_names_beside() {
     // Level names beside nodes on ellipses as wide as the figure allows;
     // names along the rays on true circles, whose rays part evenly.
-    std::vector<Arrangement> ellipses, circles;
-    if (s.placed) {
-        ellipses.push_back({*s.placed, std::nullopt, {}, {}});
+    if (s_.placed) {
+        ellipses_.push_back({*s_.placed, std::nullopt, {}, {}});
     } else {
-        ellipses = level_name_rings(count, hub, centre);
-        circles = ray_name_rings(count, hub, centre);
-        std::erase_if(ellipses, [&](const Arrangement& a) { return !ring_kept(a); });
-        std::erase_if(circles, [&](const Arrangement& a) { return !ring_kept(a); });
+        ellipses_ = level_name_rings(count_, hub_, centre_);
+        circles_ = ray_name_rings(count_, hub_, centre_);
+        std::erase_if(ellipses_, [&](const Arrangement& a) { return !ring_kept(a); });
+        std::erase_if(circles_, [&](const Arrangement& a) { return !ring_kept(a); });
     }
-    // A forest round the root of each tree (graph_radial.h).
-    std::vector<TreeDrawing> drawings;
-    if (forest && count >= 2) drawings = radial_drawings(*forest);
-    // Of the circles that keep everything apart, the one whose names stand
-    // farthest out (fewest turned from pointing away from the centre), the
-    // largest of those.
-    const auto try_beside = [&](const std::vector<std::string>& shown, double size, bool along_ray) {
-        std::vector<Arrangement> rings = along_ray ? circles : ellipses;
-        double longest = 0.0;
-        for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
-        if (along_ray && !s.placed && rings_of_forest)
-            for (Arrangement& a : flat_rings(count, hub, centre, longest)) rings.push_back(std::move(a));
-        std::erase_if(rings, [&](const Arrangement& a) { return !ring_kept(a); });
-        rings.insert(rings.end(), trees.begin(), trees.end());
-        if (forest && count >= 2) {
-            // The forest round its roots, with room at the sides for the
-            // longest name beside its node (above and below too, where the
-            // names stand along the rays).
-            const double rim = kNumberNodeRadius + kNameGap + 6.0;
-            const Point margin{longest + rim, along_ray ? longest + rim : size + rim};
-            // A flat drawing of trees side by side (its nodes within half the
-            // canvas's height) is also tried stretched to the canvas's
-            // height, after all the others: its names then find room above
-            // and below their nodes before they are cut. (One tree is drawn
-            // flat on purpose, its longest extent across.)
-            std::vector<Arrangement> stretched;
-            for (const TreeDrawing& t : drawings) {
-                rings.push_back(fitted(*forest, t, margin, s.note ? 25.0 : 0.0));
-                if (t.trees.size() > 1 && height_of(rings.back()) < kCanvasHeight / 2.0)
-                    stretched.push_back(fitted(*forest, t, margin, s.note ? 25.0 : 0.0, kFlatStretch));
-            }
-            for (Arrangement& a : stretched) rings.push_back(std::move(a));
-        }
-        // Names only add to what the nodes alone overlap: where some
-        // arrangement keeps the nodes apart (on a forest, with no edge
-        // through a node), only those are tried.
-        // On a forest that no arrangement draws clean with the usual small
-        // nodes, the nodes are made smaller and may stand closer, so that
-        // the names find room and the edges between them still show.
-        std::optional<GraphLayout> clean;
-        // The numbers of the nodes, on them or under the smallest ones.
-        for (const auto& [dot, under] : {std::pair{kDotRadius, false}, std::pair{kSmallestDot, false},
-                                         std::pair{kSmallestDot, true}}) {
-            if (dot < kDotRadius && (!untangled || kept())) break;
-            if (under && s.numbers.size() != count) break;
-            std::vector<bool> hopeful(rings.size(), true);
-            std::vector<size_t> through(rings.size(), 0);  // of the nodes alone, which names do not change
-            bool any = false;
-            for (size_t k = 0; k < rings.size(); ++k) {
-                GraphLayout l;
-                apply(l, rings[k]);
-                l.dot = dot;
-                l.numbers_under = under;
-                small_nodes(s, l);
-                through[k] = through_of(l);
-                hopeful[k] = node_overlaps(s, l, fixed_boxes(s, l)) == 0 && (!untangled || through[k] == 0);
-                any = any || hopeful[k];
-            }
-            for (size_t k = 0; k < rings.size(); ++k) {
-                if (any && !hopeful[k]) continue;
-                // On a forest, an edge through a node is never taken over
-                // a layout kept without one, whatever its names do.
-                if (untangled && best && through[k] > best->through) continue;
-                GraphLayout l;
-                l.shown = shown;
-                apply(l, rings[k]);
-                l.dot = dot;
-                l.numbers_under = under;
-                l.font_size = size;
-                // On a forest, against the best kept so far with no edge
-                // through a node, a hopeful arrangement has to do as well.
-                FaultLimit limit;
-                if (untangled && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
-                l.overlaps = names_beside(s, l, centre, along_ray, limit);
-                l.through = through_of(l);
-                // On a forest the order of `key` alone decides: a layout with
-                // an edge through a node is never taken over one without.
-                if (l.overlaps > 0 || untangled) {
-                    consider(std::move(l));
-                } else if (!clean || l.through < clean->through ||
-                           (l.through == clean->through && l.detour < clean->detour)) {
-                    clean = std::move(l);
-                }
-            }
-        }
-        // The clean one found here, unless an earlier one is clean with
-        // no more edges through nodes.
-        if (clean && (!best || best->overlaps > 0 || clean->through < best->through)) best = std::move(clean);
-        return done();
-    };
-    if (fits_whole)
+    if (forest_ && count_ >= 2) drawings_ = radial_drawings(*forest_);
+    if (fits_whole_)
         for (const bool along_ray : {false, true}) {
-            if (along_ray && s.placed) break;
+            if (along_ray && s_.placed) break;
             for (const double size : {13.0, 12.0, 11.0, 10.0})
-                if (try_beside(whole, size, along_ray)) return *best;
+                if (try_beside(s_.names, size, along_ray)) return true;
         }
     // Whole names with some edge through a node rather than cut names.
-    if (kept()) return *best;
+    return rank_.kept();
+}
 
-    // 4. Names cut, all the same way, as little as the room allows.
-    std::vector<std::vector<std::string>> cuts = name_cuts(s.names, chars);
-    // Whether the names cut the k-th way fit: the layout found is then
-    // kept aside, and the one to fall back on stays as it was.
-    std::vector<std::optional<GraphLayout>> fitting(cuts.size());
-    const auto fits = [&](size_t k) {
-        const std::optional<GraphLayout> before = best;
-        bool kept_here = false;
-        for (const bool along_ray : {false, true}) {
-            if (along_ray && s.placed) break;
-            if (try_beside(cuts[k], 10.0, along_ray)) break;
-        }
-        kept_here = kept();
-        if (kept_here) {
-            fitting[k] = best;
-            best = before;
-        }
-        return kept_here;
-    };
+bool Chooser::fits(size_t k) {
+    const std::optional<GraphLayout> before = rank_.best;
+    for (const bool along_ray : {false, true}) {
+        if (along_ray && s_.placed) break;
+        if (try_beside(cuts_[k], 10.0, along_ray)) break;
+    }
+    const bool kept_here = rank_.kept();
+    if (kept_here) {
+        fitting_[k] = rank_.best;
+        rank_.best = before;
+    }
+    return kept_here;
+}
+
+std::optional<GraphLayout> Chooser::cut_names() {
+    cuts_ = name_cuts(s_.names, chars_);
+    fitting_.assign(cuts_.size(), std::nullopt);
     // A shorter cut leaves more room: the longest that fits is found by
     // halving, from the longest and the shortest.
-    if (!cuts.empty() && (fits(0) || (cuts.size() > 1 && fits(cuts.size() - 1)))) {
-        size_t low = 0, high = fitting[0] ? 0 : cuts.size() - 1;  // cuts[low] does not fit; cuts[high] does
-        while (high > low + 1) {
-            const size_t middle = low + (high - low) / 2;
-            (fits(middle) ? high : low) = middle;
-        }
-        GraphLayout l = *fitting[high];
-        if (forest) grow_names(s, l, chars, centre);
-        return l;
+    if (cuts_.empty() || !(fits(0) || (cuts_.size() > 1 && fits(cuts_.size() - 1)))) return std::nullopt;
+    size_t low = 0, high = fitting_[0] ? 0 : cuts_.size() - 1;  // cuts_[low] does not fit; cuts_[high] does
+    while (high > low + 1) {
+        const size_t middle = low + (high - low) / 2;
+        (fits(middle) ? high : low) = middle;
     }
-    // No cut fits without some text over another (or off the canvas):
-    // every name longer than 3 characters is drawn as its place among
-    // them ("#1", "#2", ...), which the caption's list of the names
-    // shortened gives in the same order. A cut whose names only come close
-    // to an edge or another node is drawn rather than their places.
+    GraphLayout l = *fitting_[high];
+    if (forest_) grow_names(s_, l, chars_, centre_);
+    return l;
+}
+
+// No cut fits without some text over another (or off the canvas): every
+// name longer than 3 characters is drawn as its place among them ("#1",
+// "#2", ...), which the caption's list of the names shortened gives in the
+// same order. A cut whose names only come close to an edge or another node
+// is drawn rather than their places.
+GraphLayout Chooser::marked_names() {
+    std::optional<GraphLayout>& best = rank_.best;
     size_t marked = 0;
-    std::vector<std::string> marks = place_marks(whole, chars, marked);
-    bool distinct = marked > 0 && !(best && best->clashes == 0 && (!untangled || best->through == 0));
-    for (size_t i = 0; i < count; ++i)
-        if (chars[i].size() <= 3 && whole[i].starts_with("#")) distinct = false;
+    std::vector<std::string> marks = place_marks(s_.names, chars_, marked);
+    bool distinct = marked > 0 && !(best && best->clashes == 0 && (!rank_.untangled || best->through == 0));
+    for (size_t i = 0; i < count_; ++i)
+        if (chars_[i].size() <= 3 && s_.names[i].starts_with("#")) distinct = false;
     if (distinct) {
         const std::optional<GraphLayout> before = best;
-        cuts.push_back(std::move(marks));
-        fitting.emplace_back();
-        if (fits(cuts.size() - 1)) {
-            GraphLayout l = *fitting.back();
+        cuts_.push_back(std::move(marks));
+        fitting_.emplace_back();
+        if (fits(cuts_.size() - 1)) {
+            GraphLayout l = *fitting_.back();
             l.marks = true;
-            if (forest) grow_names(s, l, chars, centre);
+            if (forest_) grow_names(s_, l, chars_, centre_);
             return l;
         }
         // The places drawn rather than a cut only where they clear texts
         // that the cut leaves clashing.
-        if (before && best &&
-            std::pair{before->through, before->clashes} <= std::pair{best->through, best->clashes})
+        if (before && best && std::pair{before->through, before->clashes} <= std::pair{best->through, best->clashes})
             best = before;
-        if (best && best->shown == cuts.back()) best->marks = true;
+        if (best && best->shown == cuts_.back()) best->marks = true;
     }
     // Names that no cut tells apart (they differ only far from both ends)
     // and too long for the canvas: drawn whole, at the smallest size.
-    if (!best) try_beside(whole, 10.0, false);
+    if (!best) try_beside(s_.names, 10.0, false);
     // Cut names that stand clear keep more where their room allows, as
     // above, though others come close to an edge or a node.
     GraphLayout l = *best;
-    if (forest) grow_names(s, l, chars, centre);
+    if (forest_) grow_names(s_, l, chars_, centre_);
     return l;
+}
+
+}  // namespace
+
+GraphLayout graph_layout(const GraphScene& s) {
+    Chooser choose(s);
+    if (choose.names_on_fill() || choose.whole_names_beside()) return choose.best();
+    if (std::optional<GraphLayout> cut = choose.cut_names()) return *cut;
+    return choose.marked_names();
 }
 
 }  // namespace ze
