@@ -3,18 +3,24 @@
 // overlap (a value label and a tick label included), none leaves the 520 x
 // 340 canvas, and no label ends in "..." where its whole text would fit in
 // its place. No node of a graph lies over another node's circle, name or
-// number, and every edge shows (node_names_support.h). A marker's label
+// number, and every edge shows (node_names_support.h); every name beside
+// its node touches the node's side, and while every node lies within half
+// the canvas's height no name is cut to fewer than 4 characters or drawn as
+// its place in the caption's list ("#3"). A marker's label
 // lies neither over the marker nor, where the plot or the strip above it
 // has a free place for it, over the plotted lines. Each text's box comes
 // from its position, anchor, rotation, font size and the width estimate of
 // the embedded faces (text_boxes_support.h).
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -177,6 +183,60 @@ std::vector<std::string> marker_faults(const std::string& slug, const std::strin
     return faults;
 }
 
+// How far the point is from the box (0 inside it).
+double distance_to_box(double x, double y, const std::array<std::pair<double, double>, 4>& box) {
+    bool inside = true;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (size_t k = 0; k < 4; ++k) {
+        const auto [ax, ay] = box[k];
+        const auto [bx, by] = box[(k + 1) % 4];
+        inside = inside && (bx - ax) * (y - ay) - (by - ay) * (x - ax) >= 0.0;
+        const double dx = bx - ax, dy = by - ay, length = dx * dx + dy * dy;
+        const double t = length > 0.0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, std::hypot(x - (ax + t * dx), y - (ay + t * dy)));
+    }
+    return inside ? 0.0 : nearest;
+}
+
+// The faults of a network whose names do not use the room: while every
+// node lies within half the canvas's height (170 units), a name cut to
+// fewer than 4 characters ("P…a") or drawn as its place in the caption's
+// list ("#3"); and anywhere, a name beside its node whose box does not
+// touch the node's side (3 units from its rim, 5 with the slack of a
+// slanted place; past the node's number where the number stands under
+// it), so that each name reads as its own node's.
+std::vector<std::string> room_faults(const ze::Figure& f) {
+    std::vector<std::string> faults;
+    const std::map<std::string, ze::DrawnNode> nodes = ze::drawn_nodes(f.svg);
+    if (nodes.empty()) return faults;
+    double top = std::numeric_limits<double>::infinity(), bottom = -top;
+    for (const auto& [name, node] : nodes) {
+        top = std::min(top, node.y);
+        bottom = std::max(bottom, node.y);
+    }
+    const bool numbers_under = f.svg.find("<text class=\"zep-vt\"") != std::string::npos;
+    for (const auto& [name, node] : nodes) {
+        const std::u32string chars = ze::utf8_chars(name);
+        const size_t kept = chars.size() - static_cast<size_t>(std::count(chars.begin(), chars.end(), U'\u2026'));
+        const bool mark = name.size() > 1 && name[0] == '#' && name.find_first_not_of("0123456789", 1) == std::string::npos;
+        if (bottom - top <= 170.0 && (mark || (kept < chars.size() && kept < 4)))
+            faults.push_back(f.slug + ": \"" + name + "\" drawn so short with every node within " +
+                             std::to_string(static_cast<int>(bottom - top)) + " units of height");
+    }
+    for (const ze::testing::TextBox& box : ze::testing::svg_text_boxes(f.svg)) {
+        if (!box.markup.starts_with("<text class=\"zep-bt\"")) continue;
+        const auto node = nodes.find(box.text);
+        if (node == nodes.end()) continue;
+        const double gap = distance_to_box(node->second.x, node->second.y, box.corners) - node->second.r;
+        // A ring round the node (a node the inputs name) is its side.
+        const bool ringed = f.svg.find(fmt::format("<circle class=\"zep-k\" cx=\"{:.1f}\" cy=\"{:.1f}\"", node->second.x,
+                                                   node->second.y)) != std::string::npos;
+        if (gap > (numbers_under ? 24.0 : 5.0) + (ringed ? 6.0 : 0.0))
+            faults.push_back(f.slug + ": \"" + box.text + "\" stands " + std::to_string(gap) + " units from its node");
+    }
+    return faults;
+}
+
 // The faults of the figures of one request, one line each; none when every
 // text keeps clear of the others and of the edges, and is cut only when
 // its whole text would not fit where it stands.
@@ -185,6 +245,7 @@ std::vector<std::string> geometry_faults(const Drawn& d) {
     for (const ze::Figure& f : d.figures) {
         const std::vector<ze::testing::TextBox> boxes = ze::testing::svg_text_boxes(f.svg);
         for (const std::string& fault : ze::graph_layout_faults(f.svg)) faults.push_back(f.slug + ": " + fault);
+        for (const std::string& fault : room_faults(f)) faults.push_back(fault);
         for (const std::string& fault : marker_faults(f.slug, f.svg, boxes)) faults.push_back(fault);
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!ze::testing::inside_canvas(boxes[i].corners))
@@ -1085,6 +1146,72 @@ TEST(FigureGeometry, GeneratedPagesOfNamesNumbersAndVariables) {
     EXPECT_GT(pages, 500u);
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
     RecordProperty("edges_through_nodes", static_cast<int>(through));
+}
+
+// The reports of names cut where the canvas had room, and of a caption
+// that named another node than the one the tree is drawn around:
+//   - the complete ternary tree of 32 nodes node_1 ... node_32, drawn round
+//     node_1, said "drawn as a tree around node_2";
+//   - a forest of 12 small trees of short names drawn in a band 130 units
+//     high showed "P…a", "P…f" and "P…b" side by side;
+//   - 11 trees of 12-digit names drawn in a band 55 units high, every node
+//     written as its place in the caption's list ("#1" ... "#32").
+// The caption names the node nearest the middle of the drawing, and every
+// page keeps the rules of forest_faults (room_faults among them).
+TEST(FigureGeometry, NamesUseTheRoomAndTheCaptionNamesTheMiddle) {
+    std::string ternary;
+    for (int i = 2; i <= 32; ++i) ternary += (i > 2 ? ", " : "") + fmt::format("node_{}-node_{}", (i - 2) / 3 + 1, i);
+    const std::string short_names =
+        "Q-Vopelb, Rup-Pelta, Sta-No, Mijund-Ju, Pelvof-Garé, Beldo-Pelb, Ne-Kaq, Ju-Kriön, Be-Junf, Mi-Be, "
+        "Kriémi-Ziñö, Lo-Q, Vo-Sta, Fenl-Kriémi, Ruññf-Junöö, D-Nor, Quin-Z, Kaq-Tama, Voho-Ruññf, Neéfe-D";
+    // 11 stars of 2 to 5 nodes over 32 12-digit numbers.
+    std::mt19937 random(5);
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 32; ++i) {
+        std::string number;
+        for (int k = 0; k < 12; ++k) number += static_cast<char>(k == 0 ? '1' + random() % 9 : '0' + random() % 10);
+        numbers.push_back(number);
+    }
+    std::vector<int> sizes(11, 2);
+    for (int k = 22; k < 32; ++k) sizes[random() % 11]++;
+    std::vector<std::pair<std::string, std::string>> band;
+    for (int t = 0, first = 0; t < 11; first += sizes[static_cast<size_t>(t)], ++t)
+        for (int k = 1; k < sizes[static_cast<size_t>(t)]; ++k)
+            band.emplace_back(numbers[static_cast<size_t>(first)], numbers[static_cast<size_t>(first + k)]);
+    for (size_t i = band.size(); i-- > 1;) std::swap(band[i], band[random() % (i + 1)]);
+    struct Case {
+        std::string key, edges;
+    };
+    const std::vector<Case> cases = {{"is_tree", ternary},
+                                     {"articulation_points", short_names},
+                                     {"connected_components", edge_list(band)}};
+    for (const Case& c : cases) {
+        const Drawn d = drawn(c.key, typed({{"edges", c.edges}}));
+        const std::vector<std::string> faults = forest_faults(d, nodes_of(c.edges));
+        EXPECT_TRUE(faults.empty()) << c.key << " " << c.edges.substr(0, 60) << joined(faults);
+        for (const ze::Figure& f : d.figures) {
+            if (!is_network(f)) continue;
+            const size_t around = f.caption.find("drawn as a tree around ");
+            if (around == std::string::npos) continue;
+            const std::map<std::string, ze::DrawnNode> nodes = ze::drawn_nodes(f.svg);
+            double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+            for (const auto& [name, node] : nodes) {
+                left = std::min(left, node.x);
+                right = std::max(right, node.x);
+                top = std::min(top, node.y);
+                bottom = std::max(bottom, node.y);
+            }
+            std::string middle;
+            double nearest = INFINITY;
+            for (const auto& [name, node] : nodes)
+                if (const double d = std::hypot(node.x - (left + right) / 2, node.y - (top + bottom) / 2); d < nearest) {
+                    nearest = d;
+                    middle = name;
+                }
+            const size_t from = around + std::string("drawn as a tree around ").size();
+            EXPECT_EQ(f.caption.substr(from, f.caption.find('.', from) - from), middle) << c.key << ": " << f.caption;
+        }
+    }
 }
 
 // A caption wraps in the window: no label in it is cut, and it names the

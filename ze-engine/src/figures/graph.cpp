@@ -531,7 +531,10 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
                                       ? (layout.sideways
                                              ? fmt::format("as {} trees one above another, lying on their side",
                                                            layout.roots.size())
-                                             : fmt::format("as {} trees side by side", layout.roots.size()))
+                                             : layout.rows > 1
+                                                 ? fmt::format("as {} trees side by side, in {} rows",
+                                                               layout.roots.size(), layout.rows)
+                                                 : fmt::format("as {} trees side by side", layout.roots.size()))
                                   : layout.parts ? std::string("with each connected component on a circle of its own")
                                                           : std::string("with the nodes on a circle"));
     if (!filled.empty()) content.caption += fmt::format(" Filled: nodes named by the answer ({}).", join(listed_of(filled)));

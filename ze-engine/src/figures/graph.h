@@ -14,7 +14,9 @@
 // larger circle, smaller down to 10 px, and are cut last (graph_layout.h).
 // A forest that no circle draws without an edge over another node is drawn
 // as trees ("drawn as a tree hanging from 3.", "drawn as 2 trees side by
-// side."); components that are paths and cycles may each stand on a circle
+// side.", "drawn as 11 trees side by side, in 2 rows."; a tree drawn round
+// its middle names the node nearest the middle of the drawing: "drawn as a
+// tree around node_1."); components that are paths and cycles may each stand on a circle
 // of their own ("drawn with each connected component on a circle of its
 // own."); a graph that keeps such an edge says so in its caption.
 //

@@ -28,7 +28,14 @@
 // edges (names are not cut for it).
 // On a forest, where the rooms of the names differ most, each cut name then
 // keeps more of its first characters where its own room allows (round by
-// round, every name one more at a time, until none can).
+// round, every name one more at a time, until none can); a name drawn as
+// its place in the list takes a cut of 4 characters or more instead
+// wherever one finds room.
+// A forest's room grows before its names are cut: a drawing round the
+// roots that stands within half the canvas's height is also tried
+// stretched to its height, and a forest of 4 trees or more in two and
+// three rows. On a tree, two level names one over the other keep apart,
+// so that each reads as its own node's.
 // Paths and cycles (no node of more than two neighbours) are also drawn
 // in the order of a walk along each: one on a ring, several each on a
 // circle of its own; like a forest's, their edges through nodes count
@@ -102,6 +109,7 @@ struct GraphLayout {
     bool round = false;  // one tree round its top node, at the centre
     bool sideways = false;  // hanging trees turned on their side, levels left to right
     bool parts = false;  // each component on a circle of its own
+    size_t rows = 1;  // trees side by side in this many rows, one under another
     bool along_ray = false;  // names beside their nodes placed along the rays first (turned), not level
 };
 

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -395,6 +397,63 @@ TEST(GraphFigure, NamesCutAllAlikeOnlyWithoutRoom) {
     for (const std::string& name : names) EXPECT_NE(g->caption.find(name), std::string::npos) << name;
     EXPECT_NE(g->caption.find("Names shortened on the drawing: station_number_00_of_the_line"), std::string::npos)
         << g->caption;
+}
+
+// Forests of 6 to 14 small trees (2 to 5 nodes, each hanging from its
+// first) named by 12-digit numbers, 6-character words or 40-character
+// names, from a seeded draw: each name the drawing cuts, or draws as its
+// place in the list ("#3", which it does only where no cut of 4
+// characters or more finds a place), is listed in the caption whole, so
+// that it can be looked up; a place in the list with the place it marks.
+TEST(GraphFigure, CaptionKeepsEveryNameTheDrawingCuts) {
+    std::mt19937 random(89);
+    const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    size_t cut_pages = 0;
+    for (int round = 0; round < 12; ++round) {
+        const size_t trees = 6 + below(9), kind = static_cast<size_t>(round) % 3;
+        std::vector<size_t> sizes(trees, 2);
+        for (size_t k = 2 * trees; k < 32 && k < 3 * trees + below(trees); ++k) ++sizes[below(trees)];
+        std::vector<std::string> names;
+        std::string edges;
+        for (const size_t size : sizes) {
+            const size_t first = names.size();
+            for (size_t k = 0; k < size; ++k) {
+                std::string name;
+                if (kind == 0)
+                    for (int d = 0; d < 12; ++d) name += static_cast<char>(d == 0 ? '1' + below(9) : '0' + below(10));
+                else
+                    name = fmt::format("{}{:0>{}}", kind == 1 ? "Pel" : "Pelvofgarebeldokriemizinoquintamavoho", names.size(), 3);
+                names.push_back(name);
+                if (k > 0) edges += (edges.empty() ? "" : ", ") + names[first] + "-" + name;
+            }
+        }
+        FigurePack pack;
+        const std::optional<Figure> g = graph_of(build(pack, "graph_walk", fmt::format(R"({{"edges": "{}"}})", edges)));
+        ASSERT_TRUE(g) << edges;
+        const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
+        ASSERT_EQ(nodes.size(), names.size()) << edges;
+        bool cut = false;
+        for (const auto& [shown, node] : nodes) {
+            if (std::find(names.begin(), names.end(), shown) != names.end()) continue;
+            cut = true;
+            // The name it stands for: the one that begins with what stands
+            // before its "…" (a place in the list: the one listed with it).
+            const size_t dots = shown.find("\u2026");
+            if (dots == std::string::npos) {
+                EXPECT_TRUE(shown.starts_with("#")) << shown;
+                EXPECT_EQ(count_of(g->caption, " (" + shown + ")"), 1u) << shown << ": " << g->caption;
+                continue;
+            }
+            std::vector<std::string> of;
+            for (const std::string& name : names)
+                if (name.starts_with(shown.substr(0, dots)) && name.ends_with(shown.substr(dots + 3))) of.push_back(name);
+            ASSERT_EQ(of.size(), 1u) << shown;
+            EXPECT_NE(g->caption.find("Names shortened on the drawing:"), std::string::npos) << g->caption;
+            EXPECT_NE(g->caption.find(of.front()), std::string::npos) << shown << ": " << g->caption;
+        }
+        cut_pages += cut ? 1 : 0;
+    }
+    EXPECT_GT(cut_pages, 0u);
 }
 
 // A caption's lists of names are bounded: 24 names of 20 000 characters
