@@ -256,27 +256,10 @@ std::vector<std::string> ringed_nodes(const FigureContext& ctx, const std::vecto
     return ringed;
 }
 
-// The longest name the caption's lists write whole; the page's text of
-// the inputs gives every name whole.
-constexpr size_t kCaptionNameLength = 40;
-
-// The nodes' names as the caption lists them: a name longer than 40
-// characters cut around a "…" the way the drawing cuts names (its first
-// ones, or its first and last ones where those alone tell two names
-// apart), so that 24 names of 20 000 characters make no caption of half a
-// million.
-std::vector<std::string> caption_names(const std::vector<std::string>& names) {
-    if (std::optional<std::vector<std::string>> cut = shown_node_names(names, kCaptionNameLength)) return *cut;
-    // Names that part only far from both ends: their first characters.
-    std::vector<std::string> out;
-    for (const std::string& name : names) {
-        const std::u32string chars = utf8_chars(name);
-        out.push_back(chars.size() <= kCaptionNameLength
-                          ? name
-                          : utf8_text(std::u32string_view(chars).substr(0, kCaptionNameLength - 1)) + "\u2026");
-    }
-    return out;
-}
+// The nodes' names as the caption lists them, cut to 40 characters the way
+// every caption cuts names (names_for_caption), so that 24 names of 20 000
+// characters make no caption of half a million.
+std::vector<std::string> caption_names(const std::vector<std::string>& names) { return names_for_caption(names); }
 
 std::string join(const std::vector<std::string>& items) {
     std::string text;
