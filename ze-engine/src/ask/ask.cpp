@@ -52,6 +52,7 @@ struct FormMatch {
     const DocumentedForm* form;
     RequestInputs values;
     std::vector<std::string> unread;  // inputs whose number the field refuses
+    std::vector<std::string> refusals;  // the fields' refusals of what their slots hold
 };
 
 // The documented form that `trimmed` is with a number the field refuses
@@ -76,7 +77,7 @@ std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form,
     if (!values) return std::nullopt;
     std::erase_if(*values,
                   [&](const auto& v) { return std::find(unread.begin(), unread.end(), v.first) != unread.end(); });
-    return FormMatch{&form, std::move(*values), std::move(unread)};
+    return FormMatch{&form, std::move(*values), std::move(unread), {}};
 }
 
 // The doubt that names the question's first number the field refuses.
@@ -113,7 +114,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
     for (const DocumentedForm& form : index.documented_forms) {
         std::optional<RequestInputs> values = match_question_templates(form, trimmed);
         if (!values) continue;
-        matches.push_back({&form, std::move(*values), {}});
+        matches.push_back({&form, std::move(*values), {}, {}});
         if (matches.size() == kFormMatchLimit) break;
     }
     if (matches.empty() && std::any_of(trimmed.begin(), trimmed.end(), is_unread_number))
@@ -122,6 +123,21 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
             std::optional<FormMatch> match = match_with_unread_numbers(form, trimmed);
             if (!match) continue;
             matches.push_back(std::move(*match));
+            if (matches.size() == kFormMatchLimit) break;
+        }
+    // A slot whose text its field refuses, whole ("84th", "6\u203c", "n, 4,
+    // 4, 5"): the form opens with what reads, and the field's refusal.
+    if (matches.empty())
+        for (const DocumentedForm& form : index.documented_forms) {
+            if (form.key.empty()) continue;
+            std::optional<FormReading> read = read_documented_form(form, trimmed);
+            if (!read || read->refused.empty()) continue;
+            FormMatch match{&form, std::move(read->values), {}, {}};
+            for (SlotRefusal& r : read->refused) {
+                match.unread.push_back(r.name);
+                match.refusals.push_back(std::move(r.message));
+            }
+            matches.push_back(std::move(match));
             if (matches.size() == kFormMatchLimit) break;
         }
     if (matches.empty()) return std::nullopt;
@@ -153,7 +169,10 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
         reading.key = first.form->key;
         reading.inputs = first.values;
         reading.needs = first.unread;
-        if (!first.unread.empty()) reading.doubts.push_back(unread_number_doubt(all));
+        if (!first.refusals.empty())
+            reading.doubts.insert(reading.doubts.end(), first.refusals.begin(), first.refusals.end());
+        else if (!first.unread.empty())
+            reading.doubts.push_back(unread_number_doubt(all));
         reading.doubts.insert(reading.doubts.begin(), held.begin(), held.end());
         reading.target = first.form->target;
         if (const Procedure* p = find_procedure(model.procedures, reading.key))

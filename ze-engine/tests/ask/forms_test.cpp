@@ -210,7 +210,7 @@ FormInput slot_input(const char* name, SlotType type, size_t position, std::stri
     k.negate = negate;
     k.index = index;
     k.integer = integer;
-    return FormInput{name, FormValue{ValueSlot{k, position}, {}}};
+    return FormInput{name, FormValue{ValueSlot{k, position, 1, {}}, {}}, std::nullopt};
 }
 
 TEST(MatchQuestionTemplates, SlotReadingTable) {
