@@ -65,8 +65,10 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          "could not read the edges '1-2, 1-3, 1-4, 2-3, 2-4, 3-4' in this wording"},
         {"How many solutions in positive integers does x + y + z = 16 have?", "stars_and_bars",
          R"({"total":16,"variables":3,"lower":1})", "SOLVED", ""},
+        // The documented "x1 + x2 + x3 = 10" with other names and another total:
+        // read as that documented question, its inputs in its order.
         {"How many non-negative integer solutions does x + y = 9 have?", "stars_and_bars",
-         R"({"total":9,"variables":2,"lower":0})", "SOLVED", ""},
+         R"({"lower":0,"total":9,"variables":2})", "SOLVED", ""},
         {"How many integers in the range 1 to 250 are divisible by 7 or by 11?", "inclusion_exclusion",
          R"({"n":250})", "NEEDS_INPUT", "!it needs: n"},
         // The 0 of d(0) is no number of variables; it stays unplaced, and the

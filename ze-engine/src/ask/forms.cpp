@@ -509,12 +509,17 @@ CandidateMap procedure_slots(const Model& model, const Procedure* procedure, std
                 if (c.position == d[0]) at.emplace_back(c.name, ValueSlot{c.kind, c.position, 1, {}});
             at = changed_entry_slots(at, tokens[d[0]], check_tokens[d[0]]);
             const NameSet changed = changed_inputs(documented, *check_inputs, false);
+            // A check that changes an input no candidate here holds shows
+            // that the token writes something else as well.
+            const bool within = std::all_of(changed.begin(), changed.end(), [&](const std::string& name) {
+                return std::any_of(at.begin(), at.end(), [&](const auto& e) { return e.first == name; });
+            });
             for (const auto& [name, slot] : at) {
                 const Place place{slot.position, slot.kind.type == SlotType::ListElementSlot
                                                      ? std::optional<size_t>(slot.kind.index)
                                                      : std::nullopt};
-                const bool proven = slots_read_back(model, nullptr, CandidateMap{{name, slot}}, changed, tokens,
-                                                    std::string(), check_tokens, *check_inputs);
+                const bool proven = within && slots_read_back(model, nullptr, CandidateMap{{name, slot}}, changed,
+                                                              tokens, std::string(), check_tokens, *check_inputs);
                 (proven ? confirmed : refuted).emplace_back(name, place);
             }
         }
@@ -798,7 +803,7 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t) {
     case SlotType::ListSpanSlot:
         return (!kind.joiner.empty() && t.lower == kind.joiner) ||
                (reader_char_count(t.text) <= 2 && !is_stop_word(t.lower));
-    case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower);
+    case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower) || reader_char_count(t.text) == 1;
     case SlotType::EquationSlot: return reader_char_count(t.text) <= 4 && !is_joiner(t);
     default: return false;
     }
@@ -872,15 +877,39 @@ std::string span_text(std::span<const QuestionToken> tokens, std::pair<size_t, s
     return tokens_text(tokens, range.first, range.first + range.second - 1);
 }
 
-// A list entry as a JSON number: "84" -> 84, "-2.5" -> -2.5.
+// JSON's number syntax: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool json_number_syntax(std::string_view t) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    const size_t lead = i;
+    const size_t whole = digits();
+    if (whole == 0 || (whole > 1 && t[lead] == '0')) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
+// A list entry as a JSON number that keeps what was written: "84" -> 84,
+// "3.00000000000000000001" stays so (the field refuses it as no whole
+// number, which its double would hide), "+5" -> 5.
 std::optional<json::Value> entry_number(std::string_view entry) {
     std::string out, clause;
     if (!number_as_entry(entry, "entry", out, clause) || !is_decimal_text(out)) return std::nullopt;
     if (const std::optional<int64_t> i = exact_integer(out)) return json::Value::from_int(*i);
-    const std::string_view digits = out.starts_with('+') ? std::string_view(out).substr(1) : std::string_view(out);
-    if (!digits.empty() && digits.find_first_not_of("-0123456789") == std::string_view::npos &&
-        digits.find('-', 1) == std::string_view::npos)
-        return json::Value::number_text(std::string(digits));
+    const std::string_view unsigned_text = out.starts_with('+') ? std::string_view(out).substr(1) : std::string_view(out);
+    if (json_number_syntax(unsigned_text)) return json::Value::number_text(std::string(unsigned_text));
     const double x = std::strtod(out.c_str(), nullptr);
     if (!std::isfinite(x)) return std::nullopt;
     return json::Value::from_double(x);
@@ -894,8 +923,12 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
     std::string text;
     for (size_t i = range.first; i < range.first + range.second; ++i) {
         const QuestionToken& t = tokens[i];
+        // "1,000" in a list could be one number or two entries.
+        if (t.kind == TokenKind::Number && t.comma_groups) return comma_groups_doubt(t);
         const bool joiner = !kind.joiner.empty() && t.kind == TokenKind::Word && t.lower == kind.joiner;
-        text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(",") : t.text);
+        // A number keeps the digits it was read as ("1_0" is 10).
+        const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
+        text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(",") : written);
     }
     const ListText list = read_list_text(text, input.name);
     if (!list.refusal.empty()) return list.refusal;
@@ -965,7 +998,10 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
         if (!v) return std::nullopt;
         return SlotValue(std::move(*v));
     }
-    const bool whole = range.second == 1 && q.kind == TokenKind::Number && !is_unread_number(q);
+    // A number the tokens found no reading of ("9l", "0x561") is named as
+    // the reader names it everywhere.
+    if (range.second == 1 && is_unread_number(q)) return SlotValue(not_a_number_doubt(q));
+    const bool whole = range.second == 1 && q.kind == TokenKind::Number;
     // An ordinal suffix gives the number its role: the documented "10th
     // prime" is no "10 prime", nor "3rd" a documented count ("84th" in a
     // count's place is refused whole).

@@ -95,14 +95,16 @@ TEST(DocumentedForms, SlotsTable) {
          "n=Number(int)@1"},
         {R"({"q": "Is 97.0 prime?", "key": "is_prime", "inputs": {"n": 97.0}, "outcome": "SOLVED"})",
          "n=Number(float)@1"},
-        {R"({"q": "Add 5 and 5", "key": "x", "inputs": {"n": 5}, "outcome": "SOLVED"})", "n=5"},
+        // One input written at two places: both are its places, and must
+        // read the same value.
+        {R"({"q": "Add 5 and 5", "key": "x", "inputs": {"n": 5}, "outcome": "SOLVED"})", "n=Number(int)@1"},
         // An exponent is a slot like any other number ...
         {R"({"q": "Take 2^10", "key": "x", "inputs": {"e": 10}, "outcome": "SOLVED"})", "e=Number(int)@3"},
         {R"({"q": "Take 3^200 mod 13", "key": "x", "inputs": {"b": 3, "e": 200, "m": 13}, "outcome": "SOLVED"})",
          "b=Number(int)@1 e=Number(int)@3 m=Number(int)@5"},
-        // ... and counts as a repeat of the same number elsewhere.
+        // ... and a place of the input whose value it writes.
         {R"({"q": "Take 2^2 mod 5", "key": "x", "inputs": {"b": 2, "m": 5}, "outcome": "SOLVED"})",
-         "b=2 m=Number(int)@5"},
+         "b=Number(int)@1 m=Number(int)@5"},
         {R"({"q": "Take a = 4, b = 4", "key": "x", "inputs": {"a": 4, "b": 4}, "outcome": "SOLVED"})", "a=4 b=4"},
         // A text that is the number as written is read as the number's text.
         {R"({"q": "Take 1011", "key": "x", "inputs": {"s": "1011"}, "outcome": "SOLVED"})", "s=QuantityText@1"},
