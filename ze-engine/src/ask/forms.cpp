@@ -439,6 +439,110 @@ void add_equation_spans(std::span<const QuestionToken> tokens, const std::string
     }
 }
 
+// A documented text written in the question: between quotation marks
+// ("Encrypt \"AFFINE CIPHER\" ..."), as one word or number (the key LEMON,
+// the word BANANA, the vertex A, the digits FF of "ff"), or as a run of
+// tokens that writes it exactly (the formula "(p -> q) & ~r").
+void add_text_spans(std::span<const QuestionToken> tokens, const std::string& name, const json::Value& v,
+                    std::vector<SpanCandidate>& out) {
+    if (!v.is_string() || trim_reader_space(v.as_string()).empty()) return;
+    const std::string& s = v.as_string();
+    const size_t n = tokens.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!is_symbol(tokens[i], "\"")) continue;
+        size_t j = i + 1;
+        while (j < n && !is_symbol(tokens[j], "\"")) ++j;
+        if (j < n && j > i + 1 && tokens_text(tokens, i + 1, j - 1) == s) {
+            SlotKind kind = slot_of(SlotType::TextSpanSlot);
+            kind.quoted = true;
+            out.push_back({name, i + 1, j - i - 1, std::move(kind)});
+            return;
+        }
+        i = j;
+    }
+    const auto quoted_at = [&](size_t p) {
+        size_t marks = 0;
+        for (size_t k = 0; k < p; ++k) marks += is_symbol(tokens[k], "\"") ? 1 : 0;
+        return marks % 2 == 1;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind != TokenKind::Word || quoted_at(i)) continue;
+        if (t.text == s || t.lower == s) out.push_back({name, i, 1, slot_of(SlotType::WordSlot)});
+    }
+    if (tokenize_question(s).size() < 2) return;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (tokens_text(tokens, i, j) == s && !quoted_at(i)) out.push_back({name, i, j - i + 1, slot_of(SlotType::TextSpanSlot)});
+}
+
+// A system of congruences, "x ≡ 2 (mod 3), x ≡ 3 (mod 5)", that writes the
+// documented residues and moduli pair by pair.
+struct Congruence {
+    std::string variable;
+    size_t residue = 0;  // token positions
+    size_t modulus = 0;
+    size_t end = 0;      // past the ")"
+};
+std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, size_t s) {
+    if (s + 7 > tokens.size()) return std::nullopt;
+    const QuestionToken* t = &tokens[s];
+    if (t[0].kind != TokenKind::Word || !is_symbol(t[1], "\u2261") || t[2].kind != TokenKind::Number ||
+        !is_symbol(t[3], "(") || t[4].kind != TokenKind::Word || t[4].lower != "mod" || t[5].kind != TokenKind::Number ||
+        !is_symbol(t[6], ")"))
+        return std::nullopt;
+    return Congruence{t[0].lower, s + 2, s + 5, s + 7};
+}
+void add_congruence_spans(std::span<const QuestionToken> tokens, const json::Object& documented,
+                          std::vector<SpanCandidate>& out) {
+    for (const auto& [residues, r] : documented)
+        for (const auto& [moduli, m] : documented) {
+            if (residues == moduli || !r.is_array() || !m.is_array() || r.size() != m.size() || r.size() < 2) continue;
+            for (size_t s = 0; s < tokens.size(); ++s) {
+                size_t at = s, k = 0;
+                std::string variable;
+                bool same = true;
+                while (same && k < r.size()) {
+                    if (k > 0) {
+                        if (at < tokens.size() && is_symbol(tokens[at], ",")) ++at;
+                        if (at < tokens.size() && is_joiner(tokens[at])) ++at;
+                    }
+                    const std::optional<Congruence> c = congruence_at(tokens, at);
+                    const std::optional<double> rv = finite_json_number(r.as_array()[k]);
+                    const std::optional<double> mv = finite_json_number(m.as_array()[k]);
+                    same = c && rv && mv && (k == 0 || c->variable == variable) && close(tokens[c->residue].value, *rv) &&
+                           close(tokens[c->modulus].value, *mv);
+                    if (!same) break;
+                    variable = c->variable;
+                    at = c->end;
+                    ++k;
+                }
+                if (!same || k != r.size() || (at < tokens.size() && congruence_at(tokens, at + 1))) continue;
+                SlotKind kind = slot_of(SlotType::CongruenceSlot);
+                kind.index = 0;
+                out.push_back({residues, s, at - s, kind});
+                kind.index = 1;
+                out.push_back({moduli, s, at - s, std::move(kind)});
+                break;
+            }
+        }
+}
+
+// "B_10" with n = 10: the number written after the "_" of a word.
+void add_subscript_spans(std::span<const QuestionToken> tokens, const std::string& name, const json::Value& v,
+                         std::vector<SpanCandidate>& out) {
+    if (!is_integer_number(v)) return;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        const size_t bar = t.text.rfind('_');
+        if (t.kind != TokenKind::Word || bar == std::string::npos || bar == 0) continue;
+        if (t.text.substr(bar + 1) != v.number_text()) continue;
+        SlotKind kind = slot_of(SlotType::SubscriptSlot);
+        kind.prefix = t.text.substr(0, bar + 1);
+        out.push_back({name, i, 1, std::move(kind)});
+    }
+}
+
 // One place of a number: a token, or one entry of a Group token.
 struct Place {
     size_t position = 0;
@@ -465,20 +569,31 @@ CandidateMap procedure_slots(const Model& model, const Procedure* procedure, std
                              const json::Object& documented, const json::Value* checks) {
     CandidateMap map;
     std::vector<SpanCandidate> spans;
+    add_congruence_spans(tokens, documented, spans);
     for (const auto& [name, v] : documented) {
         add_list_spans(tokens, name, v, spans);
         add_equation_spans(tokens, name, v, spans);
+        add_subscript_spans(tokens, name, v, spans);
         if (procedure == nullptr) continue;
-        for (const InputSpec& in : procedure->inputs)
-            if (in.symbol == name) add_edge_spans(tokens, in, v, spans);
+        for (const InputSpec& in : procedure->inputs) {
+            if (in.symbol != name) continue;
+            add_edge_spans(tokens, in, v, spans);
+            // A choice ("encrypt") is written by the form's own words.
+            if (in.type == "text") add_text_spans(tokens, name, v, spans);
+        }
     }
     std::vector<uint8_t> covered(tokens.size(), 0);
     for (const SpanCandidate& c : spans) {
         const auto overlaps = [&](const SpanCandidate& d) {
             return d.position < c.position + c.length && c.position < d.position + d.length;
         };
+        // The residues and moduli of one system share its tokens.
+        const auto partner = [&](const SpanCandidate& d) {
+            return c.kind.type == SlotType::CongruenceSlot && d.kind.type == SlotType::CongruenceSlot &&
+                   d.position == c.position && d.length == c.length && d.name != c.name;
+        };
         const bool alone = std::none_of(spans.begin(), spans.end(), [&](const SpanCandidate& d) {
-            return &d != &c && (d.name == c.name || overlaps(d));
+            return &d != &c && !partner(d) && (d.name == c.name || overlaps(d));
         });
         if (!alone) continue;
         map.emplace_back(c.name, ValueSlot{c.kind, c.position, c.length, {}});
@@ -663,7 +778,11 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
     }
     case SlotType::ListSpanSlot:
     case SlotType::EdgeSpanSlot:
-    case SlotType::EquationSlot: return std::nullopt;  // read by their own readers
+    case SlotType::EquationSlot:
+    case SlotType::TextSpanSlot:
+    case SlotType::WordSlot:
+    case SlotType::CongruenceSlot:
+    case SlotType::SubscriptSlot: return std::nullopt;  // read by their own readers
     case SlotType::ListSlot:
     case SlotType::BracketTextSlot: {
         const QuestionToken& documented = form.tokens[slot.position];
@@ -736,7 +855,9 @@ bool written_ordinal(const QuestionToken& t) {
 namespace {
 
 bool is_span(SlotType type) {
-    return type == SlotType::ListSpanSlot || type == SlotType::EdgeSpanSlot || type == SlotType::EquationSlot;
+    return type == SlotType::ListSpanSlot || type == SlotType::EdgeSpanSlot || type == SlotType::EquationSlot ||
+           type == SlotType::TextSpanSlot || type == SlotType::WordSlot || type == SlotType::CongruenceSlot ||
+           type == SlotType::SubscriptSlot;
 }
 
 // How a form's tokens are matched: one fixed token, a value slot of one
@@ -792,6 +913,9 @@ bool separates(const QuestionToken& t) {
 // ("and"), a letter or a mark glued to an entry ("n", "2a"), a vertex name,
 // an unknown's name; the form's own words around the span end it.
 bool fits_span(const SlotKind& kind, const QuestionToken& t) {
+    if (kind.type == SlotType::TextSpanSlot && kind.quoted) return !is_symbol(t, "\"");
+    if (kind.type == SlotType::WordSlot) return t.kind != TokenKind::Group;
+    if (kind.type == SlotType::SubscriptSlot) return t.kind == TokenKind::Word;
     switch (t.kind) {
     case TokenKind::Number:
     case TokenKind::Symbol: return true;
@@ -805,6 +929,10 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t) {
                (reader_char_count(t.text) <= 2 && !is_stop_word(t.lower));
     case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower) || reader_char_count(t.text) == 1;
     case SlotType::EquationSlot: return reader_char_count(t.text) <= 4 && !is_joiner(t);
+    // A formula's variables and constants, an assignment's "true".
+    case SlotType::TextSpanSlot:
+        return (reader_char_count(t.text) <= 2 && !is_joiner(t)) || t.lower == "true" || t.lower == "false";
+    case SlotType::CongruenceSlot: return reader_char_count(t.text) <= 3;
     default: return false;
     }
 }
@@ -849,8 +977,17 @@ struct Aligner {
             return false;
         }
         case FormUnit::Kind::Span: {
+            // A word's slot is one token; a span's as many as fit.
+            const SlotType type = unit.span->kind.type;
+            size_t limit = tokens.size();
+            if (type == SlotType::WordSlot || type == SlotType::SubscriptSlot) {
+                // A word with what is glued to it: the digits "1A".
+                limit = 1;
+                while (j + limit < tokens.size() && !tokens[j + limit].after_space && !separates(tokens[j + limit]))
+                    ++limit;
+            }
             size_t most = 0;
-            while (j + most < tokens.size() && fits_span(unit.span->kind, tokens[j + most])) ++most;
+            while (j + most < tokens.size() && most < limit && fits_span(unit.span->kind, tokens[j + most])) ++most;
             for (size_t r = most; r >= 1; --r) {
                 ranges[u] = {j, r};
                 if (align(u + 1, j + r)) return true;
@@ -980,6 +1117,56 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
            cut_for_message(span_text(tokens, range)) + "'";
 }
 
+SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range) {
+    const std::string text = span_text(tokens, range);
+    if (input.spec) {
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+    }
+    return InputValue::text(text);
+}
+
+// "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues or the moduli, as a list.
+// Each congruence names the same unknown alone on the left; anything else
+// is no system this form reads.
+SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                           std::pair<size_t, size_t> range) {
+    const size_t end = range.first + range.second;
+    json::Value out = json::Value::array();
+    std::string variable;
+    size_t at = range.first;
+    bool well_formed = true;
+    while (well_formed && at < end) {
+        if (at > range.first) {
+            if (is_symbol(tokens[at], ",")) ++at;
+            if (at < end && is_joiner(tokens[at])) ++at;
+        }
+        const std::optional<Congruence> c = congruence_at(tokens.subspan(0, end), at);
+        well_formed = c && (variable.empty() || c->variable == variable);
+        if (!well_formed) break;
+        variable = c->variable;
+        const QuestionToken& number = tokens[kind.index == 0 ? c->residue : c->modulus];
+        std::optional<json::Value> x = number.unread ? std::nullopt : entry_number(number.lower);
+        if (!x) return field_refusal(input, number.text);
+        out.as_array().push_back(std::move(*x));
+        at = c->end;
+    }
+    if (well_formed && out.size() >= 1) return InputValue::json_container(std::move(out));
+    return input.name + ": write each congruence as 'x \u2261 r (mod m)', one unknown alone on the left; got '" +
+           cut_for_message(span_text(tokens, range)) + "'";
+}
+
+SlotValue read_subscript(const FormInput& input, const SlotKind& kind, const QuestionToken& t) {
+    if (!t.text.starts_with(kind.prefix)) return field_refusal(input, t.text);
+    const std::string digits = t.text.substr(kind.prefix.size());
+    const std::optional<int64_t> n = digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos
+                                         ? std::nullopt
+                                         : exact_integer(digits);
+    if (!n) return field_refusal(input, digits.empty() ? t.text : digits);
+    return InputValue::integer(*n);
+}
+
 // A one-token value slot read from the question.
 std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormInput& input, const ValueSlot& slot,
                                          size_t position, std::span<const QuestionToken> tokens,
@@ -1069,6 +1256,15 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         case SlotType::ListSpanSlot: value = read_list_span(input, slot.kind, tokens, *range); break;
         case SlotType::EdgeSpanSlot: value = read_edge_span(input, tokens, *range); break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
+        case SlotType::TextSpanSlot:
+        case SlotType::WordSlot: value = read_text_span(input, tokens, *range); break;
+        case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range); break;
+        case SlotType::SubscriptSlot:
+            // Not this form unless the word is the documented one with
+            // another number ("B_12", not "C_12").
+            if (!tokens[range->first].text.starts_with(slot.kind.prefix)) return std::nullopt;
+            value = read_subscript(input, slot.kind, tokens[range->first]);
+            break;
         default: value = read_value_slot(form, input, slot, slot.position, tokens, *range); break;
         }
         if (!value) return std::nullopt;

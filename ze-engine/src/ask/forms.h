@@ -43,6 +43,10 @@ enum class SlotType : uint8_t {
     ListSpanSlot,      // numbers with separators, "84 and 36", "3, 5 or 7": a JSON list
     EdgeSpanSlot,      // an edge list, "A-B, B-C" or "1->2, 2->3": the edges as JSON
     EquationSlot,      // distinct names joined by "+", "x1 + x2 + x3": how many names
+    TextSpanSlot,      // a text: between quotation marks ("AFFINE CIPHER"), or a formula, "p -> q"
+    WordSlot,          // a text written as one word or number: the key LEMON, the vertex A
+    CongruenceSlot,    // "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues (index 0) or the moduli (index 1)
+    SubscriptSlot,     // the number after "_" of a word, "B_10": prefix "B_"
 };
 
 struct SlotKind {
@@ -56,6 +60,8 @@ struct SlotKind {
     // entry ("and" in "84 and 36", "or" in "3, 5 or 7"); empty when it
     // writes commas only.
     std::string joiner;
+    bool quoted = false;  // TextSpanSlot: the text stands between quotation marks
+    std::string prefix;   // SubscriptSlot: the word before the number, "B_"
     // NumberSlot of a bound written the other way than the input reads it:
     // the documented "less than 100" of a count of the primes p <= x reads
     // x = 99, so "less than 13" reads 12. A value moved out of the input's
