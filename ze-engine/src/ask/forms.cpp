@@ -1,5 +1,7 @@
 #include "ask/forms.h"
 
+#include <unicode/uscript.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -1117,8 +1119,27 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
            cut_for_message(span_text(tokens, range)) + "'";
 }
 
+// A word whose letters come from more than one script: "\u0399HHWVCSWFRCP"
+// writes a Greek capital iota where the Latin I looks the same.
+bool mixes_scripts(std::string_view word) {
+    UScriptCode first = USCRIPT_COMMON;
+    for (size_t i = 0; i < word.size();) {
+        const char32_t c = next_utf8_char(word, i);
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+        if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+        if (first == USCRIPT_COMMON) first = script;
+        else if (script != first) return true;
+    }
+    return false;
+}
+
 SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
+    for (size_t i = range.first; i < range.first + range.second; ++i)
+        if (tokens[i].kind == TokenKind::Word && mixes_scripts(tokens[i].text))
+            return input.name + ": '" + cut_for_message(tokens[i].text) +
+                   "' mixes letters of several alphabets; write it in one";
     const std::string text = span_text(tokens, range);
     if (input.spec) {
         const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
