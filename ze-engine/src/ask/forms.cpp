@@ -1075,11 +1075,19 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
     json::Value out = json::Value::array();
     for (const std::string& entry : list.entries) {
         std::optional<json::Value> x = entry_number(entry);
-        if (!x) return field_refusal(input, text);
-        out.as_array().push_back(std::move(*x));
+        if (x) {
+            out.as_array().push_back(std::move(*x));
+            continue;
+        }
+        if (input.spec) {
+            const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+            if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+        }
+        return input.name + ": '" + cut_for_message(entry) + "' is not a number";
     }
     return InputValue::json_container(std::move(out));
 }
+
 
 SlotValue read_edge_span(const FormInput& input, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
