@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -353,7 +354,11 @@ std::optional<Variant> vary(Draws& d, const ze::Procedure& p, const ze::Document
         for (int64_t c = length; c > 0; --c)
             text += hex ? "0123456789ABCDEF"[d.between(0, 15)] : static_cast<char>('A' + d.between(0, 5));
         place(slot.position, slot.length, text);
-        set(which.name, Value::string(text));
+        // A word documented in lower case ("ff" for FF) is read so.
+        std::string stated = text;
+        if (k.lower_case)
+            for (char& c : stated) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        set(which.name, Value::string(stated));
         break;
     }
     case ze::SlotType::CongruenceSlot: {

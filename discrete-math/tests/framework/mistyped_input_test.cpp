@@ -123,8 +123,8 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"what is the order of 3 modulo 7?", "multiplicative_order", R"({"a":3,"n":7})", "SOLVED", ""},
 
         // Capabilities chosen by the question's words, not a one-letter name.
-        {"Is p -> q equivalent to ~p | q?", "logic_equivalence", "{}", "NEEDS_INPUT", "it needs: formula1, formula2"},
-        {"Is ¬p ∨ q equivalent to p → q?", "logic_equivalence", "{}", "NEEDS_INPUT", "it needs: formula1, formula2"},
+        {"Is p -> q equivalent to ~p | q?", "logic_equivalence", R"({"formula1":"p -> q","formula2":"~p | q"})", "SOLVED", ""},
+        {"Is ¬p ∨ q equivalent to p → q?", "logic_equivalence", R"({"formula1":"¬p ∨ q","formula2":"p → q"})", "SOLVED", ""},
         {"Is p xor q equivalent to q xor p?", "logic_equivalence", "{}", "NEEDS_INPUT", "it needs: formula1, formula2"},
         {"evaluate p & q when p is true and q is false", "logic_evaluate", "{}", "NEEDS_INPUT",
          "it needs: formula, assignment"},

@@ -62,6 +62,9 @@ struct SlotKind {
     std::string joiner;
     bool quoted = false;  // TextSpanSlot: the text stands between quotation marks
     std::string prefix;   // SubscriptSlot: the word before the number, "B_"
+    // WordSlot: the documented text is the word in lower case ("ff" for the
+    // digits FF), and the word is read so, in any letter case.
+    bool lower_case = false;
     // NumberSlot of a bound written the other way than the input reads it:
     // the documented "less than 100" of a count of the primes p <= x reads
     // x = 99, so "less than 13" reads 12. A value moved out of the input's
