@@ -93,6 +93,9 @@ TEST(FormSlots, Reproducers) {
          "counts: "},
         {"Compute the multinomial coefficient for 2, 3, 5, 2a.", "multinomial", "{}", "NEEDS_INPUT", "form",
          "counts: '2a' is not a number"},
+        // A letter that is a stop word stands as an entry after a comma.
+        {"Is the sequence 3, 3, 2, 2, 2, i graphical?", "graphical_sequence", "{}", "NEEDS_INPUT", "form",
+         "degrees: 'i' is not a number"},
         // A stars-and-bars equation reads only as distinct names joined by
         // "+". Before: 13 and 455.
         {"How many non-negative integer solutions does x1 + x1 + x2 = 12 have?", "stars_and_bars",

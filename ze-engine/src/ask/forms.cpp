@@ -917,7 +917,7 @@ bool separates(const QuestionToken& t) {
 // words of a span are those a value writes there: the joiner of a list
 // ("and"), a letter or a mark glued to an entry ("n", "2a"), a vertex name,
 // an unknown's name; the form's own words around the span end it.
-bool fits_span(const SlotKind& kind, const QuestionToken& t) {
+bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken* before) {
     if (kind.type == SlotType::TextSpanSlot && kind.quoted) return !is_symbol(t, "\"");
     if (kind.type == SlotType::WordSlot) return t.kind != TokenKind::Group;
     if (kind.type == SlotType::SubscriptSlot) return t.kind == TokenKind::Word;
@@ -930,8 +930,11 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t) {
     if (t.unread || !t.after_space) return true;
     switch (kind.type) {
     case SlotType::ListSpanSlot:
+        // A short word after a comma stands as an entry, a stop word too:
+        // "3, 3, 2, i".
         return (!kind.joiner.empty() && t.lower == kind.joiner) ||
-               (reader_char_count(t.text) <= 2 && !is_stop_word(t.lower));
+               (reader_char_count(t.text) <= 2 &&
+                (!is_stop_word(t.lower) || (before != nullptr && is_symbol(*before, ","))));
     case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower) || reader_char_count(t.text) == 1;
     case SlotType::EquationSlot: return reader_char_count(t.text) <= 4 && !is_joiner(t);
     // A formula's variables and constants, an assignment's "true".
@@ -992,7 +995,9 @@ struct Aligner {
                     ++limit;
             }
             size_t most = 0;
-            while (j + most < tokens.size() && most < limit && fits_span(unit.span->kind, tokens[j + most])) ++most;
+            while (j + most < tokens.size() && most < limit &&
+                   fits_span(unit.span->kind, tokens[j + most], most == 0 ? nullptr : &tokens[j + most - 1]))
+                ++most;
             for (size_t r = most; r >= 1; --r) {
                 ranges[u] = {j, r};
                 if (align(u + 1, j + r)) return true;
