@@ -913,6 +913,13 @@ bool separates(const QuestionToken& t) {
                                            t.text == "?");
 }
 
+// A mark that ends a sentence: ".", "?", "!" or ";" before a blank.
+bool ends_sentence(std::span<const QuestionToken> tokens, size_t k) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::Symbol || (t.text != "." && t.text != "?" && t.text != "!" && t.text != ";")) return false;
+    return k + 1 < tokens.size() && tokens[k + 1].after_space;
+}
+
 // Whether the question token may stand inside a span of this kind. The
 // words of a span are those a value writes there: the joiner of a list
 // ("and"), a letter or a mark glued to an entry ("n", "2a"), a vertex name,
@@ -996,8 +1003,12 @@ struct Aligner {
             }
             size_t most = 0;
             while (j + most < tokens.size() && most < limit &&
-                   fits_span(unit.span->kind, tokens[j + most], most == 0 ? nullptr : &tokens[j + most - 1]))
+                   fits_span(unit.span->kind, tokens[j + most], most == 0 ? nullptr : &tokens[j + most - 1])) {
+                // A sentence ends the span, except inside quotation marks:
+                // "r = false. (asked on 12/03/2025)".
+                if (!unit.span->kind.quoted && ends_sentence(tokens, j + most)) break;
                 ++most;
+            }
             for (size_t r = most; r >= 1; --r) {
                 ranges[u] = {j, r};
                 if (align(u + 1, j + r)) return true;

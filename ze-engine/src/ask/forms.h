@@ -3,15 +3,28 @@
 // The pack documents questions in words ("forms"): the question, the
 // capability that answers it, the inputs it states and variants of it with
 // other values ("checks"). index_documented_forms turns one such entry into
-// a DocumentedForm: its tokens, some of which become slots. With checks, a
-// slot stays only when a check proves that changing that token changes
-// exactly that input:
+// a DocumentedForm: its tokens, some of which become slots. Every place where
+// the question writes an input's value is a slot: a number, a list written
+// entry by entry, an edge list, a text, a formula, the unknowns of an
+// equation, a system of congruences:
 //
-//     "Is 97 prime?"  inputs {n: 97}  checks ["Is 1 prime?" {n: 1}, ...]
+//     "Is 97 prime?"  inputs {n: 97}
 //         -> tokens Is, 97, prime; n = NumberSlot(integer) at token 1
+//     "What is the gcd of 84 and 36?"  inputs {numbers: [84, 36]}
+//         -> numbers = ListSpanSlot over "84 and 36" (joiner "and")
+//     "What is the coefficient of x^3 in (2x + 3)^5?"  {a: 2, b: 3, k: 3, n: 5}
+//         -> b and k both write 3; the check "(2x + 4)^5", which changes b,
+//            puts b at the 3 in the brackets, so k is the 3 of x^3
 //
-// match_question_templates then reads "Is 7919 prime" as n = 7919, and
-// nothing from a question worded otherwise.
+// A place that two inputs claim and nothing tells apart stays fixed text;
+// a check that changes a place but states another value for an input shows
+// that the input is not written there.
+//
+// read_documented_form then reads "Is 7919 prime" as n = 7919, "What is the
+// gcd of 4, 6 and 10?" as numbers = [4, 6, 10], and nothing from a question
+// worded otherwise. Each slot's text is read whole by its field's own reader
+// (the list grammar, the number field, the edge list): "84th", "6!" or
+// "n, 4, 4, 5" in a slot is refused, never read in part.
 #pragma once
 
 #include <cstddef>
