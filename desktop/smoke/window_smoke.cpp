@@ -98,6 +98,19 @@ void expect_text(const std::string& shot, const std::string& text, const std::st
     if (text.find(want) == std::string::npos) fail(fmt::format("{}: \"{}\" is not drawn", shot, want));
 }
 
+// A name in the list of hits: whole, or cut to the list's width with "…"
+// (the whole name shows on hover); at least half of it stands.
+void expect_hit_name(const std::string& shot, const std::string& text, const std::string& name) {
+    if (text.find(name) != std::string::npos) return;
+    for (size_t n = name.size(); n > 0 && 2 * n >= name.size(); --n) {
+        if ((static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) continue;  // inside a character
+        std::string head = name.substr(0, n);
+        while (!head.empty() && head.back() == ' ') head.pop_back();
+        if (text.find(head + "\u2026") != std::string::npos) return;
+    }
+    fail(fmt::format("{}: \"{}\" is not drawn", shot, name));
+}
+
 Rgba8 pixel(const MainWindow::Pixels& frame, int x, int y) {
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
     return Rgba8{frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2], frame.rgba[at + 3]};
@@ -947,8 +960,8 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
     if (!send_keys(window, "key Return", [&] { return app.asked_question == question; }))
         fail(fmt::format("{}: the question reader received {}", question_shot, code_points(app.asked_question)));
     run_loop_until_idle(window, [] { return true; }, 10.0);
-    // The page shows the question reader's own reply to exactly that text.
-    // (It reads no edge list from a question: the edges stay for the form.)
+    // The page shows the question reader's own reply to exactly that text:
+    // the documented question with these edges in its slot.
     const QuestionAnswer reply = ask_question(question);
     const std::string reply_message = std::holds_alternative<QuestionReading>(reply)
                                           ? std::get<QuestionReading>(reply).message
@@ -967,8 +980,12 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
         expect_text(question_shot, text,
                     "Your question: How many connected components does the graph with edges \\U0001f642-A, "
                     "\\U0001d7d3-B, \\U0002000b-C have?");
-        // The reply may quote the typed characters; the page writes them as escapes.
-        expect_text(question_shot, text, label_text(reply_message));
+        // The reply may quote the typed characters; the page writes them as
+        // escapes. An answered question shows the capability it was read as.
+        const bool answered =
+            std::holds_alternative<QuestionReading>(reply) && std::get<QuestionReading>(reply).outcome == "SOLVED";
+        expect_text(question_shot, text,
+                    answered ? "Read as: " + std::get<QuestionReading>(reply).head.name : label_text(reply_message));
     }
     shoot(window, dir, question_shot, true);
 
@@ -988,7 +1005,7 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
         expect_no_replacement_mark(search_shot, text);
         // The list shows the search's own hits for exactly that text.
         for (const SearchResult& hit : search_model(search_pasted + search_typed, 5))
-            expect_text(search_shot, text, hit.name);
+            expect_hit_name(search_shot, text, hit.name);
     }
     shoot(window, dir, search_shot, true);
 }

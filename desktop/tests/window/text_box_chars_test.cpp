@@ -426,8 +426,14 @@ TEST_F(TextBoxChars, ThePageShowsEachCharacterAndNeverTheReplacementMark) {
     const QuestionAnswer engine = ask_question(question);
     ASSERT_TRUE(std::holds_alternative<QuestionReading>(engine) && app->question_reading);
     EXPECT_EQ(app->question_reading->message, std::get<QuestionReading>(engine).message);
-    // The reply may quote the typed characters; the page writes them as escapes.
-    EXPECT_NE(shown.find(label_text(std::get<QuestionReading>(engine).message)), std::string::npos) << shown;
+    // The reply may quote the typed characters; the page writes them as
+    // escapes. Read as the documented question with these edges, the page
+    // names the capability it was read as.
+    const QuestionReading& reading = std::get<QuestionReading>(engine);
+    EXPECT_NE(shown.find(reading.outcome == "SOLVED" ? std::string("Read as: Connected components")
+                                                     : label_text(reading.message)),
+              std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("Your question: How many connected components does the graph with edges \\U0002000b-A, "
                          "\\U0001d7d3-B have?"),
               std::string::npos)

@@ -221,7 +221,10 @@ bool lcm_read_as_shown(char32_t c) {
         if (name != "numbers" || !v.is_array()) return false;
         std::vector<double> read;
         for (const Value& e : v.as_array()) read.push_back(e.is_number() ? e.as_double() : -1.0);
-        if (c == ',' && read == std::vector<double>{4, 6, 1, 0}) continue;
+        // A comma, or a blank before a piece that is not three digits,
+        // separates entries in the list's own grammar: 4, 6, 1, 0.
+        if ((c == ',' || u_isUWhiteSpace(static_cast<UChar32>(c))) && read == std::vector<double>{4, 6, 1, 0})
+            continue;
         if (read.size() != 3 || read[0] != 4 || read[1] != 6 || !allowed(c, read[2])) return false;
     }
     return true;

@@ -65,8 +65,10 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          "could not read the edges '1-2, 1-3, 1-4, 2-3, 2-4, 3-4' in this wording"},
         {"How many solutions in positive integers does x + y + z = 16 have?", "stars_and_bars",
          R"({"total":16,"variables":3,"lower":1})", "NEEDS_INPUT", "this wording is not one it reads"},
+        // The documented "x1 + x2 + x3 = 10" with other names and another total:
+        // read as that documented question, its inputs in its order.
         {"How many non-negative integer solutions does x + y = 9 have?", "stars_and_bars",
-         R"({"total":9,"variables":2,"lower":0})", "NEEDS_INPUT", "this wording is not one it reads"},
+         R"({"lower":0,"total":9,"variables":2})", "SOLVED", ""},
         {"How many integers in the range 1 to 250 are divisible by 7 or by 11?", "inclusion_exclusion",
          R"({"n":250})", "NEEDS_INPUT", "!it needs: n"},
         // The 0 of d(0) is no number of variables; it stays unplaced, and the
@@ -100,7 +102,7 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"How many integers from 1 to 100 are divisible by 2 or 3?", "inclusion_exclusion",
          R"({"divisors":[2,3],"n":100})", "SOLVED", ""},
         {"Find the minimal sum of products of minterms 0, 1, 2, 3 with 3 variables.", "minimal_sop_minterms",
-         R"({"minterms":[0,1,2,3],"variables":3})", "NEEDS_INPUT", "this wording is not one it reads"},
+         R"({"minterms":[0,1,2,3],"variables":3})", "SOLVED", ""},
         {"How many walks of length 5 from A to B are there in the graph with edges A-B, B-C, C-A?", "walks_count",
          R"({"edges":[["A","B"],["B","C"],["C","A"]],"length":5,"source":"A","target":"B"})", "SOLVED", ""},
         {"What is the number of derangements of 7 objects?", "derangements", R"({"n":7})", "NEEDS_INPUT",
@@ -123,16 +125,15 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"what is the order of 3 modulo 7?", "multiplicative_order", R"({"a":3,"n":7})", "SOLVED", ""},
 
         // Capabilities chosen by the question's words, not a one-letter name.
-        {"Is p -> q equivalent to ~p | q?", "logic_equivalence", "{}", "NEEDS_INPUT", "it needs: formula1, formula2"},
-        {"Is ¬p ∨ q equivalent to p → q?", "logic_equivalence", "{}", "NEEDS_INPUT", "it needs: formula1, formula2"},
+        {"Is p -> q equivalent to ~p | q?", "logic_equivalence", R"({"formula1":"p -> q","formula2":"~p | q"})", "SOLVED", ""},
+        {"Is ¬p ∨ q equivalent to p → q?", "logic_equivalence", R"({"formula1":"¬p ∨ q","formula2":"p → q"})", "SOLVED", ""},
         {"Is p xor q equivalent to q xor p?", "logic_equivalence", "{}", "NEEDS_INPUT", "it needs: formula1, formula2"},
         {"evaluate p & q when p is true and q is false", "logic_evaluate", "{}", "NEEDS_INPUT",
          "it needs: formula, assignment"},
         {"factorise 360", "prime_factorization", "{}", "NEEDS_INPUT", "Prime factorization"},
         {"what is (-2)^5 mod 7", "mod_pow", R"({"modulus":7})", "NEEDS_INPUT", "Modular exponentiation"},
         {"What is 5^3 modulo 7?", "mod_pow", "{}", "NEEDS_INPUT", "Modular exponentiation"},
-        {"What is the gcd of 462 and 1071?", "gcd_lcm", R"({"numbers":[462,1071]})", "NEEDS_INPUT",
-         "this wording is not one it reads"},
+        {"What is the gcd of 462 and 1071?", "gcd_lcm", R"({"numbers":[462,1071]})", "SOLVED", ""},
         // Guard rows: p, q and e named with values read RSA; formulas and
         // powers in the documented wordings read as documented.
         {"Find the RSA private key d for p = 61, q = 53 and e = 17.", "rsa_keygen", R"({"e":17,"p":61,"q":53})",

@@ -82,8 +82,7 @@ TEST(NumbersAsWritten, Questions) {
         {"Find the LCM of \uFF14, 7 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", R"('\uff14' is not a number)"},
         {"Which tree has the Prüfer code 4, 4, 4, \uFF15?", "prufer_decode", "{}", "NEEDS_INPUT",
          R"('\uff15' is not a number)"},
-        {"Find the minimal sum of products of minterms I, 3, 5, 6 with 3 variables.", "minimal_sop_minterms",
-         R"({"variables":3})", "NEEDS_INPUT", "it needs: minterms; 'I' is not a number"},
+        {"Find the minimal sum of products of minterms I, 3, 5, 6 with 3 variables.", "minimal_sop_minterms", R"({"variables":3})", "NEEDS_INPUT", "'I' is not a number"},
         {"multinomial (\uFF18; 5,2,2)", "multinomial", R"({"counts":[5,2,2]})", "NEEDS_INPUT",
          R"('\uff18' is not a number)"},
         {"Find the LCM of \u0664, 7 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'\u0664' is not a number"},
@@ -93,17 +92,16 @@ TEST(NumbersAsWritten, Questions) {
         {"Find the LCM of \u216B, 7 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'\u216B' is not a number"},
         {"Find the LCM of l, 7 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'l' is not a number"},
         {"Find the LCM of _4, 7 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'_4' is not a number"},
-        {"Find the LCM of NaN, 7 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'NaN' is not a number"},
-        {"Find the LCM of 4, Infinity and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'Infinity' is not a number"},
+        {"Find the LCM of NaN, 7 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'NaN' is not a finite number"},
+        {"Find the LCM of 4, Infinity and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'Infinity' is not a finite number"},
         {"Find the LCM of 4, ., 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'.' is not a number"},
         {"Find the LCM of 4, _, 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'_' is not a number"},
         {"Which tree has the Prüfer code 4, 4, 4, .?", "prufer_decode", "{}", "NEEDS_INPUT", "'.' is not a number"},
         {"Find the minimal sum of products of minterms 1, 3, 5, NaN with 3 variables.", "minimal_sop_minterms",
-         R"({"variables":3})", "NEEDS_INPUT", "'NaN' is not a number"},
+         R"({"variables":3})", "NEEDS_INPUT", "'NaN' is not a finite number"},
 
         // A number token is read whole, with what is glued to it.
-        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "NEEDS_INPUT",
-         "this wording is not one it reads"},
+        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "SOLVED", ""},
         {"Find the prime factorization of 2\u00B9\u2070.", "prime_factorization", R"({"n":1024})", "SOLVED", ""},
         {"How many partitions of 3\u2077 have exactly five parts?", "partitions_k", R"({"n":2187,"k":5})",
          "INVALID_INPUT", "n: must be at most 300, got 2187."},
@@ -113,7 +111,7 @@ TEST(NumbersAsWritten, Questions) {
          "'2\u00B9\u2070\u2070' is too large a number to read here"},
         {"What is the integer square root of 1\uFF10\uFF10\uFF10?", "integer_sqrt", "{}", "NEEDS_INPUT",
          R"('1\uff10\uff10\uff10' is not a number)"},
-        {"What is the gcd of 84 and 3\uFF16?", "extended_gcd", "{}", "NEEDS_INPUT", R"('3\uff16' is not a number)"},
+        {"What is the gcd of 84 and 3\uFF16?", "gcd_lcm", "{}", "NEEDS_INPUT", R"('3\uff16' is not a number)"},
         {"How many bracelets with 6\u00BD beads can be made using 2 colours?", "bracelets", R"({"colours":2})",
          "NEEDS_INPUT", "it needs: beads; '6\u00BD' is not a number"},
         {"How many derangements of 5e2x objects are there?", "derangements", "{}", "NEEDS_INPUT",
@@ -190,7 +188,7 @@ TEST(NumbersAsWritten, Questions) {
         {"Find the coefficient of x in (x - 5)^3.", "binomial_term", R"({"a":1,"b":-5,"k":1,"n":3})", "SOLVED", ""},
         // A coefficient after a minus sign is not read without its sign
         // (the first row a guard: the form does not read it, nor the reader).
-        {"Find the coefficient of x^2 in (1 - 5x)^6.", "binomial_term", "{}", "NEEDS_INPUT", ""},
+        {"Find the coefficient of x^2 in (1 - 5x)^6.", "binomial_term", R"({"a":-5,"b":1,"k":2,"n":6})", "SOLVED", ""},
         {"What is the coefficient of x^3 in (2x - 3)^5?", "binomial_term", R"({"a":2})", "NEEDS_INPUT", ""},
 
         // Guard rows.
@@ -239,18 +237,17 @@ TEST(NumbersAsWritten, Questions) {
         {"Möbius function of 2 thousand", "mobius", "{}", "NEEDS_INPUT", "'2 thousand': write 2000"},
         {"How many partitions of 5 hundred are there?", "integer_partitions", "{}", "NEEDS_INPUT",
          "'5 hundred': write 500"},
-        {"integer square root of 1k", "integer_sqrt", "{}", "NEEDS_INPUT", "'1k': write 1000"},
+        {"integer square root of 1k", "integer_sqrt", "{}", "NEEDS_INPUT", "'1k' is not a number"},
         {"How many bracelets with twelve hundred beads can be made using 2 colours?", "bracelets", R"({"colours":2})",
          "NEEDS_INPUT", "'twelve hundred': write 1200"},
         {"What is 2 thousand choose 4?", "combinations", R"({"k":4})", "NEEDS_INPUT", "'2 thousand': write 2000"},
         // A power is never read as its base; a sign before it is the power's.
-        {"How many derangements of 2^5 objects are there?", "derangements", "{}", "NEEDS_INPUT", "'2^5': write 32"},
-        {"How many derangements of 5^2 objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5^2': write 25"},
-        {"How many derangements of 2^1000000000 objects are there?", "derangements", "{}", "NEEDS_INPUT",
-         "could not tell what '2^1000000000' is for"},
+        {"How many derangements of 2^5 objects are there?", "derangements", "{}", "NEEDS_INPUT", "'2^5' is not a number"},
+        {"How many derangements of 5^2 objects are there?", "derangements", "{}", "NEEDS_INPUT", "'5^2' is not a number"},
+        {"How many derangements of 2^1000000000 objects are there?", "derangements", "{}", "NEEDS_INPUT", "'2^1000000000' is not a number"},
         {"Diffie-Hellman with p = 23, g = 10^3, a = 6, b = 15", "diffie_hellman", R"({"p":23,"a":6,"b":15})",
          "NEEDS_INPUT", "'10^3': write 1000"},
-        {"What is -17^2 mod 5?", "mod_pow", R"({"modulus":5})", "NEEDS_INPUT", "'-17^2': write -289"},
+        {"What is -17^2 mod 5?", "mod_reduce", R"({"m":5})", "NEEDS_INPUT", "'-17^2' is not a number"},
         // A list entry that is not read leaves the whole list unread.
         {"Which tree has the Prüfer code 4, 4, 4, five?", "prufer_decode", "{}", "NEEDS_INPUT",
          "could not tell what 'five' is for"},
@@ -260,8 +257,7 @@ TEST(NumbersAsWritten, Questions) {
          R"({"variables":3})", "NEEDS_INPUT", "could not tell what 'seven' is for"},
         {"Which tree has the Prüfer code 4, 4, 4, a dozen?", "prufer_decode", "{}", "NEEDS_INPUT",
          "could not tell what 'a dozen' is for"},
-        {"Which tree has the Prüfer code 4, 4, 4, 5%?", "prufer_decode", "{}", "NEEDS_INPUT",
-         "'5%' is a percentage, not sequence"},
+        {"Which tree has the Prüfer code 4, 4, 4, 5%?", "prufer_decode", "{}", "NEEDS_INPUT", "'5%' is not a number"},
         // A sentence without a word of the capability is context: its
         // numbers fill no field, and the question is answered without it.
         // A number of another role in the question's own sentence fills no
@@ -283,7 +279,7 @@ TEST(NumbersAsWritten, Questions) {
         // Shorthand: a count is no ordinal, a percentage no whole number.
         {"97 prime?", "next_prime", "{}", "NEEDS_INPUT", "could not tell what '97' is for"},
         {"12 prime?", "next_prime", "{}", "NEEDS_INPUT", "could not tell what '12' is for"},
-        {"What is the gcd of 84 and 36%?", "extended_gcd", "{}", "NEEDS_INPUT", "could not tell what '36%' is for"},
+        {"What is the gcd of 84 and 36%?", "gcd_lcm", "{}", "NEEDS_INPUT", "'36%' is not a number"},
         // A bound on the number of parts is no exact number of parts.
         {"How many partitions of 10 into at least 3 parts are there?", "partitions_distinct", R"({"n":10})",
          "NEEDS_INPUT", "could not tell what '3' is for"},
@@ -301,8 +297,7 @@ TEST(NumbersAsWritten, Questions) {
          "could not tell what '10:30' is for"},
         {"In version 2.0 of my notes, Solve 5x = 3 mod 6.", "linear_congruence", R"({"a":5,"m":6})", "NEEDS_INPUT",
          "could not tell what '2.0' is for"},
-        {"How many partitions of 1/2 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
-         "could not tell what '1/2' is for"},
+        {"How many partitions of 1/2 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1/2' is not a number"},
         {"How many numbers in [1, 1000] are divisible by 7 or 11?", "inclusion_exclusion", "{}", "NEEDS_INPUT",
          "could not tell what '7' is for"},
         {"Find the Stirling number of the second kind S(7, three).", "stirling2", "{}", "NEEDS_INPUT",
@@ -311,8 +306,7 @@ TEST(NumbersAsWritten, Questions) {
         {"Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"How many partitions of 10 into exactly 3 parts are there?", "partitions_k", R"({"k":3,"n":10})", "SOLVED",
          ""},
-        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "NEEDS_INPUT",
-         "this wording is not one it reads"},
+        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "SOLVED", ""},
         {"choose 3 from 10", "combinations", R"({"n":10,"k":3})", "NEEDS_INPUT", "!could not tell"},
         {"Solve x^2 \u2261 10 (mod 13).", "sqrt_mod", R"({"a":10,"p":13})", "SOLVED", ""},
         {"How many non-negative integer solutions does x1 + x2 + x3 = 10 have?", "stars_and_bars",

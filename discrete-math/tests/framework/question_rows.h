@@ -42,7 +42,7 @@ inline void expect_piece(const std::string& text, const std::string& piece, cons
 inline void expect_questions(const std::vector<QuestionRow>& rows) {
     for (const QuestionRow& r : rows) {
         const Value out = ze::ask(get_model(), r.question);
-        const std::string text = ze::json::write(out);
+        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
         const Value* cap = out.find("capability");
         EXPECT_EQ(cap != nullptr && cap->is_string() ? cap->as_string() : "null", r.capability) << text;
         EXPECT_EQ(ze::json::write(*out.find("inputs")), r.inputs) << text;

@@ -145,9 +145,9 @@ TEST(DocumentedQuestions, LetterCaseAndWholeNumberExamples) {
         {"what is the GCD of 84 and 36?", "gcd_lcm", R"({"numbers":[84,36]})"},
         {"Find The Lcm Of 4, 6 And 10.", "gcd_lcm", R"({"numbers":[4,6,10]})"},
         // The cipher text is a value: in lower case it is another message,
-        // never the documented "AFFINE CIPHER" (the reader leaves it to the form).
+        // read as written, never the documented "AFFINE CIPHER".
         {"ENCRYPT \"affine cipher\" WITH THE AFFINE CIPHER a = 5, b = 8.", "affine_cipher",
-         R"({"a":5,"b":8,"mode":"encrypt"})"},
+         R"({"a":5,"b":8,"message":"affine cipher","mode":"encrypt"})"},
         {"ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER a = 5, b = 8.", "affine_cipher",
          R"({"a":5,"b":8,"message":"AFFINE CIPHER","mode":"encrypt"})"},
         // Whole numbers named in the question fill integer inputs as integers.

@@ -93,6 +93,15 @@ TEST(ReadWhole, FaultsAndGuards) {
          "the sentence 'Let n = 4!.'", ""},
         {"Let n \u2260 10. How many divisors does n have?", false, "divisor_functions", "{}",
          "the sentence 'Let n \u2260 10.'", ""},
+        // A defined letter that names a vertex of an edge is no number to
+        // put there. Before: the edges C->13 and B->13.
+        {"Let D = 13. Find a topological sort of the directed graph with edges A->C, B->C, C->D, B->D.", false,
+         "topological_sort", R"({"edges":[["A","C"],["B","C"],["C","D"],["B","D"]]})",
+         "the letter 'D' in 'C->D' is not read", ""},
+        {"Find a topological sort of the directed graph with edges A->C, B->C, C->D, B->D, where D = 13.", false,
+         "topological_sort", "", "the letter 'D' in 'C->D' is not read", ""},
+        {"Let A = 3. Find a topological sort of the directed graph with edges A->C, B->C.", false, "topological_sort",
+         R"({"edges":[["A","C"],["B","C"]]})", "the letter 'A' in 'A->C' is not read", ""},
         // A label's numbers fill no field. Before: p(11, 2) = 5; b = 12.
         {"Part 2(a): How many partitions of 11 are there?", true, "integer_partitions", R"({"n":11})", "", ""},
         {"Problem 12 (b): How many partitions of 11 are there?", true, "integer_partitions", R"({"n":11})", "", ""},
@@ -105,7 +114,7 @@ TEST(ReadWhole, FaultsAndGuards) {
          "'all' asks for several values"},
         {"How many square roots does 4 have modulo 7?", false, "sqrt_mod", "", "",
          "'how many' asks for a count"},
-        {"What is the coefficient of x^4 in (2x + 5)^7?", false, "binomial_term", "", "",
+        {"What is the coefficient of x^4 in (2x + 5)^7?", true, "binomial_term", R"({"a":2,"b":5,"k":4,"n":7})", "",
          "the asked quantity is the input"},
         {"Give me Euler's totient of 36 now.", false, "euler_phi", "", "", "'eulers'"},
 

@@ -44,7 +44,13 @@ TEST(ReaderOnPack, ListsOfDegrees) {
 }
 
 TEST(ReaderOnPack, GeneralPass) {
-    const Value out = ze::ask(dm::get_model(), "Is the sequence 4, 3, 3, 2, 2 graphical?");
+    // The documented "Is the sequence 3, 3, 2, 2, 2 graphical?" with another
+    // list in its slot is read as that documented question.
+    const Value form = ze::ask(dm::get_model(), "Is the sequence 4, 3, 3, 2, 2 graphical?");
+    EXPECT_EQ(ze::json::write(*form.find("inputs")), R"({"degrees":[4,3,3,2,2]})");
+    EXPECT_EQ(form.find("reading")->as_string(), "form");
+
+    const Value out = ze::ask(dm::get_model(), "Are the degrees 4, 3, 3, 2, 2 graphical?");
     const std::string text = ze::json::write(out);
     ASSERT_TRUE(out.find("capability")->is_string()) << text;
     EXPECT_EQ(out.find("capability")->as_string(), "graphical_sequence") << text;
@@ -54,7 +60,7 @@ TEST(ReaderOnPack, GeneralPass) {
     // The diagnostic lines list that reading first.
     ::setenv("ZE_ASK_DEBUG", "1", 1);
     testing::internal::CaptureStderr();
-    ze::ask(dm::get_model(), "Is the sequence 4, 3, 3, 2, 2 graphical?");
+    ze::ask(dm::get_model(), "Are the degrees 4, 3, 3, 2, 2 graphical?");
     const std::string lines = testing::internal::GetCapturedStderr();
     ::unsetenv("ZE_ASK_DEBUG");
     EXPECT_TRUE(lines.starts_with("graphical_sequence ")) << lines;

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "ask/checks.h"
-#include "ask/form_roles.h"
 #include "ask/forms.h"
 #include "ask/reading.h"
 #include "ask/taking_out.h"
@@ -30,7 +29,8 @@ constexpr std::string_view kFormsDisagree =
 struct FormMatch {
     const DocumentedForm* form;
     RequestInputs values;
-    std::vector<std::string> unread;  // inputs whose number the field refuses
+    std::vector<std::string> unread;    // inputs whose number the field refuses
+    std::vector<std::string> refusals;  // the fields' refusals of what their slots hold
 };
 
 // The documented form that `trimmed` is with a number the field refuses
@@ -55,7 +55,7 @@ std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form,
     if (!values) return std::nullopt;
     std::erase_if(*values,
                   [&](const auto& v) { return std::find(unread.begin(), unread.end(), v.first) != unread.end(); });
-    return FormMatch{&form, std::move(*values), std::move(unread)};
+    return FormMatch{&form, std::move(*values), std::move(unread), {}};
 }
 
 // The doubt that names the question's first number the field refuses.
@@ -93,7 +93,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
     for (const DocumentedForm& form : index.documented_forms) {
         std::optional<RequestInputs> values = match_question_templates(form, trimmed);
         if (!values) continue;
-        matches.push_back({&form, std::move(*values), {}});
+        matches.push_back({&form, std::move(*values), {}, {}});
         if (matches.size() == kFormMatchLimit) break;
     }
     if (matches.empty() && std::any_of(trimmed.begin(), trimmed.end(), is_unread_number))
@@ -104,6 +104,29 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
             matches.push_back(std::move(*match));
             if (matches.size() == kFormMatchLimit) break;
         }
+    // A slot whose text its field refuses, whole ("84th", "6\u203c", "n, 4,
+    // 4, 5"): the form opens with what reads, and the field's refusal.
+    if (matches.empty())
+        for (const DocumentedForm& form : index.documented_forms) {
+            if (form.key.empty()) continue;
+            std::optional<FormReading> read = read_documented_form(form, trimmed);
+            if (!read || read->refused.empty()) continue;
+            FormMatch match{&form, std::move(read->values), {}, {}};
+            for (SlotRefusal& r : read->refused) {
+                match.unread.push_back(r.name);
+                match.refusals.push_back(std::move(r.message));
+            }
+            matches.push_back(std::move(match));
+            if (matches.size() == kFormMatchLimit) break;
+        }
+    // Of the forms read with refused slots, those that read the most of the
+    // question: "17^-1 mod 2y" is the inverse's form with one slot refused,
+    // not the remainder's with two.
+    if (!matches.empty() && !matches.front().refusals.empty()) {
+        size_t fewest = matches.front().refusals.size();
+        for (const FormMatch& m : matches) fewest = std::min(fewest, m.refusals.size());
+        std::erase_if(matches, [&](const FormMatch& m) { return m.refusals.size() > fewest; });
+    }
     if (matches.empty()) return std::nullopt;
 
     std::vector<std::string> keys;
@@ -134,7 +157,10 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
         reading.key = first.form->key;
         reading.inputs = first.values;
         reading.needs = first.unread;
-        if (!first.unread.empty()) reading.doubts.push_back(unread_number_doubt(all));
+        if (!first.refusals.empty())
+            reading.doubts.insert(reading.doubts.end(), first.refusals.begin(), first.refusals.end());
+        else if (!first.unread.empty())
+            reading.doubts.push_back(unread_number_doubt(all));
         reading.doubts.insert(reading.doubts.begin(), held.begin(), held.end());
         reading.target = first.form->target;
         if (const Procedure* p = find_procedure(model.procedures, reading.key))
@@ -154,7 +180,11 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
 // final marks around them the variants the documented questions allow.
 void account_form(Account& account, const TracedTokens& t, size_t from, size_t to, size_t start, size_t end,
                   const DocumentedForm& form) {
-    const std::vector<std::string> inputs = form_token_inputs(form, end - start);
+    const std::span<const QuestionToken> trimmed = std::span<const QuestionToken>(t.tokens).subspan(from + start, end - start);
+    // A question the form reads with a number its field refuses has no
+    // roles of its own: it is not answered, and its tokens count as text.
+    const std::vector<std::string> inputs =
+        form_token_roles(form, trimmed).value_or(std::vector<std::string>(end - start));
     for (size_t i = from; i < to; ++i) {
         const bool in_form = i >= from + start && i < from + end;
         const std::string& input = in_form ? inputs[i - from - start] : std::string();

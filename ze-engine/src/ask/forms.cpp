@@ -1,13 +1,19 @@
 #include "ask/forms.h"
 
+#include <unicode/uscript.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <variant>
 
 #include "ask/index.h"
 #include "ask/value_roles.h"
 #include "ask/values.h"
 #include "base/utf8.h"
+#include "solver/coerce.h"
+#include "solver/edge_list.h"
+#include "solver/list_text.h"
 
 namespace ze {
 namespace {
@@ -234,7 +240,7 @@ CandidateMap unique_candidates(const std::vector<SlotCandidate>& candidates, std
             if (k == c.position || tokens[k].kind == TokenKind::Symbol) continue;
             repeated = tokens[k].kind == own.kind && tokens[k].lower == own.lower;
         }
-        if (!repeated) map.emplace_back(c.name, ValueSlot{c.kind, c.position});
+        if (!repeated) map.emplace_back(c.name, ValueSlot{c.kind, c.position, 1, {}});
     }
     return map;
 }
@@ -313,16 +319,16 @@ std::optional<json::Value> relation_read_back(const Model& model, const Relation
 }
 
 bool slots_read_back(const Model& model, const Relation* relation, const CandidateMap& at_position,
-                     const NameSet& changed, const std::vector<QuestionToken>& form_tokens, const std::string& key,
+                     const NameSet& changed, std::span<const QuestionToken> form_tokens, const std::string& key,
                      const std::vector<QuestionToken>& check_tokens, const json::Value& check_inputs) {
     for (const auto& [name, slot] : at_position) {
         if (!has_name(changed, name)) return false;
         DocumentedForm one;
-        one.tokens = form_tokens;
+        one.tokens.assign(form_tokens.begin(), form_tokens.end());
         one.unit_mask.assign(form_tokens.size(), 0);
         one.outcome = "SOLVED";
         one.key = key;
-        one.inputs.push_back(FormInput{name, FormValue{slot, {}}});
+        one.inputs.push_back(FormInput{name, FormValue{slot, {}}, std::nullopt});
         const std::optional<RequestInputs> read = match_question_templates(one, check_tokens);
         if (!read || read->empty()) return false;
         std::optional<json::Value> read_json;
@@ -334,6 +340,355 @@ bool slots_read_back(const Model& model, const Relation* relation, const Candida
         if (!read_json || stated == nullptr || !values_agree(*read_json, *stated, relation != nullptr)) return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Span slots: a value written over several tokens
+
+bool is_joiner(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && (t.lower == "and" || t.lower == "or");
+}
+bool is_symbol(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Symbol && t.text == text; }
+
+struct SpanCandidate {
+    std::string name;
+    size_t position = 0;
+    size_t length = 0;
+    SlotKind kind;
+};
+
+// The run of numbers that writes the documented list entry by entry: "84
+// and 36", "4, 6 and 10", "3, 5 or 7", "2, 3, 5". Runs of another length,
+// or that go on past the list, write something else.
+void add_list_spans(std::span<const QuestionToken> tokens, const std::string& name, const json::Value& v,
+                    std::vector<SpanCandidate>& out) {
+    if (!v.is_array() || v.size() < 2) return;
+    std::vector<double> want;
+    for (const json::Value& e : v.as_array()) {
+        const std::optional<double> x = finite_json_number(e);
+        if (!x) return;
+        want.push_back(*x);
+    }
+    const size_t n = tokens.size();
+    for (size_t s = 0; s < n; ++s) {
+        if (tokens[s].kind != TokenKind::Number) continue;
+        // A run starts at its first number only.
+        if (s >= 2 && tokens[s - 2].kind == TokenKind::Number && (is_symbol(tokens[s - 1], ",") || is_joiner(tokens[s - 1])))
+            continue;
+        std::vector<double> got{tokens[s].value};
+        std::string joiner;
+        size_t end = s + 1;
+        while (end < n) {
+            size_t k = end;
+            if (is_symbol(tokens[k], ",")) ++k;
+            if (k < n && is_joiner(tokens[k])) {
+                if (!joiner.empty() && joiner != tokens[k].lower) break;
+                joiner = tokens[k].lower;
+                ++k;
+            }
+            if (k == end || k >= n || tokens[k].kind != TokenKind::Number) break;
+            got.push_back(tokens[k].value);
+            end = k + 1;
+        }
+        if (got.size() != want.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < got.size() && same; ++i) same = close(got[i], want[i]);
+        if (!same) continue;
+        SlotKind kind = slot_of(SlotType::ListSpanSlot);
+        kind.joiner = joiner;
+        out.push_back({name, s, end - s, std::move(kind)});
+    }
+}
+
+// The run of tokens that the edge list reader reads as the documented edges:
+// "A-B, B-C, C-A", "1->2, 2->3".
+void add_edge_spans(std::span<const QuestionToken> tokens, const InputSpec& spec, const json::Value& v,
+                    std::vector<SpanCandidate>& out) {
+    if (spec.type != "edges" || !v.is_array() || v.size() == 0) return;
+    const CoerceAnswer want = coerce_edges(spec, InputValue::json_borrowed(v));
+    if (!want.value) return;
+    constexpr size_t kLongestEdgeText = 600;  // tokens
+    for (size_t s = 0; s < tokens.size(); ++s) {
+        if (tokens[s].kind != TokenKind::Number && tokens[s].kind != TokenKind::Word) continue;
+        std::optional<size_t> last;
+        for (size_t e = s; e < tokens.size() && e - s < kLongestEdgeText; ++e) {
+            const CoerceAnswer got = coerce_edges(spec, InputValue::text(tokens_text(tokens, s, e)));
+            if (got.value && *got.value == *want.value) last = e;
+        }
+        if (last) {
+            out.push_back({spec.symbol, s, *last - s + 1, slot_of(SlotType::EdgeSpanSlot)});
+            return;
+        }
+    }
+}
+
+// The unknowns of an equation, "x1 + x2 + x3 = 10", whose count is the
+// documented number.
+void add_equation_spans(std::span<const QuestionToken> tokens, const std::string& name, const json::Value& v,
+                        std::vector<SpanCandidate>& out) {
+    if (!is_integer_number(v)) return;
+    const std::optional<double> want = finite_json_number(v);
+    for (size_t s = 0; s < tokens.size(); ++s) {
+        if (tokens[s].kind != TokenKind::Word || (s >= 2 && is_symbol(tokens[s - 1], "+"))) continue;
+        size_t end = s + 1, names = 1;
+        while (end + 1 < tokens.size() && is_symbol(tokens[end], "+") && tokens[end + 1].kind == TokenKind::Word) {
+            end += 2;
+            ++names;
+        }
+        if (names < 2 || end >= tokens.size() || !is_symbol(tokens[end], "=")) continue;
+        if (want && close(static_cast<double>(names), *want))
+            out.push_back({name, s, end - s, slot_of(SlotType::EquationSlot)});
+    }
+}
+
+// A documented text written in the question: between quotation marks
+// ("Encrypt \"AFFINE CIPHER\" ..."), as one word or number (the key LEMON,
+// the word BANANA, the vertex A, the digits FF of "ff"), or as a run of
+// tokens that writes it exactly (the formula "(p -> q) & ~r").
+void add_text_spans(std::span<const QuestionToken> tokens, const std::string& name, const json::Value& v,
+                    std::vector<SpanCandidate>& out) {
+    if (!v.is_string() || trim_reader_space(v.as_string()).empty()) return;
+    const std::string& s = v.as_string();
+    const size_t n = tokens.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!is_symbol(tokens[i], "\"")) continue;
+        size_t j = i + 1;
+        while (j < n && !is_symbol(tokens[j], "\"")) ++j;
+        if (j < n && j > i + 1 && tokens_text(tokens, i + 1, j - 1) == s) {
+            SlotKind kind = slot_of(SlotType::TextSpanSlot);
+            kind.quoted = true;
+            out.push_back({name, i + 1, j - i - 1, std::move(kind)});
+            return;
+        }
+        i = j;
+    }
+    const auto quoted_at = [&](size_t p) {
+        size_t marks = 0;
+        for (size_t k = 0; k < p; ++k) marks += is_symbol(tokens[k], "\"") ? 1 : 0;
+        return marks % 2 == 1;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind != TokenKind::Word || quoted_at(i)) continue;
+        if (t.text != s && t.lower != s) continue;
+        SlotKind kind = slot_of(SlotType::WordSlot);
+        kind.lower_case = t.text != s;
+        out.push_back({name, i, 1, std::move(kind)});
+    }
+    if (tokenize_question(s).size() < 2) return;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (tokens_text(tokens, i, j) == s && !quoted_at(i)) out.push_back({name, i, j - i + 1, slot_of(SlotType::TextSpanSlot)});
+}
+
+// A system of congruences, "x ≡ 2 (mod 3), x ≡ 3 (mod 5)", that writes the
+// documented residues and moduli pair by pair.
+struct Congruence {
+    std::string variable;
+    size_t residue = 0;  // token positions
+    size_t modulus = 0;
+    size_t end = 0;      // past the ")"
+};
+std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, size_t s) {
+    if (s + 7 > tokens.size()) return std::nullopt;
+    const QuestionToken* t = &tokens[s];
+    if (t[0].kind != TokenKind::Word || !is_symbol(t[1], "\u2261") || t[2].kind != TokenKind::Number ||
+        !is_symbol(t[3], "(") || t[4].kind != TokenKind::Word || t[4].lower != "mod" || t[5].kind != TokenKind::Number ||
+        !is_symbol(t[6], ")"))
+        return std::nullopt;
+    return Congruence{t[0].lower, s + 2, s + 5, s + 7};
+}
+void add_congruence_spans(std::span<const QuestionToken> tokens, const json::Object& documented,
+                          std::vector<SpanCandidate>& out) {
+    for (const auto& [residues, r] : documented)
+        for (const auto& [moduli, m] : documented) {
+            if (residues == moduli || !r.is_array() || !m.is_array() || r.size() != m.size() || r.size() < 2) continue;
+            for (size_t s = 0; s < tokens.size(); ++s) {
+                size_t at = s, k = 0;
+                std::string variable;
+                bool same = true;
+                while (same && k < r.size()) {
+                    if (k > 0) {
+                        if (at < tokens.size() && is_symbol(tokens[at], ",")) ++at;
+                        if (at < tokens.size() && is_joiner(tokens[at])) ++at;
+                    }
+                    const std::optional<Congruence> c = congruence_at(tokens, at);
+                    const std::optional<double> rv = finite_json_number(r.as_array()[k]);
+                    const std::optional<double> mv = finite_json_number(m.as_array()[k]);
+                    same = c && rv && mv && (k == 0 || c->variable == variable) && close(tokens[c->residue].value, *rv) &&
+                           close(tokens[c->modulus].value, *mv);
+                    if (!same) break;
+                    variable = c->variable;
+                    at = c->end;
+                    ++k;
+                }
+                if (!same || k != r.size() || (at < tokens.size() && congruence_at(tokens, at + 1))) continue;
+                SlotKind kind = slot_of(SlotType::CongruenceSlot);
+                kind.index = 0;
+                out.push_back({residues, s, at - s, kind});
+                kind.index = 1;
+                out.push_back({moduli, s, at - s, std::move(kind)});
+                break;
+            }
+        }
+}
+
+// "B_10" with n = 10: the number written after the "_" of a word.
+void add_subscript_spans(std::span<const QuestionToken> tokens, const std::string& name, const json::Value& v,
+                         std::vector<SpanCandidate>& out) {
+    if (!is_integer_number(v)) return;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        const size_t bar = t.text.rfind('_');
+        if (t.kind != TokenKind::Word || bar == std::string::npos || bar == 0) continue;
+        if (t.text.substr(bar + 1) != v.number_text()) continue;
+        SlotKind kind = slot_of(SlotType::SubscriptSlot);
+        kind.prefix = t.text.substr(0, bar + 1);
+        out.push_back({name, i, 1, std::move(kind)});
+    }
+}
+
+// One place of a number: a token, or one entry of a Group token.
+struct Place {
+    size_t position = 0;
+    std::optional<size_t> element;
+    bool operator==(const Place&) const = default;
+};
+bool places_meet(const Place& a, const Place& b) {
+    return a.position == b.position && (!a.element || !b.element || a.element == b.element);
+}
+
+// The slots of a procedure's form. Spans first: an input whose documented
+// list, edges or equation the question writes over several tokens, at one
+// run only. Then the numbers, outside the spans: every token that writes an
+// input's value is a place of that input. A check that changes one place
+// tells which inputs it writes (those it changes, when they read back as
+// the check states them) and which it does not; a place that several
+// inputs claim and no check tells apart stays fixed text, and an input
+// confirmed at one place keeps only the places confirmed for it:
+//     "(2x + 3)^5", b = 3, k = 3, a check "(2x + 4)^5" that changes b
+//         -> b at the 3 in the brackets, so k at the other 3 (of x^3)
+//     "5 people", k = 5, n = 5, a check "6 people" that changes both
+//         -> n and k both at the 5
+CandidateMap procedure_slots(const Model& model, const Procedure* procedure, std::span<const QuestionToken> tokens,
+                             const json::Object& documented, const json::Value* checks) {
+    CandidateMap map;
+    std::vector<SpanCandidate> spans;
+    add_congruence_spans(tokens, documented, spans);
+    for (const auto& [name, v] : documented) {
+        add_list_spans(tokens, name, v, spans);
+        add_equation_spans(tokens, name, v, spans);
+        add_subscript_spans(tokens, name, v, spans);
+        if (procedure == nullptr) continue;
+        for (const InputSpec& in : procedure->inputs) {
+            if (in.symbol != name) continue;
+            add_edge_spans(tokens, in, v, spans);
+            // A choice ("encrypt") is written by the form's own words.
+            if (in.type == "text") add_text_spans(tokens, name, v, spans);
+        }
+    }
+    std::vector<uint8_t> covered(tokens.size(), 0);
+    for (const SpanCandidate& c : spans) {
+        const auto overlaps = [&](const SpanCandidate& d) {
+            return d.position < c.position + c.length && c.position < d.position + d.length;
+        };
+        // The residues and moduli of one system share its tokens.
+        const auto partner = [&](const SpanCandidate& d) {
+            return c.kind.type == SlotType::CongruenceSlot && d.kind.type == SlotType::CongruenceSlot &&
+                   d.position == c.position && d.length == c.length && d.name != c.name;
+        };
+        const bool alone = std::none_of(spans.begin(), spans.end(), [&](const SpanCandidate& d) {
+            return &d != &c && !partner(d) && (d.name == c.name || overlaps(d));
+        });
+        if (!alone) continue;
+        map.emplace_back(c.name, ValueSlot{c.kind, c.position, c.length, {}});
+        for (size_t i = c.position; i < c.position + c.length; ++i) covered[i] = 1;
+    }
+
+    std::vector<SlotCandidate> numbers = slot_candidates(model, nullptr, tokens, documented, procedure);
+    std::erase_if(numbers, [&](const SlotCandidate& c) {
+        return covered[c.position] != 0 ||
+               std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.first == c.name; });
+    });
+    const auto place_of = [](const SlotCandidate& c) { return Place{c.position, c.element}; };
+
+    std::vector<std::pair<std::string, Place>> confirmed, refuted;
+    if (checks != nullptr && checks->is_array()) {
+        const json::Array& list = checks->as_array();
+        for (size_t i = 0; i < list.size() && i < 32; ++i) {
+            const json::Value* check_q = list[i].find("q");
+            const json::Value* check_inputs = list[i].find("inputs");
+            if (check_q == nullptr || !check_q->is_string() || check_inputs == nullptr || !check_inputs->is_object())
+                continue;
+            const std::vector<QuestionToken> check_tokens = trimmed_tokens(check_q->as_string());
+            if (check_tokens.size() != tokens.size()) continue;
+            const std::vector<size_t> d = differing_positions(tokens, check_tokens, 0, tokens.size());
+            if (d.size() != 1 || covered[d[0]] != 0) continue;
+            CandidateMap at;
+            for (const SlotCandidate& c : numbers)
+                if (c.position == d[0]) at.emplace_back(c.name, ValueSlot{c.kind, c.position, 1, {}});
+            at = changed_entry_slots(at, tokens[d[0]], check_tokens[d[0]]);
+            const NameSet changed = changed_inputs(documented, *check_inputs, false);
+            // A check that changes an input no candidate here holds shows
+            // that the token writes something else as well.
+            const bool within = std::all_of(changed.begin(), changed.end(), [&](const std::string& name) {
+                return std::any_of(at.begin(), at.end(), [&](const auto& e) { return e.first == name; });
+            });
+            for (const auto& [name, slot] : at) {
+                const Place place{slot.position, slot.kind.type == SlotType::ListElementSlot
+                                                     ? std::optional<size_t>(slot.kind.index)
+                                                     : std::nullopt};
+                const bool proven = within && slots_read_back(model, nullptr, CandidateMap{{name, slot}}, changed,
+                                                              tokens, std::string(), check_tokens, *check_inputs);
+                (proven ? confirmed : refuted).emplace_back(name, place);
+            }
+        }
+    }
+    const auto in = [](const std::vector<std::pair<std::string, Place>>& set, const std::string& name,
+                       const Place& place) {
+        return std::any_of(set.begin(), set.end(), [&](const auto& e) { return e.first == name && e.second == place; });
+    };
+    std::erase_if(numbers, [&](const SlotCandidate& c) {
+        const Place p = place_of(c);
+        if (in(refuted, c.name, p)) return true;
+        if (in(confirmed, c.name, p)) return false;
+        const bool name_confirmed =
+            std::any_of(confirmed.begin(), confirmed.end(), [&](const auto& e) { return e.first == c.name; });
+        const bool place_confirmed =
+            std::any_of(confirmed.begin(), confirmed.end(), [&](const auto& e) { return places_meet(e.second, p); });
+        return name_confirmed || place_confirmed;
+    });
+    // A place that several inputs still claim, none confirmed there, stays
+    // fixed text.
+    std::vector<SlotCandidate> kept;
+    for (const SlotCandidate& c : numbers) {
+        const Place p = place_of(c);
+        if (in(confirmed, c.name, p)) {
+            kept.push_back(c);
+            continue;
+        }
+        const bool shared = std::any_of(numbers.begin(), numbers.end(), [&](const SlotCandidate& d) {
+            return d.name != c.name && places_meet(place_of(d), p);
+        });
+        if (!shared) kept.push_back(c);
+    }
+    // Per input: one place, or several places of a whole Number that must
+    // read the same value.
+    for (const auto& [name, v] : documented) {
+        std::vector<const SlotCandidate*> mine;
+        for (const SlotCandidate& c : kept)
+            if (c.name == name) mine.push_back(&c);
+        if (mine.empty()) continue;
+        ValueSlot slot{mine.front()->kind, mine.front()->position, 1, {}};
+        bool plain = true;
+        for (size_t i = 1; i < mine.size(); ++i) {
+            plain = plain && !mine[i]->element && !mine.front()->element &&
+                    mine[i]->kind.type == mine.front()->kind.type && tokens[mine[i]->position].kind == TokenKind::Number;
+            slot.also.push_back(mine[i]->position);
+        }
+        if (plain) map.emplace_back(name, std::move(slot));
+    }
+    return map;
 }
 
 // The words of the documented inputs' texts, at any depth: "AFFINE CIPHER"
@@ -426,6 +781,13 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
         if (!x) return std::nullopt;
         return number_value(*x, k.integer, element.is_number() ? element.number_text() : std::string());
     }
+    case SlotType::ListSpanSlot:
+    case SlotType::EdgeSpanSlot:
+    case SlotType::EquationSlot:
+    case SlotType::TextSpanSlot:
+    case SlotType::WordSlot:
+    case SlotType::CongruenceSlot:
+    case SlotType::SubscriptSlot: return std::nullopt;  // read by their own readers
     case SlotType::ListSlot:
     case SlotType::BracketTextSlot: {
         const QuestionToken& documented = form.tokens[slot.position];
@@ -495,48 +857,505 @@ bool written_ordinal(const QuestionToken& t) {
 
 }  // namespace
 
-std::optional<RequestInputs> match_question_templates(const DocumentedForm& form,
-                                                      std::span<const QuestionToken> tokens) {
-    if (tokens.size() != form.tokens.size()) return std::nullopt;
-    std::vector<std::vector<const ValueSlot*>> slots_at(tokens.size());
-    for (const FormInput& input : form.inputs)
-        if (input.value.slot && input.value.slot->position < tokens.size())
-            slots_at[input.value.slot->position].push_back(&*input.value.slot);
-    for (size_t l = 0; l < tokens.size(); ++l) {
-        const QuestionToken& q = tokens[l];
-        const std::vector<const ValueSlot*>& slots = slots_at[l];
-        if (slots.empty()) {
-            if (!position_matches(form, l, q)) return std::nullopt;
+namespace {
+
+bool is_span(SlotType type) {
+    return type == SlotType::ListSpanSlot || type == SlotType::EdgeSpanSlot || type == SlotType::EquationSlot ||
+           type == SlotType::TextSpanSlot || type == SlotType::WordSlot || type == SlotType::CongruenceSlot ||
+           type == SlotType::SubscriptSlot;
+}
+
+// How a form's tokens are matched: one fixed token, a value slot of one
+// token (a number may have marks glued to it, which its field then reads
+// whole), or a span slot over a run of tokens.
+struct FormUnit {
+    enum class Kind : uint8_t { Fixed, Value, Span };
+    Kind kind = Kind::Fixed;
+    size_t position = 0;  // in the form's tokens
+    size_t length = 1;
+    const ValueSlot* span = nullptr;
+};
+
+std::vector<FormUnit> form_units(const DocumentedForm& form) {
+    const size_t n = form.tokens.size();
+    std::vector<const ValueSlot*> span_at(n, nullptr);
+    std::vector<uint8_t> value_at(n, 0);
+    for (const FormInput& input : form.inputs) {
+        if (!input.value.slot) continue;
+        const ValueSlot& slot = *input.value.slot;
+        if (slot.position >= n) continue;
+        if (is_span(slot.kind.type)) {
+            span_at[slot.position] = &slot;
             continue;
         }
-        if (q.kind != form.tokens[l].kind) return std::nullopt;
-        // An ordinal suffix gives the number its role: "97 prime" is not
-        // the documented "10th prime", nor "3rd" a documented count.
-        if (q.kind == TokenKind::Number && written_ordinal(q) != written_ordinal(form.tokens[l])) return std::nullopt;
-        // A minus sign before a power is the power's, not the base's:
-        // "-17^2" is -(17^2), which no base slot holds.
-        if (q.kind == TokenKind::Number && l + 1 < tokens.size() && tokens[l + 1].kind == TokenKind::Symbol &&
-            tokens[l + 1].text == "^" && q.text.starts_with('-') != form.tokens[l].text.starts_with('-'))
-            return std::nullopt;
-        const bool elements = std::any_of(slots.begin(), slots.end(), [](const ValueSlot* s) {
-            return s->kind.type == SlotType::ListElementSlot;
-        });
-        if (elements && !list_elements_match(form, l, q, slots)) return std::nullopt;
+        value_at[slot.position] = 1;
+        for (const size_t p : slot.also)
+            if (p < n) value_at[p] = 1;
     }
-    RequestInputs out;
-    out.reserve(form.inputs.size());
+    std::vector<FormUnit> units;
+    for (size_t p = 0; p < n;) {
+        if (span_at[p] != nullptr) {
+            const size_t length = std::max<size_t>(1, std::min(span_at[p]->length, n - p));
+            units.push_back({FormUnit::Kind::Span, p, length, span_at[p]});
+            p += length;
+            continue;
+        }
+        units.push_back({value_at[p] != 0 ? FormUnit::Kind::Value : FormUnit::Kind::Fixed, p, 1, nullptr});
+        ++p;
+    }
+    return units;
+}
+
+// A mark that separates values or sentences, never part of a number glued
+// to it: "Is 97, 98 ...", "of 12: ...".
+bool separates(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.text == "," || t.text == ";" || t.text == ":" || t.text == "." ||
+                                           t.text == "?");
+}
+
+// A mark that ends a sentence: ".", "?", "!" or ";" before a blank.
+bool ends_sentence(std::span<const QuestionToken> tokens, size_t k) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::Symbol || (t.text != "." && t.text != "?" && t.text != "!" && t.text != ";")) return false;
+    return k + 1 < tokens.size() && tokens[k + 1].after_space;
+}
+
+// Whether the question token may stand inside a span of this kind. The
+// words of a span are those a value writes there: the joiner of a list
+// ("and"), a letter or a mark glued to an entry ("n", "2a"), a vertex name,
+// an unknown's name; the form's own words around the span end it.
+bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken* before) {
+    if (kind.type == SlotType::TextSpanSlot && kind.quoted) return !is_symbol(t, "\"");
+    if (kind.type == SlotType::WordSlot) return t.kind != TokenKind::Group;
+    if (kind.type == SlotType::SubscriptSlot) return t.kind == TokenKind::Word;
+    switch (t.kind) {
+    case TokenKind::Number:
+    case TokenKind::Symbol: return true;
+    case TokenKind::Group: return kind.type == SlotType::ListSpanSlot;
+    case TokenKind::Word: break;
+    }
+    if (t.unread || !t.after_space) return true;
+    switch (kind.type) {
+    case SlotType::ListSpanSlot:
+        // A short word after a comma stands as an entry, a stop word too:
+        // "3, 3, 2, i".
+        return (!kind.joiner.empty() && t.lower == kind.joiner) ||
+               (reader_char_count(t.text) <= 2 &&
+                (!is_stop_word(t.lower) || (before != nullptr && is_symbol(*before, ","))));
+    case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower) || reader_char_count(t.text) == 1;
+    case SlotType::EquationSlot: return reader_char_count(t.text) <= 4 && !is_joiner(t);
+    // A formula's variables and constants, an assignment's "true".
+    case SlotType::TextSpanSlot:
+        return (reader_char_count(t.text) <= 2 && !is_joiner(t)) || t.lower == "true" || t.lower == "false";
+    case SlotType::CongruenceSlot: return reader_char_count(t.text) <= 3;
+    default: return false;
+    }
+}
+
+// The question's tokens that each unit of the form takes, as (first, count).
+using UnitRanges = std::vector<std::pair<size_t, size_t>>;
+
+struct Aligner {
+    const DocumentedForm& form;
+    const std::vector<FormUnit>& units;
+    std::span<const QuestionToken> tokens;
+    UnitRanges ranges;
+    size_t budget = 20000;  // steps: the spans of one form meet the question in few ways
+
+    bool align(size_t u, size_t j) {
+        if (budget == 0) return false;
+        --budget;
+        if (u == units.size()) return j == tokens.size();
+        if (j >= tokens.size()) return false;
+        const FormUnit& unit = units[u];
+        const QuestionToken& q = tokens[j];
+        switch (unit.kind) {
+        case FormUnit::Kind::Fixed:
+            if (!position_matches(form, unit.position, q)) return false;
+            ranges[u] = {j, 1};
+            return align(u + 1, j + 1);
+        case FormUnit::Kind::Value: {
+            const QuestionToken& f = form.tokens[unit.position];
+            if (f.kind == TokenKind::Group) {
+                if (q.kind != TokenKind::Group) return false;
+                ranges[u] = {j, 1};
+                return align(u + 1, j + 1);
+            }
+            if (q.kind != TokenKind::Number && !is_unread_number(q)) return false;
+            // The number alone, then with each mark glued to it: "6\u203c"
+            // is read whole, and refused, where the form writes 6.
+            for (size_t r = 1; j + r <= tokens.size(); ++r) {
+                if (r > 1 && (tokens[j + r - 1].after_space || separates(tokens[j + r - 1]))) break;
+                ranges[u] = {j, r};
+                if (align(u + 1, j + r)) return true;
+            }
+            return false;
+        }
+        case FormUnit::Kind::Span: {
+            // A word's slot is one token; a span's as many as fit.
+            const SlotType type = unit.span->kind.type;
+            size_t limit = tokens.size();
+            if (type == SlotType::WordSlot || type == SlotType::SubscriptSlot) {
+                // A word with what is glued to it: the digits "1A".
+                limit = 1;
+                while (j + limit < tokens.size() && !tokens[j + limit].after_space && !separates(tokens[j + limit]))
+                    ++limit;
+            }
+            size_t most = 0;
+            while (j + most < tokens.size() && most < limit &&
+                   fits_span(unit.span->kind, tokens[j + most], most == 0 ? nullptr : &tokens[j + most - 1])) {
+                // A sentence ends the span, except inside quotation marks:
+                // "r = false. (asked on 12/03/2025)".
+                if (!unit.span->kind.quoted && ends_sentence(tokens, j + most)) break;
+                ++most;
+            }
+            for (size_t r = most; r >= 1; --r) {
+                ranges[u] = {j, r};
+                if (align(u + 1, j + r)) return true;
+            }
+            return false;
+        }
+        }
+        return false;
+    }
+};
+
+// The field's own refusal of what the question writes in a slot; a
+// sentence of this reader's when the field has no declaration here or reads
+// the text (which no slot reading refuses then).
+std::string field_refusal(const FormInput& input, std::string_view text) {
+    if (input.spec) {
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(std::string(text)));
+        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+    }
+    return input.name + ": cannot read '" + cut_for_message(text) + "' whole as this input's value";
+}
+
+std::string span_text(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    return tokens_text(tokens, range.first, range.first + range.second - 1);
+}
+
+// JSON's number syntax: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool json_number_syntax(std::string_view t) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    const size_t lead = i;
+    const size_t whole = digits();
+    if (whole == 0 || (whole > 1 && t[lead] == '0')) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
+// A list entry as a JSON number that keeps what was written: "84" -> 84,
+// "3.00000000000000000001" stays so (the field refuses it as no whole
+// number, which its double would hide), "+5" -> 5.
+std::optional<json::Value> entry_number(std::string_view entry) {
+    std::string out, clause;
+    if (!number_as_entry(entry, "entry", out, clause) || !is_decimal_text(out)) return std::nullopt;
+    if (const std::optional<int64_t> i = exact_integer(out)) return json::Value::from_int(*i);
+    const std::string_view unsigned_text = out.starts_with('+') ? std::string_view(out).substr(1) : std::string_view(out);
+    if (json_number_syntax(unsigned_text)) return json::Value::number_text(std::string(unsigned_text));
+    const double x = std::strtod(out.c_str(), nullptr);
+    if (!std::isfinite(x)) return std::nullopt;
+    return json::Value::from_double(x);
+}
+
+using SlotValue = std::variant<InputValue, std::string>;  // the value, or the field's refusal
+
+SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range) {
+    // The list as the list grammar reads it: the joiner is a separator.
+    std::string text;
+    for (size_t i = range.first; i < range.first + range.second; ++i) {
+        const QuestionToken& t = tokens[i];
+        // "1,000" in a list could be one number or two entries.
+        if (t.kind == TokenKind::Number && t.comma_groups) return comma_groups_doubt(t);
+        const bool joiner = !kind.joiner.empty() && t.kind == TokenKind::Word && t.lower == kind.joiner;
+        // A number keeps the digits it was read as ("1_0" is 10).
+        const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
+        text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(",") : written);
+    }
+    const ListText list = read_list_text(text, input.name);
+    if (!list.refusal.empty()) return list.refusal;
+    if (list.entries.empty()) return field_refusal(input, span_text(tokens, range));
+    json::Value out = json::Value::array();
+    for (const std::string& entry : list.entries) {
+        std::optional<json::Value> x = entry_number(entry);
+        if (x) {
+            out.as_array().push_back(std::move(*x));
+            continue;
+        }
+        if (input.spec) {
+            const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+            if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+        }
+        return input.name + ": '" + cut_for_message(entry) + "' is not a number";
+    }
+    return InputValue::json_container(std::move(out));
+}
+
+
+SlotValue read_edge_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range) {
+    const std::string text = span_text(tokens, range);
+    if (!input.spec) return field_refusal(input, text);
+    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(text));
+    if (!answer.value) return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, text);
+    json::Value out = json::Value::array();
+    for (const Edge& e : answer.value->as_edges()) {
+        json::Value edge = json::Value::array();
+        edge.as_array().push_back(json::Value::string(e.first));
+        edge.as_array().push_back(json::Value::string(e.second));
+        if (e.weight) edge.as_array().push_back(json::Value::from_double(*e.weight));
+        out.as_array().push_back(std::move(edge));
+    }
+    return InputValue::json_container(std::move(out));
+}
+
+// "x1 + x2 + x3": three distinct names joined by "+". A name twice, or
+// another sign, is no equation of this form.
+SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                             std::pair<size_t, size_t> range) {
+    std::vector<std::string> names;
+    bool well_formed = range.second % 2 == 1;
+    for (size_t i = 0; i < range.second && well_formed; ++i) {
+        const QuestionToken& t = tokens[range.first + i];
+        if (i % 2 == 1) {
+            well_formed = is_symbol(t, "+");
+            continue;
+        }
+        well_formed = t.kind == TokenKind::Word && !t.unread &&
+                      std::find(names.begin(), names.end(), t.lower) == names.end();
+        names.push_back(t.lower);
+    }
+    if (well_formed && names.size() >= 2) return InputValue::integer(static_cast<int64_t>(names.size()));
+    return input.name + ": the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got '" +
+           cut_for_message(span_text(tokens, range)) + "'";
+}
+
+// A word whose letters come from more than one script: "\u0399HHWVCSWFRCP"
+// writes a Greek capital iota where the Latin I looks the same.
+bool mixes_scripts(std::string_view word) {
+    UScriptCode first = USCRIPT_COMMON;
+    for (size_t i = 0; i < word.size();) {
+        const char32_t c = next_utf8_char(word, i);
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+        if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+        if (first == USCRIPT_COMMON) first = script;
+        else if (script != first) return true;
+    }
+    return false;
+}
+
+SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range) {
+    for (size_t i = range.first; i < range.first + range.second; ++i)
+        if (tokens[i].kind == TokenKind::Word && mixes_scripts(tokens[i].text))
+            return input.name + ": '" + cut_for_message(tokens[i].text) +
+                   "' mixes letters of several alphabets; write it in one";
+    const std::string text = span_text(tokens, range);
+    if (input.spec) {
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+    }
+    return InputValue::text(text);
+}
+
+// "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues or the moduli, as a list.
+// Each congruence names the same unknown alone on the left; anything else
+// is no system this form reads.
+SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                           std::pair<size_t, size_t> range) {
+    const size_t end = range.first + range.second;
+    json::Value out = json::Value::array();
+    std::string variable;
+    size_t at = range.first;
+    bool well_formed = true;
+    while (well_formed && at < end) {
+        if (at > range.first) {
+            if (is_symbol(tokens[at], ",")) ++at;
+            if (at < end && is_joiner(tokens[at])) ++at;
+        }
+        const std::optional<Congruence> c = congruence_at(tokens.subspan(0, end), at);
+        well_formed = c && (variable.empty() || c->variable == variable);
+        if (!well_formed) break;
+        variable = c->variable;
+        const QuestionToken& number = tokens[kind.index == 0 ? c->residue : c->modulus];
+        std::optional<json::Value> x = number.unread ? std::nullopt : entry_number(number.lower);
+        if (!x) return field_refusal(input, number.text);
+        out.as_array().push_back(std::move(*x));
+        at = c->end;
+    }
+    if (well_formed && out.size() >= 1) return InputValue::json_container(std::move(out));
+    return input.name + ": write each congruence as 'x \u2261 r (mod m)', one unknown alone on the left; got '" +
+           cut_for_message(span_text(tokens, range)) + "'";
+}
+
+SlotValue read_subscript(const FormInput& input, const SlotKind& kind, const QuestionToken& t) {
+    if (!t.text.starts_with(kind.prefix)) return field_refusal(input, t.text);
+    const std::string digits = t.text.substr(kind.prefix.size());
+    const std::optional<int64_t> n = digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos
+                                         ? std::nullopt
+                                         : exact_integer(digits);
+    if (!n) return field_refusal(input, digits.empty() ? t.text : digits);
+    return InputValue::integer(*n);
+}
+
+// A one-token value slot read from the question.
+std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormInput& input, const ValueSlot& slot,
+                                         size_t position, std::span<const QuestionToken> tokens,
+                                         std::pair<size_t, size_t> range) {
+    const QuestionToken& q = tokens[range.first];
+    const QuestionToken& f = form.tokens[position];
+    if (q.kind == TokenKind::Group) {
+        const bool elements = slot.kind.type == SlotType::ListElementSlot;
+        if (elements) {
+            std::vector<const ValueSlot*> at;
+            for (const FormInput& other : form.inputs)
+                if (other.value.slot && other.value.slot->position == position) at.push_back(&*other.value.slot);
+            if (!list_elements_match(form, position, q, at)) return std::nullopt;
+        }
+        std::optional<InputValue> v = read_slot(form, slot, q);
+        if (!v) return std::nullopt;
+        return SlotValue(std::move(*v));
+    }
+    // A number the tokens found no reading of ("9l", "0x561") is named as
+    // the reader names it everywhere.
+    if (range.second == 1 && is_unread_number(q)) return SlotValue(not_a_number_doubt(q));
+    const bool whole = range.second == 1 && q.kind == TokenKind::Number;
+    // An ordinal suffix gives the number its role: the documented "10th
+    // prime" is no "10 prime", nor "3rd" a documented count ("84th" in a
+    // count's place is refused whole).
+    if (whole && written_ordinal(f) && !written_ordinal(q)) return std::nullopt;
+    if (!whole || written_ordinal(q) != written_ordinal(f))
+        return SlotValue(field_refusal(input, span_text(tokens, range)));
+    // A minus sign before a power is the power's, not the base's: "-17^2"
+    // is -(17^2), which no base slot holds.
+    const size_t next = range.first + 1;
+    if (next < tokens.size() && tokens[next].kind == TokenKind::Symbol && tokens[next].text == "^" &&
+        q.text.starts_with('-') != f.text.starts_with('-'))
+        return std::nullopt;
+    std::optional<InputValue> v = read_slot(form, slot, q);
+    if (v) return SlotValue(std::move(*v));
+    // A number the slot does not take: a fraction where a whole number
+    // stands is the field's to refuse.
+    if (slot.kind.type == SlotType::NumberSlot && slot.kind.integer && slot.kind.shift == 0 && std::isfinite(q.value))
+        return SlotValue(field_refusal(input, q.text));
+    return std::nullopt;
+}
+
+bool same_input_value(const InputValue& a, const InputValue& b) {
+    return same_json_value(input_value_json(a), input_value_json(b));
+}
+
+}  // namespace
+
+std::optional<FormReading> read_documented_form(const DocumentedForm& form, std::span<const QuestionToken> tokens) {
+    if (form.unit_mask.size() != form.tokens.size() || tokens.empty()) return std::nullopt;
+    const std::vector<FormUnit> units = form_units(form);
+    // Without spans the question has a token for each of the form's, and
+    // more only where marks are glued to a number.
+    const bool spans = std::any_of(units.begin(), units.end(), [](const FormUnit& u) { return u.kind == FormUnit::Kind::Span; });
+    if (!spans && tokens.size() < form.tokens.size()) return std::nullopt;
+    if (!spans && !tokens.empty() && !units.empty() && units.front().kind == FormUnit::Kind::Fixed &&
+        !position_matches(form, 0, tokens[0]))
+        return std::nullopt;
+    Aligner aligner{form, units, tokens, UnitRanges(units.size()), 20000};
+    if (!aligner.align(0, 0)) return std::nullopt;
+    const UnitRanges& ranges = aligner.ranges;
+    const auto range_at = [&](size_t position) -> std::optional<std::pair<size_t, size_t>> {
+        for (size_t u = 0; u < units.size(); ++u)
+            if (units[u].position == position) return ranges[u];
+        return std::nullopt;
+    };
+
+    FormReading out;
+    out.roles.assign(tokens.size(), std::string());
+    out.values.reserve(form.inputs.size());
+    const auto mark = [&](std::pair<size_t, size_t> range, const std::string& name) {
+        for (size_t i = range.first; i < range.first + range.second && i < tokens.size(); ++i)
+            out.roles[i] += (out.roles[i].empty() ? "" : ",") + name;
+    };
     for (const FormInput& input : form.inputs) {
         if (!input.value.slot) {
-            out.emplace_back(input.name, input_value_from_json(input.value.fixed));
+            out.values.emplace_back(input.name, input_value_from_json(input.value.fixed));
             continue;
         }
         const ValueSlot& slot = *input.value.slot;
-        if (slot.position >= tokens.size()) return std::nullopt;
-        std::optional<InputValue> v = read_slot(form, slot, tokens[slot.position]);
-        if (!v) return std::nullopt;
-        out.emplace_back(input.name, std::move(*v));
+        const std::optional<std::pair<size_t, size_t>> range = range_at(slot.position);
+        if (!range) return std::nullopt;
+        mark(*range, input.name);
+        std::optional<SlotValue> value;
+        switch (slot.kind.type) {
+        case SlotType::ListSpanSlot: value = read_list_span(input, slot.kind, tokens, *range); break;
+        case SlotType::EdgeSpanSlot: value = read_edge_span(input, tokens, *range); break;
+        case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
+        case SlotType::TextSpanSlot: value = read_text_span(input, tokens, *range); break;
+        case SlotType::WordSlot:
+            value = read_text_span(input, tokens, *range);
+            if (slot.kind.lower_case && std::holds_alternative<InputValue>(*value))
+                value = InputValue::text(lower_text(std::get<InputValue>(*value).as_text()));
+            break;
+        case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range); break;
+        case SlotType::SubscriptSlot:
+            // Not this form unless the word is the documented one with
+            // another number ("B_12", not "C_12").
+            if (!tokens[range->first].text.starts_with(slot.kind.prefix)) return std::nullopt;
+            value = read_subscript(input, slot.kind, tokens[range->first]);
+            break;
+        default: value = read_value_slot(form, input, slot, slot.position, tokens, *range); break;
+        }
+        if (!value) return std::nullopt;
+        // The other places of the input must say the same.
+        for (const size_t p : slot.also) {
+            const std::optional<std::pair<size_t, size_t>> other = range_at(p);
+            if (!other) return std::nullopt;
+            mark(*other, input.name);
+            const std::optional<SlotValue> again = read_value_slot(form, input, slot, p, tokens, *other);
+            if (!again) return std::nullopt;
+            if (std::holds_alternative<std::string>(*again)) {
+                if (std::holds_alternative<InputValue>(*value)) value = again;
+                continue;
+            }
+            if (std::holds_alternative<InputValue>(*value) &&
+                !same_input_value(std::get<InputValue>(*value), std::get<InputValue>(*again)))
+                return std::nullopt;
+        }
+        if (std::holds_alternative<std::string>(*value)) {
+            out.refused.push_back({input.name, std::get<std::string>(std::move(*value))});
+            continue;
+        }
+        out.values.emplace_back(input.name, std::get<InputValue>(std::move(*value)));
     }
     return out;
+}
+
+std::optional<std::vector<std::string>> form_token_roles(const DocumentedForm& form,
+                                                         std::span<const QuestionToken> tokens) {
+    std::optional<FormReading> read = read_documented_form(form, tokens);
+    if (!read) return std::nullopt;
+    return std::move(read->roles);
+}
+
+std::optional<RequestInputs> match_question_templates(const DocumentedForm& form,
+                                                      std::span<const QuestionToken> tokens) {
+    std::optional<FormReading> read = read_documented_form(form, tokens);
+    if (!read || !read->refused.empty()) return std::nullopt;
+    return std::move(read->values);
 }
 
 std::optional<DocumentedForm> index_documented_forms(const Model& model, const json::Value& entry) {
@@ -558,11 +1377,13 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
     const json::Object& documented = inputs->as_object();
 
     const Procedure* procedure = relation == nullptr ? find_procedure(model.procedures, key_text) : nullptr;
-    CandidateMap map =
-        unique_candidates(slot_candidates(model, relation, form.tokens, documented, procedure), form.tokens);
-
     const json::Value* checks = entry.find("checks");
-    if (checks != nullptr && checks->is_array()) {
+    CandidateMap map = relation == nullptr
+                           ? procedure_slots(model, procedure, form.tokens, documented, checks)
+                           : unique_candidates(slot_candidates(model, relation, form.tokens, documented, procedure),
+                                               form.tokens);
+
+    if (relation != nullptr && checks != nullptr && checks->is_array()) {
         const bool si = relation != nullptr;
         NameSet refuted;
         const json::Array& list = checks->as_array();
@@ -592,7 +1413,11 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
         const auto slot = std::find_if(map.begin(), map.end(), [&](const auto& e) { return e.first == name; });
         if (slot != map.end()) {
             const ValueSlot& s = slot->second;
-            form.inputs.push_back(FormInput{name, FormValue{s, {}}});
+            std::optional<InputSpec> spec;
+            if (procedure != nullptr)
+                for (const InputSpec& in : procedure->inputs)
+                    if (in.symbol == name) spec = in;
+            form.inputs.push_back(FormInput{name, FormValue{s, {}}, std::move(spec)});
             const bool has_unit = (s.kind.type == SlotType::QuantityTextSlot || s.kind.type == SlotType::MeasuredSlot) &&
                                   !s.kind.unit.empty();
             if (!has_unit) continue;
@@ -602,13 +1427,13 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
             continue;
         }
         if (relation == nullptr) {
-            form.inputs.push_back(FormInput{name, FormValue{std::nullopt, v}});
+            form.inputs.push_back(FormInput{name, FormValue{std::nullopt, v}, std::nullopt});
             continue;
         }
         const json::Value* si = v.find("si");
         const std::optional<double> s = si != nullptr ? finite_json_number(*si) : std::nullopt;
         if (!s) return std::nullopt;
-        form.inputs.push_back(FormInput{name, FormValue{std::nullopt, json::Value::from_double(*s)}});
+        form.inputs.push_back(FormInput{name, FormValue{std::nullopt, json::Value::from_double(*s)}, std::nullopt});
     }
     std::vector<std::string> words;
     for (const FormInput& input : form.inputs)

@@ -3,15 +3,28 @@
 // The pack documents questions in words ("forms"): the question, the
 // capability that answers it, the inputs it states and variants of it with
 // other values ("checks"). index_documented_forms turns one such entry into
-// a DocumentedForm: its tokens, some of which become slots. With checks, a
-// slot stays only when a check proves that changing that token changes
-// exactly that input:
+// a DocumentedForm: its tokens, some of which become slots. Every place where
+// the question writes an input's value is a slot: a number, a list written
+// entry by entry, an edge list, a text, a formula, the unknowns of an
+// equation, a system of congruences:
 //
-//     "Is 97 prime?"  inputs {n: 97}  checks ["Is 1 prime?" {n: 1}, ...]
+//     "Is 97 prime?"  inputs {n: 97}
 //         -> tokens Is, 97, prime; n = NumberSlot(integer) at token 1
+//     "What is the gcd of 84 and 36?"  inputs {numbers: [84, 36]}
+//         -> numbers = ListSpanSlot over "84 and 36" (joiner "and")
+//     "What is the coefficient of x^3 in (2x + 3)^5?"  {a: 2, b: 3, k: 3, n: 5}
+//         -> b and k both write 3; the check "(2x + 4)^5", which changes b,
+//            puts b at the 3 in the brackets, so k is the 3 of x^3
 //
-// match_question_templates then reads "Is 7919 prime" as n = 7919, and
-// nothing from a question worded otherwise.
+// A place that two inputs claim and nothing tells apart stays fixed text;
+// a check that changes a place but states another value for an input shows
+// that the input is not written there.
+//
+// read_documented_form then reads "Is 7919 prime" as n = 7919, "What is the
+// gcd of 4, 6 and 10?" as numbers = [4, 6, 10], and nothing from a question
+// worded otherwise. Each slot's text is read whole by its field's own reader
+// (the list grammar, the number field, the edge list): "84th", "6!" or
+// "n, 4, 4, 5" in a slot is refused, never read in part.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +51,15 @@ enum class SlotType : uint8_t {
     ListElementSlot,   // one number element of a Group
     ListSlot,          // a whole Group as a JSON list
     BracketTextSlot,   // a Group as a list text, "[1, 2]" or "1, 2"
+    // Slots written over several tokens, each read whole by its field's own
+    // reader; the question may write another number of tokens there.
+    ListSpanSlot,      // numbers with separators, "84 and 36", "3, 5 or 7": a JSON list
+    EdgeSpanSlot,      // an edge list, "A-B, B-C" or "1->2, 2->3": the edges as JSON
+    EquationSlot,      // distinct names joined by "+", "x1 + x2 + x3": how many names
+    TextSpanSlot,      // a text: between quotation marks ("AFFINE CIPHER"), or a formula, "p -> q"
+    WordSlot,          // a text written as one word or number: the key LEMON, the vertex A
+    CongruenceSlot,    // "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues (index 0) or the moduli (index 1)
+    SubscriptSlot,     // the number after "_" of a word, "B_10": prefix "B_"
 };
 
 struct SlotKind {
@@ -47,6 +69,15 @@ struct SlotKind {
     bool negate = false;     // QuantityTextSlot; NumberSlot: the term after a minus sign
     size_t index = 0;        // ListElementSlot
     bool bracketed = false;  // BracketTextSlot
+    // ListSpanSlot: the word the documented question writes before the last
+    // entry ("and" in "84 and 36", "or" in "3, 5 or 7"); empty when it
+    // writes commas only.
+    std::string joiner;
+    bool quoted = false;  // TextSpanSlot: the text stands between quotation marks
+    std::string prefix;   // SubscriptSlot: the word before the number, "B_"
+    // WordSlot: the documented text is the word in lower case ("ff" for the
+    // digits FF), and the word is read so, in any letter case.
+    bool lower_case = false;
     // NumberSlot of a bound written the other way than the input reads it:
     // the documented "less than 100" of a count of the primes p <= x reads
     // x = 99, so "less than 13" reads 12. A value moved out of the input's
@@ -58,7 +89,11 @@ struct SlotKind {
 
 struct ValueSlot {
     SlotKind kind;
-    size_t position = 0;  // the token that holds the value
+    size_t position = 0;  // the token that holds the value (the first one of a span)
+    size_t length = 1;    // the form's tokens that a span slot covers
+    // Other tokens that write the same input, and must read the same value:
+    // the two 36 of "less than 36 are coprime to 36".
+    std::vector<size_t> also;
 };
 
 // A documented input: its value as documented (`fixed`), or a slot.
@@ -70,6 +105,10 @@ struct FormValue {
 struct FormInput {
     std::string name;
     FormValue value;
+    // The capability's declaration of the input, for a slot: its field's
+    // reader reads what the question writes there. None for a form made by
+    // hand, or an input the procedure does not declare.
+    std::optional<InputSpec> spec;
 };
 
 struct DocumentedForm {
@@ -89,9 +128,41 @@ struct DocumentedForm {
 std::optional<DocumentedForm> index_documented_forms(const Model& model, const json::Value& entry);
 
 // The stated values of `tokens` read as `form`, in the form's input order,
-// or none when the question is not this form.
+// or none when the question is not this form, or when a slot holds text its
+// field does not read (see read_documented_form).
 std::optional<RequestInputs> match_question_templates(const DocumentedForm& form,
                                                       std::span<const QuestionToken> tokens);
+
+// A slot whose text the field's own reader refuses, whole: "84th" in a
+// number's place, "6\u203c" (a mark glued to the number), "n, 4, 4, 5" in a
+// list's place, "x1 + x1 + x2" in an equation's. The value is not read from
+// a part of it.
+struct SlotRefusal {
+    std::string name;     // the input
+    std::string message;  // the field's refusal: "n: expected a whole number ..., got '84th'"
+};
+
+// The question read as the documented form: its fixed text matched word for
+// word, each slot's text (one token, or the run of tokens between the fixed
+// words around a span slot, or a number with marks glued to it) read whole.
+struct FormReading {
+    RequestInputs values;  // in the form's input order; a refused slot's input is left out
+    std::vector<SlotRefusal> refused;
+    // Per token of the question: the name of the input its text fills, or ""
+    // for the form's own text. A token that fills several inputs at once
+    // (the 5 of "5 people be arranged", both n and k) gives their names
+    // joined by ",", in the form's input order.
+    std::vector<std::string> roles;
+};
+// None when the question is not this form.
+std::optional<FormReading> read_documented_form(const DocumentedForm& form, std::span<const QuestionToken> tokens);
+
+// Which tokens of `tokens` (the trimmed question, as the forms are matched)
+// are the form's own text and which fill which slot: per token the input
+// name, or "" for the form's own text (FormReading::roles). None when the
+// question is not this form. A refused slot's tokens still carry its name.
+std::optional<std::vector<std::string>> form_token_roles(const DocumentedForm& form,
+                                                         std::span<const QuestionToken> tokens);
 
 // A Word that must be written exactly as documented, a name: not a stop
 // word, and one character or holding a digit or "_" (the vertex B, the

@@ -152,10 +152,12 @@ std::optional<std::string> letter_use(std::span<const QuestionToken> t, size_t i
 }
 
 // A mark that joins the letter to a term beside it: "n + 3", "2*n", "n^2",
-// "n!", "-n".
+// "n!", "-n", and the arrows of an edge, where the letter is a vertex's
+// name: "C->D".
 bool operator_mark(const QuestionToken& t) {
     if (t.kind != TokenKind::Symbol) return false;
-    static constexpr std::string_view marks[] = {"+", "-", "*", "/", "^", "!", "%", "\u00b2", "\u00b3"};
+    static constexpr std::string_view marks[] = {"+", "-",        "*",        "/",        "^",        "!",        "%",
+                                                 "\u00b2", "\u00b3", "\u2192", "\u2190", "\u2194", "\u2013", "\u2014"};
     return std::find(std::begin(marks), std::end(marks), t.text) != std::end(marks);
 }
 
@@ -176,17 +178,25 @@ std::string glued_use(std::span<const QuestionToken> t, size_t i, bool whole_wor
     size_t from = i, to = i;
     if (i > 0) {
         const QuestionToken& before = t[i - 1];
-        if (before.kind == TokenKind::Number || operator_mark(before) ||
+        // The head of an arrow written "->" or "=>": the letter is a vertex.
+        const bool arrow_head = before.kind == TokenKind::Symbol && before.text == ">" && i >= 2 &&
+                                (symbol_is(t[i - 2], "-") || symbol_is(t[i - 2], "="));
+        if (before.kind == TokenKind::Number || operator_mark(before) || arrow_head ||
             (!t[i].after_space && (before.kind != TokenKind::Symbol || before.text == ")" || before.text == "]")))
             from = i - 1;
         // "2 * n": the term before the operator is written with it.
         if (from < i && operator_mark(before) && i >= 2 && t[i - 2].kind != TokenKind::Symbol) from = i - 2;
+        // "C->D": the edge is written whole.
+        if (arrow_head) from = i >= 3 && t[i - 3].kind != TokenKind::Symbol ? i - 3 : i - 2;
     }
     if (whole_word && i + 1 < n) {
         const QuestionToken& after = t[i + 1];
         if (after.kind == TokenKind::Number || operator_mark(after) || (!after.after_space && after.text == "("))
             to = i + 1;
         if (to > i && operator_mark(after) && i + 2 < n && t[i + 2].kind != TokenKind::Symbol) to = i + 2;
+        // "D->B": the edge is written whole.
+        if ((symbol_is(after, "-") || symbol_is(after, "=")) && i + 2 < n && symbol_is(t[i + 2], ">"))
+            to = i + 3 < n && t[i + 3].kind != TokenKind::Symbol ? i + 3 : i + 2;
     }
     if (from == i && to == i) return {};
     return tokens_text(t, from, to);
