@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_cases.h"
 #include "figures/chart_frame_support.h"
 #include "figures/texts.h"
 #include "figures/values.h"
@@ -105,15 +106,8 @@ TEST(ChartValues, EveryKindOfChartKeepsItsValuesInsideOrNamed) {
     }
 }
 
-// splitmix64: the same draw on every platform.
-struct Draw {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
+// The seeded splitmix64 stream: the same draw on every platform.
+struct Draw : dm::SplitMix64 {
     uint64_t below(uint64_t n) { return next() % n; }
     // A whole number of 1 to `digits` digits, its length drawn first, so
     // that small numbers come as often as large ones.
@@ -154,7 +148,7 @@ bool number_list(const std::string& text) {
 // lies inside its plot or is named in the caption; on the networks no
 // caption writes a name longer than 40 characters whole.
 TEST(ChartValues, SeededDrawOfPagesKeepsEveryValueInsideOrNamed) {
-    Draw draw{20260131};
+    Draw draw{{20260131}};
     size_t pages = 0, named = 0, faulty = 0;
     std::string report;
     const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_cases.h"
 #include "ask/ask.h"
 #include "ask/forms.h"
 #include "ask/index.h"
@@ -124,14 +125,7 @@ TEST(FormSlots, Reproducers) {
 // Generator
 
 // A small seeded generator (splitmix64), the same draws on every platform.
-struct Draws {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+struct Draws : dm::SplitMix64 {
     // A whole number in [lo, hi].
     int64_t between(int64_t lo, int64_t hi) {
         return lo + static_cast<int64_t>(next() % static_cast<uint64_t>(hi - lo + 1));
@@ -419,7 +413,7 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
     std::set<std::string> documented_questions;
     for (const Value& f : model.forms) documented_questions.insert(f.find("q")->as_string());
 
-    Draws d{20261216};
+    Draws d{{20261216}};
     constexpr int kDraws = 6;
     std::map<std::string, std::array<size_t, 3>> figures;  // slot kind -> made, solved, refused by the solver
     static const char* const kinds[] = {"number",  "percent", "text number", "measured", "list entry",

@@ -129,7 +129,7 @@ TEST(ReaderReadings, WordForms) {
         {"Find the fundamental solution of Pell's equation with d = 2.", "pell_equation", R"({"d":2})",
          "NEEDS_INPUT", "!a result of"},
         {"Find the minimal sum of products of minterms 0, 1, 2, 3 with 3 variables.", "minimal_sop_minterms",
-         R"({"minterms":[0,1,2,3],"variables":3})", "NEEDS_INPUT", "this wording is not one it reads"},
+         R"({"minterms":[0,1,2,3],"variables":3})", "SOLVED", "!this wording is not one it reads"},
         {"What is the Stirling number of the second kind for n = 6 and k = 2?", "stirling2",
          R"({"n":6,"k":2})", "NEEDS_INPUT", "this wording is not one it reads"},
         {"Find the Bell number for n = 6.", "bell", R"({"n":6})", "NEEDS_INPUT", "this wording is not one it reads"},

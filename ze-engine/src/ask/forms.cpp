@@ -261,6 +261,34 @@ std::vector<size_t> differing_positions(std::span<const QuestionToken> a, std::s
     return out;
 }
 
+// A documented check worded as the documented question but for the one
+// token at `position`: its tokens and the inputs it states.
+struct OneTokenCheck {
+    size_t position = 0;
+    std::vector<QuestionToken> tokens;
+    const json::Value* inputs = nullptr;
+};
+
+// The first 32 checks, those that change exactly one token of `tokens`.
+std::vector<OneTokenCheck> checks_changing_one_token(const json::Value* checks,
+                                                     std::span<const QuestionToken> tokens) {
+    std::vector<OneTokenCheck> out;
+    if (checks == nullptr || !checks->is_array()) return out;
+    const json::Array& list = checks->as_array();
+    for (size_t i = 0; i < list.size() && i < 32; ++i) {
+        const json::Value* check_q = list[i].find("q");
+        const json::Value* check_inputs = list[i].find("inputs");
+        if (check_q == nullptr || !check_q->is_string() || check_inputs == nullptr || !check_inputs->is_object())
+            continue;
+        std::vector<QuestionToken> check_tokens = trimmed_tokens(check_q->as_string());
+        if (check_tokens.size() != tokens.size()) continue;
+        const std::vector<size_t> d = differing_positions(tokens, check_tokens, 0, tokens.size());
+        if (d.size() != 1) continue;
+        out.push_back({d[0], std::move(check_tokens), check_inputs});
+    }
+    return out;
+}
+
 CandidateMap slots_at_position(const CandidateMap& map, size_t p) {
     CandidateMap out;
     for (const auto& entry : map)
@@ -613,35 +641,27 @@ CandidateMap procedure_slots(const Model& model, const Procedure* procedure, std
     const auto place_of = [](const SlotCandidate& c) { return Place{c.position, c.element}; };
 
     std::vector<std::pair<std::string, Place>> confirmed, refuted;
-    if (checks != nullptr && checks->is_array()) {
-        const json::Array& list = checks->as_array();
-        for (size_t i = 0; i < list.size() && i < 32; ++i) {
-            const json::Value* check_q = list[i].find("q");
-            const json::Value* check_inputs = list[i].find("inputs");
-            if (check_q == nullptr || !check_q->is_string() || check_inputs == nullptr || !check_inputs->is_object())
-                continue;
-            const std::vector<QuestionToken> check_tokens = trimmed_tokens(check_q->as_string());
-            if (check_tokens.size() != tokens.size()) continue;
-            const std::vector<size_t> d = differing_positions(tokens, check_tokens, 0, tokens.size());
-            if (d.size() != 1 || covered[d[0]] != 0) continue;
-            CandidateMap at;
-            for (const SlotCandidate& c : numbers)
-                if (c.position == d[0]) at.emplace_back(c.name, ValueSlot{c.kind, c.position, 1, {}});
-            at = changed_entry_slots(at, tokens[d[0]], check_tokens[d[0]]);
-            const NameSet changed = changed_inputs(documented, *check_inputs, false);
-            // A check that changes an input no candidate here holds shows
-            // that the token writes something else as well.
-            const bool within = std::all_of(changed.begin(), changed.end(), [&](const std::string& name) {
-                return std::any_of(at.begin(), at.end(), [&](const auto& e) { return e.first == name; });
-            });
-            for (const auto& [name, slot] : at) {
-                const Place place{slot.position, slot.kind.type == SlotType::ListElementSlot
-                                                     ? std::optional<size_t>(slot.kind.index)
-                                                     : std::nullopt};
-                const bool proven = within && slots_read_back(model, nullptr, CandidateMap{{name, slot}}, changed,
-                                                              tokens, std::string(), check_tokens, *check_inputs);
-                (proven ? confirmed : refuted).emplace_back(name, place);
-            }
+    for (const OneTokenCheck& check : checks_changing_one_token(checks, tokens)) {
+        const size_t position = check.position;
+        const std::vector<QuestionToken>& check_tokens = check.tokens;
+        if (covered[position] != 0) continue;
+        CandidateMap at;
+        for (const SlotCandidate& c : numbers)
+            if (c.position == position) at.emplace_back(c.name, ValueSlot{c.kind, c.position, 1, {}});
+        at = changed_entry_slots(at, tokens[position], check_tokens[position]);
+        const NameSet changed = changed_inputs(documented, *check.inputs, false);
+        // A check that changes an input no candidate here holds shows
+        // that the token writes something else as well.
+        const bool within = std::all_of(changed.begin(), changed.end(), [&](const std::string& name) {
+            return std::any_of(at.begin(), at.end(), [&](const auto& e) { return e.first == name; });
+        });
+        for (const auto& [name, slot] : at) {
+            const Place place{slot.position, slot.kind.type == SlotType::ListElementSlot
+                                                 ? std::optional<size_t>(slot.kind.index)
+                                                 : std::nullopt};
+            const bool proven = within && slots_read_back(model, nullptr, CandidateMap{{name, slot}}, changed,
+                                                          tokens, std::string(), check_tokens, *check.inputs);
+            (proven ? confirmed : refuted).emplace_back(name, place);
         }
     }
     const auto in = [](const std::vector<std::pair<std::string, Place>>& set, const std::string& name,
@@ -1383,26 +1403,17 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
                            : unique_candidates(slot_candidates(model, relation, form.tokens, documented, procedure),
                                                form.tokens);
 
-    if (relation != nullptr && checks != nullptr && checks->is_array()) {
+    if (relation != nullptr) {
         const bool si = relation != nullptr;
         NameSet refuted;
-        const json::Array& list = checks->as_array();
-        for (size_t i = 0; i < list.size() && i < 32; ++i) {
-            const json::Value* check_q = list[i].find("q");
-            const json::Value* check_inputs = list[i].find("inputs");
-            if (check_q == nullptr || !check_q->is_string() || check_inputs == nullptr || !check_inputs->is_object())
-                continue;
-            const std::vector<QuestionToken> check_tokens = trimmed_tokens(check_q->as_string());
-            if (check_tokens.size() != form.tokens.size()) continue;
-            const std::vector<size_t> d = differing_positions(form.tokens, check_tokens, 0, form.tokens.size());
-            if (d.size() != 1) continue;
-            const CandidateMap at =
-                changed_entry_slots(slots_at_position(map, d[0]), form.tokens[d[0]], check_tokens[d[0]]);
+        for (const OneTokenCheck& check : checks_changing_one_token(checks, form.tokens)) {
+            const CandidateMap at = changed_entry_slots(slots_at_position(map, check.position),
+                                                        form.tokens[check.position], check.tokens[check.position]);
             if (at.empty()) continue;
-            const NameSet changed = changed_inputs(documented, *check_inputs, si);
+            const NameSet changed = changed_inputs(documented, *check.inputs, si);
             const bool proven = changed.size() == at.size() &&
-                                slots_read_back(model, relation, at, changed, form.tokens, form.key, check_tokens,
-                                                *check_inputs);
+                                slots_read_back(model, relation, at, changed, form.tokens, form.key, check.tokens,
+                                                *check.inputs);
             if (!proven)
                 for (const auto& entry_at : at) add_name(refuted, entry_at.first);
         }
