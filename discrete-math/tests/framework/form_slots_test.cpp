@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "account_check.h"
 #include "fixture_cases.h"
 #include "ask/ask.h"
 #include "ask/forms.h"
@@ -457,6 +458,7 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
                 // edges lack): the question was still read as written.
                 EXPECT_TRUE(outcome == "SOLVED" || outcome == "INVALID_INPUT") << text;
                 fig[outcome == "SOLVED" ? 1 : 2] += 1;
+                EXPECT_EQ(dm::account_fault(v->question, out), "") << text;
                 const Value& read = *out.find("inputs");
                 EXPECT_EQ(read.size(), v->inputs.size()) << text;
                 for (const ze::json::Member& m : v->inputs.as_object()) {

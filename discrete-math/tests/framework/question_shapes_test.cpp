@@ -85,6 +85,7 @@
 #include <tuple>
 #include <vector>
 
+#include "account_check.h"
 #include "ask/ask.h"
 #include "ask/tokens.h"
 #include "ask/word_sets.h"
@@ -1481,6 +1482,11 @@ Answer classify(const Generated& g, const Value& out) {
     const bool right = inputs != nullptr && ((g.want && capability == g.source->key && agrees(*inputs, *g.want)) ||
                                              same_remainder(g, capability, *inputs));
     a.kind = right ? Answer::Right : Answer::Wrong;
+    // An answer is right only with an account of every character.
+    if (const std::string fault = dm::account_fault(g.question, out); !fault.empty()) {
+        a.kind = Answer::Wrong;
+        a.got += " (account: " + fault + ")";
+    }
     return a;
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "account_check.h"
 #include "ask/ask.h"
 #include "fixture_cases.h"
 #include "framework/lib.h"
@@ -176,40 +177,6 @@ TEST(ReadWhole, OtherWordingOpensTheForm) {
               "and solve it from the form.");
 }
 
-// What a SOLVED answer's account must show: it was read by a documented
-// question, and every character of the question that is no white space is
-// the documented question's text, a slot's value, a definition or a shape
-// taken out. "" when it does.
-std::string account_fault(std::string_view question, const Value& out) {
-    if (out.find("outcome")->as_string() != "SOLVED") return "";
-    const Value* reading = out.find("reading");
-    if (reading == nullptr || reading->as_string() != "form") return "answered by no documented question";
-    const Value* account = out.find("account");
-    if (account == nullptr) return "no account";
-    const std::string& text = account->find("text")->as_string();
-    std::vector<bool> covered(text.size(), false);
-    for (const Value& part : account->find("parts")->as_array()) {
-        const std::string& role = part.find("role")->as_string();
-        if (role == "unread") return "a part no pass read";
-        const int64_t from = *part.find("from")->as_int64(), to = *part.find("to")->as_int64();
-        if (from < 0 || to < from || static_cast<size_t>(to) > text.size()) return "a part outside the text";
-        for (int64_t i = from; i < to; ++i) covered[static_cast<size_t>(i)] = true;
-    }
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!covered[i] && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') return "character " + std::to_string(i);
-    // The account's text is the question's, white space aside, where the
-    // question is plain ASCII (other characters may be normalised).
-    const auto squeeze = [](std::string_view s) {
-        std::string out;
-        for (const char c : s)
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
-        return out;
-    };
-    const bool ascii = std::all_of(question.begin(), question.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii && squeeze(text) != squeeze(question)) return "the account's text is not the question";
-    return "";
-}
-
 std::vector<std::string> corpus_questions() {
     std::vector<std::string> questions;
     const ze::Model& model = dm::get_model();
@@ -264,7 +231,7 @@ std::vector<std::string> account_faults(const std::vector<std::string>& question
             for (size_t i = k; i < questions.size(); i += kThreads) {
                 const Value out = ze::ask(dm::get_model(), questions[i]);
                 if (out.find("outcome")->as_string() == "SOLVED") ++counts[k];
-                if (const std::string fault = account_fault(questions[i], out); !fault.empty())
+                if (const std::string fault = dm::account_fault(questions[i], out); !fault.empty())
                     faults[k].push_back(questions[i] + " (" + fault + ") -> " + ze::json::write(out).substr(0, 300));
             }
         });
