@@ -3,12 +3,40 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/diagnostics.h"
 #include "framework/dispatch.h"
 #include "framework/documents.h"
+#include "json/json.h"
 
 namespace dm {
+
+namespace {
+
+// Every text of a JSON value, its strings at any depth.
+void collect_texts(const ze::json::Value& v, std::vector<std::string>& out) {
+    if (v.is_string()) out.push_back(v.as_string());
+    if (v.is_array())
+        for (const ze::json::Value& e : v.as_array()) collect_texts(e, out);
+    if (v.is_object())
+        for (const auto& [name, e] : v.as_object()) collect_texts(e, out);
+}
+
+// The page texts of each capability: its purpose and conditions ("caps")
+// and its explanations ("explain"), for the question reader's own words.
+void add_page_texts(ze::Model& model, std::string_view data_text) {
+    const ze::json::Result data = ze::json::parse(data_text);
+    if (!data.ok()) return;
+    if (const ze::json::Value* caps = data.value.find("caps"); caps != nullptr && caps->is_object())
+        for (const auto& [key, cap] : caps->as_object())
+            for (const char* member : {"name", "purpose", "conditions"})
+                if (const ze::json::Value* v = cap.find(member)) collect_texts(*v, model.page_texts[key]);
+    if (const ze::json::Value* explain = data.value.find("explain"); explain != nullptr && explain->is_object())
+        for (const auto& [key, texts] : explain->as_object()) collect_texts(texts, model.page_texts[key]);
+}
+
+}  // namespace
 
 ze::Model build_model(std::string_view pack_text) {
     ze::TextResult<ze::Model> loaded = ze::load_pack(pack_text);
@@ -18,6 +46,7 @@ ze::Model build_model(std::string_view pack_text) {
     }
     ze::Model model = std::move(loaded.value());
     model.native = &run_procedure;
+    add_page_texts(model, capability_data_json());
     return model;
 }
 

@@ -118,6 +118,11 @@ TEST(ReadWhole, FaultsAndGuards) {
         {"What is the coefficient of x^4 in (2x + 5)^7?", true, "binomial_term", R"({"a":2,"b":5,"k":4,"n":7})", "",
          "the asked quantity is the input"},
         {"Give me Euler's totient of 36 now.", false, "euler_phi", "", "", "'eulers'"},
+        // A word of the page's purpose or explanation is the capability's
+        // own: the reader may not read it here, but never says the
+        // capability does not mention it.
+        {"In how many ways can 3 books be chosen from 10 if order does not matter?", false, "combinations", "",
+         "could not tell what 'order' means", "'order', which this capability does not mention"},
 
         // Guard rows: answered.
         {"Let m = 5 and a = 11. Find the inverse of m modulo a.", true, "mod_inverse", R"({"a":5,"m":11})", "", ""},

@@ -118,9 +118,12 @@ void add_page_words(std::unordered_set<std::string>& words, std::string_view tex
 
 // The words on the capability's own page as the model holds it: its name,
 // topic, keywords, templates, questions, method and assumptions, its inputs
-// and outputs, and its documented questions with their checks.
-std::unordered_set<std::string> page_words(const Model& model, std::string_view key) {
+// and outputs, its documented questions with their checks, and the page's
+// other texts (purpose, conditions, explanations) where `with_texts`.
+std::unordered_set<std::string> page_words(const Model& model, std::string_view key, bool with_texts) {
     std::unordered_set<std::string> words;
+    if (const auto texts = model.page_texts.find(std::string(key)); with_texts && texts != model.page_texts.end())
+        for (const std::string& text : texts->second) add_page_words(words, text);
     if (const Procedure* p = model.find_procedure(key)) {
         for (const std::string* text : {&p->name, &p->topic, &p->method, &p->structured_example}) add_page_words(words, *text);
         for (const auto* list : {&p->keywords, &p->templates, &p->questions, &p->assumptions})
@@ -154,15 +157,21 @@ constexpr std::string_view kForeignNotes[][2] = {
     {"the question asks about a result of '", "', which this capability does not name"},
 };
 
-// Whether `doubt` calls a word of the capability's own page foreign.
-bool calls_own_word_foreign(const std::string& doubt, const std::unordered_set<std::string>& page) {
+// Whether `doubt` calls a word of the capability's own page foreign. A
+// word the reader "could not tell" the meaning of is named unless the
+// documented texts themselves use it ("even" in a page's explanation says
+// nothing of what it means in the question); the notes that say the
+// capability does not mention or name a word hold for no word of its page.
+bool calls_own_word_foreign(const std::string& doubt, const std::unordered_set<std::string>& documented,
+                            const std::unordered_set<std::string>& page) {
     for (const auto& [head, tail] : kForeignNotes) {
         if (!doubt.starts_with(head)) continue;
+        const std::unordered_set<std::string>& own = head == kForeignNotes[0][0] ? documented : page;
         const size_t end = doubt.find(tail, head.size());
         if (end == std::string::npos) continue;
         std::unordered_set<std::string> named;
         add_page_words(named, std::string_view(doubt).substr(head.size(), end - head.size()));
-        return !named.empty() && std::all_of(named.begin(), named.end(), [&](const std::string& w) { return page.contains(w); });
+        return !named.empty() && std::all_of(named.begin(), named.end(), [&](const std::string& w) { return own.contains(w); });
     }
     return false;
 }
@@ -251,8 +260,9 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         Reading r = services.read_values(index, *p, all);
         // A word on the capability's own page is never called foreign.
         if (!r.doubts.empty()) {
-            const std::unordered_set<std::string> page = page_words(model, r.key);
-            std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, page); });
+            const std::unordered_set<std::string> documented = page_words(model, r.key, false);
+            const std::unordered_set<std::string> page = page_words(model, r.key, true);
+            std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, documented, page); });
         }
         r.score = scores[i].score + r.read_score;
         for (const std::string& note : notes)

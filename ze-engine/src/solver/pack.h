@@ -273,6 +273,10 @@ struct Model {
     json::Value terms;
     std::unordered_map<std::string, Kind> kinds;
     std::unordered_map<std::string, std::pair<std::string, std::string>> labels;
+    // Per capability, the texts its page shows that the pack does not hold
+    // (its purpose, conditions and explanations), set by the model's owner:
+    // the question reader never calls a word of them foreign.
+    std::unordered_map<std::string, std::vector<std::string>> page_texts;
     std::optional<NativeHook> native;  // set once by the model's owner before first use
 
     const Procedure* find_procedure(std::string_view key) const;
