@@ -79,9 +79,6 @@ std::optional<int64_t> scale_factor(const QuestionToken& t) {
 
 namespace {
 
-bool symbol_is(const QuestionToken& t, std::string_view text) {
-    return t.kind == TokenKind::Symbol && t.text == text;
-}
 
 // The whole value of a number token when it is an integer a double holds
 // exactly.

@@ -15,9 +15,6 @@
 namespace ze {
 namespace {
 
-bool symbol_is(const QuestionToken& t, std::string_view text) {
-    return t.kind == TokenKind::Symbol && t.text == text;
-}
 bool word_is(const QuestionToken& t, std::initializer_list<std::string_view> list) {
     return t.kind == TokenKind::Word && std::find(list.begin(), list.end(), t.lower) != list.end();
 }

@@ -16,13 +16,6 @@ namespace {
 constexpr std::string_view kHeldSentence =
     "the sentence '{}' may change the question, and this reader does not read it: write the question whole";
 
-bool in_list(std::string_view word, std::span<const std::string_view> list) {
-    return std::find(list.begin(), list.end(), word) != list.end();
-}
-
-bool symbol_is(const QuestionToken& t, std::string_view text) {
-    return t.kind == TokenKind::Symbol && t.text == text;
-}
 bool symbol_in(const QuestionToken& t, std::initializer_list<std::string_view> list) {
     return t.kind == TokenKind::Symbol && std::find(list.begin(), list.end(), t.text) != list.end();
 }
@@ -201,7 +194,7 @@ constexpr std::string_view kFrameWords[] = {
     "can",      "could",    "would",     "you",       "please",   "me",         "with",      "this",
     "the",      "a",        "an",        "my",        "our",      "i",          "we",        "is",
     "it",       "following", "to",       "solve",     "on",       "how",        "do",        "have",
-    "got",      "question's", "following", "so",      "just",     "like",       "there",     "teachers",
+    "got",      "question's", "so",      "just",     "like",       "there",     "teachers",
 };
 
 bool quote_mark(const QuestionToken& t) {

@@ -892,4 +892,14 @@ std::string tokens_text(std::span<const QuestionToken> tokens, size_t from, size
     return out;
 }
 
+bool symbol_is(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Symbol && t.text == text; }
+
+bool in_list(std::string_view word, std::span<const std::string_view> list) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool in_list(std::string_view word, std::initializer_list<std::string_view> list) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
 }  // namespace ze

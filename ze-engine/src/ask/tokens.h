@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <span>
 #include <string>
@@ -49,6 +50,12 @@ std::vector<QuestionToken> tokenize_question(std::string_view text);
 // The text of tokens from..to (inclusive) as written, with the gaps between
 // them; "" for an empty span.
 std::string tokens_text(std::span<const QuestionToken> tokens, size_t from, size_t to);
+
+// Whether the token is the Symbol `text` ("=", ":", "(").
+bool symbol_is(const QuestionToken& t, std::string_view text);
+// Whether `word` is one of `list`.
+bool in_list(std::string_view word, std::span<const std::string_view> list);
+bool in_list(std::string_view word, std::initializer_list<std::string_view> list);
 
 // A number written with a character that the tokens split off, read as a
 // whole-number field reads the same text: "5_61" is the Number 561 (its

@@ -109,9 +109,6 @@ std::vector<std::pair<int64_t, std::string>> coded_values(std::string_view meani
     return out;
 }
 
-bool symbol_is(const QuestionToken& t, std::string_view text) {
-    return t.kind == TokenKind::Symbol && t.text == text;
-}
 
 bool comparison(const QuestionToken& t) {
     return symbol_is(t, "<") || symbol_is(t, ">") || symbol_is(t, "=");
@@ -151,10 +148,6 @@ BoundKind opposite(BoundKind b) {
 
 bool upper(BoundKind b) { return b == BoundKind::Below || b == BoundKind::AtMost; }
 bool lower(BoundKind b) { return b == BoundKind::Above || b == BoundKind::AtLeast; }
-
-bool in_list(std::string_view word, std::initializer_list<std::string_view> list) {
-    return std::find(list.begin(), list.end(), word) != list.end();
-}
 
 // The variable glued after a number, its coefficient: "y" after 124 in
 // "124y^2"; empty when none.
