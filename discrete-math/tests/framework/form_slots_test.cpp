@@ -484,6 +484,18 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
     EXPECT_GT(made, 1000u);
 }
 
+// The question is read by the documented question of `key`, and its value
+// gets the field's own refusal, which names the input.
+void expect_field_refusal(const ze::Model& model, const std::string& question, const std::string& key,
+                          const ze::InputSpec& spec) {
+    const Value out = ze::ask(model, question);
+    const std::string text = question + " -> " + ze::json::write(out);
+    EXPECT_EQ(member_text(out, "reading"), "form") << text;
+    EXPECT_EQ(member_text(out, "capability"), key) << text;
+    EXPECT_EQ(member_text(out, "outcome"), "INVALID_INPUT") << text;
+    EXPECT_TRUE(member_text(out, "message").starts_with(ze::input_name(spec) + ": ")) << text;
+}
+
 // A whole number outside its input's bounds, in a slot of its documented
 // question, gets the field's own refusal: "n: must be at least 0, got -1.".
 TEST(FormSlots, NumbersOutsideTheBoundsGetTheFieldsRefusal) {
@@ -520,13 +532,8 @@ TEST(FormSlots, NumbersOutsideTheBoundsGetTheFieldsRefusal) {
                 for (const size_t also : in.value.slot->also) edits.push_back({start + also, 1, std::to_string(x)});
                 const std::string question = rewritten(all, edits);
                 if (documented.contains(question)) continue;  // a documented refusal says what it gets
-                const Value out = ze::ask(model, question);
-                const std::string text = question + " -> " + ze::json::write(out);
                 ++made;
-                EXPECT_EQ(member_text(out, "reading"), "form") << text;
-                EXPECT_EQ(member_text(out, "capability"), f.key) << text;
-                EXPECT_EQ(member_text(out, "outcome"), "INVALID_INPUT") << text;
-                EXPECT_TRUE(member_text(out, "message").starts_with(ze::input_name(*spec) + ": ")) << text;
+                expect_field_refusal(model, question, f.key, *spec);
             }
         }
     }
@@ -554,13 +561,8 @@ TEST(FormSlots, ListsBeyondTheirLengthGetTheFieldsRefusal) {
             for (uint64_t e = 0; e <= *spec->max_length; ++e) entries.push_back(static_cast<int64_t>(e % 7) + 2);
             const std::string question =
                 rewritten(all, {{start + in.value.slot->position, in.value.slot->length, joined(entries, in.value.slot->kind.joiner)}});
-            const Value out = ze::ask(model, question);
-            const std::string text = question + " -> " + ze::json::write(out);
             ++made;
-            EXPECT_EQ(member_text(out, "reading"), "form") << text;
-            EXPECT_EQ(member_text(out, "capability"), f.key) << text;
-            EXPECT_EQ(member_text(out, "outcome"), "INVALID_INPUT") << text;
-            EXPECT_TRUE(member_text(out, "message").starts_with(ze::input_name(*spec) + ": ")) << text;
+            expect_field_refusal(model, question, f.key, *spec);
         }
     }
     EXPECT_GT(made, 5u);
