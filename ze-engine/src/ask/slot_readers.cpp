@@ -1,0 +1,368 @@
+#include "ask/slot_readers.h"
+
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "ask/values.h"
+#include "base/utf8.h"
+#include "solver/edge_list.h"
+#include "solver/list_text.h"
+#include "solver/units.h"
+
+namespace ze {
+namespace {
+
+// Depth down the chain of first elements: [1, 2] 1, [[1], [2]] 2, 5 0.
+size_t list_depth(const json::Value& v) {
+    size_t depth = 0;
+    const json::Value* at = &v;
+    while (at->is_array()) {
+        ++depth;
+        if (at->size() == 0) break;
+        at = &at->as_array()[0];
+    }
+    return depth;
+}
+
+// A slot's number; `text` is the number as written. An integer slot takes
+// only a whole number.
+std::optional<InputValue> number_value(double x, bool integer, std::string_view text) {
+    if (!std::isfinite(x)) return std::nullopt;
+    if (integer && x != std::trunc(x)) return std::nullopt;
+    return stated_number(x, text, integer);
+}
+
+std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot& slot, const QuestionToken& t) {
+    const SlotKind& k = slot.kind;
+    switch (k.type) {
+    case SlotType::NumberSlot: {
+        std::optional<InputValue> v =
+            k.negate ? number_value(-t.value, k.integer, "-" + t.text) : number_value(t.value, k.integer, t.text);
+        // A whole number beyond 64 bits is beyond any range: it stays as
+        // written, and the field refuses it quoting what was typed.
+        if (!v || k.shift == 0 || v->kind() != InputValue::Kind::Int) return v;
+        int64_t moved = 0;
+        if (__builtin_add_overflow(v->as_int(), static_cast<int64_t>(k.shift), &moved)) return std::nullopt;
+        const double x = static_cast<double>(moved);
+        if ((k.min && x < *k.min) || (k.max && x > *k.max)) return std::nullopt;
+        return InputValue::integer(moved);
+    }
+    case SlotType::PercentSlot: return InputValue::floating(t.value / 100);
+    case SlotType::QuantityTextSlot: {
+        std::string s = t.text;
+        if (k.negate) {
+            const size_t plus = s.find_first_not_of('+');
+            s = "-" + (plus == std::string::npos ? std::string() : s.substr(plus));
+        }
+        for (size_t at = s.find("--"); at != std::string::npos; at = s.find("--", at)) s.erase(at, 2);
+        if (!k.unit.empty()) s += " " + k.unit;
+        return InputValue::text(std::move(s));
+    }
+    case SlotType::MeasuredSlot: {
+        const TextResult<Unit> u = unit_from_text(k.unit);
+        if (!u.ok()) return std::nullopt;
+        return InputValue::floating(t.value * u.value().scale + u.value().offset);
+    }
+    case SlotType::ListElementSlot: {
+        const std::optional<json::Value> q = parse_bracket_value(t.text);
+        if (!q || k.index >= q->size()) return std::nullopt;
+        const json::Value& element = q->as_array()[k.index];
+        const std::optional<double> x = finite_json_number(element);
+        if (!x) return std::nullopt;
+        return number_value(*x, k.integer, element.is_number() ? element.number_text() : std::string());
+    }
+    case SlotType::ListSpanSlot:
+    case SlotType::EdgeSpanSlot:
+    case SlotType::EquationSlot:
+    case SlotType::TextSpanSlot:
+    case SlotType::WordSlot:
+    case SlotType::CongruenceSlot:
+    case SlotType::SubscriptSlot: return std::nullopt;  // read by their own readers
+    case SlotType::ListSlot:
+    case SlotType::BracketTextSlot: {
+        const QuestionToken& documented = form.tokens[slot.position];
+        if (documented.kind != TokenKind::Group) return std::nullopt;
+        std::optional<json::Value> q = parse_bracket_value(t.text);
+        const std::optional<json::Value> f = parse_bracket_value(documented.text);
+        if (!q || !f || list_depth(*q) != list_depth(*f)) return std::nullopt;
+        if (k.type == SlotType::ListSlot) return InputValue::json_container(std::move(*q));
+        const std::string_view s = trim_reader_space(t.text);
+        const std::string inner(s.substr(1, s.size() - 2));
+        return InputValue::text(k.bracketed ? "[" + inner + "]" : inner);
+    }
+    }
+    return std::nullopt;
+}
+
+// A Group under ListElementSlots: the same length, and every element that is
+// no slot the same as documented.
+bool list_elements_match(const DocumentedForm& form, size_t l, const QuestionToken& q,
+                         const std::vector<const ValueSlot*>& slots) {
+    const std::optional<json::Value> qs = parse_bracket_value(q.text);
+    const std::optional<json::Value> fs = parse_bracket_value(form.tokens[l].text);
+    if (!qs || !fs || qs->size() != fs->size()) return false;
+    for (size_t j = 0; j < fs->size(); ++j) {
+        if (!fs->as_array()[j].is_number()) return false;
+        const bool is_slot = std::any_of(slots.begin(), slots.end(), [&](const ValueSlot* s) {
+            return s->kind.type == SlotType::ListElementSlot && s->kind.index == j;
+        });
+        if (!is_slot && !values_close(qs->as_array()[j], fs->as_array()[j])) return false;
+    }
+    return true;
+}
+
+// A number written with an ordinal suffix: "10th", "3rd".
+bool written_ordinal(const QuestionToken& t) {
+    return t.kind == TokenKind::Number && !t.text.empty() && t.text.back() >= 'a' && t.text.back() <= 'z';
+}
+
+// The field's own refusal of what the question writes in a slot; a
+// sentence of this reader's when the field has no declaration here or reads
+// the text (which no slot reading refuses then).
+std::string field_refusal(const FormInput& input, std::string_view text) {
+    if (input.spec) {
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(std::string(text)));
+        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+    }
+    return input.name + ": cannot read '" + cut_for_message(text) + "' whole as this input's value";
+}
+
+std::string span_text(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    return tokens_text(tokens, range.first, range.first + range.second - 1);
+}
+
+// JSON's number syntax: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool json_number_syntax(std::string_view t) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    const size_t lead = i;
+    const size_t whole = digits();
+    if (whole == 0 || (whole > 1 && t[lead] == '0')) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
+// A list entry as a JSON number that keeps what was written: "84" -> 84,
+// "3.00000000000000000001" stays so (the field refuses it as no whole
+// number, which its double would hide), "+5" -> 5.
+std::optional<json::Value> entry_number(std::string_view entry) {
+    std::string out, clause;
+    if (!number_as_entry(entry, "entry", out, clause) || !is_decimal_text(out)) return std::nullopt;
+    if (const std::optional<int64_t> i = exact_integer(out)) return json::Value::from_int(*i);
+    const std::string_view unsigned_text = out.starts_with('+') ? std::string_view(out).substr(1) : std::string_view(out);
+    if (json_number_syntax(unsigned_text)) return json::Value::number_text(std::string(unsigned_text));
+    const double x = std::strtod(out.c_str(), nullptr);
+    if (!std::isfinite(x)) return std::nullopt;
+    return json::Value::from_double(x);
+}
+
+// A word whose letters come from more than one script: "\u0399HHWVCSWFRCP"
+// writes a Greek capital iota where the Latin I looks the same.
+bool mixes_scripts(std::string_view word) {
+    UScriptCode first = USCRIPT_COMMON;
+    for (size_t i = 0; i < word.size();) {
+        const char32_t c = next_utf8_char(word, i);
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+        if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+        if (first == USCRIPT_COMMON) first = script;
+        else if (script != first) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool is_joiner(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && (t.lower == "and" || t.lower == "or");
+}
+
+std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, size_t s) {
+    if (s + 7 > tokens.size()) return std::nullopt;
+    const QuestionToken* t = &tokens[s];
+    if (t[0].kind != TokenKind::Word || !symbol_is(t[1], "\u2261") || t[2].kind != TokenKind::Number ||
+        !symbol_is(t[3], "(") || t[4].kind != TokenKind::Word || t[4].lower != "mod" || t[5].kind != TokenKind::Number ||
+        !symbol_is(t[6], ")"))
+        return std::nullopt;
+    return Congruence{t[0].lower, s + 2, s + 5, s + 7};
+}
+
+SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range) {
+    // The list as the list grammar reads it: the joiner is a separator.
+    std::string text;
+    for (size_t i = range.first; i < range.first + range.second; ++i) {
+        const QuestionToken& t = tokens[i];
+        // "1,000" in a list could be one number or two entries.
+        if (t.kind == TokenKind::Number && t.comma_groups) return comma_groups_doubt(t);
+        const bool joiner = !kind.joiner.empty() && t.kind == TokenKind::Word && t.lower == kind.joiner;
+        // A number keeps the digits it was read as ("1_0" is 10).
+        const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
+        text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(",") : written);
+    }
+    const ListText list = read_list_text(text, input.name);
+    if (!list.refusal.empty()) return list.refusal;
+    if (list.entries.empty()) return field_refusal(input, span_text(tokens, range));
+    json::Value out = json::Value::array();
+    for (const std::string& entry : list.entries) {
+        std::optional<json::Value> x = entry_number(entry);
+        if (x) {
+            out.as_array().push_back(std::move(*x));
+            continue;
+        }
+        if (input.spec) {
+            const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+            if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+        }
+        return input.name + ": '" + cut_for_message(entry) + "' is not a number";
+    }
+    return InputValue::json_container(std::move(out));
+}
+
+SlotValue read_edge_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range) {
+    const std::string text = span_text(tokens, range);
+    if (!input.spec) return field_refusal(input, text);
+    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(text));
+    if (!answer.value) return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, text);
+    json::Value out = json::Value::array();
+    for (const Edge& e : answer.value->as_edges()) {
+        json::Value edge = json::Value::array();
+        edge.as_array().push_back(json::Value::string(e.first));
+        edge.as_array().push_back(json::Value::string(e.second));
+        if (e.weight) edge.as_array().push_back(json::Value::from_double(*e.weight));
+        out.as_array().push_back(std::move(edge));
+    }
+    return InputValue::json_container(std::move(out));
+}
+
+SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                             std::pair<size_t, size_t> range) {
+    std::vector<std::string> names;
+    bool well_formed = range.second % 2 == 1;
+    for (size_t i = 0; i < range.second && well_formed; ++i) {
+        const QuestionToken& t = tokens[range.first + i];
+        if (i % 2 == 1) {
+            well_formed = symbol_is(t, "+");
+            continue;
+        }
+        well_formed = t.kind == TokenKind::Word && !t.unread &&
+                      std::find(names.begin(), names.end(), t.lower) == names.end();
+        names.push_back(t.lower);
+    }
+    if (well_formed && names.size() >= 2) return InputValue::integer(static_cast<int64_t>(names.size()));
+    return input.name + ": the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got '" +
+           cut_for_message(span_text(tokens, range)) + "'";
+}
+
+SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range) {
+    for (size_t i = range.first; i < range.first + range.second; ++i)
+        if (tokens[i].kind == TokenKind::Word && mixes_scripts(tokens[i].text))
+            return input.name + ": '" + cut_for_message(tokens[i].text) +
+                   "' mixes letters of several alphabets; write it in one";
+    const std::string text = span_text(tokens, range);
+    if (input.spec) {
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+    }
+    return InputValue::text(text);
+}
+
+SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                           std::pair<size_t, size_t> range) {
+    const size_t end = range.first + range.second;
+    json::Value out = json::Value::array();
+    std::string variable;
+    size_t at = range.first;
+    bool well_formed = true;
+    while (well_formed && at < end) {
+        if (at > range.first) {
+            if (symbol_is(tokens[at], ",")) ++at;
+            if (at < end && is_joiner(tokens[at])) ++at;
+        }
+        const std::optional<Congruence> c = congruence_at(tokens.subspan(0, end), at);
+        well_formed = c && (variable.empty() || c->variable == variable);
+        if (!well_formed) break;
+        variable = c->variable;
+        const QuestionToken& number = tokens[kind.index == 0 ? c->residue : c->modulus];
+        std::optional<json::Value> x = number.unread ? std::nullopt : entry_number(number.lower);
+        if (!x) return field_refusal(input, number.text);
+        out.as_array().push_back(std::move(*x));
+        at = c->end;
+    }
+    if (well_formed && out.size() >= 1) return InputValue::json_container(std::move(out));
+    return input.name + ": write each congruence as 'x \u2261 r (mod m)', one unknown alone on the left; got '" +
+           cut_for_message(span_text(tokens, range)) + "'";
+}
+
+SlotValue read_subscript(const FormInput& input, const SlotKind& kind, const QuestionToken& t) {
+    if (!t.text.starts_with(kind.prefix)) return field_refusal(input, t.text);
+    const std::string digits = t.text.substr(kind.prefix.size());
+    const std::optional<int64_t> n = digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos
+                                         ? std::nullopt
+                                         : exact_integer(digits);
+    if (!n) return field_refusal(input, digits.empty() ? t.text : digits);
+    return InputValue::integer(*n);
+}
+
+std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormInput& input, const ValueSlot& slot,
+                                         size_t position, std::span<const QuestionToken> tokens,
+                                         std::pair<size_t, size_t> range) {
+    const QuestionToken& q = tokens[range.first];
+    const QuestionToken& f = form.tokens[position];
+    if (q.kind == TokenKind::Group) {
+        const bool elements = slot.kind.type == SlotType::ListElementSlot;
+        if (elements) {
+            std::vector<const ValueSlot*> at;
+            for (const FormInput& other : form.inputs)
+                if (other.value.slot && other.value.slot->position == position) at.push_back(&*other.value.slot);
+            if (!list_elements_match(form, position, q, at)) return std::nullopt;
+        }
+        std::optional<InputValue> v = read_slot(form, slot, q);
+        if (!v) return std::nullopt;
+        return SlotValue(std::move(*v));
+    }
+    // A number the tokens found no reading of ("9l", "0x561") is named as
+    // the reader names it everywhere.
+    if (range.second == 1 && is_unread_number(q)) return SlotValue(not_a_number_doubt(q));
+    const bool whole = range.second == 1 && q.kind == TokenKind::Number;
+    // An ordinal suffix gives the number its role: the documented "10th
+    // prime" is no "10 prime", nor "3rd" a documented count ("84th" in a
+    // count's place is refused whole).
+    if (whole && written_ordinal(f) && !written_ordinal(q)) return std::nullopt;
+    if (!whole || written_ordinal(q) != written_ordinal(f))
+        return SlotValue(field_refusal(input, span_text(tokens, range)));
+    // A minus sign before a power is the power's, not the base's: "-17^2"
+    // is -(17^2), which no base slot holds.
+    const size_t next = range.first + 1;
+    if (next < tokens.size() && tokens[next].kind == TokenKind::Symbol && tokens[next].text == "^" &&
+        q.text.starts_with('-') != f.text.starts_with('-'))
+        return std::nullopt;
+    std::optional<InputValue> v = read_slot(form, slot, q);
+    if (v) return SlotValue(std::move(*v));
+    // A number the slot does not take: a fraction where a whole number
+    // stands is the field's to refuse.
+    if (slot.kind.type == SlotType::NumberSlot && slot.kind.integer && slot.kind.shift == 0 && std::isfinite(q.value))
+        return SlotValue(field_refusal(input, q.text));
+    return std::nullopt;
+}
+
+}  // namespace ze

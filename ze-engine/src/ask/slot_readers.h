@@ -1,0 +1,93 @@
+// Readers of a slot's text: what a question writes in one value place of a
+// documented form, read whole.
+//
+// read_documented_form (forms.h) matches the question against the form and
+// gives each slot the run of question tokens that stands in its place, as
+// (first token, count). The readers here turn that run into the input's
+// value with the field's own reader (the number field, the list grammar,
+// the edge list), or into the field's refusal of the whole text; a value is
+// never read from a part of the run:
+//
+//     "What is the gcd of 4, 6 and 10?", the list slot written "84 and 36"
+//         -> read_list_span reads "4, 6 and 10" as numbers = [4, 6, 10]
+//     "Is 6! prime?", the number slot written 97
+//         -> read_value_slot takes the number with the mark glued to it and
+//            refuses it whole, "n: '6!' is not a number", where a reading of
+//            the 6 alone would answer another question
+//     "Solve x ≡ 2 (mod 3), x ≡ 3 (mod 5)", the congruence slots
+//         -> read_congruences reads the residues [2, 3] (index 0) and the
+//            moduli [3, 5] (index 1)
+//     "the tree with edges 1-4, 2-4, 3-4"
+//         -> read_edge_span reads [["1", "4"], ["2", "4"], ["3", "4"]]
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "ask/forms.h"
+#include "ask/tokens.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+// The value a slot's text gives its input, or the field's refusal of that
+// text: a sentence that names the input.
+using SlotValue = std::variant<InputValue, std::string>;
+
+// The word before a list's last entry, "and" or "or": "84 and 36", "3, 5
+// or 7".
+bool is_joiner(const QuestionToken& t);
+
+// One congruence of a system, "x ≡ 2 (mod 3)".
+struct Congruence {
+    std::string variable;
+    size_t residue = 0;  // token positions
+    size_t modulus = 0;
+    size_t end = 0;      // past the ")"
+};
+// The congruence written from token s on, if one is.
+std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, size_t s);
+
+// Numbers written entry by entry, "84 and 36", "3, 5 or 7", "2, 3, 5": the
+// list as the list grammar reads it, with the slot's joiner as a separator.
+SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range);
+
+// An edge list, "A-B, B-C" or "1->2, 2->3", read by the edge list reader:
+// the edges as JSON, [["A", "B"], ["B", "C"]].
+SlotValue read_edge_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range);
+
+// "x1 + x2 + x3": three distinct names joined by "+". A name twice, or
+// another sign, is no equation of this form.
+SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                             std::pair<size_t, size_t> range);
+
+// A text, between quotation marks or not, or a formula "(p -> q) & ~r": the
+// text as written, if the field takes it. A word that mixes the letters of
+// several alphabets is refused.
+SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range);
+
+// "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues (kind.index 0) or the moduli
+// (kind.index 1), as a list. Each congruence names the same unknown alone
+// on the left; anything else is no system this form reads.
+SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                           std::pair<size_t, size_t> range);
+
+// "B_10" with the prefix "B_": 10.
+SlotValue read_subscript(const FormInput& input, const SlotKind& kind, const QuestionToken& t);
+
+// A one-token value slot read from the question: a number (with the marks
+// glued to it, which the field reads whole) or a group, in the place of the
+// form's token at `position`. None when the question is not the form there:
+// "10 prime" where the form writes "10th prime".
+std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormInput& input, const ValueSlot& slot,
+                                         size_t position, std::span<const QuestionToken> tokens,
+                                         std::pair<size_t, size_t> range);
+
+}  // namespace ze
