@@ -109,6 +109,16 @@ TEST(FormSlots, Reproducers) {
          R"({"a":7,"b":8,"mode":"decrypt"})", "NEEDS_INPUT", "form", "mixes letters of several alphabets"},
         // A documented refusal still wins over a slot that holds its value.
         {"What is the gcd of 0 and 12?", "null", "{}", "INVALID_INPUT", "form", ""},
+        // A template on the capability's page that no form writes is read as
+        // a documented question. Before, each was withheld, the first under
+        // another capability.
+        {"What is the RSA ciphertext of 43 with e = 9 and n = 1430?", "rsa_encrypt", R"({"m":43,"e":9,"n":1430})",
+         "SOLVED", "form", ""},
+        {"What is the RSA plaintext of 82 with d = 103 and n = 143?", "rsa_decrypt", R"({"c":82,"d":103,"n":143})",
+         "SOLVED", "form", ""},
+        {"In a Diffie-Hellman exchange with p = 23 and g = 5, the secrets are a = 6 and b = 15. What is the shared "
+         "key?",
+         "diffie_hellman", R"({"p":23,"g":5,"a":6,"b":15})", "SOLVED", "form", ""},
     };
     const ze::Model& model = dm::get_model();
     for (const Row& r : rows) {
@@ -410,9 +420,12 @@ bool same_value(const Value& read, const Value& written) {
 TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
     const ze::Model& model = dm::get_model();
     const std::shared_ptr<const ze::ReadingIndex> index = ze::reading_index(model);
-    ASSERT_EQ(index->documented_forms.size(), model.forms.size());
+    // The documented forms, then the templates that no form writes.
+    std::vector<Value> entries = model.forms;
+    for (Value& e : ze::template_entries(model)) entries.push_back(std::move(e));
+    ASSERT_EQ(index->documented_forms.size(), entries.size());
     std::set<std::string> documented_questions;
-    for (const Value& f : model.forms) documented_questions.insert(f.find("q")->as_string());
+    for (const Value& f : entries) documented_questions.insert(f.find("q")->as_string());
 
     Draws d{{20261216}};
     constexpr int kDraws = 6;
@@ -420,14 +433,14 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
     static const char* const kinds[] = {"number",  "percent", "text number", "measured", "list entry",
                                         "list",    "bracket", "list span",   "edges",    "equation",
                                         "text",    "word",    "congruences", "subscript"};
-    for (size_t i = 0; i < model.forms.size(); ++i) {
+    for (size_t i = 0; i < entries.size(); ++i) {
         const ze::DocumentedForm& f = index->documented_forms[i];
         if (f.key.empty()) continue;
         const ze::Procedure* p = ze::find_procedure(model.procedures, f.key);
         ASSERT_NE(p, nullptr) << f.key;
         // The documented question, and each check of it with as many tokens
         // (the slots stand at the same places).
-        const Value& entry = model.forms[i];
+        const Value& entry = entries[i];
         std::vector<std::pair<std::string, const Value*>> bases{{entry.find("q")->as_string(), entry.find("inputs")}};
         if (const Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
             for (const Value& c : checks->as_array()) {

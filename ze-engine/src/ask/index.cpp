@@ -239,6 +239,60 @@ void add_own_words(const Model& model, ReadingIndex& index) {
         if (documented.contains(std::string(w))) index.framing_words.insert(std::string(w));
 }
 
+
+// A template of a capability that no documented form writes, as a form
+// entry: "What is the RSA ciphertext of 42 with e = 7 and n = 143?" states
+// e and n by name, and its one other number is the one input left, m = 42.
+// A template whose numbers do not name every required input this way, one
+// each, stays unread by the forms (the general pass still reads it).
+std::optional<json::Value> template_entry(const Procedure& p, const std::string& text) {
+    std::vector<QuestionToken> tokens = tokenize_question(text);
+    read_written_numbers(tokens);
+    json::Object inputs;
+    std::vector<const QuestionToken*> unnamed;
+    const auto has = [&](std::string_view symbol) {
+        return std::any_of(inputs.begin(), inputs.end(), [&](const json::Member& m) { return m.first == symbol; });
+    };
+    const auto input_named = [&](std::string_view symbol) {
+        return std::find_if(p.inputs.begin(), p.inputs.end(), [&](const InputSpec& in) { return in.symbol == symbol; });
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind != TokenKind::Number) continue;
+        if (!is_decimal_text(t.lower) || t.lower.find_first_of(".eE") != std::string::npos) return std::nullopt;
+        const bool named = i >= 2 && symbol_is(tokens[i - 1], "=") && tokens[i - 2].kind == TokenKind::Word &&
+                           input_named(tokens[i - 2].text) != p.inputs.end();
+        if (!named) {
+            unnamed.push_back(&t);
+            continue;
+        }
+        if (has(tokens[i - 2].text)) return std::nullopt;
+        inputs.emplace_back(tokens[i - 2].text, json::Value::number_text(t.lower));
+    }
+    std::vector<const InputSpec*> left;
+    for (const InputSpec& in : p.inputs)
+        if (in.required && !has(in.symbol)) left.push_back(&in);
+    if (unnamed.size() != left.size() || left.size() > 1) return std::nullopt;
+    if (left.size() == 1) {
+        if (left.front()->kind != "number") return std::nullopt;
+        inputs.emplace_back(left.front()->symbol, json::Value::number_text(unnamed.front()->lower));
+    }
+    if (inputs.empty()) return std::nullopt;
+    // The inputs in the capability's order, as a documented form states them.
+    json::Object ordered;
+    for (const InputSpec& in : p.inputs)
+        for (json::Member& m : inputs)
+            if (m.first == in.symbol) ordered.push_back(std::move(m));
+    inputs = std::move(ordered);
+    json::Value entry = json::Value::object();
+    entry.set("q", json::Value::string(text));
+    entry.set("key", json::Value::string(p.key));
+    entry.set("inputs", json::Value::object(std::move(inputs)));
+    entry.set("outcome", json::Value::string("SOLVED"));
+    return entry;
+}
+
+
 }  // namespace
 
 std::vector<std::string> text_word_forms(std::string_view lower) {
@@ -310,6 +364,22 @@ InputSignature input_signature(const std::vector<InputSpec>& inputs, bool requir
     return out;
 }
 
+std::vector<json::Value> template_entries(const Model& model) {
+    std::unordered_set<std::string> written;
+    for (const json::Value& entry : model.forms) {
+        if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string()) written.insert(q->as_string());
+        if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+            for (const json::Value& c : checks->as_array())
+                if (const json::Value* q = c.find("q"); q != nullptr && q->is_string()) written.insert(q->as_string());
+    }
+    std::vector<json::Value> out;
+    for (const Procedure& p : model.procedures)
+        for (const std::string& text : p.templates)
+            if (!written.contains(text))
+                if (std::optional<json::Value> entry = template_entry(p, text)) out.push_back(std::move(*entry));
+    return out;
+}
+
 ReadingIndex build_reading_index(const Model& model) {
     ReadingIndex index;
     index.model = &model;
@@ -330,6 +400,9 @@ ReadingIndex build_reading_index(const Model& model) {
     std::sort(index.vocabulary.begin(), index.vocabulary.end());
 
     for (const json::Value& entry : model.forms)
+        if (std::optional<DocumentedForm> form = index_documented_forms(model, entry))
+            index.documented_forms.push_back(std::move(*form));
+    for (const json::Value& entry : template_entries(model))
         if (std::optional<DocumentedForm> form = index_documented_forms(model, entry))
             index.documented_forms.push_back(std::move(*form));
 
