@@ -109,6 +109,28 @@ TEST(FormSlots, Reproducers) {
          R"({"a":7,"b":8,"mode":"decrypt"})", "NEEDS_INPUT", "form", "mixes letters of several alphabets"},
         // A documented refusal still wins over a slot that holds its value.
         {"What is the gcd of 0 and 12?", "null", "{}", "INVALID_INPUT", "form", ""},
+        // A "!" glued to the last number is its factorial, never the final
+        // mark. Before, each was answered with the number alone.
+        {"Factorize 12!.", "prime_factorization", "{}", "NEEDS_INPUT", "form", "'12!' is not a number"},
+        {"Find the next prime after 4!.", "next_prime", "{}", "NEEDS_INPUT", "form", "'4!' is not a number"},
+        {"What is 1000 mod 5!?", "mod_reduce", R"({"a":1000})", "NEEDS_INPUT", "form", "'5!' is not a number"},
+        // Entries of a list written without a comma between them may be one
+        // number or two. Before: [84, 36, 7] and [4, 6, 10, 12].
+        {"What is the gcd of 84 and 36 7?", "gcd_lcm", "{}", "NEEDS_INPUT", "form",
+         "numbers: '36 7' could be one number or several"},
+        {"Find the LCM of 4, 6 10 and 12.", "gcd_lcm", "{}", "NEEDS_INPUT", "form",
+         "numbers: '6 10' could be one number or several"},
+        // A number that could mean two values is no value: binary rows with
+        // leading zeros (before: minterms [10, 11]), a thousands point
+        // (before: n = 1).
+        {"Minimise the function with minterms 0010, 0011 and don't-cares 0001 of 4 variables.",
+         "minimal_sop_minterms", R"({"variables":4})", "NEEDS_INPUT", "form", "'0010' has a leading zero"},
+        {"How many divisors does 012 have?", "divisor_functions", "{}", "NEEDS_INPUT", "form",
+         "'012' has a leading zero: write the number in decimal, without it"},
+        {"How many partitions of 1.000 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "form",
+         "'1.000' could be 1 or 1000: write which"},
+        {"How many partitions of 2.500 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "form",
+         "'2.500' could be 2.5 or 2500: write which"},
         // A template on the capability's page that no form writes is read as
         // a documented question. Before, each was withheld, the first under
         // another capability.

@@ -53,10 +53,16 @@ bool changes_a_slot(const ze::DocumentedForm& form, const std::string& check_q) 
 std::vector<Case> documented_cases(size_t* slot_checks = nullptr) {
     const ze::Model& model = dm::get_model();
     const std::shared_ptr<const ze::ReadingIndex> index = ze::reading_index(model);
-    EXPECT_EQ(index->documented_forms.size(), model.forms.size()) << "every documented question gives a template";
+    // The documented forms, then the page's templates that no form writes.
+    static const std::vector<Value> entries = [&] {
+        std::vector<Value> all = model.forms;
+        for (Value& e : ze::template_entries(model)) all.push_back(std::move(e));
+        return all;
+    }();
+    EXPECT_EQ(index->documented_forms.size(), entries.size()) << "every documented question gives a template";
     std::vector<Case> cases;
-    for (size_t i = 0; i < model.forms.size(); ++i) {
-        const Value& f = model.forms[i];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Value& f = entries[i];
         Case c;
         c.question = f.find("q")->as_string();
         c.code = f.find("outcome")->as_string();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 
@@ -476,8 +477,17 @@ std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
     }
     size_t end = n;
     while (end > start && tokens[end - 1].kind == TokenKind::Symbol &&
-           (tokens[end - 1].text == "." || tokens[end - 1].text == "?" || tokens[end - 1].text == "!"))
+           (tokens[end - 1].text == "." || tokens[end - 1].text == "?" || tokens[end - 1].text == "!")) {
+        // A "!" glued to a number is its factorial, not the question's
+        // final mark: "Factorize 12!." asks about 12! and keeps it, as
+        // "B_10!" and "x1!" keep theirs.
+        if (tokens[end - 1].text == "!" && !tokens[end - 1].after_space && end - 1 > start &&
+            (tokens[end - 2].kind == TokenKind::Number ||
+             (tokens[end - 2].kind == TokenKind::Word && !tokens[end - 2].text.empty() &&
+              std::isdigit(static_cast<unsigned char>(tokens[end - 2].text.back())))))
+            break;
         --end;
+    }
     return {start, end};
 }
 

@@ -212,6 +212,9 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         const QuestionToken& t = tokens[i];
         // "1,000" in a list could be one number or two entries.
         if (t.kind == TokenKind::Number && t.comma_groups) return comma_groups_doubt(t);
+        // A number the tokens could not read as one value ("36 7", "0010",
+        // "1.000") is no entry, though the list grammar would read its text.
+        if (is_unread_number(t)) return input.name + ": " + not_a_number_doubt(t);
         const bool joiner = !kind.joiner.empty() && t.kind == TokenKind::Word && t.lower == kind.joiner;
         // A number keeps the digits it was read as ("1_0" is 10).
         const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
@@ -339,6 +342,14 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
         std::optional<InputValue> v = read_slot(form, slot, q);
         if (!v) return std::nullopt;
         return SlotValue(std::move(*v));
+    }
+    // Digits that are no one number ("0101" led by a zero) are still the
+    // text of a text field: the digits of a number in base 2.
+    if (range.second == 1 && is_unread_number(q) && input.spec && input.spec->type == "text" &&
+        !q.text.empty() && std::all_of(q.text.begin(), q.text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(q.text));
+        if (answer.kind == CoerceAnswer::Kind::Message) return SlotValue(answer.message);
+        return SlotValue(InputValue::text(q.text));
     }
     // A number the tokens found no reading of ("9l", "0x561") is named as
     // the reader names it everywhere.

@@ -801,6 +801,36 @@ std::string in_comma_groups(std::string_view number) {
     return out;
 }
 
+// The digits of a number as written, after an optional sign.
+std::string_view unsigned_digits(std::string_view text) {
+    for (std::string_view sign : {"+", "-", "\u2212"})
+        if (text.starts_with(sign)) return text.substr(sign.size());
+    return text;
+}
+
+// "012", "0010": whole-number digits led by a zero. Such a number may be
+// meant in binary ("minterms 0010, 0011") or octal as well as in decimal.
+bool led_by_zero(std::string_view text) {
+    const std::string_view d = unsigned_digits(text);
+    return d.size() > 1 && d[0] == '0' && ascii_digits(d);
+}
+
+// "1.000", "2.500": one to three digits, a point and three digits, which
+// may be a decimal number or a whole number with a thousands point.
+bool thousands_point(std::string_view text) {
+    const std::string_view d = unsigned_digits(text);
+    const size_t point = d.find('.');
+    return point != std::string_view::npos && point >= 1 && point <= 3 && d[0] != '0' &&
+           d.size() == point + 4 && ascii_digits(d.substr(0, point)) && ascii_digits(d.substr(point + 1));
+}
+
+// A number written so that it could mean two values is no value: an
+// unread Word that the reply names (see not_a_number_doubt).
+void mark_two_way_numbers(std::vector<QuestionToken>& tokens) {
+    for (QuestionToken& t : tokens)
+        if (t.kind == TokenKind::Number && (led_by_zero(t.text) || thousands_point(t.text))) t = unread_word(t.text, t);
+}
+
 }  // namespace
 
 bool is_unread_number(const QuestionToken& token) { return token.kind == TokenKind::Word && token.unread; }
@@ -818,6 +848,22 @@ std::string not_a_number_doubt(const QuestionToken& token) {
         ascii_digits(std::string_view(token.text).substr(0, blank)) &&
         ascii_digits(std::string_view(token.text).substr(blank + 1)))
         return "'" + shown_in_message(token.text) + "' could be one number or two";
+    // Digits with single blanks between them that are no digit groups: "36 7".
+    if (const size_t gap = token.text.find(' ');
+        gap != std::string::npos && token.text.find("  ") == std::string::npos && !token.text.ends_with(' ') &&
+        std::all_of(token.text.begin(), token.text.end(), [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }))
+        return "'" + shown_in_message(token.text) + "' could be one number or several";
+    if (led_by_zero(token.text))
+        return "'" + shown_in_message(token.text) + "' has a leading zero: write the number in decimal, without it";
+    if (thousands_point(token.text)) {
+        const std::string_view d = unsigned_digits(token.text);
+        const size_t point = d.find('.');
+        std::string decimal(d);
+        while (decimal.ends_with('0')) decimal.pop_back();
+        if (decimal.ends_with('.')) decimal.pop_back();
+        return "'" + shown_in_message(token.text) + "' could be " + decimal + " or " + std::string(d.substr(0, point)) +
+               std::string(d.substr(point + 1)) + ": write which";
+    }
     return "'" + shown_in_message(token.text) + "' is not a number";
 }
 
@@ -845,6 +891,7 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
         }
         i = read_number_at(tokens, i, reversed ? "\u202E" : "", out);
     }
+    mark_two_way_numbers(out);
     mark_list_entries(out);
     tokens = std::move(out);
 }

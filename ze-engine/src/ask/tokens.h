@@ -73,10 +73,13 @@ bool in_list(std::string_view word, std::initializer_list<std::string_view> list
 // alike by commas, blanks (also thin and narrow no-break spaces) or
 // apostrophes: "1,000", "1 000 000", "1\u2009000", "1'000" are the Number 1000
 // (its text the digits), "1.000.000" 1000000 (with two dots or more; "1.000"
-// stays 1.0). Two groups with one plain space ("3 000", "3 120") may be two
-// numbers, or one split by a slip: an unread Word ("'3 000' could be one
-// number or two"). Irregular groups ("1,00", "1 2", "1\t000", "1.2.3") are one
-// unread Word; commas between numbers that are no groups ("5,2,2") stay as they
+// is no value: it could be 1 or 1000). Two groups with one plain space ("3
+// 000", "3 120") may be two numbers, or one split by a slip: an unread Word
+// ("'3 000' could be one number or two"). So are a number of one to three
+// digits with a point and three more ("'1.000' could be 1 or 1000", "2.500")
+// and whole-number digits led by a zero ("012", "0010", which may be meant
+// in binary or octal). Irregular groups ("1,00", "1 2", "1\t000", "1.2.3")
+// are one unread Word; commas between numbers that are no groups ("5,2,2") stay as they
 // are, a list. A power written with superscript digits is its value: "3\u2076"
 // is 729 (an unread Word when the value passes 2^53).
 //

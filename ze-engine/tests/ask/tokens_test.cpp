@@ -107,8 +107,11 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         // by side in an expression or an edge stay apart.
         {"5,2,2; 12,34", "N:5=5 S:, N:2=2 S:, N:2=2 S:; N:12=12 S:, N:34=34"},
         {"1-2 3-4, 2^3 10, 1 000^2",
-         "N:1=1 S:- N:2=2 N:3=3 S:- N:4=4 S:, N:2=2 S:^ N:3=3 N:10=10 S:, N:1=1 N:000=0 S:^ N:2=2"},
-        {"1.000 97.0", "N:1.000=1 N:97.0=97"},
+         "N:1=1 S:- N:2=2 N:3=3 S:- N:4=4 S:, N:2=2 S:^ N:3=3 N:10=10 S:, N:1=1 W:000 S:^ N:2=2"},
+        // A number that could mean two values is no value: "1.000" (1 or
+        // 1000), digits led by a zero (binary "0010", octal "012").
+        {"0; 0.5; 1.000; 97.0; 0.500; 1.0000; 0010; -012",
+         "N:0=0 S:; N:0.5=0.5 S:; W:1.000 S:; N:97.0=97 S:; N:0.500=0.5 S:; N:1.0000=1 S:; W:0010 S:; W:-012"},
         // Characters that draw nothing never split a number.
         {"1\u200B000; 1\u200C000; 1\u200D000; 1\u2060000; 1\uFEFF000; 1\u00AD000; 1\u200E000; 1\u200F000; 1\u2066000",
          "N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 "
@@ -165,6 +168,65 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
 // over; a control character, a direction override, a format character that
 // draws, a letter of any script or a mark leaves the whole number unread.
 // Nothing ends the number early or splits it in two.
+
+// Over the whole space of the two shapes: every string of one to four digits
+// (with and without a sign) is a Number unless a zero leads it, and every
+// "d.ddd" with one to three digits before the point, the first no zero, is
+// an unread Word that the reply names with both of its values.
+TEST(WrittenNumbers, NumbersThatCouldMeanTwoValuesAreNoValue) {
+    const auto read = [](const std::string& text) {
+        std::vector<QuestionToken> t = tokenize_question("is " + text + " prime");
+        read_written_numbers(t);
+        return t;
+    };
+    size_t led = 0, plain = 0;
+    for (int length = 1; length <= 4; ++length) {
+        int limit = 1;
+        for (int k = 0; k < length; ++k) limit *= 10;
+        for (int n = 0; n < limit; ++n) {
+            const std::string digits = fmt::format("{:0{}}", n, length);
+            for (const std::string sign : {"", "-"}) {
+                const std::vector<QuestionToken> t = read(sign + digits);
+                ASSERT_EQ(t.size(), 3u) << digits;
+                const bool zero_led = length > 1 && digits[0] == '0';
+                EXPECT_EQ(is_unread_number(t[1]), zero_led) << sign << digits;
+                if (zero_led) {
+                    ++led;
+                    EXPECT_EQ(not_a_number_doubt(t[1]),
+                              "'" + sign + digits + "' has a leading zero: write the number in decimal, without it");
+                } else {
+                    ++plain;
+                    EXPECT_EQ(t[1].kind, TokenKind::Number) << sign << digits;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(led, 2u * (10 + 100 + 1000));
+    EXPECT_EQ(plain, 2u * (10 + 90 + 900 + 9000));
+    // "d.ddd": every whole part of one to three digits with the decimals
+    // 000, 500 and 125, and every three decimals after 7.
+    std::vector<std::pair<int, int>> points;
+    for (int whole = 1; whole < 1000; ++whole)
+        for (int decimals : {0, 500, 125}) points.emplace_back(whole, decimals);
+    for (int decimals = 0; decimals < 1000; ++decimals) points.emplace_back(7, decimals);
+    for (const auto& [whole, decimals] : points) {
+        const std::string text = fmt::format("{}.{:03}", whole, decimals);
+        const std::vector<QuestionToken> t = read(text);
+        ASSERT_EQ(t.size(), 3u) << text;
+        ASSERT_TRUE(is_unread_number(t[1])) << text;
+        std::string decimal = text;
+        while (decimal.ends_with('0')) decimal.pop_back();
+        if (decimal.ends_with('.')) decimal.pop_back();
+        EXPECT_EQ(not_a_number_doubt(t[1]),
+                  "'" + text + "' could be " + decimal + " or " + fmt::format("{}{:03}", whole, decimals) +
+                      ": write which")
+            << text;
+    }
+    // Not this shape: other counts of decimals, a zero whole part, four
+    // whole digits, an exponent.
+    for (const char* text : {"1.00", "1.0000", "0.500", "1234.000", "1.000e3", "12.5"})
+        EXPECT_EQ(read(text)[1].kind, TokenKind::Number) << text;
+}
 TEST(Tokenize, EachCharacterInsideANumberIsDecidedByItsProperties) {
     const struct {
         std::string text;
