@@ -401,10 +401,33 @@ std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
             }
         }
     }
+    // The marks that close the question go: the final ".", "?" and "!", and
+    // the marks glued after them that join the next sentence or close a
+    // bracket opened before the question ("5-6?; find ...", "p & ~p.; how
+    // ...", "5-6?, ", "5-6?) ..."), as a sentence ends there. A bracket the
+    // question opens is its own: "gcd(4!, 6!)" keeps its ")".
+    const auto final_mark = [](const QuestionToken& t) {
+        return t.kind == TokenKind::Symbol && in_list(t.text, {".", "?", "!"});
+    };
+    const auto closes_outside = [&](size_t k) {
+        if (!symbol_is(tokens[k], ")") && !symbol_is(tokens[k], "]")) return false;
+        size_t depth = 0;
+        for (size_t i = 0; i < k; ++i) {
+            if (symbol_is(tokens[i], "(") || symbol_is(tokens[i], "[")) ++depth;
+            if ((symbol_is(tokens[i], ")") || symbol_is(tokens[i], "]")) && depth > 0) --depth;
+        }
+        return depth == 0;
+    };
     size_t end = n;
-    while (end > start && tokens[end - 1].kind == TokenKind::Symbol &&
-           (tokens[end - 1].text == "." || tokens[end - 1].text == "?" || tokens[end - 1].text == "!"))
-        --end;
+    for (;;) {
+        while (end > start && final_mark(tokens[end - 1])) --end;
+        size_t glued = end;
+        while (glued > start && !tokens[glued - 1].after_space &&
+               (symbol_is(tokens[glued - 1], ";") || symbol_is(tokens[glued - 1], ",") || closes_outside(glued - 1)))
+            --glued;
+        if (glued == end || glued == start || !final_mark(tokens[glued - 1])) break;
+        end = glued;
+    }
     return {start, end};
 }
 

@@ -98,8 +98,10 @@ uint64_t model_fingerprint(const Model& model);
 uint64_t siphash13(std::string_view bytes, uint64_t k0 = 0, uint64_t k1 = 0);
 
 // The token range left after lead-in phrases ("please", "can you", "what
-// is", ... "the") and final ".", "?", "!": "Please compute the gcd of 12 and
-// 18?" keeps "gcd" to "18". A phrase goes only when a token remains after it.
+// is", ... "the") and the marks that close the question, final ".", "?",
+// "!" with the ";", "," or ")" glued after them: "Please compute the gcd of
+// 12 and 18?" keeps "gcd" to "18", "Is 97 prime?;" keeps "Is 97 prime". A
+// phrase goes only when a token remains after it.
 std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens);
 
 // The first record whose key is `key`; nullptr when none.
