@@ -475,18 +475,42 @@ std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
             }
         }
     }
+    // The marks that close the question go: the final ".", "?" and "!", and
+    // the marks glued after them that join the next sentence or close a
+    // bracket opened before the question ("5-6?; find ...", "p & ~p.; how
+    // ...", "5-6?, ", "5-6?) ..."), as a sentence ends there. A bracket the
+    // question opens is its own: "gcd(4!, 6!)" keeps its ")".
+    const auto final_mark = [](const QuestionToken& t) {
+        return t.kind == TokenKind::Symbol && in_list(t.text, {".", "?", "!"});
+    };
+    const auto closes_outside = [&](size_t k) {
+        if (!symbol_is(tokens[k], ")") && !symbol_is(tokens[k], "]")) return false;
+        size_t depth = 0;
+        for (size_t i = 0; i < k; ++i) {
+            if (symbol_is(tokens[i], "(") || symbol_is(tokens[i], "[")) ++depth;
+            if ((symbol_is(tokens[i], ")") || symbol_is(tokens[i], "]")) && depth > 0) --depth;
+        }
+        return depth == 0;
+    };
+    // A "!" glued to a number is its factorial, not the question's final
+    // mark: "Factorize 12!." asks about 12! and keeps it, as "B_10!" and
+    // "x1!" keep theirs.
+    const auto factorial = [&](size_t k) {
+        if (!symbol_is(tokens[k], "!") || tokens[k].after_space || k <= start) return false;
+        const QuestionToken& before = tokens[k - 1];
+        return before.kind == TokenKind::Number ||
+               (before.kind == TokenKind::Word && !before.text.empty() &&
+                std::isdigit(static_cast<unsigned char>(before.text.back())));
+    };
     size_t end = n;
-    while (end > start && tokens[end - 1].kind == TokenKind::Symbol &&
-           (tokens[end - 1].text == "." || tokens[end - 1].text == "?" || tokens[end - 1].text == "!")) {
-        // A "!" glued to a number is its factorial, not the question's
-        // final mark: "Factorize 12!." asks about 12! and keeps it, as
-        // "B_10!" and "x1!" keep theirs.
-        if (tokens[end - 1].text == "!" && !tokens[end - 1].after_space && end - 1 > start &&
-            (tokens[end - 2].kind == TokenKind::Number ||
-             (tokens[end - 2].kind == TokenKind::Word && !tokens[end - 2].text.empty() &&
-              std::isdigit(static_cast<unsigned char>(tokens[end - 2].text.back())))))
-            break;
-        --end;
+    for (;;) {
+        while (end > start && final_mark(tokens[end - 1]) && !factorial(end - 1)) --end;
+        size_t glued = end;
+        while (glued > start && !tokens[glued - 1].after_space &&
+               (symbol_is(tokens[glued - 1], ";") || symbol_is(tokens[glued - 1], ",") || closes_outside(glued - 1)))
+            --glued;
+        if (glued == end || glued == start || !final_mark(tokens[glued - 1]) || factorial(glued - 1)) break;
+        end = glued;
     }
     return {start, end};
 }

@@ -106,9 +106,11 @@ uint64_t model_fingerprint(const Model& model);
 uint64_t siphash13(std::string_view bytes, uint64_t k0 = 0, uint64_t k1 = 0);
 
 // The token range left after lead-in phrases ("please", "can you", "what
-// is", ... "the") and final ".", "?", "!": "Please compute the gcd of 12 and
-// 18?" keeps "gcd" to "18". A phrase goes only when a token remains after it.
-// A "!" glued to a number stays, a factorial: "Factorize 12!." keeps "12!".
+// is", ... "the") and the marks that close the question, final ".", "?",
+// "!" with the ";", "," or ")" glued after them: "Please compute the gcd of
+// 12 and 18?" keeps "gcd" to "18", "Is 97 prime?;" keeps "Is 97 prime". A
+// phrase goes only when a token remains after it. A "!" glued to a number
+// stays, a factorial: "Factorize 12!." keeps "12!".
 std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens);
 
 // The first record whose key is `key`; nullptr when none.

@@ -220,6 +220,10 @@ std::optional<NumberLiteral> number_literal_value(std::string_view token) {
     for (char& c : t)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
 
+    // Each value is made in the optional's own storage (make_optional), not
+    // moved there from a temporary variant: GCC's flow analysis then sees
+    // which alternative is set, and reads no other alternative's storage.
+    //
     // A final "j" makes the literal imaginary when the rest is a literal by
     // these same rules; the rules are applied to each shorter text in turn.
     bool imaginary = false;
@@ -230,8 +234,8 @@ std::optional<NumberLiteral> number_literal_value(std::string_view token) {
             if (!r.empty() && r.front() == '_') r.remove_prefix(1);
             const std::optional<std::string> digits = strip_digit_separators(r);
             if (!digits || digits->empty() || !all_digits(*digits, radix)) return std::nullopt;
-            if (imaginary) return NumberLiteral(ImaginaryLiteral{});
-            return NumberLiteral(read_integer(*digits, radix));
+            if (imaginary) return std::make_optional<NumberLiteral>(ImaginaryLiteral{});
+            return std::make_optional<NumberLiteral>(read_integer(*digits, radix));
         }
         if (t.empty() || t.back() != 'j') break;
         t.pop_back();
@@ -243,8 +247,8 @@ std::optional<NumberLiteral> number_literal_value(std::string_view token) {
 
     if (all_digits(s, 10)) {
         if (s.size() >= 2 && s[0] == '0' && s.find_first_not_of('0') != std::string::npos) return std::nullopt;
-        if (imaginary) return NumberLiteral(ImaginaryLiteral{});
-        return NumberLiteral(read_integer(s, 10));
+        if (imaginary) return std::make_optional<NumberLiteral>(ImaginaryLiteral{});
+        return std::make_optional<NumberLiteral>(read_integer(s, 10));
     }
     const std::size_t k = s.find('e');
     const std::string_view mantissa = std::string_view(s).substr(0, k);
@@ -260,8 +264,8 @@ std::optional<NumberLiteral> number_literal_value(std::string_view token) {
         else if (c < '0' || c > '9') return std::nullopt;
     }
     if (dots > 1 || (dots == 0 && k == std::string::npos)) return std::nullopt;
-    if (imaginary) return NumberLiteral(ImaginaryLiteral{});
-    return NumberLiteral(read_decimal_double(s));
+    if (imaginary) return std::make_optional<NumberLiteral>(ImaginaryLiteral{});
+    return std::make_optional<NumberLiteral>(read_decimal_double(s));
 }
 
 std::optional<std::vector<ExprToken>> tokenize_py_expr(std::string_view text) {

@@ -99,6 +99,76 @@ TEST(Ask, DocumentedFormsThatDisagree) {
     EXPECT_EQ(json::write(*codes.find("alternatives")), "[]");
 }
 
+// The marks that close a documented question's sentence are no part of the
+// slot that ends it, whatever is glued after them: the edges of "... 2-3?;
+// is 89 prime?" are [1, 2] and [2, 3], not [2, "3?"]. A question followed
+// by another is withheld; one that stands alone is answered.
+TEST(Ask, ASlotEndsBeforeTheMarksThatCloseItsSentence) {
+    static const Model model = model_from_pack(R"pack({
+     "model": "marks", "version": "1.0", "relations": [],
+     "kinds": {"number": {"unit": "1"}, "text": {"unit": "1"}},
+     "procedures": [
+      {"key": "bridges", "name": "Bridges", "topic": "graph_theory", "native": true, "method": "Tarjan",
+       "primary": "result",
+       "inputs": [{"symbol": "edges", "kind": "text", "type": "edges", "meaning": "the edges of the graph"}],
+       "outputs": [{"symbol": "result", "kind": "number", "meaning": "number of bridges"}]},
+      {"key": "model_of", "name": "Model of a formula", "topic": "logic", "native": true, "method": "truth table",
+       "primary": "result",
+       "inputs": [{"symbol": "formula", "kind": "text", "type": "text", "meaning": "the propositional formula"}],
+       "outputs": [{"symbol": "result", "kind": "text", "meaning": "a model"}]},
+      {"key": "is_prime", "name": "Primality test", "topic": "number theory", "native": true, "method": "trial division",
+       "primary": "result",
+       "inputs": [{"symbol": "n", "kind": "number", "type": "integer", "meaning": "the whole number to test"}],
+       "outputs": [{"symbol": "result", "kind": "number", "meaning": "true when n is prime"}]}
+     ],
+     "forms": [
+      {"q": "How many bridges has the graph with edges A-B, B-C, C-A, C-D?", "key": "bridges",
+       "inputs": {"edges": [["A", "B"], ["B", "C"], ["C", "A"], ["C", "D"]]}, "outcome": "SOLVED"},
+      {"q": "Find a model of p | q.", "key": "model_of", "inputs": {"formula": "p | q"},
+       "checks": [{"q": "Find a model of ~p.", "inputs": {"formula": "~p"}}], "outcome": "SOLVED"},
+      {"q": "Is 97 prime?", "key": "is_prime", "inputs": {"n": 97},
+       "checks": [{"q": "Is 99 prime?", "inputs": {"n": 99}}], "outcome": "SOLVED"}
+     ],
+     "terms": {}
+    })pack");
+    const std::string bridges = "How many bridges has the graph with edges 1-2, 2-3";
+    const std::string edges = R"({"edges":[["1","2"],["2","3"]]})";
+    const struct Row {
+        std::string question;
+        const char* outcome;
+        std::string inputs;
+    } rows[] = {
+        {bridges + "?; is 89 prime?", "NEEDS_INPUT", edges},
+        {bridges + "?, is 89 prime?", "NEEDS_INPUT", ""},  // one sentence: no form reads it
+        {bridges + "?) Is 89 prime?", "NEEDS_INPUT", edges},
+        {bridges + ".; is 89 prime?", "NEEDS_INPUT", edges},
+        {bridges + "?! Is 89 prime?", "NEEDS_INPUT", edges},
+        {bridges + "?!; is 89 prime?", "NEEDS_INPUT", edges},
+        {bridges + "?;", "SOLVED", edges},
+        {bridges + "?,", "SOLVED", edges},
+        {bridges + "?)", "SOLVED", edges},
+        {bridges + ".;", "SOLVED", edges},
+        // After a number a glued "!" is a factorial ("2-3!" is no edge 2-3);
+        // after a word it is the final mark.
+        {"Is 97 prime!;", "SOLVED", R"({"n":97})"},
+        {bridges + "?", "SOLVED", edges},
+        {"Find a model of p & ~q.; is 89 prime?", "NEEDS_INPUT", R"({"formula":"p & ~q"})"},
+        {"Find a model of p & ~q?; is 89 prime?", "NEEDS_INPUT", R"({"formula":"p & ~q"})"},
+        {"Find a model of p & ~q.;", "SOLVED", R"({"formula":"p & ~q"})"},
+        {"Find a model of (p & ~q).)", "SOLVED", R"J({"formula":"(p & ~q)"})J"},
+        // The first question is read, the second named.
+        {"Is 97 prime?; is 89 prime?", "NEEDS_INPUT", R"({"n":97})"},
+        {"Is 97 prime?;", "SOLVED", R"({"n":97})"},
+    };
+    for (const Row& r : rows) {
+        const json::Value out = ask(model, r.question);
+        EXPECT_EQ(code_of(out), r.outcome) << r.question;
+        if (r.inputs.empty()) continue;
+        EXPECT_EQ(json::write(*out.find("inputs")), r.inputs) << r.question;
+        EXPECT_EQ(out.find("reading")->as_string(), "form") << r.question;
+    }
+}
+
 // 13 procedures that the word "widget" scores alike.
 const Model& widget_model() {
     static const Model model = [] {

@@ -141,6 +141,55 @@ TEST(TrimQuestion, LeadPhrasesAndFinalMarks) {
     }
 }
 
+// The marks glued after the final ".", "?" or "!" close the question with
+// it: the ";" or "," that joins the next sentence, a ")" whose bracket
+// opened before the question. Glued marks after no final mark, a bracket of
+// the question's own and a mark after a blank stay.
+TEST(TrimQuestion, MarksGluedAfterTheFinalOneCloseTheQuestion) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"Is it prime?;", "Is it prime"},
+        {"Is it prime.;", "Is it prime"},
+        {"Is it prime?,", "Is it prime"},
+        {"Is it prime?)", "Is it prime"},
+        {"Is it prime!;", "Is it prime"},
+        {"Is it prime?!;", "Is it prime"},
+        {"Is it prime?;)", "Is it prime"},
+        {"Is it prime?;?", "Is it prime"},
+        {"edges 1-2, 2-3?]", "edges 1-2, 2-3"},
+        {"Is x \u2261 2 (mod 5)?;", "Is x \u2261 2 (mod 5)"},
+        {"What is gcd(4!, 6!)", "gcd(4!, 6!)"},
+        {"What is gcd(4!, 6!)?;", "gcd(4!, 6!)"},
+        {"Is [1, 2, 3.]", "Is [1, 2, 3.]"},
+        {"edges 1-2, 2-3;", "edges 1-2, 2-3;"},
+        {"edges 1-2, 2-3,", "edges 1-2, 2-3,"},
+        {"Is it prime? ;", "Is it prime? ;"},
+        {"?;", ""},
+        {";", ";"},
+    };
+    for (const auto& [question, kept] : rows) {
+        const std::vector<QuestionToken> tokens = tokenize_question(question);
+        const auto [start, end] = trim_question(tokens);
+        EXPECT_EQ(start == end ? std::string() : tokens_text(tokens, start, end - 1), kept) << question;
+    }
+    // Every run of up to four of these marks glued to the question: all of
+    // it goes from its first ".", "?" or "!" on, and what comes before that
+    // stays.
+    const std::string marks = ".?!;,)";
+    for (size_t length = 1; length <= 4; ++length) {
+        size_t combinations = 1;
+        for (size_t i = 0; i < length; ++i) combinations *= marks.size();
+        for (size_t code = 0; code < combinations; ++code) {
+            std::string run;
+            for (size_t i = 0, c = code; i < length; ++i, c /= marks.size()) run += marks[c % marks.size()];
+            const std::string question = "Is it prime" + run;
+            const std::vector<QuestionToken> tokens = tokenize_question(question);
+            const auto [start, end] = trim_question(tokens);
+            EXPECT_EQ(tokens_text(tokens, start, end - 1), "Is it prime" + run.substr(0, run.find_first_of(".?!")))
+                << question;
+        }
+    }
+}
+
 TEST(FindProcedure, FirstRecordWithTheKey) {
     const Model& m = demo_model();
     EXPECT_EQ(find_procedure(m.procedures, "bell"), &m.procedures[5]);
