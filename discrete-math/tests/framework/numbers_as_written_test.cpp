@@ -63,7 +63,7 @@ TEST(NumbersAsWritten, Questions) {
         {"Compute the Jacobi symbol (1 001/9907).", "jacobi_symbol", "{}", "NEEDS_INPUT", ""},
         {"Compute the Jacobi symbol (1\u2009001/9907).", "jacobi_symbol", R"({"a":1001,"n":9907})", "SOLVED", ""},
         // Irregular groups, a tab, mixed separators: nothing is placed.
-        {"How many partitions of 1 2 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1 2' is not a number"},
+        {"How many partitions of 1 2 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1 2' could be one number or several"},
         {"How many partitions of 1,00 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "'1,00' is not a number"},
         {"How many partitions of 1\t000 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
          R"('1\u0009000' is not a number)"},

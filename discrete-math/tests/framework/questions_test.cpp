@@ -177,7 +177,7 @@ TEST(DocumentedQuestions, NegativeNumberIsTheDocumentedRefusal) {
 
 // Every documented question with one of its numbers mistyped as the form's
 // field would refuse it ("97l", "97O", "0x97") is never answered: the reply
-// names the number. Written in digit groups ("9_7") as the field reads it,
+// names the number (or, for the digits of a base conversion, the digit). Written in digit groups ("9_7") as the field reads it,
 // the number reads as documented.
 TEST(DocumentedQuestions, MistypedNumbersAreNamedNeverAnswered) {
     const ze::Model& model = dm::get_model();
@@ -209,7 +209,11 @@ TEST(DocumentedQuestions, MistypedNumbersAreNamedNeverAnswered) {
                 const Value out = ze::ask(model, q);
                 const std::string text = ze::json::write(out);
                 EXPECT_NE(out.find("outcome")->as_string(), "SOLVED") << q << " -> " << text;
-                EXPECT_NE(out.find("message")->as_string().find("'" + typed + "' is not a number"), std::string::npos)
+                // The digits of a base conversion are a text, which any
+                // letters may write: its own refusal names the digit.
+                const std::string& message = out.find("message")->as_string();
+                EXPECT_TRUE(message.find("'" + typed + "' is not a number") != std::string::npos ||
+                            (q.starts_with("Convert") && message.find("is not a digit in base") != std::string::npos))
                     << q << " -> " << text;
                 ++mistyped;
             }

@@ -491,10 +491,13 @@ void add_text_spans(std::span<const QuestionToken> tokens, const std::string& na
     };
     for (size_t i = 0; i < n; ++i) {
         const QuestionToken& t = tokens[i];
-        if (t.kind != TokenKind::Word || quoted_at(i)) continue;
+        // A text written as digits is a word too: the digits 1011 of a
+        // number in base 2, which "1C" or "FF" may stand in for.
+        if ((t.kind != TokenKind::Word && t.kind != TokenKind::Number) || quoted_at(i)) continue;
         if (t.text != s && t.lower != s) continue;
         SlotKind kind = slot_of(SlotType::WordSlot);
         kind.lower_case = t.text != s;
+        kind.digits = t.kind == TokenKind::Number;
         out.push_back({name, i, 1, std::move(kind)});
     }
     if (tokenize_question(s).size() < 2) return;
@@ -958,11 +961,7 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         case SlotType::EdgeSpanSlot: value = read_edge_span(input, tokens, *range); break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
         case SlotType::TextSpanSlot: value = read_text_span(input, tokens, *range); break;
-        case SlotType::WordSlot:
-            value = read_text_span(input, tokens, *range);
-            if (slot.kind.lower_case && std::holds_alternative<InputValue>(*value))
-                value = InputValue::text(lower_text(std::get<InputValue>(*value).as_text()));
-            break;
+        case SlotType::WordSlot: value = read_word_slot(input, slot.kind, tokens, *range); break;
         case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range); break;
         case SlotType::SubscriptSlot:
             // Not this form unless the word is the documented one with

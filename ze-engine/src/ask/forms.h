@@ -78,6 +78,10 @@ struct SlotKind {
     // WordSlot: the documented text is the word in lower case ("ff" for the
     // digits FF), and the word is read so, in any letter case.
     bool lower_case = false;
+    // WordSlot of a text the documented question writes as digits (1011):
+    // the question's word there is letters and digits only ("1C", "FF"),
+    // never a number with marks ("1011^2", "1011%").
+    bool digits = false;
     // NumberSlot of a bound written the other way than the input reads it:
     // the documented "less than 100" of a count of the primes p <= x reads
     // x = 99, so "less than 13" reads 12. A value moved out of the input's

@@ -214,7 +214,9 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         if (t.kind == TokenKind::Number && t.comma_groups) return comma_groups_doubt(t);
         // A number the tokens could not read as one value ("36 7", "0010",
         // "1.000") is no entry, though the list grammar would read its text.
-        if (is_unread_number(t)) return input.name + ": " + not_a_number_doubt(t);
+        if (is_unread_number(t) && !t.text.empty() &&
+            std::all_of(t.text.begin(), t.text.end(), [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-'; }))
+            return input.name + ": " + not_a_number_doubt(t);
         const bool joiner = !kind.joiner.empty() && t.kind == TokenKind::Word && t.lower == kind.joiner;
         // A number keeps the digits it was read as ("1_0" is 10).
         const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
@@ -287,6 +289,23 @@ SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> 
         if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
     }
     return InputValue::text(text);
+}
+
+SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range) {
+    if (kind.digits) {
+        std::string_view text = span_text(tokens, range);
+        const std::string whole(text);
+        if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
+        const bool alphanumeric = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        });
+        if (!alphanumeric) return field_refusal(input, whole);
+    }
+    SlotValue value = read_text_span(input, tokens, range);
+    if (kind.lower_case && std::holds_alternative<InputValue>(value))
+        value = InputValue::text(lower_text(std::get<InputValue>(value).as_text()));
+    return value;
 }
 
 SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,

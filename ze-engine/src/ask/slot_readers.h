@@ -73,6 +73,14 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
 SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range);
 
+// A text written as one word (the key LEMON, the vertex A, the digits FF):
+// the word as written, or in lower case where the documented text is. The
+// digits of a number in some base are letters and digits only, in groups
+// as the field reads them: "1C", "0101" and "1_011" are read, "1011^2" is
+// refused whole.
+SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                         std::pair<size_t, size_t> range);
+
 // "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues (kind.index 0) or the moduli
 // (kind.index 1), as a list. Each congruence names the same unknown alone
 // on the left; anything else is no system this form reads.

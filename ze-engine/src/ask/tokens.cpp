@@ -826,9 +826,19 @@ bool thousands_point(std::string_view text) {
 
 // A number written so that it could mean two values is no value: an
 // unread Word that the reply names (see not_a_number_doubt).
+// A part of a date, a time or an edge ("12/03/2025", "10:05", "01-02") keeps
+// its zero: those read on as a whole elsewhere.
 void mark_two_way_numbers(std::vector<QuestionToken>& tokens) {
-    for (QuestionToken& t : tokens)
-        if (t.kind == TokenKind::Number && (led_by_zero(t.text) || thousands_point(t.text))) t = unread_word(t.text, t);
+    const auto joins = [&](size_t k) {
+        return tokens[k].kind == TokenKind::Symbol && (tokens[k].text == "/" || tokens[k].text == ":" || tokens[k].text == "-");
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        QuestionToken& t = tokens[i];
+        if (t.kind != TokenKind::Number || !(led_by_zero(t.text) || thousands_point(t.text))) continue;
+        const bool joined = (i > 0 && !t.after_space && joins(i - 1)) ||
+                            (i + 1 < tokens.size() && !tokens[i + 1].after_space && joins(i + 1));
+        if (!joined) t = unread_word(t.text, t);
+    }
 }
 
 }  // namespace
