@@ -4,11 +4,16 @@
 // together with another dash or arrow is refused with a hint. Guard rows
 // hold readings that were right and must stay so.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ask/ask.h"
+#include "ask/tokens.h"
+#include "base/utf8.h"
+#include "framework/lib.h"
 #include "framework/question_rows.h"
 
 namespace {
@@ -441,6 +446,50 @@ TEST(NumbersAsWritten, EdgesRunTogetherAreAnsweredByNoCapability) {
     EXPECT_EQ(checked, 23u * spellings.size());
     EXPECT_TRUE(answered.empty()) << answered.size() << " answered of " << checked << ", first "
                                   << (answered.empty() ? "" : answered.front());
+}
+
+}  // namespace
+
+namespace {
+
+using ze::json::Value;
+
+// Every dash of the Basic Multilingual Plane (its dash punctuation, and the
+// plus and minus forms) before the number of "What is 17 mod 5?" and of a
+// wording that the general pass reads, glued and after a blank: only "-" and the minus, en and em dashes that the reader
+// writes as "-" are read as a sign; after any other the form never holds 17
+// or -17 read past the mark, and nothing is answered.
+TEST(NumbersAsWritten, ADashBeforeANumberIsASignOrNoValue) {
+    const ze::Model& model = dm::get_model();
+    std::vector<char32_t> marks = {0x02D6, 0x02D7, 0x2043, 0x207A, 0x207B, 0x208A,
+                                   0x208B, 0x2795, 0x2796, 0xFB29, 0xFE62, 0xFF0B};
+    for (char32_t c = 0x21; c <= 0xFFFD; ++c)
+        if (u_charType(static_cast<UChar32>(c)) == U_DASH_PUNCTUATION) marks.push_back(c);
+    size_t asked = 0;
+    std::vector<std::string> faults;
+    for (const char32_t c : marks) {
+        std::string mark;
+        ze::append_utf8(mark, static_cast<uint32_t>(c));
+        const bool sign = c == U'-' || c == 0x2212 || c == 0x2013 || c == 0x2014;
+        for (const std::string gap : {"", " "})
+        for (const std::string wording : {"What is {}17 mod 5?", "Find the remainder when {}17 is divided by 5."}) {
+            std::string q = wording;
+            q.replace(q.find("{}"), 2, mark + gap);
+            const Value out = ze::ask(model, q);
+            ++asked;
+            const std::string outcome = out.find("outcome")->as_string();
+            const Value* a = out.find("inputs") != nullptr ? out.find("inputs")->find("a") : nullptr;
+            const std::string a_text = a != nullptr ? ze::json::write(*a) : "";
+            // The documented wording answers a sign; the other one opens the
+            // form with a = -17.
+            const bool documented = wording.starts_with("What");
+            if (sign ? (a_text != "-17" || (documented && outcome != "SOLVED"))
+                     : (outcome == "SOLVED" || a_text == "17" || a_text == "-17"))
+                faults.push_back(q + " -> " + outcome + " a = " + a_text);
+        }
+    }
+    EXPECT_GT(asked, 50u);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << asked << ", first " << faults.front();
 }
 
 }  // namespace

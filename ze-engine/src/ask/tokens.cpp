@@ -824,10 +824,40 @@ bool thousands_point(std::string_view text) {
            d.size() == point + 4 && ascii_digits(d.substr(0, point)) && ascii_digits(d.substr(point + 1));
 }
 
+// A dash or plus of another form (any dash punctuation but "-", the
+// fullwidth "\uff0d", the small "\ufe63", the figure dash "\u2012", the heavy
+// minus "\u2796", the fullwidth plus) where a sign stands, before a number:
+// the number, glued or after a blank, is not read without its sign, nor with
+// one the field does not write: "\uff0d17" and "\ufe63 5" are unread Words.
+bool other_sign(char32_t c) {
+    static constexpr char32_t plus_and_minus_forms[] = {0x02D6, 0x02D7, 0x2043, 0x207A, 0x207B, 0x208A, 0x208B,
+                                                        0x2795, 0x2796, 0xFB29, 0xFE62, 0xFF0B};
+    if (c == U'-') return false;
+    return u_charType(static_cast<UChar32>(c)) == U_DASH_PUNCTUATION ||
+           std::find(std::begin(plus_and_minus_forms), std::end(plus_and_minus_forms), c) != std::end(plus_and_minus_forms);
+}
+
+void mark_other_signs(std::vector<QuestionToken>& tokens) {
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        const std::u32string c = t.kind == TokenKind::Symbol ? chars_of(t.text) : std::u32string();
+        const bool sign_place = out.empty() || t.after_space || out.back().kind == TokenKind::Symbol;
+        if (c.size() == 1 && other_sign(c[0]) && sign_place && i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Number) {
+            out.push_back(unread_word(t.text + tokens[i + 1].gap + tokens[i + 1].text, t));
+            ++i;
+            continue;
+        }
+        out.push_back(t);
+    }
+    tokens = std::move(out);
+}
+
 // A number written so that it could mean two values is no value: an
-// unread Word that the reply names (see not_a_number_doubt).
-// A part of a date, a time or an edge ("12/03/2025", "10:05", "01-02") keeps
-// its zero: those read on as a whole elsewhere.
+// unread Word that the reply names (see not_a_number_doubt). A part of a
+// date, a time or an edge ("12/03/2025", "10:05", "01-02") keeps its zero:
+// those are read as a whole elsewhere.
 void mark_two_way_numbers(std::vector<QuestionToken>& tokens) {
     const auto joins = [&](size_t k) {
         return tokens[k].kind == TokenKind::Symbol && (tokens[k].text == "/" || tokens[k].text == ":" || tokens[k].text == "-");
@@ -901,6 +931,7 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
         }
         i = read_number_at(tokens, i, reversed ? "\u202E" : "", out);
     }
+    mark_other_signs(out);
     mark_two_way_numbers(out);
     mark_list_entries(out);
     tokens = std::move(out);
