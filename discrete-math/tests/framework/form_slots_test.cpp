@@ -131,6 +131,10 @@ TEST(FormSlots, Reproducers) {
          "'1.000' could be 1 or 1000: write which"},
         {"How many partitions of 2.500 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "form",
          "'2.500' could be 2.5 or 2500: write which"},
+        // The unknown of a congruence is a name, never a number the tokens
+        // could not read. Before: INVALID_INPUT, "moduli: needs at least 2
+        // entries, got 1", a system of one congruence in "0x".
+        {"Solve 0x \u2261 4 (mod 7).", "crt", "{}", "NEEDS_INPUT", "form", "one unknown alone on the left"},
         // A template on the capability's page that no form writes is read as
         // a documented question. Before, each was withheld, the first under
         // another capability.

@@ -3,6 +3,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -197,7 +198,9 @@ bool is_joiner(const QuestionToken& t) {
 std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, size_t s) {
     if (s + 7 > tokens.size()) return std::nullopt;
     const QuestionToken* t = &tokens[s];
-    if (t[0].kind != TokenKind::Word || !symbol_is(t[1], "\u2261") || t[2].kind != TokenKind::Number ||
+    // The unknown is a name: "x", "y1", never an unread number ("0x").
+    if (t[0].kind != TokenKind::Word || t[0].unread || !std::isalpha(static_cast<unsigned char>(t[0].text[0])) ||
+        !symbol_is(t[1], "\u2261") || t[2].kind != TokenKind::Number ||
         !symbol_is(t[3], "(") || t[4].kind != TokenKind::Word || t[4].lower != "mod" || t[5].kind != TokenKind::Number ||
         !symbol_is(t[6], ")"))
         return std::nullopt;
@@ -214,8 +217,8 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         if (t.kind == TokenKind::Number && t.comma_groups) return comma_groups_doubt(t);
         // A number the tokens could not read as one value ("36 7", "0010",
         // "1.000") is no entry, though the list grammar would read its text.
-        if (is_unread_number(t) && !t.text.empty() &&
-            std::all_of(t.text.begin(), t.text.end(), [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-'; }))
+        const auto numeral = [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-'; };
+        if (is_unread_number(t) && !t.text.empty() && std::all_of(t.text.begin(), t.text.end(), numeral))
             return input.name + ": " + not_a_number_doubt(t);
         const bool joiner = !kind.joiner.empty() && t.kind == TokenKind::Word && t.lower == kind.joiner;
         // A number keeps the digits it was read as ("1_0" is 10).
