@@ -297,8 +297,8 @@ SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> 
 SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
     if (kind.digits) {
-        std::string_view text = span_text(tokens, range);
-        const std::string whole(text);
+        const std::string whole = span_text(tokens, range);
+        std::string_view text = whole;
         if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
         const bool alphanumeric = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
