@@ -131,6 +131,9 @@ TEST(FormSlots, Reproducers) {
          "'1.000' could be 1 or 1000: write which"},
         {"How many partitions of 2.500 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "form",
          "'2.500' could be 2.5 or 2500: write which"},
+        // A word's place holds one word. Before: the digits "12 4" answered.
+        {"Convert 12 4 from hexadecimal to binary.", "base_convert", R"({"from_base":16,"to_base":2})", "NEEDS_INPUT", "form",
+         "digits: '12 4' could be one number or several"},
         // The unknown of a congruence is a name, never a number the tokens
         // could not read. Before: INVALID_INPUT, "moduli: needs at least 2
         // entries, got 1", a system of one congruence in "0x".

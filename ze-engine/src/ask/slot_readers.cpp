@@ -296,6 +296,11 @@ SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> 
 
 SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
+    // One word: "12 4" (a token the tokens could not read as one number)
+    // may be one value or two.
+    for (size_t i = range.first; i < range.first + range.second; ++i)
+        if (is_unread_number(tokens[i]) && tokens[i].text.find(' ') != std::string::npos)
+            return input.name + ": " + not_a_number_doubt(tokens[i]);
     if (kind.digits) {
         const std::string whole = span_text(tokens, range);
         std::string_view text = whole;
