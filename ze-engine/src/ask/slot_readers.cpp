@@ -350,6 +350,9 @@ SlotValue read_subscript(const FormInput& input, const SlotKind& kind, const Que
                                          ? std::nullopt
                                          : exact_integer(digits);
     if (!n) return field_refusal(input, digits.empty() ? t.text : digits);
+    // "B_026" may be meant in octal as well as in decimal.
+    if (digits.size() > 1 && digits[0] == '0')
+        return input.name + ": '" + digits + "' has a leading zero: write the number in decimal, without it";
     return InputValue::integer(*n);
 }
 

@@ -808,10 +808,15 @@ std::string_view unsigned_digits(std::string_view text) {
     return text;
 }
 
-// "012", "0010": whole-number digits led by a zero. Such a number may be
-// meant in binary ("minterms 0010, 0011") or octal as well as in decimal.
+// "012", "0010", "05th": whole-number digits led by a zero. Such a number
+// may be meant in binary ("minterms 0010, 0011") or octal as well as in
+// decimal.
 bool led_by_zero(std::string_view text) {
-    const std::string_view d = unsigned_digits(text);
+    std::string_view d = unsigned_digits(text);
+    // An ordinal too: "05th".
+    for (std::string_view suffix : {"st", "nd", "rd", "th"})
+        if (d.size() > suffix.size() && d.ends_with(suffix) && ascii_digits(d.substr(d.size() - suffix.size() - 1, 1)))
+            d.remove_suffix(suffix.size());
     return d.size() > 1 && d[0] == '0' && ascii_digits(d);
 }
 
