@@ -182,6 +182,32 @@ TEST(ReadWhole, OtherWordingOpensTheForm) {
               "and solve it from the form.");
 }
 
+// Words that lead a documented question up to a colon and are no frame the
+// reader takes out ("Section on spanning trees:") are named, and the form
+// that opens is the documented question's own. Before, the general pass
+// named the capability of the words before the colon.
+TEST(ReadWhole, WordsBeforeAColonAreNamedBesideTheDocumentedQuestion) {
+    const struct {
+        const char* question;
+        const char* capability;
+        const char* named;
+    } rows[] = {
+        {"Section on spanning trees: Count the triangles in the graph with edges 1-2, 1-3, 2-3.", "graph_triangles",
+         "'Section on spanning trees:'"},
+        {"Bridges and cut vertices: What is the girth of the graph with edges 1-2, 2-3, 3-1?", "girth",
+         "'Bridges and cut vertices:'"},
+        {"Homework on primes: Is 97 prime?", "is_prime", "'Homework on primes:'"},
+    };
+    for (const auto& r : rows) {
+        const Value out = ze::ask(dm::get_model(), r.question);
+        const std::string text = ze::json::write(out);
+        EXPECT_EQ(out.find("outcome")->as_string(), "NEEDS_INPUT") << text;
+        EXPECT_EQ(out.find("capability")->as_string(), r.capability) << text;
+        EXPECT_EQ(out.find("reading")->as_string(), "form") << text;
+        EXPECT_NE(out.find("message")->as_string().find(r.named), std::string::npos) << text;
+    }
+}
+
 std::vector<std::string> corpus_questions() {
     std::vector<std::string> questions;
     const ze::Model& model = dm::get_model();

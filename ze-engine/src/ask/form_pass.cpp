@@ -226,6 +226,15 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
     for (size_t length = count; length-- > 1;)
         for (size_t first = 0; first + length <= count; ++first)
             ranges.emplace_back(sentences[first].first, sentences[first + length - 1].second);
+    // Last, what follows the words that lead a sentence up to a colon
+    // ("Section on spanning trees: Count the triangles ..."): a documented
+    // question there opens its own form, the words before it named.
+    for (size_t k = 0; k < count; ++k)
+        for (size_t i = sentences[k].first + 1; i + 1 < sentences[k].second; ++i)
+            if ((symbol_is(all[i], ":") || symbol_is(all[i], "\uff1a")) && all[i + 1].after_space) {
+                ranges.emplace_back(i + 1, sentences[k].second);
+                break;
+            }
     // The sentences beside [from, to) are named, each run of them as one:
     // "Ch. 6, Ex. 14." is one note.
     const auto others_held = [&](size_t from, size_t to) { return held_beside(all, from, to, held); };
