@@ -78,6 +78,13 @@ struct SlotKind {
     // WordSlot: the documented text is the word in lower case ("ff" for the
     // digits FF), and the word is read so, in any letter case.
     bool lower_case = false;
+    // EdgeSpanSlot: the documented question writes its edges with arrows,
+    // "1->2", so every edge of the slot is written so; otherwise with a
+    // dash, "A-B".
+    bool arrows = false;
+    // WordSlot: the place of a vertex of the form's edge list ("from A",
+    // "starting at 1"), read as any vertex name an edge slot takes.
+    bool vertex = false;
     // NumberSlot of a bound written the other way than the input reads it:
     // the documented "less than 100" of a count of the primes p <= x reads
     // x = 99, so "less than 13" reads 12. A value moved out of the input's
