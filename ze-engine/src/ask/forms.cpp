@@ -944,8 +944,10 @@ struct Aligner {
             while (j + most < tokens.size() && most < limit &&
                    fits_span(unit.span->kind, tokens[j + most], most == 0 ? nullptr : &tokens[j + most - 1])) {
                 // A sentence ends the span, except inside quotation marks:
-                // "r = false. (asked on 12/03/2025)".
-                if (!unit.span->kind.quoted && ends_sentence(tokens, j + most)) break;
+                // "r = false. (asked on 12/03/2025)". A ";" between edges
+                // ("6-3; 1-7") is read with the edges, whose reader names it.
+                const bool edge_separator = type == SlotType::EdgeSpanSlot && is_symbol(tokens[j + most], ";");
+                if (!unit.span->kind.quoted && !edge_separator && ends_sentence(tokens, j + most)) break;
                 ++most;
             }
             for (size_t r = most; r >= 1; --r) {

@@ -241,17 +241,21 @@ std::optional<std::string> vertex_name_refusal(const std::string& input, std::st
 }
 
 // The edges of an edge-list text, one per piece between the separators the
-// field reads (",", ";", line breaks), trimmed; empty pieces left out.
-std::vector<std::string_view> edge_pieces(std::string_view text) {
-    std::vector<std::string_view> out;
+// field reads (",", ";", line breaks), trimmed, each with the separator
+// after it (none after the last); empty pieces left out.
+struct EdgePiece {
+    std::string_view text;
+    char32_t separator = 0;
+};
+std::vector<EdgePiece> edge_pieces(std::string_view text) {
+    std::vector<EdgePiece> out;
     size_t start = 0;
     for (size_t i = 0; i <= text.size();) {
-        size_t next = i;
-        const char32_t c = i < text.size() ? next_utf8_char(text, next) : U'\n';
-        if (i == text.size()) next = i + 1;
+        size_t next = i + 1;
+        const char32_t c = i < text.size() ? next_utf8_char(text, next = i) : U'\n';
         if (c == ',' || c == ';' || c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029) {
             const std::string_view piece = trim_reader_space(text.substr(start, i - start));
-            if (!piece.empty()) out.push_back(piece);
+            if (!piece.empty()) out.push_back({piece, i < text.size() ? c : 0});
             start = next;
         }
         i = next;
@@ -317,7 +321,13 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
     // words with a blank between them, which the field reads as an edge,
     // are words after the list ("many thanks", "10 Punkte").
     const std::string_view documented = kind.arrows ? "'A->B'" : "'A-B'";
-    for (const std::string_view piece : edge_pieces(text)) {
+    const std::vector<EdgePiece> pieces = edge_pieces(text);
+    for (size_t k = 0; k + 1 < pieces.size(); ++k)
+        if (pieces[k].separator == ';')
+            return input.name + ": the edges '" + cut_for_message(pieces[k].text) + "' and '" +
+                   cut_for_message(pieces[k + 1].text) + "' are separated by ';', where this question separates edges by ','";
+    for (const EdgePiece& edge : pieces) {
+        const std::string_view piece = edge.text;
         const bool arrow = piece.find("->") != std::string_view::npos;
         const bool dash = !arrow && piece.find('-') != std::string_view::npos;
         if (!arrow && !dash)
