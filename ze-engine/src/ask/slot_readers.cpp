@@ -328,11 +328,21 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
                    cut_for_message(pieces[k + 1].text) + "' are separated by ';', where this question separates edges by ','";
     for (const EdgePiece& edge : pieces) {
         const std::string_view piece = edge.text;
-        const bool arrow = piece.find("->") != std::string_view::npos;
-        const bool dash = !arrow && piece.find('-') != std::string_view::npos;
-        if (!arrow && !dash)
+        const size_t arrow_at = piece.find("->");
+        const bool arrow = arrow_at != std::string_view::npos;
+        const size_t mark = arrow ? arrow_at : piece.find('-');
+        if (mark == std::string_view::npos)
             return input.name + ": '" + cut_for_message(piece) + "' is not an edge: this question writes each edge as " +
                    std::string(documented);
+        // The mark stands between the names with a blank on both sides or
+        // on neither: "x -3" is a word and a negative number.
+        const std::string_view left = piece.substr(0, mark), right = piece.substr(mark + (arrow ? 2 : 1));
+        const bool blank_before = trim_reader_space(left).size() != left.size();
+        const bool blank_after = !right.empty() && trim_reader_space(right).data() != right.data();
+        if (blank_before != blank_after)
+            return input.name + ": '" + cut_for_message(piece) + "' has a blank " + (blank_before ? "before" : "after") +
+                   " the '" + (arrow ? "->" : "-") + "' and none " + (blank_before ? "after" : "before") +
+                   " it; this question writes each edge as " + std::string(documented);
         if (arrow != kind.arrows)
             return input.name + ": '" + cut_for_message(piece) + "' is written with " +
                    (arrow ? "an arrow, where this question reads undirected edges written 'A-B'"
