@@ -249,17 +249,20 @@ struct EdgePiece {
 };
 std::vector<EdgePiece> edge_pieces(std::string_view text) {
     std::vector<EdgePiece> out;
+    const auto add = [&](size_t from, size_t to, char32_t separator) {
+        const std::string_view piece = trim_reader_space(text.substr(from, to - from));
+        if (!piece.empty()) out.push_back({piece, separator});
+    };
     size_t start = 0;
-    for (size_t i = 0; i <= text.size();) {
-        size_t next = i + 1;
-        const char32_t c = i < text.size() ? next_utf8_char(text, next = i) : U'\n';
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(text, i);
         if (c == ',' || c == ';' || c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029) {
-            const std::string_view piece = trim_reader_space(text.substr(start, i - start));
-            if (!piece.empty()) out.push_back({piece, i < text.size() ? c : 0});
-            start = next;
+            add(start, at, c);
+            start = i;
         }
-        i = next;
     }
+    add(start, text.size(), 0);
     return out;
 }
 
