@@ -105,6 +105,10 @@ TEST(EdgeSlots, Reproducers) {
          "NEEDS_INPUT", "edges: '2-4' is written with a dash, where this question reads directed edges written 'A->B'"},
         {"Run DFS starting at 1 on the directed graph with edges 1-2, 2-3, 1-3.", "dfs_order",
          R"({"directed":true,"source":"1"})", "NEEDS_INPUT", "'1-2' is written with a dash"},
+        // The field's refusal in a directed question advises directed edges.
+        // Before: "write '1-2'", the one edge from 1 to 2 there.
+        {"Run BFS starting at 1 on the directed graph with edges 1<->2, 2->3.", "bfs_order",
+         R"({"directed":true,"source":"1"})", "NEEDS_INPUT", "cannot read the edge '1<->2'; write '1->2, 2->1'"},
         // A vertex's place takes any vertex name the edges take. Before:
         // withheld, "could not tell what 'carol' means".
         {"Run DFS starting at carol on the directed graph with edges walter->heidi, carol->walter, bob->carol.",

@@ -318,7 +318,9 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
                          std::pair<size_t, size_t> range) {
     const std::string text = written_span(tokens, range);
     if (!input.spec) return field_refusal(input, text);
-    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(text));
+    // A question that writes arrows makes its graph directed: an edge the
+    // field's refusal advises is written so ("A<->B" is "A->B, B->A").
+    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(text), kind.arrows);
     if (!answer.value) return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, text);
     // Each edge is written as the documented question writes its edges. Two
     // words with a blank between them, which the field reads as an edge,
