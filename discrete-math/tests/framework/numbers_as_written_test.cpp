@@ -270,7 +270,7 @@ TEST(NumbersAsWritten, Questions) {
         {"Bob is 19 years old. How many partitions of 10 are there?", "integer_partitions",
          R"({"n":10})", "NEEDS_INPUT", "the sentence 'Bob is 19 years old.'"},
         {"For the 3rd time: How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
-         "could not tell what '3rd' is for"},
+         "the sentence 'For the 3rd time:'"},
         {"2. How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
         {"How many partitions of 10 are there? (on Windows 11)", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "the sentence '(on Windows 11)'"},

@@ -438,7 +438,10 @@ void add_edge_spans(std::span<const QuestionToken> tokens, const InputSpec& spec
             if (got.value && *got.value == *want.value) last = e;
         }
         if (last) {
-            out.push_back({spec.symbol, s, *last - s + 1, slot_of(SlotType::EdgeSpanSlot)});
+            SlotKind kind = slot_of(SlotType::EdgeSpanSlot);
+            for (size_t i = s + 1; i <= *last; ++i)
+                kind.arrows = kind.arrows || (is_symbol(tokens[i], ">") && is_symbol(tokens[i - 1], "-"));
+            out.push_back({spec.symbol, s, *last - s + 1, std::move(kind)});
             return;
         }
     }
@@ -489,10 +492,14 @@ void add_text_spans(std::span<const QuestionToken> tokens, const std::string& na
         for (size_t k = 0; k < p; ++k) marks += is_symbol(tokens[k], "\"") ? 1 : 0;
         return marks % 2 == 1;
     };
+    // A text written as digits, once in the question, is a word too: the
+    // digits 1011 of a number in base 2, which "1C" or "FF" may stand in for
+    // (the vertex 1 of "starting at 1 ... edges 1->2" is a vertex's place).
+    const size_t written_as_number = static_cast<size_t>(std::count_if(
+        tokens.begin(), tokens.end(), [&](const QuestionToken& t) { return t.kind == TokenKind::Number && t.text == s; }));
     for (size_t i = 0; i < n; ++i) {
         const QuestionToken& t = tokens[i];
-        // A text written as digits is a word too: the digits 1011 of a
-        // number in base 2, which "1C" or "FF" may stand in for.
+        if (t.kind == TokenKind::Number && written_as_number != 1) continue;
         if ((t.kind != TokenKind::Word && t.kind != TokenKind::Number) || quoted_at(i)) continue;
         if (t.text != s && t.lower != s) continue;
         SlotKind kind = slot_of(SlotType::WordSlot);
@@ -566,6 +573,50 @@ struct Place {
 };
 bool places_meet(const Place& a, const Place& b) {
     return a.position == b.position && (!a.element || !b.element || a.element == b.element);
+}
+
+// The vertices named by the documented edge lists: [["1", "3"], ["1", "2"]]
+// gives 1, 3 and 2.
+std::vector<std::string> documented_vertices(const Procedure& procedure, const json::Object& documented) {
+    std::vector<std::string> out;
+    for (const InputSpec& in : procedure.inputs) {
+        if (in.type != "edges") continue;
+        for (const auto& [name, v] : documented) {
+            if (name != in.symbol || !v.is_array()) continue;
+            for (const json::Value& edge : v.as_array()) {
+                if (!edge.is_array()) continue;
+                for (const json::Value& end : edge.as_array())
+                    if (end.is_string() && std::find(out.begin(), out.end(), end.as_string()) == out.end())
+                        out.push_back(end.as_string());
+            }
+        }
+    }
+    return out;
+}
+
+// A text input whose documented value is a vertex of the documented edges
+// ("starting at 1", "from A") is the place of a vertex: it takes any vertex
+// name the edge slot takes ("starting at carol"), not only a name written
+// like the documented one, a number or a single letter.
+void mark_vertex_places(const Procedure* procedure, const json::Object& documented, CandidateMap& map) {
+    if (procedure == nullptr) return;
+    const std::vector<std::string> vertices = documented_vertices(*procedure, documented);
+    if (vertices.empty()) return;
+    for (auto& [name, slot] : map) {
+        const auto spec = std::find_if(procedure->inputs.begin(), procedure->inputs.end(),
+                                       [&](const InputSpec& in) { return in.symbol == name; });
+        if (spec == procedure->inputs.end() || spec->type != "text" || !slot.also.empty()) continue;
+        const auto value = std::find_if(documented.begin(), documented.end(), [&](const auto& m) { return m.first == name; });
+        if (value == documented.end() || !value->second.is_string() ||
+            std::find(vertices.begin(), vertices.end(), value->second.as_string()) == vertices.end())
+            continue;
+        const bool word = slot.kind.type == SlotType::WordSlot;
+        const bool number = slot.kind.type == SlotType::QuantityTextSlot && slot.kind.unit.empty() && !slot.kind.negate;
+        if (!word && !number) continue;
+        slot.kind = slot_of(SlotType::WordSlot);
+        slot.kind.vertex = true;
+        slot.length = 1;
+    }
 }
 
 // The slots of a procedure's form. Spans first: an input whose documented
@@ -690,6 +741,7 @@ CandidateMap procedure_slots(const Model& model, const Procedure* procedure, std
         }
         if (plain) map.emplace_back(name, std::move(slot));
     }
+    mark_vertex_places(procedure, documented, map);
     return map;
 }
 
@@ -899,8 +951,10 @@ struct Aligner {
             while (j + most < tokens.size() && most < limit &&
                    fits_span(unit.span->kind, tokens[j + most], most == 0 ? nullptr : &tokens[j + most - 1])) {
                 // A sentence ends the span, except inside quotation marks:
-                // "r = false. (asked on 12/03/2025)".
-                if (!unit.span->kind.quoted && ends_sentence(tokens, j + most)) break;
+                // "r = false. (asked on 12/03/2025)". A ";" between edges
+                // ("6-3; 1-7") is read with the edges, whose reader names it.
+                const bool edge_separator = type == SlotType::EdgeSpanSlot && is_symbol(tokens[j + most], ";");
+                if (!unit.span->kind.quoted && !edge_separator && ends_sentence(tokens, j + most)) break;
                 ++most;
             }
             for (size_t r = most; r >= 1; --r) {
@@ -958,10 +1012,18 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         std::optional<SlotValue> value;
         switch (slot.kind.type) {
         case SlotType::ListSpanSlot: value = read_list_span(input, slot.kind, tokens, *range); break;
-        case SlotType::EdgeSpanSlot: value = read_edge_span(input, tokens, *range); break;
+        case SlotType::EdgeSpanSlot: value = read_edge_span(input, slot.kind, tokens, *range); break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
         case SlotType::TextSpanSlot: value = read_text_span(input, tokens, *range); break;
-        case SlotType::WordSlot: value = read_word_slot(input, slot.kind, tokens, *range); break;
+        case SlotType::WordSlot:
+            if (!slot.kind.vertex) {
+                value = read_word_slot(input, slot.kind, tokens, *range);
+                break;
+            }
+            value = read_vertex_span(input, tokens, *range);
+            if (slot.kind.lower_case && std::holds_alternative<InputValue>(*value))
+                value = InputValue::text(lower_text(std::get<InputValue>(*value).as_text()));
+            break;
         case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range); break;
         case SlotType::SubscriptSlot:
             // Not this form unless the word is the documented one with

@@ -82,6 +82,13 @@ struct SlotKind {
     // the question's word there is letters and digits only ("1C", "FF"),
     // never a number with marks ("1011^2", "1011%").
     bool digits = false;
+    // EdgeSpanSlot: the documented question writes its edges with arrows,
+    // "1->2", so every edge of the slot is written so; otherwise with a
+    // dash, "A-B".
+    bool arrows = false;
+    // WordSlot: the place of a vertex of the form's edge list ("from A",
+    // "starting at 1"), read as any vertex name an edge slot takes.
+    bool vertex = false;
     // NumberSlot of a bound written the other way than the input reads it:
     // the documented "less than 100" of a count of the primes p <= x reads
     // x = 99, so "less than 13" reads 12. A value moved out of the input's

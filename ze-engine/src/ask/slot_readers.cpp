@@ -1,5 +1,6 @@
 #include "ask/slot_readers.h"
 
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
@@ -189,6 +190,83 @@ bool mixes_scripts(std::string_view word) {
     return false;
 }
 
+// A token as the question writes it. A number the tokens read from comma
+// groups ("699,957", kept as the digits 699957) is written with its commas
+// again: in an edge list "915-699,957-699" is two edges, as the field reads
+// the text typed.
+std::string written_text(const QuestionToken& t) {
+    if (t.kind != TokenKind::Number || !t.comma_groups) return t.text;
+    const size_t sign = t.text.starts_with('+') || t.text.starts_with('-') ? 1 : 0;
+    const size_t point = std::min(t.text.find('.'), t.text.size());
+    std::string out = t.text.substr(0, sign);
+    for (size_t i = sign; i < point; ++i) {
+        if (i > sign && (point - i) % 3 == 0) out += ',';
+        out += t.text[i];
+    }
+    return out + t.text.substr(point);
+}
+
+std::string written_span(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    std::string out;
+    for (size_t i = range.first; i < range.first + range.second; ++i)
+        out += (i == range.first ? std::string() : tokens[i].gap) + written_text(tokens[i]);
+    return out;
+}
+
+// The first character of a vertex name that no vertex name holds, or none:
+// a name is letters (with their marks) and digits of any script, and "_":
+// "1", "A", "x4", "alice", "Cairo", "a_1", "\u0391\u03bb\u03c6\u03b1". A mark
+// glued to a name is no part of it: the weight of "E:2", "G/7", "F=6".
+std::optional<std::string> foreign_in_name(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const size_t from = i;
+        const char32_t c = next_utf8_char(name, i);
+        const int8_t type = u_charType(static_cast<UChar32>(c));
+        const bool letter = type == U_UPPERCASE_LETTER || type == U_LOWERCASE_LETTER || type == U_TITLECASE_LETTER ||
+                            type == U_MODIFIER_LETTER || type == U_OTHER_LETTER;
+        const bool mark = from > 0 && (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK);
+        if (!letter && !mark && type != U_DECIMAL_DIGIT_NUMBER && c != '_') return std::string(name.substr(from, i - from));
+    }
+    return std::nullopt;
+}
+
+// The slot's refusal of a vertex name, or none when it is one.
+std::optional<std::string> vertex_name_refusal(const std::string& input, std::string_view name) {
+    if (name.empty()) return input + ": a vertex has no name";
+    if (const std::optional<std::string> c = foreign_in_name(name))
+        return input + ": the vertex '" + cut_for_message(name) + "' holds '" + cut_for_message(*c) +
+               "'; a vertex name here is letters, digits and '_'";
+    if (mixes_scripts(name))
+        return input + ": the vertex '" + cut_for_message(name) + "' mixes letters of several alphabets; write it in one";
+    return std::nullopt;
+}
+
+// The edges of an edge-list text, one per piece between the separators the
+// field reads (",", ";", line breaks), trimmed, each with the separator
+// after it (none after the last); empty pieces left out.
+struct EdgePiece {
+    std::string_view text;
+    char32_t separator = 0;
+};
+std::vector<EdgePiece> edge_pieces(std::string_view text) {
+    std::vector<EdgePiece> out;
+    const auto add = [&](size_t from, size_t to, char32_t separator) {
+        const std::string_view piece = trim_reader_space(text.substr(from, to - from));
+        if (!piece.empty()) out.push_back({piece, separator});
+    };
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (c == ',' || c == ';' || c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029) {
+            add(start, at, c);
+            start = i;
+        }
+    }
+    add(start, text.size(), 0);
+    return out;
+}
+
 }  // namespace
 
 bool is_joiner(const QuestionToken& t) {
@@ -244,14 +322,49 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
     return InputValue::json_container(std::move(out));
 }
 
-SlotValue read_edge_span(const FormInput& input, std::span<const QuestionToken> tokens,
+SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
-    const std::string text = span_text(tokens, range);
+    const std::string text = written_span(tokens, range);
     if (!input.spec) return field_refusal(input, text);
-    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(text));
+    // A question that writes arrows makes its graph directed: an edge the
+    // field's refusal advises is written so ("A<->B" is "A->B, B->A").
+    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(text), kind.arrows);
     if (!answer.value) return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, text);
+    // Each edge is written as the documented question writes its edges. Two
+    // words with a blank between them, which the field reads as an edge,
+    // are words after the list ("many thanks", "10 Punkte").
+    const std::string_view documented = kind.arrows ? "'A->B'" : "'A-B'";
+    const std::vector<EdgePiece> pieces = edge_pieces(text);
+    for (size_t k = 0; k + 1 < pieces.size(); ++k)
+        if (pieces[k].separator == ';')
+            return input.name + ": the edges '" + cut_for_message(pieces[k].text) + "' and '" +
+                   cut_for_message(pieces[k + 1].text) + "' are separated by ';', where this question separates edges by ','";
+    for (const EdgePiece& edge : pieces) {
+        const std::string_view piece = edge.text;
+        const size_t arrow_at = piece.find("->");
+        const bool arrow = arrow_at != std::string_view::npos;
+        const size_t mark = arrow ? arrow_at : piece.find('-');
+        if (mark == std::string_view::npos)
+            return input.name + ": '" + cut_for_message(piece) + "' is not an edge: this question writes each edge as " +
+                   std::string(documented);
+        // The mark stands between the names with a blank on both sides or
+        // on neither: "x -3" is a word and a negative number.
+        const std::string_view left = piece.substr(0, mark), right = piece.substr(mark + (arrow ? 2 : 1));
+        const bool blank_before = trim_reader_space(left).size() != left.size();
+        const bool blank_after = !right.empty() && trim_reader_space(right).data() != right.data();
+        if (blank_before != blank_after)
+            return input.name + ": '" + cut_for_message(piece) + "' has a blank " + (blank_before ? "before" : "after") +
+                   " the '" + (arrow ? "->" : "-") + "' and none " + (blank_before ? "after" : "before") +
+                   " it; this question writes each edge as " + std::string(documented);
+        if (arrow != kind.arrows)
+            return input.name + ": '" + cut_for_message(piece) + "' is written with " +
+                   (arrow ? "an arrow, where this question reads undirected edges written 'A-B'"
+                          : "a dash, where this question reads directed edges written 'A->B'");
+    }
     json::Value out = json::Value::array();
     for (const Edge& e : answer.value->as_edges()) {
+        for (const std::string* name : {&e.first, &e.second})
+            if (std::optional<std::string> refusal = vertex_name_refusal(input.name, *name)) return std::move(*refusal);
         json::Value edge = json::Value::array();
         edge.as_array().push_back(json::Value::string(e.first));
         edge.as_array().push_back(json::Value::string(e.second));
@@ -259,6 +372,17 @@ SlotValue read_edge_span(const FormInput& input, std::span<const QuestionToken> 
         out.as_array().push_back(std::move(edge));
     }
     return InputValue::json_container(std::move(out));
+}
+
+SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                           std::pair<size_t, size_t> range) {
+    const std::string text = written_span(tokens, range);
+    if (std::optional<std::string> refusal = vertex_name_refusal(input.name, text)) return std::move(*refusal);
+    if (input.spec) {
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+    }
+    return InputValue::text(text);
 }
 
 SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,

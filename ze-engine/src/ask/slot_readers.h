@@ -58,9 +58,22 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
                          std::pair<size_t, size_t> range);
 
 // An edge list, "A-B, B-C" or "1->2, 2->3", read by the edge list reader:
-// the edges as JSON, [["A", "B"], ["B", "C"]].
-SlotValue read_edge_span(const FormInput& input, std::span<const QuestionToken> tokens,
+// the edges as JSON, [["A", "B"], ["B", "C"]]. The slot takes only what the
+// documented questions write, where the field takes more: every edge is
+// written with the documented mark ("A-B" where the question writes dashes,
+// "1->2" where it writes arrows), and every vertex name is letters and
+// digits of one script, and "_" ("x4", "Cairo", "a_1"). Anything else is
+// refused, naming it:
+//     "..., many thanks"  -> "edges: 'many thanks' is not an edge ..."
+//     "Z->Q" in an undirected question -> "... written with an arrow ..."
+//     "Y-E:2"             -> "edges: the vertex 'E:2' holds ':' ..."
+SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range);
+
+// The place of one vertex ("starting at carol"): the name as written, if it
+// is a vertex name an edge slot takes.
+SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                           std::pair<size_t, size_t> range);
 
 // "x1 + x2 + x3": three distinct names joined by "+". A name twice, or
 // another sign, is no equation of this form.
