@@ -529,6 +529,31 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
     EXPECT_GT(made, 1000u);
 }
 
+// A "!" glued to the number that ends a documented question is that
+// number's factorial, never the question's final mark: every documented
+// question and template that ends in a number, written with "N!" and each
+// final mark (or none), is withheld, never answered with N.
+TEST(FormSlots, AFactorialAtTheEndIsNeverTheFinalMark) {
+    const ze::Model& model = dm::get_model();
+    std::vector<Value> entries = model.forms;
+    for (Value& e : ze::template_entries(model)) entries.push_back(std::move(e));
+    size_t written = 0;
+    for (const Value& entry : entries) {
+        const Value* key = entry.find("key");
+        if (key == nullptr || !key->is_string()) continue;
+        std::string q = entry.find("q")->as_string();
+        while (!q.empty() && (q.back() == '.' || q.back() == '?' || q.back() == '!')) q.pop_back();
+        if (q.empty() || !std::isdigit(static_cast<unsigned char>(q.back()))) continue;
+        for (const char* mark : {".", "?", "!", ""}) {
+            const std::string question = q + "!" + mark;
+            const Value out = ze::ask(model, question);
+            ++written;
+            EXPECT_NE(member_text(out, "outcome"), "SOLVED") << question << " -> " << ze::json::write(out);
+        }
+    }
+    EXPECT_GT(written, 100u);
+}
+
 // The question is read by the documented question of `key`, and its value
 // gets the field's own refusal, which names the input.
 void expect_field_refusal(const ze::Model& model, const std::string& question, const std::string& key,
