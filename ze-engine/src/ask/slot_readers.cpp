@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ask/formula_text.h"
 #include "ask/values.h"
 #include "base/utf8.h"
 #include "solver/edge_list.h"
@@ -284,6 +285,13 @@ SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> 
         if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
     }
     return InputValue::text(text);
+}
+
+SlotValue read_formula_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                            std::pair<size_t, size_t> range) {
+    if (const std::optional<std::string> doubt = formula_wording_doubt(tokens, range))
+        return input.name + ": " + *doubt;
+    return read_text_span(input, tokens, range);
 }
 
 SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,

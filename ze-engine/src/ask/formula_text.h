@@ -1,0 +1,59 @@
+// A propositional formula written in a question, as the formula inputs of
+// the logic capabilities read it: identifiers (a letter or "_", then
+// letters, digits and "_"), the operator signs ~ ¬ ! & && ∧ | || ∨ ^ ⊕ ->
+// => → ⇒ <-> <=> ↔ ⇔, the operator words not, and, or, xor, implies, iff
+// and the constants true, false, 1, 0 (words in any letter case), and
+// parentheses.
+//
+// A documented question's formula slot takes every run of tokens that such
+// a formula could be written with; where the question's own words could
+// also stand inside the formula, the runs whose text reads as a formula
+// tell which split is meant:
+//
+//     "Is rain | ~rain a tautology?"       -> formula "rain | ~rain"
+//     "Are p and q and r equivalent?"      -> "p" and "q and r", or "p and q"
+//                                             and "r": no answer
+//
+// and the words of a formula are checked against the ways the documented
+// questions write one, so that a word of English around it is never read as
+// one of its variables (formula_wording_doubt).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/tokens.h"
+
+namespace ze {
+
+// Whether the question token may stand in a formula's place: an identifier
+// or operator word of any length, and any sign or number, which the
+// formula reader reads or refuses ("p # q" gets the reader's "cannot read
+// the formula at '# q'"). A word of other letters ("café") is none.
+bool formula_token(const QuestionToken& t);
+
+// The distinct variables, in the order written, of `text` read as a formula
+// by the formula grammar; none when the formula reader refuses the text
+// (an unknown character, a missing operand, unbalanced parentheses, more
+// than 400 characters). The limit on the number of variables is left to the
+// reader's own refusal.
+std::optional<std::vector<std::string>> formula_variables(std::string_view text);
+
+// Why the formula written over `range` of `tokens` may not say what it
+// reads as, or none. The formula's variables must all have one of the
+// shapes the documented questions write them in, and words as variables go
+// with operator signs only:
+//     "p or q or both"   -> 'both' beside the letters p and q
+//     "rain or snow"     -> word variables with word operators
+//     "Is not p -> q ..." -> 'not' after 'Is' may negate the question
+// Whether the formula reader reads the whole text is its own to say: a
+// text with no such doubt is read, or refused, by the field.
+std::optional<std::string> formula_wording_doubt(std::span<const QuestionToken> tokens,
+                                                 std::pair<size_t, size_t> range);
+
+}  // namespace ze
