@@ -819,6 +819,13 @@ bool ends_sentence(std::span<const QuestionToken> tokens, size_t k) {
     return k + 1 < tokens.size() && tokens[k + 1].after_space;
 }
 
+// A word of an unquoted text that is no formula: an assignment's names and
+// its "true", "p = true, q = F"; a word glued to the one before.
+bool short_text_word(const QuestionToken& t) {
+    return t.unread || !t.after_space || (reader_char_count(t.text) <= 2 && !is_joiner(t)) || t.lower == "true" ||
+           t.lower == "false";
+}
+
 // Whether the question token may stand inside a span of this kind. The
 // words of a span are those a value writes there: the joiner of a list
 // ("and"), a letter or a mark glued to an entry ("n", "2a"), a vertex name,
@@ -846,9 +853,7 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken
                 (!is_stop_word(t.lower) || (before != nullptr && is_symbol(*before, ","))));
     case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower) || reader_char_count(t.text) == 1;
     case SlotType::EquationSlot: return reader_char_count(t.text) <= 4 && !is_joiner(t);
-    // A formula's variables and constants, an assignment's "true".
-    case SlotType::TextSpanSlot:
-        return (reader_char_count(t.text) <= 2 && !is_joiner(t)) || t.lower == "true" || t.lower == "false";
+    case SlotType::TextSpanSlot: return short_text_word(t);
     case SlotType::CongruenceSlot: return reader_char_count(t.text) <= 3;
     default: return false;
     }
@@ -909,9 +914,18 @@ struct Aligner {
                     ++limit;
             }
             const bool formula = unit.span->kind.type == SlotType::TextSpanSlot && unit.span->kind.formula;
+            // Where no split of the question reads as formulas, a formula's
+            // span holds the words of any unquoted text, as a text is
+            // written ("p & a", "p # q"), and the field refuses what it
+            // holds; a run of longer words is no formula written there
+            // ("Compute phi(n) when n is 100").
+            const auto fits = [&](size_t k) {
+                const QuestionToken& t = tokens[k];
+                if (formula && !each) return t.kind != TokenKind::Group && (t.kind != TokenKind::Word || short_text_word(t));
+                return fits_span(unit.span->kind, t, k == j ? nullptr : &tokens[k - 1]);
+            };
             size_t most = 0;
-            while (j + most < tokens.size() && most < limit &&
-                   fits_span(unit.span->kind, tokens[j + most], most == 0 ? nullptr : &tokens[j + most - 1])) {
+            while (j + most < tokens.size() && most < limit && fits(j + most)) {
                 // A sentence ends the span, except inside quotation marks:
                 // "r = false. (asked on 12/03/2025)". Where the formula's
                 // text decides the split, "!" may be a negation: "p & ! q".
@@ -920,7 +934,7 @@ struct Aligner {
                 ++most;
             }
             for (size_t r = most; r >= 1; --r) {
-                if (each && formula && !formula_variables(tokens_text(tokens, j, j + r - 1))) continue;
+                if (formula && each && !formula_variables(tokens_text(tokens, j, j + r - 1))) continue;
                 ranges[u] = {j, r};
                 if (align(u + 1, j + r)) return true;
             }
@@ -1028,6 +1042,10 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         return std::nullopt;
     };
 
+    std::vector<std::pair<size_t, size_t>> formula_ranges;
+    for (size_t u = 0; u < units.size(); ++u)
+        if (is_formula_unit(units[u])) formula_ranges.push_back(ranges[u]);
+
     FormReading out;
     out.roles.assign(tokens.size(), std::string());
     out.values.reserve(form.inputs.size());
@@ -1055,7 +1073,8 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         case SlotType::EdgeSpanSlot: value = read_edge_span(input, tokens, *range); break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
         case SlotType::TextSpanSlot:
-            value = slot.kind.formula ? read_formula_span(input, tokens, *range) : read_text_span(input, tokens, *range);
+            value = slot.kind.formula ? read_formula_span(input, tokens, *range, formula_ranges)
+                                      : read_text_span(input, tokens, *range);
             break;
         case SlotType::WordSlot:
             value = read_text_span(input, tokens, *range);

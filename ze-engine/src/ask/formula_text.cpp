@@ -164,9 +164,14 @@ std::optional<std::vector<std::string>> formula_variables(std::string_view text)
 }
 
 std::optional<std::string> formula_wording_doubt(std::span<const QuestionToken> tokens,
-                                                 std::pair<size_t, size_t> range) {
-    if (range.second == 0 || range.first + range.second > tokens.size()) return std::nullopt;
+                                                 std::pair<size_t, size_t> range,
+                                                 std::span<const std::pair<size_t, size_t>> others) {
+    const auto within = [&](std::pair<size_t, size_t> r) {
+        return r.second > 0 && r.first + r.second <= tokens.size();
+    };
+    if (!within(range)) return std::nullopt;
     const QuestionToken& first = tokens[range.first];
+    const QuestionToken& last = tokens[range.first + range.second - 1];
     // "Is not p -> q a tautology?" may ask whether p -> q is not one.
     if (range.first > 0 && first.kind == TokenKind::Word && first.lower == "not") {
         const QuestionToken& verb = tokens[range.first - 1];
@@ -175,25 +180,43 @@ std::optional<std::string> formula_wording_doubt(std::span<const QuestionToken> 
                                "'~'",
                                verb.text);
     }
+    // "Is p | ~p not a tautology?"
+    if (last.kind == TokenKind::Word && last.lower == "not")
+        return fmt::format("'not' after the formula '{}' negates the question, which this reader does not read",
+                           cut_for_message(tokens_text(tokens, range.first, range.first + range.second - 2)));
     // The words that the formula reader would take as variables, whether
     // or not it reads the whole text: "p -> q always" is refused for
     // 'always' as much as for where it stands.
-    std::vector<std::string_view> names;
-    for (size_t i = range.first; i < range.first + range.second; ++i) {
-        const QuestionToken& t = tokens[i];
-        if (t.kind != TokenKind::Word || !is_identifier(t.text) || is_operator_word(t.text)) continue;
-        const std::string lower = ascii_lower(t.text);
-        if (lower != "true" && lower != "false") names.push_back(t.text);
-    }
+    // The variables of all the question's formulas, in the order written,
+    // each with the formula it stands in.
+    std::vector<std::pair<size_t, size_t>> all{range};
+    for (const std::pair<size_t, size_t>& other : others)
+        if (within(other) && other != range) all.push_back(other);
+    std::sort(all.begin(), all.end());
+    std::vector<std::pair<std::string_view, size_t>> names;
+    for (size_t f = 0; f < all.size(); ++f)
+        for (size_t i = all[f].first; i < all[f].first + all[f].second; ++i) {
+            const QuestionToken& t = tokens[i];
+            if (t.kind != TokenKind::Word || !is_identifier(t.text) || is_operator_word(t.text)) continue;
+            const std::string lower = ascii_lower(t.text);
+            if (lower != "true" && lower != "false") names.emplace_back(t.text, f);
+        }
     if (names.empty()) return std::nullopt;
+    const auto text_of = [&](size_t f) {
+        return cut_for_message(tokens_text(tokens, all[f].first, all[f].first + all[f].second - 1));
+    };
+    const NameShape shape = shape_of(names.front().first);
+    for (const auto& [name, f] : names) {
+        if (shape_of(name) == shape) continue;
+        const std::string where = f == names.front().second
+                                      ? fmt::format("the formula '{}' writes", text_of(f))
+                                      : fmt::format("the formulas '{}' and '{}' write", text_of(names.front().second),
+                                                    text_of(f));
+        return fmt::format("{} the variables '{}' and '{}' in different ways, so a word of the question could be "
+                           "read as a variable: write them alike (as p, q, x1, or as words in one letter case)",
+                           where, names.front().first, name);
+    }
     const std::string text = tokens_text(tokens, range.first, range.first + range.second - 1);
-    const NameShape shape = shape_of(names.front());
-    for (const std::string_view name : names)
-        if (shape_of(name) != shape)
-            return fmt::format("the formula '{}' writes its variables '{}' and '{}' in different ways, so a word of "
-                               "the question could be read as a variable: write them alike (as p, q, x1, or as "
-                               "words in one letter case)",
-                               cut_for_message(text), names.front(), name);
     if (shape == NameShape::Letter) return std::nullopt;
     for (size_t i = range.first; i < range.first + range.second; ++i)
         if (tokens[i].kind == TokenKind::Word && is_operator_word(tokens[i].text))

@@ -45,15 +45,18 @@ bool formula_token(const QuestionToken& t);
 std::optional<std::vector<std::string>> formula_variables(std::string_view text);
 
 // Why the formula written over `range` of `tokens` may not say what it
-// reads as, or none. The formula's variables must all have one of the
-// shapes the documented questions write them in, and words as variables go
-// with operator signs only:
-//     "p or q or both"   -> 'both' beside the letters p and q
-//     "rain or snow"     -> word variables with word operators
+// reads as, or none. The variables of the question's formulas (this one
+// and those over `others`) must all have one shape of those the documented
+// questions write them in, and words as variables go with operator signs
+// only:
+//     "p or q or both"    -> 'both' beside the letters p and q
+//     "p -> q" and "itself" -> 'itself' beside p and q
+//     "rain or snow"      -> word variables with word operators
 //     "Is not p -> q ..." -> 'not' after 'Is' may negate the question
 // Whether the formula reader reads the whole text is its own to say: a
 // text with no such doubt is read, or refused, by the field.
 std::optional<std::string> formula_wording_doubt(std::span<const QuestionToken> tokens,
-                                                 std::pair<size_t, size_t> range);
+                                                 std::pair<size_t, size_t> range,
+                                                 std::span<const std::pair<size_t, size_t>> others = {});
 
 }  // namespace ze

@@ -288,9 +288,9 @@ SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> 
 }
 
 SlotValue read_formula_span(const FormInput& input, std::span<const QuestionToken> tokens,
-                            std::pair<size_t, size_t> range) {
-    if (const std::optional<std::string> doubt = formula_wording_doubt(tokens, range))
-        return input.name + ": " + *doubt;
+                            std::pair<size_t, size_t> range, std::span<const std::pair<size_t, size_t>> others) {
+    // The doubt names the formula; the reply names the input it leaves open.
+    if (const std::optional<std::string> doubt = formula_wording_doubt(tokens, range, others)) return *doubt;
     return read_text_span(input, tokens, range);
 }
 
