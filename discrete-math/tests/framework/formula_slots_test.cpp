@@ -116,6 +116,39 @@ TEST(FormulaSlots, Reproducers) {
     }
 }
 
+// Logic questions that no documented question reads are withheld with
+// notes that hold: a variable of the formula, a sign the formula's field
+// lists, a word of the capability's stem are not called foreign, and a
+// formula's variables x1, x2 name no equation's unknowns. Before, each
+// message held the note quoted.
+TEST(FormulaSlots, WithheldLogicQuestionsNameNoFormulaPieceAsForeign) {
+    struct Note {
+        const char* question;
+        const char* capability;
+        const char* not_said;
+    };
+    const Note rows[] = {
+        {"Is rain | ~rain true in every row?", "logic_contradiction", "could not tell what 'rain' means"},
+        {"Give the truth table of rain | ~rain, please with T and F.", "truth_table", "result of 'rain'"},
+        {"How many minterms does a and b | a have?", "truth_table", "asks about '|'"},
+        {"What are the minterms of a | b | a with the variables in descending order?", "truth_table",
+         "asks about '|'"},
+        {"Are p -> q and ~p | q logically equivalent?", "logic_equivalence", "Evaluation of a formula"},
+        {"Is p -> q equivalent to its converse q -> p?", "logic_equivalence", "Evaluation of a formula"},
+        {"What is the value of (\u00acx2 \u2228 x3 \u2227 x4) \u2194 (x3 \u2228 x2 \u2228 x5) for x3 = False or "
+         "true, x2 = True, x4 = True, x5 = False?",
+         "logic_evaluate", "'x2'"},
+    };
+    const ze::Model& model = dm::get_model();
+    for (const Note& r : rows) {
+        const Value out = ze::ask(model, r.question);
+        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
+        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
+        EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
+        EXPECT_EQ(member_text(out, "message").find(r.not_said), std::string::npos) << text;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Generator
 

@@ -129,6 +129,39 @@ bool formula_token(const QuestionToken& t) {
     return false;
 }
 
+bool formula_variable_at(const Procedure& procedure, std::span<const QuestionToken> tokens, size_t p) {
+    if (p >= tokens.size() || tokens[p].kind != TokenKind::Word || !is_identifier(tokens[p].text) ||
+        is_operator_word(tokens[p].text))
+        return false;
+    const bool takes_formula = std::any_of(procedure.inputs.begin(), procedure.inputs.end(), [](const InputSpec& in) {
+        return in.type == "text" && in.meaning.find("formula") != std::string::npos;
+    });
+    if (!takes_formula) return false;
+    // A sign of the formula: a run of its sign characters ("-" and ">" of
+    // "->" come as two tokens), or a bracket.
+    const auto sign = [](const QuestionToken& t) {
+        if (t.kind != TokenKind::Symbol) return false;
+        std::string_view rest = t.text;
+        while (!rest.empty()) {
+            const auto s = std::find_if(kFormulaSigns.begin(), kFormulaSigns.end(),
+                                        [&](std::string_view x) { return rest.starts_with(x); });
+            if (s != kFormulaSigns.end()) {
+                rest.remove_prefix(s->size());
+                continue;
+            }
+            if (rest[0] != '-' && rest[0] != '<' && rest[0] != '>' && rest[0] != '=') return false;
+            rest.remove_prefix(1);
+        }
+        return !t.text.empty();
+    };
+    const auto strong_sign = [&](const QuestionToken& t) { return sign(t) && t.text != "(" && t.text != ")" && t.text != "!"; };
+    if (std::none_of(tokens.begin(), tokens.end(), strong_sign)) return false;
+    const auto joint = [&](const QuestionToken& t) {
+        return sign(t) || (t.kind == TokenKind::Word && is_operator_word(t.text));
+    };
+    return (p > 0 && joint(tokens[p - 1])) || (p + 1 < tokens.size() && joint(tokens[p + 1]));
+}
+
 std::optional<std::vector<std::string>> formula_variables(std::string_view text) {
     if (reader_char_count(text) > kFormulaCharLimit) return std::nullopt;
     const std::optional<std::vector<std::pair<Piece, std::string>>> pieces = formula_pieces(text);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ask/tokens.h"
+#include "solver/pack.h"
 
 namespace ze {
 
@@ -43,6 +44,13 @@ bool formula_token(const QuestionToken& t);
 // than 400 characters). The limit on the number of variables is left to the
 // reader's own refusal.
 std::optional<std::vector<std::string>> formula_variables(std::string_view text);
+
+// Whether the word at `p` is a variable of a formula that the question
+// writes, for a capability whose input is a formula: a name beside one of
+// the formula's signs or operator words ("rain" in "rain | ~rain", "x2" in
+// "(¬x2 ∨ x3)"), in a question with at least one formula sign. Such a
+// word is no word of the question that the capability fails to mention.
+bool formula_variable_at(const Procedure& procedure, std::span<const QuestionToken> tokens, size_t p);
 
 // Why the formula written over `range` of `tokens` may not say what it
 // reads as, or none. The variables of the question's formulas (this one
