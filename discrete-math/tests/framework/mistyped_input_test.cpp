@@ -127,7 +127,8 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         // Capabilities chosen by the question's words, not a one-letter name.
         {"Is p -> q equivalent to ~p | q?", "logic_equivalence", R"({"formula1":"p -> q","formula2":"~p | q"})", "SOLVED", ""},
         {"Is ¬p ∨ q equivalent to p → q?", "logic_equivalence", R"({"formula1":"¬p ∨ q","formula2":"p → q"})", "SOLVED", ""},
-        {"Is p xor q equivalent to q xor p?", "logic_equivalence", "{}", "NEEDS_INPUT", "it needs: formula1, formula2"},
+        {"Is p xor q equivalent to q xor p?", "logic_equivalence", R"({"formula1":"p xor q","formula2":"q xor p"})",
+         "SOLVED", ""},
         {"evaluate p & q when p is true and q is false", "logic_evaluate", "{}", "NEEDS_INPUT",
          "it needs: formula, assignment"},
         {"factorise 360", "prime_factorization", "{}", "NEEDS_INPUT", "Prime factorization"},

@@ -32,6 +32,7 @@
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 
+#include "ask/formula_text.h"
 #include "ask/value_roles.h"
 #include "ask/value_steps.h"
 #include "ask/values.h"
@@ -565,7 +566,10 @@ std::optional<std::string> unaccounted_token(const ValueReaderState& s, const st
                                                       s.procedure.name);
             continue;
         }
-        if (t.kind != TokenKind::Word || t.unread || accounted_word(s, own, t) || list_marker(s.tokens, p) ||
+        // A variable of the formula the question writes: "rain" in "Is rain
+        // | ~rain true in every row?".
+        if (t.kind != TokenKind::Word || t.unread || accounted_word(s, own, t) ||
+            formula_variable_at(s.procedure, s.tokens, p) || list_marker(s.tokens, p) ||
             unit_of_value(s, p) || quoted(t) || counted_noun(s, p) || frame_word_here(s.tokens, p))
             continue;
         if (number_word_value(t.lower)) return fmt::format("could not tell what '{}' is for", written(s.tokens, p, p));

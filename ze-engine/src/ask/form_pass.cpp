@@ -112,9 +112,12 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
             std::optional<FormReading> read = read_documented_form(form, trimmed);
             if (!read || read->refused.empty()) continue;
             FormMatch match{&form, std::move(read->values), {}, {}};
+            // Slots refused for one reason (two formulas the question
+            // splits two ways) give it once.
             for (SlotRefusal& r : read->refused) {
                 match.unread.push_back(r.name);
-                match.refusals.push_back(std::move(r.message));
+                if (std::find(match.refusals.begin(), match.refusals.end(), r.message) == match.refusals.end())
+                    match.refusals.push_back(std::move(r.message));
             }
             matches.push_back(std::move(match));
             if (matches.size() == kFormMatchLimit) break;

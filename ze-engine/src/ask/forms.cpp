@@ -1,9 +1,13 @@
 #include "ask/forms.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <variant>
 
+#include <fmt/format.h>
+
+#include "ask/formula_text.h"
 #include "ask/index.h"
 #include "ask/slot_readers.h"
 #include "ask/value_roles.h"
@@ -508,9 +512,13 @@ void add_text_spans(std::span<const QuestionToken> tokens, const std::string& na
         out.push_back({name, i, 1, std::move(kind)});
     }
     if (tokenize_question(s).size() < 2) return;
+    // A formula, "(p -> q) & ~r", is written with any of its spellings:
+    // its span is told by the formula's own tokens.
+    SlotKind kind = slot_of(SlotType::TextSpanSlot);
+    kind.formula = formula_variables(s).has_value();
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j)
-            if (tokens_text(tokens, i, j) == s && !quoted_at(i)) out.push_back({name, i, j - i + 1, slot_of(SlotType::TextSpanSlot)});
+            if (tokens_text(tokens, i, j) == s && !quoted_at(i)) out.push_back({name, i, j - i + 1, kind});
 }
 
 // A system of congruences, "x ≡ 2 (mod 3), x ≡ 3 (mod 5)", that writes the
@@ -866,12 +874,22 @@ bool ends_sentence(std::span<const QuestionToken> tokens, size_t k) {
     return k + 1 < tokens.size() && tokens[k + 1].after_space;
 }
 
+// A word of an unquoted text that is no formula: an assignment's names and
+// its "true", "p = true, q = F"; a word glued to the one before.
+bool short_text_word(const QuestionToken& t) {
+    return t.unread || !t.after_space || (reader_char_count(t.text) <= 2 && !is_joiner(t)) || t.lower == "true" ||
+           t.lower == "false";
+}
+
 // Whether the question token may stand inside a span of this kind. The
 // words of a span are those a value writes there: the joiner of a list
 // ("and"), a letter or a mark glued to an entry ("n", "2a"), a vertex name,
 // an unknown's name; the form's own words around the span end it.
 bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken* before) {
     if (kind.type == SlotType::TextSpanSlot && kind.quoted) return !is_symbol(t, "\"");
+    // A formula's identifiers of any length, its operator words and signs,
+    // brackets and constants: "rain | ~rain", "S iff P", "x10 & x11".
+    if (kind.type == SlotType::TextSpanSlot && kind.formula) return formula_token(t);
     if (kind.type == SlotType::WordSlot) return t.kind != TokenKind::Group;
     if (kind.type == SlotType::SubscriptSlot) return t.kind == TokenKind::Word;
     switch (t.kind) {
@@ -890,9 +908,7 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken
                 (!is_stop_word(t.lower) || (before != nullptr && is_symbol(*before, ","))));
     case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower) || reader_char_count(t.text) == 1;
     case SlotType::EquationSlot: return reader_char_count(t.text) <= 4 && !is_joiner(t);
-    // A formula's variables and constants, an assignment's "true".
-    case SlotType::TextSpanSlot:
-        return (reader_char_count(t.text) <= 2 && !is_joiner(t)) || t.lower == "true" || t.lower == "false";
+    case SlotType::TextSpanSlot: return short_text_word(t);
     case SlotType::CongruenceSlot: return reader_char_count(t.text) <= 3;
     default: return false;
     }
@@ -907,11 +923,16 @@ struct Aligner {
     std::span<const QuestionToken> tokens;
     UnitRanges ranges;
     size_t budget = 20000;  // steps: the spans of one form meet the question in few ways
+    // When set, each complete alignment is handed to it, and the search
+    // goes on until it returns true; a formula's span then takes only runs
+    // whose text the formula reader reads. Unset, the first alignment
+    // found, longest spans first, is taken.
+    std::function<bool(const UnitRanges&)> each;
 
     bool align(size_t u, size_t j) {
         if (budget == 0) return false;
         --budget;
-        if (u == units.size()) return j == tokens.size();
+        if (u == units.size()) return j == tokens.size() && (!each || each(ranges));
         if (j >= tokens.size()) return false;
         const FormUnit& unit = units[u];
         const QuestionToken& q = tokens[j];
@@ -947,17 +968,31 @@ struct Aligner {
                 while (j + limit < tokens.size() && !tokens[j + limit].after_space && !separates(tokens[j + limit]))
                     ++limit;
             }
+            const bool formula = unit.span->kind.type == SlotType::TextSpanSlot && unit.span->kind.formula;
+            // Where no split of the question reads as formulas, a formula's
+            // span holds the words of any unquoted text, as a text is
+            // written ("p & a", "p # q"), and the field refuses what it
+            // holds; a run of longer words is no formula written there
+            // ("Compute phi(n) when n is 100").
+            const auto fits = [&](size_t k) {
+                const QuestionToken& t = tokens[k];
+                if (formula && !each) return t.kind != TokenKind::Group && (t.kind != TokenKind::Word || short_text_word(t));
+                return fits_span(unit.span->kind, t, k == j ? nullptr : &tokens[k - 1]);
+            };
             size_t most = 0;
-            while (j + most < tokens.size() && most < limit &&
-                   fits_span(unit.span->kind, tokens[j + most], most == 0 ? nullptr : &tokens[j + most - 1])) {
+            while (j + most < tokens.size() && most < limit && fits(j + most)) {
                 // A sentence ends the span, except inside quotation marks:
                 // "r = false. (asked on 12/03/2025)". A ";" between edges
                 // ("6-3; 1-7") is read with the edges, whose reader names it.
+                // Where the formula's text decides the split, "!" may be a
+                // negation: "p & ! q".
                 const bool edge_separator = type == SlotType::EdgeSpanSlot && is_symbol(tokens[j + most], ";");
-                if (!unit.span->kind.quoted && !edge_separator && ends_sentence(tokens, j + most)) break;
+                const bool negation = formula && each && is_symbol(tokens[j + most], "!");
+                if (!unit.span->kind.quoted && !edge_separator && !negation && ends_sentence(tokens, j + most)) break;
                 ++most;
             }
             for (size_t r = most; r >= 1; --r) {
+                if (formula && each && !formula_variables(tokens_text(tokens, j, j + r - 1))) continue;
                 ranges[u] = {j, r};
                 if (align(u + 1, j + r)) return true;
             }
@@ -967,6 +1002,69 @@ struct Aligner {
         return false;
     }
 };
+
+// The question's split into a form with formula slots read two ways: the
+// form's places (of its slots) whose text differs between them, and why.
+struct SplitDoubt {
+    std::vector<size_t> positions;
+    std::string message;
+};
+struct FormulaSplit {
+    UnitRanges ranges;  // empty: the search ran out before any split read
+    std::optional<SplitDoubt> doubt;
+};
+
+bool is_formula_unit(const FormUnit& unit) {
+    return unit.kind == FormUnit::Kind::Span && unit.span->kind.type == SlotType::TextSpanSlot &&
+           unit.span->kind.formula;
+}
+
+// A form whose question writes formulas: the question's fixed words can
+// also be read inside a formula ("and" in "Are p and q and r equivalent?",
+// "for" in "the value of p for q for p = 1"), so every split of the
+// question is tried, and those whose formulas the formula reader reads
+// count. One such split is the reading; two are no answer, whichever the
+// longest spans would give, and the message names the word read both ways.
+// None when the form has no formula slot, or no split whose formulas read
+// (the field then refuses the text of the first split, as for any slot).
+std::optional<FormulaSplit> split_formulas(const DocumentedForm& form, const std::vector<FormUnit>& units,
+                                           std::span<const QuestionToken> tokens) {
+    if (std::none_of(units.begin(), units.end(), is_formula_unit)) return std::nullopt;
+    std::vector<UnitRanges> found;
+    Aligner finder{form, units, tokens, UnitRanges(units.size()), 20000,
+                   [&](const UnitRanges& r) {
+                       found.push_back(r);
+                       return found.size() == 2;
+                   }};
+    finder.align(0, 0);
+    const bool finished = finder.budget > 0 || found.size() == 2;
+    if (found.empty()) return finished ? std::nullopt : std::optional(FormulaSplit{});
+    if (found.size() == 1 && finished) return FormulaSplit{std::move(found.front()), std::nullopt};
+    SplitDoubt doubt;
+    for (size_t u = 0; u < units.size(); ++u)
+        if (units[u].kind == FormUnit::Kind::Span && (found.size() < 2 || found[0][u] != found[1][u]))
+            doubt.positions.push_back(units[u].position);
+    doubt.message = "the question splits into its formulas in too many ways to tell which is meant";
+    if (found.size() == 2) {
+        // The first of the form's own words that the two splits place apart.
+        size_t u = 0;
+        while (u < units.size() && found[0][u] == found[1][u]) ++u;
+        while (u < units.size() && units[u].kind != FormUnit::Kind::Fixed) ++u;
+        if (u < units.size()) {
+            const std::string& word = tokens[found[0][u].first].text;
+            const bool between = u > 0 && u + 1 < units.size() && is_formula_unit(units[u - 1]) &&
+                                 is_formula_unit(units[u + 1]);
+            doubt.message = between ? fmt::format("'{}' could join the formulas or be part of one, so the question "
+                                                  "reads in more than one way: put each formula in brackets",
+                                                  word)
+                                    : fmt::format("'{}' could be a word of the question or part of the formula, so "
+                                                  "the question reads in more than one way: put the formula in "
+                                                  "brackets",
+                                                  word);
+        }
+    }
+    return FormulaSplit{std::move(found.front()), std::move(doubt)};
+}
 
 bool same_input_value(const InputValue& a, const InputValue& b) {
     return same_json_value(input_value_json(a), input_value_json(b));
@@ -984,14 +1082,27 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
     if (!spans && !tokens.empty() && !units.empty() && units.front().kind == FormUnit::Kind::Fixed &&
         !position_matches(form, 0, tokens[0]))
         return std::nullopt;
-    Aligner aligner{form, units, tokens, UnitRanges(units.size()), 20000};
-    if (!aligner.align(0, 0)) return std::nullopt;
-    const UnitRanges& ranges = aligner.ranges;
+    std::optional<SplitDoubt> split;
+    UnitRanges ranges;
+    if (const std::optional<FormulaSplit> found = split_formulas(form, units, tokens)) {
+        // A question too long to try every split of is not read as this form.
+        if (found->ranges.empty()) return std::nullopt;
+        ranges = found->ranges;
+        split = found->doubt;
+    } else {
+        Aligner aligner{form, units, tokens, UnitRanges(units.size()), 20000, {}};
+        if (!aligner.align(0, 0)) return std::nullopt;
+        ranges = std::move(aligner.ranges);
+    }
     const auto range_at = [&](size_t position) -> std::optional<std::pair<size_t, size_t>> {
         for (size_t u = 0; u < units.size(); ++u)
             if (units[u].position == position) return ranges[u];
         return std::nullopt;
     };
+
+    std::vector<std::pair<size_t, size_t>> formula_ranges;
+    for (size_t u = 0; u < units.size(); ++u)
+        if (is_formula_unit(units[u])) formula_ranges.push_back(ranges[u]);
 
     FormReading out;
     out.roles.assign(tokens.size(), std::string());
@@ -1009,12 +1120,20 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         const std::optional<std::pair<size_t, size_t>> range = range_at(slot.position);
         if (!range) return std::nullopt;
         mark(*range, input.name);
+        if (split && std::find(split->positions.begin(), split->positions.end(), slot.position) !=
+                         split->positions.end()) {
+            out.refused.push_back({input.name, split->message});
+            continue;
+        }
         std::optional<SlotValue> value;
         switch (slot.kind.type) {
         case SlotType::ListSpanSlot: value = read_list_span(input, slot.kind, tokens, *range); break;
         case SlotType::EdgeSpanSlot: value = read_edge_span(input, slot.kind, tokens, *range); break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
-        case SlotType::TextSpanSlot: value = read_text_span(input, tokens, *range); break;
+        case SlotType::TextSpanSlot:
+            value = slot.kind.formula ? read_formula_span(input, tokens, *range, formula_ranges)
+                                      : read_text_span(input, tokens, *range);
+            break;
         case SlotType::WordSlot:
             if (!slot.kind.vertex) {
                 value = read_word_slot(input, slot.kind, tokens, *range);

@@ -74,6 +74,11 @@ struct SlotKind {
     // writes commas only.
     std::string joiner;
     bool quoted = false;  // TextSpanSlot: the text stands between quotation marks
+    // TextSpanSlot of a propositional formula (the documented text reads as
+    // one): the span takes every token a formula is written with, and a
+    // split of the question that the formula reader could not read is no
+    // reading of it (formula_text.h).
+    bool formula = false;
     std::string prefix;   // SubscriptSlot: the word before the number, "B_"
     // WordSlot: the documented text is the word in lower case ("ff" for the
     // digits FF), and the word is read so, in any letter case.

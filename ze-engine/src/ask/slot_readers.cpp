@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ask/formula_text.h"
 #include "ask/values.h"
 #include "base/utf8.h"
 #include "solver/edge_list.h"
@@ -438,6 +439,13 @@ SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span
     if (kind.lower_case && std::holds_alternative<InputValue>(value))
         value = InputValue::text(lower_text(std::get<InputValue>(value).as_text()));
     return value;
+}
+
+SlotValue read_formula_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                            std::pair<size_t, size_t> range, std::span<const std::pair<size_t, size_t>> others) {
+    // The doubt names the formula; the reply names the input it leaves open.
+    if (const std::optional<std::string> doubt = formula_wording_doubt(tokens, range, others)) return *doubt;
+    return read_text_span(input, tokens, range);
 }
 
 SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,

@@ -94,6 +94,14 @@ SlotValue read_text_span(const FormInput& input, std::span<const QuestionToken> 
 SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range);
 
+// A propositional formula, "rain | ~rain", "S iff P": the text as written,
+// read by the field as read_text_span reads it, unless its words, beside
+// those of the question's other formulas over `others`, may say something
+// else than the formula (formula_wording_doubt): "Is p or q or both a
+// tautology?" is refused, never read with a variable "both".
+SlotValue read_formula_span(const FormInput& input, std::span<const QuestionToken> tokens,
+                            std::pair<size_t, size_t> range, std::span<const std::pair<size_t, size_t>> others);
+
 // "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues (kind.index 0) or the moduli
 // (kind.index 1), as a list. Each congruence names the same unknown alone
 // on the left; anything else is no system this form reads.

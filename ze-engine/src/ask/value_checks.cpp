@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "ask/asked.h"
+#include "ask/formula_text.h"
 #include "ask/value_steps.h"
 #include "ask/words.h"
 
@@ -108,7 +109,8 @@ WordSet own_text_words(const ValueReaderState& s) {
 }
 
 // Whether the capability's documented questions, templates or listed
-// questions write the mark: "x1 + x2 + x3 = 10" writes "+".
+// questions write the mark: "x1 + x2 + x3 = 10" writes "+"; or the meaning
+// of one of its inputs, as a formula's lists its operators ("~ & ^ | ->").
 bool own_texts_write_mark(const ValueReaderState& s, std::string_view mark) {
     const auto writes = [&](std::span<const QuestionToken> tokens) {
         return std::any_of(tokens.begin(), tokens.end(),
@@ -119,7 +121,18 @@ bool own_texts_write_mark(const ValueReaderState& s, std::string_view mark) {
     for (const std::vector<std::string>* texts : {&s.procedure.templates, &s.procedure.questions})
         for (const std::string& text : *texts)
             if (writes(tokenize_question(text))) return true;
+    for (const InputSpec& in : s.procedure.inputs)
+        if (writes(tokenize_question(in.meaning))) return true;
     return false;
+}
+
+// Whether the question says the word, or a word of its stem: "equivalent"
+// says the "equivalence" of "Logical equivalence".
+bool says_word(const WordSet& question, const std::string& w) {
+    if (question.contains(w)) return true;
+    if (w.size() < 8) return false;
+    const std::string_view stem = std::string_view(w).substr(0, w.size() - 2);
+    return std::any_of(question.begin(), question.end(), [&](const std::string& q) { return q.starts_with(stem); });
 }
 
 bool set_output(const OutputSpec& out) { return out.kind == "list" || out.kind == "dict"; }
@@ -401,7 +414,7 @@ void check_other_capabilities(ValueReaderState& s) {
                 return found(t.text);
             continue;
         }
-        if (t.kind != TokenKind::Word || is_unread_number(t)) continue;
+        if (t.kind != TokenKind::Word || is_unread_number(t) || formula_variable_at(s.procedure, s.tokens, i)) continue;
         const bool capitals = acronyms && in_capitals(t.text, false);
         for (const std::string& piece : hyphen_pieces(t.lower)) {
             const std::string w = normalize_word(without_apostrophes(piece));
@@ -462,7 +475,7 @@ void check_same_inputs(ValueReaderState& s) {
             if (!theirs.contains(w) && !relatives.contains(w)) distinct.push_back(w);
         if (distinct.empty()) continue;
         std::sort(distinct.begin(), distinct.end());
-        if (std::none_of(distinct.begin(), distinct.end(), [&](const std::string& w) { return question.contains(w); })) {
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const std::string& w) { return says_word(question, w); })) {
             s.doubt(fmt::format("the question does not say '{}', which tells this capability from {}", distinct[0],
                                 other->name));
             return;
@@ -522,9 +535,13 @@ void check_asked_phrase(ValueReaderState& s) {
         const std::string w = normalize_word(piece);
         return reader_char_count(w) <= 2 || is_stop_word(w) || is_generic_noun(w) || vocabulary.contains(w);
     };
+    // The variables of a formula the question writes name no result.
+    WordSet variables;
+    for (size_t i = 0; i < s.tokens.size(); ++i)
+        if (formula_variable_at(s.procedure, s.tokens, i)) variables.insert(normalize_word(s.tokens[i].lower));
     for (const std::string& head : phrase.head) {
         const std::string w = normalize_word(head);
-        if (is_stop_word(w) || is_generic_noun(w)) continue;
+        if (is_stop_word(w) || is_generic_noun(w) || variables.contains(w)) continue;
         if (reader_char_count(w) < 3) {
             s.doubt(fmt::format("the asked quantity is written as the symbol '{}'", w));
             break;
@@ -558,7 +575,9 @@ void check_asked_phrase(ValueReaderState& s) {
             const std::string word = normalize_word(without_apostrophes(piece));
             // A number the field refuses ("0x5") is named by its own doubt.
             const bool number = !word.empty() && word[0] >= '0' && word[0] <= '9';
-            if (number || is_stop_word(word) || is_generic_noun(word) || broad.contains(word)) continue;
+            if (number || is_stop_word(word) || is_generic_noun(word) || broad.contains(word) ||
+                variables.contains(word))
+                continue;
             s.doubt(fmt::format("the question asks about a result of '{}', which this capability does not name", word));
             return;
         }

@@ -110,14 +110,20 @@ bool is_power_sign(std::span<const QuestionToken> tokens, size_t i) {
 Query query_words(std::span<const QuestionToken> tokens) {
     Query out;
     std::unordered_set<std::string> seen;
-    // In a formula the one-letter words are its variables: "p -> q" names
-    // no capability whose inputs are called p and q.
+    // In a formula the one-letter words, alone or with digits, are its
+    // variables: "p -> q" names no capability whose inputs are called p and
+    // q, nor "x1 & x2" one whose equation writes x1 + x2.
     const bool formula = holds_logic_formula(tokens);
+    const auto variable = [](const QuestionToken& t) {
+        if (reader_char_count(t.text) == 1) return true;
+        const size_t digits = t.text.find_first_of("0123456789");
+        return digits == 1 && t.text.find_first_not_of("0123456789", 1) == std::string::npos;
+    };
     for (size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (out.size() == kQueryWordLimit) break;
         if (is_power_sign(tokens, i) && seen.insert("power").second) out.push_back({WordVariant{"power", 1.0f}});
-        if (t.kind != TokenKind::Word || (formula && reader_char_count(t.text) == 1)) continue;
+        if (t.kind != TokenKind::Word || (formula && variable(t))) continue;
         const std::string whole = without_apostrophes(t.lower);
         std::vector<std::string> words{normalize_word(whole)};
         // A hyphenated word counts in its parts too, as in the search box:
