@@ -92,6 +92,17 @@ TEST(EdgeSlots, Reproducers) {
          "the vertex 'b.c' holds '.'"},
         {"How many colours are needed to colour the graph with edges 3'-2', 1'-3', 1'-2'?", "chromatic_number", "{}",
          "NEEDS_INPUT", "the vertex '3'' holds '''"},
+        // One list names its vertices alike: numbers, letters (alone or with
+        // digits) or words. Before: SOLVED with the edges well-known,
+        // non-planar and must-know.
+        {"Find a Hamiltonian cycle in the graph with edges M-A, B-M, A-J, M-J, well-known.", "hamiltonian_cycle",
+         "{}", "NEEDS_INPUT", "edges: 'well-known' names its vertices unlike 'M-A', so it may be no edge"},
+        {"Find the articulation points of the graph with edges K-Q, non-planar.", "articulation_points", "{}",
+         "NEEDS_INPUT", "'non-planar' names its vertices unlike 'K-Q'"},
+        {"Find the length of the shortest cycle in the graph with edges 2-1, 3-2, must-know.", "girth", "{}",
+         "NEEDS_INPUT", "'must-know' names its vertices unlike '2-1'"},
+        {"Count the triangles in the graph with edges A-x1, x1-B, B-A.", "graph_triangles",
+         R"({"edges":[["A","x1"],["x1","B"],["B","A"]]})", "SOLVED", ""},
         // A look-alike letter of another alphabet makes no other name.
         {"Find the bridges of the graph with edges \u0391lice-bob, bob-carol.", "bridges", "{}", "NEEDS_INPUT",
          "mixes letters of several alphabets"},
@@ -188,14 +199,15 @@ const std::vector<std::vector<std::string>>& name_shapes() {
         {"1", "2", "3", "4", "5", "6", "7", "12", "40", "315"},                           // numbers
         {"A", "B", "C", "D", "E", "F", "Q", "Z", "x", "v"},                               // letters
         {"alice", "bob", "carol", "dave", "Cairo", "Oslo", "Paris", "Lima", "Kyiv"},       // words
-        {"x1", "x2", "x3", "P1", "P2", "s4", "v10", "a_1", "a_2", "u_3"},                  // mixed
-        {"\u0410\u043b\u0438\u0441\u0430", "\u0411\u043e\u0440\u0438\u0441", "\u03a9",     // other scripts
+        {"x1", "x2", "x3", "P1", "P2", "s4", "v10", "a_1", "a_2", "u_3"},                  // letters and digits
+        {"\u0410\u043b\u0438\u0441\u0430", "\u0411\u043e\u0440\u0438\u0441", "\u03a9\u03c9",  // other scripts
          "\u03b1\u03b2", "\u6771\u4eac", "\u5317\u4eac", "\u00e9t\u00e9", "M\u00fcnchen"},
     };
     return shapes;
 }
 
-// An edge list over names of one or two shapes, with its text.
+// An edge list over names of one shape (letters may go with letters and
+// digits, as "A-x1": one list names its vertices alike), with its text.
 struct EdgeList {
     std::string text;
     Value edges = Value::array();
@@ -204,9 +216,10 @@ struct EdgeList {
 
 EdgeList edge_list(Draws& d, bool arrows) {
     const auto& shapes = name_shapes();
-    std::vector<std::string> pool = d.pick(shapes);
-    if (d.below(3) == 0) {
-        const std::vector<std::string>& other = d.pick(shapes);
+    const size_t shape = d.below(shapes.size());
+    std::vector<std::string> pool = shapes[shape];
+    if ((shape == 1 || shape == 3) && d.below(3) == 0) {
+        const std::vector<std::string>& other = shapes[shape == 1 ? 3 : 1];
         pool.insert(pool.end(), other.begin(), other.end());
     }
     std::sort(pool.begin(), pool.end());

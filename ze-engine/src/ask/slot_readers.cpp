@@ -362,10 +362,30 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
                    (arrow ? "an arrow, where this question reads undirected edges written 'A-B'"
                           : "a dash, where this question reads directed edges written 'A->B'");
     }
-    json::Value out = json::Value::array();
-    for (const Edge& e : answer.value->as_edges()) {
+    for (const Edge& e : answer.value->as_edges())
         for (const std::string* name : {&e.first, &e.second})
             if (std::optional<std::string> refusal = vertex_name_refusal(input.name, *name)) return std::move(*refusal);
+    // The vertex names of one list are written alike: numbers, letters
+    // (alone or with digits: "A", "x4") or words ("Cairo", "alice"). An
+    // edge named otherwise than the first is words after the list that look
+    // like an edge: "M-A, ..., well-known", "2-1, must-know".
+    const auto name_shape = [](const std::string& name) {
+        size_t count = 0, digits = 0;
+        for (size_t i = 0; i < name.size(); ++count)
+            if (u_isdigit(static_cast<UChar32>(next_utf8_char(name, i))) != 0) ++digits;
+        if (digits == count) return 0;
+        return count == 1 || digits > 0 ? 1 : 2;
+    };
+    const std::vector<Edge>& edges = answer.value->as_edges();
+    const std::vector<EdgePiece> written = edge_pieces(text);
+    for (size_t k = 0; !edges.empty() && k < edges.size() && written.size() == edges.size(); ++k)
+        if (name_shape(edges[k].first) != name_shape(edges[0].first) ||
+            name_shape(edges[k].second) != name_shape(edges[0].first))
+            return input.name + ": '" + cut_for_message(written[k].text) + "' names its vertices unlike '" +
+                   cut_for_message(written[k == 0 ? 1 % edges.size() : 0].text) +
+                   "', so it may be no edge: write every vertex name alike";
+    json::Value out = json::Value::array();
+    for (const Edge& e : answer.value->as_edges()) {
         json::Value edge = json::Value::array();
         edge.as_array().push_back(json::Value::string(e.first));
         edge.as_array().push_back(json::Value::string(e.second));
