@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "ask/forms.h"
+#include "ask/letters.h"
 #include "ask/reading.h"
 #include "ask/search.h"
 #include "ask/taking_out.h"
@@ -184,6 +185,75 @@ size_t capability_word_count(std::span<const QuestionToken> sentence, const Read
     }));
 }
 
+// The letter a note of the definitions pass names ("the letter 'm' in
+// 'm+1' is not read: ...", "the letter 'a' is given two values"), and the
+// use it quotes ("m+1"; empty for none).
+struct LetterNote {
+    std::string letter;
+    std::string use;
+};
+std::optional<LetterNote> letter_note(std::string_view note) {
+    constexpr std::string_view head = "the letter '";
+    if (!note.starts_with(head)) return std::nullopt;
+    const size_t end = note.find('\'', head.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    LetterNote out{std::string(note.substr(head.size(), end - head.size())), {}};
+    if (note.substr(end).starts_with("' in '")) {
+        const size_t from = end + 6, to = note.find("' is not read", from);
+        if (to != std::string_view::npos) out.use = std::string(note.substr(from, to - from));
+    }
+    return out;
+}
+
+// Whether a doubt of a reading says again what a note of the definitions
+// pass says: the same letter not read, or an expression that the note's
+// use holds or is part of ("'n/2' is not read" beside "the letter 'n' in
+// 'x + n/2' is not read").
+bool repeats_letter_note(const std::string& doubt, const std::vector<std::string>& held) {
+    const std::optional<LetterNote> own = letter_note(doubt);
+    constexpr std::string_view expression_tail = "' is not read: write the number it stands for";
+    const size_t tail = doubt.find(expression_tail);
+    const std::string expression = doubt.starts_with("'") && tail != std::string::npos ? doubt.substr(1, tail - 1) : "";
+    for (const std::string& note : held) {
+        const std::optional<LetterNote> named = letter_note(note);
+        if (!named) continue;
+        if (own && own->use.empty() && own->letter == named->letter) return true;
+        if (!expression.empty() && !named->use.empty() &&
+            (named->use.find(expression) != std::string::npos || expression.find(named->use) != std::string::npos))
+            return true;
+    }
+    return false;
+}
+
+// `held` and the notes on the sentences before `from` and from `to` on,
+// each run of sentences as one note (see held_beside). A sentence made only
+// of definitions of letters that a note of `held` names is not named again:
+// "the letter 'm' in 'm+1' is not read" says what "Let m = 4." holds, and
+// that the reader read it.
+std::vector<std::string> notes_beside(std::span<const QuestionToken> question, size_t from, size_t to,
+                                      const std::vector<std::string>& held) {
+    std::vector<std::string> letters;
+    for (const std::string& note : held)
+        if (const std::optional<LetterNote> named = letter_note(note)) letters.push_back(named->letter);
+    std::vector<std::string> notes = held;
+    const auto add_notes = [&](std::span<const QuestionToken> part) {
+        size_t run = 0;  // the start of the run of sentences not yet named
+        for (const auto& [first, end] : sentences_of(part)) {
+            const std::vector<std::string> defined = defined_letters(part.subspan(first, end - first));
+            const bool said = !defined.empty() && std::all_of(defined.begin(), defined.end(), [&](const std::string& l) {
+                return std::find(letters.begin(), letters.end(), l) != letters.end();
+            });
+            if (!said) continue;
+            if (first > run) notes.push_back(held_sentence_note(part.subspan(run, first - run)));
+            run = end;
+        }
+        if (run < part.size()) notes.push_back(held_sentence_note(part.subspan(run)));
+    };
+    add_notes(question.subspan(0, std::min(from, question.size())));
+    if (to < question.size()) add_notes(question.subspan(to));
+    return notes;
+}
+
 }  // namespace
 
 std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
@@ -228,7 +298,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     }
     const auto [from, to] = sentences.empty() ? std::pair<size_t, size_t>{0, question.size()} : sentences[chosen];
     const std::span<const QuestionToken> all = question.subspan(from, to - from);
-    const std::vector<std::string> held = held_beside(question, from, to, earlier);
+    const std::vector<std::string> held = notes_beside(question, from, to, earlier);
     const auto [start, end] = trim_question(all);
     const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);
     // Scoring capabilities. A question of words alone, none of which a
@@ -264,6 +334,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             const std::unordered_set<std::string> page = page_words(model, r.key, true);
             std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, documented, page); });
         }
+        std::erase_if(r.doubts, [&](const std::string& d) { return repeats_letter_note(d, earlier); });
         r.score = scores[i].score + r.read_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) r.doubts.push_back(note);

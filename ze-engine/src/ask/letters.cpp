@@ -249,6 +249,15 @@ std::string defined_letter_doubt(std::span<const QuestionToken> t) {
     return {};
 }
 
+std::vector<std::string> defined_letters(std::span<const QuestionToken> sentence) {
+    std::vector<std::string> out;
+    for (const Unit& u : definition_units(sentence)) {
+        if (!u.sentence || u.from != 0 || u.to != sentence.size()) continue;
+        for (const Definition& d : u.definitions) out.push_back(sentence[d.letter].text);
+    }
+    return out;
+}
+
 namespace {
 
 // The text without blanks: a list's text is written with its own.

@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ask/account.h"
 #include "ask/tokens.h"
@@ -34,6 +35,11 @@ namespace ze {
 // values and used ("Let b = 3. Let b = 2. ... b ..."). Digits are never
 // pasted: "2n" with n = 6 is no 26. Empty when every use stands alone.
 std::string defined_letter_doubt(std::span<const QuestionToken> tokens);
+
+// The letters that `sentence` defines when it is made only of definitions
+// ("Let m = 4.", "Suppose n is 3 and k is 2."), in order; none for any
+// other sentence.
+std::vector<std::string> defined_letters(std::span<const QuestionToken> sentence);
 
 // The reader's second pass. Each definition whose letter stands alone in
 // the question goes (its account: a definition), and each use of the letter

@@ -204,8 +204,9 @@ TEST(ValueReader, Table) {
         // Asked-quantity checks.
         {"list_sum", "LCM: what is the sum of 4, 6 and 10?",
          R"(needs[numbers] unread 0 | could not tell what 'LCM' means for Sum of a list | the question asks about 'lcm', which this capability does not mention -> total)"},
+        // An expression is named whole, its mark with it.
         {"list_sum", "What is the sum of 4 + 5 and 6?",
-         R"(needs[numbers] unread 3 | could not tell what '4' is for | the question asks about '+', which this capability does not mention -> total)"},
+         R"(needs[numbers] unread 3 | '4 + 5' is not read: write the number it stands for | could not tell what '6' is for -> total)"},
         {"gcd_lcm", "What is the remainder of 84, 36 and 12?",
          R"(needs[numbers] unread 0 | could not tell what 'remainder' means for Greatest common divisor and least common multiple | the question does not name a result this capability gives | the question asks about 'remainder', which this capability does not mention | the question does not say 'common', which tells this capability from Sum of a list | the asked 'remainder' is not a word of this capability -> none)"},
         {"gcd_lcm", "What is the greatest common divisor of the apples 84, 36 and 12?",
