@@ -867,49 +867,78 @@ bool takes_units(const ValueReaderState& s) {
                        [&](const InputSpec& in) { return !s.dimensionless_kind(in.kind); });
 }
 
+// Two tokens written alike: marks as written, words in their normal form
+// ("phi" and "\u03c6").
+bool written_alike(const QuestionToken& a, const QuestionToken& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind != TokenKind::Word) return a.text == b.text;
+    return normalize_word(without_apostrophes(a.lower)) == normalize_word(without_apostrophes(b.lower));
+}
+
 // The input whose symbol the capability's own notation writes where the
-// letter at `use` stands: its keywords, its name and the meanings of its
-// inputs and outputs write the inputs by their letters ("ord_n(a)", "the
-// order of a modulo n"). Up to two tokens on each side of the letter there
-// must be written alike, at least two of them; none where no text, or
-// texts of two inputs, write the letter's place.
+// letter at `use` stands: its name, its keywords and its outputs' symbols
+// and meanings write the inputs by their letters ("ord_n(a)", "the order
+// of a modulo n"). Up to two tokens on each side of the letter must be
+// written alike, at least one on each side; another input's letter there
+// stands for any value. None where no text, or texts of two inputs, write
+// the letter's place: "coefficient of b" names b at no place.
 std::optional<size_t> notation_place(const ValueReaderState& s, size_t use) {
     const std::span<const QuestionToken> t = s.tokens;
     const Procedure& p = s.procedure;
     std::vector<const std::string*> texts{&p.name};
     for (const std::string& k : p.keywords) texts.push_back(&k);
-    for (const InputSpec& in : p.inputs) texts.push_back(&in.meaning);
     for (const OutputSpec& out : p.outputs) {
         texts.push_back(&out.symbol);
         texts.push_back(&out.meaning);
     }
+    const auto input_of = [&](const QuestionToken& w) {
+        for (size_t i = 0; i < p.inputs.size(); ++i)
+            if (w.kind == TokenKind::Word && p.inputs[i].symbol == w.text) return i;
+        return p.inputs.size();
+    };
     std::optional<size_t> found;
     for (const std::string* text : texts) {
         const std::vector<QuestionToken> notation = tokenize_question(*text);
         for (size_t q = 0; q < notation.size(); ++q) {
-            if (notation[q].kind != TokenKind::Word) continue;
-            size_t input = p.inputs.size();
-            for (size_t i = 0; i < p.inputs.size(); ++i)
-                if (p.inputs[i].symbol == notation[q].text) input = i;
+            const size_t input = input_of(notation[q]);
             if (input == p.inputs.size()) continue;
-            size_t alike = 0;
             bool differ = false;
+            size_t before = 0, after = 0;
             for (size_t d = 1; d <= 2 && !differ; ++d) {
-                if (q >= d) {
-                    differ = use < d || t[use - d].lower != notation[q - d].lower;
-                    alike += differ ? 0 : 1;
+                if (q >= d && input_of(notation[q - d]) == p.inputs.size()) {
+                    differ = use < d || !written_alike(t[use - d], notation[q - d]);
+                    before += differ ? 0 : 1;
                 }
-                if (q + d < notation.size() && !differ) {
-                    differ = use + d >= t.size() || t[use + d].lower != notation[q + d].lower;
-                    alike += differ ? 0 : 1;
+                if (q + d < notation.size() && input_of(notation[q + d]) == p.inputs.size() && !differ) {
+                    differ = use + d >= t.size() || !written_alike(t[use + d], notation[q + d]);
+                    after += differ ? 0 : 1;
                 }
             }
-            if (differ || alike < 2) continue;
+            if (differ || before == 0 || after == 0) continue;
             if (found && *found != input) return std::nullopt;
             found = input;
         }
     }
     return found;
+}
+
+// The bracket a token stands in, right after a name ("C(n, 6)", "F(n)"):
+// the name, normalised, and the entry the token is (0 for the first).
+struct BracketEntry {
+    std::string name;
+    size_t entry = 0;
+};
+std::optional<BracketEntry> bracket_entry(std::span<const QuestionToken> t, size_t at) {
+    size_t open = at, entry = 0;
+    int depth = 0;
+    for (; open > 0; --open) {
+        const QuestionToken& x = t[open - 1];
+        if (symbol_is(x, ")")) ++depth;
+        if (symbol_is(x, "(") && depth-- == 0) break;
+        if (depth == 0 && symbol_is(x, ",")) ++entry;
+    }
+    if (open < 2 || t[open - 1].after_space || t[open - 2].kind != TokenKind::Word) return std::nullopt;
+    return BracketEntry{normalize_word(t[open - 2].lower), entry};
 }
 
 // The input whose value a documented question writes where the letter at
@@ -925,7 +954,6 @@ std::optional<size_t> place_of_use(const ValueReaderState& s, size_t use,
                                    const QuestionToken& value) {
     const std::span<const QuestionToken> t = s.tokens;
     const std::vector<InputSpec>& inputs = s.procedure.inputs;
-    if (t[use].text.find('-') != std::string::npos) return std::nullopt;  // "n-bit"
     if (use >= 2 && (symbol_is(t[use - 1], "=") || symbol_is(t[use - 1], ":"))) {
         for (size_t i = 0; i < inputs.size() && i < leads.size(); ++i)
             for (const DocumentedLead& lead : leads[i]) {
@@ -936,40 +964,50 @@ std::optional<size_t> place_of_use(const ValueReaderState& s, size_t use,
             }
         return std::nullopt;
     }
-    // The entry of the bracket the letter stands in.
-    size_t open = use, entry = 0;
-    for (int depth = 0; open > 0; --open) {
-        const QuestionToken& x = t[open - 1];
-        if (symbol_is(x, ")")) ++depth;
-        if (symbol_is(x, "(") && depth-- == 0) break;
-        if (depth == 0 && symbol_is(x, ",")) ++entry;
-    }
-    if (open >= 2 && !t[open - 1].after_space && t[open - 2].kind == TokenKind::Word) {
+    // An entry of a bracket after a name, as a documented question writes
+    // that name's bracket: "C(n, 6)" as "C(10, 3)", "F(n)" as "F(100)".
+    if (const std::optional<BracketEntry> asked = bracket_entry(t, use)) {
         std::optional<size_t> found;
+        const auto take = [&](const std::string& name) {
+            for (size_t i = 0; i < inputs.size(); ++i)
+                if (inputs[i].symbol == name) {
+                    if (found && *found != i) return false;
+                    found = i;
+                }
+            return true;
+        };
         for (const DocumentedForm& form : s.index.documented_forms) {
             if (form.key != s.procedure.key) continue;
             for (const FormInput& fi : form.inputs) {
-                if (!fi.value.slot || fi.value.slot->kind.type != SlotType::ListElementSlot ||
-                    fi.value.slot->kind.index != entry)
-                    continue;
-                const size_t g = fi.value.slot->position;
-                if (g == 0 || g >= form.tokens.size() || form.tokens[g - 1].lower != t[open - 2].lower) continue;
-                for (size_t i = 0; i < inputs.size(); ++i)
-                    if (inputs[i].symbol == fi.name) {
-                        if (found && *found != i) return std::nullopt;
-                        found = i;
-                    }
+                if (!fi.value.slot) continue;
+                const ValueSlot& slot = *fi.value.slot;
+                std::optional<BracketEntry> documented;
+                if (slot.kind.type == SlotType::ListElementSlot && slot.position > 0 &&
+                    form.tokens[slot.position - 1].kind == TokenKind::Word)
+                    documented = BracketEntry{normalize_word(form.tokens[slot.position - 1].lower), slot.kind.index};
+                else if (slot.kind.type == SlotType::NumberSlot)
+                    documented = bracket_entry(form.tokens, slot.position);
+                if (documented && documented->name == asked->name && documented->entry == asked->entry &&
+                    !take(fi.name))
+                    return std::nullopt;
             }
         }
         if (found) return found;
     }
     if (const std::optional<size_t> own = notation_place(s, use)) return own;
-    // Anywhere else the letter stands as its number would.
-    std::vector<QuestionToken> as_number(t.begin(), t.end());
-    as_number[use].kind = TokenKind::Number;
-    as_number[use].text = value.text;
-    as_number[use].lower = value.lower;
-    as_number[use].value = value.value;
+    // Anywhere else the letter stands as its number would: "length n" as
+    // "length 5", "k-letter" as "5-letter".
+    std::vector<QuestionToken> as_number(t.begin(), t.begin() + static_cast<ptrdiff_t>(use));
+    std::vector<QuestionToken> placed{value};
+    if (const size_t dash = t[use].text.find('-'); dash != std::string::npos) {
+        placed = tokenize_question(value.text + t[use].text.substr(dash));
+        read_written_numbers(placed);
+        if (placed.empty() || placed.front().kind != TokenKind::Number) return std::nullopt;
+    }
+    placed.front().gap = t[use].gap;
+    placed.front().after_space = t[use].after_space;
+    as_number.insert(as_number.end(), placed.begin(), placed.end());
+    as_number.insert(as_number.end(), t.begin() + static_cast<ptrdiff_t>(use) + 1, t.end());
     const bool units = takes_units(s);
     const bool joined = number_joints(as_number, use, units).joined();
     std::optional<size_t> found;
@@ -979,9 +1017,9 @@ std::optional<size_t> place_of_use(const ValueReaderState& s, size_t use,
             // "Is n a perfect square" as "Is 144 a perfect square": between
             // the same words, after the question's first one.
             const std::vector<QuestionToken>& form = lead.form->tokens;
-            const bool first_word = use == 1 && lead.position == 1 && use + 1 < t.size() && form.size() > 2 &&
-                                    t[0].kind == TokenKind::Word && t[0].lower == form[0].lower &&
-                                    t[2].kind == TokenKind::Word && t[2].lower == form[2].lower;
+            const bool first_word = use == 1 && lead.position == 1 && as_number.size() > 2 && form.size() > 2 &&
+                                    as_number[0].kind == TokenKind::Word && as_number[0].lower == form[0].lower &&
+                                    as_number[2].kind == TokenKind::Word && as_number[2].lower == form[2].lower;
             return first_word || same_lead(as_number, use, lead) || same_words_after(as_number, use, lead) ||
                    same_noun_after(as_number, use, lead);
         });
