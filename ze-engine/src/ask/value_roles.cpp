@@ -188,6 +188,15 @@ bool one_letter(const QuestionToken& t) {
     return t.kind == TokenKind::Word && t.text.size() == 1 && t.text != "a" && t.text != "A" && t.text != "I";
 }
 
+// Whether a letter written after a number with a blank ends there, as a
+// coefficient's does ("2 n are", "2 n?"), rather than naming the value
+// after it ("b 16", "g=5"): `next` is the token after the letter.
+bool letter_ends_term(std::span<const QuestionToken> t, size_t next) {
+    if (next >= t.size()) return true;
+    if (t[next].kind == TokenKind::Word) return true;
+    return t[next].kind == TokenKind::Symbol && in_list(t[next].text, {".", ",", ";", "?", "!", ")"});
+}
+
 // A letter term at i: "a" and "A" before a word are the article ("a
 // number"), not a letter.
 bool letter_term(std::span<const QuestionToken> t, size_t i) {
@@ -333,9 +342,10 @@ NumberJoints number_joints(std::span<const QuestionToken> t, size_t p, bool unit
         } else if (next.kind == TokenKind::Word && (next.lower == "squared" || next.lower == "cubed")) {
             out.right = {next.lower, TermKind::None, p + 1};
         } else if (letter_term(t, p + 1) && next.lower != "k" &&
-                   (!next.after_space || (one_letter(next) && !(p + 2 < n && t[p + 2].kind == TokenKind::Number)))) {
+                   (!next.after_space || (one_letter(next) && letter_ends_term(t, p + 2)))) {
             // "2x", "3n", "2 n": a coefficient. "1k" is a scale, "5 m" a unit
-            // where the capability takes units, and "a 17 b 16" names 16 by b.
+            // where the capability takes units, and "a 17 b 16" and "p=47
+            // g=5" name the next value by its letter.
             const std::optional<UnitReading> unit = units ? read_unit_after(t, p) : std::nullopt;
             if (!unit || is_dimensionless(unit->unit.dims)) out.right = {"", TermKind::Letter, p + 1};
         }
