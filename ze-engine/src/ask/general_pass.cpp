@@ -185,73 +185,32 @@ size_t capability_word_count(std::span<const QuestionToken> sentence, const Read
     }));
 }
 
-// The letter a note of the definitions pass names ("the letter 'm' in
-// 'm+1' is not read: ...", "the letter 'a' is given two values"), and the
-// use it quotes ("m+1"; empty for none).
-struct LetterNote {
-    std::string letter;
-    std::string use;
-};
-std::optional<LetterNote> letter_note(std::string_view note) {
-    constexpr std::string_view head = "the letter '";
-    if (!note.starts_with(head)) return std::nullopt;
-    const size_t end = note.find('\'', head.size());
-    if (end == std::string_view::npos) return std::nullopt;
-    LetterNote out{std::string(note.substr(head.size(), end - head.size())), {}};
-    if (note.substr(end).starts_with("' in '")) {
-        const size_t from = end + 6, to = note.find("' is not read", from);
-        if (to != std::string_view::npos) out.use = std::string(note.substr(from, to - from));
-    }
-    return out;
-}
-
 // Whether a doubt of a reading says again what a note of the definitions
-// pass says: the same letter not read, or an expression that the note's
-// use holds or is part of ("'n/2' is not read" beside "the letter 'n' in
-// 'x + n/2' is not read").
+// pass says: the same letter not read, an expression that the note's use
+// holds or is part of ("'n/2' is not read" beside "the letter 'n' in 'x +
+// n/2' is not read"), or the letter or its use as a word the reader could
+// not tell the meaning of ("could not tell what 'm\u00b2' means").
 bool repeats_letter_note(const std::string& doubt, const std::vector<std::string>& held) {
     const std::optional<LetterNote> own = letter_note(doubt);
     constexpr std::string_view expression_tail = "' is not read: write the number it stands for";
     const size_t tail = doubt.find(expression_tail);
     const std::string expression = doubt.starts_with("'") && tail != std::string::npos ? doubt.substr(1, tail - 1) : "";
+    // The text a doubt quotes first: "m\u00b2" of "could not tell what 'm\u00b2'
+    // means for ...".
+    const size_t open = doubt.find('\'');
+    const size_t close = open == std::string::npos ? open : doubt.find('\'', open + 1);
+    const std::string quoted = close == std::string::npos ? "" : doubt.substr(open + 1, close - open - 1);
     for (const std::string& note : held) {
         const std::optional<LetterNote> named = letter_note(note);
         if (!named) continue;
         if (own && own->use.empty() && own->letter == named->letter) return true;
+        if (doubt.starts_with("could not tell what '") && (quoted == named->letter || quoted == named->use))
+            return true;
         if (!expression.empty() && !named->use.empty() &&
             (named->use.find(expression) != std::string::npos || expression.find(named->use) != std::string::npos))
             return true;
     }
     return false;
-}
-
-// `held` and the notes on the sentences before `from` and from `to` on,
-// each run of sentences as one note (see held_beside). A sentence made only
-// of definitions of letters that a note of `held` names is not named again:
-// "the letter 'm' in 'm+1' is not read" says what "Let m = 4." holds, and
-// that the reader read it.
-std::vector<std::string> notes_beside(std::span<const QuestionToken> question, size_t from, size_t to,
-                                      const std::vector<std::string>& held) {
-    std::vector<std::string> letters;
-    for (const std::string& note : held)
-        if (const std::optional<LetterNote> named = letter_note(note)) letters.push_back(named->letter);
-    std::vector<std::string> notes = held;
-    const auto add_notes = [&](std::span<const QuestionToken> part) {
-        size_t run = 0;  // the start of the run of sentences not yet named
-        for (const auto& [first, end] : sentences_of(part)) {
-            const std::vector<std::string> defined = defined_letters(part.subspan(first, end - first));
-            const bool said = !defined.empty() && std::all_of(defined.begin(), defined.end(), [&](const std::string& l) {
-                return std::find(letters.begin(), letters.end(), l) != letters.end();
-            });
-            if (!said) continue;
-            if (first > run) notes.push_back(held_sentence_note(part.subspan(run, first - run)));
-            run = end;
-        }
-        if (run < part.size()) notes.push_back(held_sentence_note(part.subspan(run)));
-    };
-    add_notes(question.subspan(0, std::min(from, question.size())));
-    if (to < question.size()) add_notes(question.subspan(to));
-    return notes;
 }
 
 }  // namespace
@@ -298,7 +257,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     }
     const auto [from, to] = sentences.empty() ? std::pair<size_t, size_t>{0, question.size()} : sentences[chosen];
     const std::span<const QuestionToken> all = question.subspan(from, to - from);
-    const std::vector<std::string> held = notes_beside(question, from, to, earlier);
+    const std::vector<std::string> held = held_beside(question, from, to, earlier);
     const auto [start, end] = trim_question(all);
     const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);
     // Scoring capabilities. A question of words alone, none of which a

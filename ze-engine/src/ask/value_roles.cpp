@@ -311,8 +311,20 @@ NumberJoints number_joints(std::span<const QuestionToken> t, size_t p, bool unit
     NumberJoints out;
     const size_t n = t.size();
     if (p >= n || t[p].kind != TokenKind::Number) return out;
+    // A sign that the tokens joined to the number after a term and a blank
+    // is an operator: "n\u00b2 +7", "49 +4" ("a -5-element" keeps its sign).
+    const auto signed_after_term = [&](size_t i) {
+        if (i == 0 || i >= n || t[i].kind != TokenKind::Number || !t[i].after_space) return false;
+        if (!t[i].text.starts_with('+') && !t[i].text.starts_with('-')) return false;
+        return term_at(t, i - 1, true).first != TermKind::None && t[i - 1].text != "a" && t[i - 1].text != "A";
+    };
+    if (signed_after_term(p)) {
+        const auto [kind, far] = term_at(t, p - 1, true);
+        out.left = {t[p].text.substr(0, 1), kind, far};
+    }
+    if (p + 1 < n && signed_after_term(p + 1)) out.right = {t[p + 1].text.substr(0, 1), TermKind::Number, p + 1};
     // Before it: an operator and the term it joins.
-    if (p >= 2) {
+    if (p >= 2 && out.left.term == TermKind::None) {
         std::string_view op = operator_of(t[p - 1]);
         size_t term = p - 2;
         if (op == "*" && symbol_is(t[p - 2], "*") && !t[p - 1].after_space) {
@@ -327,7 +339,7 @@ NumberJoints number_joints(std::span<const QuestionToken> t, size_t p, bool unit
         }
     }
     // After it: an operator and its term, a power word, or a glued letter.
-    if (p + 1 < n) {
+    if (p + 1 < n && out.right.term == TermKind::None) {
         std::string_view op = operator_of(t[p + 1]);
         size_t term = p + 2;
         if (op == "*" && p + 2 < n && symbol_is(t[p + 2], "*") && !t[p + 2].after_space) {
