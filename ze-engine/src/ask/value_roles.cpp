@@ -397,7 +397,7 @@ std::optional<size_t> defined_letter_before(std::span<const QuestionToken> t, si
         // "k equal to 10", "r set to 12", "set K to 4".
         if (t[p - 2].kind == TokenKind::Word && in_list(t[p - 2].lower, {"equal", "set"}))
             letter = p - 3;
-        else if (p >= 4 && t[p - 3].kind == TokenKind::Word && t[p - 3].lower == "set")
+        else if (t[p - 3].kind == TokenKind::Word && t[p - 3].lower == "set")
             letter = p - 2;
     }
     if (letter >= t.size()) return std::nullopt;
