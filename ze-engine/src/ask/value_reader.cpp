@@ -407,10 +407,6 @@ float loose_context_score(const ValueContext& context, const WordSet& words,
     return score;
 }
 
-}  // namespace
-
-namespace {
-
 // Per token: whether it stands in a condition that follows the question's
 // main clause ("if 2 of them must be adjacent", "so that 3 particular
 // people sit together") and holds a word that is none of the capability's
