@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "ask/forms.h"
+#include "ask/letters.h"
 #include "ask/reading.h"
 #include "ask/search.h"
 #include "ask/taking_out.h"
@@ -184,6 +185,34 @@ size_t capability_word_count(std::span<const QuestionToken> sentence, const Read
     }));
 }
 
+// Whether a doubt of a reading says again what a note of the definitions
+// pass says: the same letter not read, an expression that the note's use
+// holds or is part of ("'n/2' is not read" beside "the letter 'n' in 'x +
+// n/2' is not read"), or the letter or its use as a word the reader could
+// not tell the meaning of ("could not tell what 'm\u00b2' means").
+bool repeats_letter_note(const std::string& doubt, const std::vector<std::string>& held) {
+    const std::optional<LetterNote> own = letter_note(doubt);
+    constexpr std::string_view expression_tail = "' is not read: write the number it stands for";
+    const size_t tail = doubt.find(expression_tail);
+    const std::string expression = doubt.starts_with("'") && tail != std::string::npos ? doubt.substr(1, tail - 1) : "";
+    // The text a doubt quotes first: "m\u00b2" of "could not tell what 'm\u00b2'
+    // means for ...".
+    const size_t open = doubt.find('\'');
+    const size_t close = open == std::string::npos ? open : doubt.find('\'', open + 1);
+    const std::string quoted = close == std::string::npos ? "" : doubt.substr(open + 1, close - open - 1);
+    for (const std::string& note : held) {
+        const std::optional<LetterNote> named = letter_note(note);
+        if (!named) continue;
+        if (own && own->use.empty() && own->letter == named->letter) return true;
+        if (doubt.starts_with("could not tell what '") && (quoted == named->letter || quoted == named->use))
+            return true;
+        if (!expression.empty() && !named->use.empty() &&
+            (named->use.find(expression) != std::string::npos || expression.find(named->use) != std::string::npos))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
@@ -264,6 +293,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             const std::unordered_set<std::string> page = page_words(model, r.key, true);
             std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, documented, page); });
         }
+        std::erase_if(r.doubts, [&](const std::string& d) { return repeats_letter_note(d, earlier); });
         r.score = scores[i].score + r.read_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) r.doubts.push_back(note);

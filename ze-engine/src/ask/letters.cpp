@@ -181,8 +181,12 @@ std::string glued_use(std::span<const QuestionToken> t, size_t i, bool whole_wor
         if (before.kind == TokenKind::Number || operator_mark(before) || arrow_head ||
             (!t[i].after_space && (before.kind != TokenKind::Symbol || before.text == ")" || before.text == "]")))
             from = i - 1;
-        // "2 * n": the term before the operator is written with it.
-        if (from < i && operator_mark(before) && i >= 2 && t[i - 2].kind != TokenKind::Symbol) from = i - 2;
+        // "2 * n", "7**n": the term before the operator is written with it.
+        if (from < i && operator_mark(before)) {
+            size_t mark = i - 1;
+            while (mark > 0 && operator_mark(t[mark - 1]) && !t[mark].after_space) --mark;
+            from = mark > 0 && t[mark - 1].kind != TokenKind::Symbol ? mark - 1 : mark;
+        }
         // "C->D": the edge is written whole.
         if (arrow_head) from = i >= 3 && t[i - 3].kind != TokenKind::Symbol ? i - 3 : i - 2;
     }
@@ -247,6 +251,28 @@ std::string defined_letter_doubt(std::span<const QuestionToken> t) {
     }
     if (!twice.empty() && used) return fmt::format(fmt::runtime(kTwoValues), twice);
     return {};
+}
+
+std::optional<LetterNote> letter_note(std::string_view note) {
+    constexpr std::string_view head = "the letter '";
+    if (!note.starts_with(head)) return std::nullopt;
+    const size_t end = note.find('\'', head.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    LetterNote out{std::string(note.substr(head.size(), end - head.size())), {}};
+    if (note.substr(end).starts_with("' in '")) {
+        const size_t from = end + 6, to = note.find("' is not read", from);
+        if (to != std::string_view::npos) out.use = std::string(note.substr(from, to - from));
+    }
+    return out;
+}
+
+std::vector<std::string> defined_letters(std::span<const QuestionToken> sentence) {
+    std::vector<std::string> out;
+    for (const Unit& u : definition_units(sentence)) {
+        if (!u.sentence || u.from != 0 || u.to != sentence.size()) continue;
+        for (const Definition& d : u.definitions) out.push_back(sentence[d.letter].text);
+    }
+    return out;
 }
 
 namespace {

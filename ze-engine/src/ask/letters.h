@@ -22,6 +22,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ask/account.h"
 #include "ask/tokens.h"
@@ -34,6 +36,21 @@ namespace ze {
 // values and used ("Let b = 3. Let b = 2. ... b ..."). Digits are never
 // pasted: "2n" with n = 6 is no 26. Empty when every use stands alone.
 std::string defined_letter_doubt(std::span<const QuestionToken> tokens);
+
+// The letters that `sentence` defines when it is made only of definitions
+// ("Let m = 4.", "Suppose n is 3 and k is 2."), in order; none for any
+// other sentence.
+std::vector<std::string> defined_letters(std::span<const QuestionToken> sentence);
+
+// What a note on a letter names: the letter, and the use it quotes ("m+1"
+// of "the letter 'm' in 'm+1' is not read: write the number it stands
+// for"; empty for "the letter 'a' is given two values" or "the letter 'n'
+// is not read: write the number it stands for"). None for another note.
+struct LetterNote {
+    std::string letter;
+    std::string use;
+};
+std::optional<LetterNote> letter_note(std::string_view note);
 
 // The reader's second pass. Each definition whose letter stands alone in
 // the question goes (its account: a definition), and each use of the letter

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "ask/letters.h"
 #include "ask/value_roles.h"
 #include "solver/coerce.h"
 
@@ -434,9 +435,27 @@ std::string held_sentence_note(std::span<const QuestionToken> sentence) {
 
 std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,
                                      const std::vector<std::string>& held) {
+    std::vector<std::string> letters;
+    for (const std::string& note : held)
+        if (const std::optional<LetterNote> named = letter_note(note)) letters.push_back(named->letter);
     std::vector<std::string> notes = held;
-    if (from > 0) notes.push_back(held_sentence_note(t.subspan(0, std::min(from, t.size()))));
-    if (to < t.size()) notes.push_back(held_sentence_note(t.subspan(to)));
+    // A sentence that only defines letters that a note names is said by
+    // that note: "Let m = 4." beside "the letter 'm' in 'm+1' is not read".
+    const auto add_notes = [&](std::span<const QuestionToken> part) {
+        size_t run = 0;  // the first sentence not named yet
+        for (const auto& [first, end] : sentences_of(part)) {
+            const std::vector<std::string> defined = defined_letters(part.subspan(first, end - first));
+            const bool said = !defined.empty() && std::all_of(defined.begin(), defined.end(), [&](const std::string& l) {
+                return std::find(letters.begin(), letters.end(), l) != letters.end();
+            });
+            if (!said) continue;
+            if (first > run) notes.push_back(held_sentence_note(part.subspan(run, first - run)));
+            run = end;
+        }
+        if (run < part.size()) notes.push_back(held_sentence_note(part.subspan(run)));
+    };
+    if (from > 0) add_notes(t.subspan(0, std::min(from, t.size())));
+    if (to < t.size()) add_notes(t.subspan(to));
     return notes;
 }
 

@@ -46,7 +46,9 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
 // read, and names it.
 std::string held_sentence_note(std::span<const QuestionToken> sentence);
 // `held` and the notes on the tokens of `t` before `from` and from `to` on,
-// each run of sentences as one note: "Ch. 6, Ex. 14." is one.
+// each run of sentences as one note: "Ch. 6, Ex. 14." is one. A sentence
+// made only of definitions of letters that a note of `held` names is not
+// named again ("Let m = 4." beside "the letter 'm' in 'm+1' is not read").
 std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,
                                      const std::vector<std::string>& held);
 

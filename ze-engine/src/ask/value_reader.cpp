@@ -68,7 +68,8 @@ struct ListValue {
 // word ("a dozen"), a word with digits in it ("o4"), or one character alone
 // before the end of the clause ("S", a numeral of another script). Its text,
 // or none when the list ends there.
-std::optional<std::string> entry_not_read(std::span<const QuestionToken> t, size_t last) {
+std::optional<std::string> entry_not_read(std::span<const QuestionToken> t, size_t last,
+                                          const std::vector<std::string>& defined) {
     size_t q = last + 1;
     const size_t n = t.size();
     bool separated = false;
@@ -90,15 +91,21 @@ std::optional<std::string> entry_not_read(std::span<const QuestionToken> t, size
                                             (t[q + 1].text == "?" || t[q + 1].text == "." || t[q + 1].text == "," ||
                                              t[q + 1].text == ";" || t[q + 1].text == "!"));
     if (clause_ends && reader_char_count(x.text) == 1) return x.text;
+    // A letter the question defines: "4, 4, 4, r when r is 6".
+    if (std::find(defined.begin(), defined.end(), x.text) != defined.end()) return x.text;
     return std::nullopt;
 }
 
-// The same before the first number of a run at `first`: "four, 4, 4, 5".
+// The same before the first number of a run at `first`: "four, 4, 4, 5",
+// "a, 6 and 10".
 std::optional<std::string> entry_not_read_before(std::span<const QuestionToken> t, size_t first) {
     if (first < 2 || t[first - 1].kind != TokenKind::Symbol || t[first - 1].text != ",") return std::nullopt;
     const QuestionToken& x = t[first - 2];
     if (x.kind != TokenKind::Word) return std::nullopt;
     if (number_word_value(x.lower)) return x.text;
+    // A letter as the first entry: "the LCM of a, 6 and 10".
+    if (x.text.size() == 1 && ((x.text[0] >= 'a' && x.text[0] <= 'z') || (x.text[0] >= 'A' && x.text[0] <= 'Z')))
+        return x.text;
     if (scale_factor(x))
         return first >= 3 && t[first - 3].kind == TokenKind::Word ? t[first - 3].text + " " + x.text : x.text;
     if (std::any_of(x.text.begin(), x.text.end(), [](char c) { return c >= '0' && c <= '9'; })) return x.text;
@@ -145,6 +152,8 @@ void read_named_values(ValueReaderState& s) {
                 break;
             }
         const size_t v = i + 2;
+        // A letter's value that an earlier step set aside.
+        if (s.used[v]) continue;
         if (x == nullptr) {
             // Another capability's input: its value is spoken for.
             if (s.index.input_symbols.contains(t[i].lower) &&
@@ -227,6 +236,11 @@ void read_list_values(ValueReaderState& s) {
         if (tok.kind == TokenKind::Number || is_unread_number(tok)) ++number_count;
     }
 
+    // The letters the question defines: an entry of a run that is one of
+    // them is not read with it.
+    std::vector<std::string> defined;
+    for (size_t p = 0; p < n; ++p)
+        if (const std::optional<size_t> letter = defined_letter_before(t, p)) defined.push_back(t[*letter].text);
     std::vector<ListValue> lists;
     for (size_t p = 0; p < n; ++p) {
         if (s.used[p]) continue;
@@ -274,11 +288,13 @@ void read_list_values(ValueReaderState& s) {
         // One more entry that is not read ("4, 4, 4, five", "1, 3, 5, a
         // dozen"): the list is not read without it.
         if (run.size() >= 2) {
-            std::optional<std::string> entry = entry_not_read(t, run.back());
+            std::optional<std::string> entry = entry_not_read(t, run.back(), defined);
             if (!entry) entry = entry_not_read_before(t, run.front());
             if (entry) {
                 for (const size_t r : run) s.used[r] = true;
-                s.doubt(fmt::format("could not tell what '{}' is for", *entry));
+                // A defined letter is named by the note on its definition.
+                if (std::find(defined.begin(), defined.end(), *entry) == defined.end())
+                    s.doubt(fmt::format("could not tell what '{}' is for", *entry));
                 p = run.back();
                 continue;
             }
@@ -391,6 +407,53 @@ float loose_context_score(const ValueContext& context, const WordSet& words,
     return score;
 }
 
+// Per token: whether it stands in a condition that follows the question's
+// main clause ("if 2 of them must be adjacent", "so that 3 particular
+// people sit together") and holds a word that is none of the capability's
+// own: the condition says something the reading does not read, so a number
+// in it is no value of an input unless a documented question writes it
+// there. "so that each box gets at least 2" holds the capability's words
+// only.
+std::vector<bool> unread_conditions(const ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    std::vector<bool> out(n, false);
+    const auto own = s.index.own_words.find(s.procedure.key);
+    const auto own_word = [&](const QuestionToken& w) {
+        if (is_stop_word(w.lower) || number_word_value(w.lower)) return true;
+        if (own == s.index.own_words.end()) return false;
+        const std::vector<std::string> forms = text_word_forms(w.lower);
+        return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return own->second.contains(f); });
+    };
+    const auto sentence_end = [&](size_t i) {
+        return symbol_is(t[i], ".") || symbol_is(t[i], "?") || symbol_is(t[i], "!") || symbol_is(t[i], ";");
+    };
+    bool words_before = false;  // of the sentence, before the condition
+    for (size_t i = 0; i < n; ++i) {
+        if (sentence_end(i)) {
+            words_before = false;
+            continue;
+        }
+        const bool two = i + 1 < n && t[i + 1].kind == TokenKind::Word && t[i + 1].lower == "that" &&
+                         t[i].kind == TokenKind::Word && in_list(t[i].lower, {"so", "such", "provided", "given"});
+        const bool lead = two || (t[i].kind == TokenKind::Word && in_list(t[i].lower, {"if", "unless"}));
+        if (!lead || !words_before) {
+            words_before = words_before || t[i].kind == TokenKind::Word;
+            continue;
+        }
+        size_t end = i;
+        while (end < n && !sentence_end(end)) ++end;
+        const bool unknown = std::any_of(t.begin() + static_cast<ptrdiff_t>(i + (two ? 2 : 1)),
+                                         t.begin() + static_cast<ptrdiff_t>(end), [&](const QuestionToken& w) {
+                                             return w.kind == TokenKind::Word && !w.unread && !own_word(w);
+                                         });
+        if (unknown)
+            for (size_t k = i; k < end; ++k) out[k] = true;
+        i = end > i ? end - 1 : i;
+    }
+    return out;
+}
+
 }  // namespace
 
 void read_number_values(ValueReaderState& s) {
@@ -492,6 +555,7 @@ void read_number_values(ValueReaderState& s) {
 
     std::vector<FreeNumber> numbers;
     const std::vector<bool> aside = aside_sentences(s);
+    const std::vector<bool> condition = unread_conditions(s);
     for (size_t p = 0; p < n; ++p) {
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
         // A number in a sentence without a word of the capability is
@@ -502,6 +566,12 @@ void read_number_values(ValueReaderState& s) {
         }
         // An exponent ("2^5", "2**5", "2^{5}") is no value by itself.
         if (is_exponent(t, p)) continue;
+        // A number of a condition the reading does not read: "if 2 of them
+        // must be adjacent" gives no k.
+        if (condition[p] && !spelled[p] && !role_of(t, p)) {
+            ++s.reading.unread;
+            continue;
+        }
         // A vertex's name, "from 4 to 2", is no number of this reading.
         if (vertex_place(s.procedure, t, p)) {
             ++s.reading.unread;
@@ -773,22 +843,453 @@ void assemble_inputs(ValueReaderState& s) {
     }
 }
 
+namespace {
+
+constexpr std::string_view kUnreadLetter = "the letter '{}' is not read: write the number it stands for";
+constexpr std::string_view kUnreadExpression = "'{}' is not read: write the number it stands for";
+
+// The input whose symbol the letter writes, in either letter case ("K =
+// 10" names k, as "K = 10" does in a named value).
+const InputSpec* input_named(const Procedure& procedure, const QuestionToken& letter) {
+    for (const InputSpec& in : procedure.inputs)
+        if (lower_text(in.symbol) == letter.lower) return &in;
+    return nullptr;
+}
+
+// Whether any input of the capability takes a quantity with a unit: only
+// then is a letter after a number ("5 m") a unit rather than a coefficient.
+bool takes_units(const ValueReaderState& s) {
+    return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                       [&](const InputSpec& in) { return !s.dimensionless_kind(in.kind); });
+}
+
+// Two tokens written alike: marks as written, words in their normal form
+// ("phi" and "\u03c6").
+bool written_alike(const QuestionToken& a, const QuestionToken& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind != TokenKind::Word) return a.text == b.text;
+    return normalize_word(without_apostrophes(a.lower)) == normalize_word(without_apostrophes(b.lower));
+}
+
+// The input whose symbol the capability's own notation writes where the
+// letter at `use` stands: its name, its keywords and its outputs' symbols
+// and meanings write the inputs by their letters ("ord_n(a)", "the order
+// of a modulo n"). Up to two tokens on each side of the letter must be
+// written alike, at least one on each side; another input's letter there
+// stands for any value. None where no text, or texts of two inputs, write
+// the letter's place: "coefficient of b" names b at no place.
+std::optional<size_t> notation_place(const ValueReaderState& s, size_t use) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const Procedure& p = s.procedure;
+    std::vector<const std::string*> texts{&p.name};
+    for (const std::string& k : p.keywords) texts.push_back(&k);
+    for (const OutputSpec& out : p.outputs) {
+        texts.push_back(&out.symbol);
+        texts.push_back(&out.meaning);
+    }
+    const auto input_of = [&](const QuestionToken& w) {
+        for (size_t i = 0; i < p.inputs.size(); ++i)
+            if (w.kind == TokenKind::Word && p.inputs[i].symbol == w.text) return i;
+        return p.inputs.size();
+    };
+    std::optional<size_t> found;
+    for (const std::string* text : texts) {
+        const std::vector<QuestionToken> notation = tokenize_question(*text);
+        for (size_t q = 0; q < notation.size(); ++q) {
+            const size_t input = input_of(notation[q]);
+            if (input == p.inputs.size()) continue;
+            bool differ = false;
+            size_t before = 0, after = 0;
+            for (size_t d = 1; d <= 2 && !differ; ++d) {
+                if (q >= d && input_of(notation[q - d]) == p.inputs.size()) {
+                    differ = use < d || !written_alike(t[use - d], notation[q - d]);
+                    before += differ ? 0 : 1;
+                }
+                if (q + d < notation.size() && input_of(notation[q + d]) == p.inputs.size() && !differ) {
+                    differ = use + d >= t.size() || !written_alike(t[use + d], notation[q + d]);
+                    after += differ ? 0 : 1;
+                }
+            }
+            if (differ || before == 0 || after == 0) continue;
+            if (found && *found != input) return std::nullopt;
+            found = input;
+        }
+    }
+    return found;
+}
+
+// The bracket a token stands in, right after a name ("C(n, 6)", "F(n)"):
+// the name, normalised, and the entry the token is (0 for the first).
+struct BracketEntry {
+    std::string name;
+    size_t entry = 0;
+};
+std::optional<BracketEntry> bracket_entry(std::span<const QuestionToken> t, size_t at) {
+    size_t open = at, entry = 0;
+    int depth = 0;
+    for (; open > 0; --open) {
+        const QuestionToken& x = t[open - 1];
+        if (symbol_is(x, ")")) ++depth;
+        if (symbol_is(x, "(") && depth-- == 0) break;
+        if (depth == 0 && symbol_is(x, ",")) ++entry;
+    }
+    if (open < 2 || t[open - 1].after_space || t[open - 2].kind != TokenKind::Word) return std::nullopt;
+    return BracketEntry{normalize_word(t[open - 2].lower), entry};
+}
+
+// The input whose value a documented question writes where the letter at
+// `use` stands, as a number would stand there; none where no input's, or
+// several inputs', documented place is there. In order: the name before
+// "=" where a documented question writes the value so ("m = I" as "Encrypt
+// m = 42"; "k = K" of P(n, k) defines a letter), an entry of a documented
+// bracket ("C(n, 6)" as "C(10, 3)" writes n first), the capability's own
+// notation ("ord_n(a)"), and the place of a number ("(2x + b)^5" as "(2x +
+// 3)^5", "length n" as "length 5").
+std::optional<size_t> place_of_use(const ValueReaderState& s, size_t use,
+                                   const std::vector<std::vector<DocumentedLead>>& leads,
+                                   const QuestionToken& value) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const std::vector<InputSpec>& inputs = s.procedure.inputs;
+    if (use >= 2 && (symbol_is(t[use - 1], "=") || symbol_is(t[use - 1], ":"))) {
+        for (size_t i = 0; i < inputs.size() && i < leads.size(); ++i)
+            for (const DocumentedLead& lead : leads[i]) {
+                const std::vector<QuestionToken>& form = lead.form->tokens;
+                if (lead.position >= 2 && form[lead.position - 1].text == t[use - 1].text &&
+                    form[lead.position - 2].lower == t[use - 2].lower)
+                    return i;
+            }
+        return std::nullopt;
+    }
+    // An entry of a bracket after a name, as a documented question writes
+    // that name's bracket: "C(n, 6)" as "C(10, 3)", "F(n)" as "F(100)".
+    if (const std::optional<BracketEntry> asked = bracket_entry(t, use)) {
+        std::optional<size_t> found;
+        const auto take = [&](const std::string& name) {
+            for (size_t i = 0; i < inputs.size(); ++i)
+                if (inputs[i].symbol == name) {
+                    if (found && *found != i) return false;
+                    found = i;
+                }
+            return true;
+        };
+        for (const DocumentedForm& form : s.index.documented_forms) {
+            if (form.key != s.procedure.key) continue;
+            for (const FormInput& fi : form.inputs) {
+                if (!fi.value.slot) continue;
+                const ValueSlot& slot = *fi.value.slot;
+                std::optional<BracketEntry> documented;
+                if (slot.kind.type == SlotType::ListElementSlot && slot.position > 0 &&
+                    form.tokens[slot.position - 1].kind == TokenKind::Word)
+                    documented = BracketEntry{normalize_word(form.tokens[slot.position - 1].lower), slot.kind.index};
+                else if (slot.kind.type == SlotType::NumberSlot)
+                    documented = bracket_entry(form.tokens, slot.position);
+                if (documented && documented->name == asked->name && documented->entry == asked->entry &&
+                    !take(fi.name))
+                    return std::nullopt;
+            }
+        }
+        if (found) return found;
+    }
+    if (const std::optional<size_t> own = notation_place(s, use)) return own;
+    // Anywhere else the letter stands as its number would: "length n" as
+    // "length 5", "k-letter" as "5-letter".
+    std::vector<QuestionToken> as_number(t.begin(), t.begin() + static_cast<ptrdiff_t>(use));
+    std::vector<QuestionToken> placed{value};
+    if (const size_t dash = t[use].text.find('-'); dash != std::string::npos) {
+        placed = tokenize_question(value.text + t[use].text.substr(dash));
+        read_written_numbers(placed);
+        if (placed.empty() || placed.front().kind != TokenKind::Number) return std::nullopt;
+    }
+    placed.front().gap = t[use].gap;
+    placed.front().after_space = t[use].after_space;
+    as_number.insert(as_number.end(), placed.begin(), placed.end());
+    as_number.insert(as_number.end(), t.begin() + static_cast<ptrdiff_t>(use) + 1, t.end());
+    const bool units = takes_units(s);
+    const bool joined = number_joints(as_number, use, units).joined();
+    std::optional<size_t> found;
+    for (size_t i = 0; i < inputs.size() && i < leads.size(); ++i) {
+        const bool here = std::any_of(leads[i].begin(), leads[i].end(), [&](const DocumentedLead& lead) {
+            if (joined) return joined_as_documented(as_number, use, lead, units);
+            // "Is n a perfect square" as "Is 144 a perfect square": between
+            // the same words, after the question's first one.
+            const std::vector<QuestionToken>& form = lead.form->tokens;
+            const bool first_word = use == 1 && lead.position == 1 && as_number.size() > 2 && form.size() > 2 &&
+                                    as_number[0].kind == TokenKind::Word && as_number[0].lower == form[0].lower &&
+                                    as_number[2].kind == TokenKind::Word && as_number[2].lower == form[2].lower;
+            return first_word || same_lead(as_number, use, lead) || same_words_after(as_number, use, lead) ||
+                   same_noun_after(as_number, use, lead);
+        });
+        if (!here) continue;
+        if (found) return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
+// Letters that the question defines where the definitions pass left them:
+// in brackets ("choose n books from 10 (n = 3)"), after a clause the pass
+// does not read ("P(k, 3), where k equals 10", "Letting K be 10:", "With r
+// set to 12:"), in a table ("k | 4"), or a name it does not take as a
+// letter ("Given k\u2081 = 12:", "I = 10"). The value is the letter's, and
+// fills a field only as the definitions pass would place it: where every
+// use of the letter stands at the documented place of one input, that
+// input takes it ("choose n books from 10 (n = 3)" gives k = 3, not n =
+// 3). Elsewhere the value fills nothing and the note names the letter. A
+// value given to a name that is no input here and is used nowhere is
+// spoken for, as another capability's input is. Returns the definitions
+// read, and the uses of those placed: no other note quotes a word of them.
+std::vector<std::pair<size_t, size_t>> read_letter_definitions(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const std::vector<std::vector<DocumentedLead>> leads = documented_leads(s.index, s.procedure);
+    std::vector<std::string> named;
+    std::vector<std::pair<size_t, size_t>> set_aside;
+    for (size_t p = 0; p < t.size(); ++p) {
+        if (t[p].kind != TokenKind::Number || s.used[p]) continue;
+        const std::optional<size_t> letter = defined_letter_before(t, p);
+        if (!letter) continue;
+        const std::vector<size_t> uses = letter_uses(t, *letter);
+        if (uses.empty()) {
+            if (input_named(s.procedure, t[*letter]) == nullptr && t[p - 1].kind == TokenKind::Symbol) {
+                s.used[p] = true;
+                ++s.reading.unread;
+            }
+            continue;
+        }
+        // The one input whose place every use is; `none` for no such input.
+        constexpr size_t none = static_cast<size_t>(-1);
+        size_t place = place_of_use(s, uses.front(), leads, t[p]).value_or(none);
+        for (size_t u = 1; u < uses.size() && place != none; ++u)
+            if (place_of_use(s, uses[u], leads, t[p]).value_or(none) != place) place = none;
+        for (size_t k = *letter; k <= p; ++k) s.used[k] = true;
+        set_aside.emplace_back(*letter, p);
+        if (place != none) {
+            const InputSpec& in = s.procedure.inputs[place];
+            if (is_number_type(in.type) && s.dimensionless_kind(in.kind) && !s.filled.contains(in.symbol)) {
+                s.filled.insert_or_assign(in.symbol, stated_number(t[p].value, t[p].text, in.type == "integer"));
+                s.place(p, in.symbol);
+                // The uses are the value's place, read.
+                for (const size_t u : uses) {
+                    s.used[u] = true;
+                    set_aside.emplace_back(u, u);
+                }
+                continue;
+            }
+        }
+        const std::string& name = t[*letter].text;
+        if (std::find(named.begin(), named.end(), name) != named.end()) continue;
+        named.push_back(name);
+        s.doubt(fmt::format(fmt::runtime(kUnreadLetter), name));
+    }
+    return set_aside;
+}
+
+// The number of a label that leads the question where the first pass did
+// not take it out, its word being none it knows: "Week 9:", "Cvi\u010den\u00ed 2:",
+// "\u554f\u984c 3:". One or two words that are no stop words and none of the
+// capability's own words, a whole number, then a colon or a closing bracket
+// and a blank. A label's number is no value.
+void set_aside_label_number(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const auto own = s.index.own_words.find(s.procedure.key);
+    size_t k = 0;
+    while (k < t.size() && k < 2 && t[k].kind == TokenKind::Word && !t[k].unread && !is_stop_word(t[k].lower)) {
+        const std::vector<std::string> forms = text_word_forms(t[k].lower);
+        if (own != s.index.own_words.end() &&
+            std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return own->second.contains(f); }))
+            return;
+        ++k;
+    }
+    if (k == 0 || k + 2 >= t.size() || t[k].kind != TokenKind::Number || s.used[k]) return;
+    if (!std::all_of(t[k].text.begin(), t[k].text.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+    if (!(symbol_is(t[k + 1], ":") || symbol_is(t[k + 1], ")")) || t[k + 1].after_space || !t[k + 2].after_space)
+        return;
+    s.used[k] = true;
+}
+
+// Numbers written as one run with commas ("5, 7", "2, 3 and 5") are the
+// entries of one list: where the steps placed some of them alone and left
+// another unread, the placed ones are no value either. In "don't-cares 5,
+// 7 of m\u00b2 variables" the 7 is no number of variables.
+void keep_runs_whole(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    s.field_of.resize(n);
+    const auto entry = [&](size_t i) { return i < n && t[i].kind == TokenKind::Number; };
+    const auto word = [&](size_t i, std::string_view w) {
+        return i < n && t[i].kind == TokenKind::Word && t[i].lower == w;
+    };
+    for (size_t p = 0; p < n; ++p) {
+        if (!entry(p)) continue;
+        std::vector<size_t> run{p};
+        bool comma = false;
+        for (size_t q = p;;) {
+            size_t next = q + 1;
+            if (next < n && symbol_is(t[next], ",")) {
+                comma = true;
+                ++next;
+            }
+            if (word(next, "and") || word(next, "or")) ++next;
+            if (next == q + 1 || !entry(next)) break;
+            run.push_back(next);
+            q = next;
+        }
+        p = run.back();
+        if (run.size() < 2 || !comma) continue;
+        const auto free = [&](size_t i) { return !s.used[i] && s.field_of[i].empty() && !is_exponent(t, i); };
+        if (std::none_of(run.begin(), run.end(), free)) continue;
+        for (const size_t i : run) {
+            const std::string symbol = s.field_of[i];
+            if (symbol.empty()) continue;
+            s.filled.erase(symbol);
+            std::erase(s.by_order, symbol);
+            for (std::string& f : s.field_of)
+                if (f == symbol) f.clear();
+        }
+    }
+}
+
+// Whether the number at p, joined as `j`, is a power of two numbers and no
+// more ("2^5", "2**5"), which the accounting names with its value.
+bool bare_power(std::span<const QuestionToken> t, size_t p, const NumberJoints& j, bool units) {
+    const bool base = j.right.op == "^" && j.right.term == TermKind::Number && j.left.term == TermKind::None;
+    const bool exponent = j.left.op == "^" && j.left.term == TermKind::Number && j.right.term == TermKind::None &&
+                          j.right.op.empty();
+    const size_t other = base ? j.right.far : j.left.far;
+    if (!(base || exponent) || t[other].kind != TokenKind::Number) return false;
+    const NumberJoints o = number_joints(t, other, units);
+    return base ? o.right.term == TermKind::None && o.right.op.empty() : o.left.term == TermKind::None;
+}
+
+// Numbers that are parts of a written expression (see number_joints) fill
+// no field. A number joined as a documented slot of its input is that
+// slot's value: the documented notation ("(2x + 4)^5", "3^200 mod 13",
+// "x^2 - 61y^2 = 1"). Any other is taken out of its field, and what no
+// field holds is named once with the terms it is joined to: "'m+1' is not
+// read: write the number it stands for". A number that no field holds and
+// that stands as a documented number does (the exponent of "x^2" in
+// Pell's equation) is notation, left as it is. Returns the spans named.
+std::vector<std::pair<size_t, size_t>> leave_out_parts_of_expressions(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    s.field_of.resize(n);
+    const std::vector<std::vector<DocumentedLead>> leads = documented_leads(s.index, s.procedure);
+    const bool units = takes_units(s);
+    // A coefficient stands in its variable's place whatever side of the
+    // equation holds it: 124 in "x^2 = 124y^2 + 1" where "x^2 - 61y^2 = 1"
+    // writes d (same_lead tells the signs apart).
+    const auto slot_of = [&](size_t p, const std::string& symbol, const NumberJoints& j) {
+        const bool coefficient = j.right.op.empty() && j.right.term == TermKind::Letter;
+        for (size_t i = 0; i < s.procedure.inputs.size() && i < leads.size(); ++i)
+            if (s.procedure.inputs[i].symbol == symbol &&
+                std::any_of(leads[i].begin(), leads[i].end(), [&](const DocumentedLead& lead) {
+                    if (joined_as_documented(t, p, lead, units)) return true;
+                    return coefficient && number_joints(lead.form->tokens, lead.position, units).right == j.right &&
+                           same_lead(t, p, lead);
+                }))
+                return true;
+        return false;
+    };
+    // Any number of a documented question, slot or notation, joined alike.
+    const auto documented = [&](size_t p) {
+        for (const DocumentedForm& form : s.index.documented_forms) {
+            if (form.key != s.procedure.key) continue;
+            for (size_t k = 0; k < form.tokens.size(); ++k)
+                if (form.tokens[k].kind == TokenKind::Number &&
+                    joined_as_documented(t, p, DocumentedLead{&form, k}, units))
+                    return true;
+        }
+        return false;
+    };
+    std::vector<std::string> withdrawn;
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (size_t p = 0; p < n; ++p) {
+        if (t[p].kind != TokenKind::Number) continue;
+        const NumberJoints j = number_joints(t, p, units);
+        if (!j.joined() || bare_power(t, p, j, units)) continue;
+        const std::string symbol = s.field_of[p];
+        if (!symbol.empty()) {
+            if (slot_of(p, symbol, j)) continue;
+            if (std::find(withdrawn.begin(), withdrawn.end(), symbol) == withdrawn.end()) withdrawn.push_back(symbol);
+            // What the steps said of the placement goes with it.
+            std::erase(s.reading.doubts, fmt::format("the words before {} describe a result, not {}", t[p].text, symbol));
+        } else if (s.used[p] || documented(p)) {
+            continue;
+        }
+        s.used[p] = true;
+        size_t from = p, to = p;
+        if (j.left.term != TermKind::None) from = std::min(from, j.left.far);
+        if (j.right.term != TermKind::None || !j.right.op.empty()) to = std::max(to, j.right.far);
+        if (!spans.empty() && from <= spans.back().second + 1)
+            spans.back() = {std::min(spans.back().first, from), std::max(spans.back().second, to)};
+        else
+            spans.emplace_back(from, to);
+    }
+    for (const std::string& symbol : withdrawn) {
+        s.filled.erase(symbol);
+        std::erase(s.by_order, symbol);
+        for (size_t p = 0; p < n; ++p)
+            if (s.field_of[p] == symbol) {
+                s.field_of[p].clear();
+                s.used[p] = true;
+            }
+    }
+    // A side of an equation ("x^2 = 124y^2 + 1") is no number to write:
+    // its numbers are left out unnamed, as no value.
+    std::erase_if(spans, [&](const std::pair<size_t, size_t>& span) { return equation_side(t, span.first, span.second); });
+    for (const auto& [from, to] : spans) {
+        for (size_t k = from; k <= to; ++k) s.used[k] = true;
+        s.doubt(fmt::format(fmt::runtime(kUnreadExpression), cut_for_message(tokens_text(t, from, to))));
+    }
+    return spans;
+}
+
+// The words and marks of an expression or a definition that a note names
+// are named there: no other doubt quotes one of them alone ("could not
+// tell what 'm' means", "the question asks about '+'", "the question
+// mentions 'equal' of the optional input total").
+void drop_doubts_inside(ValueReaderState& s, std::span<const std::pair<size_t, size_t>> spans) {
+    if (spans.empty()) return;
+    std::vector<std::string> inside;
+    for (const auto& [from, to] : spans)
+        for (size_t k = from; k <= to && k < s.tokens.size(); ++k)
+            if (s.tokens[k].kind != TokenKind::Number) {
+                inside.push_back(s.tokens[k].text);
+                inside.push_back(s.tokens[k].lower);
+                inside.push_back(normalize_word(without_apostrophes(s.tokens[k].lower)));
+            }
+    std::erase_if(s.reading.doubts, [&](const std::string& d) {
+        if (d.starts_with("'") || d.starts_with("the letter '")) return false;
+        const size_t open = d.find('\'');
+        const size_t close = open == std::string::npos ? open : d.find('\'', open + 1);
+        if (close == std::string::npos) return false;
+        const std::string quoted = d.substr(open + 1, close - open - 1);
+        return std::find(inside.begin(), inside.end(), quoted) != inside.end();
+    });
+}
+
+}  // namespace
+
 Reading read_values(const ReadingIndex& index, const Procedure& procedure, std::span<const QuestionToken> tokens) {
     Reading reading;
     reading.key = procedure.key;
     ValueReaderState s{index, procedure, tokens, reading, std::vector<bool>(tokens.size(), false), {},
                        std::vector<std::string>(tokens.size()), {}};
+    std::vector<std::pair<size_t, size_t>> named = read_letter_definitions(s);
+    set_aside_label_number(s);
     read_named_values(s);
     read_list_values(s);
     read_number_values(s);
     read_worded_values(s);
     read_choice_values(s);
+    for (const std::pair<size_t, size_t>& span : leave_out_parts_of_expressions(s)) named.push_back(span);
+    keep_runs_whole(s);
     account_for_values(s);
     assemble_inputs(s);
     check_target(s);
     check_other_capabilities(s);
     check_same_inputs(s);
     check_asked_phrase(s);
+    drop_doubts_inside(s, named);
     return reading;
 }
 

@@ -166,6 +166,135 @@ char sign_before(std::span<const QuestionToken> tokens, size_t p) {
     return s == "+" ? '+' : 0;
 }
 
+// A letter that stands as a term of an expression or as a defined name:
+// one letter, then at most three digits, subscript or superscript digits or
+// underscores ("x", "x1", "x_1", "k\u2081", "m\u00b2"). "I" is the pronoun.
+bool letter_word(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.unread || t.text.empty() || t.text == "I") return false;
+    const char first = t.text[0];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return false;
+    size_t i = 1, more = 0;
+    while (i < t.text.size()) {
+        const char32_t c = next_utf8_char(t.text, i);
+        const bool index = (c >= '0' && c <= '9') || c == '_' || (c >= 0x2080 && c <= 0x2089) ||
+                           (c >= 0x2070 && c <= 0x2079) || c == 0x00B2 || c == 0x00B3 || c == 0x00B9;
+        if (!index || ++more > 3) return false;
+    }
+    return true;
+}
+
+// One letter alone, no article: "n" in "2 n" (a coefficient with a blank).
+bool one_letter(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && t.text.size() == 1 && t.text != "a" && t.text != "A" && t.text != "I";
+}
+
+// Whether a letter written after a number with a blank ends there, as a
+// coefficient's does ("2 n are", "2 n?"), rather than naming the value
+// after it ("b 16", "g=5"): `next` is the token after the letter.
+bool letter_ends_term(std::span<const QuestionToken> t, size_t next) {
+    if (next >= t.size()) return true;
+    if (t[next].kind == TokenKind::Word) return true;
+    return t[next].kind == TokenKind::Symbol && in_list(t[next].text, {".", ",", ";", "?", "!", ")"});
+}
+
+// A letter term at i: "a" and "A" before a word are the article ("a
+// number"), not a letter.
+bool letter_term(std::span<const QuestionToken> t, size_t i) {
+    if (i >= t.size() || !letter_word(t[i])) return false;
+    return !((t[i].text == "a" || t[i].text == "A") && i + 1 < t.size() && t[i + 1].kind == TokenKind::Word);
+}
+
+// The operator that the Symbol token writes: "+", "-", "*", "/" or "^"; ""
+// for another mark. The tokens write "\u00d7", "\u00b7", "\u2212" and "\u2013" as
+// "*" and "-" already; the others are listed for a token made by hand.
+std::string_view operator_of(const QuestionToken& t) {
+    if (t.kind != TokenKind::Symbol) return {};
+    static constexpr std::pair<std::string_view, std::string_view> marks[] = {
+        {"+", "+"}, {"-", "-"}, {"*", "*"}, {"/", "/"}, {"^", "^"}, {"\u00d7", "*"}, {"\u00b7", "*"},
+        {"\u22c5", "*"}, {"\u2217", "*"}, {"\u00f7", "/"}, {"\u2212", "-"}, {"\u2013", "-"}, {"\u2014", "-"},
+    };
+    for (const auto& [mark, op] : marks)
+        if (t.text == mark) return op;
+    return {};
+}
+
+// The operator a word writes between two terms: "plus", "minus", "times".
+std::string_view word_operator(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return {};
+    if (t.lower == "plus") return "+";
+    if (t.lower == "minus") return "-";
+    if (t.lower == "times") return "*";
+    return {};
+}
+
+// The bracket that matches the one at i, scanning at most a few dozen
+// tokens in the direction `step` (+1 after an opening one, -1 before a
+// closing one); i itself when none does.
+size_t matching_bracket(std::span<const QuestionToken> t, size_t i, int step) {
+    int depth = 0;
+    for (size_t k = i, seen = 0; k < t.size() && seen < 40; k += static_cast<size_t>(step), ++seen) {
+        if (symbol_is(t[k], "(") || symbol_is(t[k], "[")) depth += step;
+        if (symbol_is(t[k], ")") || symbol_is(t[k], "]")) depth -= step;
+        if (depth == 0) return k;
+        if (k == 0 && step < 0) break;
+    }
+    return i;
+}
+
+// The kind of term at i, on the `left` or the right of an operator, and
+// the farthest token it takes: a coefficient's number with its letter
+// ("2x"), a bracket with its contents.
+std::pair<TermKind, size_t> term_at(std::span<const QuestionToken> t, size_t i, bool left) {
+    if (i >= t.size()) return {TermKind::None, i};
+    const QuestionToken& x = t[i];
+    if (x.kind == TokenKind::Number) {
+        if (!left && i + 1 < t.size() && !t[i + 1].after_space && letter_term(t, i + 1)) return {TermKind::Number, i + 1};
+        // An exponent on the left is written with its base: "124y^2 + 1".
+        if (left && i >= 2 && symbol_is(t[i - 1], "^")) {
+            const auto [kind, far] = term_at(t, i - 2, true);
+            if (kind != TermKind::None) return {TermKind::Number, far};
+        }
+        return {TermKind::Number, i};
+    }
+    if (letter_term(t, i)) {
+        if (left && i > 0 && !x.after_space && t[i - 1].kind == TokenKind::Number) return {TermKind::Letter, i - 1};
+        return {TermKind::Letter, i};
+    }
+    if (left && (symbol_is(x, ")") || symbol_is(x, "]"))) return {TermKind::Bracket, matching_bracket(t, i, -1)};
+    if (!left && (symbol_is(x, "(") || symbol_is(x, "["))) return {TermKind::Bracket, matching_bracket(t, i, 1)};
+    return {TermKind::None, i};
+}
+
+// A dash or slash with no blank between two numbers: an edge, a date, a
+// range or a fraction ("1-2", "1/2"), which the reader reads, or names,
+// elsewhere.
+bool joins_two_numbers(std::span<const QuestionToken> t, size_t mark, std::string_view op) {
+    if (op != "-" && op != "/") return false;
+    if (mark == 0 || mark + 1 >= t.size() || t[mark].after_space || t[mark + 1].after_space) return false;
+    return t[mark - 1].kind == TokenKind::Number && t[mark + 1].kind == TokenKind::Number;
+}
+
+// A dash between two numbers after "from", "range" or "between" writes a
+// range, "from 1 - 1000", whose end is a whole value; `first` is the
+// number before the dash.
+bool range_dash(std::span<const QuestionToken> t, size_t first) {
+    if (first == 0 || first + 2 >= t.size() || t[first].kind != TokenKind::Number) return false;
+    return t[first - 1].kind == TokenKind::Word && in_list(t[first - 1].lower, {"from", "range", "between"}) &&
+           operator_of(t[first + 1]) == "-" && t[first + 2].kind == TokenKind::Number;
+}
+
+// "a + 5-element set": the article and a sign, the number whole.
+bool article_sign(std::span<const QuestionToken> t, size_t article, std::string_view op) {
+    return op == "+" && (t[article].text == "a" || t[article].text == "A") && article > 0 &&
+           t[article - 1].kind == TokenKind::Word;
+}
+
+// A word that joins a letter to the number after it as its definition.
+bool defining_word(std::span<const QuestionToken> t, size_t i) {
+    if (t[i].kind != TokenKind::Word) return false;
+    return in_list(t[i].lower, {"is", "be", "being", "equals", "becomes"});
+}
+
 }  // namespace
 
 std::optional<size_t> letter_named_input(std::span<const QuestionToken> tokens, size_t position,
@@ -176,6 +305,138 @@ std::optional<size_t> letter_named_input(std::span<const QuestionToken> tokens, 
     for (size_t c = 0; c < inputs.size(); ++c)
         if (inputs[c]->symbol == letter.text) return c;
     return std::nullopt;
+}
+
+NumberJoints number_joints(std::span<const QuestionToken> t, size_t p, bool units) {
+    NumberJoints out;
+    const size_t n = t.size();
+    if (p >= n || t[p].kind != TokenKind::Number) return out;
+    // A sign that the tokens joined to the number after a term and a blank
+    // is an operator: "n\u00b2 +7", "49 +4" ("a -5-element" keeps its sign).
+    const auto signed_after_term = [&](size_t i) {
+        if (i == 0 || i >= n || t[i].kind != TokenKind::Number || !t[i].after_space) return false;
+        if (!t[i].text.starts_with('+') && !t[i].text.starts_with('-')) return false;
+        return term_at(t, i - 1, true).first != TermKind::None && t[i - 1].text != "a" && t[i - 1].text != "A";
+    };
+    if (signed_after_term(p)) {
+        const auto [kind, far] = term_at(t, p - 1, true);
+        out.left = {t[p].text.substr(0, 1), kind, far};
+    }
+    if (p + 1 < n && signed_after_term(p + 1)) out.right = {t[p + 1].text.substr(0, 1), TermKind::Number, p + 1};
+    // Before it: an operator and the term it joins.
+    if (p >= 2 && out.left.term == TermKind::None) {
+        std::string_view op = operator_of(t[p - 1]);
+        size_t term = p - 2;
+        if (op == "*" && symbol_is(t[p - 2], "*") && !t[p - 1].after_space) {
+            op = "^";  // "2**5"
+            term = p >= 3 ? p - 3 : n;
+        }
+        if (op.empty()) op = word_operator(t[p - 1]);
+        if (!op.empty() && !joins_two_numbers(t, p - 1, op) && !(op == "-" && range_dash(t, p - 2)) &&
+            !(term < n && article_sign(t, term, op))) {
+            const auto [kind, far] = term_at(t, term, true);
+            if (kind != TermKind::None) out.left = {std::string(op), kind, far};
+        }
+    }
+    // After it: an operator and its term, a power word, or a glued letter.
+    if (p + 1 < n && out.right.term == TermKind::None) {
+        std::string_view op = operator_of(t[p + 1]);
+        size_t term = p + 2;
+        if (op == "*" && p + 2 < n && symbol_is(t[p + 2], "*") && !t[p + 2].after_space) {
+            op = "^";
+            term = p + 3;
+        }
+        if (op.empty()) op = word_operator(t[p + 1]);
+        const QuestionToken& next = t[p + 1];
+        if (!op.empty() && !joins_two_numbers(t, p + 1, op) && !(op == "-" && range_dash(t, p))) {
+            const auto [kind, far] = term_at(t, term, false);
+            if (kind != TermKind::None) out.right = {std::string(op), kind, far};
+        } else if (next.kind == TokenKind::Word && (next.lower == "squared" || next.lower == "cubed")) {
+            out.right = {next.lower, TermKind::None, p + 1};
+        } else if (letter_term(t, p + 1) && next.lower != "k" &&
+                   (!next.after_space || (one_letter(next) && letter_ends_term(t, p + 2)))) {
+            // "2x", "3n", "2 n": a coefficient. "1k" is a scale, "5 m" a unit
+            // where the capability takes units, and "a 17 b 16" and "p=47
+            // g=5" name the next value by its letter.
+            const std::optional<UnitReading> unit = units ? read_unit_after(t, p) : std::nullopt;
+            if (!unit || is_dimensionless(unit->unit.dims)) out.right = {"", TermKind::Letter, p + 1};
+        }
+    }
+    return out;
+}
+
+bool equation_side(std::span<const QuestionToken> t, size_t from, size_t to) {
+    const auto relation = [](const QuestionToken& x) { return symbol_is(x, "=") || symbol_is(x, "\u2261"); };
+    if (to + 1 < t.size() && relation(t[to + 1])) return true;
+    return from > 0 && (symbol_is(t[from - 1], "\u2261") || (symbol_is(t[from - 1], "=") && equation_sign(t, from - 1)));
+}
+
+bool joined_as_documented(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead,
+                          bool units) {
+    const NumberJoints asked = number_joints(tokens, position, units);
+    const NumberJoints documented = number_joints(lead.form->tokens, lead.position, units);
+    return asked.left == documented.left && asked.right == documented.right;
+}
+
+std::optional<size_t> defined_letter_before(std::span<const QuestionToken> t, size_t p) {
+    if (p < 2 || p >= t.size() || t[p].kind != TokenKind::Number) return std::nullopt;
+    size_t letter = t.size();
+    bool mark = false;  // "=", ":" or "|" rather than a word
+    if (symbol_is(t[p - 1], "=")) {
+        if (equation_sign(t, p - 1)) return std::nullopt;
+        letter = p - 2;
+        // "x := 2"
+        if (symbol_is(t[letter], ":") && !t[p - 1].after_space && letter > 0) --letter;
+        mark = true;
+    } else if (symbol_is(t[p - 1], ":") || symbol_is(t[p - 1], "|")) {
+        letter = p - 2;
+        mark = true;
+    } else if (defining_word(t, p - 1)) {
+        letter = p - 2;
+    } else if (t[p - 1].kind == TokenKind::Word && t[p - 1].lower == "to" && p >= 3) {
+        // "k equal to 10", "r set to 12", "set K to 4".
+        if (t[p - 2].kind == TokenKind::Word && in_list(t[p - 2].lower, {"equal", "set"}))
+            letter = p - 3;
+        else if (t[p - 3].kind == TokenKind::Word && t[p - 3].lower == "set")
+            letter = p - 2;
+    }
+    if (letter >= t.size()) return std::nullopt;
+    const QuestionToken& name = t[letter];
+    // "I = 10" names a value; "I is" is the pronoun.
+    if (!letter_word(name) && !(mark && name.kind == TokenKind::Word && name.text == "I")) return std::nullopt;
+    // "2n = 10", "x + n = 5": the letter is a term of an expression.
+    if (letter > 0 && ((!name.after_space && t[letter - 1].kind == TokenKind::Number) ||
+                       !operator_of(t[letter - 1]).empty()))
+        return std::nullopt;
+    return letter;
+}
+
+std::vector<size_t> letter_uses(std::span<const QuestionToken> t, size_t letter) {
+    std::vector<size_t> out;
+    if (letter >= t.size()) return out;
+    const std::string& name = t[letter].text;
+    for (size_t j = 0; j < t.size(); ++j) {
+        if (j == letter || t[j].kind != TokenKind::Word || t[j].unread) continue;
+        const std::string& w = t[j].text;
+        bool use = w == name;
+        // "n-bit": the letter leading a hyphenated word of letters.
+        if (!use && w.size() > name.size() + 2 && w.starts_with(name) && w[name.size()] == '-') {
+            const std::string_view rest = std::string_view(w).substr(name.size() + 1);
+            use = std::all_of(rest.begin(), rest.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+        }
+        if (!use) continue;
+        // "a" and "A" before a word are the article ("as a sum", "is 50 a
+        // sum") except after a mark, where they are the letter ("= a mod 6").
+        if ((name == "a" || name == "A") && j + 1 < t.size() && t[j + 1].kind == TokenKind::Word &&
+            (j == 0 || t[j - 1].kind != TokenKind::Symbol))
+            continue;
+        // Another definition of the same letter.
+        bool defines = false;
+        for (size_t v = j + 2; v <= j + 3 && v < t.size() && !defines; ++v)
+            defines = defined_letter_before(t, v) == j;
+        if (!defines) out.push_back(j);
+    }
+    return out;
 }
 
 bool vertex_place(const Procedure& procedure, std::span<const QuestionToken> tokens, size_t position) {
@@ -303,6 +564,19 @@ void read_worded_values(ValueReaderState& s) {
             s.filled.insert_or_assign(in->symbol, InputValue::integer(static_cast<int64_t>(variables)));
             continue;
         }
+        // A bound that the question writes with a number on every variable
+        // for the input's side: "non-negative ... with each variable at
+        // least 2" codes no lower bound of 0 ("with x1 > 2" bounds one).
+        const BoundKind sense = bound_sense(s.procedure, *in);
+        bool bounded = false;
+        for (size_t p = 0; p < s.tokens.size() && sense != BoundKind::None && !bounded; ++p) {
+            if (s.tokens[p].kind != TokenKind::Number) continue;
+            const WrittenBound b = written_bound(s.tokens, p);
+            if (!((lower(sense) && lower(b.bound)) || (upper(sense) && upper(b.bound)))) continue;
+            for (size_t k = p - b.tokens; k-- > 0 && k + 4 >= p - b.tokens && !bounded;)
+                bounded = in_list(s.tokens[k].lower, {"each", "every", "all"});
+        }
+        if (bounded) continue;
         // A coded value whose word, and no other code's, the question writes.
         std::optional<int64_t> chosen;
         size_t count = 0;

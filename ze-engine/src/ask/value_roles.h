@@ -68,6 +68,68 @@ bool same_words_after(std::span<const QuestionToken> tokens, size_t position, co
 std::optional<size_t> letter_named_input(std::span<const QuestionToken> tokens, size_t position,
                                          std::span<const InputSpec* const> inputs);
 
+// Written expressions. A number is a value as it stands only where it
+// stands whole; a number joined by an operator to a letter or another
+// number is a part of an expression, whatever its value:
+//
+//     "m+1", "n - 2", "N/2", "9.1 \u00d7 10\u00b9", "2^8 - 1", "y + 2-bit", "28 squared",
+//     "3 times n", "2n", "a - 5" (a letter, or an article, before a sign and a blank)
+//
+// The operators are + - * / ^ (also "**", and "\u00d7", "\u00b7", "\u2212", "\u2013" as the
+// tokens write them), the words "plus", "minus" and "times" between two
+// terms, "squared" and "cubed" after one, and a letter after the number (a
+// coefficient: "2x", or "2 n" with a blank where no number follows the
+// letter). A term is a number, a letter with at most a few
+// digits or indices ("x", "x1", "k\u2081", "m\u00b2"; "a" and "A" where no word
+// follows, never "I"), or a bracket. What the reader reads elsewhere is no
+// joint here: "1-2", "2025-03-12" and "1/2" (a dash or slash with no blank
+// between two numbers: an edge, a date, a range or a fraction), "5-element"
+// (a word after the dash), "1k" (a scale).
+//
+// How the number at `position` is joined on each side: the operator ("+",
+// "-", "*", "/", "^", "squared", "" for a letter after it) and the kind of
+// term it joins; an empty operator and TermKind::None where it is not
+// joined on that side. With `units` (the capability takes quantities with
+// units) a letter that writes a unit after the number ("5 m") is none.
+enum class TermKind : uint8_t { None, Number, Letter, Bracket };
+struct Joint {
+    std::string op;
+    TermKind term = TermKind::None;
+    size_t far = 0;  // the farthest token of the operator and its term
+    bool operator==(const Joint& o) const { return op == o.op && term == o.term; }
+};
+struct NumberJoints {
+    Joint left, right;
+    bool joined() const { return left.term != TermKind::None || right.term != TermKind::None || !right.op.empty(); }
+};
+NumberJoints number_joints(std::span<const QuestionToken> tokens, size_t position, bool units = true);
+
+// Whether the tokens from..to (inclusive) are a side of an equation or a
+// congruence: "=" or "\u2261" right after them, or before them where the
+// "=" ends an equation's left side ("x^2 = 124y^2 + 1"; not "q = m + 1").
+bool equation_side(std::span<const QuestionToken> tokens, size_t from, size_t to);
+
+// Whether the number at `position` is joined as the documented slot is: the
+// same operators and the same kinds of term on both sides. "(2x + 4)^5"
+// writes b where "(2x + 3)^5" does, and "3^x" a base where "3^x \u2261 13 (mod
+// 17)" does; "(2x + n/2)^5" writes no slot in "n/2".
+bool joined_as_documented(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead,
+                          bool units = true);
+
+// The letter that a definition written right before the number at
+// `position` gives it the value of: "n = 3", "k\u2081 = 12", "k: 4", "k | 4"
+// (a table's row), "n is 3", "K be 10", "k equals 10", "k equal to 10", "r
+// set to 12". The position of the letter, or none. The "=" of an equation
+// ("x + y = 9") defines no letter.
+std::optional<size_t> defined_letter_before(std::span<const QuestionToken> tokens, size_t position);
+
+// The places where the question uses the letter at `letter` (a definition
+// of it, see defined_letter_before) elsewhere as a value: the letter as a
+// word of its own, or leading a hyphenated word ("n-bit"). Another
+// definition of the same letter is no use; "a" or "A" before a word is the
+// article ("as a sum") except after a mark ("= a mod 6").
+std::vector<size_t> letter_uses(std::span<const QuestionToken> tokens, size_t letter);
+
 // Whether the number at `position` names a vertex of a capability whose
 // inputs name vertices by text: "from 4 to 2", "start at 4", "end at 1".
 // Such a number is no count, length or size.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ask/asides.h"
+#include "ask/value_roles.h"
 #include "ask/value_steps.h"
 #include "ask/values.h"
 #include "ask_reader_models.h"
@@ -204,8 +206,9 @@ TEST(ValueReader, Table) {
         // Asked-quantity checks.
         {"list_sum", "LCM: what is the sum of 4, 6 and 10?",
          R"(needs[numbers] unread 0 | could not tell what 'LCM' means for Sum of a list | the question asks about 'lcm', which this capability does not mention -> total)"},
+        // An expression is named whole, its mark with it.
         {"list_sum", "What is the sum of 4 + 5 and 6?",
-         R"(needs[numbers] unread 3 | could not tell what '4' is for | the question asks about '+', which this capability does not mention -> total)"},
+         R"(needs[numbers] unread 3 | '4 + 5' is not read: write the number it stands for | could not tell what '6' is for -> total)"},
         {"gcd_lcm", "What is the remainder of 84, 36 and 12?",
          R"(needs[numbers] unread 0 | could not tell what 'remainder' means for Greatest common divisor and least common multiple | the question does not name a result this capability gives | the question asks about 'remainder', which this capability does not mention | the question does not say 'common', which tells this capability from Sum of a list | the asked 'remainder' is not a word of this capability -> none)"},
         {"gcd_lcm", "What is the greatest common divisor of the apples 84, 36 and 12?",
@@ -260,6 +263,112 @@ TEST(ValueReader, Table) {
          R"(needs[side,count] unread 0 | could not tell what 'n' means for Fence length | the question does not name a result this capability gives | the asked quantity is written as the symbol 'n' -> none)"},
     };
     for (const auto& row : rows) EXPECT_EQ(summary(read(row.key, row.question)), row.expected) << row.question;
+}
+
+// The tokens of a question as the reader reads them: signs joined, numbers
+// as written.
+std::vector<QuestionToken> reader_tokens(std::string_view text) {
+    std::vector<QuestionToken> t = tokenize_question(text);
+    join_signs(t);
+    read_written_numbers(t);
+    return t;
+}
+
+std::string joint_text(const Joint& j) {
+    static constexpr const char* kinds[] = {"none", "number", "letter", "bracket"};
+    if (j.term == TermKind::None && j.op.empty()) return "-";
+    return "'" + j.op + "' " + kinds[static_cast<int>(j.term)];
+}
+
+// How the number written `number` in the text is joined on each side: the
+// parts of expressions, and what the reader reads elsewhere as whole
+// (edges, dates, ranges, hyphenated words, scales, named values, signs).
+TEST(ValueRoles, NumberJoints) {
+    struct Row {
+        const char* text;
+        const char* number;  // the text of the number token looked at
+        const char* left;
+        const char* right;
+    };
+    const std::vector<Row> rows = {
+        {"derangements of m+1 objects", "1", "'+' letter", "-"},
+        {"write n - 2 as", "2", "'-' letter", "-"},
+        {"with N/2 beads", "2", "'/' letter", "-"},
+        {"of 2^8 - 1 objects", "8", "'^' number", "'-' number"},
+        {"of 2^8 - 1 objects", "1", "'-' number", "-"},
+        {"is 9.1 \u00d7 10 composite", "9.1", "-", "'*' number"},
+        {"of 28 squared?", "28", "-", "'squared' none"},
+        {"of 7 times n", "7", "-", "'*' letter"},
+        {"of 2**5 objects", "5", "'^' number", "-"},
+        {"in y + 2-bit", "2", "'+' letter", "-"},
+        {"partitions of 4n", "4", "-", "'' letter"},
+        {"partitions of 2 n are there", "2", "-", "'' letter"},
+        {"of n\u00b2 + 7 objects", "+7", "'+' letter", "-"},
+        {"of 3*(n + 1) objects", "3", "-", "'*' bracket"},
+        {"from a - 5-element set", "5", "'-' letter", "-"},
+        // Whole values: edges, dates, ranges, fractions and hyphenated
+        // words are read elsewhere; a letter that names the next value,
+        // the article and its sign, and a scale join nothing.
+        {"with edges 1-2, 2-3", "1", "-", "-"},
+        {"on 2025-03-12 find", "2025", "-", "-"},
+        {"from 1 - 1000 are", "1000", "-", "-"},
+        {"of 1/2 please", "1", "-", "-"},
+        {"a 5-element set", "5", "-", "-"},
+        {"from a + 5-element set", "5", "-", "-"},
+        {"from a -5-element set", "-5", "-", "-"},
+        {"affine a 17 b 16", "17", "-", "-"},
+        {"for p=47 g=5", "47", "-", "-"},
+        {"of 1k items", "1", "-", "-"},
+        {"Is -7 prime?", "-7", "-", "-"},
+    };
+    for (const Row& r : rows) {
+        const std::vector<QuestionToken> t = reader_tokens(r.text);
+        size_t p = 0;
+        while (p < t.size() && !(t[p].kind == TokenKind::Number && t[p].text == r.number)) ++p;
+        ASSERT_LT(p, t.size()) << r.text;
+        const NumberJoints j = number_joints(t, p, false);
+        EXPECT_EQ(joint_text(j.left), r.left) << r.text;
+        EXPECT_EQ(joint_text(j.right), r.right) << r.text;
+    }
+}
+
+// The letter a definition before a number names, and where the letter is
+// used: an equation's "=" names none, another definition of the letter is
+// no use, and the article "a" is no use of a.
+TEST(ValueRoles, LetterDefinitions) {
+    struct Row {
+        const char* text;
+        const char* number;
+        const char* letter;  // "" for no definition
+        size_t uses;
+    };
+    const std::vector<Row> rows = {
+        {"choose n books from 10 (n = 3)", "3", "n", 1},
+        {"P(k, 3), where k equals 10", "10", "k", 1},
+        {"Letting K be 10: P(K, 4)", "10", "K", 1},
+        {"With r set to 12: x1 + x2 = r", "12", "r", 1},
+        {"Set K to 4. Of K variables", "4", "K", 1},
+        {"k | 4 (2x + k)^5", "4", "k", 1},
+        {"Given I = 10: from I digits", "10", "I", 1},
+        {"Given k\u2081 = 12: x + y = k\u2081", "12", "k\u2081", 1},
+        {"Let b = 3. Let b = 2. of b", "3", "b", 1},
+        {"Write 1105 as a sum, where a = 7", "7", "a", 0},
+        {"Solve 4x = a mod 6, given a = 3", "3", "a", 1},
+        {"does x + y = 9 have", "9", "", 0},
+        {"What is 5 choose 2", "5", "", 0},
+        {"2n = 10 here", "10", "", 0},
+    };
+    for (const Row& r : rows) {
+        const std::vector<QuestionToken> t = reader_tokens(r.text);
+        size_t p = 0;
+        while (p < t.size() && !(t[p].kind == TokenKind::Number && t[p].text == r.number)) ++p;
+        ASSERT_LT(p, t.size()) << r.text;
+        const std::optional<size_t> letter = defined_letter_before(t, p);
+        EXPECT_EQ(letter ? t[*letter].text : "", r.letter) << r.text;
+        if (letter) {
+            EXPECT_EQ(letter_uses(t, *letter).size(), r.uses) << r.text;
+        }
+    }
 }
 
 TEST(ValueReader, ReadScore) {
