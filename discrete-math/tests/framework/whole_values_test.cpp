@@ -85,13 +85,14 @@ TEST(WholeValues, NoFieldHoldsAPartOrAnotherFieldsValue) {
         {"Let m = 2. Minimise the function with minterms 0, 2, 8, 10, 12, 15 and don't-cares 5, 7 of m\u00b2 "
          "variables.",
          "minimal_sop_minterms", "{}", "NEEDS_INPUT", "the letter 'm' in 'm\u00b2' is not read"},
-        // A label's number.
+        // A label's number fills nothing: the documented question after the
+        // colon is read, the label named.
         {"Week 9: How many non-negative integer solutions does x1 + x2 + x3 = 11 have?", "stars_and_bars",
-         R"({"total":11,"variables":3,"lower":0})", "NEEDS_INPUT", "could not tell what 'Week' means"},
+         R"({"lower":0,"total":11,"variables":3})", "NEEDS_INPUT", "the sentence 'Week 9:'"},
         {"\u554f\u984c 3: How many positive integer solutions does x + y + z + w = 12 have? Page 88, #12.",
-         "stars_and_bars", R"({"total":12,"variables":4,"lower":1})", "NEEDS_INPUT", "'Page 88, #12.'"},
-        {"Cvi\u010den\u00ed 2: Find the coefficient of x^2 in (2 - 2x)^6.", "binomial_term", "{}", "NEEDS_INPUT",
-         "could not tell what 'Cvi\u010den\u00ed' means"},
+         "stars_and_bars", R"({"lower":1,"total":12,"variables":4})", "NEEDS_INPUT", "'Page 88, #12.'"},
+        {"Cvi\u010den\u00ed 2: Find the coefficient of x^2 in (2 - 2x)^6.", "binomial_term",
+         R"({"a":-2,"b":2,"k":2,"n":6})", "NEEDS_INPUT", "the sentence 'Cvi\u010den\u00ed 2:'"},
         // A number of a condition the reading does not read, and a bound it
         // writes on every variable.
         {"In how many ways can 7 people be arranged in a row if 2 of them must be adjacent?", "permutations",

@@ -232,6 +232,10 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
     // Last, what follows the words that lead a sentence up to a colon
     // ("Section on spanning trees: Count the triangles ..."): a documented
     // question there opens its own form, the words before it named.
+    // Only a documented question read with every value it writes counts
+    // there: the colon may as well define what follows ("Given a = 3: Solve
+    // 4x = a mod 6.").
+    const size_t after_colon = ranges.size();
     for (size_t k = 0; k < count; ++k)
         for (size_t i = sentences[k].first + 1; i + 1 < sentences[k].second; ++i)
             if ((symbol_is(all[i], ":") || symbol_is(all[i], "\uff1a")) && all[i + 1].after_space) {
@@ -241,12 +245,17 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
     // The sentences beside [from, to) are named, each run of them as one:
     // "Ch. 6, Ex. 14." is one note.
     const auto others_held = [&](size_t from, size_t to) { return held_beside(all, from, to, held); };
-    for (const auto& [from, to] : ranges) {
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        const auto [from, to] = ranges[r];
         const std::span<const QuestionToken> sentence = all.subspan(from, to - from);
         const auto [start, end] = trim_question(sentence);
         const DocumentedForm* form = nullptr;
         std::optional<json::Value> read = read_as_form(model, index, sentence.subspan(start, end - start), sentence,
                                                        services, others_held(from, to), form);
+        if (read && r >= after_colon) {
+            const json::Value* needs = read->find("needs");
+            if (form == nullptr || (needs != nullptr && needs->is_array() && needs->size() > 0)) continue;
+        }
         if (!read) {
             // A check of a documented question, word for word: all of it is
             // the documented text.
