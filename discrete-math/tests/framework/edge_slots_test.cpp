@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "account_check.h"
+#include "slot_questions.h"
 #include "ask/ask.h"
 #include "ask/forms.h"
 #include "ask/index.h"
@@ -38,12 +39,9 @@
 namespace {
 
 using ze::json::Value;
-
-std::string member_text(const Value& out, const char* name) {
-    const Value* v = out.find(name);
-    if (v == nullptr) return "";
-    return v->is_string() ? v->as_string() : ze::json::write(*v);
-}
+using dm::member_text;
+using dm::Replacement;
+using dm::rewritten;
 
 // ---------------------------------------------------------------------------
 // Reproducers
@@ -149,49 +147,12 @@ TEST(EdgeSlots, Reproducers) {
          R"({"edges":[["915","699"],["957","699"],["375","915"]]})", "SOLVED", ""},
     };
     const ze::Model& model = dm::get_model();
-    for (const Row& r : rows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
-        EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
-        EXPECT_EQ(member_text(out, "outcome"), r.outcome) << text;
-        EXPECT_EQ(member_text(out, "reading"), "form") << text;
-        EXPECT_NE(member_text(out, "message").find(r.message), std::string::npos) << text;
-    }
+    // Every row is read by its documented question.
+    for (const Row& r : rows) dm::expect_reply(model, {r.question, r.capability, r.inputs, r.outcome, "form", r.message});
 }
 
 // ---------------------------------------------------------------------------
 // Generator
-
-struct Draws : dm::SplitMix64 {
-    size_t below(size_t n) { return static_cast<size_t>(next() % n); }
-    template <class T>
-    const T& pick(const std::vector<T>& v) { return v[below(v.size())]; }
-};
-
-struct Replacement {
-    size_t from = 0;  // question tokens from..from+count-1 become `text`
-    size_t count = 0;
-    std::string text;
-};
-
-std::string rewritten(const std::vector<ze::QuestionToken>& tokens, std::vector<Replacement> edits) {
-    std::sort(edits.begin(), edits.end(), [](const Replacement& a, const Replacement& b) { return a.from < b.from; });
-    std::string out;
-    size_t e = 0;
-    for (size_t i = 0; i < tokens.size();) {
-        const std::string gap = i == 0 ? "" : tokens[i].gap;
-        if (e < edits.size() && edits[e].from == i) {
-            out += gap + edits[e].text;
-            i += std::max<size_t>(1, edits[e].count);
-            ++e;
-            continue;
-        }
-        out += gap + tokens[i].text;
-        ++i;
-    }
-    return out;
-}
 
 // Vertex names of every shape an edge slot takes.
 const std::vector<std::vector<std::string>>& name_shapes() {
@@ -214,7 +175,7 @@ struct EdgeList {
     std::vector<std::string> vertices;
 };
 
-EdgeList edge_list(Draws& d, bool arrows) {
+EdgeList edge_list(dm::SlotDraws& d, bool arrows) {
     const auto& shapes = name_shapes();
     const size_t shape = d.below(shapes.size());
     std::vector<std::string> pool = shapes[shape];
@@ -296,7 +257,7 @@ struct Generated {
     EdgeList list;
 };
 
-Generated generate(Draws& d, const GraphBase& base, const std::string& tail) {
+Generated generate(dm::SlotDraws& d, const GraphBase& base, const std::string& tail) {
     const std::vector<ze::QuestionToken> all = ze::tokenize_question(base.question);
     const size_t start = ze::trim_question(all).first;
     const ze::ValueSlot& slot = *base.edges->value.slot;
@@ -322,7 +283,7 @@ TEST(EdgeSlots, GeneratedEdgeListsAndVertexNamesAreReadAsWritten) {
     const ze::Model& model = dm::get_model();
     const std::vector<GraphBase> bases = graph_bases(model);
     ASSERT_GE(bases.size(), 40u);
-    Draws d{{20261217}};
+    dm::SlotDraws d{{20261217}};
     size_t made = 0, solved = 0, directed = 0, places = 0;
     for (const GraphBase& base : bases) {
         for (int n = 0; n < 12; ++n) {
@@ -366,7 +327,7 @@ TEST(EdgeSlots, NoWordsAfterTheListAreReadAsAnEdge) {
     const ze::Model& model = dm::get_model();
     const std::vector<GraphBase> bases = graph_bases(model);
     const std::vector<std::string> words = tail_words();
-    Draws d{{20261218}};
+    dm::SlotDraws d{{20261218}};
     size_t made = 0, solved = 0;
     // "after a comma", "on a new line", "after a comma, then a comma":
     // the last one stands in the middle of the sentence where the question

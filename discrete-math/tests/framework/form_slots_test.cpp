@@ -27,6 +27,7 @@
 
 #include "account_check.h"
 #include "fixture_cases.h"
+#include "slot_questions.h"
 #include "ask/ask.h"
 #include "ask/forms.h"
 #include "ask/index.h"
@@ -37,24 +38,14 @@
 namespace {
 
 using ze::json::Value;
-
-std::string member_text(const Value& out, const char* name) {
-    const Value* v = out.find(name);
-    if (v == nullptr) return "";
-    return v->is_string() ? v->as_string() : ze::json::write(*v);
-}
+using dm::member_text;
+using dm::Replacement;
+using dm::rewritten;
 
 // ---------------------------------------------------------------------------
 // Reproducers
 
-struct Row {
-    const char* question;
-    const char* capability;  // "null" for none
-    const char* inputs;      // the inputs as JSON
-    const char* outcome;
-    const char* reading;     // "form" for a documented question read whole
-    const char* message;     // a piece of the message ("" for any)
-};
+using Row = dm::ReplyRow;
 
 TEST(FormSlots, Reproducers) {
     const Row rows[] = {
@@ -153,27 +144,11 @@ TEST(FormSlots, Reproducers) {
          "diffie_hellman", R"({"p":23,"g":5,"a":6,"b":15})", "SOLVED", "form", ""},
     };
     const ze::Model& model = dm::get_model();
-    for (const Row& r : rows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
-        EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
-        EXPECT_EQ(member_text(out, "outcome"), r.outcome) << text;
-        EXPECT_EQ(member_text(out, "reading"), r.reading) << text;
-        EXPECT_NE(member_text(out, "message").find(r.message), std::string::npos) << text;
-    }
+    for (const Row& r : rows) dm::expect_reply(model, r);
 }
 
 // ---------------------------------------------------------------------------
 // Generator
-
-// A small seeded generator (splitmix64), the same draws on every platform.
-struct Draws : dm::SplitMix64 {
-    // A whole number in [lo, hi].
-    int64_t between(int64_t lo, int64_t hi) {
-        return lo + static_cast<int64_t>(next() % static_cast<uint64_t>(hi - lo + 1));
-    }
-};
 
 const ze::InputSpec* spec_of(const ze::Procedure& p, const std::string& name) {
     for (const ze::InputSpec& in : p.inputs)
@@ -183,7 +158,7 @@ const ze::InputSpec* spec_of(const ze::Procedure& p, const std::string& name) {
 
 // A whole number for the input, near the documented one and inside the
 // input's bounds (a bound far from it is not approached: "n <= 10^15").
-int64_t number_near(Draws& d, const ze::InputSpec* spec, int64_t documented) {
+int64_t number_near(dm::SlotDraws& d, const ze::InputSpec* spec, int64_t documented) {
     int64_t lo = std::max<int64_t>(documented / 2, documented - 20);
     int64_t hi = documented + 20;
     if (spec != nullptr && spec->min) lo = std::max(lo, static_cast<int64_t>(spec->min->value));
@@ -194,7 +169,7 @@ int64_t number_near(Draws& d, const ze::InputSpec* spec, int64_t documented) {
 
 // The entries of a list for the input: between its length bounds (at most
 // 6), each from 1 to 30.
-std::vector<int64_t> list_for(Draws& d, const ze::InputSpec* spec, size_t least) {
+std::vector<int64_t> list_for(dm::SlotDraws& d, const ze::InputSpec* spec, size_t least) {
     size_t lo = std::max<size_t>(least, spec != nullptr && spec->min_length ? *spec->min_length : 1);
     size_t hi = std::min<size_t>(6, spec != nullptr && spec->max_length ? *spec->max_length : 6);
     if (hi < lo) hi = lo;
@@ -220,7 +195,7 @@ Value json_list(const std::vector<int64_t>& v) {
 }
 
 // A formula over p, q and r: "p & ~q", "(p -> q) | r".
-std::string formula(Draws& d, int depth) {
+std::string formula(dm::SlotDraws& d, int depth) {
     static const char* const atoms[] = {"p", "q", "r", "~p", "~q"};
     static const char* const ops[] = {" & ", " | ", " -> "};
     if (depth == 0 || d.between(0, 2) == 0) return atoms[d.between(0, 4)];
@@ -236,30 +211,6 @@ struct Variant {
     Value inputs;
 };
 
-struct Replacement {
-    size_t from = 0;  // question tokens from..from+count-1 become `text`
-    size_t count = 0;
-    std::string text;
-};
-
-std::string rewritten(const std::vector<ze::QuestionToken>& tokens, std::vector<Replacement> edits) {
-    std::sort(edits.begin(), edits.end(), [](const Replacement& a, const Replacement& b) { return a.from < b.from; });
-    std::string out;
-    size_t e = 0;
-    for (size_t i = 0; i < tokens.size();) {
-        const std::string gap = i == 0 ? "" : tokens[i].gap;
-        if (e < edits.size() && edits[e].from == i) {
-            out += gap + edits[e].text;
-            i += std::max<size_t>(1, edits[e].count);
-            ++e;
-            continue;
-        }
-        out += gap + tokens[i].text;
-        ++i;
-    }
-    return out;
-}
-
 bool is_span_type(ze::SlotType t) {
     return t == ze::SlotType::ListSpanSlot || t == ze::SlotType::EdgeSpanSlot || t == ze::SlotType::EquationSlot ||
            t == ze::SlotType::TextSpanSlot || t == ze::SlotType::WordSlot || t == ze::SlotType::CongruenceSlot ||
@@ -268,7 +219,7 @@ bool is_span_type(ze::SlotType t) {
 
 // The question of form `f` (documented question `q`, inputs `documented`)
 // with a new value in the slot of input `which`.
-std::optional<Variant> vary(Draws& d, const ze::Procedure& p, const ze::DocumentedForm& f, const std::string& q,
+std::optional<Variant> vary(dm::SlotDraws& d, const ze::Procedure& p, const ze::DocumentedForm& f, const std::string& q,
                             const Value& documented, const ze::FormInput& which) {
     const std::vector<ze::QuestionToken> all = ze::tokenize_question(q);
     const size_t start = ze::trim_question(all).first;
@@ -459,7 +410,7 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
     std::set<std::string> documented_questions;
     for (const Value& f : entries) documented_questions.insert(f.find("q")->as_string());
 
-    Draws d{{20261216}};
+    dm::SlotDraws d{{20261216}};
     constexpr int kDraws = 6;
     std::map<std::string, std::array<size_t, 3>> figures;  // slot kind -> made, solved, refused by the solver
     static const char* const kinds[] = {"number",  "percent", "text number", "measured", "list entry",

@@ -25,6 +25,7 @@
 
 #include "account_check.h"
 #include "fixture_cases.h"
+#include "slot_questions.h"
 #include "ask/ask.h"
 #include "ask/forms.h"
 #include "ask/index.h"
@@ -33,24 +34,12 @@
 namespace {
 
 using ze::json::Value;
-
-std::string member_text(const Value& out, const char* name) {
-    const Value* v = out.find(name);
-    if (v == nullptr) return "";
-    return v->is_string() ? v->as_string() : ze::json::write(*v);
-}
+using dm::member_text;
 
 // ---------------------------------------------------------------------------
 // Reproducers
 
-struct Row {
-    const char* question;
-    const char* capability;
-    const char* inputs;   // the inputs as JSON
-    const char* outcome;
-    const char* reading;  // "form": read as the documented question
-    const char* message;  // a piece of the message ("" for any)
-};
+using Row = dm::ReplyRow;
 
 TEST(FormulaSlots, Reproducers) {
     const Row rows[] = {
@@ -103,15 +92,10 @@ TEST(FormulaSlots, Reproducers) {
     };
     const ze::Model& model = dm::get_model();
     for (const Row& r : rows) {
+        dm::expect_reply(model, r);
         const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
-        EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
-        EXPECT_EQ(member_text(out, "outcome"), r.outcome) << text;
-        EXPECT_EQ(member_text(out, "reading"), r.reading) << text;
-        EXPECT_NE(member_text(out, "message").find(r.message), std::string::npos) << text;
         if (member_text(out, "outcome") == "SOLVED") {
-            EXPECT_EQ(dm::account_fault(r.question, out), "") << text;
+            EXPECT_EQ(dm::account_fault(r.question, out), "") << r.question;
         }
     }
 }
@@ -152,11 +136,6 @@ TEST(FormulaSlots, WithheldLogicQuestionsNameNoFormulaPieceAsForeign) {
 // ---------------------------------------------------------------------------
 // Generator
 
-struct Draws : dm::SplitMix64 {
-    size_t below(size_t n) { return static_cast<size_t>(next() % n); }
-    bool chance(size_t one_in) { return below(one_in) == 0; }
-};
-
 // The shapes of variable names, and names of each. None of them is a word
 // of a logic documented question ("equivalent", "to", "when", "for").
 enum class Shape { Letter, LetterDigits, LowerWord, UpperWord, CapitalWord };
@@ -175,7 +154,7 @@ const std::vector<std::string> kBinarySigns = {"&",  "&&", "\u2227", "|",      "
 const std::vector<std::string> kBinaryWords = {"and", "or", "xor", "implies", "iff"};
 const std::vector<std::string> kConstants = {"1", "0", "true", "false", "TRUE", "False"};
 
-std::string in_case(Draws& d, const std::string& word) {
+std::string in_case(dm::SlotDraws& d, const std::string& word) {
     switch (d.below(3)) {
     case 0: return word;
     case 1: {
@@ -193,17 +172,17 @@ struct FormulaDraw {
     size_t names = 3;           // how many names of each shape
 };
 
-std::string operand(Draws& d, const FormulaDraw& how, int depth, bool& has_word_operator);
+std::string operand(dm::SlotDraws& d, const FormulaDraw& how, int depth, bool& has_word_operator);
 
-std::string binary(Draws& d, const FormulaDraw& how, int depth, bool& has_word_operator);
+std::string binary(dm::SlotDraws& d, const FormulaDraw& how, int depth, bool& has_word_operator);
 
-std::string formula(Draws& d, const FormulaDraw& how, int depth, bool& has_word_operator) {
+std::string formula(dm::SlotDraws& d, const FormulaDraw& how, int depth, bool& has_word_operator) {
     if (depth == 0 || d.chance(3)) return operand(d, how, depth, has_word_operator);
     return binary(d, how, depth, has_word_operator);
 }
 
 // Two operands and an operator between them.
-std::string binary(Draws& d, const FormulaDraw& how, int depth, bool& has_word_operator) {
+std::string binary(dm::SlotDraws& d, const FormulaDraw& how, int depth, bool& has_word_operator) {
     std::string op;
     if (how.words && d.chance(2)) {
         op = in_case(d, kBinaryWords[d.below(kBinaryWords.size())]);
@@ -214,7 +193,7 @@ std::string binary(Draws& d, const FormulaDraw& how, int depth, bool& has_word_o
     return formula(d, how, depth - 1, has_word_operator) + " " + op + " " + operand(d, how, depth - 1, has_word_operator);
 }
 
-std::string operand(Draws& d, const FormulaDraw& how, int depth, bool& has_word_operator) {
+std::string operand(dm::SlotDraws& d, const FormulaDraw& how, int depth, bool& has_word_operator) {
     switch (d.below(8)) {
     case 0:
         if (how.words) {
@@ -349,7 +328,7 @@ TEST(FormulaSlots, EveryLogicQuestionWithOtherFormulas) {
     const ze::Model& model = dm::get_model();
     const std::vector<Base> bases = logic_bases(model);
     ASSERT_GE(bases.size(), 30u);
-    Draws d{{20261216}};
+    dm::SlotDraws d{{20261216}};
     size_t made = 0, answered = 0, withheld = 0, either = 0;
     for (const Base& base : bases) {
         const bool evaluate = !base.assignment.empty();

@@ -19,18 +19,6 @@
 namespace ze {
 namespace {
 
-// Depth down the chain of first elements: [1, 2] 1, [[1], [2]] 2, 5 0.
-size_t list_depth(const json::Value& v) {
-    size_t depth = 0;
-    const json::Value* at = &v;
-    while (at->is_array()) {
-        ++depth;
-        if (at->size() == 0) break;
-        at = &at->as_array()[0];
-    }
-    return depth;
-}
-
 // A slot's number; `text` is the number as written. An integer slot takes
 // only a whole number.
 std::optional<InputValue> number_value(double x, bool integer, std::string_view text) {

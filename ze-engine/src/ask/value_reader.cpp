@@ -41,18 +41,6 @@ json::Value run_number(const QuestionToken& token) {
     return json::Value::number_text(std::move(text));
 }
 
-// The nesting depth along first elements: [] and [1, 2] are 1, [[1, 2]] 2.
-size_t list_depth(const json::Value& v) {
-    size_t depth = 0;
-    const json::Value* at = &v;
-    while (at->is_array()) {
-        ++depth;
-        if (at->size() == 0) break;
-        at = &at->as_array()[0];
-    }
-    return depth;
-}
-
 size_t input_depth(const InputSpec& in) { return in.type == "vector" ? 1 : 2; }
 
 bool integral(double x) { return std::isfinite(x) && x - std::trunc(x) == 0.0; }

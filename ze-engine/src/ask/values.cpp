@@ -160,6 +160,17 @@ InputValue stated_number(double x, std::string_view text, bool integer) {
     return InputValue::floating(x);
 }
 
+size_t list_depth(const json::Value& v) {
+    size_t depth = 0;
+    const json::Value* at = &v;
+    while (at->is_array()) {
+        ++depth;
+        if (at->size() == 0) break;
+        at = &at->as_array()[0];
+    }
+    return depth;
+}
+
 std::optional<double> finite_json_number(const json::Value& v) {
     if (!v.is_number()) return std::nullopt;
     const double x = v.as_double();

@@ -49,6 +49,10 @@ bool is_numeric_tree(int level, const json::Value& v);
 // A JSON number's value when its text reads as a finite double.
 std::optional<double> finite_json_number(const json::Value& v);
 
+// The nesting depth along first elements: 5 is 0, [] and [1, 2] are 1,
+// [[1], [2]] is 2.
+size_t list_depth(const json::Value& v);
+
 // The whole number written in `text` when it fits 64 bits: "-12",
 // "2305843009213693951" (which a double holds only to 2^53), "31st";
 // none for "1e20", "2.5" or 20 digits.

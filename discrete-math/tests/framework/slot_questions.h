@@ -1,0 +1,93 @@
+// What the tests of the documented questions' slots share: a member of an
+// answer as text, a question written again with other text in some of its
+// tokens, and the seeded draws that pick the values:
+//     member_text(out, "outcome")              "SOLVED"; a non-string member as JSON
+//     rewritten(tokens, {{3, 1, "86"}})        "What is the gcd of 86 and 36?"
+//     SlotDraws d{{seed}}; d.between(2, 9)     the same draws on every platform
+//     expect_reply(model, {question, ...})     one row of a reproducer table
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../fixture_cases.h"
+#include "ask/ask.h"
+#include "ask/tokens.h"
+#include "json/json.h"
+
+namespace dm {
+
+// The member `name` of an answer: a string as it is, anything else as JSON,
+// "" when absent.
+inline std::string member_text(const ze::json::Value& out, const char* name) {
+    const ze::json::Value* v = out.find(name);
+    if (v == nullptr) return "";
+    return v->is_string() ? v->as_string() : ze::json::write(*v);
+}
+
+struct Replacement {
+    size_t from = 0;  // question tokens from..from+count-1 become `text`
+    size_t count = 0;
+    std::string text;
+};
+
+// The text of `tokens` with the gaps written before them, each edit's
+// tokens replaced by its text.
+inline std::string rewritten(const std::vector<ze::QuestionToken>& tokens, std::vector<Replacement> edits) {
+    std::sort(edits.begin(), edits.end(), [](const Replacement& a, const Replacement& b) { return a.from < b.from; });
+    std::string out;
+    size_t e = 0;
+    for (size_t i = 0; i < tokens.size();) {
+        const std::string gap = i == 0 ? "" : tokens[i].gap;
+        if (e < edits.size() && edits[e].from == i) {
+            out += gap + edits[e].text;
+            i += std::max<size_t>(1, edits[e].count);
+            ++e;
+            continue;
+        }
+        out += gap + tokens[i].text;
+        ++i;
+    }
+    return out;
+}
+
+// A row of a table of questions and the reply each gets.
+struct ReplyRow {
+    const char* question;
+    const char* capability;  // "null" for none
+    const char* inputs;      // the inputs read, as JSON
+    const char* outcome;
+    const char* reading;     // "form" for a documented question read whole
+    const char* message;     // a piece of the message ("" for any)
+};
+
+inline void expect_reply(const ze::Model& model, const ReplyRow& r) {
+    const ze::json::Value out = ze::ask(model, r.question);
+    const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
+    EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
+    EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
+    EXPECT_EQ(member_text(out, "outcome"), r.outcome) << text;
+    EXPECT_EQ(member_text(out, "reading"), r.reading) << text;
+    EXPECT_NE(member_text(out, "message").find(r.message), std::string::npos) << text;
+}
+
+// A small seeded generator (splitmix64): the same draws on every platform.
+struct SlotDraws : SplitMix64 {
+    // A whole number in [lo, hi].
+    int64_t between(int64_t lo, int64_t hi) {
+        return lo + static_cast<int64_t>(next() % static_cast<uint64_t>(hi - lo + 1));
+    }
+    size_t below(size_t n) { return static_cast<size_t>(next() % n); }
+    bool chance(size_t one_in) { return below(one_in) == 0; }
+    template <class T>
+    const T& pick(const std::vector<T>& v) {
+        return v[below(v.size())];
+    }
+};
+
+}  // namespace dm
