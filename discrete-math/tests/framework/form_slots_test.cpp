@@ -121,6 +121,8 @@ TEST(FormSlots, Reproducers) {
         {"What is the Bernoulli number B_026?", "bernoulli", "{}", "NEEDS_INPUT", "form",
          "n: '026' has a leading zero"},
         {"What is the 05th Bell number?", "bell", "{}", "NEEDS_INPUT", "form", "'05th' has a leading zero"},
+        {"Find the Legendre symbol (081/9209).", "legendre_symbol", R"({"p":9209})", "NEEDS_INPUT", "form",
+         "'081' has a leading zero"},
         {"How many partitions of 1.000 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "form",
          "'1.000' could be 1 or 1000: write which"},
         {"How many partitions of 2.500 are there?", "integer_partitions", "{}", "NEEDS_INPUT", "form",

@@ -861,18 +861,33 @@ void mark_other_signs(std::vector<QuestionToken>& tokens) {
 
 // A number written so that it could mean two values is no value: an
 // unread Word that the reply names (see not_a_number_doubt). A part of a
-// date, a time or an edge ("12/03/2025", "10:05", "01-02") keeps its zero:
-// those are read as a whole elsewhere.
+// date of three numbers, a time or an edge ("12/03/2025", "10:05", "01-02")
+// keeps its zero: those are read as a whole elsewhere. Two numbers joined
+// by "/" are a fraction or a symbol ("(081/9209)"), whose zero is named.
 void mark_two_way_numbers(std::vector<QuestionToken>& tokens) {
-    const auto joins = [&](size_t k) {
-        return tokens[k].kind == TokenKind::Symbol && (tokens[k].text == "/" || tokens[k].text == ":" || tokens[k].text == "-");
+    const size_t n = tokens.size();
+    const auto glued_mark = [&](size_t k, std::string_view mark) {
+        return k < n && tokens[k].kind == TokenKind::Symbol && tokens[k].text == mark && !tokens[k].after_space;
     };
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    const auto glued_number = [&](size_t k) {
+        return k < n && tokens[k].kind == TokenKind::Number && !tokens[k].after_space;
+    };
+    // The numbers joined by `mark` around token i, i included: 3 for the
+    // 03 of "12/03/2025".
+    const auto run = [&](size_t i, std::string_view mark) {
+        size_t first = i, last = i;
+        while (first >= 2 && glued_mark(first - 1, mark) && tokens[first - 2].kind == TokenKind::Number &&
+               !tokens[first - 1].after_space && !tokens[first].after_space)
+            first -= 2;
+        while (glued_mark(last + 1, mark) && glued_number(last + 2)) last += 2;
+        return (last - first) / 2 + 1;
+    };
+    for (size_t i = 0; i < n; ++i) {
         QuestionToken& t = tokens[i];
         if (t.kind != TokenKind::Number || !(led_by_zero(t.text) || thousands_point(t.text))) continue;
-        const bool joined = (i > 0 && !t.after_space && joins(i - 1)) ||
-                            (i + 1 < tokens.size() && !tokens[i + 1].after_space && joins(i + 1));
-        if (!joined) t = unread_word(t.text, t);
+        // A date of three numbers, a time, an edge or an ISO date.
+        const bool kept = run(i, "/") == 3 || run(i, ":") >= 2 || run(i, "-") >= 2;
+        if (!kept) t = unread_word(t.text, t);
     }
 }
 

@@ -110,6 +110,11 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
          "N:1=1 S:- N:2=2 N:3=3 S:- N:4=4 S:, N:2=2 S:^ N:3=3 N:10=10 S:, N:1=1 W:000 S:^ N:2=2"},
         // A number that could mean two values is no value: "1.000" (1 or
         // 1000), digits led by a zero (binary "0010", octal "012").
+        // A date of three numbers, a time and an edge keep their zeros; two
+        // numbers joined by "/" are a fraction or a symbol, whose zero is
+        // named.
+        {"12/03/2025; 10:05; 01-02; 081/9209",
+         "N:12=12 S:/ N:03=3 S:/ N:2025=2025 S:; N:10=10 S:: N:05=5 S:; N:01=1 S:- N:02=2 S:; W:081 S:/ N:9209=9209"},
         {"0; 0.5; 1.000; 97.0; 0.500; 1.0000; 0010; -012",
          "N:0=0 S:; N:0.5=0.5 S:; W:1.000 S:; N:97.0=97 S:; N:0.500=0.5 S:; N:1.0000=1 S:; W:0010 S:; W:-012"},
         // Characters that draw nothing never split a number.
