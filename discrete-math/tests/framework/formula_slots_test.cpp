@@ -43,6 +43,10 @@ using Row = dm::ReplyRow;
 
 TEST(FormulaSlots, Reproducers) {
     const Row rows[] = {
+        // An assignment names the formula's variables, of any length. Before,
+        // withheld with "No capability of this model matches these words".
+        {"Evaluate (rain -> wet) & ~sun when rain = 1, wet = 0, sun = 0.", "logic_evaluate",
+         R"({"assignment":"rain = 1, wet = 0, sun = 0","formula":"(rain -> wet) & ~sun"})", "SOLVED", "form", ""},
         // Identifiers of any length and the operator words. Before, each was
         // withheld by the general pass ("could not tell what 'rain' means").
         {"Is rain | ~rain a tautology?", "logic_tautology", R"j({"formula":"rain | ~rain"})j", "SOLVED", "form", ""},
@@ -333,13 +337,11 @@ TEST(FormulaSlots, EveryLogicQuestionWithOtherFormulas) {
     for (const Base& base : bases) {
         const bool evaluate = !base.assignment.empty();
         for (int n = 0; n < 60; ++n) {
-            // One shape for most questions, two for some; the assignment of
-            // an evaluation writes short names only.
+            // One shape for most questions, two for some; an evaluation's
+            // assignment names the same variables, of any length.
             FormulaDraw how;
-            const size_t shapes = evaluate ? 2 : kNames.size();
-            how.shapes.push_back(static_cast<Shape>(d.below(shapes)));
-            if (d.chance(5)) how.shapes.push_back(static_cast<Shape>(d.below(shapes)));
-            if (evaluate) how.names = 2;  // x1, x2: names of at most two characters
+            how.shapes.push_back(static_cast<Shape>(d.below(kNames.size())));
+            if (d.chance(5)) how.shapes.push_back(static_cast<Shape>(d.below(kNames.size())));
             how.words = d.chance(2);
             std::vector<std::string> texts;
             bool word_operator = false;

@@ -876,6 +876,15 @@ bool ends_sentence(std::span<const QuestionToken> tokens, size_t k) {
 
 // A word of an unquoted text that is no formula: an assignment's names and
 // its "true", "p = true, q = F"; a word glued to the one before.
+// A name as the formula reader reads one: a letter or "_", then letters,
+// digits and "_" ("rain", "x10", "p_1").
+bool identifier_word(const QuestionToken& t) {
+    const std::string& w = t.text;
+    const auto head = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    return t.kind == TokenKind::Word && !t.unread && !w.empty() && head(w[0]) &&
+           std::all_of(w.begin(), w.end(), [&](char c) { return head(c) || (c >= '0' && c <= '9'); });
+}
+
 bool short_text_word(const QuestionToken& t) {
     return t.unread || !t.after_space || (reader_char_count(t.text) <= 2 && !is_joiner(t)) || t.lower == "true" ||
            t.lower == "false";
@@ -908,7 +917,11 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken
                 (!is_stop_word(t.lower) || (before != nullptr && is_symbol(*before, ","))));
     case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower) || reader_char_count(t.text) == 1;
     case SlotType::EquationSlot: return reader_char_count(t.text) <= 4 && !is_joiner(t);
-    case SlotType::TextSpanSlot: return short_text_word(t);
+    // An assignment's names of any length, each opening the span or after
+    // a comma: "rain = 1, wet = 0"; "when rain is 1" ends it at "is".
+    case SlotType::TextSpanSlot:
+        return short_text_word(t) ||
+               (identifier_word(t) && !is_joiner(t) && (before == nullptr || is_symbol(*before, ",")));
     case SlotType::CongruenceSlot: return reader_char_count(t.text) <= 3;
     default: return false;
     }
