@@ -406,8 +406,7 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
     const ze::Model& model = dm::get_model();
     const std::shared_ptr<const ze::ReadingIndex> index = ze::reading_index(model);
     // The documented forms, then the templates that no form writes.
-    std::vector<Value> entries = model.forms;
-    for (Value& e : ze::template_entries(model)) entries.push_back(std::move(e));
+    const std::vector<Value> entries = ze::form_entries(model);
     ASSERT_EQ(index->documented_forms.size(), entries.size());
     std::set<std::string> documented_questions;
     for (const Value& f : entries) documented_questions.insert(f.find("q")->as_string());
@@ -488,8 +487,7 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
 // final mark (or none), is withheld, never answered with N.
 TEST(FormSlots, AFactorialAtTheEndIsNeverTheFinalMark) {
     const ze::Model& model = dm::get_model();
-    std::vector<Value> entries = model.forms;
-    for (Value& e : ze::template_entries(model)) entries.push_back(std::move(e));
+    const std::vector<Value> entries = ze::form_entries(model);
     size_t written = 0;
     for (const Value& entry : entries) {
         const Value* key = entry.find("key");

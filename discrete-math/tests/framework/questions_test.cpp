@@ -54,11 +54,7 @@ std::vector<Case> documented_cases(size_t* slot_checks = nullptr) {
     const ze::Model& model = dm::get_model();
     const std::shared_ptr<const ze::ReadingIndex> index = ze::reading_index(model);
     // The documented forms, then the page's templates that no form writes.
-    static const std::vector<Value> entries = [&] {
-        std::vector<Value> all = model.forms;
-        for (Value& e : ze::template_entries(model)) all.push_back(std::move(e));
-        return all;
-    }();
+    static const std::vector<Value> entries = ze::form_entries(model);
     EXPECT_EQ(index->documented_forms.size(), entries.size()) << "every documented question gives a template";
     std::vector<Case> cases;
     for (size_t i = 0; i < entries.size(); ++i) {

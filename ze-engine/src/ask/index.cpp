@@ -365,7 +365,7 @@ InputSignature input_signature(const std::vector<InputSpec>& inputs, bool requir
     return out;
 }
 
-std::vector<json::Value> template_entries(const Model& model) {
+std::vector<json::Value> form_entries(const Model& model) {
     std::unordered_set<std::string> written;
     for (const json::Value& entry : model.forms) {
         if (const json::Value* q = entry.find("q"); q != nullptr && q->is_string()) written.insert(q->as_string());
@@ -373,7 +373,7 @@ std::vector<json::Value> template_entries(const Model& model) {
             for (const json::Value& c : checks->as_array())
                 if (const json::Value* q = c.find("q"); q != nullptr && q->is_string()) written.insert(q->as_string());
     }
-    std::vector<json::Value> out;
+    std::vector<json::Value> out = model.forms;
     for (const Procedure& p : model.procedures)
         for (const std::string& text : p.templates)
             if (!written.contains(text))
@@ -400,10 +400,7 @@ ReadingIndex build_reading_index(const Model& model) {
     }
     std::sort(index.vocabulary.begin(), index.vocabulary.end());
 
-    for (const json::Value& entry : model.forms)
-        if (std::optional<DocumentedForm> form = index_documented_forms(model, entry))
-            index.documented_forms.push_back(std::move(*form));
-    for (const json::Value& entry : template_entries(model))
+    for (const json::Value& entry : form_entries(model))
         if (std::optional<DocumentedForm> form = index_documented_forms(model, entry))
             index.documented_forms.push_back(std::move(*form));
 

@@ -53,13 +53,14 @@ struct NameWords {
 // (type, kind) pairs, sorted; an empty type counts as "number".
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
-// The templates of the capabilities that no documented form or check writes,
-// as form entries ({"q", "key", "inputs", "outcome": "SOLVED"}), so that they
-// are read as documented questions too: "What is the RSA ciphertext of 42
-// with e = 7 and n = 143?" states e and n by name and m = 42 as the one
-// number left. A template whose numbers do not state every required input,
-// one each, is left out.
-std::vector<json::Value> template_entries(const Model& model);
+// The pack's documented forms, then the templates of the capabilities that
+// no documented form or check writes, as form entries ({"q", "key", "inputs",
+// "outcome": "SOLVED"}), so that they are read as documented questions too:
+// "What is the RSA ciphertext of 42 with e = 7 and n = 143?" states e and n
+// by name and m = 42 as the one number left. A template whose numbers do not
+// state every required input, one each, is left out. The index's
+// documented_forms are made from these entries in this order.
+std::vector<json::Value> form_entries(const Model& model);
 
 struct ReadingIndex {
     const Model* model = nullptr;  // the model it was built from; lives as long as the process
