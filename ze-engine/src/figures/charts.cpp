@@ -656,7 +656,7 @@ std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const P
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
                             double x_hi, std::string_view x_label, std::string_view y_label,
                             const PlotPoint& marker, std::string_view marker_text, std::string_view note,
-                            bool discrete_x, bool log_x_allowed) {
+                            bool discrete_x, bool log_x_allowed, LineDots dots, std::vector<double>* dotted_x) {
     const double x_lo_given = x_lo, x_hi_given = x_hi;
     // x axis
     PlotAxis xa;
@@ -776,15 +776,14 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         if (!d.empty()) body += fmt::format("<path class=\"{}\" d=\"{}\"/>", kLineClass[k % 4], d);
         size_t present = 0;
         for (const PlotPoint& p : series[k].points) present += p ? 1 : 0;
-        if (!discrete_x && present > 12) continue;
-        size_t dots = 0;
+        if (dots == LineDots::Sparse && ((!discrete_x && present > 12) || present > 64)) continue;
         for (const PlotPoint& p : series[k].points) {
-            if (!p) continue;
-            if (dots++ >= 64) break;
-            if (ya->log && p->second <= 0) continue;
+            if (!p || !std::isfinite(p->second)) continue;
+            if (ya->log ? p->second <= 0 : p->second < ya->lo || p->second > ya->hi) continue;
             const double cx = axis_pixel(xa, p->first), cy = axis_pixel(*ya, p->second);
             if (!std::isfinite(cx) || !std::isfinite(cy)) continue;
             body += fmt::format("<circle class=\"{}\" cx=\"{}\" cy=\"{}\" r=\"3\"/>", kDotClass[k % 4], px(cx), px(cy));
+            if (dotted_x != nullptr) dotted_x->push_back(p->first);
         }
     }
     body += "</g>";

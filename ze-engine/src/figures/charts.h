@@ -60,10 +60,20 @@ std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series,
 std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const PlotAxis& y,
                                   const std::function<std::string(double)>& place);
 
+// Which points of a line get a dot. Sparse: those of a series of whole
+// steps (discrete x) or of at most 12 points, when it has at most 64 points;
+// a longer line has none, so that no line has dots along only part of it.
+// Every: each point (a sweep, whose caption counts its dots).
+enum class LineDots { Sparse, Every };
+
+// A dot is drawn only where the point lies inside the plot: a value beyond
+// the y axis is named in the caption instead. With `dotted_x` given, the x
+// of every dot drawn is appended to it.
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
                             double x_hi, std::string_view x_label, std::string_view y_label,
                             const PlotPoint& marker, std::string_view marker_text, std::string_view note,
-                            bool discrete_x, bool log_x_allowed);
+                            bool discrete_x, bool log_x_allowed, LineDots dots = LineDots::Sparse,
+                            std::vector<double>* dotted_x = nullptr);
 
 // Where the marker's label goes: its anchor point and text-anchor.
 struct LabelPlace {

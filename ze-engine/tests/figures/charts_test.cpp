@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <regex>
@@ -261,9 +262,6 @@ TEST(LineChart, Edges) {
     thirteen.points.push_back(std::make_pair(12.0, 12.0));
     EXPECT_EQ(count_of(line_chart_body({twelve}, {}, 0, 12, "", "", std::nullopt, "", "", false, false), "<circle"), 12u);
     EXPECT_EQ(count_of(line_chart_body({thirteen}, {}, 0, 12, "", "", std::nullopt, "", "", false, false), "<circle"), 0u);
-    LineSeries hundred{"h", {}};
-    for (int i = 0; i < 100; ++i) hundred.points.push_back(std::make_pair(double(i), double(i % 7)));
-    EXPECT_EQ(count_of(line_chart_body({hundred}, {}, 0, 99, "", "", std::nullopt, "", "", true, false), "<circle"), 64u);
 
     std::vector<BandSample> bands;
     for (const char* t : {"A", "A", "B", "B", "A"}) bands.push_back({double(bands.size()), std::string(t)});
@@ -293,6 +291,44 @@ TEST(LineChart, Edges) {
     const LineSeries halves{"h", {std::make_pair(0.0, 2.0), std::make_pair(1.0, 2.5), std::make_pair(2.0, 3.0)}};
     EXPECT_NE(line_chart_body({halves}, {}, 0, 2, "", "", std::nullopt, "", "", true, false).find(".2</text>"),
               std::string::npos);
+}
+
+// Either every point of a line has its dot or none has: a discrete line of
+// 64 points has 64, one of 65 or 76 (a repeating block of √48475) none,
+// where the dots used to stop at the 64th while the line ran on. A sweep
+// dots every point whatever its length, and lists the x of each dot. A
+// value beyond the y axis (a 1000 among values of 0 to 6) gets no dot: the
+// caption names it instead.
+TEST(LineChart, DotsEveryPointOrNone) {
+    const auto line_of = [](int n, bool outlier) {
+        LineSeries s{"s", {}};
+        for (int i = 0; i < n; ++i) s.points.push_back(std::make_pair(double(i), double(i % 7)));
+        if (outlier) s.points[5]->second = 1000;
+        return s;
+    };
+    struct Row {
+        int n;
+        bool discrete;
+        LineDots dots;
+        bool outlier;
+        size_t expected;
+    } rows[] = {
+        {64, true, LineDots::Sparse, false, 64},  {65, true, LineDots::Sparse, false, 0},
+        {76, true, LineDots::Sparse, false, 0},   {100, true, LineDots::Sparse, false, 0},
+        {12, false, LineDots::Sparse, false, 12}, {13, false, LineDots::Sparse, false, 0},
+        {13, false, LineDots::Every, false, 13},  {100, true, LineDots::Every, false, 100},
+        {41, false, LineDots::Every, true, 40},   {41, true, LineDots::Sparse, true, 40},
+    };
+    for (const Row& r : rows) {
+        std::vector<double> dotted;
+        const std::string body = line_chart_body({line_of(r.n, r.outlier)}, {}, 0, r.n - 1, "", "", std::nullopt, "",
+                                                 "", r.discrete, false, r.dots, &dotted);
+        EXPECT_EQ(count_of(body, "<circle"), r.expected) << r.n << (r.discrete ? " discrete" : "");
+        ASSERT_EQ(dotted.size(), r.expected) << r.n;
+        if (r.outlier) {
+            EXPECT_EQ(std::find(dotted.begin(), dotted.end(), 5.0), dotted.end());
+        }
+    }
 }
 
 bool inside_plot(const LabelBox& b) { return b.left >= 96 && b.right <= 504 && b.top >= 44 && b.bottom <= 278; }
