@@ -48,8 +48,9 @@ struct Drawn {
 };
 
 // The figures of a request, on a clock that stands still.
-Drawn drawn(const std::string& key, const ze::RequestInputs& inputs) {
+Drawn drawn(const std::string& key, const ze::RequestInputs& inputs, std::optional<uint64_t> budget = std::nullopt) {
     ze::FigureRequest request;
+    request.budget = budget;
     request.model = &get_model();
     request.key = key;
     request.inputs = inputs;
@@ -320,12 +321,13 @@ struct Row {
     std::string key;
     std::vector<std::pair<std::string, std::string>> inputs;
     std::vector<std::string> whole;  // texts some figure draws whole, as one text element
+    std::optional<uint64_t> budget = std::nullopt;  // the most samples the figures may take
 };
 
 // The row's figures keep their texts apart, whole and on the canvas, and
 // some text of them reads each of the row's whole texts.
 void expect_drawn_whole_and_apart(const Row& row, size_t quoted) {
-    const Drawn d = drawn(row.key, typed(row.inputs));
+    const Drawn d = drawn(row.key, typed(row.inputs), row.budget);
     const std::string what = row.key + " " + row.inputs.front().second.substr(0, quoted);
     EXPECT_FALSE(d.figures.empty()) << what;
     const std::vector<std::string> faults = geometry_faults(d);
@@ -352,8 +354,9 @@ TEST(FigureGeometry, LongNamesBigNumbersAndManyBars) {
     const std::vector<Row> rows = {
         // Value labels of bars 5 to 8, "11 561 118 707" to "115 611 187 070".
         {"divisor_functions", {{"n", "115611187070"}}, {"115\u2009611\u2009187\u2009070"}},
-        // Two negative bars of 15 digits side by side.
-        {"extended_gcd", {{"a", "1000000000000000"}, {"b", "46"}}, {"-108\u2009695\u2009652\u2009173\u2009913"}},
+        // Two negative bars of 15 digits side by side; with one sample the
+        // sweeps of a and b, which take the page otherwise, are not drawn.
+        {"extended_gcd", {{"a", "1000000000000000"}, {"b", "46"}}, {"-108\u2009695\u2009652\u2009173\u2009913"}, 1},
         // Five bar labels of 12 characters, each shown whole.
         {"chromatic_number", {{"edges", twelve}}, {"abcdefghijkl", "klmnopqrstuv", "yzabcdefghij"}},
         // The band legend and the mark's label.

@@ -2,7 +2,8 @@
 // figures hold a sweep is drawn again with the figure clock running out at
 // a series of readings, and each sweep drawn either has every point it has
 // when the clock stands still, or its caption says that values of the
-// range were not computed or that the range stops short.
+// range were not computed or that the range stops short; and every sweep
+// drawn, whole or not, counts what it draws.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,14 +14,11 @@
 
 #include "figures/driver.h"
 #include "solved_figures.h"
+#include "sweep_counts.h"
 #include "worked_examples.h"
 
 namespace dm {
 namespace {
-
-bool is_sweep(const ze::Figure& f) {
-    return f.title.find(" as ") != std::string::npos && f.title.find(" varies") != std::string::npos;
-}
 
 // The point count a sweep's caption states: "... (41 points).".
 std::optional<size_t> stated_points(const std::string& caption) {
@@ -35,8 +33,8 @@ bool says_limit(const std::string& caption) {
 }
 
 TEST(SweepsUnderLoad, FewerPointsAreSaidInTheCaption) {
-    size_t sweeps = 0, fewer = 0, unsaid = 0;
-    std::string report;
+    size_t sweeps = 0, fewer = 0, unsaid = 0, miscounted = 0;
+    std::string report, counts;
     for (const WorkedExample& w : worked_examples()) {
         size_t readings = 0;
         const Solved still = solve_with_figures(w.key, w.inputs, [&readings] {
@@ -57,6 +55,8 @@ TEST(SweepsUnderLoad, FewerPointsAreSaidInTheCaption) {
             for (const ze::Figure& f : s.figures) {
                 if (!is_sweep(f)) continue;
                 ++sweeps;
+                if (const std::string faults = sweep_count_faults(f); !faults.empty() && miscounted++ < 6)
+                    counts += "\n" + w.key + ", stop " + std::to_string(stop) + ": " + faults + "\n    " + f.caption;
                 const std::optional<size_t> n = stated_points(f.caption);
                 size_t full = 0;
                 for (const auto& [title, points] : whole)
@@ -74,6 +74,7 @@ TEST(SweepsUnderLoad, FewerPointsAreSaidInTheCaption) {
     EXPECT_GT(sweeps, 50u);
     EXPECT_GT(fewer, 0u) << "no sweep was drawn with fewer points";
     EXPECT_EQ(unsaid, 0u) << fewer << " sweeps drawn with fewer points" << report;
+    EXPECT_EQ(miscounted, 0u) << sweeps << " sweeps" << counts;
 }
 
 }  // namespace

@@ -23,7 +23,14 @@ constexpr size_t kMaxCandidates = 64;
 constexpr size_t kWalkAnswered = 16;
 constexpr int kWalkSteps = 400;
 
-bool near_current(double x, double c) { return std::fabs(x - c) <= std::max(std::fabs(c), 1e-300) * 1e-12; }
+// Whether x stands for the knob's own value: within a relative 1e-12 of it,
+// or, for a whole number, that very number (1e-12 of 10¹² is 1, and the
+// neighbour 999 999 999 999 is a value of its own).
+bool near_current(double x, const SweepKnob& knob) {
+    const double c = knob.value;
+    if (knob.integer) return x == c;
+    return std::fabs(x - c) <= std::max(std::fabs(c), 1e-300) * 1e-12;
+}
 
 // Ascending by x, NaN last: a strict weak order even for NaN.
 bool x_before(double a, double b) {
@@ -93,10 +100,10 @@ public:
 
     std::vector<SweepPoint> points;
     std::vector<double> too_long;
-    // The values of the range left untried once a limit of the figure (its
-    // time, its samples or its steps) was reached, of those it set out to
-    // try; and whether a walk stopped short for it.
-    size_t untried = 0, planned = 0;
+    // The values the sweep set out to try and left untried once a limit of
+    // the figure (its time, its samples or its steps) was reached; and
+    // whether a walk stopped short for it.
+    std::vector<double> untried;
     bool stopped_short = false;
 
     // The three limits sample_solve checks before it solves; a value they
@@ -149,12 +156,11 @@ public:
         for (const size_t i : bisection_order(values.size())) {
             const double x = values[i];
             if (tried(x)) continue;
-            if (near_current(x, knob_.value)) {
+            if (near_current(x, knob_)) {
                 if (!has_base()) add_base();
                 continue;
             }
-            ++planned;
-            if (!budget_allows() || !run(x)) ++untried;
+            if (!budget_allows() || !run(x)) untried.push_back(x);
         }
         sort_points();
     }
@@ -172,6 +178,7 @@ public:
                 }
                 if ((knob_.lower && x < *knob_.lower) || (knob_.upper && x > *knob_.upper)) continue;
                 if (!run(x)) {
+                    untried.push_back(x);
                     stopped_short = true;
                     sort_points();
                     return;
@@ -198,6 +205,73 @@ private:
     const FigureContext& ctx_;
     const SweepKnob& knob_;
 };
+
+// What a sweep's caption counts of the values of the range it names, lo to
+// hi. Each value is drawn (a dot on the chart; with no line drawn, a shaded
+// sample) or left out for exactly one reason, so the counts add up to
+// `values`.
+struct RangeCount {
+    size_t drawn = 0;
+    size_t no_answer = 0;     // refused, or no number where a line is drawn
+    size_t beyond = 0;        // every value off the y axis: named as such
+    size_t too_long = 0;      // its sample stopped at its step limit
+    size_t not_computed = 0;  // left untried at a limit of the figure
+    size_t values = 0;
+    bool untried_beyond = false;  // a value past the range was left untried
+};
+
+bool in_list(const std::vector<double>& list, double x) { return std::find(list.begin(), list.end(), x) != list.end(); }
+
+// The count of the kept points (whose entries the series hold in the same
+// order), the dots drawn at `dotted`, and the values the sweep left to too
+// long or untried; none when a kept point fits no reason.
+std::optional<RangeCount> count_range(const Sweep& sweep, const std::vector<const SweepPoint*>& kept,
+                                      const std::vector<LineSeries>& series, const std::optional<PlotAxis>& y,
+                                      const std::vector<double>& dotted, double lo, double hi) {
+    RangeCount c;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const SweepPoint& p = *kept[i];
+        bool any_value = false;
+        for (const std::optional<double>& v : p.values) any_value = any_value || v.has_value();
+        if (series.empty()) {
+            if (p.shade) ++c.drawn;
+            else if (!any_value) ++c.no_answer;
+            else return std::nullopt;
+            continue;
+        }
+        if (in_list(dotted, p.x)) {
+            ++c.drawn;
+            continue;
+        }
+        size_t present = 0, off_axis = 0;
+        for (const LineSeries& line : series) {
+            const PlotPoint& q = line.points[i];
+            if (!q) continue;
+            ++present;
+            off_axis += y && !y->log && (q->second < y->lo || q->second > y->hi);
+        }
+        if (present == 0 && !any_value) ++c.no_answer;
+        else if (present != 0 && off_axis == present) ++c.beyond;
+        else return std::nullopt;
+    }
+    // A value is counted once: a sample is never run twice at one x, and an
+    // untried value a later pass ran is counted by what that gave.
+    std::vector<double> seen;
+    for (const SweepPoint& p : sweep.points) seen.push_back(p.x);
+    for (const double x : sweep.too_long) {
+        if (in_list(seen, x)) continue;
+        seen.push_back(x);
+        c.too_long += x >= lo && x <= hi;
+    }
+    for (const double x : sweep.untried) {
+        if (in_list(seen, x)) continue;
+        seen.push_back(x);
+        if (x >= lo && x <= hi) ++c.not_computed;
+        else c.untried_beyond = true;
+    }
+    c.values = kept.size() + c.too_long + c.not_computed;
+    return c;
+}
 
 // What a sweep is about, whole: the first series' label, or the text
 // answer's when the answer does not change.
@@ -262,7 +336,7 @@ std::vector<double> sweep_values(const SweepKnob& knob, size_t count) {
             values.push_back(lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(n - 1));
     }
     bool has_current = false;
-    for (const double v : values) has_current = has_current || near_current(v, c);
+    for (const double v : values) has_current = has_current || near_current(v, knob);
     if (!has_current) values.push_back(c);
     std::stable_sort(values.begin(), values.end(), x_before);
     return values;
@@ -373,11 +447,13 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     }
     const double lo = std::isnan(x0) ? x_min : std::min(x_min, x0);
     const double hi = std::isnan(x0) ? x_max : std::max(x_max, x0);
-    // The ends of the range, and the user's value, written so that different
-    // values read differently; a range whose ends still read the same shows
-    // no change that a reader could see.
-    const std::vector<std::string> x_texts = number_texts({x_min, x_max, std::isnan(x0) ? x_min : x0});
-    if (x_texts[0] == x_texts[1]) return std::nullopt;
+    // Answers whose places still read the same show no change that a reader
+    // could see.
+    const std::vector<std::string> answered_ends = number_texts({x_min, x_max});
+    if (answered_ends[0] == answered_ends[1]) return std::nullopt;
+    // The ends of the drawn range, which the caption names, and the user's
+    // value, written so that different values read differently.
+    const std::vector<std::string> x_texts = number_texts({lo, hi, std::isnan(x0) ? lo : x0});
     std::vector<const SweepPoint*> kept;
     for (const SweepPoint& p : sweep.points)
         if (p.x >= lo && p.x <= hi) kept.push_back(&p);
@@ -448,38 +524,43 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     }
 
     std::string beyond;
-    if (const std::optional<PlotAxis> y_axis = line_chart_y_axis(series, marker))
-        beyond = beyond_axis_sentences(series, *y_axis, label_x, unit);
+    const std::optional<PlotAxis> y_axis = line_chart_y_axis(series, marker);
+    if (y_axis) beyond = beyond_axis_sentences(series, *y_axis, label_x, unit);
 
     FigureContent content;
+    std::vector<double> dotted;
     content.body = line_chart_body(series, bands, lo, hi, sweep_axis_label(knob), y_title, marker, marker_text,
-                                   ctx.answer_line, discrete, knob.decade);
+                                   ctx.answer_line, discrete, knob.decade, LineDots::Every, &dotted);
+
+    // 13. The caption counts what the chart draws: every value of the range
+    // it names is a dot (a shaded sample when no line is drawn) or is left
+    // out under one reason. A value the count cannot place withholds the
+    // figure rather than let its caption miscount.
+    const std::optional<RangeCount> count = count_range(sweep, kept, series, y_axis, dotted, lo, hi);
+    if (!count || count->drawn == 0) return std::nullopt;
 
     // 14. What the figure is about, whole: the window wraps the title, and
     // the caption's sentence names it in full.
     const std::string about = sweep_about(ctx, knob, flat);
     content.title = sweep_title(ctx, knob, flat);
 
-    size_t empty = 0;
-    for (const SweepPoint* p : kept) empty += !p->answered();
-    size_t too_long = 0;
-    for (const double x : sweep.too_long) too_long += x >= lo && x <= hi;
-    std::string caption = fmt::format("{} as {} runs from {} to {}{}, every other input as you entered it ({} points).",
+    const bool lines = !series.empty();
+    std::string caption = fmt::format("{} as {} runs from {} to {}{}, every other input as you entered it ({} {}{}).",
                                       first_upper(label_stem(about)), label_x, x_texts[0], x_texts[1], unit,
-                                      answered.size());
-    if (empty != 0)
-        caption += fmt::format(" Values in this range where the inputs admit no answer ({} of {}) are left out.", empty,
-                               kept.size());
-    if (too_long != 0)
-        caption += fmt::format(" {} value{} that would take too long to compute here {} left out.", too_long,
-                               too_long == 1 ? "" : "s", too_long == 1 ? "is" : "are");
+                                      count->drawn, lines ? "point" : "value", count->drawn == 1 ? "" : "s");
+    if (count->no_answer != 0)
+        caption += fmt::format(" Values in this range where the inputs admit no answer ({} of {}) are left out.",
+                               count->no_answer, count->values);
+    if (count->too_long != 0)
+        caption += fmt::format(" {} value{} that would take too long to compute here {} left out.", count->too_long,
+                               count->too_long == 1 ? "" : "s", count->too_long == 1 ? "is" : "are");
     // Drawn with fewer points than planned: the caption says so, whatever
     // the load that caused it.
-    if (sweep.untried != 0)
+    if (count->not_computed != 0)
         caption += fmt::format(" {} of the {} values of the range {} not computed: the figure reached its limit of "
                                "time or work.",
-                               sweep.untried, sweep.planned, sweep.untried == 1 ? "was" : "were");
-    if (sweep.stopped_short)
+                               count->not_computed, count->values, count->not_computed == 1 ? "was" : "were");
+    if (sweep.stopped_short || count->untried_beyond)
         caption += " The range stops short: the figure reached its limit of time or work.";
     caption += beyond;
     if (marker)
