@@ -181,7 +181,9 @@ const Row kRows[] = {
     {R"({"key":"is_tree","inputs":{"edges":"1-2, 2-3, 3-4"}})", "caption",
      "The computed values for your inputs: vertices (number of vertices) = 4; edges (number of edges) = 3.",
      "one unit"},
-    {R"({"key":"extended_gcd","inputs":{"a":"1000000000000000","b":"46"}})", "caption", "the matching coefficient of b = ",
+    // (b = 1 keeps the coefficients from moving with a: no sweep of a takes
+    // the values' place.)
+    {R"({"key":"extended_gcd","inputs":{"a":"1000000000000000","b":"1"}})", "caption", "the matching coefficient of b = ",
      "y_min"},
     // The equivalence table is over both formulas' variables, shows both
     // formulas, and counts the rows where they agree as the tiles do.

@@ -656,7 +656,8 @@ std::string beyond_axis_sentences(const std::vector<LineSeries>& series, const P
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
                             double x_hi, std::string_view x_label, std::string_view y_label,
                             const PlotPoint& marker, std::string_view marker_text, std::string_view note,
-                            bool discrete_x, bool log_x_allowed, LineDots dots, std::vector<double>* dotted_x) {
+                            bool discrete_x, bool log_x_allowed, LineDots dots, std::vector<double>* dotted_x,
+                            std::string_view short_marker_text) {
     const double x_lo_given = x_lo, x_hi_given = x_hi;
     // x axis
     PlotAxis xa;
@@ -795,13 +796,28 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     if (marker && !(ya->log && marker->second <= 0)) {
         const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
         if (std::isfinite(mx) && std::isfinite(my)) {
-            // The label keeps off the lines it describes.
-            const LabelPlace place =
-                place_label(mx, my, char_count(marker_label), cover, legend_boxes, series.size() <= 1);
+            // The label keeps off the lines it describes. Where the lines
+            // leave no clear place for it, the shorter text takes one that
+            // they leave clear, when there is one.
+            const bool strip_free = series.size() <= 1;
+            std::string label = marker_label;
+            LabelPlace place = place_label(mx, my, char_count(label), cover, legend_boxes, strip_free);
+            const auto clear = [&](const LabelPlace& p, size_t chars) {
+                const LabelBox box = marker_label_box(p, chars);
+                return box.bottom <= kPlotTop || (box_inside_plot(box) && cover.taken(box) == 0);
+            };
+            if (!short_marker_text.empty() && !clear(place, char_count(label))) {
+                const std::string shorter = shorten_text(short_marker_text, 40);
+                const LabelPlace other = place_label(mx, my, char_count(shorter), cover, legend_boxes, strip_free);
+                if (clear(other, char_count(shorter))) {
+                    label = shorter;
+                    place = other;
+                }
+            }
             body += fmt::format(
                 "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
                 "text-anchor=\"{}\">{}</text>",
-                px(mx), px(my), px(place.x), px(place.y), place.anchor, xml_escape(marker_label));
+                px(mx), px(my), px(place.x), px(place.y), place.anchor, xml_escape(label));
         }
     }
     return body;

@@ -68,12 +68,14 @@ enum class LineDots { Sparse, Every };
 
 // A dot is drawn only where the point lies inside the plot: a value beyond
 // the y axis is named in the caption instead. With `dotted_x` given, the x
-// of every dot drawn is appended to it.
+// of every dot drawn is appended to it. `short_marker_text` ("λ = 4" for
+// "λ = 4 at n = 5", or empty) labels the marker where the lines leave no
+// clear place for the marker text but one for it.
 std::string line_chart_body(const std::vector<LineSeries>& series, const std::vector<BandSample>& bands, double x_lo,
                             double x_hi, std::string_view x_label, std::string_view y_label,
                             const PlotPoint& marker, std::string_view marker_text, std::string_view note,
                             bool discrete_x, bool log_x_allowed, LineDots dots = LineDots::Sparse,
-                            std::vector<double>* dotted_x = nullptr);
+                            std::vector<double>* dotted_x = nullptr, std::string_view short_marker_text = {});
 
 // Where the marker's label goes: its anchor point and text-anchor.
 struct LabelPlace {

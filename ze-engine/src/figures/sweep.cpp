@@ -512,13 +512,16 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     std::optional<double> y0;
     if (!knob.series.empty()) y0 = answer_number(ctx.values, knob.series.front());
     PlotPoint marker;
-    std::string marker_text;
+    std::string marker_text, short_marker_text;
     if (!flat && y0) {
         marker = std::make_pair(x0, *y0);
-        marker_text = fmt::format("{} = {} at {} = {}", series_label(knob.series.front()), g4(*y0), label_x, x_texts[2]);
+        // The answer alone, which the caption's "Marked:" places: the label
+        // where the lines leave no room for the whole one.
+        short_marker_text = fmt::format("{} = {}", series_label(knob.series.front()), g4(*y0));
+        marker_text = fmt::format("{} at {} = {}", short_marker_text, label_x, x_texts[2]);
         // The marker's label holds 40 characters: a long one keeps the answer
         // whole rather than a cut "at n =...".
-        if (char_count(marker_text) > 40) marker_text = fmt::format("{} = {}", series_label(knob.series.front()), g4(*y0));
+        if (char_count(marker_text) > 40) marker_text = short_marker_text;
     } else {
         marker_text = fmt::format("{} = {}", your_words(label_x), x_texts[2]);
     }
@@ -530,12 +533,13 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     FigureContent content;
     std::vector<double> dotted;
     content.body = line_chart_body(series, bands, lo, hi, sweep_axis_label(knob), y_title, marker, marker_text,
-                                   ctx.answer_line, discrete, knob.decade, LineDots::Every, &dotted);
+                                   ctx.answer_line, discrete, knob.decade, LineDots::Every, &dotted, short_marker_text);
 
     // 13. The caption counts what the chart draws: every value of the range
     // it names is a dot (a shaded sample when no line is drawn) or is left
     // out under one reason. A value the count cannot place withholds the
     // figure rather than let its caption miscount.
+    if (series.empty() && !shaded) return std::nullopt;  // neither lines nor bands: nothing to show
     const std::optional<RangeCount> count = count_range(sweep, kept, series, y_axis, dotted, lo, hi);
     if (!count || count->drawn == 0) return std::nullopt;
 

@@ -443,6 +443,41 @@ TEST(LineChart, MarkerLabelKeepsOffMarkerAndLines) {
     EXPECT_NE(body.find("the answer at x = 5"), std::string::npos);
 }
 
+// A marker at the top of a line that zigzags over the whole plot, its text
+// too long for the strip beside the marker (as "λ = 3 747 982 572 at n =
+// 3 747 982 573" over Carmichael's λ): the answer alone labels it, clear
+// of the lines; with no shorter text the long one stays.
+TEST(LineChart, ShortMarkerTextWhereTheLongOneHasNoClearPlace) {
+    LineSeries zigzag{"λ", {}};
+    for (int i = 0; i <= 40; ++i) zigzag.points.push_back(std::make_pair(double(i), i == 20 ? 4e9 : i % 2 ? 1e5 : 1e9));
+    const std::string long_text = "λ = 4 × 10⁹ at n = 3 747 982 573";
+    std::vector<std::pair<double, double>> line;  // in pixels, from the path drawn
+    const auto drawn_label = [&](std::string_view short_text) {
+        const std::string body = line_chart_body({zigzag}, {}, 0, 40, "", "", std::make_pair(20.0, 4e9), long_text,
+                                                 "", true, false, LineDots::Every, nullptr, short_text);
+        const size_t d = body.find("d=\"M");
+        line.clear();
+        for (size_t k = d + 3; k < body.size() && body[k] != '"'; ++k) {
+            if (body[k] != 'M' && body[k] != 'L') continue;
+            char* end = nullptr;
+            const double x = std::strtod(body.c_str() + k + 1, &end);
+            line.emplace_back(x, std::strtod(end + 1, nullptr));
+        }
+        std::vector<testing::TextBox> labels;
+        for (testing::TextBox& b : testing::svg_text_boxes(body))
+            if (b.markup.starts_with("<text class=\"zep-mt\"")) labels.push_back(std::move(b));
+        EXPECT_EQ(labels.size(), 1u) << body;
+        return labels.empty() ? testing::TextBox{} : labels.front();
+    };
+    EXPECT_EQ(drawn_label("").text, long_text) << drawn_label("").markup;
+    const testing::TextBox shorter = drawn_label("λ = 4 × 10⁹");
+    EXPECT_EQ(shorter.text, "λ = 4 × 10⁹") << shorter.markup;
+    EXPECT_GT(line.size(), 40u);
+    const auto [left, top] = shorter.corners[0];
+    const auto [right, bottom] = shorter.corners[2];
+    EXPECT_FALSE(line_touches(line, LabelBox{left, top, right, bottom})) << shorter.markup;
+}
+
 // Category labels in two rows are whole where the row has room for them,
 // standing off their slot's centre but still spanning it; a row with no
 // room cuts its long labels all to one width.
