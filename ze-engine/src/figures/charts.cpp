@@ -806,8 +806,8 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
                 const LabelBox box = marker_label_box(p, chars);
                 return box.bottom <= kPlotTop || (box_inside_plot(box) && cover.taken(box) == 0);
             };
-            if (!short_marker_text.empty() && !clear(place, char_count(label))) {
-                const std::string shorter = shorten_text(short_marker_text, 40);
+            const std::string shorter = shorten_text(short_marker_text, 40);
+            if (!shorter.empty() && shorter != label && !clear(place, char_count(label))) {
                 const LabelPlace other = place_label(mx, my, char_count(shorter), cover, legend_boxes, strip_free);
                 if (clear(other, char_count(shorter))) {
                     label = shorter;
