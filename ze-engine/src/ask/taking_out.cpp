@@ -73,12 +73,25 @@ bool digits_and_dots(std::string_view s) {
     return !s.empty() && s[0] >= '0' && s[0] <= '9' && s.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 
+// A letter or a roman numeral of a part: "a", "B", "iv".
+bool part_letters(std::string_view s) {
+    if (s.size() == 1) return (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z');
+    return !s.empty() && s.size() <= 4 && s.find_first_not_of("ivx") == std::string_view::npos;
+}
+
+// A part named in square brackets, which the tokens keep as one group:
+// "[3]", "[1.2]", "[b]", "[iv]".
+bool bracketed_part(const QuestionToken& t) {
+    if (t.kind != TokenKind::Group || t.text.size() < 3 || t.text.front() != '[' || t.text.back() != ']') return false;
+    const std::string_view inner = std::string_view(t.text).substr(1, t.text.size() - 2);
+    return digits_and_dots(inner) || part_letters(inner);
+}
+
 // A letter or a small number that names a part: "a", "iv", "2".
 bool part_name(const QuestionToken& t) {
     if (t.kind == TokenKind::Number) return digits_and_dots(t.text);
     if (t.kind != TokenKind::Word || t.unread) return false;
-    if (reader_char_count(t.text) == 1) return t.text[0] >= 'a' && t.text[0] <= 'z' ? true : t.text[0] >= 'A' && t.text[0] <= 'Z';
-    return t.lower.size() <= 4 && t.lower.find_first_not_of("ivx") == std::string::npos;
+    return part_letters(reader_char_count(t.text) == 1 ? std::string_view(t.text) : std::string_view(t.lower));
 }
 
 // The end of a designator that starts at k ("3", "1.6.3", "3b", "#5",
@@ -101,6 +114,12 @@ size_t designator_end(std::span<const QuestionToken> t, size_t k, bool after_wor
         if (e < n && !t[e].after_space && t[e].kind == TokenKind::Word && reader_char_count(t[e].text) == 1) ++e;
     } else if (symbol_is(t[k], "(") && k + 2 < n && part_name(t[k + 1]) && symbol_is(t[k + 2], ")")) {
         return k + 3;
+    } else if (bracketed_part(t[k])) {
+        return k + 1;
+    } else if (t[k].kind == TokenKind::Word && part_name(t[k]) && k + 1 < n && symbol_is(t[k + 1], ")") &&
+               !t[k + 1].after_space) {
+        // "a)", "iv)": a part closed by its bracket alone.
+        return k + 2;
     } else if (after_word && t[k].kind == TokenKind::Word && reader_char_count(t[k].text) == 1 && part_name(t[k])) {
         return k + 1;
     } else {
@@ -142,7 +161,10 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
     const auto end_at = [&](size_t k, bool closed, bool designated) -> size_t {
         if (k >= n) return 0;
         if (symbol_in(t[k], {":", "\uff1a", ")", "."}) && k + 1 < n && t[k + 1].after_space) return k + 1;
-        if (symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n && t[k + 1].after_space)
+        // "Q3 - Find ...": a dash closes a label with its word, never a
+        // number alone, which the dash subtracts from ("3 - 17 mod 5").
+        if (designated && symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n &&
+            t[k + 1].after_space)
             return k + 1;
         // "(a) Is 97 prime?": the bracket closes the label; "Problem 2.1
         // What is ...": a label word and its designator before a capital.
@@ -160,13 +182,21 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
         if (glued_label(t[e]) || label_word(t[e])) {
             word = true;
             ++e;
+            // "Ex. 7", "No. 12": the abbreviation's dot before a number.
+            // The dot may as well close the label alone ("Problem. 7
+            // people ..."): both ends are tried.
+            if (e + 1 < n && symbol_is(t[e], ".") && !t[e].after_space && t[e + 1].after_space &&
+                t[e + 1].kind == TokenKind::Number && designator_end(t, e + 1, true) > e + 1) {
+                best = std::max(best, end_at(e, false, designated || glued_label(t[k])));
+                ++e;
+            }
         }
         bool designator = false, closed = false;
         while (e < n) {
             const size_t d = designator_end(t, e, word);
             if (d == e) break;
             designator = true;
-            closed = symbol_is(t[d - 1], ")");
+            closed = symbol_is(t[d - 1], ")") || bracketed_part(t[d - 1]);
             e = d;
             // "(a) 100 letters ...": a designator without a label word is one.
             if (!word) break;
@@ -180,6 +210,21 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
         if (k < n && symbol_is(t[k], ",") && k + 1 < n && (label_word(t[k + 1]) || glued_label(t[k + 1]))) ++k;
     }
     return best;
+}
+
+// ---- bullet -----------------------------------------------------------
+
+// The end of a bullet that leads `t`, or 0: "\u2022 Is 97 prime?", "- How
+// many ...?", "* Find ...". A dash or a star is a bullet only before a
+// capitalised word, as a sentence starts: "- 5 mod 3" is a sign.
+size_t leading_bullet_end(std::span<const QuestionToken> t) {
+    if (t.size() < 2 || !t[1].after_space) return 0;
+    if (symbol_in(t[0], {"\u2022", "\u25e6", "\u2023", "\u25aa", "\u25cf", "\u25cb", "\u25a0", "\u25ba"})) return 1;
+    const QuestionToken& next = t[1];
+    if (symbol_in(t[0], {"-", "*"}) && next.kind == TokenKind::Word && !next.unread && !next.text.empty() &&
+        next.text[0] >= 'A' && next.text[0] <= 'Z')
+        return 1;
+    return 0;
 }
 
 // ---- frame ------------------------------------------------------------
@@ -333,6 +378,34 @@ bool greeting_sentence(std::span<const QuestionToken> t, const std::unordered_se
     return greeting > 0;
 }
 
+// A capitalised word of letters: "Team", "Sam".
+bool capitalised(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.unread && !t.text.empty() && t.text[0] >= 'A' && t.text[0] <= 'Z' &&
+           t.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+}
+
+// The end of a greeting or sign-off signed with a name and its number that
+// runs into the question without a mark ("Regards, Team 4 How many ...?",
+// "Thanks, Student 42 Find ..."), or 0 when none starts at `from`: greeting
+// words, one or two names, a number, then a capitalised word. It is a
+// sentence of its own, so that its number is never the question's.
+size_t glued_signoff_end(std::span<const QuestionToken> t, size_t from) {
+    const size_t n = t.size();
+    size_t i = from, greeting = 0, names = 0;
+    while (i < n && (greeting_word(t[i]) || (greeting > 0 && symbol_in(t[i], {",", "!"})))) {
+        if (t[i].kind == TokenKind::Word) ++greeting;
+        ++i;
+    }
+    if (greeting == 0) return 0;
+    while (i < n && names < 2 && capitalised(t[i]) && t[i].text.size() >= 2 && !greeting_word(t[i])) {
+        ++names;
+        ++i;
+    }
+    if (names == 0 || i + 1 >= n || t[i].kind != TokenKind::Number || !t[i].after_space) return 0;
+    ++i;
+    return t[i].after_space && capitalised(t[i]) ? i : 0;
+}
+
 // ---- marks ------------------------------------------------------------
 
 constexpr std::string_view kMarkWords[] = {"point", "points", "pt", "pts", "mark", "marks", "punkt", "punkte", "pkt"};
@@ -407,6 +480,13 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
     bool quoted = false;
     size_t depth = 0;  // open brackets: "(8; 5, 2, 2)" is one sentence
     for (size_t i = 0; i < n; ++i) {
+        if (i == start && !quoted && depth == 0)
+            if (const size_t signoff = glued_signoff_end(t, i); signoff > 0) {
+                out.emplace_back(start, signoff);
+                start = signoff;
+                i = signoff - 1;
+                continue;
+            }
         if (symbol_is(t[i], "\"")) quoted = !quoted;
         if (symbol_in(t[i], {"(", "["})) ++depth;
         if (symbol_in(t[i], {")", "]"}) && depth > 0) --depth;
@@ -474,6 +554,11 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
     // "Hi! \"Q4: Is 97 prime?\" Thanks!": each shape may uncover another.
     for (int round = 0; round < 4; ++round) {
         bool changed = false;
+        if (const size_t end = leading_bullet_end(t.tokens);
+            end > 0 && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
+            take(t, account, 0, end, "label");
+            changed = true;
+        }
         if (const size_t end = leading_label_end(t.tokens);
             end > 0 && end < t.tokens.size() && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
             take(t, account, 0, end, "label");
