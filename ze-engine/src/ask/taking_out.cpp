@@ -48,6 +48,12 @@ constexpr std::string_view kLabelWords[] = {
     "vraag",    "opgave",   "zadanie",  "exercice",  "\u00fcbung", "uebung",  "tarea",    "domanda",
     "problema", "\u0437\u0430\u0434\u0430\u0447\u0430", "no", "nr", "number", "section", "exam", "lecture",
     "chapter", "unit", "sheet", "worksheet", "assignment", "midterm", "test", "item",
+    "week", "tutorial", "soal", "uppgift", "oppgave", "feladat", "oefening", "teht\u00e4v\u00e4", "pytanie",
+    "zadatak", "soru", "b\u00e0i", "cvi\u010den\u00ed", "\u00faloha", "quest\u00e3o", "exerc\u00edcio",
+    "probl\u00e8me", "\u03ac\u03c3\u03ba\u03b7\u03c3\u03b7", "\u03b5\u03c1\u03ce\u03c4\u03b7\u03c3\u03b7",
+    "\u0432\u043e\u043f\u0440\u043e\u0441", "\u0437\u0430\u0434\u0430\u043d\u0438\u0435",
+    "\u0443\u043f\u0440\u0430\u0436\u043d\u0435\u043d\u0438\u0435", "\u554f\u984c", "\u95ee\u9898",
+    "\u4e60\u9898", "\ubb38\uc81c",
 };
 
 bool label_word(const QuestionToken& t) {
@@ -84,7 +90,10 @@ bool part_letters(std::string_view s) {
 bool bracketed_part(const QuestionToken& t) {
     if (t.kind != TokenKind::Group || t.text.size() < 3 || t.text.front() != '[' || t.text.back() != ']') return false;
     const std::string_view inner = std::string_view(t.text).substr(1, t.text.size() - 2);
-    return digits_and_dots(inner) || part_letters(inner);
+    if (digits_and_dots(inner) || part_letters(inner)) return true;
+    // "[Q3]": a label with its number glued.
+    const std::vector<QuestionToken> label = tokenize_question(inner);
+    return label.size() == 1 && glued_label(label[0]);
 }
 
 // A letter or a small number that names a part: "a", "iv", "2".
