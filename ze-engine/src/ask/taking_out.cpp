@@ -415,6 +415,31 @@ size_t glued_signoff_end(std::span<const QuestionToken> t, size_t from) {
     return t[i].after_space && capitalised(t[i]) ? i : 0;
 }
 
+// Where a note in brackets that closes the sentence [from, to) starts, or
+// `from` when none does: a word of two letters or more opens it, and it
+// holds a number ("How many ... have (answer < 10)?", "Compute C(9, 4)
+// (use n = 10)."). A bracket glued to what is before it ("C(9, 4)"), one
+// that opens with a letter ("(x - 4)", "(p -> q)") or "mod" ("(mod 7)"),
+// and one without a number are the question's own.
+size_t closing_note_start(std::span<const QuestionToken> t, size_t from, size_t to) {
+    size_t close = to;
+    while (close > from && (symbol_in(t[close - 1], {".", "?", "!", ";"}) || closes_quote(t, close - 1))) --close;
+    if (close < from + 4 || !symbol_is(t[close - 1], ")")) return from;
+    size_t open = close - 1;
+    while (open > from && !symbol_in(t[open], {"(", "["})) {
+        if (symbol_in(t[open - 1], {")", "]"})) return from;
+        --open;
+    }
+    if (open <= from + 1 || !symbol_is(t[open], "(") || !t[open].after_space) return from;
+    const QuestionToken& head = t[open + 1];
+    if (head.kind != TokenKind::Word || head.unread || head.lower == "mod" || head.text.size() < 2 ||
+        head.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+        return from;
+    const bool number = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(open), t.begin() + static_cast<std::ptrdiff_t>(close),
+                                    [](const QuestionToken& x) { return x.kind == TokenKind::Number; });
+    return number ? open : from;
+}
+
 // ---- marks ------------------------------------------------------------
 
 constexpr std::string_view kMarkWords[] = {"point", "points", "pt", "pts", "mark", "marks", "punkt", "punkte", "pkt"};
@@ -515,7 +540,14 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
         i = end - 1;
     }
     if (start < n) out.emplace_back(start, n);
-    return out;
+    // A note in brackets that ends a sentence is a sentence of its own.
+    std::vector<std::pair<size_t, size_t>> split;
+    for (const auto& [from, to] : out) {
+        const size_t note = closing_note_start(t, from, to);
+        if (note > from) split.emplace_back(from, note);
+        split.emplace_back(note, to);
+    }
+    return split;
 }
 
 std::string held_sentence_note(std::span<const QuestionToken> sentence) {
