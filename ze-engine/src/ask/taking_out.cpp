@@ -178,8 +178,11 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
         // "(a) Is 97 prime?": the bracket closes the label; "Problem 2.1
         // What is ...": a label word and its designator before a capital.
         if (closed && t[k].after_space) return k;
+        // A label word with a designator after it goes on the label
+        // ("Problem 2 Part 3:"); without one it starts the question ("Ex. 3
+        // Test whether 563 is prime.").
         if (designated && t[k].after_space && t[k].kind == TokenKind::Word && !t[k].text.empty() &&
-            t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' && !label_word(t[k]))
+            t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' && (!label_word(t[k]) || designator_end(t, k + 1, true) == k + 1))
             return k;
         return 0;
     };
