@@ -101,6 +101,20 @@ TEST(LabelGrammar, Reproducers) {
          R"({"moduli":[4,9],"residues":[2,2]})", "SOLVED", ""},
         {"\u0386\u03c3\u03ba\u03b7\u03c3\u03b7 2: Compute 7^222 (mod 1000).", "mod_pow",
          R"({"base":7,"exponent":222,"modulus":1000})", "SOLVED", ""},
+        {"\u4f60\u597d\uff0c\u7b2c3\u9898\uff1a How many partitions of 10 are there?", "integer_partitions",
+         R"({"n":10})", "SOLVED", ""},
+        {"Hello \U0001F44B Q2: How many partitions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED",
+         ""},
+        {"\u041f\u0440\u0438\u0432\u0435\u0442! \u0417\u0430\u0434\u0430\u0447\u0430 3. How many partitions of 10 are "
+         "there?",
+         "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        // Greetings and a smiley after the question.
+        {"How many partitions of 10 are there? Thanks! :-)", "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        {"How many partitions of 10 are there? \u8c22\u8c22\uff01", "integer_partitions", R"({"n":10})", "SOLVED", ""},
+        // A list in square brackets is a value, no label, also after a frame
+        // word ("is").
+        {"Is [2] the degree sequence of a simple graph?", "graphical_sequence", R"({"degrees":[2]})", "SOLVED", ""},
+        {"[2] the degree sequence", "", "", kWithheld, ""},
         // The label word's dot may close the label alone: the number that
         // follows is the question's.
         {"Problem. 7 people sit at a round table.", "", "", kWithheld, ""},
@@ -157,9 +171,12 @@ std::vector<Wrap> wraps() {
     for (const char* w : words) label_styles(std::string(w) + " 3");
     for (const char* d : designators) label_styles(std::string("Question ") + d);
     for (const char* glued : {"Q4", "Q.6", "HW3 #5", "Q12b"}) label_styles(glued);
-    for (const char* alone : {"1)", "3.", "2:", "#3)", "(a)", "(iv)", "a)", "B)", "iv)", "[3]", "[b]", "[Q3]",
-                              "(Exercise 5)", "[1.2]", "Tutorial 4, Q2:", "Quiz 4, question 1:"})
+    for (const char* alone : {"1)", "3.", "2:", "#3)", "(a)", "(iv)", "a)", "B)", "iv)", "(Exercise 5)",
+                              "Tutorial 4, Q2:", "Quiz 4, question 1:"})
         out.push_back({std::string(alone) + " ", "", false});
+    // A part in square brackets is a label only before a capital: "[2] the
+    // degree sequence ..." is a list.
+    for (const char* bracketed : {"[3]", "[b]", "[Q3]", "[1.2]"}) out.push_back({std::string(bracketed) + " ", "", true});
     for (const char* bullet : {"\u2022", "\u25e6", "\u25aa", "\u2023", "\u25cf"}) out.push_back({std::string(bullet) + " ", "", false});
     for (const char* bullet : {"-", "\u2013", "\u2014", "*", "\u00b7"}) out.push_back({std::string(bullet) + " ", "", true});
     // Two shapes together.

@@ -63,10 +63,17 @@ bool label_word(const QuestionToken& t) {
     return t.text == "Q" || in_list(t.lower, kLabelWords);
 }
 
-// A word that is a label with its number glued: "Q4", "Q12b", "HW3".
+// A word that is a label with its number glued: "Q4", "Q12b", "HW3", and
+// "\u7b2c3\u9898" ("question 3" in Chinese, the number between its words).
 bool glued_label(const QuestionToken& t) {
     if (t.kind != TokenKind::Word) return false;
     const std::string& w = t.lower;
+    for (const std::string_view tail : {"\u9898", "\u984c", "\u95ee", "\u554f"}) {
+        constexpr std::string_view first = "\u7b2c";
+        if (w.size() <= first.size() + tail.size() || !w.starts_with(first) || !w.ends_with(tail)) continue;
+        const std::string_view digits = std::string_view(w).substr(first.size(), w.size() - first.size() - tail.size());
+        if (digits.find_first_not_of("0123456789") == std::string_view::npos) return true;
+    }
     const size_t head = w.starts_with("hw") ? 2 : (w.starts_with("q") ? 1 : 0);
     if (head == 0 || head >= w.size()) return false;
     size_t i = head;
@@ -83,6 +90,11 @@ bool digits_and_dots(std::string_view s) {
 bool part_letters(std::string_view s) {
     if (s.size() == 1) return (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z');
     return !s.empty() && s.size() <= 4 && s.find_first_not_of("ivx") == std::string_view::npos;
+}
+
+// A word that starts with a capital, as a sentence does: "Find", "How".
+bool starts_capitalised(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.unread && !t.text.empty() && t.text[0] >= 'A' && t.text[0] <= 'Z';
 }
 
 // A part named in square brackets, which the tokens keep as one group:
@@ -123,7 +135,9 @@ size_t designator_end(std::span<const QuestionToken> t, size_t k, bool after_wor
         if (e < n && !t[e].after_space && t[e].kind == TokenKind::Word && reader_char_count(t[e].text) == 1) ++e;
     } else if (symbol_is(t[k], "(") && k + 2 < n && part_name(t[k + 1]) && symbol_is(t[k + 2], ")")) {
         return k + 3;
-    } else if (bracketed_part(t[k])) {
+    } else if (bracketed_part(t[k]) && k + 1 < n &&
+               (starts_capitalised(t[k + 1]) || (!t[k + 1].after_space && symbol_in(t[k + 1], {":", "."})))) {
+        // "[3] Find ...", "[b]:": a list "[2] the degree sequence" is none.
         return k + 1;
     } else if (t[k].kind == TokenKind::Word && part_name(t[k]) && k + 1 < n && symbol_is(t[k + 1], ")") &&
                !t[k + 1].after_space) {
@@ -239,6 +253,12 @@ size_t leading_bullet_end(std::span<const QuestionToken> t) {
     return 0;
 }
 
+// A pictograph ("\U0001F44D", "\U0001F64F") is written outside the Basic
+// Multilingual Plane, where no mark of a question is.
+bool pictograph(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && !t.text.empty() && static_cast<unsigned char>(t.text[0]) >= 0xF0;
+}
+
 // ---- frame ------------------------------------------------------------
 
 // Words of a frame around a question, before its colon or quotation: "Can
@@ -253,6 +273,7 @@ constexpr std::string_view kFrameWords[] = {
     "the",      "a",        "an",        "my",        "our",      "i",          "we",        "is",
     "it",       "following", "to",       "solve",     "on",       "how",        "do",        "have",
     "got",      "question's", "so",      "just",     "like",       "there",     "teachers",
+    "\u043f\u0440\u0438\u0432\u0435\u0442", "\u4f60\u597d", "\u3053\u3093\u306b\u3061\u306f",
 };
 
 bool quote_mark(const QuestionToken& t) {
@@ -267,7 +288,8 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
     size_t i = 0;
     bool frame = false;
     while (i < n) {
-        if (symbol_is(t[i], ",")) {
+        // Commas, and a pictograph after a greeting ("Hello \U0001F44B Q2:").
+        if (symbol_in(t[i], {",", "\uff0c"}) || (i > 0 && pictograph(t[i]))) {
             ++i;
             continue;
         }
@@ -276,7 +298,11 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
             if (i == 0) return 0;
             const size_t label = leading_label_end(t.subspan(i));
             if (label == 0) break;
-            return i + label;
+            // "Hi, #3: ...", "Hey, (a) Find ...": the label ends the frame at
+            // its colon or before the question's capital.
+            const size_t end = i + label;
+            if (!symbol_in(t[end - 1], {":", "\uff1a"}) && !(end < n && starts_capitalised(t[end]))) break;
+            return end;
         }
         const std::string w = without_apostrophes(x.lower);
         if (!in_list(w, kFrameWords) && !label_word(x) && !glued_label(x)) break;
@@ -350,6 +376,9 @@ constexpr std::string_view kGreetingWords[] = {
     "obrigado",  "obrigada",  "dank",     "je",        "wel",       "mille",     "dzi\u0119kuj\u0119", "\u0441\u043f\u0430\u0441\u0438\u0431\u043e",
     "sch\u00f6n", "schoen",   "beaucoup", "muchas",    "tack",      "takk",      "kiitos",    "arigato",
     "vielen",    "dankesch\u00f6n", "gruss", "gr\u00fc\u00dfe", "saludos", "salut",  "servus",   "moin",
+    "\u043f\u0440\u0438\u0432\u0435\u0442", "\u4f60\u597d", "\u8c22\u8c22", "\u8b1d\u8b1d", "\u591a\u8c22",
+    "\u3042\u308a\u304c\u3068\u3046", "\u3053\u3093\u306b\u3061\u306f", "\uac10\uc0ac\ud569\ub2c8\ub2e4",
+    "\u03b5\u03c5\u03c7\u03b1\u03c1\u03b9\u03c3\u03c4\u03ce",
 };
 
 bool greeting_word(const QuestionToken& t) {
@@ -366,16 +395,19 @@ bool name_word(const QuestionToken& t, const std::unordered_set<std::string>& wo
 }
 
 // A sentence of greeting words, marks and at most two names at its end
-// ("Cheers, Sam", "Hi Bob!"): no number, no digit, no other word.
+// ("Cheers, Sam", "Hi Bob!"): no number, no digit, no other word. A
+// smiley alone is one too.
 bool greeting_sentence(std::span<const QuestionToken> t, const std::unordered_set<std::string>& words) {
+    // A smiley of its own: ":-)", ";)", ":D".
+    if (!t.empty() && std::all_of(t.begin() + 1, t.end(), [](const QuestionToken& x) { return !x.after_space; }) &&
+        in_list(tokens_text(t, 0, t.size() - 1), {":)", ":-)", ";)", ";-)", ":D", ":-D", "=)", "^^", "^_^"}))
+        return true;
     size_t greeting = 0, names = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         const QuestionToken& x = t[i];
         if (x.kind == TokenKind::Symbol) {
-            // A pictograph ("\U0001F44D", "\U0001F64F") is written outside
-            // the Basic Multilingual Plane, where no mark of a question is.
-            const bool pictograph = !x.text.empty() && static_cast<unsigned char>(x.text[0]) >= 0xF0;
-            if (!pictograph && !symbol_in(x, {",", ".", "!", "?", ";", ":", "-", "\u2013", "\u2014", "\u2026", "(", ")"}))
+            if (!pictograph(x) && !symbol_in(x, {",", ".", "!", "?", ";", ":", "-", "\u2013", "\u2014", "\u2026", "(", ")",
+                                                 "\uff01", "\uff0c", "\u3002", "\u3001"}))
                 return false;
             continue;
         }
