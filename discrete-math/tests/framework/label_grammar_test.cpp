@@ -115,6 +115,11 @@ TEST(LabelGrammar, Reproducers) {
         // word ("is").
         {"Is [2] the degree sequence of a simple graph?", "graphical_sequence", R"({"degrees":[2]})", "SOLVED", ""},
         {"[2] the degree sequence", "", "", kWithheld, ""},
+        // A bracket after a frame word is the question's own, no label.
+        {"Is (p) a tautology?", "logic_tautology", R"j({"formula":"(p)"})j", "SOLVED", ""},
+        // A label closed by its part's bracket, before a number.
+        {"Part 4(c) 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?",
+         "pigeonhole_max", R"({"boxes":9,"items":100})", "SOLVED", ""},
         // The label word's dot may close the label alone: the number that
         // follows is the question's.
         {"Problem. 7 people sit at a round table.", "", "", kWithheld, ""},
@@ -171,7 +176,7 @@ std::vector<Wrap> wraps() {
     for (const char* w : words) label_styles(std::string(w) + " 3");
     for (const char* d : designators) label_styles(std::string("Question ") + d);
     for (const char* glued : {"Q4", "Q.6", "HW3 #5", "Q12b"}) label_styles(glued);
-    for (const char* alone : {"1)", "3.", "2:", "#3)", "(a)", "(iv)", "a)", "B)", "iv)", "(Exercise 5)",
+    for (const char* alone : {"1)", "3.", "2:", "#3)", "(a)", "(iv)", "a)", "B)", "iv)", "(Exercise 5)", "Part 4(c)", "Problem 12 (b)",
                               "Tutorial 4, Q2:", "Quiz 4, question 1:"})
         out.push_back({std::string(alone) + " ", "", false});
     // A part in square brackets is a label only before a capital: "[2] the

@@ -226,6 +226,8 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
             e = d;
             // "(a) 100 letters ...": a designator without a label word is one.
             if (!word) break;
+            // "Part 4(c) 100 letters ...": each designator may end the label.
+            best = std::max(best, end_at(e, closed, true));
         }
         if (!word && !designator) break;
         // A bare "no" or "number" is no label.
