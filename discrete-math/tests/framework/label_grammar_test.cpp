@@ -10,6 +10,9 @@
 // a dash it is never answered.
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "account_check.h"
+#include "base/utf8.h"
 #include "framework/slot_questions.h"
 #include "test_support.h"
 
@@ -279,6 +283,46 @@ TEST(LabelGrammar, NumberAndDashBeforeAQuestionIsNoLabel) {
     for (size_t i = 0; i < faults.size() && i < 10; ++i) ADD_FAILURE() << faults[i];
     EXPECT_EQ(faults.size(), 0u) << "of " << asked;
     EXPECT_GT(asked, 5000u);
+}
+
+// Every mark of the Basic Multilingual Plane (punctuation and symbols)
+// before a documented question and a blank: only a bullet is taken out and
+// the question answered; any other mark stays, and the answer is withheld.
+// "-" and "*" are bullets only before a capital, so every mark is tried
+// before a question that starts with one.
+TEST(LabelGrammar, OnlyBulletsLeadAnAnsweredQuestion) {
+    const ze::Model& model = dm::get_model();
+    const std::string q = "How many partitions of 10 are there?";
+    const std::string alone = without_account(ze::ask(model, q));
+    // The bullets, and the marks the reader writes as one ("\u2013" and
+    // "\u2212" are "-", "\u00b7" is "*").
+    const std::vector<std::string> bullets = {"\u2022", "\u25e6", "\u2023", "\u25aa", "\u25cf", "\u25cb",
+                                              "\u25a0", "\u25ba", "-", "*"};
+    size_t asked = 0, answered = 0;
+    for (uint32_t c = 0x21; c <= 0xFFFD; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const int8_t type = u_charType(static_cast<UChar32>(c));
+        const bool mark = (type >= U_DASH_PUNCTUATION && type <= U_OTHER_PUNCTUATION) ||
+                          (type >= U_MATH_SYMBOL && type <= U_OTHER_SYMBOL) || type == U_INITIAL_PUNCTUATION ||
+                          type == U_FINAL_PUNCTUATION;
+        if (!mark) continue;
+        std::string text;
+        ze::append_utf8(text, c);
+        const std::string asked_text = text + " " + q;
+        const Value out = ze::ask(model, asked_text);
+        ++asked;
+        if (dm::member_text(out, "outcome") != "SOLVED") continue;
+        ++answered;
+        // Answered: as alone, and the mark is a bullet as the reader reads it.
+        EXPECT_EQ(without_account(out), alone) << asked_text;
+        const Value* account = out.find("account");
+        const std::string read = account != nullptr ? account->find("text")->as_string() : "";
+        const std::string lead = read.substr(0, read.find(' '));
+        EXPECT_NE(std::find(bullets.begin(), bullets.end(), lead), bullets.end())
+            << asked_text << " is answered, read as '" << read << "'";
+    }
+    EXPECT_GT(asked, 3000u);
+    EXPECT_GE(answered, bullets.size());
 }
 
 }  // namespace
