@@ -2,7 +2,7 @@
 // the question gives for each field: a number that stands whole, or that
 // stands as a documented question writes its slot. A part of an expression
 // ("m+1", "N/2", "2^8 - 1", "9.1 × 10¹", "28 squared"), a label's number
-// ("Week 9:"), a number of a condition the reading does not read, and a
+// ("Lab 9:"), a number of a condition the reading does not read, and a
 // letter's definition where the letter stands at another field's place
 // ("choose n books from 10 (n = 3)") fill nothing; the message names what
 // was left out with a true sentence.
@@ -87,12 +87,12 @@ TEST(WholeValues, NoFieldHoldsAPartOrAnotherFieldsValue) {
          "minimal_sop_minterms", "{}", "NEEDS_INPUT", "the letter 'm' in 'm\u00b2' is not read"},
         // A label's number fills nothing: the documented question after the
         // colon is read, the label named.
-        {"Week 9: How many non-negative integer solutions does x1 + x2 + x3 = 11 have?", "stars_and_bars",
-         R"({"lower":0,"total":11,"variables":3})", "NEEDS_INPUT", "the sentence 'Week 9:'"},
+        {"Lab 9: How many non-negative integer solutions does x1 + x2 + x3 = 11 have?", "stars_and_bars",
+         R"({"lower":0,"total":11,"variables":3})", "NEEDS_INPUT", "the sentence 'Lab 9:'"},
         {"\u554f\u984c 3: How many positive integer solutions does x + y + z + w = 12 have? Page 88, #12.",
          "stars_and_bars", R"({"lower":1,"total":12,"variables":4})", "NEEDS_INPUT", "'Page 88, #12.'"},
-        {"Cvi\u010den\u00ed 2: Find the coefficient of x^2 in (2 - 2x)^6.", "binomial_term",
-         R"({"a":-2,"b":2,"k":2,"n":6})", "NEEDS_INPUT", "the sentence 'Cvi\u010den\u00ed 2:'"},
+        {"P\u0159\u00edklad 2: Find the coefficient of x^2 in (2 - 2x)^6.", "binomial_term",
+         R"({"a":-2,"b":2,"k":2,"n":6})", "NEEDS_INPUT", "the sentence 'P\u0159\u00edklad 2:'"},
         // A number of a condition the reading does not read, and a bound it
         // writes on every variable.
         {"In how many ways can 7 people be arranged in a row if 2 of them must be adjacent?", "permutations",

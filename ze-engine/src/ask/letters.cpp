@@ -137,6 +137,10 @@ std::optional<std::string> letter_use(std::span<const QuestionToken> t, size_t i
     if (w.text == name) {
         // "a number", "A graph": an article, not the letter.
         if ((name == "a" || name == "A") && i + 1 < t.size() && t[i + 1].kind == TokenKind::Word) return std::nullopt;
+        // "S(7, 3)", "c(n, 3)": the name of a function, not the letter.
+        if (i + 1 < t.size() && !t[i + 1].after_space && t[i + 1].text.starts_with("(") &&
+            (t[i + 1].kind == TokenKind::Group || t[i + 1].kind == TokenKind::Symbol))
+            return std::nullopt;
         return std::string();
     }
     if (w.text.size() < name.size() + 3 || !w.text.starts_with(name) || w.text[name.size()] != '-') return std::nullopt;

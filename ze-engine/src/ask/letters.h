@@ -14,7 +14,8 @@
 // definition is a single letter, then "=", "be" or "is", then a number or a
 // list. A letter stands where it is written as a word of its own, or as
 // the first piece of a hyphenated word ("n-bit"); "a" and "A" only where no
-// word follows them, since "a number" is no letter, and "I" never. A
+// word follows them, since "a number" is no letter, and "I" never; before a
+// bracket it names a function ("S(7, 3)"), not the letter. A
 // definition of a letter that stands nowhere else is no harmless shape: it
 // stays, and the reader names it and withholds the answer.
 #pragma once

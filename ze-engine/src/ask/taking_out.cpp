@@ -48,6 +48,12 @@ constexpr std::string_view kLabelWords[] = {
     "vraag",    "opgave",   "zadanie",  "exercice",  "\u00fcbung", "uebung",  "tarea",    "domanda",
     "problema", "\u0437\u0430\u0434\u0430\u0447\u0430", "no", "nr", "number", "section", "exam", "lecture",
     "chapter", "unit", "sheet", "worksheet", "assignment", "midterm", "test", "item",
+    "week", "tutorial", "soal", "uppgift", "oppgave", "feladat", "oefening", "teht\u00e4v\u00e4", "pytanie",
+    "zadatak", "soru", "b\u00e0i", "cvi\u010den\u00ed", "\u00faloha", "quest\u00e3o", "exerc\u00edcio",
+    "probl\u00e8me", "\u03ac\u03c3\u03ba\u03b7\u03c3\u03b7", "\u03b5\u03c1\u03ce\u03c4\u03b7\u03c3\u03b7",
+    "\u0432\u043e\u043f\u0440\u043e\u0441", "\u0437\u0430\u0434\u0430\u043d\u0438\u0435",
+    "\u0443\u043f\u0440\u0430\u0436\u043d\u0435\u043d\u0438\u0435", "\u554f\u984c", "\u95ee\u9898",
+    "\u4e60\u9898", "\ubb38\uc81c",
 };
 
 bool label_word(const QuestionToken& t) {
@@ -57,10 +63,17 @@ bool label_word(const QuestionToken& t) {
     return t.text == "Q" || in_list(t.lower, kLabelWords);
 }
 
-// A word that is a label with its number glued: "Q4", "Q12b", "HW3".
+// A word that is a label with its number glued: "Q4", "Q12b", "HW3", and
+// "\u7b2c3\u9898" ("question 3" in Chinese, the number between its words).
 bool glued_label(const QuestionToken& t) {
     if (t.kind != TokenKind::Word) return false;
     const std::string& w = t.lower;
+    for (const std::string_view tail : {"\u9898", "\u984c", "\u95ee", "\u554f"}) {
+        constexpr std::string_view first = "\u7b2c";
+        if (w.size() <= first.size() + tail.size() || !w.starts_with(first) || !w.ends_with(tail)) continue;
+        const std::string_view digits = std::string_view(w).substr(first.size(), w.size() - first.size() - tail.size());
+        if (digits.find_first_not_of("0123456789") == std::string_view::npos) return true;
+    }
     const size_t head = w.starts_with("hw") ? 2 : (w.starts_with("q") ? 1 : 0);
     if (head == 0 || head >= w.size()) return false;
     size_t i = head;
@@ -73,12 +86,33 @@ bool digits_and_dots(std::string_view s) {
     return !s.empty() && s[0] >= '0' && s[0] <= '9' && s.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 
+// A letter or a roman numeral of a part: "a", "B", "iv".
+bool part_letters(std::string_view s) {
+    if (s.size() == 1) return (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z');
+    return !s.empty() && s.size() <= 4 && s.find_first_not_of("ivx") == std::string_view::npos;
+}
+
+// A word that starts with a capital, as a sentence does: "Find", "How".
+bool starts_capitalised(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.unread && !t.text.empty() && t.text[0] >= 'A' && t.text[0] <= 'Z';
+}
+
+// A part named in square brackets, which the tokens keep as one group:
+// "[3]", "[1.2]", "[b]", "[iv]".
+bool bracketed_part(const QuestionToken& t) {
+    if (t.kind != TokenKind::Group || t.text.size() < 3 || t.text.front() != '[' || t.text.back() != ']') return false;
+    const std::string_view inner = std::string_view(t.text).substr(1, t.text.size() - 2);
+    if (digits_and_dots(inner) || part_letters(inner)) return true;
+    // "[Q3]": a label with its number glued.
+    const std::vector<QuestionToken> label = tokenize_question(inner);
+    return label.size() == 1 && glued_label(label[0]);
+}
+
 // A letter or a small number that names a part: "a", "iv", "2".
 bool part_name(const QuestionToken& t) {
     if (t.kind == TokenKind::Number) return digits_and_dots(t.text);
     if (t.kind != TokenKind::Word || t.unread) return false;
-    if (reader_char_count(t.text) == 1) return t.text[0] >= 'a' && t.text[0] <= 'z' ? true : t.text[0] >= 'A' && t.text[0] <= 'Z';
-    return t.lower.size() <= 4 && t.lower.find_first_not_of("ivx") == std::string::npos;
+    return part_letters(reader_char_count(t.text) == 1 ? std::string_view(t.text) : std::string_view(t.lower));
 }
 
 // The end of a designator that starts at k ("3", "1.6.3", "3b", "#5",
@@ -101,6 +135,14 @@ size_t designator_end(std::span<const QuestionToken> t, size_t k, bool after_wor
         if (e < n && !t[e].after_space && t[e].kind == TokenKind::Word && reader_char_count(t[e].text) == 1) ++e;
     } else if (symbol_is(t[k], "(") && k + 2 < n && part_name(t[k + 1]) && symbol_is(t[k + 2], ")")) {
         return k + 3;
+    } else if (bracketed_part(t[k]) && k + 1 < n &&
+               (starts_capitalised(t[k + 1]) || (!t[k + 1].after_space && symbol_in(t[k + 1], {":", "."})))) {
+        // "[3] Find ...", "[b]:": a list "[2] the degree sequence" is none.
+        return k + 1;
+    } else if (t[k].kind == TokenKind::Word && part_name(t[k]) && k + 1 < n && symbol_is(t[k + 1], ")") &&
+               !t[k + 1].after_space) {
+        // "a)", "iv)": a part closed by its bracket alone.
+        return k + 2;
     } else if (after_word && t[k].kind == TokenKind::Word && reader_char_count(t[k].text) == 1 && part_name(t[k])) {
         return k + 1;
     } else {
@@ -142,13 +184,19 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
     const auto end_at = [&](size_t k, bool closed, bool designated) -> size_t {
         if (k >= n) return 0;
         if (symbol_in(t[k], {":", "\uff1a", ")", "."}) && k + 1 < n && t[k + 1].after_space) return k + 1;
-        if (symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n && t[k + 1].after_space)
+        // "Q3 - Find ...": a dash closes a label with its word, never a
+        // number alone, which the dash subtracts from ("3 - 17 mod 5").
+        if (designated && symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n &&
+            t[k + 1].after_space)
             return k + 1;
         // "(a) Is 97 prime?": the bracket closes the label; "Problem 2.1
         // What is ...": a label word and its designator before a capital.
         if (closed && t[k].after_space) return k;
+        // A label word with a designator after it goes on the label
+        // ("Problem 2 Part 3:"); without one it starts the question ("Ex. 3
+        // Test whether 563 is prime.").
         if (designated && t[k].after_space && t[k].kind == TokenKind::Word && !t[k].text.empty() &&
-            t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' && !label_word(t[k]))
+            t[k].text[0] >= 'A' && t[k].text[0] <= 'Z' && (!label_word(t[k]) || designator_end(t, k + 1, true) == k + 1))
             return k;
         return 0;
     };
@@ -160,16 +208,26 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
         if (glued_label(t[e]) || label_word(t[e])) {
             word = true;
             ++e;
+            // "Ex. 7", "No. 12": the abbreviation's dot before a number.
+            // The dot may as well close the label alone ("Problem. 7
+            // people ..."): both ends are tried.
+            if (e + 1 < n && symbol_is(t[e], ".") && !t[e].after_space && t[e + 1].after_space &&
+                t[e + 1].kind == TokenKind::Number && designator_end(t, e + 1, true) > e + 1) {
+                best = std::max(best, end_at(e, false, designated || glued_label(t[k])));
+                ++e;
+            }
         }
         bool designator = false, closed = false;
         while (e < n) {
             const size_t d = designator_end(t, e, word);
             if (d == e) break;
             designator = true;
-            closed = symbol_is(t[d - 1], ")");
+            closed = symbol_is(t[d - 1], ")") || bracketed_part(t[d - 1]);
             e = d;
             // "(a) 100 letters ...": a designator without a label word is one.
             if (!word) break;
+            // "Part 4(c) 100 letters ...": each designator may end the label.
+            best = std::max(best, end_at(e, closed, true));
         }
         if (!word && !designator) break;
         // A bare "no" or "number" is no label.
@@ -180,6 +238,27 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
         if (k < n && symbol_is(t[k], ",") && k + 1 < n && (label_word(t[k + 1]) || glued_label(t[k + 1]))) ++k;
     }
     return best;
+}
+
+// ---- bullet -----------------------------------------------------------
+
+// The end of a bullet that leads `t`, or 0: "\u2022 Is 97 prime?", "- How
+// many ...?", "* Find ...". A dash or a star is a bullet only before a
+// capitalised word, as a sentence starts: "- 5 mod 3" is a sign.
+size_t leading_bullet_end(std::span<const QuestionToken> t) {
+    if (t.size() < 2 || !t[1].after_space) return 0;
+    if (symbol_in(t[0], {"\u2022", "\u25e6", "\u2023", "\u25aa", "\u25cf", "\u25cb", "\u25a0", "\u25ba"})) return 1;
+    const QuestionToken& next = t[1];
+    if (symbol_in(t[0], {"-", "*"}) && next.kind == TokenKind::Word && !next.unread && !next.text.empty() &&
+        next.text[0] >= 'A' && next.text[0] <= 'Z')
+        return 1;
+    return 0;
+}
+
+// A pictograph ("\U0001F44D", "\U0001F64F") is written outside the Basic
+// Multilingual Plane, where no mark of a question is.
+bool pictograph(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && !t.text.empty() && static_cast<unsigned char>(t.text[0]) >= 0xF0;
 }
 
 // ---- frame ------------------------------------------------------------
@@ -196,6 +275,7 @@ constexpr std::string_view kFrameWords[] = {
     "the",      "a",        "an",        "my",        "our",      "i",          "we",        "is",
     "it",       "following", "to",       "solve",     "on",       "how",        "do",        "have",
     "got",      "question's", "so",      "just",     "like",       "there",     "teachers",
+    "\u043f\u0440\u0438\u0432\u0435\u0442", "\u4f60\u597d", "\u3053\u3093\u306b\u3061\u306f",
 };
 
 bool quote_mark(const QuestionToken& t) {
@@ -210,7 +290,8 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
     size_t i = 0;
     bool frame = false;
     while (i < n) {
-        if (symbol_is(t[i], ",")) {
+        // Commas, and a pictograph after a greeting ("Hello \U0001F44B Q2:").
+        if (symbol_in(t[i], {",", "\uff0c"}) || (i > 0 && pictograph(t[i]))) {
             ++i;
             continue;
         }
@@ -219,7 +300,11 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
             if (i == 0) return 0;
             const size_t label = leading_label_end(t.subspan(i));
             if (label == 0) break;
-            return i + label;
+            // "Hi, #3: ...", "Hey, (a) Find ...": the label ends the frame at
+            // its colon or before the question's capital.
+            const size_t end = i + label;
+            if (!symbol_in(t[end - 1], {":", "\uff1a"}) && !(end < n && starts_capitalised(t[end]))) break;
+            return end;
         }
         const std::string w = without_apostrophes(x.lower);
         if (!in_list(w, kFrameWords) && !label_word(x) && !glued_label(x)) break;
@@ -293,6 +378,9 @@ constexpr std::string_view kGreetingWords[] = {
     "obrigado",  "obrigada",  "dank",     "je",        "wel",       "mille",     "dzi\u0119kuj\u0119", "\u0441\u043f\u0430\u0441\u0438\u0431\u043e",
     "sch\u00f6n", "schoen",   "beaucoup", "muchas",    "tack",      "takk",      "kiitos",    "arigato",
     "vielen",    "dankesch\u00f6n", "gruss", "gr\u00fc\u00dfe", "saludos", "salut",  "servus",   "moin",
+    "\u043f\u0440\u0438\u0432\u0435\u0442", "\u4f60\u597d", "\u8c22\u8c22", "\u8b1d\u8b1d", "\u591a\u8c22",
+    "\u3042\u308a\u304c\u3068\u3046", "\u3053\u3093\u306b\u3061\u306f", "\uac10\uc0ac\ud569\ub2c8\ub2e4",
+    "\u03b5\u03c5\u03c7\u03b1\u03c1\u03b9\u03c3\u03c4\u03ce",
 };
 
 bool greeting_word(const QuestionToken& t) {
@@ -309,16 +397,19 @@ bool name_word(const QuestionToken& t, const std::unordered_set<std::string>& wo
 }
 
 // A sentence of greeting words, marks and at most two names at its end
-// ("Cheers, Sam", "Hi Bob!"): no number, no digit, no other word.
+// ("Cheers, Sam", "Hi Bob!"): no number, no digit, no other word. A
+// smiley alone is one too.
 bool greeting_sentence(std::span<const QuestionToken> t, const std::unordered_set<std::string>& words) {
+    // A smiley of its own: ":-)", ";)", ":D".
+    if (!t.empty() && std::all_of(t.begin() + 1, t.end(), [](const QuestionToken& x) { return !x.after_space; }) &&
+        in_list(tokens_text(t, 0, t.size() - 1), {":)", ":-)", ";)", ";-)", ":D", ":-D", "=)", "^^", "^_^"}))
+        return true;
     size_t greeting = 0, names = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         const QuestionToken& x = t[i];
         if (x.kind == TokenKind::Symbol) {
-            // A pictograph ("\U0001F44D", "\U0001F64F") is written outside
-            // the Basic Multilingual Plane, where no mark of a question is.
-            const bool pictograph = !x.text.empty() && static_cast<unsigned char>(x.text[0]) >= 0xF0;
-            if (!pictograph && !symbol_in(x, {",", ".", "!", "?", ";", ":", "-", "\u2013", "\u2014", "\u2026", "(", ")"}))
+            if (!pictograph(x) && !symbol_in(x, {",", ".", "!", "?", ";", ":", "-", "\u2013", "\u2014", "\u2026", "(", ")",
+                                                 "\uff01", "\uff0c", "\u3002", "\u3001"}))
                 return false;
             continue;
         }
@@ -331,6 +422,59 @@ bool greeting_sentence(std::span<const QuestionToken> t, const std::unordered_se
         return false;
     }
     return greeting > 0;
+}
+
+// A capitalised word of letters: "Team", "Sam".
+bool capitalised(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.unread && !t.text.empty() && t.text[0] >= 'A' && t.text[0] <= 'Z' &&
+           t.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+}
+
+// The end of a greeting or sign-off signed with a name and its number that
+// runs into the question without a mark ("Regards, Team 4 How many ...?",
+// "Thanks, Student 42 Find ..."), or 0 when none starts at `from`: greeting
+// words, one or two names, a number, then a capitalised word. It is a
+// sentence of its own, so that its number is never the question's.
+size_t glued_signoff_end(std::span<const QuestionToken> t, size_t from) {
+    const size_t n = t.size();
+    size_t i = from, greeting = 0, names = 0;
+    while (i < n && (greeting_word(t[i]) || (greeting > 0 && symbol_in(t[i], {",", "!"})))) {
+        if (t[i].kind == TokenKind::Word) ++greeting;
+        ++i;
+    }
+    if (greeting == 0) return 0;
+    while (i < n && names < 2 && capitalised(t[i]) && t[i].text.size() >= 2 && !greeting_word(t[i])) {
+        ++names;
+        ++i;
+    }
+    if (names == 0 || i + 1 >= n || t[i].kind != TokenKind::Number || !t[i].after_space) return 0;
+    ++i;
+    return t[i].after_space && capitalised(t[i]) ? i : 0;
+}
+
+// Where a note in brackets that closes the sentence [from, to) starts, or
+// `from` when none does: a word of two letters or more opens it, and it
+// holds a number ("How many ... have (answer < 10)?", "Compute C(9, 4)
+// (use n = 10)."). A bracket glued to what is before it ("C(9, 4)"), one
+// that opens with a letter ("(x - 4)", "(p -> q)") or "mod" ("(mod 7)"),
+// and one without a number are the question's own.
+size_t closing_note_start(std::span<const QuestionToken> t, size_t from, size_t to) {
+    size_t close = to;
+    while (close > from && (symbol_in(t[close - 1], {".", "?", "!", ";"}) || closes_quote(t, close - 1))) --close;
+    if (close < from + 4 || !symbol_is(t[close - 1], ")")) return from;
+    size_t open = close - 1;
+    while (open > from && !symbol_in(t[open], {"(", "["})) {
+        if (symbol_in(t[open - 1], {")", "]"})) return from;
+        --open;
+    }
+    if (open <= from + 1 || !symbol_is(t[open], "(") || !t[open].after_space) return from;
+    const QuestionToken& head = t[open + 1];
+    if (head.kind != TokenKind::Word || head.unread || head.lower == "mod" || head.text.size() < 2 ||
+        head.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+        return from;
+    const bool number = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(open), t.begin() + static_cast<std::ptrdiff_t>(close),
+                                    [](const QuestionToken& x) { return x.kind == TokenKind::Number; });
+    return number ? open : from;
 }
 
 // ---- marks ------------------------------------------------------------
@@ -407,6 +551,13 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
     bool quoted = false;
     size_t depth = 0;  // open brackets: "(8; 5, 2, 2)" is one sentence
     for (size_t i = 0; i < n; ++i) {
+        if (i == start && !quoted && depth == 0)
+            if (const size_t signoff = glued_signoff_end(t, i); signoff > 0) {
+                out.emplace_back(start, signoff);
+                start = signoff;
+                i = signoff - 1;
+                continue;
+            }
         if (symbol_is(t[i], "\"")) quoted = !quoted;
         if (symbol_in(t[i], {"(", "["})) ++depth;
         if (symbol_in(t[i], {")", "]"}) && depth > 0) --depth;
@@ -426,7 +577,14 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
         i = end - 1;
     }
     if (start < n) out.emplace_back(start, n);
-    return out;
+    // A note in brackets that ends a sentence is a sentence of its own.
+    std::vector<std::pair<size_t, size_t>> split;
+    for (const auto& [from, to] : out) {
+        const size_t note = closing_note_start(t, from, to);
+        if (note > from) split.emplace_back(from, note);
+        split.emplace_back(note, to);
+    }
+    return split;
 }
 
 std::string held_sentence_note(std::span<const QuestionToken> sentence) {
@@ -474,6 +632,11 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
     // "Hi! \"Q4: Is 97 prime?\" Thanks!": each shape may uncover another.
     for (int round = 0; round < 4; ++round) {
         bool changed = false;
+        if (const size_t end = leading_bullet_end(t.tokens);
+            end > 0 && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
+            take(t, account, 0, end, "label");
+            changed = true;
+        }
         if (const size_t end = leading_label_end(t.tokens);
             end > 0 && end < t.tokens.size() && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
             take(t, account, 0, end, "label");

@@ -3,7 +3,12 @@
 //
 //     label      a label word and its designator leading the question:
 //                "Question 3:", "Q4)", "Problem 1.6.3.", "Part 2(a):",
-//                "Exercise 4.2.", "HW3 #5:", "#3)", "1)", "(a)";
+//                "Exercise 4.2.", "HW3 #5:", "Q3 -", "#3)", "1)", "(a)",
+//                "a)", and before a capital "[3]" and a label word with its
+//                designator and no mark ("Ex. 7 Find ...", "Problem 2.1
+//                How ..."); a number and a dash are none: "3 - 17 mod 5"
+//                subtracts;
+//     bullet     "\u2022", and "-" or "*" before a capital: "- How many ...";
 //     frame      words of a frame leading the question up to a colon or an
 //                opening quotation: "Can you help me with this:", "My teacher
 //                asked: \"...\"", "The book says \"...\"";
@@ -39,7 +44,12 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
 // marks and the closing quotation marks or brackets glued after them. A
 // sentence ends at ".", "?", "!" or ";" followed by a blank or the end;
 // inside a quotation only where the quotation closes right after it: "\"Is
-// 97 prime?\" Thanks!", not "Encrypt \"HI. BYE\" with ...".
+// 97 prime?\" Thanks!", not "Encrypt \"HI. BYE\" with ...". Two shapes
+// are sentences of their own without a mark, so that their numbers are
+// never the question's: a greeting or sign-off signed with a name and a
+// number that runs into the question ("Regards, Team 4 | How many ...?"),
+// and a note in brackets with a number that closes a sentence ("How many
+// ... have | (answer < 10)?").
 std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToken> t);
 
 // The note that withholds an answer beside a sentence the reader does not
