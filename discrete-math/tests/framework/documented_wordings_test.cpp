@@ -67,6 +67,13 @@ TEST(DocumentedWordings, Reproducers) {
          "INVALID_INPUT", "form", "the word must consist of letters A-Z only"},
         {"How many anagrams of \"BANANA' are there?", "word_arrangements", R"({"word":"\"BANANA'"})", "INVALID_INPUT",
          "form", "the word must consist of letters A-Z only"},
+        // A formula between quotation marks. Before: withheld, the "Is"
+        // before the quotation taken out as a frame around a quoted question.
+        {"Is \"p | ~p\" a tautology?", "logic_tautology", R"({"formula":"p | ~p"})", "SOLVED", "form", ""},
+        {"Is \u201cp & ~p\u201d a contradiction?", "logic_contradiction", R"({"formula":"p & ~p"})", "SOLVED", "form",
+         ""},
+        // ... while a frame before a quoted question is still taken out.
+        {"My teacher asked \"Is 97 prime?\"", "is_prime", R"({"n":97})", "SOLVED", "form", ""},
         // "color" is "colour". Before: "this wording is not one it reads".
         {"How many necklaces with 6 beads can be made using 2 colors?", "necklaces", R"({"beads":6,"colours":2})",
          "SOLVED", "form", ""},
@@ -221,7 +228,7 @@ TEST(DocumentedWordings, EveryDocumentedQuestionInEveryAllowedForm) {
             const ze::ValueSlot& slot = *in.value.slot;
             const ze::SlotKind& k = slot.kind;
             const bool word = k.type == ze::SlotType::WordSlot;
-            const bool text = k.type == ze::SlotType::TextSpanSlot && !k.formula;
+            const bool text = k.type == ze::SlotType::TextSpanSlot;
             if (!word && !text) continue;
             const size_t from = start + slot.position, to = from + slot.length - 1;
             const std::string written = ze::tokens_text(all, from, to);

@@ -1189,6 +1189,17 @@ struct Aligner {
                     ++limit;
             }
             const bool formula = unit.span->kind.type == SlotType::TextSpanSlot && unit.span->kind.formula;
+            // A formula between quotation marks, straight, curly or single:
+            // the marks and what they hold, "\"p | ~p\"".
+            if (formula && (is_symbol(q, "\"") || is_symbol(q, "'"))) {
+                size_t close = j + 1;
+                while (close < tokens.size() && !(is_symbol(tokens[close], q.text) && !tokens[close].after_space))
+                    ++close;
+                if (close >= tokens.size() || close == j + 1 || tokens[j + 1].after_space) return false;
+                if (each && !formula_variables(tokens_text(tokens, j + 1, close - 1))) return false;
+                ranges[u] = {j, close - j + 1};
+                return align(u + 1, close + 1);
+            }
             // Where no split of the question reads as formulas, a formula's
             // span holds the words of any unquoted text, as a text is
             // written ("p & a", "p # q"), and the field refuses what it
@@ -1412,7 +1423,7 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
 
     std::vector<std::pair<size_t, size_t>> formula_ranges;
     for (size_t u = 0; u < units.size(); ++u)
-        if (is_formula_unit(units[u])) formula_ranges.push_back(ranges[u]);
+        if (is_formula_unit(units[u])) formula_ranges.push_back(inside_quotes(tokens, ranges[u]));
 
     FormReading out;
     out.roles.assign(tokens.size(), std::string());
@@ -1441,7 +1452,7 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         case SlotType::EdgeSpanSlot: value = read_edge_span(input, slot.kind, tokens, *range); break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
         case SlotType::TextSpanSlot:
-            value = slot.kind.formula ? read_formula_span(input, tokens, *range, formula_ranges)
+            value = slot.kind.formula ? read_formula_span(input, tokens, inside_quotes(tokens, *range), formula_ranges)
                     : slot.kind.quoted ? read_text_span(input, tokens, *range)
                                        : read_text_span(input, tokens, inside_quotes(tokens, *range));
             break;

@@ -198,6 +198,8 @@ constexpr std::string_view kFrameWords[] = {
     "got",      "question's", "so",      "just",     "like",       "there",     "teachers",
 };
 
+std::string_view closing_of(std::string_view open) { return open == "\u00AB" ? "\u00BB" : open; }
+
 bool quote_mark(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "\"" || t.text == "'" || t.text == "\u00AB" || t.text == "\u00BB");
 }
@@ -233,16 +235,22 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
     if (!frame || i == 0 || i + 1 >= n) return 0;
     const QuestionToken& end = t[i];
     if (symbol_in(end, {":", "\uff1a"}) && t[i + 1].after_space) return i + 1;
+    // A quotation the sentence goes on after is part of it, and the words
+    // before it are the question's own: "Is \"p & ~p\" a contradiction?".
+    const auto quotation_ends_sentence = [&](size_t open) {
+        for (size_t k = open + 1; k < n; ++k)
+            if (t[k].kind == TokenKind::Symbol && t[k].text == closing_of(t[open].text) && !t[k].after_space)
+                return k + 1 == n || t[k + 1].kind == TokenKind::Symbol;
+        return true;
+    };
     if (symbol_in(end, {"-", "\u2013", "\u2014"}) && end.after_space && t[i + 1].after_space && quote_mark(t[i + 1]))
         return i + 1;
-    if (quote_mark(end) && end.after_space) return i;
+    if (quote_mark(end) && end.after_space && quotation_ends_sentence(i)) return i;
     // A label already taken out leaves its colon: "Q: ...".
     return 0;
 }
 
 // ---- quotation --------------------------------------------------------
-
-std::string_view closing_of(std::string_view open) { return open == "\u00AB" ? "\u00BB" : open; }
 
 bool opens_quote(std::span<const QuestionToken> t, size_t i) {
     return quote_mark(t[i]) && t[i].text != "\u00BB" && t[i].after_space && i + 1 < t.size() && !t[i + 1].after_space;
