@@ -10,11 +10,12 @@
 //   Reproducers  questions that were withheld with an untrue message, or
 //                answered with the quotation marks in the value, each with
 //                what it gets now.
-//   Generator    every documented question with "colour" and "color"
-//                swapped, with a comma before the last joiner of its list,
-//                and with each word or text slot between straight, curly
-//                and single quotation marks: each is answered as the
-//                documented question is.
+//   Generator    every documented question and check with "colour" and
+//                "color" swapped and with a comma before the last joiner of
+//                its list, and every documented question with each word,
+//                text or formula slot between straight, curly and single
+//                quotation marks: each is answered as the documented
+//                question is.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -74,6 +75,8 @@ TEST(DocumentedWordings, Reproducers) {
          ""},
         // ... while a frame before a quoted question is still taken out.
         {"My teacher asked \"Is 97 prime?\"", "is_prime", R"({"n":97})", "SOLVED", "form", ""},
+        {"The book says \"Encrypt \"HELLO WORLD\" with a Caesar shift of 3.\"", "caesar_cipher",
+         R"({"message":"HELLO WORLD","mode":"encrypt","shift":3})", "SOLVED", "form", ""},
         // "color" is "colour". Before: "this wording is not one it reads".
         {"How many necklaces with 6 beads can be made using 2 colors?", "necklaces", R"({"beads":6,"colours":2})",
          "SOLVED", "form", ""},
@@ -214,13 +217,21 @@ TEST(DocumentedWordings, EveryDocumentedQuestionInEveryAllowedForm) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const ze::DocumentedForm& f = index->documented_forms[i];
         if (f.key.empty()) continue;
-        const std::string q = entries[i].find("q")->as_string();
+        // The documented question and its checks.
+        std::vector<std::string> questions{entries[i].find("q")->as_string()};
+        if (const Value* checks = entries[i].find("checks"); checks != nullptr && checks->is_array())
+            for (const Value& c : checks->as_array()) questions.push_back(c.find("q")->as_string());
+        for (const std::string& q : questions) {
+            const Value documented = ze::ask(model, q);
+            ASSERT_EQ(member_text(documented, "reading"), "form") << q;
+            if (const std::string swapped = colour_swapped(q); swapped != q)
+                expect_same("colour", q, documented, swapped);
+            if (const std::optional<std::string> comma = oxford_comma(q)) expect_same("comma", q, documented, *comma);
+        }
+
+        // Quotation marks around the slots of the documented question.
+        const std::string& q = questions.front();
         const Value documented = ze::ask(model, q);
-        ASSERT_EQ(member_text(documented, "reading"), "form") << q;
-
-        if (const std::string swapped = colour_swapped(q); swapped != q) expect_same("colour", q, documented, swapped);
-        if (const std::optional<std::string> comma = oxford_comma(q)) expect_same("comma", q, documented, *comma);
-
         const std::vector<ze::QuestionToken> all = ze::tokenize_question(q);
         const size_t start = ze::trim_question(all).first;
         for (const ze::FormInput& in : f.inputs) {

@@ -152,7 +152,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
     if (refused != nullptr && one_code && refused->form->opens.empty()) return refused_form_outcome(*refused->form);
     // A documented question that needs more inputs than it gives opens its
     // capability's form with the values it gives, and names those it needs.
-    if (refused != nullptr && one_code && keys.size() == 1) {
+    if (refused != nullptr && one_code) {
         const Procedure* p = find_procedure(model.procedures, refused->form->opens);
         if (p == nullptr) return refused_form_outcome(*refused->form);
         read_by = refused->form;
@@ -163,6 +163,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
             if (in.required && std::none_of(reading.inputs.begin(), reading.inputs.end(),
                                             [&](const auto& v) { return v.first == in.symbol; }))
                 reading.needs.push_back(in.symbol);
+        reading.written = refused->unread;
         reading.doubts = refused->refusals;
         reading.doubts.insert(reading.doubts.begin(), held.begin(), held.end());
         reading.target = services.asked_output ? services.asked_output(*p, all) : std::nullopt;

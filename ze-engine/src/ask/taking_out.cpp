@@ -204,6 +204,13 @@ bool quote_mark(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "\"" || t.text == "'" || t.text == "\u00AB" || t.text == "\u00BB");
 }
 
+bool opens_quote(std::span<const QuestionToken> t, size_t i) {
+    return quote_mark(t[i]) && t[i].text != "\u00BB" && t[i].after_space && i + 1 < t.size() && !t[i + 1].after_space;
+}
+bool closes_quote(std::span<const QuestionToken> t, size_t i) {
+    return quote_mark(t[i]) && t[i].text != "\u00AB" && i > 0 && !t[i].after_space;
+}
+
 // The end of a frame that leads `t` up to its colon, or up to the
 // quotation it opens ("My teacher asked \"...\"", "Exam question - \"...\""),
 // or 0. Labels may stand in it ("Hallo, Aufgabe 3:").
@@ -238,9 +245,16 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
     // A quotation the sentence goes on after is part of it, and the words
     // before it are the question's own: "Is \"p & ~p\" a contradiction?".
     const auto quotation_ends_sentence = [&](size_t open) {
-        for (size_t k = open + 1; k < n; ++k)
-            if (t[k].kind == TokenKind::Symbol && t[k].text == closing_of(t[open].text) && !t[k].after_space)
+        size_t depth = 0;
+        for (size_t k = open + 1; k < n; ++k) {
+            if (opens_quote(t, k)) {
+                ++depth;
+            } else if (closes_quote(t, k) && depth > 0) {
+                --depth;
+            } else if (closes_quote(t, k) && t[k].text == closing_of(t[open].text)) {
                 return k + 1 == n || t[k + 1].kind == TokenKind::Symbol;
+            }
+        }
         return true;
     };
     if (symbol_in(end, {"-", "\u2013", "\u2014"}) && end.after_space && t[i + 1].after_space && quote_mark(t[i + 1]))
@@ -251,13 +265,6 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
 }
 
 // ---- quotation --------------------------------------------------------
-
-bool opens_quote(std::span<const QuestionToken> t, size_t i) {
-    return quote_mark(t[i]) && t[i].text != "\u00BB" && t[i].after_space && i + 1 < t.size() && !t[i + 1].after_space;
-}
-bool closes_quote(std::span<const QuestionToken> t, size_t i) {
-    return quote_mark(t[i]) && t[i].text != "\u00AB" && i > 0 && !t[i].after_space;
-}
 
 // The places of the quotation marks around the whole question: the first
 // token opens a quotation that the last closes (before a final ".", "?" or
