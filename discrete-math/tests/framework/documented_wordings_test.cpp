@@ -18,6 +18,8 @@
 //                question is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -25,6 +27,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "account_check.h"
 #include "slot_questions.h"
@@ -260,6 +264,92 @@ TEST(DocumentedWordings, EveryDocumentedQuestionInEveryAllowedForm) {
     for (const auto& [kind, count] : made) std::printf("  %-16s %6zu\n", kind.c_str(), count);
     for (const char* kind : {"colour", "comma", "straight quotes", "curly quotes", "single quotes"})
         EXPECT_GT(made[kind], 0u) << kind;
+}
+
+// Every place whose input is computed from the number written there reads
+// every number the computation takes: the documented question written with
+// numbers across that range is read with the computed value, and a number
+// beyond it is refused with a message that names the range.
+TEST(DocumentedWordings, ComputedPlacesReadEveryNumberTheyTake) {
+    const ze::Model& model = dm::get_model();
+    const std::shared_ptr<const ze::ReadingIndex> index = ze::reading_index(model);
+    const std::vector<Value> entries = ze::form_entries(model);
+    ASSERT_EQ(index->documented_forms.size(), entries.size());
+    dm::SlotDraws d{{20261216}};
+    std::map<std::string, size_t> made;
+    const auto expect_read = [&](const std::string& question, const std::map<std::string, int64_t>& want) {
+        const Value out = ze::ask(model, question);
+        const std::string text = question + " -> " + ze::json::write(out);
+        EXPECT_EQ(member_text(out, "reading"), "form") << text;
+        const Value& read = *out.find("inputs");
+        for (const auto& [name, value] : want) {
+            const Value* got = read.find(name);
+            EXPECT_TRUE(got != nullptr && got->as_int64() == value) << name << " = " << value << " in " << text;
+        }
+    };
+    const auto expect_refused = [&](const std::string& question, const std::string& piece) {
+        const Value out = ze::ask(model, question);
+        const std::string text = question + " -> " + ze::json::write(out);
+        EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
+        EXPECT_NE(member_text(out, "message").find(piece), std::string::npos) << piece << " in " << text;
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ze::DocumentedForm& f = index->documented_forms[i];
+        if (f.key.empty()) continue;
+        const ze::Procedure* p = ze::find_procedure(model.procedures, f.key);
+        ASSERT_NE(p, nullptr);
+        const std::string q = entries[i].find("q")->as_string();
+        const std::vector<ze::QuestionToken> all = ze::tokenize_question(q);
+        const size_t start = ze::trim_question(all).first;
+        for (const ze::FormInput& in : f.inputs) {
+            if (!in.value.slot) continue;
+            const ze::ValueSlot& slot = *in.value.slot;
+            const ze::SlotKind& k = slot.kind;
+            const auto at = [&](int64_t x) {
+                return dm::rewritten(all, {{start + slot.position, 1, std::to_string(x)}});
+            };
+            if (k.type == ze::SlotType::NumberSlot && (k.computed || k.power_of_ten)) {
+                const auto spec = std::find_if(p->inputs.begin(), p->inputs.end(),
+                                               [&](const ze::InputSpec& s) { return s.symbol == in.name; });
+                ASSERT_NE(spec, p->inputs.end());
+                ASSERT_TRUE(spec->min && spec->max) << in.name;
+                int64_t from = 1, to = 15;
+                if (!k.power_of_ten) {
+                    from = std::max<int64_t>(0, static_cast<int64_t>(spec->min->value) - k.shift);
+                    to = static_cast<int64_t>(spec->max->value) - k.shift;
+                }
+                const auto value = [&](int64_t x) {
+                    int64_t v = x + k.shift;
+                    if (k.power_of_ten)
+                        for (v = 1; x > 0; --x) v *= 10;
+                    return v;
+                };
+                for (int64_t x : {from, to, d.between(from, to), d.between(from, to)}) {
+                    ++made[k.power_of_ten ? "power of ten" : "shift"];
+                    expect_read(at(x), {{in.name, value(x)}});
+                }
+                const std::string range = fmt::format("{}: this place reads a whole number from {} to {}, got '", in.name,
+                                                      from, to);
+                if (from > 0) expect_refused(at(from - 1), range + std::to_string(from - 1) + "'");
+                expect_refused(at(to + 1), range + std::to_string(to + 1) + "'");
+            }
+            if (k.type == ze::SlotType::DifferenceSlot) {
+                // Points with every entry drawn, the second beyond the first.
+                for (int n = 0; n < 6; ++n) {
+                    const int64_t a = d.between(-5, 9), b = d.between(-5, 9);
+                    const int64_t c = a + d.between(0, 12), e = b + d.between(0, 12);
+                    const std::string question = dm::rewritten(
+                        all, {{start + k.start, 1, fmt::format("({}, {})", a, b)},
+                              {start + slot.position, 1, fmt::format("({}, {})", c, e)}});
+                    ++made["difference"];
+                    const int64_t want = k.index == 0 ? c - a : e - b;
+                    expect_read(question, {{in.name, want}});
+                }
+            }
+        }
+    }
+    for (const auto& [kind, count] : made) std::printf("  %-16s %6zu\n", kind.c_str(), count);
+    for (const char* kind : {"shift", "power of ten", "difference"}) EXPECT_GT(made[kind], 0u) << kind;
 }
 
 }  // namespace
