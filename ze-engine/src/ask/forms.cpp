@@ -1327,7 +1327,10 @@ std::optional<int64_t> written_integer(std::span<const QuestionToken> tokens, st
 // bounds: "n: this place reads a whole number from 2 to 502, got '1'".
 SlotValue read_computed_number(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                                std::pair<size_t, size_t> range) {
-    const double lowest = kind.min.value_or(-1e18), highest = kind.max.value_or(1e18);
+    const auto finite_or = [](std::optional<double> x, double otherwise) {
+        return x && std::isfinite(*x) ? *x : otherwise;
+    };
+    const double lowest = finite_or(kind.min, -1e18), highest = finite_or(kind.max, 1e18);
     int64_t from = 0, to = 0;
     if (kind.power_of_ten) {
         from = 1;
@@ -1335,8 +1338,9 @@ SlotValue read_computed_number(const FormInput& input, const SlotKind& kind, std
         to = from - 1;
         while (to < 18 && static_cast<double>(*power_of_ten(to + 1)) <= highest) ++to;
     } else {
-        from = static_cast<int64_t>(std::max(std::ceil(lowest) - kind.shift, 0.0));
-        to = static_cast<int64_t>(std::min(std::floor(highest) - kind.shift, 1e15));
+        // Within [0, 10^15], where a double converts to a whole number exactly.
+        from = static_cast<int64_t>(std::clamp(std::ceil(lowest) - kind.shift, 0.0, 1e15));
+        to = static_cast<int64_t>(std::clamp(std::floor(highest) - kind.shift, -1.0, 1e15));
     }
     const std::optional<int64_t> written = written_integer(tokens, range);
     if (written && *written >= from && *written <= to) {
