@@ -355,9 +355,9 @@ TEST(EveryToken, Questions) {
         // Plain questions read again: the noun of what is counted, the other
         // spelling, the words of the request's frame. Before, "could not tell
         // what 'colors' / 'pens' / 'possible' / 'work' / 'following' /
-        // 'Euclid's' means".
+        // 'Euclid's' means". "colors" is now the documented "colours".
         {"How many necklaces with 6 beads can be made using 2 colors?", "necklaces",
-         R"({"beads":6,"colours":2})", "NEEDS_INPUT", "this wording is not one it reads"},
+         R"({"beads":6,"colours":2})", "SOLVED", "Necklaces"},
         {"How many derangements of 7 pens are there?", "derangements", R"({"n":7})", "NEEDS_INPUT",
          "this wording is not one it reads"},
         {"Given 5 colours of beads, how many bracelets with 4 beads are possible?", "bracelets",

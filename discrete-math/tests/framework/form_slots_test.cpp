@@ -246,7 +246,7 @@ std::optional<Variant> vary(dm::SlotDraws& d, const ze::Procedure& p, const ze::
     switch (k.type) {
     case ze::SlotType::NumberSlot: {
         const Value* doc = documented.find(which.name);
-        if (!k.integer || k.shift != 0 || doc == nullptr || !doc->as_int64()) return std::nullopt;
+        if (!k.integer || k.shift != 0 || k.power_of_ten || doc == nullptr || !doc->as_int64()) return std::nullopt;
         const int64_t base = k.negate ? -*doc->as_int64() : *doc->as_int64();
         int64_t x = number_near(d, spec, k.negate ? -base : base);
         if (k.negate) x = std::max<int64_t>(1, -x);
@@ -416,7 +416,7 @@ TEST(FormSlots, EveryDocumentedQuestionWithOtherValuesInEachSlot) {
     std::map<std::string, std::array<size_t, 3>> figures;  // slot kind -> made, solved, refused by the solver
     static const char* const kinds[] = {"number",  "percent", "text number", "measured", "list entry",
                                         "list",    "bracket", "list span",   "edges",    "equation",
-                                        "text",    "word",    "congruences", "subscript"};
+                                        "text",    "word",    "congruences", "subscript", "difference"};
     for (size_t i = 0; i < entries.size(); ++i) {
         const ze::DocumentedForm& f = index->documented_forms[i];
         if (f.key.empty()) continue;
@@ -536,7 +536,7 @@ TEST(FormSlots, NumbersOutsideTheBoundsGetTheFieldsRefusal) {
             if (!in.value.slot || in.value.slot->kind.type != ze::SlotType::NumberSlot) continue;
             const ze::SlotKind& k = in.value.slot->kind;
             const ze::InputSpec* spec = spec_of(*p, in.name);
-            if (!k.integer || k.negate || k.shift != 0 || spec == nullptr) continue;
+            if (!k.integer || k.negate || k.shift != 0 || k.power_of_ten || spec == nullptr) continue;
             // Another input at the same token would be refused first.
             const size_t at = in.value.slot->position;
             const bool shared = std::any_of(f.inputs.begin(), f.inputs.end(), [&](const ze::FormInput& o) {

@@ -77,6 +77,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -87,6 +88,8 @@
 
 #include "account_check.h"
 #include "ask/ask.h"
+#include "ask/forms.h"
+#include "ask/index.h"
 #include "ask/tokens.h"
 #include "ask/word_sets.h"
 #include "base/utf8.h"
@@ -353,6 +356,26 @@ std::vector<Place> places_of(const Value& inputs, const Literal& lit, bool after
     return out;
 }
 
+// Whether a documented question of the capability reads its points as
+// differences ("from (3, 1) to (7, 4)": right = 7 - 3): a number inside a
+// point then holds no input's value by itself.
+bool reads_points_as_differences(const std::string& key) {
+    const std::shared_ptr<const ze::ReadingIndex> index = ze::reading_index(dm::get_model());
+    for (const ze::DocumentedForm& f : index->documented_forms)
+        if (f.key == key)
+            for (const ze::FormInput& in : f.inputs)
+                if (in.value.slot && in.value.slot->kind.type == ze::SlotType::DifferenceSlot) return true;
+    return false;
+}
+
+// Whether the byte at `at` stands inside brackets: "(3, 1)".
+bool inside_brackets(const std::string& q, size_t at) {
+    const size_t open = q.rfind('(', at);
+    if (open == std::string::npos) return false;
+    const size_t close = q.find(')', open);
+    return close != std::string::npos && close > at;
+}
+
 // Gives each number the places it fills in the reference reading: a value
 // written once fills every place that holds it ("5 people in a row": n = k
 // = 5); a value written several times, each time alone, fills the entries
@@ -385,8 +408,9 @@ void assign_roles(Source& s) {
         if (!one_list) continue;
         for (size_t k = 0; k < members.size(); ++k) all[members[k]].places = {places[k]};
     }
+    const bool differences = reads_points_as_differences(s.key);
     for (Literal& l : all)
-        if (!l.places.empty()) s.literals.push_back(l);
+        if (!l.places.empty() && !(differences && inside_brackets(s.question, l.at))) s.literals.push_back(l);
 }
 
 // The documented questions, then the checks of them that read today as

@@ -89,7 +89,13 @@ TEST(DocumentedQuestions, EachReadsAsDocumented) {
         EXPECT_EQ(out.find("reading") != nullptr ? out.find("reading")->as_string() : "", "form") << text;
         if (c.key.empty()) {
             EXPECT_EQ(out.find("outcome")->as_string(), c.code) << text;
-            EXPECT_TRUE(out.find("capability")->is_null()) << text;
+            // A documented question that needs more inputs opens its
+            // capability's form, naming what it needs; any other documented
+            // refusal opens none.
+            if (c.code == "NEEDS_INPUT")
+                EXPECT_FALSE(out.find("needs")->as_array().empty()) << text;
+            else
+                EXPECT_TRUE(out.find("capability")->is_null()) << text;
             continue;
         }
         ASSERT_TRUE(out.find("capability")->is_string()) << text;

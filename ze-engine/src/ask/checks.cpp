@@ -64,7 +64,7 @@ std::shared_ptr<const std::vector<IndexedCheck>> checks_of(const Model& model) {
 // word in any letter case; numbers and marks as written.
 bool same_token(const QuestionToken& a, const QuestionToken& b) {
     if (a.kind != b.kind) return false;
-    if (a.kind == TokenKind::Word && !is_significant_word(b)) return a.lower == b.lower;
+    if (a.kind == TokenKind::Word && !is_significant_word(b)) return same_spelling(a.lower, b.lower);
     return a.text == b.text;
 }
 

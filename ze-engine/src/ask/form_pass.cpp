@@ -149,7 +149,26 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
         else if (refused->form->outcome != m.form->outcome)
             one_code = false;
     }
-    if (refused != nullptr && one_code) return refused_form_outcome(*refused->form);
+    if (refused != nullptr && one_code && refused->form->opens.empty()) return refused_form_outcome(*refused->form);
+    // A documented question that needs more inputs than it gives opens its
+    // capability's form with the values it gives, and names those it needs.
+    if (refused != nullptr && one_code) {
+        const Procedure* p = find_procedure(model.procedures, refused->form->opens);
+        if (p == nullptr) return refused_form_outcome(*refused->form);
+        read_by = refused->form;
+        Reading reading;
+        reading.key = refused->form->opens;
+        reading.inputs = refused->values;
+        for (const InputSpec& in : p->inputs)
+            if (in.required && std::none_of(reading.inputs.begin(), reading.inputs.end(),
+                                            [&](const auto& v) { return v.first == in.symbol; }))
+                reading.needs.push_back(in.symbol);
+        reading.written = refused->unread;
+        reading.doubts = refused->refusals;
+        reading.doubts.insert(reading.doubts.begin(), held.begin(), held.end());
+        reading.target = services.asked_output ? services.asked_output(*p, all) : std::nullopt;
+        return reading_outcome(model, reading, "form", json::Value::array());
+    }
 
     const bool all_agree = std::all_of(matches.begin(), matches.end(),
                                        [&](const FormMatch& m) { return agrees(matches.front(), m); });

@@ -1,6 +1,7 @@
 #include "ask/forms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <variant>
@@ -627,6 +628,148 @@ void mark_vertex_places(const Procedure* procedure, const json::Object& document
     }
 }
 
+// 10^k for 0 <= k <= 18: the modulus of "the last k digits".
+std::optional<int64_t> power_of_ten(int64_t k) {
+    if (k < 0 || k > 18) return std::nullopt;
+    int64_t out = 1;
+    for (int64_t i = 0; i < k; ++i) out *= 10;
+    return out;
+}
+
+// The whole numbers of a Group token: "(2, 1)" gives 2 and 1.
+std::optional<std::vector<int64_t>> group_integers(const QuestionToken& t) {
+    const std::optional<json::Value> list = parse_bracket_value(t.text);
+    if (!list || !list->is_array()) return std::nullopt;
+    std::vector<int64_t> out;
+    for (const json::Value& e : list->as_array()) {
+        // Whole numbers within 2^53, where a double holds every one: "+6" too.
+        const std::optional<double> x = finite_json_number(e);
+        if (!x || *x != std::trunc(*x) || std::fabs(*x) > 9007199254740992.0) return std::nullopt;
+        out.push_back(static_cast<int64_t>(*x));
+    }
+    return out;
+}
+
+// Places whose input the documented question computes from what is written
+// there, as the checks that change that place alone show (each changes one
+// input, a whole number):
+//     "a convex polygon with 8 sides", n = 6; the check "9 sides", n = 7
+//         -> n is the number written less 2;
+//     "the last 3 digits", modulus = 1000; the check "last 4 digits", 10000
+//         -> modulus is 10 to the power written;
+//     "from (2, 1) to (7, 4)", right = 5; the checks "(3, 1)" (right = 4)
+//         and "(8, 4)" (right = 6) -> right is 7 - 2, the first entries of
+//         the second point and the first.
+// An input that the question writes as it stands keeps its slot, but for a
+// difference, which takes the place of the second point's entry.
+void add_computed_slots(const Procedure* procedure, std::span<const QuestionToken> tokens,
+                        const json::Object& documented, const json::Value* checks, CandidateMap& map) {
+    if (procedure == nullptr) return;
+    const auto documented_integer = [&](const std::string& name) -> std::optional<int64_t> {
+        for (const auto& [n, v] : documented)
+            if (n == name && is_integer_number(v)) return v.as_int64();
+        return std::nullopt;
+    };
+    struct Found {
+        std::string name;
+        size_t position = 0;
+        SlotKind kind;
+    };
+    struct Term {
+        size_t position = 0;
+        size_t index = 0;
+        int sign = 0;
+    };
+    std::vector<Found> found;
+    std::vector<std::pair<std::string, std::vector<Term>>> terms;
+    bool refuted = false;
+    for (const OneTokenCheck& check : checks_changing_one_token(checks, tokens)) {
+        const NameSet changed = changed_inputs(documented, *check.inputs, false);
+        if (changed.size() != 1) continue;
+        const std::string& name = changed.front();
+        const auto spec = std::find_if(procedure->inputs.begin(), procedure->inputs.end(),
+                                       [&](const InputSpec& in) { return in.symbol == name; });
+        const json::Value* stated = check.inputs->find(name);
+        const std::optional<int64_t> v = documented_integer(name);
+        const std::optional<int64_t> w =
+            stated != nullptr && is_integer_number(*stated) ? stated->as_int64() : std::nullopt;
+        if (spec == procedure->inputs.end() || spec->type != "integer" || !v || !w) continue;
+        const int64_t was = *v, now = *w;
+        const QuestionToken& f = tokens[check.position];
+        const QuestionToken& c = check.tokens[check.position];
+        if (f.kind == TokenKind::Number && c.kind == TokenKind::Number) {
+            const std::optional<int64_t> t = exact_integer(f.lower), u = exact_integer(c.lower);
+            if (!t || !u || *t == was) continue;
+            SlotKind kind = number_slot(SlotType::NumberSlot, true);
+            kind.computed = true;
+            if (spec->min) kind.min = spec->min->value;
+            if (spec->max) kind.max = spec->max->value;
+            int64_t shift = 0, shift_again = 0;
+            const std::optional<int64_t> p = power_of_ten(*t), q = power_of_ten(*u);
+            if (!__builtin_sub_overflow(was, *t, &shift) && !__builtin_sub_overflow(now, *u, &shift_again) &&
+                shift == shift_again && shift >= -1000 && shift <= 1000) {
+                kind.shift = static_cast<int>(shift);
+            } else if (*t >= 1 && p && q && *p == was && *q == now) {
+                kind.power_of_ten = true;
+            } else {
+                continue;
+            }
+            found.push_back({name, check.position, std::move(kind)});
+            continue;
+        }
+        if (f.kind != TokenKind::Group || c.kind != TokenKind::Group) continue;
+        const std::optional<std::vector<int64_t>> a = group_integers(f), b = group_integers(c);
+        if (!a || !b || a->size() != b->size()) continue;
+        std::optional<size_t> index;
+        for (size_t i = 0; i < a->size(); ++i)
+            if ((*a)[i] != (*b)[i]) index = index ? std::optional<size_t>(a->size()) : std::optional<size_t>(i);
+        if (!index || *index >= a->size()) continue;
+        int64_t d = 0, dv = 0;
+        if (__builtin_sub_overflow((*b)[*index], (*a)[*index], &d) || __builtin_sub_overflow(now, was, &dv)) continue;
+        const int sign = dv == d ? 1 : dv == -d ? -1 : 0;
+        if (sign == 0) {
+            refuted = true;
+            continue;
+        }
+        auto entry = std::find_if(terms.begin(), terms.end(), [&](const auto& e) { return e.first == name; });
+        if (entry == terms.end()) entry = terms.insert(terms.end(), {name, {}});
+        entry->second.push_back({check.position, *index, sign});
+    }
+    if (refuted) return;
+    const auto place_taken = [&](size_t position) {
+        return std::any_of(map.begin(), map.end(), [&](const auto& e) {
+            return e.second.position == position && e.second.kind.type != SlotType::ListElementSlot;
+        });
+    };
+    // One computed place per input, which no other input holds.
+    for (const Found& c : found) {
+        const auto same_name = std::count_if(found.begin(), found.end(), [&](const Found& d) { return d.name == c.name; });
+        const bool has_slot = std::any_of(map.begin(), map.end(), [&](const auto& e) { return e.first == c.name; });
+        if (same_name != 1 || has_slot || place_taken(c.position)) continue;
+        map.emplace_back(c.name, ValueSlot{c.kind, c.position, 1, {}});
+    }
+    // A difference: one entry added, one entry of an earlier Group taken
+    // away, and the documented value is that difference.
+    for (const auto& [name, list] : terms) {
+        if (list.size() != 2) continue;
+        const Term& plus = list[0].sign > 0 ? list[0] : list[1];
+        const Term& minus = list[0].sign > 0 ? list[1] : list[0];
+        if (plus.sign != 1 || minus.sign != -1 || minus.position >= plus.position) continue;
+        const std::optional<std::vector<int64_t>> a = group_integers(tokens[minus.position]);
+        const std::optional<std::vector<int64_t>> b = group_integers(tokens[plus.position]);
+        const std::optional<int64_t> v = documented_integer(name);
+        int64_t d = 0;
+        if (!a || !b || !v || minus.index >= a->size() || plus.index >= b->size() ||
+            __builtin_sub_overflow((*b)[plus.index], (*a)[minus.index], &d) || d != *v)
+            continue;
+        std::erase_if(map, [&](const auto& e) { return e.first == name; });
+        SlotKind kind = number_slot(SlotType::DifferenceSlot, true, plus.index);
+        kind.start = minus.position;
+        kind.start_index = minus.index;
+        map.emplace_back(name, ValueSlot{std::move(kind), plus.position, 1, {}});
+    }
+}
+
 // The slots of a procedure's form. Spans first: an input whose documented
 // list, edges or equation the question writes over several tokens, at one
 // run only. Then the numbers, outside the spans: every token that writes an
@@ -749,6 +892,7 @@ CandidateMap procedure_slots(const Model& model, const Procedure* procedure, std
         }
         if (plain) map.emplace_back(name, std::move(slot));
     }
+    add_computed_slots(procedure, tokens, documented, checks, map);
     mark_vertex_places(procedure, documented, map);
     return map;
 }
@@ -786,9 +930,12 @@ bool spells_a_value(const QuestionToken& token, const std::vector<std::string>& 
 
 bool position_matches(const DocumentedForm& form, size_t l, const QuestionToken& q) {
     const QuestionToken& f = form.tokens[l];
+    // The quotation marks of a quoted text, double or single: "HELLO" or
+    // 'HELLO' (the tokens read curly ones as straight).
+    if (is_symbol(f, "\"") && is_symbol(q, "'")) return true;
     const bool value_word = l < form.value_words.size() && form.value_words[l] != 0;
     const bool exact = form.unit_mask[l] != 0 || value_word || is_significant_word(q) || is_significant_word(f);
-    if (!exact && q.kind == f.kind && q.lower == f.lower) return true;
+    if (!exact && q.kind == f.kind && same_spelling(q.lower, f.lower)) return true;
     if (exact && q.text == f.text) return true;
     return q.kind == TokenKind::Group && f.kind == TokenKind::Group &&
            without_white_space(q.lower) == without_white_space(f.lower);
@@ -799,6 +946,19 @@ bool position_matches(const DocumentedForm& form, size_t l, const QuestionToken&
 bool is_significant_word(const QuestionToken& token) {
     if (token.kind != TokenKind::Word || is_stop_word(token.lower)) return false;
     return reader_char_count(token.text) == 1 || token.text.find_first_of("0123456789_") != std::string::npos;
+}
+
+// "colour" and "color" are one word in every form: "colours", "coloured",
+// "colouring" read as "colors", "colored", "coloring".
+bool same_spelling(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    const auto american = [](std::string_view w) {
+        std::string out(w);
+        for (size_t at = out.find("colour"); at != std::string::npos; at = out.find("colour", at + 5))
+            out.erase(at + 4, 1);
+        return out;
+    };
+    return american(a) == american(b);
 }
 
 std::string without_white_space(std::string_view text) {
@@ -845,6 +1005,7 @@ std::vector<FormUnit> form_units(const DocumentedForm& form) {
         value_at[slot.position] = 1;
         for (const size_t p : slot.also)
             if (p < n) value_at[p] = 1;
+        if (slot.kind.type == SlotType::DifferenceSlot && slot.kind.start < n) value_at[slot.kind.start] = 1;
     }
     std::vector<FormUnit> units;
     for (size_t p = 0; p < n;) {
@@ -894,8 +1055,10 @@ bool short_text_word(const QuestionToken& t) {
 // words of a span are those a value writes there: the joiner of a list
 // ("and"), a letter or a mark glued to an entry ("n", "2a"), a vertex name,
 // an unknown's name; the form's own words around the span end it.
-bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken* before) {
-    if (kind.type == SlotType::TextSpanSlot && kind.quoted) return !is_symbol(t, "\"");
+bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken* before, const QuestionToken* after) {
+    // Quotation marks inside a quoted text are the text's own, as long as
+    // they pair up (quoted_text_pairs): "say \"hi\"".
+    if (kind.type == SlotType::TextSpanSlot && kind.quoted) return true;
     // A formula's identifiers of any length, its operator words and signs,
     // brackets and constants: "rain | ~rain", "S iff P", "x10 & x11".
     if (kind.type == SlotType::TextSpanSlot && kind.formula) return formula_token(t);
@@ -912,10 +1075,16 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken
     case SlotType::ListSpanSlot:
         // A short word after a comma stands as an entry, a stop word too:
         // "3, 3, 2, i".
-        return (!kind.joiner.empty() && t.lower == kind.joiner) ||
+        // A list of commas only takes "and" before its last entry (the
+        // list's reader refuses it elsewhere): "2, 3, and 5".
+        return t.lower == (kind.joiner.empty() ? std::string_view("and") : std::string_view(kind.joiner)) ||
                (reader_char_count(t.text) <= 2 &&
                 (!is_stop_word(t.lower) || (before != nullptr && is_symbol(*before, ","))));
-    case SlotType::EdgeSpanSlot: return !is_stop_word(t.lower) || reader_char_count(t.text) == 1;
+    // A word glued to the edge mark after it is a vertex, a stop word too:
+    // "alice->to, to->carol".
+    case SlotType::EdgeSpanSlot:
+        return !is_stop_word(t.lower) || reader_char_count(t.text) == 1 ||
+               (after != nullptr && !after->after_space && is_symbol(*after, "-"));
     case SlotType::EquationSlot: return reader_char_count(t.text) <= 4 && !is_joiner(t);
     // An assignment's names of any length, each opening the span or after
     // a comma: "rain = 1, wet = 0"; "when rain is 1" ends it at "is".
@@ -925,6 +1094,38 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken
     case SlotType::CongruenceSlot: return reader_char_count(t.text) <= 3;
     default: return false;
     }
+}
+
+// Whether the quotation marks inside the quoted text tokens[j, j + r), of
+// the kind that opens it, pair up, each opening one after a blank and before
+// the word it opens, each closing one glued to the word it closes: "say
+// \"hi\"" holds a quote, "HELLO\" with a Caesar shift of 3. Also encrypt
+// \"WORLD" is two texts.
+bool quoted_text_pairs(std::span<const QuestionToken> tokens, size_t j, size_t r) {
+    // The text closes with the mark that opens it: "HELLO" or 'HELLO'.
+    if (j == 0 || j + r >= tokens.size() || tokens[j + r].text != tokens[j - 1].text) return false;
+    size_t open = 0;
+    for (size_t k = j; k < j + r; ++k) {
+        if (!is_symbol(tokens[k], tokens[j - 1].text)) continue;
+        const bool glued_after = k + 1 < j + r && !tokens[k + 1].after_space;
+        if (tokens[k].after_space && glued_after) {
+            ++open;
+        } else if (!tokens[k].after_space && open > 0) {
+            --open;
+        } else {
+            return false;
+        }
+    }
+    return open == 0;
+}
+
+// A sign between "^" and the number, glued to both: the "-1" of "x^-1",
+// which the tokens read as a mark and a number.
+bool signed_exponent(std::span<const QuestionToken> tokens, size_t j) {
+    return j > 0 && j + 1 < tokens.size() && is_symbol(tokens[j - 1], "^") &&
+           (is_symbol(tokens[j], "-") || is_symbol(tokens[j], "+")) && !tokens[j].after_space &&
+           tokens[j + 1].kind == TokenKind::Number && !tokens[j + 1].after_space &&
+           !tokens[j + 1].text.starts_with('-') && !tokens[j + 1].text.starts_with('+');
 }
 
 // The question's tokens that each unit of the form takes, as (first, count).
@@ -961,6 +1162,12 @@ struct Aligner {
                 ranges[u] = {j, 1};
                 return align(u + 1, j + 1);
             }
+            // A power's exponent written with its sign, "x^-1": the sign is
+            // the number's.
+            if (signed_exponent(tokens, j)) {
+                ranges[u] = {j, 2};
+                return align(u + 1, j + 2);
+            }
             if (q.kind != TokenKind::Number && !is_unread_number(q)) return false;
             // The number alone, then with each mark glued to it: "6\u203c"
             // is read whole, and refused, where the form writes 6.
@@ -982,6 +1189,17 @@ struct Aligner {
                     ++limit;
             }
             const bool formula = unit.span->kind.type == SlotType::TextSpanSlot && unit.span->kind.formula;
+            // A formula between quotation marks, straight, curly or single:
+            // the marks and what they hold, "\"p | ~p\"".
+            if (formula && (is_symbol(q, "\"") || is_symbol(q, "'"))) {
+                size_t close = j + 1;
+                while (close < tokens.size() && !(is_symbol(tokens[close], q.text) && !tokens[close].after_space))
+                    ++close;
+                if (close >= tokens.size() || close == j + 1 || tokens[j + 1].after_space) return false;
+                if (each && !formula_variables(tokens_text(tokens, j + 1, close - 1))) return false;
+                ranges[u] = {j, close - j + 1};
+                return align(u + 1, close + 1);
+            }
             // Where no split of the question reads as formulas, a formula's
             // span holds the words of any unquoted text, as a text is
             // written ("p & a", "p # q"), and the field refuses what it
@@ -990,7 +1208,8 @@ struct Aligner {
             const auto fits = [&](size_t k) {
                 const QuestionToken& t = tokens[k];
                 if (formula && !each) return t.kind != TokenKind::Group && (t.kind != TokenKind::Word || short_text_word(t));
-                return fits_span(unit.span->kind, t, k == j ? nullptr : &tokens[k - 1]);
+                return fits_span(unit.span->kind, t, k == j ? nullptr : &tokens[k - 1],
+                                 k + 1 < tokens.size() ? &tokens[k + 1] : nullptr);
             };
             size_t most = 0;
             while (j + most < tokens.size() && most < limit && fits(j + most)) {
@@ -1006,6 +1225,7 @@ struct Aligner {
             }
             for (size_t r = most; r >= 1; --r) {
                 if (formula && each && !formula_variables(tokens_text(tokens, j, j + r - 1))) continue;
+                if (unit.span->kind.quoted && !quoted_text_pairs(tokens, j, r)) continue;
                 ranges[u] = {j, r};
                 if (align(u + 1, j + r)) return true;
             }
@@ -1079,6 +1299,98 @@ std::optional<FormulaSplit> split_formulas(const DocumentedForm& form, const std
     return FormulaSplit{std::move(found.front()), std::move(doubt)};
 }
 
+// The text inside one pair of quotation marks around a whole slot that the
+// documented question writes without them, straight or curly (the tokens
+// read curly ones as straight), double or single: "BANANA" and 'BANANA'
+// write the word BANANA. The range itself otherwise.
+std::pair<size_t, size_t> inside_quotes(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    if (range.second < 3) return range;
+    const QuestionToken& open = tokens[range.first];
+    const QuestionToken& close = tokens[range.first + range.second - 1];
+    const bool quote = is_symbol(open, "\"") || is_symbol(open, "'");
+    if (!quote || !is_symbol(close, open.text) || close.after_space || tokens[range.first + 1].after_space)
+        return range;
+    return {range.first + 1, range.second - 2};
+}
+
+// The whole number of a computed place, as written, or none.
+std::optional<int64_t> written_integer(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    if (range.second != 1 || tokens[range.first].kind != TokenKind::Number) return std::nullopt;
+    const std::string& digits = tokens[range.first].lower;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return exact_integer(digits);
+}
+
+// A place whose input is computed from the number written there (SlotKind
+// `computed`, `power_of_ten`): the input's value, or a refusal that names
+// the numbers the place reads, those that give a value within the input's
+// bounds: "n: this place reads a whole number from 2 to 502, got '1'".
+SlotValue read_computed_number(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
+                               std::pair<size_t, size_t> range) {
+    const auto finite_or = [](std::optional<double> x, double otherwise) {
+        return x && std::isfinite(*x) ? *x : otherwise;
+    };
+    const double lowest = finite_or(kind.min, -1e18), highest = finite_or(kind.max, 1e18);
+    int64_t from = 0, to = 0;
+    if (kind.power_of_ten) {
+        from = 1;
+        while (from <= 18 && static_cast<double>(*power_of_ten(from)) < lowest) ++from;
+        to = from - 1;
+        while (to < 18 && static_cast<double>(*power_of_ten(to + 1)) <= highest) ++to;
+    } else {
+        // Within [0, 10^15], where a double converts to a whole number exactly.
+        from = static_cast<int64_t>(std::clamp(std::ceil(lowest) - kind.shift, 0.0, 1e15));
+        to = static_cast<int64_t>(std::clamp(std::floor(highest) - kind.shift, -1.0, 1e15));
+    }
+    const std::optional<int64_t> written = written_integer(tokens, range);
+    if (written && *written >= from && *written <= to) {
+        if (kind.power_of_ten) return InputValue::integer(*power_of_ten(*written));
+        return InputValue::integer(*written + kind.shift);
+    }
+    return fmt::format("{}: this place reads a whole number from {} to {}, got '{}'", input.name, from, to,
+                       cut_for_message(tokens_text(tokens, range.first, range.first + range.second - 1)));
+}
+
+// The difference of two entries of Groups (SlotType::DifferenceSlot): "from
+// (2, 1) to (7, 4)" gives right = 7 - 2. Each Group has the documented
+// number of entries, and an entry that no difference reads is as
+// documented; none when the question is not the form there.
+std::optional<SlotValue> read_difference(const DocumentedForm& form, const FormInput& input, const ValueSlot& slot,
+                                         std::span<const QuestionToken> tokens, std::pair<size_t, size_t> start,
+                                         std::pair<size_t, size_t> end) {
+    const QuestionToken& a = tokens[start.first];
+    const QuestionToken& b = tokens[end.first];
+    if (start.second != 1 || end.second != 1 || a.kind != TokenKind::Group || b.kind != TokenKind::Group)
+        return std::nullopt;
+    const std::optional<json::Value> documented_end = parse_bracket_value(form.tokens[slot.position].text);
+    if (!documented_end) return std::nullopt;
+    const std::string refusal =
+        fmt::format("{}: this question reads points of {} whole-number coordinates, got '{}' and '{}'", input.name,
+                    documented_end->size(), cut_for_message(a.text), cut_for_message(b.text));
+    // Every entry of both points, with the documented ones where no
+    // difference reads an entry.
+    for (const auto& [position, token] : {std::pair{slot.kind.start, &a}, std::pair{slot.position, &b}}) {
+        const std::optional<json::Value> written = parse_bracket_value(token->text);
+        const std::optional<json::Value> documented = parse_bracket_value(form.tokens[position].text);
+        if (!written || !documented) return std::nullopt;
+        if (written->size() != documented->size()) return SlotValue(refusal);
+        for (size_t i = 0; i < documented->size(); ++i) {
+            const bool read = std::any_of(form.inputs.begin(), form.inputs.end(), [&](const FormInput& in) {
+                if (!in.value.slot || in.value.slot->kind.type != SlotType::DifferenceSlot) return false;
+                const SlotKind& k = in.value.slot->kind;
+                return (in.value.slot->position == position && k.index == i) || (k.start == position && k.start_index == i);
+            });
+            if (!read && !values_close(written->as_array()[i], documented->as_array()[i])) return std::nullopt;
+        }
+    }
+    const std::optional<std::vector<int64_t>> x = group_integers(a), y = group_integers(b);
+    int64_t d = 0;
+    if (!x || !y || slot.kind.start_index >= x->size() || slot.kind.index >= y->size() ||
+        __builtin_sub_overflow((*y)[slot.kind.index], (*x)[slot.kind.start_index], &d))
+        return SlotValue(refusal);
+    return SlotValue(InputValue::integer(d));
+}
+
 bool same_input_value(const InputValue& a, const InputValue& b) {
     return same_json_value(input_value_json(a), input_value_json(b));
 }
@@ -1115,7 +1427,7 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
 
     std::vector<std::pair<size_t, size_t>> formula_ranges;
     for (size_t u = 0; u < units.size(); ++u)
-        if (is_formula_unit(units[u])) formula_ranges.push_back(ranges[u]);
+        if (is_formula_unit(units[u])) formula_ranges.push_back(inside_quotes(tokens, ranges[u]));
 
     FormReading out;
     out.roles.assign(tokens.size(), std::string());
@@ -1144,26 +1456,60 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         case SlotType::EdgeSpanSlot: value = read_edge_span(input, slot.kind, tokens, *range); break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
         case SlotType::TextSpanSlot:
-            value = slot.kind.formula ? read_formula_span(input, tokens, *range, formula_ranges)
-                                      : read_text_span(input, tokens, *range);
+            value = slot.kind.formula ? read_formula_span(input, tokens, inside_quotes(tokens, *range), formula_ranges)
+                    : slot.kind.quoted ? read_text_span(input, tokens, *range)
+                                       : read_text_span(input, tokens, inside_quotes(tokens, *range));
             break;
         case SlotType::WordSlot:
             if (!slot.kind.vertex) {
-                value = read_word_slot(input, slot.kind, tokens, *range);
+                value = read_word_slot(input, slot.kind, tokens, inside_quotes(tokens, *range));
                 break;
             }
-            value = read_vertex_span(input, tokens, *range);
+            value = read_vertex_span(input, tokens, inside_quotes(tokens, *range));
             if (slot.kind.lower_case && std::holds_alternative<InputValue>(*value))
                 value = InputValue::text(lower_text(std::get<InputValue>(*value).as_text()));
             break;
         case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range); break;
+        case SlotType::DifferenceSlot: {
+            const std::optional<std::pair<size_t, size_t>> start = range_at(slot.kind.start);
+            if (!start) return std::nullopt;
+            mark(*start, input.name);
+            value = read_difference(form, input, slot, tokens, *start, *range);
+            break;
+        }
         case SlotType::SubscriptSlot:
             // Not this form unless the word is the documented one with
             // another number ("B_12", not "C_12").
             if (!tokens[range->first].text.starts_with(slot.kind.prefix)) return std::nullopt;
             value = read_subscript(input, slot.kind, tokens[range->first]);
             break;
-        default: value = read_value_slot(form, input, slot, slot.position, tokens, *range); break;
+        default:
+            if (slot.kind.computed || slot.kind.power_of_ten) {
+                value = read_computed_number(input, slot.kind, tokens, *range);
+                break;
+            }
+            if (range->second == 2 && signed_exponent(tokens, range->first)) {
+                // The exponent read with its sign: "x^-1" writes k = -1.
+                std::vector<QuestionToken> signed_tokens(tokens.begin(), tokens.end());
+                QuestionToken& number = signed_tokens[range->first + 1];
+                number.text = signed_tokens[range->first].text + number.text;
+                number.lower = signed_tokens[range->first].text + number.lower;
+                if (signed_tokens[range->first].text == "-") number.value = -number.value;
+                number.after_space = signed_tokens[range->first].after_space;
+                number.gap = signed_tokens[range->first].gap;
+                signed_tokens.erase(signed_tokens.begin() + static_cast<ptrdiff_t>(range->first));
+                value = read_value_slot(form, input, slot, slot.position, signed_tokens, {range->first, 1});
+                // A value the field refuses is named, and the form is read
+                // only where no form reads the question whole: "17^-1 mod
+                // 3120" is the inverse's, not a power with exponent -1.
+                if (value && input.spec && std::holds_alternative<InputValue>(*value)) {
+                    const CoerceAnswer answer = coerce_input(*input.spec, std::get<InputValue>(*value));
+                    if (answer.kind == CoerceAnswer::Kind::Message) value = SlotValue(answer.message);
+                }
+                break;
+            }
+            value = read_value_slot(form, input, slot, slot.position, tokens, *range);
+            break;
         }
         if (!value) return std::nullopt;
         // The other places of the input must say the same.
@@ -1214,7 +1560,8 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
     const json::Value* key = entry.find("key");
     const std::string key_text = key != nullptr && key->is_string() ? key->as_string() : std::string();
     form.unit_mask.assign(form.tokens.size(), 0);
-    if (form.outcome != "SOLVED") return form;
+    const bool opens = form.outcome == "NEEDS_INPUT" && !key_text.empty();
+    if (form.outcome != "SOLVED" && !opens) return form;
 
     const json::Value* inputs = entry.find("inputs");
     if (key_text.empty() || inputs == nullptr || !inputs->is_object()) return std::nullopt;
@@ -1279,6 +1626,7 @@ std::optional<DocumentedForm> index_documented_forms(const Model& model, const j
     for (size_t i = 0; i < form.tokens.size(); ++i) form.value_words[i] = spells_a_value(form.tokens[i], words) ? 1 : 0;
     const json::Value* target = entry.find("target");
     if (target != nullptr && target->is_string()) form.target = target->as_string();
+    if (opens) form.opens = std::exchange(form.key, std::string());
     return form;
 }
 

@@ -60,6 +60,9 @@ enum class SlotType : uint8_t {
     WordSlot,          // a text written as one word or number: the key LEMON, the vertex A
     CongruenceSlot,    // "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues (index 0) or the moduli (index 1)
     SubscriptSlot,     // the number after "_" of a word, "B_10": prefix "B_"
+    // One entry of a Group less one entry of an earlier Group: the steps
+    // right of "from (2, 1) to (7, 4)" are 7 - 2.
+    DifferenceSlot,
 };
 
 struct SlotKind {
@@ -101,6 +104,17 @@ struct SlotKind {
     int shift = 0;
     std::optional<double> min;
     std::optional<double> max;
+    // A place whose input the documented question computes from the number
+    // written there, as its checks show; a number outside the range the
+    // input's bounds allow there is refused, naming that range.
+    //   shift (computed): "a convex polygon with 8 sides" reads n = 8 - 2;
+    //   power_of_ten: "the last 3 digits" read modulus = 10^3.
+    bool computed = false;
+    bool power_of_ten = false;
+    // DifferenceSlot: the Group token subtracted and its entry; `index` is
+    // the entry of the Group at the slot's position.
+    size_t start = 0;
+    size_t start_index = 0;
 };
 
 struct ValueSlot {
@@ -136,6 +150,10 @@ struct DocumentedForm {
     std::vector<uint8_t> value_words;
     std::string outcome;
     std::string key;                    // empty unless the outcome is "SOLVED"
+    // A documented question that needs more inputs than it gives
+    // (NEEDS_INPUT): the capability whose form it opens, filled with the
+    // values its slots read.
+    std::string opens;
     std::vector<FormInput> inputs;
     std::optional<std::string> target;
 };
@@ -185,6 +203,9 @@ std::optional<std::vector<std::string>> form_token_roles(const DocumentedForm& f
 // notation C(52, 5), the variable x1). Any other word matches in any letter
 // case: "GCD", "Gcd" and "gcd" are one word.
 bool is_significant_word(const QuestionToken& token);
+// Two words in lower case that are one word as the documented forms read
+// words: the same, or spelt "colour" in one and "color" in the other.
+bool same_spelling(std::string_view a, std::string_view b);
 // The text without any Unicode White_Space character.
 std::string without_white_space(std::string_view text);
 

@@ -294,6 +294,39 @@ std::optional<json::Value> template_entry(const Procedure& p, const std::string&
 }
 
 
+// A documented question that needs more inputs than it gives, as a form
+// entry of the capability it opens: "Find the Diffie-Hellman shared secret
+// for p = 23 and g = 5." (NEEDS_INPUT) opens the Diffie-Hellman form with p
+// and g. The pack lists each capability's documented questions together, so
+// the capability is that of the answered question before it; the question
+// names each value it gives by an input of that capability ("p = 23"). One
+// that writes a number otherwise stays the pack's refusal.
+std::optional<json::Value> needs_input_entry(const Model& model, const json::Value& entry, const std::string& key) {
+    const Procedure* p = find_procedure(model.procedures, key);
+    const json::Value* q = entry.find("q");
+    if (p == nullptr || q == nullptr || !q->is_string()) return std::nullopt;
+    std::vector<QuestionToken> tokens = tokenize_question(q->as_string());
+    read_written_numbers(tokens);
+    json::Object inputs;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind == TokenKind::Group) return std::nullopt;
+        if (t.kind != TokenKind::Number) continue;
+        if (!is_decimal_text(t.lower) || t.lower.find_first_of(".eE") != std::string::npos) return std::nullopt;
+        const bool named = i >= 2 && symbol_is(tokens[i - 1], "=") && tokens[i - 2].kind == TokenKind::Word &&
+                           std::any_of(p->inputs.begin(), p->inputs.end(),
+                                       [&](const InputSpec& in) { return in.symbol == tokens[i - 2].text; });
+        const bool again = std::any_of(inputs.begin(), inputs.end(),
+                                       [&](const json::Member& m) { return named && m.first == tokens[i - 2].text; });
+        if (!named || again) return std::nullopt;
+        inputs.emplace_back(tokens[i - 2].text, json::Value::number_text(t.lower));
+    }
+    json::Value out = entry;
+    out.set("key", json::Value::string(key));
+    out.set("inputs", json::Value::object(std::move(inputs)));
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> text_word_forms(std::string_view lower) {
@@ -374,6 +407,16 @@ std::vector<json::Value> form_entries(const Model& model) {
                 if (const json::Value* q = c.find("q"); q != nullptr && q->is_string()) written.insert(q->as_string());
     }
     std::vector<json::Value> out = model.forms;
+    std::string key;
+    for (json::Value& entry : out) {
+        const json::Value* k = entry.find("key");
+        const json::Value* outcome = entry.find("outcome");
+        if (k != nullptr && k->is_string()) key = k->as_string();
+        if (k != nullptr || key.empty() || outcome == nullptr || !outcome->is_string() ||
+            outcome->as_string() != "NEEDS_INPUT")
+            continue;
+        if (std::optional<json::Value> opened = needs_input_entry(model, entry, key)) entry = std::move(*opened);
+    }
     for (const Procedure& p : model.procedures)
         for (const std::string& text : p.templates)
             if (!written.contains(text))

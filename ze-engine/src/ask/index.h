@@ -59,7 +59,10 @@ using InputSignature = std::vector<std::pair<std::string, std::string>>;
 // "What is the RSA ciphertext of 42 with e = 7 and n = 143?" states e and n
 // by name and m = 42 as the one number left. A template whose numbers do not
 // state every required input, one each, is left out. The index's
-// documented_forms are made from these entries in this order.
+// documented_forms are made from these entries in this order. A documented
+// question that needs more inputs than it gives (NEEDS_INPUT) carries the
+// key of the capability it opens and the inputs it names: "Find the
+// Diffie-Hellman shared secret for p = 23 and g = 5." gives p and g.
 std::vector<json::Value> form_entries(const Model& model);
 
 struct ReadingIndex {

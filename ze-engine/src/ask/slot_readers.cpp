@@ -72,7 +72,8 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
     case SlotType::TextSpanSlot:
     case SlotType::WordSlot:
     case SlotType::CongruenceSlot:
-    case SlotType::SubscriptSlot: return std::nullopt;  // read by their own readers
+    case SlotType::SubscriptSlot:
+    case SlotType::DifferenceSlot: return std::nullopt;  // read by their own readers
     case SlotType::ListSlot:
     case SlotType::BracketTextSlot: {
         const QuestionToken& documented = form.tokens[slot.position];
@@ -287,10 +288,16 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         const auto numeral = [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-'; };
         if (is_unread_number(t) && !t.text.empty() && std::all_of(t.text.begin(), t.text.end(), numeral))
             return input.name + ": " + not_a_number_doubt(t);
-        const bool joiner = !kind.joiner.empty() && t.kind == TokenKind::Word && t.lower == kind.joiner;
+        // The joiner the documented list writes; a list of commas only takes
+        // "and" before its last entry ("2, 3 and 5"). A comma before the
+        // joiner is its own: "2, 3, and 5".
+        const bool last_entry = i + 2 == range.first + range.second;
+        const bool joiner = t.kind == TokenKind::Word &&
+                            (kind.joiner.empty() ? t.lower == "and" && last_entry : t.lower == kind.joiner);
+        const bool after_comma = i > range.first && symbol_is(tokens[i - 1], ",");
         // A number keeps the digits it was read as ("1_0" is 10).
         const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
-        text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(",") : written);
+        text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(after_comma ? "" : ",") : written);
     }
     const ListText list = read_list_text(text, input.name);
     if (!list.refusal.empty()) return list.refusal;

@@ -278,8 +278,17 @@ constexpr std::string_view kFrameWords[] = {
     "\u043f\u0440\u0438\u0432\u0435\u0442", "\u4f60\u597d", "\u3053\u3093\u306b\u3061\u306f",
 };
 
+std::string_view closing_of(std::string_view open) { return open == "\u00AB" ? "\u00BB" : open; }
+
 bool quote_mark(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "\"" || t.text == "'" || t.text == "\u00AB" || t.text == "\u00BB");
+}
+
+bool opens_quote(std::span<const QuestionToken> t, size_t i) {
+    return quote_mark(t[i]) && t[i].text != "\u00BB" && t[i].after_space && i + 1 < t.size() && !t[i + 1].after_space;
+}
+bool closes_quote(std::span<const QuestionToken> t, size_t i) {
+    return quote_mark(t[i]) && t[i].text != "\u00AB" && i > 0 && !t[i].after_space;
 }
 
 // The end of a frame that leads `t` up to its colon, or up to the
@@ -318,23 +327,29 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
     if (!frame || i == 0 || i + 1 >= n) return 0;
     const QuestionToken& end = t[i];
     if (symbol_in(end, {":", "\uff1a"}) && t[i + 1].after_space) return i + 1;
+    // A quotation the sentence goes on after is part of it, and the words
+    // before it are the question's own: "Is \"p & ~p\" a contradiction?".
+    const auto quotation_ends_sentence = [&](size_t open) {
+        size_t depth = 0;
+        for (size_t k = open + 1; k < n; ++k) {
+            if (opens_quote(t, k)) {
+                ++depth;
+            } else if (closes_quote(t, k) && depth > 0) {
+                --depth;
+            } else if (closes_quote(t, k) && t[k].text == closing_of(t[open].text)) {
+                return k + 1 == n || t[k + 1].kind == TokenKind::Symbol;
+            }
+        }
+        return true;
+    };
     if (symbol_in(end, {"-", "\u2013", "\u2014"}) && end.after_space && t[i + 1].after_space && quote_mark(t[i + 1]))
         return i + 1;
-    if (quote_mark(end) && end.after_space) return i;
+    if (quote_mark(end) && end.after_space && quotation_ends_sentence(i)) return i;
     // A label already taken out leaves its colon: "Q: ...".
     return 0;
 }
 
 // ---- quotation --------------------------------------------------------
-
-std::string_view closing_of(std::string_view open) { return open == "\u00AB" ? "\u00BB" : open; }
-
-bool opens_quote(std::span<const QuestionToken> t, size_t i) {
-    return quote_mark(t[i]) && t[i].text != "\u00BB" && t[i].after_space && i + 1 < t.size() && !t[i + 1].after_space;
-}
-bool closes_quote(std::span<const QuestionToken> t, size_t i) {
-    return quote_mark(t[i]) && t[i].text != "\u00AB" && i > 0 && !t[i].after_space;
-}
 
 // The places of the quotation marks around the whole question: the first
 // token opens a quotation that the last closes (before a final ".", "?" or

@@ -597,9 +597,11 @@ std::vector<std::vector<DocumentedLead>> documented_leads(const ReadingIndex& in
     for (const DocumentedForm& form : index.documented_forms) {
         if (form.key != procedure.key) continue;
         for (const FormInput& fi : form.inputs) {
-            // A slot that reads the number negated gives no place to the
-            // stated number as it stands.
-            if (!fi.value.slot || fi.value.slot->kind.type != SlotType::NumberSlot || fi.value.slot->kind.negate)
+            // A slot that reads the number negated, or computes the input
+            // from it ("8 sides" for n = 6), gives no place to the stated
+            // number as it stands.
+            if (!fi.value.slot || fi.value.slot->kind.type != SlotType::NumberSlot || fi.value.slot->kind.negate ||
+                fi.value.slot->kind.computed || fi.value.slot->kind.power_of_ten)
                 continue;
             for (size_t i = 0; i < procedure.inputs.size(); ++i)
                 if (procedure.inputs[i].symbol == fi.name) out[i].push_back({&form, fi.value.slot->position});
