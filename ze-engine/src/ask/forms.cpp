@@ -1139,10 +1139,11 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
             continue;
         }
         std::optional<SlotValue> value;
+        SlotKept kept;
         switch (slot.kind.type) {
         case SlotType::ListSpanSlot: value = read_list_span(input, slot.kind, tokens, *range); break;
         case SlotType::EdgeSpanSlot: value = read_edge_span(input, slot.kind, tokens, *range); break;
-        case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
+        case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range, &kept); break;
         case SlotType::TextSpanSlot:
             value = slot.kind.formula ? read_formula_span(input, tokens, *range, formula_ranges)
                                       : read_text_span(input, tokens, *range);
@@ -1156,7 +1157,7 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
             if (slot.kind.lower_case && std::holds_alternative<InputValue>(*value))
                 value = InputValue::text(lower_text(std::get<InputValue>(*value).as_text()));
             break;
-        case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range); break;
+        case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range, &kept); break;
         case SlotType::SubscriptSlot:
             // Not this form unless the word is the documented one with
             // another number ("B_12", not "C_12").
@@ -1166,13 +1167,22 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         default: value = read_value_slot(form, input, slot, slot.position, tokens, *range); break;
         }
         if (!value) return std::nullopt;
+        // The value written back must give the slot's text again.
+        const auto written_back = [&](SlotValue& v, size_t position, std::pair<size_t, size_t> at) {
+            if (!std::holds_alternative<InputValue>(v)) return;
+            if (std::optional<std::string> r = slot_writing_refusal(input.name, slot.kind, form.tokens[position],
+                                                                    std::get<InputValue>(v), kept, tokens, at))
+                v = std::move(*r);
+        };
+        written_back(*value, slot.position, *range);
         // The other places of the input must say the same.
         for (const size_t p : slot.also) {
             const std::optional<std::pair<size_t, size_t>> other = range_at(p);
             if (!other) return std::nullopt;
             mark(*other, input.name);
-            const std::optional<SlotValue> again = read_value_slot(form, input, slot, p, tokens, *other);
+            std::optional<SlotValue> again = read_value_slot(form, input, slot, p, tokens, *other);
             if (!again) return std::nullopt;
+            written_back(*again, p, *other);
             if (std::holds_alternative<std::string>(*again)) {
                 if (std::holds_alternative<InputValue>(*value)) value = again;
                 continue;

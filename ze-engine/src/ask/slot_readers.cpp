@@ -395,8 +395,8 @@ SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken
 }
 
 SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
-                             std::pair<size_t, size_t> range) {
-    std::vector<std::string> names;
+                             std::pair<size_t, size_t> range, SlotKept* kept) {
+    std::vector<std::string> names, written;
     bool well_formed = range.second % 2 == 1;
     for (size_t i = 0; i < range.second && well_formed; ++i) {
         const QuestionToken& t = tokens[range.first + i];
@@ -407,8 +407,12 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
         well_formed = t.kind == TokenKind::Word && !t.unread &&
                       std::find(names.begin(), names.end(), t.lower) == names.end();
         names.push_back(t.lower);
+        written.push_back(t.text);
     }
-    if (well_formed && names.size() >= 2) return InputValue::integer(static_cast<int64_t>(names.size()));
+    if (well_formed && names.size() >= 2) {
+        if (kept != nullptr) kept->names = std::move(written);
+        return InputValue::integer(static_cast<int64_t>(names.size()));
+    }
     return input.name + ": the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got '" +
            cut_for_message(span_text(tokens, range)) + "'";
 }
@@ -457,10 +461,11 @@ SlotValue read_formula_span(const FormInput& input, std::span<const QuestionToke
 }
 
 SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                           std::pair<size_t, size_t> range) {
+                           std::pair<size_t, size_t> range, SlotKept* kept) {
     const size_t end = range.first + range.second;
     json::Value out = json::Value::array();
-    std::string variable;
+    json::Value residues = json::Value::array(), moduli = json::Value::array();
+    std::string variable, unknown;
     size_t at = range.first;
     bool well_formed = true;
     while (well_formed && at < end) {
@@ -472,13 +477,27 @@ SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::sp
         well_formed = c && (variable.empty() || c->variable == variable);
         if (!well_formed) break;
         variable = c->variable;
-        const QuestionToken& number = tokens[kind.index == 0 ? c->residue : c->modulus];
-        std::optional<json::Value> x = number.unread ? std::nullopt : entry_number(number.lower);
-        if (!x) return field_refusal(input, number.text);
-        out.as_array().push_back(std::move(*x));
+        unknown = tokens[at].text;
+        for (const size_t place : {c->residue, c->modulus}) {
+            const QuestionToken& number = tokens[place];
+            std::optional<json::Value> x = number.unread ? std::nullopt : entry_number(number.lower);
+            if (!x) {
+                if (place == (kind.index == 0 ? c->residue : c->modulus)) return field_refusal(input, number.text);
+                continue;
+            }
+            if (place == (kind.index == 0 ? c->residue : c->modulus)) out.as_array().push_back(*x);
+            (place == c->residue ? residues : moduli).as_array().push_back(std::move(*x));
+        }
         at = c->end;
     }
-    if (well_formed && out.size() >= 1) return InputValue::json_container(std::move(out));
+    if (well_formed && out.size() >= 1) {
+        if (kept != nullptr) {
+            kept->unknown = std::move(unknown);
+            kept->residues = std::move(residues);
+            kept->moduli = std::move(moduli);
+        }
+        return InputValue::json_container(std::move(out));
+    }
     return input.name + ": write each congruence as 'x \u2261 r (mod m)', one unknown alone on the left; got '" +
            cut_for_message(span_text(tokens, range)) + "'";
 }
