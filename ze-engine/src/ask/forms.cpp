@@ -956,12 +956,8 @@ struct Aligner {
             return align(u + 1, j + 1);
         case FormUnit::Kind::Value: {
             const QuestionToken& f = form.tokens[unit.position];
-            if (f.kind == TokenKind::Group) {
-                if (q.kind != TokenKind::Group) return false;
-                ranges[u] = {j, 1};
-                return align(u + 1, j + 1);
-            }
-            if (q.kind != TokenKind::Number && !is_unread_number(q)) return false;
+            if (f.kind == TokenKind::Group && q.kind != TokenKind::Group) return false;
+            if (f.kind != TokenKind::Group && q.kind != TokenKind::Number && !is_unread_number(q)) return false;
             // The number alone, then with each mark glued to it: "6\u203c"
             // is read whole, and refused, where the form writes 6.
             for (size_t r = 1; j + r <= tokens.size(); ++r) {

@@ -288,6 +288,15 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         if (is_unread_number(t) && !t.text.empty() && std::all_of(t.text.begin(), t.text.end(), numeral))
             return input.name + ": " + not_a_number_doubt(t);
         const bool joiner = !kind.joiner.empty() && t.kind == TokenKind::Word && t.lower == kind.joiner;
+        // A joiner with no number after it: "2 or ." is no list of one.
+        if (is_joiner(t)) {
+            const bool number_after = i + 1 < range.first + range.second &&
+                                      (tokens[i + 1].kind == TokenKind::Number || tokens[i + 1].kind == TokenKind::Group ||
+                                       (is_unread_number(tokens[i + 1]) && tokens[i + 1].text != "."));
+            if (!number_after)
+                return input.name + ": '" + cut_for_message(span_text(tokens, range)) + "' has no number after '" +
+                       t.text + "'; a list here is numbers separated by commas";
+        }
         // A number keeps the digits it was read as ("1_0" is 10).
         const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
         text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(",") : written);
@@ -528,6 +537,8 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
                 if (other.value.slot && other.value.slot->position == position) at.push_back(&*other.value.slot);
             if (!list_elements_match(form, position, q, at)) return std::nullopt;
         }
+        // The group's value; a mark glued after it ("(5, 3)\u2082") is
+        // its slot's text too, which the value written back does not give.
         std::optional<InputValue> v = read_slot(form, slot, q);
         if (!v) return std::nullopt;
         return SlotValue(std::move(*v));

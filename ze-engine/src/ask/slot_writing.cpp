@@ -637,7 +637,14 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
         return std::nullopt;
     case SlotType::ListElementSlot:
     case SlotType::ListSlot:
-    case SlotType::BracketTextSlot: return std::nullopt;  // a group of decimal numbers, as its token reads
+    case SlotType::BracketTextSlot:
+        // A group of numbers, as its token reads it; what is glued after it
+        // is no part of it.
+        if (range.second > 1) {
+            const std::string after = slot_written_text(tokens, {range.first + 1, 1});
+            return holds(input, text, chars_of(after).front().text, shape);
+        }
+        return std::nullopt;
     case SlotType::ListSpanSlot:
         if (value.kind() != InputValue::Kind::Array) return std::nullopt;
         return list_refusal(input, kind, value.as_json(), text);
