@@ -119,24 +119,25 @@ bool holds_numbers(SlotType type) {
 // whole number a double holds exactly; other powers stay as written.
 std::string with_powers_read(std::string_view text) {
     std::string out;
-    size_t digits_from = std::string::npos;  // where the plain digits before `i` begin in `out`
+    // What stands right before the character read: no digits, the digits of
+    // a number that may be a power's base (from `base_from` in `out`), or
+    // digits after a point or a letter, which are none ("2.5\u00b2", "x1\u00b2").
+    enum class Before : uint8_t { Other, Base, Digits } before = Before::Other;
+    size_t base_from = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t from = i;
         const char32_t c = next_utf8_char(text, i);
-        if (superscript_value(c) < 0 || digits_from == std::string::npos) {
-            const bool digit = c >= '0' && c <= '9';
-            if (digit && digits_from == std::string::npos) {
-                // Digits after a point or a letter are no base of a power.
-                const bool inside = !out.empty() && (out.back() == '.' || std::isalpha(static_cast<unsigned char>(out.back())) ||
-                                                     static_cast<unsigned char>(out.back()) >= 0x80);
-                digits_from = inside ? std::string::npos - 1 : out.size();
-            } else if (!digit) {
-                digits_from = std::string::npos;
+        if (superscript_value(c) < 0 || before != Before::Base) {
+            if (c >= '0' && c <= '9') {
+                if (before == Before::Other) {
+                    const bool inside = !out.empty() && (out.back() == '.' || std::isalpha(static_cast<unsigned char>(out.back())) ||
+                                                         static_cast<unsigned char>(out.back()) >= 0x80);
+                    before = inside ? Before::Digits : Before::Base;
+                    base_from = out.size();
+                }
+            } else {
+                before = Before::Other;
             }
-            out.append(text.substr(from, i - from));
-            continue;
-        }
-        if (digits_from == std::string::npos - 1) {
             out.append(text.substr(from, i - from));
             continue;
         }
@@ -149,17 +150,17 @@ std::string with_powers_read(std::string_view text) {
             exponent = exponent * 10 + superscript_value(d);
             end = j;
         }
-        const std::optional<int64_t> base = exact_integer(std::string_view(out).substr(digits_from));
+        const std::optional<int64_t> base = exact_integer(std::string_view(out).substr(base_from));
         constexpr int64_t limit = int64_t{1} << 53;
         int64_t value = 1;
         bool exact = base.has_value() && *base >= 0 && exponent <= 64;
         for (int64_t k = 0; exact && k < exponent; ++k)
             exact = !__builtin_mul_overflow(value, *base, &value) && value <= limit;
         if (!exact) return std::string(text);
-        out.resize(digits_from);
+        out.resize(base_from);
         out += std::to_string(value);
         i = end;
-        digits_from = std::string::npos;
+        before = Before::Other;
     }
     return out;
 }
@@ -543,16 +544,7 @@ std::string slot_written_text(std::span<const QuestionToken> tokens, std::pair<s
     for (size_t i = range.first; i < range.first + range.second && i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (i > range.first) out += t.gap;
-        if (!t.written.empty()) {
-            out += t.written;
-            continue;
-        }
-        // A number read from comma groups keeps its digits as text.
-        if (t.kind == TokenKind::Number && t.comma_groups) {
-            out += t.text;
-            continue;
-        }
-        out += t.text;
+        out += t.written.empty() ? t.text : t.written;
     }
     return out;
 }
