@@ -526,6 +526,7 @@ struct Marked {
     // subscript digit after a letter an unknown's name ("x\u2081"): the
     // answer, if any, must read what they write.
     bool may_write = false;
+    std::string kind;  // the kind of character
 };
 
 std::vector<Marked> marked_questions(const std::string& text, const SlotPlace& slot, bool text_slot,
@@ -547,9 +548,10 @@ std::vector<Marked> marked_questions(const std::string& text, const SlotPlace& s
     for (const MarkKind& kind : mark_kinds()) {
         const std::string& mark = draws.pick(kind.marks);
         // A combining mark at the start of a slot marks the blank before it.
-        out.push_back({at(slot.from, mark), mark, may_write(slot.from, mark)});
-        if (middle > slot.from && middle < slot.to) out.push_back({at(middle, mark), mark, may_write(middle, mark)});
-        out.push_back({at(slot.to, mark), mark, may_write(slot.to, mark)});
+        out.push_back({at(slot.from, mark), mark, may_write(slot.from, mark), kind.name});
+        if (middle > slot.from && middle < slot.to)
+            out.push_back({at(middle, mark), mark, may_write(middle, mark), kind.name});
+        out.push_back({at(slot.to, mark), mark, may_write(slot.to, mark), kind.name});
     }
     // A joiner with nothing after it, a lone sign, "or" where the question
     // writes "," or "and". A text or a formula writes these as its own
@@ -557,11 +559,12 @@ std::vector<Marked> marked_questions(const std::string& text, const SlotPlace& s
     if (text_slot) return out;
     const std::string slot_text = text.substr(slot.from, slot.to - slot.from);
     const std::string joiner = draws.chance(2) ? "and" : "or";
-    out.push_back({at(slot.to, " " + joiner), "'" + joiner + "'"});
+    out.push_back({at(slot.to, " " + joiner), "'" + joiner + "'", false, "joiner"});
     const std::string sign = draws.chance(2) ? "-" : "+";
-    out.push_back({at(slot.to, " " + sign), "'" + sign + "'"});
-    out.push_back({at(slot.from, "-\n"), "'-'"});
-    if (slot_text.find(" or ") == std::string::npos) out.push_back({at(slot.to, " or " + slot_text), "'or'"});
+    out.push_back({at(slot.to, " " + sign), "'" + sign + "'", false, "sign"});
+    out.push_back({at(slot.from, "-\n"), "'-'", false, "sign"});
+    if (slot_text.find(" or ") == std::string::npos)
+        out.push_back({at(slot.to, " or " + slot_text), "'or'", false, "or"});
     return out;
 }
 
@@ -600,6 +603,7 @@ TEST(SlotWriting, MarkedSlotsAreWithheldNamingTheMark) {
     std::vector<std::string> questions = documented_questions();
     dm::SlotDraws draws{{0x93a5107}};
     std::vector<std::pair<std::string, Marked>> cases;
+    std::set<std::string> covered;
     size_t slots = 0;
     for (const std::string& q : questions) {
         const Value out = ze::ask(model, q);
@@ -616,10 +620,27 @@ TEST(SlotWriting, MarkedSlotsAreWithheldNamingTheMark) {
                                    (quoted || slot.input.find("formula") != std::string::npos || std::any_of(slot_text.begin(), slot_text.end(), [](char c) {
                                         return !std::isalnum(static_cast<unsigned char>(c)) && c != '_';
                                     }));
-            for (Marked& m : marked_questions(text, slot, text_slot, draws)) cases.emplace_back(q, std::move(m));
+            // The shape of the slot's value, for the cover of kinds and shapes.
+            std::string shape = "number";
+            if (slot_text.find("\u2261") != std::string::npos) shape = "congruences";
+            else if (value == nullptr) shape = "other";
+            else if (value->is_string()) shape = "text";
+            else if (value->is_array()) shape = value->size() > 0 && value->as_array().front().is_array() ? "edges" : "list";
+            else if (slot_text.find('+') != std::string::npos) shape = "equation";
+            for (Marked& m : marked_questions(text, slot, text_slot, draws)) {
+                covered.insert(m.kind + " in " + shape);
+                cases.emplace_back(q, std::move(m));
+            }
         }
     }
     EXPECT_GT(slots, 500u);
+    // Every kind of character marks every shape of slot.
+    for (const MarkKind& kind : mark_kinds())
+        for (const char* shape : {"number", "list", "edges", "text", "equation", "congruences"})
+            EXPECT_TRUE(covered.count(std::string(kind.name) + " in " + shape)) << kind.name << " in " << shape;
+    for (const char* kind : {"joiner", "sign", "or"})
+        for (const char* shape : {"number", "list", "edges", "equation", "congruences"})
+            EXPECT_TRUE(covered.count(std::string(kind) + " in " + shape)) << kind << " in " << shape;
     std::vector<std::vector<std::string>> faults(4);
     std::vector<std::thread> threads;
     for (size_t k = 0; k < faults.size(); ++k)

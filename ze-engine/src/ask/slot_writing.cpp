@@ -386,7 +386,15 @@ std::optional<std::string> list_refusal(const std::string& input, const SlotKind
         if (sign && (k + 1 >= pieces.size() || pieces[k + 1].kind != ListPiece::Kind::Entry || pieces[k + 1].line_break_before))
             return refusal(input, text, fmt::format("holds a lone '{}' with no number after it", p.text), kListShape);
         if (p.line_break_before && !list.empty()) list += "\n";
-        list += p.text + (sign ? "" : " ");
+        // "1_0": a number keeps the digits it was read as.
+        std::string entry = p.text;
+        for (size_t at = entry.find('_'); at != std::string::npos; at = entry.find('_', at))
+            if (at > 0 && at + 1 < entry.size() && std::isdigit(static_cast<unsigned char>(entry[at - 1])) &&
+                std::isdigit(static_cast<unsigned char>(entry[at + 1])))
+                entry.erase(at, 1);
+            else
+                ++at;
+        list += entry + (sign ? "" : " ");
     }
     for (const ListPiece& p : pieces)
         if (p.kind == ListPiece::Kind::Entry)
@@ -475,6 +483,7 @@ std::optional<std::string> congruence_refusal(const std::string& input, const Sl
     std::vector<SlotChar> s;
     for (SlotChar& c : chars_of(with_powers_read(text)))
         if (!is_reader_space(c.c)) s.push_back(std::move(c));
+    if (s.empty()) return std::nullopt;
     size_t at = 0;
     const auto next_is = [&](std::string_view word) {
         const std::vector<SlotChar> w = chars_of(word);
@@ -622,7 +631,7 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
     case SlotType::MeasuredSlot:
         // The term after the form's minus sign is written without one of
         // its own: "(2 - -2x)" is no documented binomial.
-        if (kind.negate && (text.starts_with('-') || text.starts_with('+')))
+        if (kind.type == SlotType::NumberSlot && kind.negate && (text.starts_with('-') || text.starts_with('+')))
             return refusal(input, text, fmt::format("holds a second sign after the question's '-'"), shape);
         if (range.second == 1 && tokens[range.first].kind == TokenKind::Number)
             return number_refusal(input, kind, form_token, value, text);
@@ -633,8 +642,8 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
         // A group of numbers, as its token reads it; what is glued after it
         // is no part of it.
         if (range.second > 1) {
-            const std::string after = slot_written_text(tokens, {range.first + 1, 1});
-            return holds(input, text, chars_of(after).front().text, shape);
+            const std::vector<SlotChar> after = chars_of(slot_written_text(tokens, {range.first + 1, 1}));
+            return holds(input, text, after.empty() ? text : after.front().text, shape);
         }
         return std::nullopt;
     case SlotType::ListSpanSlot:
