@@ -59,7 +59,7 @@ json::Value account_json(const Account& account) {
         const QuestionToken& t = account.question[i];
         if (i > 0) text += t.gap;
         const size_t from = text.size();
-        text += t.text;
+        text += t.written.empty() ? t.text : t.written;
         spans.emplace_back(from, text.size());
     }
     json::Value parts = json::Value::array();

@@ -23,7 +23,8 @@
 //                       {"from": 7, "to": 9, "role": "slot", "input": "n"}, ...]}
 //
 // Offsets are bytes of "text", the question as the reader reads it (its
-// characters normalised, white space between tokens as written).
+// characters normalised, each number as it was written, "19\u00b2" and not
+// the 361 it reads, white space between tokens as written).
 #pragma once
 
 #include <cstddef>

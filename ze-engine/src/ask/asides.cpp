@@ -56,6 +56,8 @@ void join_signs(std::vector<QuestionToken>& tokens) {
             out.push_back(std::move(tokens[i]));
             continue;
         }
+        joined.front().written = sign.text + number.gap + (number.written.empty() ? number.text : number.written);
+        if (joined.size() != 1 || joined.front().written == joined.front().text) joined.front().written.clear();
         joined.front().gap = sign.gap;
         joined.front().after_space = sign.after_space;
         for (QuestionToken& t : joined) out.push_back(std::move(t));

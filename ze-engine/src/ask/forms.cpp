@@ -1157,18 +1157,16 @@ struct Aligner {
             return align(u + 1, j + 1);
         case FormUnit::Kind::Value: {
             const QuestionToken& f = form.tokens[unit.position];
-            if (f.kind == TokenKind::Group) {
-                if (q.kind != TokenKind::Group) return false;
-                ranges[u] = {j, 1};
-                return align(u + 1, j + 1);
+            if (f.kind == TokenKind::Group && q.kind != TokenKind::Group) return false;
+            if (f.kind != TokenKind::Group) {
+                // A power's exponent written with its sign, "x^-1": the sign
+                // is the number's.
+                if (signed_exponent(tokens, j)) {
+                    ranges[u] = {j, 2};
+                    return align(u + 1, j + 2);
+                }
+                if (q.kind != TokenKind::Number && !is_unread_number(q)) return false;
             }
-            // A power's exponent written with its sign, "x^-1": the sign is
-            // the number's.
-            if (signed_exponent(tokens, j)) {
-                ranges[u] = {j, 2};
-                return align(u + 1, j + 2);
-            }
-            if (q.kind != TokenKind::Number && !is_unread_number(q)) return false;
             // The number alone, then with each mark glued to it: "6\u203c"
             // is read whole, and refused, where the form writes 6.
             for (size_t r = 1; j + r <= tokens.size(); ++r) {
@@ -1451,10 +1449,11 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
             continue;
         }
         std::optional<SlotValue> value;
+        SlotKept kept;
         switch (slot.kind.type) {
         case SlotType::ListSpanSlot: value = read_list_span(input, slot.kind, tokens, *range); break;
         case SlotType::EdgeSpanSlot: value = read_edge_span(input, slot.kind, tokens, *range); break;
-        case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range); break;
+        case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range, &kept); break;
         case SlotType::TextSpanSlot:
             value = slot.kind.formula ? read_formula_span(input, tokens, inside_quotes(tokens, *range), formula_ranges)
                     : slot.kind.quoted ? read_text_span(input, tokens, *range)
@@ -1469,12 +1468,17 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
             if (slot.kind.lower_case && std::holds_alternative<InputValue>(*value))
                 value = InputValue::text(lower_text(std::get<InputValue>(*value).as_text()));
             break;
-        case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range); break;
+        case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range, &kept); break;
         case SlotType::DifferenceSlot: {
             const std::optional<std::pair<size_t, size_t>> start = range_at(slot.kind.start);
             if (!start) return std::nullopt;
             mark(*start, input.name);
             value = read_difference(form, input, slot, tokens, *start, *range);
+            // The start point's text is a writing of its coordinates too.
+            if (value && std::holds_alternative<InputValue>(*value))
+                if (std::optional<std::string> r = slot_writing_refusal(input.name, slot.kind, form.tokens[slot.kind.start],
+                                                                        std::get<InputValue>(*value), kept, tokens, *start))
+                    value = std::move(*r);
             break;
         }
         case SlotType::SubscriptSlot:
@@ -1512,13 +1516,22 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
             break;
         }
         if (!value) return std::nullopt;
+        // The value written back must give the slot's text again.
+        const auto written_back = [&](SlotValue& v, size_t position, std::pair<size_t, size_t> at) {
+            if (!std::holds_alternative<InputValue>(v)) return;
+            if (std::optional<std::string> r = slot_writing_refusal(input.name, slot.kind, form.tokens[position],
+                                                                    std::get<InputValue>(v), kept, tokens, at))
+                v = std::move(*r);
+        };
+        written_back(*value, slot.position, *range);
         // The other places of the input must say the same.
         for (const size_t p : slot.also) {
             const std::optional<std::pair<size_t, size_t>> other = range_at(p);
             if (!other) return std::nullopt;
             mark(*other, input.name);
-            const std::optional<SlotValue> again = read_value_slot(form, input, slot, p, tokens, *other);
+            std::optional<SlotValue> again = read_value_slot(form, input, slot, p, tokens, *other);
             if (!again) return std::nullopt;
+            written_back(*again, p, *other);
             if (std::holds_alternative<std::string>(*again)) {
                 if (std::holds_alternative<InputValue>(*value)) value = again;
                 continue;

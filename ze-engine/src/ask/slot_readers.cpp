@@ -295,6 +295,15 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         const bool joiner = t.kind == TokenKind::Word &&
                             (kind.joiner.empty() ? t.lower == "and" && last_entry : t.lower == kind.joiner);
         const bool after_comma = i > range.first && symbol_is(tokens[i - 1], ",");
+        // A joiner with no number after it: "2 or ." is no list of one.
+        if (is_joiner(t)) {
+            const bool number_after = i + 1 < range.first + range.second &&
+                                      (tokens[i + 1].kind == TokenKind::Number || tokens[i + 1].kind == TokenKind::Group ||
+                                       (is_unread_number(tokens[i + 1]) && tokens[i + 1].text != "."));
+            if (!number_after)
+                return input.name + ": '" + cut_for_message(span_text(tokens, range)) + "' has no number after '" +
+                       t.text + "'; a list here is numbers separated by commas";
+        }
         // A number keeps the digits it was read as ("1_0" is 10).
         const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
         text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(after_comma ? "" : ",") : written);
@@ -402,8 +411,8 @@ SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken
 }
 
 SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
-                             std::pair<size_t, size_t> range) {
-    std::vector<std::string> names;
+                             std::pair<size_t, size_t> range, SlotKept* kept) {
+    std::vector<std::string> names, written;
     bool well_formed = range.second % 2 == 1;
     for (size_t i = 0; i < range.second && well_formed; ++i) {
         const QuestionToken& t = tokens[range.first + i];
@@ -414,8 +423,12 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
         well_formed = t.kind == TokenKind::Word && !t.unread &&
                       std::find(names.begin(), names.end(), t.lower) == names.end();
         names.push_back(t.lower);
+        written.push_back(t.text);
     }
-    if (well_formed && names.size() >= 2) return InputValue::integer(static_cast<int64_t>(names.size()));
+    if (well_formed && names.size() >= 2) {
+        if (kept != nullptr) kept->names = std::move(written);
+        return InputValue::integer(static_cast<int64_t>(names.size()));
+    }
     return input.name + ": the equation's unknowns are distinct names joined by '+', as in 'x1 + x2 + x3'; got '" +
            cut_for_message(span_text(tokens, range)) + "'";
 }
@@ -464,10 +477,11 @@ SlotValue read_formula_span(const FormInput& input, std::span<const QuestionToke
 }
 
 SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                           std::pair<size_t, size_t> range) {
+                           std::pair<size_t, size_t> range, SlotKept* kept) {
     const size_t end = range.first + range.second;
     json::Value out = json::Value::array();
-    std::string variable;
+    json::Value residues = json::Value::array(), moduli = json::Value::array();
+    std::string variable, unknown;
     size_t at = range.first;
     bool well_formed = true;
     while (well_formed && at < end) {
@@ -479,13 +493,27 @@ SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::sp
         well_formed = c && (variable.empty() || c->variable == variable);
         if (!well_formed) break;
         variable = c->variable;
-        const QuestionToken& number = tokens[kind.index == 0 ? c->residue : c->modulus];
-        std::optional<json::Value> x = number.unread ? std::nullopt : entry_number(number.lower);
-        if (!x) return field_refusal(input, number.text);
-        out.as_array().push_back(std::move(*x));
+        unknown = tokens[at].text;
+        for (const size_t place : {c->residue, c->modulus}) {
+            const QuestionToken& number = tokens[place];
+            std::optional<json::Value> x = number.unread ? std::nullopt : entry_number(number.lower);
+            if (!x) {
+                if (place == (kind.index == 0 ? c->residue : c->modulus)) return field_refusal(input, number.text);
+                continue;
+            }
+            if (place == (kind.index == 0 ? c->residue : c->modulus)) out.as_array().push_back(*x);
+            (place == c->residue ? residues : moduli).as_array().push_back(std::move(*x));
+        }
         at = c->end;
     }
-    if (well_formed && out.size() >= 1) return InputValue::json_container(std::move(out));
+    if (well_formed && out.size() >= 1) {
+        if (kept != nullptr) {
+            kept->unknown = std::move(unknown);
+            kept->residues = std::move(residues);
+            kept->moduli = std::move(moduli);
+        }
+        return InputValue::json_container(std::move(out));
+    }
     return input.name + ": write each congruence as 'x \u2261 r (mod m)', one unknown alone on the left; got '" +
            cut_for_message(span_text(tokens, range)) + "'";
 }
@@ -516,6 +544,8 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
                 if (other.value.slot && other.value.slot->position == position) at.push_back(&*other.value.slot);
             if (!list_elements_match(form, position, q, at)) return std::nullopt;
         }
+        // The group's value; a mark glued after it ("(5, 3)\u2082") is
+        // its slot's text too, which the value written back does not give.
         std::optional<InputValue> v = read_slot(form, slot, q);
         if (!v) return std::nullopt;
         return SlotValue(std::move(*v));

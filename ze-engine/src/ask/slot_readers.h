@@ -29,6 +29,7 @@
 #include <variant>
 
 #include "ask/forms.h"
+#include "ask/slot_writing.h"
 #include "ask/tokens.h"
 #include "solver/coerce.h"
 
@@ -77,8 +78,9 @@ SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken
 
 // "x1 + x2 + x3": three distinct names joined by "+". A name twice, or
 // another sign, is no equation of this form.
+// The names are kept in `kept`, as written, for the value to be written back.
 SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
-                             std::pair<size_t, size_t> range);
+                             std::pair<size_t, size_t> range, SlotKept* kept = nullptr);
 
 // A text, between quotation marks or not, or a formula "(p -> q) & ~r": the
 // text as written, if the field takes it. A word that mixes the letters of
@@ -105,8 +107,10 @@ SlotValue read_formula_span(const FormInput& input, std::span<const QuestionToke
 // "x ≡ 2 (mod 3), x ≡ 3 (mod 5)": the residues (kind.index 0) or the moduli
 // (kind.index 1), as a list. Each congruence names the same unknown alone
 // on the left; anything else is no system this form reads.
+// The unknown, as written, and both lists are kept in `kept`: the system is
+// written back whole.
 SlotValue read_congruences(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                           std::pair<size_t, size_t> range);
+                           std::pair<size_t, size_t> range, SlotKept* kept = nullptr);
 
 // "B_10" with the prefix "B_": 10.
 SlotValue read_subscript(const FormInput& input, const SlotKind& kind, const QuestionToken& t);

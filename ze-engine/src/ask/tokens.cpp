@@ -740,10 +740,14 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, std::string
         read = t[i];
     }
     if (read && !prefix.empty()) read.reset();
-    if (read)
-        out.push_back(std::move(*read));
-    else
-        out.push_back(unread_word(std::string(prefix) + text + tail, first));
+    if (!read) read = unread_word(std::string(prefix) + text + tail, first);
+    // The characters it was read from, where they are not its text: a slot's
+    // text is compared with its value as written ("19\u00b2" is read as 361,
+    // "1,000" as 1000, "-\n1" as -1).
+    std::string written = std::string(prefix) + (t[i].written.empty() ? t[i].text : t[i].written);
+    for (size_t k = i + 1; k < end; ++k) written += t[k].gap + (t[k].written.empty() ? t[k].text : t[k].written);
+    read->written = written != read->text ? std::move(written) : std::string();
+    out.push_back(std::move(*read));
     return end;
 }
 

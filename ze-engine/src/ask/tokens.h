@@ -29,6 +29,10 @@ struct QuestionToken {
     std::string lower;  // Unicode full lower case (a numeric tuple keeps `text`)
     std::string text;   // as written, after the character normalisation
     double value = std::numeric_limits<double>::quiet_NaN();  // numbers only
+    // The characters it was read from, where they are not `text`: "19\u00b2"
+    // for the Number 361, "1,000" for 1000, "-\n1" for a sign joined to its
+    // number. Empty when they are `text`.
+    std::string written;
     std::string gap;           // the white space written right before it
     bool after_space = false;  // white space or nothing right before it
     // A Word that stands where a number is written but that the field

@@ -1,0 +1,703 @@
+#include "ask/slot_writing.h"
+
+#include <unicode/uchar.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "ask/values.h"
+#include "base/utf8.h"
+#include "solver/list_text.h"
+
+namespace ze {
+namespace {
+
+// What the characters of each kind of slot are, for the end of a message.
+constexpr std::string_view kNumberShape = "a number here is digits, with a sign, a point or digit-group marks";
+constexpr std::string_view kListShape = "a list here is numbers separated by commas";
+constexpr std::string_view kEdgeShape = "an edge here is two vertex names joined by its mark";
+constexpr std::string_view kNameShape = "a name here is letters, digits and '_'";
+constexpr std::string_view kTextShape = "a text here is letters, digits and signs as typed on a keyboard";
+constexpr std::string_view kEquationShape = "the unknowns here are names joined by '+', as in 'x1 + x2 + x3'";
+constexpr std::string_view kCongruenceShape = "each congruence here is written 'x \u2261 r (mod m)'";
+
+// The characters no value writes, whatever the field: a character with a
+// compatibility form (a superscript, a full-width or mathematical letter or
+// digit, a fraction), a modifier letter, a combining mark, a digit of another
+// script, another numeral, a format or control character. None for a
+// character a value may write: ASCII, white space, letters, punctuation and
+// signs as they are.
+std::optional<std::string_view> foreign_kind(char32_t c) {
+    if (c < 0x80) {
+        if (c >= 0x20 && c < 0x7f) return std::nullopt;
+        if (c == '\t' || c == '\n' || c == '\r') return std::nullopt;
+        return "a control character";
+    }
+    if (is_reader_space(c)) return std::nullopt;
+    const auto u = static_cast<UChar32>(c);
+    switch (u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE)) {
+    case U_DT_NONE:
+    case U_DT_CANONICAL: break;
+    case U_DT_SUPER: return "a superscript";
+    case U_DT_SUB: return "a subscript";
+    case U_DT_FONT: return "a mathematical form";
+    case U_DT_WIDE: return "a full-width form";
+    case U_DT_NARROW: return "a half-width form";
+    case U_DT_FRACTION: return "a fraction";
+    case U_DT_CIRCLE: return "a circled form";
+    default: return "a compatibility form of another character";
+    }
+    switch (u_charType(u)) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_OTHER_LETTER:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL: return std::nullopt;
+    case U_MODIFIER_LETTER: return "a modifier letter";
+    case U_NON_SPACING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_ENCLOSING_MARK: return "a combining mark";
+    case U_DECIMAL_DIGIT_NUMBER: return "a digit of another script";
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER: return "a numeral";
+    default: return "a character no value writes";
+    }
+}
+
+// One character of a slot's text: its code point and its bytes.
+struct SlotChar {
+    char32_t c = 0;
+    std::string text;
+};
+
+std::vector<SlotChar> chars_of(std::string_view s) {
+    std::vector<SlotChar> out;
+    for (size_t i = 0; i < s.size();) {
+        const size_t from = i;
+        const char32_t c = next_utf8_char(s, i);
+        out.push_back({c, std::string(s.substr(from, i - from))});
+    }
+    return out;
+}
+
+bool is_line_break(char32_t c) { return c == '\n' || c == '\r' || c == 0x0b || c == 0x0c || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+int superscript_value(char32_t c) {
+    switch (c) {
+    case 0x2070: return 0;
+    case 0x00B9: return 1;
+    case 0x00B2: return 2;
+    case 0x00B3: return 3;
+    default: return c >= 0x2074 && c <= 0x2079 ? static_cast<int>(c - 0x2070) : -1;
+    }
+}
+
+// Whether the slot holds numbers: a number, a list of numbers, the numbers
+// of congruences. There a power written with superscript digits is the
+// number field's writing of its value ("10\u2076" is 1000000).
+bool holds_numbers(SlotType type) {
+    return type == SlotType::NumberSlot || type == SlotType::PercentSlot || type == SlotType::QuantityTextSlot ||
+           type == SlotType::MeasuredSlot || type == SlotType::ListSpanSlot || type == SlotType::CongruenceSlot;
+}
+
+// The text with each power written with superscript digits after plain
+// digits ("4\u00b2") as the digits of its value ("16"), where the value is a
+// whole number a double holds exactly; other powers stay as written.
+std::string with_powers_read(std::string_view text) {
+    std::string out;
+    // What stands right before the character read: no digits, the digits of
+    // a number that may be a power's base (from `base_from` in `out`), or
+    // digits after a point or a letter, which are none ("2.5\u00b2", "x1\u00b2").
+    enum class Before : uint8_t { Other, Base, Digits } before = Before::Other;
+    size_t base_from = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t from = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (superscript_value(c) < 0 || before != Before::Base) {
+            if (c >= '0' && c <= '9') {
+                if (before == Before::Other) {
+                    const bool inside = !out.empty() && (out.back() == '.' || std::isalpha(static_cast<unsigned char>(out.back())) ||
+                                                         static_cast<unsigned char>(out.back()) >= 0x80);
+                    before = inside ? Before::Digits : Before::Base;
+                    base_from = out.size();
+                }
+            } else {
+                before = Before::Other;
+            }
+            out.append(text.substr(from, i - from));
+            continue;
+        }
+        int64_t exponent = superscript_value(c);
+        size_t end = i;
+        for (size_t j = i; j < text.size();) {
+            const char32_t d = next_utf8_char(text, j);
+            if (superscript_value(d) < 0) break;
+            if (exponent > 64) return std::string(text);
+            exponent = exponent * 10 + superscript_value(d);
+            end = j;
+        }
+        const std::optional<int64_t> base = exact_integer(std::string_view(out).substr(base_from));
+        constexpr int64_t limit = int64_t{1} << 53;
+        int64_t value = 1;
+        bool exact = base.has_value() && *base >= 0 && exponent <= 64;
+        for (int64_t k = 0; exact && k < exponent; ++k)
+            exact = !__builtin_mul_overflow(value, *base, &value) && value <= limit;
+        if (!exact) return std::string(text);
+        out.resize(base_from);
+        out += std::to_string(value);
+        i = end;
+        before = Before::Other;
+    }
+    return out;
+}
+
+char32_t folded(char32_t c) { return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)); }
+
+std::string refusal(const std::string& input, std::string_view slot, std::string_view what, std::string_view shape) {
+    return fmt::format("{}: '{}' {}; {}", input, cut_for_message(slot), what, shape);
+}
+
+std::string holds(const std::string& input, std::string_view slot, const std::string& c, std::string_view shape) {
+    return refusal(input, slot, fmt::format("holds '{}', which the value read there does not write", cut_for_message(c)),
+                   shape);
+}
+
+// The slot's text against the value's writing `expected`, blanks aside and
+// letters in any case, with one pair of quotation marks around the text
+// when `quotes`: the first character of the text the writing does not give
+// again, or none.
+std::optional<std::string> first_unwritten(std::string_view text, std::string_view expected, bool quotes) {
+    std::vector<SlotChar> s, w;
+    for (SlotChar& c : chars_of(text))
+        if (!is_reader_space(c.c)) s.push_back(std::move(c));
+    for (SlotChar& c : chars_of(expected))
+        if (!is_reader_space(c.c)) w.push_back(std::move(c));
+    size_t from = 0, to = s.size();
+    const auto quote = [](char32_t c) { return c == '"' || c == '\'' || c == 0x201c || c == 0x201d || c == 0x2018 || c == 0x2019; };
+    if (quotes && s.size() >= 2 && quote(s.front().c) && quote(s.back().c) &&
+        !(w.size() >= 1 && quote(w.front().c))) {
+        ++from;
+        --to;
+    }
+    size_t k = 0;
+    for (size_t i = from; i < to; ++i, ++k) {
+        if (k >= w.size() || folded(s[i].c) != folded(w[k].c)) return s[i].text;
+    }
+    if (k != w.size()) return s.empty() ? std::string(expected) : s.back().text;
+    return std::nullopt;
+}
+
+// The first character of `text` that no number writes: digits, a sign
+// before them or in the exponent, one point, an exponent, and between digits
+// the marks of digit groups (commas where `commas`, '_', apostrophes,
+// blanks). None when every character is one of those.
+std::optional<std::string> foreign_in_number(std::string_view text, bool commas) {
+    const std::vector<SlotChar> s = chars_of(text);
+    bool digits_seen = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char32_t c = s[i].c;
+        const bool before_digit = i + 1 < s.size() && ascii_digit(s[i + 1].c);
+        const bool after_digit = i > 0 && ascii_digit(s[i - 1].c);
+        if (ascii_digit(c)) {
+            digits_seen = true;
+            continue;
+        }
+        if (c == '+' || c == '-') {
+            const bool first = !digits_seen && (i == 0 || is_reader_space(s[i - 1].c));
+            const bool exponent = i > 0 && (s[i - 1].c == 'e' || s[i - 1].c == 'E');
+            // A sign set apart from its digits by blanks on one line is
+            // theirs ("- 4"), as the reader joins it.
+            size_t next = i + 1;
+            while (first && next < s.size() && is_reader_space(s[next].c) && !is_line_break(s[next].c)) ++next;
+            const bool starts = next < s.size() && (ascii_digit(s[next].c) || s[next].c == '.');
+            if ((first && starts) || (exponent && before_digit)) continue;
+            return s[i].text;
+        }
+        if (c == '.' && before_digit) continue;
+        if ((c == 'e' || c == 'E') && after_digit &&
+            (before_digit || (i + 2 < s.size() && (s[i + 1].c == '+' || s[i + 1].c == '-') && ascii_digit(s[i + 2].c))))
+            continue;
+        const bool group_mark = (c == ',' && commas) || c == '_' || c == '\'' || is_reader_space(c);
+        if (group_mark && after_digit && before_digit) continue;
+        if (is_reader_space(c) && !digits_seen) continue;  // "- 5": a sign set apart
+        if (is_reader_space(c) && i + 1 == s.size()) continue;
+        return s[i].text;
+    }
+    return std::nullopt;
+}
+
+// The number a number's text writes, its group marks left out; none when
+// it writes none.
+std::optional<double> written_number(std::string_view text) {
+    std::string digits;
+    size_t points = 0;
+    for (const SlotChar& c : chars_of(text)) {
+        if (c.c == ',' || c.c == '_' || c.c == '\'' || is_reader_space(c.c)) continue;
+        if (c.c == '.') ++points;
+        digits += c.text;
+    }
+    // "1.000.000" writes its groups with points.
+    if (points > 1) std::erase(digits, '.');
+    if (!is_decimal_text(digits)) return std::nullopt;
+    const double x = std::strtod(digits.c_str(), nullptr);
+    if (!std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+bool same_number(double a, double b) {
+    if (a == b) return true;
+    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
+}
+
+std::optional<double> value_number(const InputValue& v) {
+    switch (v.kind()) {
+    case InputValue::Kind::Int: return static_cast<double>(v.as_int());
+    case InputValue::Kind::Float: return v.as_float();
+    default: return std::nullopt;
+    }
+}
+
+// A number's place: its text as written against the number the slot read.
+std::optional<std::string> number_refusal(const std::string& input, const SlotKind& kind,
+                                          const QuestionToken& form_token, const InputValue& value,
+                                          std::string_view text) {
+    std::string_view digits = trim_reader_space(text);
+    // The ordinal suffix is the form's own text: "10th" where it writes "3rd".
+    const bool ordinal = form_token.kind == TokenKind::Number && !form_token.text.empty() &&
+                         form_token.text.back() >= 'a' && form_token.text.back() <= 'z';
+    if (ordinal && digits.size() > 2) {
+        const char a = digits[digits.size() - 2], b = digits.back();
+        if (a >= 'a' && a <= 'z' && b >= 'a' && b <= 'z') digits.remove_suffix(2);
+    }
+    const std::string powers = with_powers_read(digits);
+    if (const std::optional<std::string> c = foreign_in_number(powers, true)) return holds(input, text, *c, kNumberShape);
+    const std::optional<double> written = written_number(powers);
+    if (!written) return refusal(input, text, "is no number", kNumberShape);
+    std::optional<double> read = value_number(value);
+    if (!read) return std::nullopt;
+    switch (kind.type) {
+    case SlotType::NumberSlot:
+        // "the last 3 digits" reads the modulus 10^3.
+        if (kind.power_of_ten) {
+            if (*written < 0 || *written > 18 || !same_number(std::pow(10.0, *written), *read))
+                return refusal(input, text, fmt::format("writes {}, where 10^{} was read", cut_for_message(digits),
+                                                        std::log10(*read)),
+                               kNumberShape);
+            return std::nullopt;
+        }
+        *read -= kind.shift;
+        if (kind.negate) *read = -*read;
+        break;
+    case SlotType::PercentSlot: *read *= 100; break;
+    default: return std::nullopt;  // a measure in other units; an element of a group
+    }
+    if (!same_number(*read, *written))
+        return refusal(input, text, fmt::format("writes {}, where {} was read", cut_for_message(digits), *read), kNumberShape);
+    return std::nullopt;
+}
+
+// A list's text, cut into entries, separators and joiner words.
+struct ListPiece {
+    enum class Kind : uint8_t { Entry, Separator, Joiner } kind = Kind::Entry;
+    std::string text;
+    bool line_break_before = false;  // a line break stands between it and the piece before
+};
+
+std::vector<ListPiece> list_pieces(std::string_view text) {
+    std::vector<ListPiece> out;
+    bool line_break = false;
+    std::string word;
+    const auto close_word = [&] {
+        if (word.empty()) return;
+        const std::string lower = lower_text(word);
+        out.push_back({lower == "and" || lower == "or" ? ListPiece::Kind::Joiner : ListPiece::Kind::Entry,
+                       std::move(word), line_break});
+        word.clear();
+        line_break = false;
+    };
+    for (const SlotChar& c : chars_of(text)) {
+        if (is_reader_space(c.c)) {
+            close_word();
+            if (is_line_break(c.c)) line_break = true;
+            continue;
+        }
+        if (c.c == ',' || c.c == ';') {
+            close_word();
+            out.push_back({ListPiece::Kind::Separator, c.text, line_break});
+            line_break = false;
+            continue;
+        }
+        word += c.text;
+    }
+    close_word();
+    return out;
+}
+
+bool opening(char32_t c) { return c == '(' || c == '[' || c == '{'; }
+char32_t closing(char32_t c) { return c == '(' ? ')' : c == '[' ? ']' : '}'; }
+
+// The text without one pair of brackets around it, blanks aside.
+std::string_view without_brackets(std::string_view text) {
+    const std::string_view t = trim_reader_space(text);
+    if (t.size() < 2 || !opening(static_cast<char32_t>(t.front())) ||
+        static_cast<char32_t>(t.back()) != closing(static_cast<char32_t>(t.front())))
+        return text;
+    return t.substr(1, t.size() - 2);
+}
+
+std::optional<std::string> list_refusal(const std::string& input, const SlotKind& kind, const json::Value& value,
+                                        std::string_view text) {
+    if (!value.is_array()) return std::nullopt;
+    const std::string read_text = with_powers_read(without_brackets(text));
+    const std::vector<ListPiece> pieces = list_pieces(read_text);
+    const std::string documented = kind.joiner.empty() ? "','" : "'" + kind.joiner + "'";
+    std::string list;  // the text the list grammar reads: the joiner is a separator
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const ListPiece& p = pieces[k];
+        if (p.kind == ListPiece::Kind::Joiner) {
+            const std::string lower = lower_text(p.text);
+            // A list the documented question writes with commas only takes
+            // "and" before its last entry: "2, 3 and 5", "2, 3, and 5".
+            const bool last = k + 2 == pieces.size() && pieces[k + 1].kind == ListPiece::Kind::Entry;
+            const bool commas_and = kind.joiner.empty() && lower == "and" && last;
+            if (lower != kind.joiner && !commas_and)
+                return refusal(input, text,
+                               fmt::format("joins its numbers with '{}', where this question writes {}", p.text, documented),
+                               kListShape);
+            const bool entry_after = k + 1 < pieces.size() && pieces[k + 1].kind == ListPiece::Kind::Entry;
+            const bool entry_before = k > 0 && (pieces[k - 1].kind == ListPiece::Kind::Entry ||
+                                                (k > 1 && pieces[k - 1].kind == ListPiece::Kind::Separator &&
+                                                 pieces[k - 1].text == "," && pieces[k - 2].kind == ListPiece::Kind::Entry));
+            if (!entry_after || !entry_before)
+                return refusal(input, text,
+                               fmt::format("has no number {} '{}'", entry_after ? "before" : "after", p.text), kListShape);
+            list += ", ";
+            continue;
+        }
+        if (p.kind == ListPiece::Kind::Separator) {
+            list += p.text + " ";
+            continue;
+        }
+        // A sign alone: the list grammar joins it to the number after a
+        // blank ("- 5"), never across a line break or a separator.
+        const bool sign = p.text == "-" || p.text == "+";
+        if (sign && (k + 1 >= pieces.size() || pieces[k + 1].kind != ListPiece::Kind::Entry || pieces[k + 1].line_break_before))
+            return refusal(input, text, fmt::format("holds a lone '{}' with no number after it", p.text), kListShape);
+        if (p.line_break_before && !list.empty()) list += "\n";
+        // "1_0": a number keeps the digits it was read as.
+        std::string entry = p.text;
+        for (size_t at = entry.find('_'); at != std::string::npos; at = entry.find('_', at))
+            if (at > 0 && at + 1 < entry.size() && std::isdigit(static_cast<unsigned char>(entry[at - 1])) &&
+                std::isdigit(static_cast<unsigned char>(entry[at + 1])))
+                entry.erase(at, 1);
+            else
+                ++at;
+        list += entry + (sign ? "" : " ");
+    }
+    for (const ListPiece& p : pieces)
+        if (p.kind == ListPiece::Kind::Entry)
+            if (const std::optional<std::string> c = foreign_in_number(p.text, false);
+                c && *c != "-" && *c != "+")
+                return holds(input, text, *c, kListShape);
+    const ListText read = read_list_text(list, input);
+    if (!read.refusal.empty()) return read.refusal;
+    const json::Array& entries = value.as_array();
+    for (size_t k = 0; k < read.entries.size(); ++k) {
+        std::string out, clause;
+        if (!number_as_entry(read.entries[k], "entry", out, clause) || !is_decimal_text(out))
+            return refusal(input, text, fmt::format("holds '{}', which is no number", cut_for_message(read.entries[k])),
+                           kListShape);
+        if (k >= entries.size())
+            return refusal(input, text, fmt::format("holds '{}' after the {} numbers read", cut_for_message(read.entries[k]),
+                                                    entries.size()),
+                           kListShape);
+        const std::optional<double> x = written_number(out);
+        const std::optional<double> v = finite_json_number(entries[k]);
+        if (x && v && !same_number(*x, *v))
+            return refusal(input, text, fmt::format("writes {} where {} was read", cut_for_message(read.entries[k]), *v),
+                           kListShape);
+    }
+    if (read.entries.size() != entries.size())
+        return refusal(input, text, fmt::format("writes {} numbers, where {} were read", read.entries.size(), entries.size()),
+                       kListShape);
+    return std::nullopt;
+}
+
+// The text of a JSON string or number, as an edge's vertex names it.
+std::string name_text(const json::Value& v) {
+    if (v.is_string()) return v.as_string();
+    return json::write(v);
+}
+
+std::optional<std::string> edge_refusal(const std::string& input, const SlotKind& kind, const json::Value& value,
+                                        std::string_view text) {
+    if (!value.is_array()) return std::nullopt;
+    const std::string_view inner = without_brackets(text);
+    // The pieces between the separators the edge list reads.
+    std::vector<std::string> pieces(1);
+    for (const SlotChar& c : chars_of(inner)) {
+        if (c.c == ',' || c.c == ';' || is_line_break(c.c)) {
+            if (!std::string(trim_reader_space(pieces.back())).empty()) pieces.emplace_back();
+            continue;
+        }
+        pieces.back() += c.text;
+    }
+    if (std::string(trim_reader_space(pieces.back())).empty()) pieces.pop_back();
+    const json::Array& edges = value.as_array();
+    const std::string_view mark = kind.arrows ? "->" : "-";
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        if (k >= edges.size() || !edges[k].is_array() || edges[k].size() < 2)
+            return refusal(input, text, fmt::format("holds '{}' after the edges read", cut_for_message(pieces[k])), kEdgeShape);
+        const json::Array& e = edges[k].as_array();
+        std::string expected = name_text(e[0]) + std::string(mark) + name_text(e[1]);
+        std::string_view piece = pieces[k];
+        if (e.size() > 2) {
+            // A weight follows the edge as the field reads it: only a number
+            // and its marks stand after the names.
+            std::string squeezed = without_white_space(piece);
+            if (squeezed.size() < expected.size() || squeezed.substr(0, expected.size()) != expected) {
+                if (const std::optional<std::string> c = first_unwritten(piece, expected, false))
+                    return holds(input, text, *c, kEdgeShape);
+                continue;
+            }
+            for (const SlotChar& c : chars_of(squeezed.substr(expected.size())))
+                if (!(ascii_digit(c.c) || c.c == '.' || c.c == ':' || c.c == '=' || c.c == '(' || c.c == ')' ||
+                      c.c == '-' || c.c == '+'))
+                    return holds(input, text, c.text, kEdgeShape);
+            continue;
+        }
+        if (const std::optional<std::string> c = first_unwritten(piece, expected, false))
+            return holds(input, text, *c, kEdgeShape);
+    }
+    if (pieces.size() != edges.size())
+        return refusal(input, text, fmt::format("writes {} edges, where {} were read", pieces.size(), edges.size()),
+                       kEdgeShape);
+    return std::nullopt;
+}
+
+std::optional<std::string> congruence_refusal(const std::string& input, const SlotKept& kept, std::string_view text) {
+    if (!kept.residues.is_array() || !kept.moduli.is_array() || kept.residues.size() != kept.moduli.size())
+        return std::nullopt;
+    std::vector<SlotChar> s;
+    for (SlotChar& c : chars_of(with_powers_read(text)))
+        if (!is_reader_space(c.c)) s.push_back(std::move(c));
+    if (s.empty()) return std::nullopt;
+    size_t at = 0;
+    const auto next_is = [&](std::string_view word) {
+        const std::vector<SlotChar> w = chars_of(word);
+        if (at + w.size() > s.size()) return false;
+        for (size_t k = 0; k < w.size(); ++k)
+            if (folded(s[at + k].c) != folded(w[k].c)) return false;
+        return true;
+    };
+    for (size_t i = 0; i < kept.residues.size(); ++i) {
+        if (i > 0) {
+            if (next_is(",")) ++at;
+            if (next_is("or"))
+                return refusal(input, text,
+                               "joins its congruences with 'or', where this question joins them with ','; a choice of "
+                               "congruences is no system",
+                               kCongruenceShape);
+            if (next_is("and")) at += 3;
+        }
+        const auto literal = [&](std::string_view expected) -> std::optional<std::string> {
+            for (const SlotChar& w : chars_of(expected)) {
+                if (at >= s.size() || folded(s[at].c) != folded(w.c))
+                    return holds(input, text, at < s.size() ? s[at].text : s.back().text, kCongruenceShape);
+                ++at;
+            }
+            return std::nullopt;
+        };
+        // A residue or a modulus: its digits, with a sign or not ("+ 4").
+        const auto number = [&](const json::Value& v) -> std::optional<std::string> {
+            std::string digits;
+            const size_t from = at;
+            if (at < s.size() && (s[at].c == '+' || s[at].c == '-')) digits += s[at++].text;
+            // Digits, a point, an exponent and digit-group marks between
+            // digits: "3,000", "5.0", "5e2".
+            const auto digit_at = [&](size_t k) { return k < s.size() && ascii_digit(s[k].c); };
+            while (at < s.size()) {
+                const char32_t c = s[at].c;
+                const bool mark = (c == '.' || c == ',' || c == '_' || c == '\'') && digit_at(at + 1) &&
+                                  at > from && ascii_digit(s[at - 1].c);
+                const bool exponent = (c == 'e' || c == 'E') && at > from && ascii_digit(s[at - 1].c) &&
+                                      (digit_at(at + 1) || (at + 2 < s.size() && (s[at + 1].c == '+' || s[at + 1].c == '-') &&
+                                                            digit_at(at + 2)));
+                if (!ascii_digit(c) && !mark && !exponent) break;
+                digits += s[at].text;
+                if (exponent && !digit_at(at + 1)) digits += s[++at].text;
+                ++at;
+            }
+            const std::optional<double> x = written_number(digits);
+            const std::optional<double> y = finite_json_number(v);
+            if (!x || !y || !same_number(*x, *y))
+                return holds(input, text, from < s.size() ? s[from].text : s.back().text, kCongruenceShape);
+            return std::nullopt;
+        };
+        if (auto r = literal(kept.unknown + "\u2261")) return r;
+        if (auto r = number(kept.residues.as_array()[i])) return r;
+        if (auto r = literal("(mod")) return r;
+        if (auto r = number(kept.moduli.as_array()[i])) return r;
+        if (auto r = literal(")")) return r;
+    }
+    if (at < s.size()) return holds(input, text, s[at].text, kCongruenceShape);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string slot_written_text(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    std::string out;
+    for (size_t i = range.first; i < range.first + range.second && i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (i > range.first) out += t.gap;
+        out += t.written.empty() ? t.text : t.written;
+    }
+    return out;
+}
+
+std::optional<std::string> slot_writing_refusal(const std::string& input, const SlotKind& kind,
+                                                const QuestionToken& form_token, const InputValue& value,
+                                                const SlotKept& kept, std::span<const QuestionToken> tokens,
+                                                std::pair<size_t, size_t> range) {
+    const std::string text = slot_written_text(tokens, range);
+    std::string_view shape = kTextShape;
+    switch (kind.type) {
+    case SlotType::NumberSlot:
+    case SlotType::PercentSlot:
+    case SlotType::QuantityTextSlot:
+    case SlotType::MeasuredSlot:
+    case SlotType::ListElementSlot:
+    case SlotType::ListSlot:
+    case SlotType::BracketTextSlot:
+    case SlotType::SubscriptSlot: shape = kNumberShape; break;
+    case SlotType::ListSpanSlot: shape = kListShape; break;
+    case SlotType::EdgeSpanSlot: shape = kEdgeShape; break;
+    case SlotType::EquationSlot: shape = kEquationShape; break;
+    case SlotType::CongruenceSlot: shape = kCongruenceShape; break;
+    case SlotType::WordSlot: shape = kind.vertex ? kNameShape : kTextShape; break;
+    case SlotType::DifferenceSlot: shape = kNumberShape; break;
+    case SlotType::TextSpanSlot: break;
+    }
+    // A character no value writes, named with what it is; in a place of
+    // numbers, the superscript digits of a power are the number's.
+    // An unknown's name may end in subscript digits instead of digits: "x\u2081".
+    const std::string scanned = holds_numbers(kind.type) ? with_powers_read(text) : text;
+    const std::vector<SlotChar> all = chars_of(scanned);
+    bool name_digits = false;              // the name so far holds an ASCII digit
+    const SlotChar* name_subscript = nullptr;  // ... or a subscript digit
+    for (size_t i = 0; i < all.size(); ++i) {
+        const SlotChar& c = all[i];
+        const bool subscript = c.c >= 0x2080 && c.c <= 0x2089;
+        if (kind.type == SlotType::EquationSlot && subscript && i > 0 && !name_digits &&
+            (u_isalpha(static_cast<UChar32>(all[i - 1].c)) || name_subscript != nullptr)) {
+            name_subscript = &c;
+            continue;
+        }
+        if (ascii_digit(c.c) || u_isalpha(static_cast<UChar32>(c.c))) {
+            if (name_subscript != nullptr)
+                return refusal(input, text,
+                               fmt::format("holds '{}' ({}), which the value read there does not write",
+                                           name_subscript->text, "a subscript"),
+                               shape);
+            name_digits = name_digits || ascii_digit(c.c);
+        } else {
+            name_digits = false;
+            name_subscript = nullptr;
+        }
+        if (const std::optional<std::string_view> what = foreign_kind(c.c))
+            return refusal(input, text,
+                           fmt::format("holds '{}' ({}), which the value read there does not write", c.text, *what), shape);
+    }
+
+    // A sign with a line break after it stands alone: "-\n1" is no -1.
+    if (kind.type != SlotType::TextSpanSlot) {
+        const std::vector<SlotChar> s = chars_of(text);
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i].c != '-' && s[i].c != '+') continue;
+            size_t next = i + 1;
+            bool line_break = false;
+            for (; next < s.size() && is_reader_space(s[next].c); ++next) line_break = line_break || is_line_break(s[next].c);
+            if (line_break || next == s.size())
+                return refusal(input, text, fmt::format("holds a lone '{}' with no number after it", s[i].text), shape);
+        }
+    }
+
+    switch (kind.type) {
+    case SlotType::NumberSlot:
+    case SlotType::PercentSlot:
+    case SlotType::QuantityTextSlot:
+    case SlotType::MeasuredSlot:
+        // The term after the form's minus sign is written without one of
+        // its own: "(2 - -2x)" is no documented binomial.
+        if (kind.type == SlotType::NumberSlot && kind.negate && (text.starts_with('-') || text.starts_with('+')))
+            return refusal(input, text, fmt::format("holds a second sign after the question's '-'"), shape);
+        if (range.second == 1 && tokens[range.first].kind == TokenKind::Number)
+            return number_refusal(input, kind, form_token, value, text);
+        return std::nullopt;
+    case SlotType::ListElementSlot:
+    case SlotType::ListSlot:
+    case SlotType::BracketTextSlot:
+        // A group of numbers, as its token reads it; what is glued after it
+        // is no part of it.
+        if (range.second > 1) {
+            const std::vector<SlotChar> after = chars_of(slot_written_text(tokens, {range.first + 1, 1}));
+            return holds(input, text, after.empty() ? text : after.front().text, shape);
+        }
+        return std::nullopt;
+    case SlotType::ListSpanSlot:
+        if (value.kind() != InputValue::Kind::Array) return std::nullopt;
+        return list_refusal(input, kind, value.as_json(), text);
+    case SlotType::EdgeSpanSlot:
+        if (value.kind() != InputValue::Kind::Array) return std::nullopt;
+        return edge_refusal(input, kind, value.as_json(), text);
+    case SlotType::EquationSlot: {
+        std::string expected;
+        for (const std::string& name : kept.names) expected += (expected.empty() ? "" : "+") + name;
+        if (value.kind() != InputValue::Kind::Int || value.as_int() != static_cast<int64_t>(kept.names.size()))
+            return refusal(input, text, "names another number of unknowns than were read", shape);
+        if (const std::optional<std::string> c = first_unwritten(text, expected, false)) return holds(input, text, *c, shape);
+        return std::nullopt;
+    }
+    case SlotType::CongruenceSlot: return congruence_refusal(input, kept, text);
+    case SlotType::DifferenceSlot: {
+        // A point, "(7, 4)": its coordinates are whole numbers, as the
+        // difference read them; what is glued after it is no part of it.
+        if (range.second > 1) {
+            const std::vector<SlotChar> after = chars_of(slot_written_text(tokens, {range.first + 1, 1}));
+            return holds(input, text, after.empty() ? text : after.front().text, shape);
+        }
+        return std::nullopt;
+    }
+    case SlotType::SubscriptSlot: {
+        if (value.kind() != InputValue::Kind::Int) return std::nullopt;
+        const std::string expected = kind.prefix + std::to_string(value.as_int());
+        if (const std::optional<std::string> c = first_unwritten(text, expected, false)) return holds(input, text, *c, shape);
+        return std::nullopt;
+    }
+    case SlotType::WordSlot:
+    case SlotType::TextSpanSlot: {
+        if (value.kind() != InputValue::Kind::Text) return std::nullopt;
+        if (const std::optional<std::string> c = first_unwritten(text, value.as_text(), true))
+            return holds(input, text, *c, shape);
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+}  // namespace ze

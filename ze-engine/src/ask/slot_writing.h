@@ -1,0 +1,63 @@
+// A slot's text is a writing of its value: after a slot's reader has read a
+// value, the value is written back in the field's own way and compared with
+// the slot's characters as the question writes them. They may differ only
+// in what the field allows:
+//   - blanks;
+//   - one pair of brackets around a list or an edge list;
+//   - the number field's digit-group marks ("1,000", "1_000", "1'000");
+//   - a list's separators, and the joiner the documented question writes
+//     between entries ("and" where it writes "and", "or" where it writes
+//     "or", with a comma before it or not);
+//   - the case of words;
+//   - quotation marks around a text.
+// Any other character is no part of the value, and the slot is refused with
+// a message that names it:
+//     "Convert 19\u00b2 from base 16 ..."     the digits 361 read from "19\u00b2"
+//         -> "digits: '19\u00b2' holds '\u00b2' (a superscript), which the value read there does not write; ..."
+//     "divisible by 2 or ."                  [2] read from "2 or ."
+//         -> "divisors: 'or' in '2 or .' has no number after it; ..."
+//     "x \u2261 2 (mod 3) or x \u2261 3 (mod 5)"  a system read from a choice
+//         -> "residues: ... joins its congruences with 'or', where this question joins them with ','; ..."
+// A character counts as read only where the value, written back, gives it
+// again: a mark the reader skipped or joined to a number is refused.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ask/forms.h"
+#include "ask/tokens.h"
+#include "json/json.h"
+#include "solver/coerce.h"
+
+namespace ze {
+
+// What a reader keeps beside a slot's value that the value alone does not
+// write: the unknowns of an equation ("x1 + x2 + x3" is the count 3), the
+// unknown and both lists of a congruence system (the residues slot writes
+// its moduli too).
+struct SlotKept {
+    std::vector<std::string> names;  // EquationSlot
+    std::string unknown;             // CongruenceSlot
+    json::Value residues;            // CongruenceSlot
+    json::Value moduli;
+};
+
+// The slot's characters as the question writes them: the tokens [first,
+// first + count) with the blanks between them, each token as it was written
+// ("19\u00b2", not the 361 it was read as).
+std::string slot_written_text(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
+
+// The refusal of a slot whose text is not a writing of `value`, naming the
+// first character the value does not write; none when it is one. `form_token`
+// is the form's token at the slot's place (an ordinal's suffix is the form's).
+std::optional<std::string> slot_writing_refusal(const std::string& input, const SlotKind& kind,
+                                                const QuestionToken& form_token, const InputValue& value,
+                                                const SlotKept& kept, std::span<const QuestionToken> tokens,
+                                                std::pair<size_t, size_t> range);
+
+}  // namespace ze
