@@ -389,6 +389,12 @@ void check_target(ValueReaderState& s) {
                  documented.contains("many"))
             s.reading.target = outputs[0].symbol;
     }
+    // "Is 97, by any chance, prime?" asks yes or no: the capability's own
+    // yes or no, where its first result is one.
+    if (!s.reading.target && !s.tokens.empty() && s.tokens[0].kind == TokenKind::Word &&
+        in_table(yes_no_leads, s.tokens[0].lower))
+        for (const OutputSpec& out : s.procedure.outputs)
+            if (out.symbol == s.procedure.primary && out.kind == "boolean") s.reading.target = out.symbol;
     // "Solve 3x = 4 (mod 7)." names no result either: a verb of its own
     // ("solve", "factorize", "encrypt"), no framing word, asks for what the
     // documented questions that it leads ask for: their one result, or the
