@@ -1090,7 +1090,8 @@ bool one_linear_congruence(std::span<const QuestionToken> tokens, std::pair<size
     const size_t first = range.first, end = range.first + range.second;
     if (end > tokens.size() || range.second < 3 || tokens[first].kind != TokenKind::Number) return false;
     const QuestionToken& unknown = tokens[first + 1];
-    if (unknown.kind != TokenKind::Word || unknown.after_space || !std::isalpha(static_cast<unsigned char>(unknown.text[0])))
+    if (unknown.kind != TokenKind::Word || unknown.after_space || unknown.text.empty() ||
+        !std::isalpha(static_cast<unsigned char>(unknown.text[0])))
         return false;
     for (size_t i = first; i < end; ++i)
         if (symbol_is(tokens[i], ",") || symbol_is(tokens[i], ";") ||
