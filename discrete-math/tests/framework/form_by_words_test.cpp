@@ -43,9 +43,11 @@ TEST(FormByWords, Reproducers) {
         // "How many ways" asks for the count the capability gives.
         {"How many ways are there to choose 3 books from 10 books?", "combinations", "{\"n\":10,\"k\":3}",
          "NEEDS_INPUT", "it answers 'How many ways are there to choose 3 books from 10?'"},
-        // A documented question behind a bullet the reader keeps: the
-        // message names the bullet, never the question as its suggestion.
-        {"\u2022 How many partitions of 10 are there?", "integer_partitions", "{\"n\":10}", "NEEDS_INPUT",
+        // A documented question behind words the reader keeps: the message
+        // names them, and never suggests the question as written.
+        {"So, how many partitions of 10 are there?", "integer_partitions", "{\"n\":10}", "NEEDS_INPUT",
+         "written with 'So,' beside the documented question"},
+        {"So, how many partitions of 10 are there?", "integer_partitions", "{\"n\":10}", "NEEDS_INPUT",
          "!it answers"},
     });
 }
