@@ -131,7 +131,7 @@ TEST(EveryToken, Questions) {
          "this wording is not one it reads"},
         {"How many derangements of 5 objects are there?", "derangements", R"({"n":5})", "SOLVED", ""},
         {"How many derangements of 5 objects are there.", "derangements", R"({"n":5})", "SOLVED", ""},
-        {"Is 97, by any chance, prime?", "next_prime", "{}", "NEEDS_INPUT", "'chance'"},
+        {"Is 97, by any chance, prime?", "is_prime", "{}", "NEEDS_INPUT", "'chance'"},
         {"Which tree has the Pr\u00FCfer code 4, 4, 4, 5?", "prufer_decode", R"({"sequence":[4,4,4,5]})", "SOLVED", ""},
 
         // Context taken out before anything is read: the rest reads as the

@@ -10,7 +10,11 @@
 // never silently stops reading, and prints the figures per class. A row
 // whose outcome is NEEDS_INPUT is a wording that no documented question
 // has: it is never answered, and it reads when the form opens with the
-// row's capability and inputs.
+// row's capability and inputs. The rows of class "form" are the general
+// pass's: a question whose formula or edges follow it, or whose result
+// another sentence names, or that a yes-or-no or "how many ways" asks; the
+// last column printed counts the rows whose form opens under the row's
+// capability, filled or not.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -89,31 +93,34 @@ TEST(NaturalQuestions, ReadAsTheFixtureStates) {
     ASSERT_GE(rows.size(), 200u);
     // NATURAL_QUESTIONS_VERBOSE=1 prints every question that does not read.
     const bool verbose = std::getenv("NATURAL_QUESTIONS_VERBOSE") != nullptr;
-    std::map<std::string, std::array<size_t, 3>> figures;  // class -> rows, read before, read now
+    // class -> rows, read before, read now, and rows whose form opens (or
+    // answer comes) under the row's capability
+    std::map<std::string, std::array<size_t, 4>> figures;
     for (const Row& row : rows) {
         const Value out = ze::ask(dm::get_model(), row.question);
         const std::string diff = difference(row, out);
         const bool read = diff.empty();
         if (verbose && !read) std::printf("%s || %s || %s\n", row.question.c_str(), diff.c_str(), ze::json::write(out).c_str());
-        std::array<size_t, 3>& f = figures[row.fault];
+        std::array<size_t, 4>& f = figures[row.fault];
         ++f[0];
         f[1] += row.read_before ? 1 : 0;
         f[2] += read ? 1 : 0;
+        f[3] += !diff.starts_with("capability ") ? 1 : 0;
         EXPECT_FALSE(row.read_before && !read) << row.question << " no longer reads: " << diff << "\n"
                                                << ze::json::write(out);
         EXPECT_EQ(read, row.read_now) << row.question << ": " << (read ? "reads now" : diff) << "\n"
                                       << ze::json::write(out);
     }
-    std::string table = "class        rows  before  now\n";
-    std::array<size_t, 3> total{};
+    std::string table = "class        rows  before  now  form\n";
+    std::array<size_t, 4> total{};
     for (const auto& [fault, f] : figures) {
         char line[80];
-        std::snprintf(line, sizeof line, "%-12s %4zu  %6zu  %3zu\n", fault.c_str(), f[0], f[1], f[2]);
+        std::snprintf(line, sizeof line, "%-12s %4zu  %6zu  %3zu  %4zu\n", fault.c_str(), f[0], f[1], f[2], f[3]);
         table += line;
-        for (size_t i = 0; i < 3; ++i) total[i] += f[i];
+        for (size_t i = 0; i < 4; ++i) total[i] += f[i];
     }
     char line[80];
-    std::snprintf(line, sizeof line, "%-12s %4zu  %6zu  %3zu\n", "all", total[0], total[1], total[2]);
+    std::snprintf(line, sizeof line, "%-12s %4zu  %6zu  %3zu  %4zu\n", "all", total[0], total[1], total[2], total[3]);
     std::printf("%s%s", table.c_str(), line);
 }
 

@@ -77,7 +77,7 @@ TEST(NumbersAsWritten, Questions) {
         {"How many partitions of 1.2.3 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
          "'1.2.3' is not a number"},
         // Digits shown reversed by a right-to-left override are not read.
-        {"Is \u202E79 prime?", "next_prime", "{}", "NEEDS_INPUT", R"('\u202e79' is not a number)"},
+        {"Is \u202E79 prime?", "is_prime", "{}", "NEEDS_INPUT", R"('\u202e79' is not a number)"},
         // Comma groups where a list input could read a list.
         {"Find the LCM of 1,000 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'1,000' could be one number or a list"},
         {"Which tree has the Prüfer code 4,444?", "prufer_decode", "{}", "NEEDS_INPUT",

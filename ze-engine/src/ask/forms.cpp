@@ -1393,6 +1393,23 @@ bool same_input_value(const InputValue& a, const InputValue& b) {
     return same_json_value(input_value_json(a), input_value_json(b));
 }
 
+// Whether a congruence slot's text is one congruence with a number glued
+// before its unknown ("3x = 4 (mod 7)"): a linear congruence, which no list
+// of congruences for the remainder theorem writes alone.
+bool one_linear_congruence(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    const size_t first = range.first, end = range.first + range.second;
+    if (end > tokens.size() || range.second < 3 || tokens[first].kind != TokenKind::Number) return false;
+    const QuestionToken& unknown = tokens[first + 1];
+    if (unknown.kind != TokenKind::Word || unknown.after_space || unknown.text.empty() ||
+        !std::isalpha(static_cast<unsigned char>(unknown.text[0])))
+        return false;
+    for (size_t i = first; i < end; ++i)
+        if (symbol_is(tokens[i], ",") || symbol_is(tokens[i], ";") ||
+            (tokens[i].kind == TokenKind::Word && in_list(tokens[i].lower, {"and", "or"})))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<FormReading> read_documented_form(const DocumentedForm& form, std::span<const QuestionToken> tokens) {
@@ -1468,7 +1485,10 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
             if (slot.kind.lower_case && std::holds_alternative<InputValue>(*value))
                 value = InputValue::text(lower_text(std::get<InputValue>(*value).as_text()));
             break;
-        case SlotType::CongruenceSlot: value = read_congruences(input, slot.kind, tokens, *range, &kept); break;
+        case SlotType::CongruenceSlot:
+            if (one_linear_congruence(tokens, *range)) return std::nullopt;
+            value = read_congruences(input, slot.kind, tokens, *range, &kept);
+            break;
         case SlotType::DifferenceSlot: {
             const std::optional<std::pair<size_t, size_t>> start = range_at(slot.kind.start);
             if (!start) return std::nullopt;

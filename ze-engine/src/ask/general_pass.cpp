@@ -25,6 +25,7 @@ constexpr size_t kAlternativeLimit = 4;
 constexpr size_t kDebugReadingLimit = 8;
 constexpr float kReadThreshold = 0.3f;
 constexpr float kLeadFactor = 1.5f;
+constexpr float kYesOrNoBonus = 4.0f;
 
 constexpr std::string_view kNoScore =
     "No capability of this model matches these words. Search the capabilities or use one of the documented examples.";
@@ -39,6 +40,10 @@ constexpr std::string_view kOtherWording =
 constexpr std::string_view kOtherWordingAlone =
     "This looks like {}, but this wording is not one it reads: check the inputs and solve it from the form.";
 constexpr std::string_view kOtherWordingNote = "this wording is not one it reads";
+constexpr std::string_view kLooksLike = "This looks like {}: check the inputs and solve it from the form.";
+constexpr std::string_view kWrittenBeside =
+    "This looks like {}, written with '{}' beside the documented question, which this reader does not read: check "
+    "the inputs and solve it from the form.";
 
 bool ask_debug_on() {
     const char* value = std::getenv("ZE_ASK_DEBUG");
@@ -213,6 +218,108 @@ bool repeats_letter_note(const std::string& doubt, const std::vector<std::string
     return false;
 }
 
+// A name that a formula or an edge list writes: one letter, or a letter
+// and digits ("p", "x1", "A", "v12").
+bool short_name(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return false;
+    if (reader_char_count(t.text) == 1) return true;
+    const size_t digits = t.text.find_first_of("0123456789");
+    return digits == 1 && t.text.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// Whether the tokens write an edge: a name or a number, "-" or "->" glued
+// to it, and a name or a number glued after ("1-2", "A->B").
+bool holds_edge(std::span<const QuestionToken> t) {
+    const auto end = [&](size_t i) { return i < t.size() && (t[i].kind == TokenKind::Number || short_name(t[i])); };
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+        if (!symbol_is(t[i], "-") || t[i].after_space || !end(i - 1)) continue;
+        const size_t to = i + 1 < t.size() && symbol_is(t[i + 1], ">") && !t[i + 1].after_space ? i + 2 : i + 1;
+        if (end(to) && !t[to].after_space) return true;
+    }
+    return false;
+}
+
+// Whether a sentence writes a formula or an edge list and nothing else:
+// its words are the formula's variables and operator words, or the edges'
+// names ("(p \u2227 q) \u2192 p", "p -> q and ~p | q", "A->B, B->C, A->C").
+bool formula_or_edges_alone(std::span<const QuestionToken> sentence) {
+    if (!holds_logic_formula(sentence) && !holds_edge(sentence)) return false;
+    return std::all_of(sentence.begin(), sentence.end(), [](const QuestionToken& t) {
+        return t.kind != TokenKind::Word || short_name(t) ||
+               in_list(t.lower, {"and", "or", "not", "xor", "implies", "iff"});
+    });
+}
+
+// Whether a sentence writes no value: no number, formula or edge.
+bool writes_no_value(std::span<const QuestionToken> sentence) {
+    return std::none_of(sentence.begin(), sentence.end(),
+                        [](const QuestionToken& t) { return t.kind == TokenKind::Number; }) &&
+           !holds_logic_formula(sentence) && !holds_edge(sentence);
+}
+
+// The sentences of the question, where a sentence that writes no value
+// and the formula or edge list written alone after it are one: "Is the
+// following a tautology? (p \u2227 q) \u2192 p" asks about the formula it
+// writes next.
+std::vector<std::pair<size_t, size_t>> question_sentences(std::span<const QuestionToken> question) {
+    std::vector<std::pair<size_t, size_t>> out;
+    for (const auto& [from, to] : sentences_of(question)) {
+        const std::span<const QuestionToken> sentence = question.subspan(from, to - from);
+        if (!out.empty() && formula_or_edges_alone(sentence) &&
+            writes_no_value(question.subspan(out.back().first, out.back().second - out.back().first))) {
+            out.back().second = to;
+            continue;
+        }
+        out.emplace_back(from, to);
+    }
+    if (out.empty()) out.emplace_back(0, question.size());
+    return out;
+}
+
+// Whether a doubt says that the question does not say a word or name a
+// result. Such a doubt holds only where no sentence of the question says
+// it: "Give the Legendre symbol." after "Is 3 a quadratic residue modulo
+// 31?" names the result.
+bool unsaid_word_doubt(const std::string& doubt) {
+    return doubt.starts_with("the question does not name a result") ||
+           doubt.starts_with("the question does not say ") ||
+           (doubt.starts_with("the result is the '") && doubt.ends_with("which the question does not say"));
+}
+
+// Whether the question sentence asks yes or no: it leads with "is", "are",
+// "does" and the like ("Is 2027 a prime?"), asks "whether" or "if" after a
+// verb of checking ("Check if 2027 is prime."), or ends in "or not".
+bool asks_yes_or_no(std::span<const QuestionToken> trimmed) {
+    const std::vector<std::string> words = token_words(trimmed);
+    if (words.empty()) return false;
+    if (in_list(words.front(), {"is", "are", "does", "do", "can", "could", "will", "would", "has", "have"})) return true;
+    // "Determine" is trimmed before the question: "if 2027 is prime".
+    if (in_list(words.front(), {"if", "whether"})) return true;
+    if (words.size() >= 2 && in_list(words.front(), {"check", "determine", "decide", "test", "verify", "tell"}) &&
+        in_list(words[1], {"if", "whether"}))
+        return true;
+    return words.size() >= 2 && words[words.size() - 2] == "or" && words.back() == "not";
+}
+
+// The text with its blanks as single spaces and none at either end, so
+// that a wording compares with the question as written.
+std::string blanks_as_one(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (is_reader_space(c)) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out.append(text.substr(at, i - at));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
@@ -243,9 +350,10 @@ std::optional<std::string> documented_wording(const Model& model, std::string_vi
 
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
                           const ReaderServices& services, const std::vector<std::string>& earlier) {
-    // The sentence that holds most words of the capabilities is read; the
-    // others are named.
-    const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(question);
+    // The sentence that holds most words of the capabilities is read for
+    // values; the others are named. The capabilities are scored by the words
+    // of every sentence.
+    const std::vector<std::pair<size_t, size_t>> sentences = question_sentences(question);
     size_t chosen = 0, most = 0;
     for (size_t k = 0; k < sentences.size(); ++k) {
         const size_t count =
@@ -255,19 +363,29 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             chosen = k;
         }
     }
-    const auto [from, to] = sentences.empty() ? std::pair<size_t, size_t>{0, question.size()} : sentences[chosen];
+    const auto [from, to] = sentences[chosen];
     const std::span<const QuestionToken> all = question.subspan(from, to - from);
     const std::vector<std::string> held = held_beside(question, from, to, earlier);
-    const auto [start, end] = trim_question(all);
-    const std::span<const QuestionToken> trimmed = all.subspan(start, end - start);
-    // Scoring capabilities. A question of words alone, none of which a
-    // capability's texts use ("Hello!": the "HELLO" of a documented
+    // Scoring capabilities by the words of every sentence, each sentence's
+    // formula naming its own variables. A question of words alone, none of
+    // which a capability's texts use ("Hello!": the "HELLO" of a documented
     // question is a value there), names no capability.
-    const Query query = query_words(trimmed);
-    const bool words_alone = std::all_of(trimmed.begin(), trimmed.end(), [](const QuestionToken& t) {
-        return t.kind == TokenKind::Word ||
-               (t.kind == TokenKind::Symbol && (t.text == "!" || t.text == "?" || t.text == "." || t.text == ","));
-    });
+    Query query;
+    std::unordered_set<std::string> queried;
+    bool words_alone = true;
+    for (const auto& [first, last] : sentences) {
+        const std::span<const QuestionToken> sentence = question.subspan(first, last - first);
+        const auto [start, end] = trim_question(sentence);
+        const std::span<const QuestionToken> trimmed = sentence.subspan(start, end - start);
+        for (std::vector<WordVariant>& variants : query_words(trimmed))
+            if (query.size() < kQueryWordLimit && !variants.empty() && queried.insert(variants.front().word).second)
+                query.push_back(std::move(variants));
+        words_alone = words_alone && std::all_of(trimmed.begin(), trimmed.end(), [](const QuestionToken& t) {
+                          return t.kind == TokenKind::Word ||
+                                 (t.kind == TokenKind::Symbol &&
+                                  (t.text == "!" || t.text == "?" || t.text == "." || t.text == ","));
+                      });
+    }
     const bool names_one = !words_alone || std::any_of(query.begin(), query.end(), [&](const auto& variants) {
         return !variants.empty() && index.capability_words.contains(variants.front().word);
     });
@@ -281,12 +399,23 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         readings = std::move(terms.readings);
         notes = std::move(terms.notes);
     }
+    const auto [start, end] = trim_question(all);
+    const bool yes_or_no = asks_yes_or_no(all.subspan(start, end - start));
     const float threshold = kReadThreshold * scores.front().score;
     for (size_t i = 0; i < scores.size() && i < kReadCapabilityLimit; ++i) {
         if (scores[i].score < threshold) break;
         const Procedure* p = find_procedure(model.procedures, index.capabilities[scores[i].capability].key);
         if (p == nullptr || !services.read_values) continue;
         Reading r = services.read_values(index, *p, all);
+        // The values come from the question's sentence; that a word or a
+        // result is not said holds only where no sentence says it.
+        if (sentences.size() > 1 && std::any_of(r.doubts.begin(), r.doubts.end(), unsaid_word_doubt)) {
+            const Reading whole = services.read_values(index, *p, question);
+            std::erase_if(r.doubts, [&](const std::string& d) {
+                return unsaid_word_doubt(d) && std::find(whole.doubts.begin(), whole.doubts.end(), d) == whole.doubts.end();
+            });
+            if (!r.target) r.target = whole.target;
+        }
         // A word on the capability's own page is never called foreign.
         if (!r.doubts.empty()) {
             const std::unordered_set<std::string> documented = page_words(model, r.key, false);
@@ -295,6 +424,12 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         }
         std::erase_if(r.doubts, [&](const std::string& d) { return repeats_letter_note(d, earlier); });
         r.score = scores[i].score + r.read_score;
+        // A question that asks yes or no asks for a capability's yes or no:
+        // "Is 2027 a prime?" is the primality test, not the next prime.
+        if (yes_or_no && std::any_of(p->outputs.begin(), p->outputs.end(), [&](const OutputSpec& out) {
+                return out.symbol == p->primary && out.kind == "boolean";
+            }))
+            r.score += kYesOrNoBonus;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) r.doubts.push_back(note);
         readings.push_back(std::move(r));
@@ -360,6 +495,21 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         if (!held.empty()) return out;
         const std::string name = capability_label(model, chosen.key).name;
         const std::optional<std::string> wording = documented_wording(model, chosen.key, chosen.inputs);
+        // A wording that the question writes is no other wording: the
+        // message names what stands beside it ("\u2022 How many partitions
+        // of 10 are there?" writes the documented question after a "\u2022").
+        if (wording) {
+            const std::string written = blanks_as_one(tokens_text(question, 0, question.size()));
+            const std::string documented = blanks_as_one(*wording);
+            const size_t at = documented.empty() ? std::string::npos : lower_text(written).find(lower_text(documented));
+            if (at != std::string::npos) {
+                const std::string beside = blanks_as_one(written.substr(0, at) + " " + written.substr(at + documented.size()));
+                out.set("message", json::Value::string(
+                                       beside.empty() ? fmt::format(fmt::runtime(kLooksLike), name)
+                                                      : fmt::format(fmt::runtime(kWrittenBeside), name, cut_for_message(beside))));
+                return out;
+            }
+        }
         out.set("message", json::Value::string(
                                wording ? fmt::format(fmt::runtime(kOtherWording), name, *wording)
                                        : fmt::format(fmt::runtime(kOtherWordingAlone), name)));

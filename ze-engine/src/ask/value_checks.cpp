@@ -361,10 +361,64 @@ void check_asked_noun_words(ValueReaderState& s, const OutputSpec& target) {
     }
 }
 
+// Whether "how many" counts ways: "How many ways are there to ...", "In
+// how many ways can ...".
+bool counts_ways(std::span<const QuestionToken> tokens) {
+    for (size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Word && tokens[i].lower == "many" && tokens[i + 1].kind == TokenKind::Word &&
+            (tokens[i + 1].lower == "ways" || tokens[i + 1].lower == "way"))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void check_target(ValueReaderState& s) {
     s.reading.target = asked_output(s.procedure, s.tokens);
+    // "How many ways are there to choose ...?" names no result by its
+    // words, and asks for a count: the one count the capability gives, or
+    // its one number where its documented questions ask for it with "how
+    // many". "How many integers ...?" names what it counts, and is left
+    // to the words.
+    if (!s.reading.target && asks_how_many(s.tokens) && counts_ways(s.tokens)) {
+        const std::vector<OutputSpec>& outputs = s.procedure.outputs;
+        const WordSet documented = documented_words(s);
+        if (std::count_if(outputs.begin(), outputs.end(), count_output) == 1)
+            s.reading.target = std::find_if(outputs.begin(), outputs.end(), count_output)->symbol;
+        else if (outputs.size() == 1 && outputs[0].kind == "number" && documented.contains("how") &&
+                 documented.contains("many"))
+            s.reading.target = outputs[0].symbol;
+    }
+    // "Is 97, by any chance, prime?" asks yes or no: the capability's own
+    // yes or no, where its first result is one.
+    if (!s.reading.target && !s.tokens.empty() && s.tokens[0].kind == TokenKind::Word &&
+        in_table(yes_no_leads, s.tokens[0].lower))
+        for (const OutputSpec& out : s.procedure.outputs)
+            if (out.symbol == s.procedure.primary && out.kind == "boolean") s.reading.target = out.symbol;
+    // "Solve 3x = 4 (mod 7)." names no result either: a verb of its own
+    // ("solve", "factorize", "encrypt"), no framing word, asks for what the
+    // documented questions that it leads ask for: their one result, or the
+    // whole answer where none of them names one.
+    bool led = false;
+    if (!s.reading.target) {
+        const auto [start, end] = trim_question(s.tokens);
+        const QuestionToken* verb = start < end ? &s.tokens[start] : nullptr;
+        std::optional<std::string> asked;
+        bool agree = true;
+        if (verb != nullptr && verb->kind == TokenKind::Word && !is_stop_word(verb->lower) &&
+            !s.index.framing_words.contains(verb->lower))
+            for (const DocumentedForm& form : s.index.documented_forms) {
+                if (form.key != s.procedure.key || form.tokens.empty() || form.tokens.front().kind != TokenKind::Word ||
+                    form.tokens.front().lower != verb->lower)
+                    continue;
+                agree = agree && (!led || asked == form.target);
+                led = true;
+                asked = form.target;
+            }
+        if (!agree) led = false;
+        if (led && asked) s.reading.target = asked;
+    }
+    if (!s.reading.target && led) return;
     if (!s.reading.target) {
         s.doubt("the question does not name a result this capability gives");
         return;

@@ -86,8 +86,8 @@ namespace {
 constexpr std::string_view logic_operators[] = {"&", "|", "~", "\u00AC", "\u2227", "\u2228", "\u2192", "\u2194"};
 constexpr std::string_view logic_operator_words[] = {"xor", "implies", "iff"};
 
-// Whether the question writes a propositional formula: one of its operator
-// signs or words, or "->" written as "-" and ">" side by side.
+}  // namespace
+
 bool holds_logic_formula(std::span<const QuestionToken> tokens) {
     for (size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
@@ -97,6 +97,8 @@ bool holds_logic_formula(std::span<const QuestionToken> tokens) {
     }
     return false;
 }
+
+namespace {
 
 // "5^3" and "(-2)^5": a power written with "^" after a number.
 bool is_power_sign(std::span<const QuestionToken> tokens, size_t i) {

@@ -30,6 +30,10 @@ std::vector<std::string> phrase_words(std::string_view text);
 // never does.
 bool holds_phrase(const std::vector<std::string>& words, const std::vector<std::string>& phrase);
 
+// Whether the tokens write a propositional formula: one of its operator
+// signs or words, or "->" written as "-" and ">" side by side.
+bool holds_logic_formula(std::span<const QuestionToken> tokens);
+
 // The reader's query: each distinct normalised word that is not a stop word,
 // as one exact variant, in question order.
 Query query_words(std::span<const QuestionToken> tokens);

@@ -1,0 +1,152 @@
+// The general pass chooses the form from the words of every sentence and
+// never answers. "No capability of this model matches these words" is only
+// for a question that holds no word of a capability, each other message
+// gives true causes, and the wording it suggests ("it answers '...'") is
+// never the question as written.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ask/index.h"
+#include "ask/words.h"
+#include "framework/question_rows.h"
+
+namespace {
+
+using namespace dm::rows;
+
+constexpr std::string_view kNoMatch = "No capability of this model matches these words";
+
+// The questions that opened no form, or the wrong one, or named a false
+// cause, with the form they open now. The values come from the question
+// sentence only, and the general pass reads no formula or edge list, so the
+// forms of the first rows open empty.
+TEST(FormByWords, Reproducers) {
+    expect_questions({
+        // A question followed by its formula or edges.
+        {"Is the following a tautology? (p \u2227 q) \u2192 p", "logic_tautology", "{}", "NEEDS_INPUT", "!No capability"},
+        {"tautology? p | ~p", "logic_tautology", "{}", "NEEDS_INPUT", "!No capability"},
+        {"cycle? A->B, B->C, A->C", "directed_cycle", "{}", "NEEDS_INPUT", "!No capability"},
+        {"Are these equivalent? p -> q and ~p | q", "logic_equivalence", "{}", "NEEDS_INPUT", "!No capability"},
+        // The result named in another sentence: nothing says it is unsaid.
+        {"Is 3 a quadratic residue modulo 31? Give the Legendre symbol.", "legendre_symbol", "{}", "NEEDS_INPUT",
+         "!does not say"},
+        {"Is 3 a quadratic residue modulo 31? Give the Legendre symbol.", "legendre_symbol", "{}", "NEEDS_INPUT",
+         "!does not name a result"},
+        // One congruence with a coefficient is a linear congruence.
+        {"Solve 3x = 4 (mod 7).", "linear_congruence", "{\"a\":3,\"m\":7}", "NEEDS_INPUT", "!does not name a result"},
+        // A yes-or-no question asks for the primality test's yes or no.
+        {"Check if 2027 is prime or not.", "is_prime", "{}", "NEEDS_INPUT", "Primality test"},
+        {"Is 2029 a prime?", "is_prime", "{}", "NEEDS_INPUT", "Primality test"},
+        // "How many ways" asks for the count the capability gives.
+        {"How many ways are there to choose 3 books from 10 books?", "combinations", "{\"n\":10,\"k\":3}",
+         "NEEDS_INPUT", "it answers 'How many ways are there to choose 3 books from 10?'"},
+        // A documented question behind words the reader keeps: the message
+        // names them, and never suggests the question as written.
+        {"So, how many partitions of 10 are there?", "integer_partitions", "{\"n\":10}", "NEEDS_INPUT",
+         "written with 'So,' beside the documented question"},
+        {"So, how many partitions of 10 are there?", "integer_partitions", "{\"n\":10}", "NEEDS_INPUT",
+         "!it answers"},
+    });
+}
+
+// The text of `tokens` as written, with the tokens at the positions of
+// `drop` left out.
+std::string text_without(const std::vector<ze::QuestionToken>& tokens, const std::set<size_t>& drop) {
+    std::string out;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (drop.contains(i)) continue;
+        out += (out.empty() ? "" : tokens[i].gap) + tokens[i].text;
+    }
+    return out;
+}
+
+// The first word of the text that a capability's texts use, and that is
+// no name of a value (one or two characters: "p", "C", "x1") and no word
+// that frames any question ("find", "compute", "what"); "" for none.
+std::string capability_word(const std::string& text, const ze::ReadingIndex& index) {
+    for (const ze::QuestionToken& t : ze::tokenize_question(text)) {
+        if (t.kind != ze::TokenKind::Word || ze::reader_char_count(t.text) < 3) continue;
+        const std::string w = ze::normalize_word(ze::without_apostrophes(t.lower));
+        if (index.framing_words.contains(w) || ze::in_list(w, {"calculate", "evaluate", "obtain", "please"})) continue;
+        if (index.capability_words.contains(w)) return t.text;
+    }
+    return "";
+}
+
+// The blanks of a text as single spaces, none at either end.
+std::string blanks_as_one(const std::string& text) {
+    std::string out;
+    bool blank = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+// "" when the reply holds a true match message and suggests no wording the
+// question writes; else what is wrong.
+std::string fault_of(const std::string& question, const Value& out, const std::string& word) {
+    const std::string message = out.find("message")->as_string();
+    if (!word.empty() && message.starts_with(kNoMatch)) return "no capability matches '" + word + "'";
+    const std::string head = "it answers '";
+    const size_t at = message.find(head);
+    if (at == std::string::npos) return "";
+    const size_t from = at + head.size();
+    const size_t to = message.find("': check the inputs", from);
+    if (to == std::string::npos) return "";
+    const std::string wording = blanks_as_one(message.substr(from, to - from));
+    if (blanks_as_one(question).find(wording) != std::string::npos) return "suggests the question as written";
+    return "";
+}
+
+// Every documented question with its words kept: its values taken out,
+// then followed by a formula or an edge list, and whole followed by one;
+// and whole behind each bullet. Each holds a capability's words, so no
+// reply says that no capability matches them, and none suggests a wording
+// the question writes.
+TEST(FormByWords, CapabilityWordsAlwaysNameAForm) {
+    const ze::Model& model = dm::get_model();
+    const std::shared_ptr<const ze::ReadingIndex> index = ze::reading_index(model);
+    const char* const tails[] = {" p | ~p", " A->B, B->C, A->C", " (p \u2227 q) \u2192 p", " 1-2, 2-3, 3-1"};
+    const char* const bullets[] = {"\u2022 ", "- ", "* ", "a) ", "(i) "};
+    size_t asked = 0, faults = 0;
+    const auto check = [&](const std::string& question) {
+        const std::string fault = fault_of(question, ze::ask(model, question), capability_word(question, *index));
+        ++asked;
+        if (!fault.empty() && ++faults <= 20) ADD_FAILURE() << question << ": " << fault;
+    };
+    for (const Value& entry : ze::form_entries(model)) {
+        const std::optional<ze::DocumentedForm> form = ze::index_documented_forms(model, entry);
+        const Value* q = entry.find("q");
+        if (!form || q == nullptr || !q->is_string()) continue;
+        // The form's positions count from the trimmed question, as the
+        // reader's suggested wordings place them.
+        const std::vector<ze::QuestionToken> tokens = ze::tokenize_question(q->as_string());
+        const size_t start = ze::trim_question(tokens).first;
+        std::set<size_t> values;
+        for (const ze::FormInput& in : form->inputs) {
+            if (!in.value.slot) continue;
+            for (size_t k = 0; k < in.value.slot->length; ++k) values.insert(start + in.value.slot->position + k);
+            for (const size_t p : in.value.slot->also) values.insert(start + p);
+        }
+        for (const char* tail : tails) {
+            if (!values.empty()) check(text_without(tokens, values) + tail);
+            check(q->as_string() + tail);
+        }
+        if (!values.empty()) check(text_without(tokens, values));
+        for (const char* bullet : bullets) check(bullet + q->as_string());
+    }
+    EXPECT_GT(asked, 3000u);
+    EXPECT_EQ(faults, 0u) << "of " << asked << " questions";
+}
+
+}  // namespace
