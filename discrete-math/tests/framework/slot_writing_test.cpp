@@ -248,8 +248,15 @@ std::vector<std::string> atoms(std::string_view text, bool comma_groups = true) 
         const bool digit_follows = digit_at < text.size() && text[digit_at] >= '0' && text[digit_at] <= '9';
         size_t back = from;
         while (back > 0 && (text[back - 1] == ' ' || text[back - 1] == '\t')) --back;
-        const bool after_term = back > 0 && (std::isalnum(static_cast<unsigned char>(text[back - 1])) ||
-                                             text[back - 1] == ')' || text[back - 1] == '_');
+        // A list's joiner is no term: "2, and -3" ends in -3.
+        size_t word = back;
+        while (word > 0 && std::isalpha(static_cast<unsigned char>(text[word - 1]))) --word;
+        std::string before(text.substr(word, back - word));
+        for (char& ch : before) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const bool joiner = before == "and" || before == "or";
+        const bool after_term = back > 0 && !joiner &&
+                                (std::isalnum(static_cast<unsigned char>(text[back - 1])) || text[back - 1] == ')' ||
+                                 text[back - 1] == '_');
         if (cur.empty() && digit_follows && (c == '-' || c == '+') && !after_term) {
             if (c == '-') cur += '-';
             number = true;
@@ -287,6 +294,16 @@ std::vector<std::string> split_names(const std::string& s) {
     std::stringstream ss(s);
     for (std::string name; std::getline(ss, name, ',');) out.push_back(name);
     return out;
+}
+
+// The point "(2, 1)" a slot writes, if it is one.
+std::optional<std::pair<double, double>> point_of(const std::string& slot) {
+    double x = 0, y = 0;
+    char close = 0;
+    int used = 0;
+    if (std::sscanf(slot.c_str(), " (%lf , %lf %c%n", &x, &y, &close, &used) != 3 || close != ')') return std::nullopt;
+    if (slot.find_first_not_of(" ", static_cast<size_t>(used)) != std::string::npos) return std::nullopt;
+    return std::pair{x, y};
 }
 
 // The fault of a SOLVED answer whose slot's text does not write the value
@@ -340,6 +357,29 @@ std::string slot_writing_fault(const Value& out) {
         // moduli, a count written once for two inputs): the same atoms, in
         // any order, each unknown's name aside.
         if (names.size() > 1) {
+            // A lattice path's points, "(2, 1)" and "(7, 4)": the values are
+            // the differences of their coordinates.
+            if (const std::optional<std::pair<double, double>> p = point_of(slot)) {
+                bool differences = false;
+                for (const Value& other : account->find("parts")->as_array()) {
+                    if (other.find("role")->as_string() != "slot" || other.find("input")->as_string() != part.find("input")->as_string())
+                        continue;
+                    const size_t of = static_cast<size_t>(*other.find("from")->as_int64());
+                    const size_t ot = static_cast<size_t>(*other.find("to")->as_int64());
+                    if (of == from) continue;
+                    const std::optional<std::pair<double, double>> q = point_of(text.substr(of, ot - of));
+                    // The other point writes a defined letter: "(n, m)".
+                    if (!q) {
+                        differences = true;
+                        break;
+                    }
+                    const auto [start, end] = of > from ? std::pair{*p, *q} : std::pair{*q, *p};
+                    std::multiset<double> d{end.first - start.first, end.second - start.second}, v;
+                    for (const std::string& value : values) v.insert(std::strtod(value.c_str(), nullptr));
+                    differences = d == v;
+                }
+                if (differences) continue;
+            }
             std::multiset<std::string> w(written.begin(), written.end()), v(values.begin(), values.end());
             std::multiset<std::string> numbers;
             for (const std::string& a : w)
@@ -358,6 +398,9 @@ std::string slot_writing_fault(const Value& out) {
             const double a = std::strtod(written[0].c_str(), &e1), b = std::strtod(values[0].c_str(), &e2);
             if (*e1 == '\0' && *e2 == '\0' && !written[0].empty() && !values[0].empty()) {
                 if (a == b || std::fabs(a - b) == 1 || a == -b) continue;
+                // A computed place: a convex polygon's sides are n + 2, "the
+                // last k digits" read the modulus 10^k.
+                if (a - b == 2 || (a >= 1 && a <= 18 && b == std::pow(10.0, a))) continue;
                 const double ratio = b / a;
                 const double l = std::log10(std::fabs(ratio));
                 if (std::fabs(l - std::round(l)) < 1e-9 || std::fabs(ratio - 60) < 1e-9 || std::fabs(ratio - 3600) < 1e-9)

@@ -58,6 +58,31 @@ std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form,
     return FormMatch{&form, std::move(*values), std::move(unread), {}};
 }
 
+// Refusals that give one reason for several inputs, "moduli: 'x\u00b2 ...'
+// holds ..." and "residues: 'x\u00b2 ...' holds ...", said once with the
+// inputs' names together: "moduli, residues: 'x\u00b2 ...' holds ...".
+std::vector<std::string> joined_refusals(const std::vector<std::string>& refusals) {
+    std::vector<std::pair<std::string, std::string>> said;  // names, reason
+    std::vector<std::string> whole;                        // refusals that name no input first
+    for (const std::string& r : refusals) {
+        const size_t colon = r.find(": ");
+        if (colon == std::string::npos || colon == 0 || r.find(' ') < colon) {
+            said.emplace_back(std::string(), r);
+            continue;
+        }
+        const std::string name = r.substr(0, colon), reason = r.substr(colon + 2);
+        const auto same = std::find_if(said.begin(), said.end(), [&](const auto& s) {
+            return !s.first.empty() && s.second == reason;
+        });
+        if (same != said.end())
+            same->first += ", " + name;
+        else
+            said.emplace_back(name, reason);
+    }
+    for (const auto& [names, reason] : said) whole.push_back(names.empty() ? reason : names + ": " + reason);
+    return whole;
+}
+
 // The doubt that names the question's first number the field refuses.
 std::string unread_number_doubt(std::span<const QuestionToken> tokens) {
     for (const QuestionToken& t : tokens)
@@ -164,7 +189,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
                                             [&](const auto& v) { return v.first == in.symbol; }))
                 reading.needs.push_back(in.symbol);
         reading.written = refused->unread;
-        reading.doubts = refused->refusals;
+        reading.doubts = joined_refusals(refused->refusals);
         reading.doubts.insert(reading.doubts.begin(), held.begin(), held.end());
         reading.target = services.asked_output ? services.asked_output(*p, all) : std::nullopt;
         return reading_outcome(model, reading, "form", json::Value::array());
@@ -179,8 +204,10 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
         reading.key = first.form->key;
         reading.inputs = first.values;
         reading.needs = first.unread;
-        if (!first.refusals.empty())
-            reading.doubts.insert(reading.doubts.end(), first.refusals.begin(), first.refusals.end());
+        if (!first.refusals.empty()) {
+            const std::vector<std::string> joined = joined_refusals(first.refusals);
+            reading.doubts.insert(reading.doubts.end(), joined.begin(), joined.end());
+        }
         else if (!first.unread.empty())
             reading.doubts.push_back(unread_number_doubt(all));
         reading.doubts.insert(reading.doubts.begin(), held.begin(), held.end());
