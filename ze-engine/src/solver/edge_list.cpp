@@ -1045,28 +1045,24 @@ std::optional<std::string> mixed_digit_scripts(const InputSpec& spec, std::strin
     return who_prefix(spec) + "cannot read the edge " + quoted_for_message(edge) + odd_digit_clause(*odd, edge);
 }
 
-// The bracket at a name's start or end whose partner the name does not
-// hold ("\u27e8A", "C\u00bb", "<A", "\u27e8v\u27e81\u27e9"), or none: an edge
-// list is enclosed only in square, round or curly brackets. A name may hold
-// a pair ("v\u27e81\u27e9", "v(1)").
+// The bracket or quotation mark at a name's start ("\u27e8A", "<A",
+// "\u00abB\u00bb"), or at its end without its partner inside the name
+// ("C\u00bb", "B>"), or none: an edge list is enclosed only in square,
+// round or curly brackets, and a name may hold a pair after its first
+// character ("v\u27e81\u27e9", "v(1)").
 std::optional<char32_t> loose_bracket_of_name(std::string_view name) {
     if (name.empty()) return std::nullopt;
     std::vector<char32_t> c;
     for (size_t i = 0; i < name.size();) c.push_back(next_utf8_char(name, i));
-    // Whether the bracket at `from` finds its partner walking away from it.
-    const auto closed = [&](size_t from, bool forward) {
-        int depth = 0;
-        for (size_t k = from; k < c.size(); k = forward ? k + 1 : k - 1) {
-            const bool in = forward ? opens_like_bracket(c[k]) : closes_like_bracket(c[k]);
-            const bool out = forward ? closes_like_bracket(c[k]) : opens_like_bracket(c[k]);
-            depth += in ? 1 : out ? -1 : 0;
-            if (depth == 0) return true;
-        }
-        return false;
-    };
-    if (opens_like_bracket(c.front()) && !closed(0, true)) return c.front();
-    if (closes_like_bracket(c.back()) && !closed(c.size() - 1, false)) return c.back();
-    return std::nullopt;
+    if (opens_like_bracket(c.front())) return c.front();
+    if (!closes_like_bracket(c.back())) return std::nullopt;
+    // Walking back from the last character to its partner.
+    int depth = 0;
+    for (size_t k = c.size(); k-- > 0;) {
+        depth += closes_like_bracket(c[k]) ? 1 : opens_like_bracket(c[k]) ? -1 : 0;
+        if (depth == 0) return std::nullopt;
+    }
+    return c.back();
 }
 
 // "edges: cannot read the edge '\u27e8A-B': a name does not start with
@@ -1119,15 +1115,33 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         out.refusal = std::move(*refused);
         return out;
     }
+    // The text as written, before its punctuation is blanked out, for the
+    // messages (kept alive while the pieces are read).
+    std::unique_ptr<std::string> unblanked_holder;
+    std::string_view unblanked;
+    size_t unblanked_offset = 0;  // where `text` starts in it
     if (may_hold_punctuation(text)) {
         auto plain = std::make_unique<std::string>(text);
         if (std::string refusal = drop_edge_punctuation(spec, notation, *plain); !refusal.empty()) {
             out.refusal = std::move(refusal);
             return out;
         }
+        unblanked_holder = std::move(out.shown);
+        unblanked = text;
         out.shown = std::move(plain);
         text = trim_white_space(*out.shown);
+        unblanked_offset = static_cast<size_t>(text.data() - out.shown->data());
     }
+    // An edge of `text` as written: with the stops and brackets around it
+    // that were read as punctuation ("3-1.)").
+    size_t cursor = 0;
+    const auto as_written = [&](std::string_view piece, std::string_view trimmed) {
+        if (unblanked.empty()) return trimmed;
+        const size_t at = text.find(piece, cursor);
+        if (at == std::string_view::npos) return trimmed;
+        cursor = at + piece.size();
+        return edge_holding(unblanked, unblanked_offset + at + static_cast<size_t>(trimmed.data() - piece.data()));
+    };
     // A text that the byte reader reads whole has no more pieces than edges.
     if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, out)) {
         out.plain = true;
@@ -1168,8 +1182,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             out.refusal = reversed_arrow(spec, notation, trimmed);
             return out;
         }
-        const std::string cannot_read =
-            who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + notation.forms;
+        const std::string cannot_read = who_prefix(spec) + "cannot read the edge " +
+                                        quoted_for_message(as_written(p, trimmed)) + "; write " + notation.forms;
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
         bool dash_read = true;
         if (m.ok() && m.value().is_none()) {

@@ -847,6 +847,26 @@ TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
          "'A B 4'"},
         {"edges", R"("E = [A-B, B-C]")",
          "!x: cannot read the edge 'E = [A-B': write the edges alone, without 'E =', as in '[A-B 4, B-C 2]'"},
+        // A stop at the end of every edge or line, doubled, is punctuation
+        // where no name is written with one; where names are, one that
+        // nothing decides is refused. Messages quote the edge as written.
+        {"edges", R"("1-2.\n2-3.\n3-1.")", "1>2 2>3 3>1"},
+        {"edges", R"("F-G, G-H, H-F..")", "F>G G>H H>F"},
+        {"edges", R"j("(A-B.)..\n(B-C.).")j", "A>B B>C"},
+        {"edges", R"("St.-A.\nA-St..")", "St.>A A>St."},
+        {"edges", R"("A.-B.\nC-D.")",
+         "!x: cannot tell whether the full stop at the end of 'A.-B.' ends a name or the edge; write the names "
+         "without full stops"},
+        {"edges", R"("A-B.C-D.")", "!x: cannot read the edge 'A-B.C-D.'; write 'A-B 4' or 'A B 4'"},
+        // Brackets and quotation marks no list encloses with, at a name's
+        // start or end; a pair inside a name is the name's.
+        {"edges", R"("A-\u00abB\u00bb, B-C")",
+         "!x: cannot read the edge 'A-\u00abB\u00bb': a name does not start with '\u00ab' (left-pointing double angle "
+         "quotation mark); write the names without it, and the list in brackets as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("A-B\u300b, B-C")",
+         "!x: cannot read the edge 'A-B\\u300b': a name does not end with '\\u300b' (right double angle bracket); "
+         "write the names without it, and the list in brackets as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("v\u27e81\u27e9-A")", "v\u27e81\u27e9>A"},
     };
     run_rows(rows, std::size(rows), spec_of("edges"));
 }

@@ -86,21 +86,19 @@ struct Draws {
 };
 
 // Whether a name starts with an opening bracket or quotation mark, or ends
-// with a closing one, whose partner it does not hold.
+// with a closing one whose partner it does not hold.
 bool has_loose_bracket(const std::string& name) {
     std::vector<char32_t> c;
     for (size_t i = 0; i < name.size();) c.push_back(next_utf8_char(name, i));
     if (c.empty()) return false;
-    const auto closed = [&](size_t from, int step, bool (*opens)(char32_t), bool (*closes)(char32_t)) {
-        int depth = 0;
-        for (size_t k = from; k < c.size(); k += static_cast<size_t>(step)) {
-            depth += opens(c[k]) ? 1 : closes(c[k]) ? -1 : 0;
-            if (depth == 0) return true;
-        }
-        return false;
-    };
-    return (opens_like_bracket(c.front()) && !closed(0, 1, opens_like_bracket, closes_like_bracket)) ||
-           (closes_like_bracket(c.back()) && !closed(c.size() - 1, -1, closes_like_bracket, opens_like_bracket));
+    if (opens_like_bracket(c.front())) return true;
+    if (!closes_like_bracket(c.back())) return false;
+    int depth = 0;
+    for (size_t k = c.size(); k-- > 0;) {
+        depth += closes_like_bracket(c[k]) ? 1 : opens_like_bracket(c[k]) ? -1 : 0;
+        if (depth == 0) return false;
+    }
+    return true;
 }
 
 // How many scripts the digits of a text are written in.
