@@ -926,17 +926,18 @@ std::string drop_edge_stops(const InputSpec& spec, std::string& text, std::strin
     return {};
 }
 
-// Brackets and a full stop ending the list are the punctuation of an edge
+// Brackets and full stops ending an edge are the punctuation of an edge
 // list, never part of a name: "[1-2, 2-3, 3-1]", "{(A->B), (B->C)}",
 // "[1-2], [2-3]", "［1-2］", "1-2, 2-3, 3-1.", "[1-2, 2-3, 3-1.]",
-// "(1-2), (3-1.)" and "A-B, C-A.;" are read as the edges inside them.
-// They are blanked out of `text` in place (so every piece keeps its place
-// for the messages). Brackets inside a name ("v(1)-v(2)") are the name's,
-// and so is a final stop when every name ends in one ("A.-B., B.-C.") or
-// when the names say so ("St.-A, A-St."). The refusal of a bracket
-// anywhere else, naming its edge: "(1, 2)" holds a separator, "E={1-2" a
-// name; of a stop set apart from the last edge ("3-1 ."), which the forms
-// would read as a weight or a name; empty when none is left.
+// "(1-2), (3-1.)", "A-B, C-A.;", "1-2.\n2-3." and "v(3)-v(1).." are read as
+// the edges inside them. They are blanked out of `text` in place (so every
+// piece keeps its place for the messages, which quote the text as
+// written). Brackets inside a name ("v(1)-v(2)") are the name's, and so is
+// a stop ending an edge where the list writes its names with stops
+// (drop_edge_stops). The refusal of a bracket anywhere else, naming its
+// edge: "(1, 2)" holds a separator, "E={1-2" a name; of a stop set apart
+// from an edge ("3-1 ."), which the forms would read as a weight or a
+// name; empty when none is left.
 std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& notation, std::string& text) {
     size_t begin = 0, end = text.size();
     trim_bounds(text, begin, end);
