@@ -101,6 +101,132 @@ TEST(ListsAsWritten, Requests) {
     });
 }
 
+// Punctuation is read as punctuation or refused, never as part of a name or
+// a number; only the blanks that locales write between digit groups (space,
+// no-break, thin and narrow no-break space) join digit groups, never a tab
+// or a line break; a list writes all its digits in one script. Each
+// reproducer gave a wrong value or a false message before; the guard rows
+// were read and stay so.
+TEST(ListsAsWritten, PunctuationBlanksAndDigitScripts) {
+    expect_requests({
+        // A stop at the end of each line. Before: 2, with the vertices "2."
+        // and "3.".
+        {"chromatic_number", R"({"edges":"1-2.\n2-3.\n3-1."})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"1-2.\r\n2-3.\r\n3-1.\r\n"})", "SOLVED", "", "chromatic_number=3"},
+        {"graph_triangles", R"({"edges":"A-B.; B-C.; C-A."})", "SOLVED", "", "triangles=1"},
+        // Doubled stops after a name that ends in a bracket. Before: a tree;
+        // 0 triangles; "F-G, G-H, H-F.." refused.
+        {"is_tree", R"({"edges":"v(1)-v(2), v(2)-v(3), v(3)-v(1).."})", "SOLVED", "", "is_tree=false"},
+        {"graph_triangles", R"({"edges":"f(x)-g(x), g(x)-h(x), h(x)-f(x).."})", "SOLVED", "", "triangles=1"},
+        {"graph_triangles", R"({"edges":"F-G, G-H, H-F.."})", "SOLVED", "", "triangles=1"},
+        // Brackets and stops the list does not read. Before: a tree, 0
+        // triangles.
+        {"is_tree", R"({"edges":"<A-B, B-C, C-A>"})", "INVALID_INPUT",
+         "edges: cannot read the edge '<A-B': a name does not start with '<' (less-than sign); write the names "
+         "without it, and the list in brackets as in '[A-B, B-C]'",
+         ""},
+        {"graph_triangles", R"({"edges":"⟨A-B, B-C, C-A⟩"})", "INVALID_INPUT",
+         "a name does not start with '⟨' (mathematical left angle bracket)", ""},
+        {"graph_triangles", R"({"edges":"«A-B, B-C, C-A»"})", "INVALID_INPUT",
+         "a name does not start with '«' (left-pointing double angle quotation mark)", ""},
+        {"graph_triangles", R"({"edges":"【A-B, B-C, C-A】"})", "INVALID_INPUT", "(left black lenticular bracket)", ""},
+        {"graph_triangles", R"({"edges":"⌈A-B, B-C, C-A⌉"})", "INVALID_INPUT", "(left ceiling)", ""},
+        {"graph_triangles", R"({"edges":"A-B, B-C, C-A。"})", "INVALID_INPUT",
+         "edges: cannot read the edge 'C-A\\u3002': it holds '\\u3002' (ideographic full stop); write the list without "
+         "it",
+         ""},
+        {"graph_triangles", R"({"edges":"A-B, B-C, C-A．"})", "INVALID_INPUT", "(fullwidth full stop)", ""},
+        {"graph_triangles", R"({"edges":"A-B，B-C，C-A"})", "INVALID_INPUT",
+         "it holds '\\uff0c' (fullwidth comma); write ',' in its place", ""},
+        {"graph_triangles", R"({"edges":"A-B；B-C；C-A"})", "INVALID_INPUT",
+         "it holds '\\uff1b' (fullwidth semicolon); write ';' in its place", ""},
+        {"graph_triangles", R"({"edges":"A-B、B-C、C-A"})", "INVALID_INPUT",
+         "it holds '\\u3001' (ideographic comma); write ',' in its place", ""},
+        // A tab is no mark of digit groups. Before: [58370, 628].
+        {"gcd_lcm", R"({"numbers":"58\t370, 628"})", "SOLVED", "", "gcd=2 lcm=3369220"},
+        {"gcd_lcm", R"({"numbers":"58\t370\n628"})", "SOLVED", "", "gcd=2 lcm=3369220"},
+        {"gcd_lcm", R"({"numbers":"1\t000, 2"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '1\\u0009000': a tab never separates digit groups", ""},
+        {"is_prime", R"({"n":"1\t000\t003"})", "INVALID_INPUT", "a tab never separates digit groups", ""},
+        // A digit of another script makes no other vertex. Before: a 5-cycle
+        // is bipartite.
+        {"bipartite", R"({"edges":"１-2, 2-3, 3-4, 4-5, 5-1"})", "INVALID_INPUT",
+         "edges: cannot read the edge '\\uff11-2': its digit '\\uff11' (fullwidth digit one) is of another script than "
+         "the other digits of the list; write all digits in one script, as in '1-2'",
+         ""},
+        {"bipartite", R"({"edges":[["１","2"],["2","3"],["3","4"],["4","5"],["5","1"]]})", "INVALID_INPUT",
+         "edges: cannot read the name '\\uff11': its digit '\\uff11' (fullwidth digit one)", ""},
+        {"bipartite", R"({"edges":"x١-x2, x2-x3, x3-x١"})", "INVALID_INPUT", "(arabic-indic digit one)", ""},
+        {"bipartite", R"({"edges":"𝟏-2, 2-3, 3-1"})", "INVALID_INPUT", "(mathematical bold digit one)", ""},
+        {"gcd_lcm", R"({"numbers":"１２, 18, 30"})", "INVALID_INPUT", "(fullwidth digit one)", ""},
+        // Lesser: a comma that cannot stand between digit groups; a sign
+        // after a blank; commas of another width; a stop quoted as written.
+        {"gcd_lcm", R"({"numbers":"[4; 6,10]"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '6,10': a comma there separates no groups of three digits, so it may separate "
+         "entries or begin a fraction; write two entries as '6; 10' or a fraction as '6.10'",
+         ""},
+        {"crt", R"({"residues":"2; 3 -1","moduli":"3; 5; 7"})", "INVALID_INPUT",
+         "residues: cannot read the entry '3 -1': it may be the difference 3 - 1 or the two entries 3 and -1; write "
+         "two entries as '3; -1' or a difference as its value",
+         ""},
+        {"gcd_lcm", R"({"numbers":"12，18，30"})", "INVALID_INPUT",
+         "numbers: cannot read '12\\uff0c18\\uff0c30': it holds '\\uff0c' (fullwidth comma); write ',' in its place, as "
+         "in '12,18,30'",
+         ""},
+        {"gcd_lcm", R"({"numbers":"12、18、30"})", "INVALID_INPUT", "(ideographic comma)", ""},
+        {"graph_degrees", R"j({"edges":"1-2, 2-3, 3-1.)"})j", "INVALID_INPUT", "cannot read the edge '3-1.)'", ""},
+
+        // Guard rows: read as before.
+        {"graph_triangles", R"({"edges":"[1-2, 2-3, 3-1.]"})", "SOLVED", "", "triangles=1"},
+        {"graph_triangles", R"j({"edges":"v(1)-v(2), v(2)-v(3)"})j", "SOLVED", "", "triangles=0"},
+        {"chromatic_number", R"({"edges":"［A-B, B-C］"})", "SOLVED", "", "chromatic_number=2"},
+        {"graph_triangles", R"({"edges":"١-٢, ٢-٣, ٣-١"})", "SOLVED", "", "triangles=1"},
+        {"bipartite", R"({"edges":"１-２, ２-３, ３-１"})", "SOLVED", "", "is_bipartite=false"},
+        {"gcd_lcm", R"({"numbers":"2 520; 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"gcd_lcm", R"({"numbers":"12 18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"2\u00a0520; 3\u202f150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"gcd_lcm", R"({"numbers":"12\t18\t30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"graph_triangles", R"({"edges":"St.-A, A-B, B-St."})", "SOLVED", "", "triangles=1"},
+        {"graph_triangles", R"({"edges":"A.-B., B.-C., C.-A."})", "SOLVED", "", "triangles=1"},
+        {"graph_triangles", R"({"edges":"v⟨1⟩-v⟨2⟩, v⟨2⟩-v⟨3⟩, v⟨3⟩-v⟨1⟩"})", "SOLVED", "", "triangles=1"},
+    });
+}
+
+// The same in the question reader's edge and list places: a place reads
+// its text as its field does.
+TEST(ListsAsWritten, PunctuationBlanksAndDigitScriptsInQuestions) {
+    expect_questions({
+        // Before: SOLVED, is_bipartite true.
+        {"Is the graph with edges １-2, 2-3, 3-4, 4-5, 5-1 bipartite?", "bipartite", "{}", "NEEDS_INPUT",
+         "its digit '\\uff11' (fullwidth digit one) is of another script"},
+        {"What is the chromatic number of the graph with edges x１-x2, x2-x3, x3-x１?", "chromatic_number", "{}",
+         "NEEDS_INPUT", "(fullwidth digit one)"},
+        // Before: SOLVED with the numbers [58370, 628].
+        {"What is the gcd of 58\t370 and 628?", "gcd_lcm", R"({"numbers":[58,370,628]})", "SOLVED", ""},
+        {"What is the gcd of １２, 18 and 30?", "gcd_lcm", "{}", "NEEDS_INPUT", "(fullwidth digit one)"},
+        {"What is the gcd of 12，18，30?", "gcd_lcm", "{}", "NEEDS_INPUT", "(fullwidth comma)"},
+        {"Run BFS starting at x1２ on the directed graph with edges x12->x2, x2->x3.", "bfs_order",
+         R"({"directed":true,"edges":[["x12","x2"],["x2","x3"]]})", "NEEDS_INPUT",
+         "source: cannot read the vertex 'x1\\uff12': its digit '\\uff12' (fullwidth digit two) is of another script than "
+         "the other digits of the name; write all digits in one script, as in 'x12'"},
+        // Withheld before and after: punctuation no edge list reads.
+        {"What is the chromatic number of the graph with edges <A-B, B-C, C-A>?", "chromatic_number", "{}",
+         "NEEDS_INPUT", "'<'"},
+        {"Count the triangles in the graph with edges ⟨A-B, B-C, C-A⟩.", "graph_triangles", "{}", "NEEDS_INPUT",
+         "a name does not start with '⟨'"},
+        {"What is the chromatic number of the graph with edges A-B、B-C、C-A?", "chromatic_number", "{}",
+         "NEEDS_INPUT", "\\u3001"},
+        // Guard rows.
+        {"Is the graph with edges 1-2, 2-3, 3-4, 4-5, 5-1 bipartite?", "bipartite",
+         R"({"edges":[["1","2"],["2","3"],["3","4"],["4","5"],["5","1"]]})", "SOLVED", ""},
+        {"Is the graph with edges ١-٢, ٢-٣, ٣-١ bipartite?", "bipartite",
+         R"({"edges":[["١","٢"],["٢","٣"],["٣","١"]]})", "SOLVED", ""},
+        {"What is the chromatic number of the graph with edges ［A-B, B-C］?", "chromatic_number",
+         R"({"edges":[["A","B"],["B","C"]]})", "SOLVED", ""},
+        {"What is the gcd of 12, 18 and 30?", "gcd_lcm", R"({"numbers":[12,18,30]})", "SOLVED", ""},
+    });
+}
+
 // Plain lists read as they are cut at every blank, comma and semicolon; a
 // separator at an end or beside a sign separates nothing more; brackets and
 // a final full stop are punctuation, never part of a number or a name; a

@@ -403,6 +403,12 @@ SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken
                            std::pair<size_t, size_t> range) {
     const std::string text = written_span(tokens, range);
     if (std::optional<std::string> refusal = vertex_name_refusal(input.name, text)) return std::move(*refusal);
+    // A name writes its digits in one script, as the edge lists' names do:
+    // "x1\uff12" is no vertex "x12".
+    const std::string_view texts[] = {text};
+    if (const std::optional<OddDigit> odd = odd_digit(texts))
+        return input.name + ": cannot read the vertex " + quoted_for_message(text) +
+               odd_digit_clause(*odd, text, "the name");
     if (input.spec) {
         const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
         if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;

@@ -115,4 +115,74 @@ std::string refused_char_text(char32_t c) {
     return out + ", which is no character";
 }
 
+std::optional<char32_t> digit_zero(char32_t c) {
+    if (c >= '0' && c <= '9') return U'0';
+    if (c < 0x80 || c > 0x10FFFF) return std::nullopt;
+    const auto u = static_cast<UChar32>(c);
+    if (u_charType(u) != U_DECIMAL_DIGIT_NUMBER) return std::nullopt;
+    const int32_t value = u_charDigitValue(u);
+    if (value < 0 || value > 9) return std::nullopt;
+    return static_cast<char32_t>(c - static_cast<char32_t>(value));
+}
+
+bool is_digit_group_blank(char32_t c) { return c == ' ' || c == 0x00A0 || c == 0x2009 || c == 0x202F; }
+
+std::string char_name(char32_t c) {
+    char name[128];
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t n =
+        c <= 0x10FFFF ? u_charName(static_cast<UChar32>(c), U_UNICODE_CHAR_NAME, name, sizeof name, &err) : 0;
+    if (U_FAILURE(err) || n <= 0 || static_cast<size_t>(n) >= sizeof name) {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string out = "U+";
+        const int digits = c > 0xFFFF ? 6 : 4;
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+        return out;
+    }
+    std::string out(name, static_cast<size_t>(n));
+    for (char& ch : out) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    return out;
+}
+
+bool is_foreign_terminal_punctuation(char32_t c) {
+    return c >= 0x80 && c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_TERMINAL_PUNCTUATION);
+}
+
+char32_t ascii_stand_in(char32_t c) {
+    if (c == ',' || c == ';' || c == '.') return c;
+    if (c < 0x80 || c > 0x10FFFF) return 0;
+    // The compatibility form first: "\uff0c" is ',', "\u037e" is ';'.
+    UErrorCode err = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(err);
+    if (U_SUCCESS(err)) {
+        const icu::UnicodeString s(static_cast<UChar32>(c));
+        const icu::UnicodeString folded = nfkc->normalize(s, err);
+        if (U_SUCCESS(err) && folded.length() == 1) {
+            const char16_t f = folded.charAt(0);
+            if (f == ',' || f == ';' || f == '.') return f;
+        }
+    }
+    // Then the name: "ideographic comma", "arabic semicolon", "ideographic
+    // full stop".
+    const std::string name = char_name(c);
+    if (name.find("semicolon") != std::string::npos) return ';';
+    if (name.find("comma") != std::string::npos) return ',';
+    if (name.find("full stop") != std::string::npos) return '.';
+    return 0;
+}
+
+bool opens_like_bracket(char32_t c) {
+    if (c == '<') return true;
+    if (c < 0x80 || c > 0x10FFFF) return c == '(' || c == '[' || c == '{';
+    const int8_t type = u_charType(static_cast<UChar32>(c));
+    return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+}
+
+bool closes_like_bracket(char32_t c) {
+    if (c == '>') return true;
+    if (c < 0x80 || c > 0x10FFFF) return c == ')' || c == ']' || c == '}';
+    const int8_t type = u_charType(static_cast<UChar32>(c));
+    return type == U_END_PUNCTUATION || type == U_FINAL_PUNCTUATION;
+}
+
 }  // namespace ze

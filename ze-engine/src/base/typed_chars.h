@@ -47,4 +47,31 @@ std::string name_as_compared(std::string_view text);
 // "\u202e, a direction control".
 std::string refused_char_text(char32_t c);
 
+// The digits of one script run from its zero to its nine, so the zero names
+// the script a decimal digit is written in: '7' -> '0', '\u0667' -> '\u0660',
+// '\uff17' -> '\uff10', '\U0001d7d5' (mathematical bold 7) -> '\U0001d7ce'.
+// None for a character that is no decimal digit ('\u00b2', '\u2460', 'x').
+std::optional<char32_t> digit_zero(char32_t c);
+// The blanks that locales write between digit groups: the space, the no-break
+// space, the thin space and the narrow no-break space. No locale groups
+// digits with a tab, a line break or any other blank.
+bool is_digit_group_blank(char32_t c);
+// The Unicode name of a character in lower case, as a message names it:
+// "fullwidth comma", "mathematical left angle bracket"; "U+E000" for a
+// character without a name.
+std::string char_name(char32_t c);
+// Punctuation of another script or width that ends or divides a sentence
+// ("\u3002", "\uff0e", "\uff0c", "\u3001", "\uff1b", "\u061b", "\u0964"):
+// the Terminal_Punctuation beyond ASCII. A list or edge reader reads only the
+// ASCII stop, comma and semicolon.
+bool is_foreign_terminal_punctuation(char32_t c);
+// What such a character stands for, as its compatibility form or its name
+// says: ',' for a comma, ';' for a semicolon, '.' for a full stop, else 0.
+char32_t ascii_stand_in(char32_t c);
+// Brackets beyond the ones a list encloses with, as a name's start or end
+// holds them: the opening and closing punctuation of Unicode (Ps, Pe), the
+// quotation marks (Pi, Pf) and the angle brackets '<' '>'.
+bool opens_like_bracket(char32_t c);
+bool closes_like_bracket(char32_t c);
+
 }  // namespace ze

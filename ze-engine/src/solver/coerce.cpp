@@ -186,6 +186,63 @@ std::string quoted_for_message(std::string_view text) {
     return with_unified_escapes(quoted);
 }
 
+std::string named_char(char32_t c) {
+    std::string text;
+    append_utf8(text, c);
+    return quoted_for_message(text) + " (" + char_name(c) + ")";
+}
+
+// The first digit of the texts not written in the script most of their
+// digits are written in (ASCII where it is among the most, else the first
+// met), or none when all are written in one.
+std::optional<OddDigit> odd_digit(std::span<const std::string_view> texts) {
+    std::vector<std::pair<char32_t, size_t>> counts;  // by zero, in the order met
+    for (const std::string_view t : texts) {
+        for (size_t i = 0; i < t.size();) {
+            const char32_t c = next_utf8_char(t, i);
+            const std::optional<char32_t> zero = digit_zero(c);
+            if (!zero) continue;
+            auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& z) { return z.first == *zero; });
+            if (found == counts.end()) counts.emplace_back(*zero, 1);
+            else ++found->second;
+        }
+    }
+    if (counts.size() < 2) return std::nullopt;
+    std::pair<char32_t, size_t> most = counts[0];
+    for (const auto& z : counts)
+        if (z.second > most.second || (z.second == most.second && z.first == U'0')) most = z;
+    for (size_t k = 0; k < texts.size(); ++k)
+        for (size_t i = 0; i < texts[k].size();) {
+            const size_t at = i;
+            const char32_t c = next_utf8_char(texts[k], i);
+            const std::optional<char32_t> zero = digit_zero(c);
+            if (zero && *zero != most.first) return OddDigit{k, at, c, most.first};
+        }
+    return std::nullopt;
+}
+
+// The text with every digit written in the script of `zero`: "\uff11-2" ->
+// "1-2".
+std::string with_digits_of(std::string_view t, char32_t zero) {
+    std::string out;
+    for (size_t i = 0; i < t.size();) {
+        const size_t start = i;
+        const char32_t c = next_utf8_char(t, i);
+        const std::optional<char32_t> z = digit_zero(c);
+        if (z) append_utf8(out, zero + (c - *z));
+        else out.append(t.substr(start, i - start));
+    }
+    return out;
+}
+
+// Why a list refuses a digit of another script: one name written "\uff11"
+// and another "1" are two vertices that look alike.
+std::string odd_digit_clause(const OddDigit& odd, std::string_view shown, std::string_view whole) {
+    return ": its digit " + named_char(odd.digit) + " is of another script than the other digits of " +
+           std::string(whole) + "; write all digits in one script, as in " +
+           quoted_for_message(with_digits_of(shown, odd.zero));
+}
+
 // ---------------------------------------------------------------------------
 // Input values
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,31 @@ std::string visible_controls(std::string_view text);
 // A text quoted the way the runtime's repr writes it, cut inside the quotes:
 //     'abc…'
 std::string quoted_for_message(std::string_view text);
+// One character as a message names it, quoted, with its Unicode name:
+//     "'\uff0c' (fullwidth comma)"
+std::string named_char(char32_t c);
+
+// A digit of a list written in another script than most of its digits: a
+// name written "\uff11" and one written "1" would be two vertices that look
+// alike, "\u0661\u0662" beside "18" a number of another script.
+struct OddDigit {
+    size_t text = 0;    // which of the texts holds it
+    size_t at = 0;      // its first byte there
+    char32_t digit = 0;
+    char32_t zero = 0;  // the zero of the script most digits are written in
+};
+// The first digit of the texts not written in the script most of their
+// digits are written in (ASCII where it is among the most, else the first
+// met), or none when all are written in one.
+std::optional<OddDigit> odd_digit(std::span<const std::string_view> texts);
+// The text with every digit written in the script of `zero`: "\uff11-2" ->
+// "1-2".
+std::string with_digits_of(std::string_view text, char32_t zero);
+// ": its digit '\uff11' (fullwidth digit one) is of another script than the
+// other digits of the list; write all digits in one script, as in '1-2'",
+// where `shown` is the text quoted before it, rewritten in the advice, and
+// `whole` what the digits are compared over ("the list", "the name").
+std::string odd_digit_clause(const OddDigit& odd, std::string_view shown, std::string_view whole = "the list");
 
 // ---------------------------------------------------------------------------
 // Request input values

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/typed_chars.h"
 #include "base/utf8.h"
@@ -457,6 +460,8 @@ struct RunTogether {
     bool settled() const { return first.has_value(); }  // later pieces change nothing
 };
 
+std::optional<char32_t> loose_bracket_of_name(std::string_view name);
+
 // Reads the edges of a text of plain bytes into out, split at the edge
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
@@ -484,7 +489,8 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
             // A reversed arrow is refused, and worded, by the pattern module's reading.
             if (out.plain_edges.size() == most || reversed_arrow_at(piece) != std::string_view::npos ||
                 !read_edge_piece(piece, e) || ends_in_angle(e.first) || ends_in_angle(e.second) ||
-                (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))))
+                (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))) ||
+                loose_bracket_of_name(e.first) || loose_bracket_of_name(e.second))
                 return false;
             if (!vertices.add(e.first) || !vertices.add(e.second)) {
                 // A list of more pieces than edges gets the edge count, as
@@ -621,15 +627,6 @@ void trim_bounds(std::string_view t, size_t& a, size_t& b) {
     b = a + inner.size();
 }
 
-// Whether the text has a full stop, besides the one at `last`, that ends a
-// word rather than standing before a digit ("St.-A", not "2.5"): then a
-// final one may end a name too and is kept.
-bool has_other_stop(std::string_view t, size_t last) {
-    for (size_t i = 0; i < last; ++i)
-        if (t[i] == '.' && (i + 1 == t.size() || t[i + 1] < '0' || t[i + 1] > '9')) return true;
-    return false;
-}
-
 // Where a name of an edge text may end: white space, a separator, a
 // bracket or a mark that may stand between two names ("-", "->", "→").
 bool is_word_boundary(char32_t c) {
@@ -672,15 +669,6 @@ bool boundary_before(std::string_view t, size_t at) {
     return is_word_boundary(next_utf8_char(t, start));
 }
 
-bool boundary_at(std::string_view t, size_t at) { return at == t.size() || is_word_boundary(next_utf8_char(t, at)); }
-
-// Whether `word` stands in `text` as a whole name.
-bool has_word(std::string_view text, std::string_view word) {
-    if (word.empty()) return false;
-    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1))
-        if (boundary_before(text, at) && boundary_at(text, at + word.size())) return true;
-    return false;
-}
 
 // Where the pair of brackets opened at `open` closes when it is part of a
 // name, as in "v(1)" or "f(x)": it follows a character of the name and
@@ -718,36 +706,6 @@ char32_t char_before(std::string_view t, size_t at, size_t floor) {
     return next_utf8_char(t, start);
 }
 
-// Whether the names of the edges before the last name all end in a full
-// stop, and there are two or more ("A.-B., B.-C."): then a final stop ends
-// the last name too. A name is one of an edge's first two words, cut at
-// white space, brackets and the marks between names.
-bool names_before_end_in_stops(std::string_view t) {
-    size_t names = 0;
-    bool all = true;
-    size_t words_in_edge = 0, word_start = std::string_view::npos;
-    const auto close_word = [&](size_t end) {
-        if (word_start == std::string_view::npos) return;
-        if (words_in_edge++ < 2) {
-            ++names;
-            all = all && t[end - 1] == '.';
-        }
-        word_start = std::string_view::npos;
-    };
-    for (size_t i = 0; i < t.size();) {
-        const size_t at = i;
-        const char32_t c = next_utf8_char(t, i);
-        if (is_word_boundary(c)) {
-            close_word(at);
-            if (is_edge_separator(c)) words_in_edge = 0;
-        } else if (word_start == std::string_view::npos) {
-            word_start = at;
-        }
-    }
-    close_word(t.size());
-    return all && names >= 2;
-}
-
 // How many words t holds between a and b, cut at white space, brackets
 // and the marks between names.
 size_t words_between(std::string_view t, size_t a, size_t b) {
@@ -762,33 +720,224 @@ size_t words_between(std::string_view t, size_t a, size_t b) {
 }
 
 // Whether an edge text may hold punctuation for drop_edge_punctuation: a
-// bracket, or a full stop at its end, before the separators that end it.
+// bracket, or a full stop at the end of an edge, before the separator or
+// the end that ends it.
 bool may_hold_punctuation(std::string_view t) {
-    for (size_t i = 0; i < t.size(); ++i)
+    bool stop = false;  // a stop with only white space after it so far
+    for (size_t i = 0; i < t.size();) {
         if (bracket_at(t, i).size != 0) return true;
-    size_t end = t.size();
-    while (end > 0) {
-        const size_t start = char_start_before(t, end, 0);
-        size_t next = start;
-        const char32_t c = next_utf8_char(t, next);
-        if (c == '.') return true;
-        if (!is_white_space_char(c) && !is_edge_separator(c)) return false;
-        end = start;
+        const char32_t c = next_utf8_char(t, i);
+        if (is_edge_separator(c) && stop) return true;
+        if (c == '.') stop = true;
+        else if (!is_white_space_char(c)) stop = false;
     }
+    return stop;
+}
+
+// The end of one edge as written: its last word, then the full stops,
+// closing brackets and white space after it. A stop right after the word,
+// or after such a stop, may be the word's own ("St."); one after a closing
+// bracket is punctuation; one after white space is refused, as the forms
+// would read it as a weight or a name.
+struct EdgeEnd {
+    size_t start = 0;                 // where the edge starts
+    size_t word = 0, word_end = 0;    // its last word
+    std::vector<size_t> own;          // stops right after the word, in order
+    std::vector<size_t> punctuation;  // stops after a closing bracket
+    size_t after_blank = std::string_view::npos;
+};
+
+// The end of the edge [a, b) of t, trimmed; none when it holds no word.
+std::optional<EdgeEnd> edge_end_of(std::string_view t, size_t a, size_t b) {
+    size_t r = b;
+    while (r > a) {
+        const size_t previous = char_start_before(t, r, a);
+        size_t next = previous;
+        const char32_t c = next_utf8_char(t, next);
+        const Bracket bracket = bracket_at(t, previous);
+        if (c != '.' && !is_white_space_char(c) && !(bracket.size != 0 && !bracket.opens)) break;
+        r = previous;
+    }
+    if (r == a) return std::nullopt;
+    EdgeEnd end;
+    end.start = a;
+    end.word_end = r;
+    end.word = r;
+    while (end.word > a && !boundary_before(t, end.word)) end.word = char_start_before(t, end.word, a);
+    enum class After { Word, Bracket, Blank } after = After::Word;
+    for (size_t i = r; i < b;) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(t, i);
+        if (c == '.') {
+            if (after == After::Word) end.own.push_back(at);
+            else if (after == After::Bracket) end.punctuation.push_back(at);
+            else if (end.after_blank == std::string_view::npos) end.after_blank = at;
+        } else {
+            after = is_white_space_char(c) ? After::Blank : After::Bracket;
+        }
+    }
+    return end;
+}
+
+// The ends of the edges of t[begin, end), in order.
+std::vector<EdgeEnd> edge_ends(std::string_view t, size_t begin, size_t end) {
+    std::vector<EdgeEnd> out;
+    size_t start = begin;
+    for (size_t i = begin; i <= end;) {
+        size_t next = i;
+        if (i < end && !is_edge_separator(next_utf8_char(t, next))) {
+            i = next;
+            continue;
+        }
+        size_t a = start, b = i;
+        trim_bounds(t, a, b);
+        if (b > a)
+            if (std::optional<EdgeEnd> e = edge_end_of(t, a, b)) out.push_back(std::move(*e));
+        if (i == end) break;
+        start = i = next;
+    }
+    return out;
+}
+
+// Whether a full stop inside an edge ends a word ("St.-A", "A.-B"), besides
+// the stops at the ends of the edges: then the names are written with
+// stops, and a stop at the end of an edge may be a name's.
+bool stop_ends_inner_word(std::string_view t, const std::vector<EdgeEnd>& ends) {
+    for (const EdgeEnd& e : ends)
+        for (size_t i = e.start; i < e.word_end;) {
+            if (next_utf8_char(t, i) != '.' || i == e.word_end) continue;
+            size_t after = i;
+            if (is_word_boundary(next_utf8_char(t, after))) return true;
+        }
     return false;
 }
 
-// Brackets and a full stop ending the list are the punctuation of an edge
+// The whole words of t (runs between white space, separators, brackets and
+// the marks between names) with how often each stands there.
+std::unordered_map<std::string_view, size_t> word_counts(std::string_view t) {
+    std::unordered_map<std::string_view, size_t> out;
+    size_t start = std::string_view::npos;
+    for (size_t i = 0; i <= t.size();) {
+        const size_t at = i;
+        const bool boundary = i == t.size() || is_word_boundary(next_utf8_char(t, i));
+        if (boundary && start != std::string_view::npos) {
+            ++out[t.substr(start, at - start)];
+            start = std::string_view::npos;
+        } else if (!boundary && start == std::string_view::npos) {
+            start = at;
+        }
+        if (at == t.size()) break;
+    }
+    return out;
+}
+
+// Whether every name that does not end its edge ends in a full stop, and
+// there are two or more ("A.-B., B.-C."): then a stop ending an edge ends
+// its last name too. A name is one of an edge's first two words.
+bool inner_names_end_in_stops(std::string_view t, const std::vector<EdgeEnd>& ends) {
+    size_t names = 0;
+    for (const EdgeEnd& e : ends) {
+        size_t words = 0, start = std::string_view::npos;
+        for (size_t i = e.start; i <= e.word_end && words < 2;) {
+            const size_t at = i;
+            const bool boundary = i == e.word_end || is_word_boundary(next_utf8_char(t, i));
+            if (boundary && start != std::string_view::npos) {
+                ++words;
+                // The last word is undecided when stops follow it, and ends
+                // in none when none does.
+                if (at != e.word_end || e.own.empty()) {
+                    if (t[at - 1] != '.') return false;
+                    ++names;
+                }
+                start = std::string_view::npos;
+            } else if (!boundary && start == std::string_view::npos) {
+                start = at;
+            }
+            if (at == e.word_end) break;
+        }
+    }
+    return names >= 2;
+}
+
+// Decides the full stops at the ends of the edges: punctuation, blanked out
+// of `text`, or a name's own. With no name written with a stop inside the
+// list, every one is punctuation: "1-2.\n2-3.\n3-1.", "v(3)-v(1)..",
+// "(1-2.), (2-3.)." read as the edges. Where names are written with stops,
+// a stop at the end of an edge is the name's when the list writes the name
+// so elsewhere ("St.-A, A-St."), or when every other name ends in one
+// ("A.-B., B.-C."), and punctuation when the list writes the name without
+// it ("St.-A, B-St..") or the word is a weight ("B-C 2.5."); any other is
+// refused. `original` is the text as written, for the messages.
+std::string drop_edge_stops(const InputSpec& spec, std::string& text, std::string_view original, size_t begin,
+                            size_t end) {
+    const std::vector<EdgeEnd> ends = edge_ends(original, begin, end);
+    for (const EdgeEnd& e : ends) {
+        if (e.after_blank == std::string_view::npos) continue;
+        size_t a = e.start, b = e.after_blank + 1;
+        trim_bounds(original, a, b);
+        const bool last = &e == &ends.back();
+        return who_prefix(spec) + "cannot read the full stop after " + (last ? "the last edge in " : "the edge ") +
+               quoted_for_message(original.substr(a, b - a)) + "; write the list without it";
+    }
+    const bool names_with_stops = stop_ends_inner_word(original, ends);
+    std::unordered_map<std::string_view, size_t> counts;
+    bool others_end_in_stops = false;
+    if (names_with_stops) {
+        // The names as the list writes them where no stop after them is in
+        // doubt: the words that end an edge before its stops are left out.
+        counts = word_counts(original);
+        for (const EdgeEnd& e : ends) {
+            if (e.own.empty() || e.own[0] == e.word) continue;
+            const auto found = counts.find(original.substr(e.word, e.own.back() + 1 - e.word));
+            if (found != counts.end() && found->second > 0) --found->second;
+        }
+        others_end_in_stops = inner_names_end_in_stops(original, ends);
+    }
+    for (const EdgeEnd& e : ends) {
+        for (const size_t at : e.punctuation) text[at] = ' ';
+        if (e.own.empty()) continue;
+        size_t kept = 0;  // of the own stops, how many the name keeps
+        if (names_with_stops && e.own[0] > e.word) {
+            const std::string_view word = original.substr(e.word, e.own[0] - e.word);
+            const size_t k = e.own.size();
+            std::vector<size_t> written;  // the numbers of stops the list writes the name with elsewhere
+            for (size_t j = 0; j <= k; ++j) {
+                const auto found = counts.find(original.substr(e.word, word.size() + j));
+                if (found != counts.end() && found->second > 0) written.push_back(j);
+            }
+            const bool weight = words_between(original, e.start, e.word) >= 2 && is_weight_word(word);
+            if (written.size() == 1) {
+                kept = written[0];
+            } else if (written.empty() && weight) {
+                kept = 0;
+            } else if (written.empty() && others_end_in_stops) {
+                kept = 1;
+            } else {
+                size_t a = e.start, b = e.own.back() + 1;
+                trim_bounds(original, a, b);
+                const bool last = &e == &ends.back();
+                return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
+                       quoted_for_message(original.substr(a, b - a)) + " ends a name or the " +
+                       (last ? "list" : "edge") + "; write the names without full stops";
+            }
+        }
+        for (size_t j = kept; j < e.own.size(); ++j) text[e.own[j]] = ' ';
+    }
+    return {};
+}
+
+// Brackets and full stops ending an edge are the punctuation of an edge
 // list, never part of a name: "[1-2, 2-3, 3-1]", "{(A->B), (B->C)}",
 // "[1-2], [2-3]", "［1-2］", "1-2, 2-3, 3-1.", "[1-2, 2-3, 3-1.]",
-// "(1-2), (3-1.)" and "A-B, C-A.;" are read as the edges inside them.
-// They are blanked out of `text` in place (so every piece keeps its place
-// for the messages). Brackets inside a name ("v(1)-v(2)") are the name's,
-// and so is a final stop when every name ends in one ("A.-B., B.-C.") or
-// when the names say so ("St.-A, A-St."). The refusal of a bracket
-// anywhere else, naming its edge: "(1, 2)" holds a separator, "E={1-2" a
-// name; of a stop set apart from the last edge ("3-1 ."), which the forms
-// would read as a weight or a name; empty when none is left.
+// "(1-2), (3-1.)", "A-B, C-A.;", "1-2.\n2-3." and "v(3)-v(1).." are read as
+// the edges inside them. They are blanked out of `text` in place (so every
+// piece keeps its place for the messages, which quote the text as
+// written). Brackets inside a name ("v(1)-v(2)") are the name's, and so is
+// a stop ending an edge where the list writes its names with stops
+// (drop_edge_stops). The refusal of a bracket anywhere else, naming its
+// edge: "(1, 2)" holds a separator, "E={1-2" a name; of a stop set apart
+// from an edge ("3-1 ."), which the forms would read as a weight or a
+// name; empty when none is left.
 std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& notation, std::string& text) {
     size_t begin = 0, end = text.size();
     trim_bounds(text, begin, end);
@@ -802,76 +951,8 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
         }
         return e;
     };
-    // From the end back over separators, white space, closing brackets and
-    // the stops after them, to the last word. A stop right after the last
-    // word may end it or the list; one after a closing bracket ends the
-    // list; one after white space or a separator is refused.
-    size_t at = end, last_stop = std::string_view::npos;
-    while (at > begin) {
-        const size_t before = char_start_before(text, at, begin);
-        const char32_t c = char_before(text, at, begin);
-        if (is_white_space_char(c) || is_edge_separator(c)) {
-            at = before;
-            continue;
-        }
-        const Bracket b = bracket_at(text, before);
-        if (b.size != 0 && !b.opens) {
-            at = before;
-            continue;
-        }
-        if (c != '.' || before == begin) break;
-        const char32_t previous = char_before(text, before, begin);
-        const Bracket pb = bracket_at(text, char_start_before(text, before, begin));
-        if (pb.size != 0 && !pb.opens) {
-            text[before] = ' ';
-            at = before;
-            continue;
-        }
-        if (is_white_space_char(previous) || is_edge_separator(previous)) {
-            // A stop alone between separators is an edge the forms refuse.
-            size_t a = edge_start(text, before, begin), e = before + 1;
-            trim_bounds(text, a, e);
-            if (a == before) break;
-            return who_prefix(spec) + "cannot read the full stop after the last edge in " +
-                   quoted_for_message(std::string_view(text).substr(a, e - a)) + "; write the list without it";
-        }
-        last_stop = before;
-        break;
-    }
-    if (last_stop != std::string_view::npos) {
-        bool stop = !has_other_stop(text, last_stop);
-        if (!stop) {
-            // Names written with stops ("St."): the final one ends the list
-            // when the name without it is in the list and the name with it
-            // is not ("St.-A, B-St.."), and ends the name when the reverse
-            // holds ("St.-A, A-St."), or when every name before it ends in one.
-            size_t w = last_stop;
-            while (w > begin && !boundary_before(text, w)) w = char_start_before(text, w, begin);
-            const std::string_view before = std::string_view(text).substr(0, w);
-            const std::string_view kept = std::string_view(text).substr(w, last_stop + 1 - w);
-            const bool with_stop = has_word(before, kept);
-            const bool without_stop = has_word(before, kept.substr(0, kept.size() - 1));
-            if (with_stop != without_stop) {
-                stop = without_stop;
-            } else if (words_between(text, edge_start(text, w, begin), w) >= 2 &&
-                       is_weight_word(kept.substr(0, kept.size() - 1))) {
-                // The weight after two names ("B-C 2.5."): a number, which
-                // a stop ends.
-                stop = true;
-            } else if (names_before_end_in_stops(std::string_view(text).substr(begin, w - begin))) {
-                // The last name ends in one stop as the others do; a second
-                // ends the list ("A.-B., B.-C..").
-                stop = kept.size() >= 2 && kept[kept.size() - 2] == '.';
-            } else {
-                size_t a = edge_start(text, w, begin), e = edge_end(text, last_stop);
-                trim_bounds(text, a, e);
-                return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
-                       quoted_for_message(std::string_view(text).substr(a, e - a)) +
-                       " ends a name or the list; write the names without full stops";
-            }
-        }
-        if (stop) text[last_stop] = ' ';
-    }
+    const std::string original = text;
+    if (std::string refusal = drop_edge_stops(spec, text, original, begin, end); !refusal.empty()) return refusal;
     trim_bounds(text, begin, end);
     if (const size_t e = list_end(); e > begin && bracket_at(text, begin).opens) {
         const size_t close = closing_bracket_at(std::string_view(text).substr(0, e), begin);
@@ -904,28 +985,103 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
     const size_t left = first_loose_bracket(text);
     if (left == std::string::npos) return {};
     // The edge that holds it, as written.
+    const std::string_view written = original;
     size_t a = edge_start(text, left, 0), b = edge_end(text, left);
+    size_t wa = a, wb = b;
     trim_bounds(text, a, b);
-    const std::string_view edge = std::string_view(text).substr(a, b - a);
+    trim_bounds(written, wa, wb);
+    const std::string_view edge = written.substr(wa, wb - wa);
     const bool opens = bracket_at(text, left).opens;
     // "(1, 2)": an edge written with a separator inside its brackets.
     if (opens && left == a) {
         const size_t close = closing_bracket_at(text, left);
         const size_t after = close == std::string::npos ? close : close + bracket_at(text, close).size;
         if (close != std::string::npos && close >= b)
-            return who_prefix(spec) + "cannot read the edge " +
-                   quoted_for_message(std::string_view(text).substr(left, after - left)) +
+            return who_prefix(spec) + "cannot read the edge " + quoted_for_message(written.substr(left, after - left)) +
                    ": a comma or semicolon separates edges; write each edge as " + notation.forms;
     }
     // "E={1-2, 2-3}": a name given to the list.
     if (opens) {
-        const std::string_view before = trim_white_space(std::string_view(text).substr(a, left - a));
+        const std::string_view before = trim_white_space(written.substr(a, left - a));
         if (before.ends_with('=') || before.ends_with(':'))
             return who_prefix(spec) + "cannot read the edge " + quoted_for_message(edge) +
                    ": write the edges alone, without " + quoted_for_message(before) + ", as in " + notation.list;
     }
     return who_prefix(spec) + "cannot read the edge " + quoted_for_message(edge) +
            ": brackets only enclose the whole list or one edge, as in " + notation.list;
+}
+
+// The edge of t that holds byte `at`, as written, trimmed.
+std::string_view edge_holding(std::string_view t, size_t at) {
+    size_t a = edge_start(t, at, 0), b = edge_end(t, at);
+    trim_bounds(t, a, b);
+    return t.substr(a, b - a);
+}
+
+// "edges: cannot read the edge 'C-A\u3002': it holds '\u3002' (ideographic
+// full stop); write the list without it": a stop, comma or semicolon of
+// another script or width is no punctuation the list reads, and would end
+// up inside a name.
+std::optional<std::string> foreign_punctuation_in(const InputSpec& spec, std::string_view text) {
+    for (size_t i = ascii_prefix_length(text); i < text.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (!is_foreign_terminal_punctuation(c)) continue;
+        const char32_t stand_in = ascii_stand_in(c);
+        const std::string advice = stand_in == ',' ? "write ',' in its place"
+                                   : stand_in == ';' ? "write ';' in its place"
+                                                     : "write the list without it";
+        return who_prefix(spec) + "cannot read the edge " + quoted_for_message(edge_holding(text, at)) +
+               ": it holds " + named_char(c) + "; " + advice;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> mixed_digit_scripts(const InputSpec& spec, std::string_view text) {
+    if (ascii_prefix_length(text) == text.size()) return std::nullopt;
+    const std::string_view texts[] = {text};
+    const std::optional<OddDigit> odd = odd_digit(texts);
+    if (!odd) return std::nullopt;
+    const std::string_view edge = edge_holding(text, odd->at);
+    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(edge) + odd_digit_clause(*odd, edge);
+}
+
+// The bracket or quotation mark at a name's start ("\u27e8A", "<A",
+// "\u00abB\u00bb"), or at its end without its partner inside the name
+// ("C\u00bb", "B>"), or none: an edge list is enclosed only in square,
+// round or curly brackets, and a name may hold a pair after its first
+// character ("v\u27e81\u27e9", "v(1)").
+std::optional<char32_t> loose_bracket_of_name(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    std::vector<char32_t> c;
+    for (size_t i = 0; i < name.size();) c.push_back(next_utf8_char(name, i));
+    if (opens_like_bracket(c.front())) return c.front();
+    if (!closes_like_bracket(c.back())) return std::nullopt;
+    // Walking back from the last character to its partner.
+    int depth = 0;
+    for (size_t k = c.size(); k-- > 0;) {
+        depth += closes_like_bracket(c[k]) ? 1 : opens_like_bracket(c[k]) ? -1 : 0;
+        if (depth == 0) return std::nullopt;
+    }
+    return c.back();
+}
+
+// "edges: cannot read the edge '\u27e8A-B': a name does not start with
+// '\u27e8' (mathematical left angle bracket); write the names without it, and
+// the list in brackets as in '[A-B, B-C]'".
+std::optional<std::string> loose_bracket_refusal(const InputSpec& spec, const EdgeNotation& notation,
+                                                 std::string_view piece, std::string_view u, std::string_view v) {
+    for (const std::string_view name : {u, v}) {
+        const std::string_view trimmed = trim_white_space(name);
+        const std::optional<char32_t> c = loose_bracket_of_name(trimmed);
+        if (!c) continue;
+        size_t first = 0;
+        const bool starts = next_utf8_char(trimmed, first) == *c && opens_like_bracket(*c);
+        return who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + ": a name does not " +
+               (starts ? "start" : "end") + " with " + named_char(*c) +
+               "; write the names without it, and the list in brackets as in " + notation.list;
+    }
+    return std::nullopt;
 }
 
 EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view raw) {
@@ -950,15 +1106,43 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         out.shown = std::make_unique<std::string>(without_silent_chars(text));
         text = trim_white_space(*out.shown);
     }
+    // Punctuation and digits the list cannot read as written are refused
+    // before they can end up inside a name.
+    if (std::optional<std::string> refused = foreign_punctuation_in(spec, text)) {
+        out.refusal = std::move(*refused);
+        return out;
+    }
+    if (std::optional<std::string> refused = mixed_digit_scripts(spec, text)) {
+        out.refusal = std::move(*refused);
+        return out;
+    }
+    // The text as written, before its punctuation is blanked out, for the
+    // messages (kept alive while the pieces are read).
+    std::unique_ptr<std::string> unblanked_holder;
+    std::string_view unblanked;
+    size_t unblanked_offset = 0;  // where `text` starts in it
     if (may_hold_punctuation(text)) {
         auto plain = std::make_unique<std::string>(text);
         if (std::string refusal = drop_edge_punctuation(spec, notation, *plain); !refusal.empty()) {
             out.refusal = std::move(refusal);
             return out;
         }
+        unblanked_holder = std::move(out.shown);
+        unblanked = text;
         out.shown = std::move(plain);
         text = trim_white_space(*out.shown);
+        unblanked_offset = static_cast<size_t>(text.data() - out.shown->data());
     }
+    // An edge of `text` as written: with the stops and brackets around it
+    // that were read as punctuation ("3-1.)").
+    size_t cursor = 0;
+    const auto as_written = [&](std::string_view piece, std::string_view trimmed) {
+        if (unblanked.empty()) return trimmed;
+        const size_t at = text.find(piece, cursor);
+        if (at == std::string_view::npos) return trimmed;
+        cursor = at + piece.size();
+        return edge_holding(unblanked, unblanked_offset + at + static_cast<size_t>(trimmed.data() - piece.data()));
+    };
     // A text that the byte reader reads whole has no more pieces than edges.
     if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, out)) {
         out.plain = true;
@@ -986,6 +1170,9 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         return out;
     }
     RunTogether run_together;
+    // A bracket at a name's end is refused once every piece is read, after
+    // the edges run together, whose refusal says more.
+    std::optional<std::string> loose_bracket;
     VertexNames vertices;  // views into the pieces, which stay until the end
     for (const PyValue& piece : pieces.value().as_list().items) {
         if (!piece.is_str()) continue;
@@ -996,8 +1183,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             out.refusal = reversed_arrow(spec, notation, trimmed);
             return out;
         }
-        const std::string cannot_read =
-            who_prefix(spec) + "cannot read the edge " + quoted_for_message(trimmed) + "; write " + notation.forms;
+        const std::string cannot_read = who_prefix(spec) + "cannot read the edge " +
+                                        quoted_for_message(as_written(p, trimmed)) + "; write " + notation.forms;
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
         bool dash_read = true;
         if (m.ok() && m.value().is_none()) {
@@ -1031,6 +1218,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                 return out;
             }
         }
+        if (!loose_bracket)
+            loose_bracket = loose_bracket_refusal(spec, notation, trimmed, name(1), name(2));
         if (!vertices.add(name(1)) || !vertices.add(name(2))) {
             out.refusal = too_many_vertices(spec);
             return out;
@@ -1056,6 +1245,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         out.items.push_back(std::move(item));
     }
     if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
+    else if (loose_bracket) out.refusal = std::move(*loose_bracket);
     return out;
 }
 
@@ -1129,6 +1319,19 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
     }
     if (weighted != 0 && weighted != edges.size())
         return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
+    // The names of a JSON list write their digits in one script too ("\uff11"
+    // and "1" would be two vertices); a text was looked at as a whole.
+    if (v.kind() != InputValue::Kind::Text) {
+        std::vector<std::string_view> names;
+        for (const Edge& e : edges) {
+            names.push_back(e.first);
+            names.push_back(e.second);
+        }
+        if (const std::optional<OddDigit> odd = odd_digit(names))
+            return CoerceAnswer::refuse(who_prefix(spec) + "cannot read the name " +
+                                        quoted_for_message(names[odd->text]) +
+                                        odd_digit_clause(*odd, names[odd->text]));
+    }
     const std::string m = count_message(spec, edges.size());
     if (!m.empty()) return CoerceAnswer::refuse(m);
     return CoerceAnswer::of(CoercedInput::from_edges(std::move(edges)));

@@ -5,11 +5,17 @@
 //     "A-B 4, B->C 2"  -> {A, B, 4}, {B, C, 2}
 //     "1-2 2-3"        -> "edges: '1-2 2-3' reads as one edge between '1-2'
 //                          and '2-3'; separate edges with commas"
-// Brackets around the list or around one edge (full-width ones too) and a
-// full stop ending the list are punctuation, never part of a name, unless
-// every name ends in a stop; brackets inside a name are the name's:
-//     "[1-2, 2-3, 3-1.]" -> {1, 2}, {2, 3}, {3, 1}
-//     "v(1)-v(2)"        -> {v(1), v(2)}
+// Brackets around the list or around one edge (full-width ones too) and
+// full stops at the end of an edge or a line, doubled or beside the closing
+// brackets, are punctuation, never part of a name, unless the list writes
+// its names with stops; brackets inside a name are the name's:
+//     "[1-2, 2-3, 3-1.]"  -> {1, 2}, {2, 3}, {3, 1}
+//     "1-2.\n2-3.\n3-1." -> {1, 2}, {2, 3}, {3, 1}
+//     "v(1)-v(2)"         -> {v(1), v(2)}
+// Any other bracket or quotation mark at a name's start or end ("<A-B",
+// "\u27e8A-B"), a stop, comma or semicolon of another script or width
+// ("A-B\u3001B-C") and digits of two scripts ("\uff11-2, 2-3") are refused,
+// naming the character.
 // A JSON list gives its edges as lists or texts of two or three items.
 //
 // The pieces shared with the other input types (the message's prefix, the

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
 
@@ -20,9 +21,10 @@ bool is_line_break(char32_t c) { return (c >= '\n' && c <= '\r') || c == 0x85 ||
 
 bool is_digit_byte(char c) { return c >= '0' && c <= '9'; }
 
-// The blanks: every white space that breaks no line. A tab, a no-break,
-// thin or ideographic space and a plain one are read by one rule: each is
-// a separator, or the mark between digit groups where groups are read.
+// The blanks: every white space that breaks no line. Each separates
+// entries; the ones locales write between digit groups (a space, a no-break,
+// thin or narrow no-break space) may instead mark digit groups where groups
+// are read. A tab, an ideographic space or any other blank never does.
 bool is_blank_mark(char32_t c) { return is_white_space_char(c) && !is_line_break(c); }
 
 // Brackets: square, round and curly, and their full-width forms.
@@ -94,7 +96,7 @@ struct Gap {
     GapKind kind = GapKind::Blank;
     std::string_view text;
     // One character that may also stand between digit groups: a comma
-    // alone, or one blank of is_blank_mark.
+    // alone, or one blank of is_digit_group_blank.
     bool mark = false;
 };
 
@@ -123,7 +125,7 @@ Gap gap_of(std::string_view g) {
     if (semicolon) out.kind = GapKind::Semicolon;
     else if (commas == 0) out.kind = line ? GapKind::LineBreak : GapKind::Blank;
     else out.kind = commas == 1 && !white ? GapKind::TightComma : GapKind::LooseComma;
-    out.mark = chars == 1 && (only == ',' || is_blank_mark(only));
+    out.mark = chars == 1 && (only == ',' || is_digit_group_blank(only));
     return out;
 }
 
@@ -186,6 +188,9 @@ struct EntrySpan {
 struct Reading {
     std::vector<EntrySpan> entries;
     std::string refusal;  // of the list as a whole
+    // The separator the entries were divided at, when the list has one
+    // other than blanks (a semicolon, a line break, a comma and blanks).
+    GapKind separator = GapKind::Blank;
 };
 
 // The text of pieces first..last with what stands between them.
@@ -293,6 +298,7 @@ std::string_view run_around(const Layout& l, size_t g, Joined joined) {
 // ways ("1 000; 2 1") is refused.
 Reading read_by_separator(const Layout& l, std::string_view name, GapKind separator) {
     Reading r;
+    r.separator = separator;
     const std::vector<bool> joinable = joinable_gaps(l);
     size_t first = 0, grouping = kNone, splitting = kNone;
     for (size_t g = 0; g <= l.gaps.size(); ++g) {
@@ -471,7 +477,7 @@ std::optional<std::string> grouped_digits(std::string_view e) {
     while (k < e.size()) {
         size_t next = k;
         const char32_t c = next_utf8_char(e, next);
-        if (!(is_blank_mark(c) || c == ',' || c == '\'' || c == 0x2019 || c == '.')) break;
+        if (!(is_digit_group_blank(c) || c == ',' || c == '\'' || c == 0x2019 || c == '.')) break;
         const std::string_view mark = e.substr(k, next - k);
         // "1,234.5": a point after groups of another mark begins a fraction.
         if (mark == "." && !separator.empty() && separator != ".") break;
@@ -499,6 +505,8 @@ std::string blank_name(char32_t c) {
     switch (c) {
         case ' ': return "a space";
         case '\t': return "a tab";
+        case '\n':
+        case '\r': return "a line break";
         case 0x00A0: return "a no-break space";
         case 0x2007: return "a figure space";
         case 0x2009: return "a thin space";
@@ -526,6 +534,7 @@ std::optional<std::string> mixed_blanks_clause(std::string_view e) {
             plain += e.substr(at, i - at);
             continue;
         }
+        if (!is_digit_group_blank(c)) return std::nullopt;
         plain += ' ';
         if (std::find(kinds.begin(), kinds.end(), c) == kinds.end()) kinds.push_back(c);
     }
@@ -538,17 +547,74 @@ std::optional<std::string> mixed_blanks_clause(std::string_view e) {
     return "its digit groups are separated by " + named + "; write it as " + quoted_for_message(*digits);
 }
 
-std::string with_noun(const char* clause, std::string_view noun) {
-    std::string out(clause);
+// The clause with "an entry" made the noun of what holds it ("a number").
+std::string with_noun(std::string clause, std::string_view noun) {
     const std::string_view entry = "an entry";
-    if (const size_t at = out.find(entry); at != std::string::npos)
-        out.replace(at, entry.size(), (noun == "entry" ? std::string("an ") : std::string("a ")) + std::string(noun));
-    return out;
+    if (const size_t at = clause.find(entry); at != std::string::npos)
+        clause.replace(at, entry.size(), (noun == "entry" ? std::string("an ") : std::string("a ")) + std::string(noun));
+    return clause;
+}
+
+// Two entries written with the list's separator between them: "3; -1".
+// Empty for a list of one entry a line.
+std::string joined_by(GapKind separator, std::string_view a, std::string_view b) {
+    if (separator == GapKind::Semicolon) return std::string(a) + "; " + std::string(b);
+    if (separator == GapKind::LooseComma) return std::string(a) + ", " + std::string(b);
+    return {};
+}
+
+// Whether a text is ASCII digits with one comma between them: "6,10".
+bool digits_with_one_comma(std::string_view e) {
+    const size_t comma = e.find(',');
+    if (comma == std::string_view::npos || comma == 0 || comma + 1 == e.size()) return false;
+    for (size_t k = 0; k < e.size(); ++k)
+        if (k != comma && !is_digit_byte(e[k])) return false;
+    return true;
+}
+
+// The refusal of an entry that two readings of its marks would make other
+// numbers, saying both and what to write for each; empty for any other:
+//     "3 -1" -> "... it may be the difference 3 - 1 or the two entries 3 and
+//                -1; write two entries as '3; -1' or a difference as its value"
+//     "6,10" -> "... a comma there separates no groups of three digits, so it
+//                may separate entries or begin a fraction; write two entries
+//                as '6; 10' or a fraction as '6.10'"
+std::string two_readings(std::string_view e, std::string_view name, GapKind separator) {
+    const std::string prefix = std::string(name) + ": cannot read the entry " + quoted_for_message(e) + ": ";
+    // A number, blanks, then a signed number.
+    size_t blank = 0;
+    while (blank < e.size() && !is_white_space_char(e[blank]) && static_cast<unsigned char>(e[blank]) < 0x80) ++blank;
+    const std::string_view left = e.substr(0, blank), right = trim_white_space(e.substr(blank));
+    const auto plain_number = [](std::string_view t) {
+        t.remove_prefix(sign_length(t));
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return is_digit_byte(c) || c == '.'; });
+    };
+    if (blank < e.size() && sign_length(right) > 0 && plain_number(left) && plain_number(right)) {
+        const std::string_view magnitude = right.substr(sign_length(right));
+        const char* sign = right.starts_with('+') ? " + " : " - ";
+        const std::string two = joined_by(separator, left, right);
+        return prefix + "it may be the difference " + std::string(left) + sign + std::string(magnitude) +
+               " or the two entries " + std::string(left) + " and " + std::string(right) + "; write " +
+               (two.empty() ? std::string("two entries on two lines") : "two entries as " + quoted_for_message(two)) +
+               " or a difference as its value";
+    }
+    if (digits_with_one_comma(e) && !grouped_digits(e)) {
+        const size_t comma = e.find(',');
+        const std::string two = joined_by(separator, e.substr(0, comma), e.substr(comma + 1));
+        return prefix + "a comma there separates no groups of three digits, so it may separate entries or begin a " +
+               "fraction; write " +
+               (two.empty() ? std::string("two entries on two lines") : "two entries as " + quoted_for_message(two)) +
+               " or a fraction as " + quoted_for_message(std::string(e.substr(0, comma)) + "." +
+                                                         std::string(e.substr(comma + 1)));
+    }
+    return {};
 }
 
 // An entry as the number reading takes it ("2 520" -> "2520"; "x" and
-// "2.5" as they are), or false with a refusal naming it.
-bool entry_text(std::string_view e, std::string_view name, std::string& out, std::string& refusal) {
+// "2.5" as they are), or false with a refusal naming it. `separator` is the
+// list's, for the entries a refusal writes.
+bool entry_text(std::string_view e, std::string_view name, GapKind separator, std::string& out,
+                std::string& refusal) {
     for (size_t i = 0; i < e.size();) {
         if (is_bracket(next_utf8_char(e, i))) {
             refusal = std::string(name) + ": cannot read the entry " + quoted_for_message(e) +
@@ -558,7 +624,8 @@ bool entry_text(std::string_view e, std::string_view name, std::string& out, std
     }
     std::string clause;
     if (number_as_entry(e, "entry", out, clause)) return true;
-    refusal = std::string(name) + ": cannot read the entry " + quoted_for_message(e) + ": " + clause;
+    refusal = two_readings(e, name, separator);
+    if (refusal.empty()) refusal = std::string(name) + ": cannot read the entry " + quoted_for_message(e) + ": " + clause;
     return false;
 }
 
@@ -573,6 +640,56 @@ std::string joined_digits(const Layout& l, const EntrySpan& s) {
     out += head;
     for (size_t k = s.first + 1; k <= s.last; ++k) out += l.pieces[k];
     return out;
+}
+
+// The refusal of a list that holds a stop, comma or semicolon of another
+// script or width ("12\uff0c18\uff0c30"), which the list does not read and
+// which would end up inside an entry, or that writes its digits in more
+// than one script ("\uff11\uff12, 18"); empty for any other list.
+std::string unread_characters(std::string_view text, std::string_view name) {
+    const std::string_view list = trim_white_space(text);
+    for (size_t i = 0; i < list.size();) {
+        const char32_t c = next_utf8_char(list, i);
+        if (!is_foreign_terminal_punctuation(c)) continue;
+        const char32_t stand_in = ascii_stand_in(c);
+        std::string advice = "write the list without it";
+        if (stand_in == ',' || stand_in == ';') {
+            // The list with every such mark written as the one it stands for.
+            std::string rewritten;
+            bool whole = true;
+            for (size_t k = 0; k < list.size();) {
+                const size_t at = k;
+                const char32_t d = next_utf8_char(list, k);
+                if (!is_foreign_terminal_punctuation(d)) rewritten.append(list.substr(at, k - at));
+                else if (const char32_t s = ascii_stand_in(d); s == ',' || s == ';') rewritten += static_cast<char>(s);
+                else whole = false;
+            }
+            advice = std::string("write '") + static_cast<char>(stand_in) + "' in its place" +
+                     (whole ? ", as in " + quoted_for_message(rewritten) : std::string());
+        }
+        return std::string(name) + ": cannot read " + quoted_for_message(list) + ": it holds " + named_char(c) + "; " +
+               advice;
+    }
+    const std::string_view texts[] = {list};
+    const std::optional<OddDigit> odd = odd_digit(texts);
+    if (!odd) return {};
+    // The entry that holds it: the run between separators around it.
+    const auto separates = [](char32_t c) { return c == ',' || c == ';' || is_white_space_char(c); };
+    size_t a = odd->at, b = odd->at;
+    while (a > 0) {
+        size_t start = a - 1;
+        while (start > 0 && (static_cast<unsigned char>(list[start]) & 0xC0) == 0x80) --start;
+        size_t next = start;
+        if (separates(next_utf8_char(list, next))) break;
+        a = start;
+    }
+    while (b < list.size()) {
+        size_t next = b;
+        if (separates(next_utf8_char(list, next))) break;
+        b = next;
+    }
+    const std::string_view entry = list.substr(a, b - a);
+    return std::string(name) + ": cannot read the entry " + quoted_for_message(entry) + odd_digit_clause(*odd, entry);
 }
 
 }  // namespace
@@ -591,23 +708,31 @@ bool number_as_entry(std::string_view e, std::string_view noun, std::string& out
         }
     }
     // The first separator of digit groups the entry holds, if any.
-    const char* found = nullptr;
+    std::string found;
     size_t dots = 0;
-    for (size_t i = 0; i < e.size() && found == nullptr;) {
+    for (size_t i = 0; i < e.size() && found.empty();) {
         const char32_t c = next_utf8_char(e, i);
         if (is_white_space_char(c)) {
-            // "1 -2": a sign after a blank begins another number.
+            // "1 -2": a sign after a blank begins another number, or makes
+            // a difference.
             const std::string_view after = trim_white_space(e.substr(i));
-            found = sign_length(after) > 0
-                        ? "a sign only starts an entry, as in '-2'"
-                        : group_clause(' ');
+            if (sign_length(after) > 0)
+                found = noun == "entry" ? "a sign after a blank starts another entry or makes a difference; write the "
+                                          "entries with one separator, and a difference as its value"
+                                        : "a sign after a blank starts another " + std::string(noun) +
+                                              " or makes a difference; write a difference as its value";
+            else if (!is_digit_group_blank(c))
+                found = blank_name(c) + " never separates digit groups; write a number as '2520' and a list as "
+                                        "'2520, 3150'";
+            else
+                found = group_clause(' ');
         } else if (c == ',' || c == '\'' || c == 0x2019) {
             found = group_clause(c);
         } else if (c == '.') {
             ++dots;
         }
     }
-    if (found == nullptr && dots < 2) {
+    if (found.empty() && dots < 2) {
         out = e;
         return true;
     }
@@ -616,7 +741,7 @@ bool number_as_entry(std::string_view e, std::string_view noun, std::string& out
         return true;
     }
     // Dots alone are the number reading's to judge ("1.2.3").
-    if (found == nullptr) {
+    if (found.empty()) {
         out = e;
         return true;
     }
@@ -635,6 +760,10 @@ ListText read_list_text(std::string_view text, std::string_view name) {
                       "; write the list without it";
         return out;
     }
+    if (ascii_prefix_length(text) != text.size()) {
+        out.refusal = unread_characters(text, name);
+        if (!out.refusal.empty()) return out;
+    }
     const Layout l = layout_of(text);
     if (l.pieces.empty()) return out;
     const Reading r = read_layout(l, name);
@@ -649,7 +778,7 @@ ListText read_list_text(std::string_view text, std::string_view name) {
             continue;
         }
         std::string read;
-        if (!entry_text(span_text(l, s.first, s.last), name, read, out.refusal)) {
+        if (!entry_text(span_text(l, s.first, s.last), name, r.separator, read, out.refusal)) {
             out.entries.clear();
             return out;
         }

@@ -303,7 +303,14 @@ TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
         {"vector", R"("4, 6, 1 0")", "[4.0,6.0,1.0,0.0]"},
         {"vector", R"("25 20, 3")", "[25.0,20.0,3.0]"},
         {"vector", R"("1234 567; 8")", "[1234.0,567.0,8.0]"},
-        {"vector", R"("1\t000, 2\u3000000")", "[1000.0,2000.0]"},
+        // Only the blanks locales write between digit groups mark them;
+        // never a tab or an ideographic space.
+        {"vector", R"("1\t000, 2\u3000000")",
+         "!x: cannot read the entry '1\\u0009000': a tab never separates digit groups; write a number as '2520' and a "
+         "list as '2520, 3150'"},
+        {"vector", R"("1\u3000000, 2")",
+         "!x: cannot read the entry '1\\u3000000': an ideographic space never separates digit groups; write a number as "
+         "'2520' and a list as '2520, 3150'"},
         {"vector", R"("2 520, 3 15")",
          "!x: cannot read '2 520, 3 15': its blanks separate digit groups in one place and entries in another; write a "
          "number as '2520' and a list as '2520, 3150'"},
@@ -314,8 +321,8 @@ TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
          "!x: cannot read the entry '1 000\u2009000': its digit groups are separated by a space and a thin space; "
          "write it as '1000000'"},
         {"vector", R"("1\u00a0000 000\t000")",
-         "!x: cannot read the entry '1\u00a0000 000\\u0009000': its digit groups are separated by a no-break "
-         "space, a space and a tab; write it as '1000000000'"},
+         "!x: cannot read the entry '1\u00a0000 000': its digit groups are separated by a no-break space and a space; "
+         "write it as '1000000'"},
         {"vector", R"("1  000, 3")",
          "!x: cannot read the entry '1  000': a blank inside an entry only separates groups of three digits, as in "
          "'2 520'"},
@@ -474,9 +481,7 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("1 2\t3")", "[1.0,2.0,3.0]"},
         {"vector", R"("1 2\t3\n4")", "[1.0,2.0,3.0,4.0]"},
         {"vector", R"("1, 3\t4")", "[1.0,3.0,4.0]"},
-        {"vector", R"("1 2\t345\n6")",
-         "!x: cannot read '1 2\\u0009345': its blanks separate digit groups in one place and entries in another; "
-         "write a number as '2520' and a list as '2520, 3150'"},
+        {"vector", R"("1 2\t345\n6")", "[1.0,2.0,345.0,6.0]"},
         {"vector", R"("[]")", "[]"},
         {"vector", R"("[ ]")", "[]"},
         {"vector", R"("[")",
@@ -707,7 +712,9 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         {"A-B, B->C; C D, D E 2", "!x: give a weight for every edge or for none"},
         {" A - B ,\tB->  C ; ;, C\vD\f", "A>B B>C C>D"},
         {"A->B 2, B - C -1.5e3, C D +.5, D E 7E+2", "A>B:2.0 B>C:-1500.0 C>D:0.5 D>E:700.0"},
-        {"A>-B", "A>>B"},
+        {"A>-B",
+         "!x: cannot read the edge 'A>-B': a name does not end with '>' (greater-than sign); write the names without "
+         "it, and the list in brackets as in '[A-B 4, B-C 2]'"},
         {"A- >B", "!x: cannot read the edge 'A- >B'; write 'A-B 4' or 'A B 4'"},
         {"A -B, A- B, A>B C", "!x: cannot read the edge 'A>B C'; write 'A-B 4' or 'A B 4'"},
         {"A -B, A- B, A B>", "!x: cannot read the edge 'A B>'; write 'A-B 4' or 'A B 4'"},
@@ -765,13 +772,17 @@ TEST(CoerceInput, ANumberFieldReadsSignsAndGroupsAsAListEntryDoes) {
          "!x: cannot read '1 00': a blank inside a number only separates groups of three digits, as in '2 520'"},
         {"integer", R"("1 000,000")",
          "!x: cannot read '1 000,000': a blank inside a number only separates groups of three digits, as in '2 520'"},
-        {"integer", R"("1 -2")", "!x: cannot read '1 -2': a sign only starts a number, as in '-2'"},
+        {"integer", R"("1 -2")",
+         "!x: cannot read '1 -2': a sign after a blank starts another number or makes a difference; write a "
+         "difference as its value"},
         {"integer", R"("- x")", "!x: '- x' is not a number"},
         {"integer", R"("5 apples")", "!x: '5 apples' is not a number"},
         {"integer", R"("2.5")", "!x: expected a whole number written exactly, got '2.5'"},
         {"vector", R"("- 5; 1 000")", "[-5.0,1000.0]"},
         {"vector", R"("\u2212 1, \u2212 2")", "[-1.0,-2.0]"},
-        {"vector", R"("1 -2; 3")", "!x: cannot read the entry '1 -2': a sign only starts an entry, as in '-2'"},
+        {"vector", R"("1 -2; 3")",
+         "!x: cannot read the entry '1 -2': it may be the difference 1 - 2 or the two entries 1 and -2; write two "
+         "entries as '1; -2' or a difference as its value"},
     };
     run_rows(rows, std::size(rows), spec_of("integer"));
 }
@@ -836,6 +847,26 @@ TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
          "'A B 4'"},
         {"edges", R"("E = [A-B, B-C]")",
          "!x: cannot read the edge 'E = [A-B': write the edges alone, without 'E =', as in '[A-B 4, B-C 2]'"},
+        // A stop at the end of every edge or line, doubled, is punctuation
+        // where no name is written with one; where names are, one that
+        // nothing decides is refused. Messages quote the edge as written.
+        {"edges", R"("1-2.\n2-3.\n3-1.")", "1>2 2>3 3>1"},
+        {"edges", R"("F-G, G-H, H-F..")", "F>G G>H H>F"},
+        {"edges", R"j("(A-B.)..\n(B-C.).")j", "A>B B>C"},
+        {"edges", R"("St.-A.\nA-St..")", "St.>A A>St."},
+        {"edges", R"("A.-B.\nC-D.")",
+         "!x: cannot tell whether the full stop at the end of 'A.-B.' ends a name or the edge; write the names "
+         "without full stops"},
+        {"edges", R"("A-B.C-D.")", "!x: cannot read the edge 'A-B.C-D.'; write 'A-B 4' or 'A B 4'"},
+        // Brackets and quotation marks no list encloses with, at a name's
+        // start or end; a pair inside a name is the name's.
+        {"edges", R"("A-\u00abB\u00bb, B-C")",
+         "!x: cannot read the edge 'A-\u00abB\u00bb': a name does not start with '\u00ab' (left-pointing double angle "
+         "quotation mark); write the names without it, and the list in brackets as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("A-B\u300b, B-C")",
+         "!x: cannot read the edge 'A-B\\u300b': a name does not end with '\\u300b' (right double angle bracket); "
+         "write the names without it, and the list in brackets as in '[A-B 4, B-C 2]'"},
+        {"edges", R"("v\u27e81\u27e9-A")", "v\u27e81\u27e9>A"},
     };
     run_rows(rows, std::size(rows), spec_of("edges"));
 }
@@ -892,12 +923,20 @@ TEST(CoerceEdges, RandomBracketedListsReadAsTheGraphMeantOrAreRefused) {
         for (size_t e = 0; e < count; ++e) {
             Edge edge;
             edge.first = pool[next(pool.size())];
-            // A name that ends the list, with nothing but brackets or a stop
-            // after it, has no stop of its own unless every name has one: a
-            // stop there is punctuation.
-            const bool last = e + 1 == count && !weighted && !every_stop;
+            // A name that ends an edge, with nothing but brackets, a stop or
+            // a separator after it, has no stop of its own unless every name
+            // has one, or the list writes it with its stop where it ends no
+            // edge: a stop there is punctuation.
+            const bool ends = !weighted && !every_stop;
+            const auto written_inside = [&](const std::string& name) {
+                if (edge.first == name) return true;
+                for (const Edge& m : meant)
+                    if (m.first == name || (m.weight && m.second == name)) return true;
+                return false;
+            };
             do edge.second = pool[next(pool.size())];
-            while (edge.second == edge.first || (last && edge.second.back() == '.'));
+            while (edge.second == edge.first ||
+                   (ends && edge.second.back() == '.' && (e + 1 == count || !written_inside(edge.second))));
             std::string written = edge.first + form + edge.second;
             if (weighted) {
                 const std::string w = weights[next(std::size(weights))];
@@ -1050,7 +1089,10 @@ TEST(CoerceEdges, ReversedArrowsAreRefusedWithTheEdgeAsTheFormWritesIt) {
         {undirected, "A< - B", "!edges: cannot read the edge 'A< - B'; write 'A-B' or 'A B'"},
         // "<" elsewhere in a name is a character of the name.
         {directed, "A<B->C", "A<B>C"},
-        {directed, "A->B>", "A>B>"},
+        // At a name's end it is a bracket no list encloses with.
+        {directed, "A->B>",
+         "!edges: cannot read the edge 'A->B>': a name does not end with '>' (greater-than sign); write the names "
+         "without it, and the list in brackets as in '[A->B, B->C]'"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(row.text))), row.expected) << row.text;

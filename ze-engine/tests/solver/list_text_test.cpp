@@ -87,12 +87,19 @@ TEST(ListText, EachListHasOneSeparator) {
          "!x: cannot read the entry '1\\u000a2': the list mixes separators; write the entries with one separator, e.g. "
          "'2520, 3150'"},
         // A blank that cannot stand between digit groups separates, as in
-        // any list; one of any kind may stand between them.
+        // any list. Only a space, a no-break, thin or narrow no-break space
+        // stands between them; a tab or any other blank never does.
         {"4, 6, 1 0", "[4|6|1|0]"},
         {"[4; 6 10]", "[4|6|10]"},
         {"3 3 2 2\n2 1 1", "[3|3|2|2|2|1|1]"},
-        {"1\t000; 2", "[1000|2]"},
-        {"1\u3000000; 2\u2007000", "[1000|2000]"},
+        {"1\u2009000; 2\u202f000; 3\u00a0000", "[1000|2000|3000]"},
+        {"1\t000; 2",
+         "!x: cannot read the entry '1\\u0009000': a tab never separates digit groups; write a number as '2520' and a "
+         "list as '2520, 3150'"},
+        {"58\t370; 628", "[58|370|628]"},
+        {"1\u3000000; 2\u2007000",
+         "!x: cannot read the entry '1\\u3000000': an ideographic space never separates digit groups; write a number "
+         "as '2520' and a list as '2520, 3150'"},
         // Blanks read both ways in one list.
         {"1 000; 2 1",
          "!x: cannot read '1 000; 2 1': its blanks separate digit groups in one place and entries in another; write a "
@@ -108,7 +115,28 @@ TEST(ListText, EachListHasOneSeparator) {
          "!x: cannot read the entry '1 000,000': a blank inside an entry only separates groups of three digits, as in "
          "'2 520'"},
         {"1,5\n2",
-         "!x: cannot read the entry '1,5': a comma inside an entry only separates groups of three digits, as in '2,520'"},
+         "!x: cannot read the entry '1,5': a comma there separates no groups of three digits, so it may separate "
+         "entries or begin a fraction; write two entries on two lines or a fraction as '1.5'"},
+        {"[4; 6,10]",
+         "!x: cannot read the entry '6,10': a comma there separates no groups of three digits, so it may separate "
+         "entries or begin a fraction; write two entries as '6; 10' or a fraction as '6.10'"},
+        {"2; 3 -1",
+         "!x: cannot read the entry '3 -1': it may be the difference 3 - 1 or the two entries 3 and -1; write two "
+         "entries as '3; -1' or a difference as its value"},
+        // A stop, comma or semicolon of another script or width, and digits
+        // of two scripts.
+        {"12\uff0c18\uff0c30",
+         "!x: cannot read '12\\uff0c18\\uff0c30': it holds '\\uff0c' (fullwidth comma); write ',' in its place, as "
+         "in '12,18,30'"},
+        {"12\u3001 18\u3001 30", "!x: cannot read '12\\u3001 18\\u3001 30': it holds '\\u3001' (ideographic comma); "
+                                  "write ',' in its place, as in '12, 18, 30'"},
+        {"12\uff1b18", "!x: cannot read '12\\uff1b18': it holds '\\uff1b' (fullwidth semicolon); write ';' in its "
+                        "place, as in '12;18'"},
+        {"12, 18\u3002", "!x: cannot read '12, 18\\u3002': it holds '\\u3002' (ideographic full stop); write the list "
+                         "without it"},
+        {"\uff11\uff12, 18, 30",
+         "!x: cannot read the entry '\\uff11\\uff12': its digit '\\uff11' (fullwidth digit one) is of another script "
+         "than the other digits of the list; write all digits in one script, as in '12'"},
         {"10,20, 30", "[10|20|30]"},
         {"1'00; 2",
          "!x: cannot read the entry \"1'00\": an apostrophe inside an entry only separates groups of three digits, as "
@@ -386,13 +414,20 @@ std::string blank(Draws& draw, bool kinds) {
     return kinds ? every_blank()[draw(every_blank().size())] : std::string(" ");
 }
 
+// A blank that locales write between digit groups: a space, or with
+// `kinds` a no-break, thin or narrow no-break space too.
+std::string group_blank(Draws& draw, bool kinds) {
+    const char* const blanks[] = {" ", "\u00a0", "\u2009", "\u202f"};
+    return kinds ? std::string(blanks[draw(std::size(blanks))]) : std::string(" ");
+}
+
 // The mark of a number's digit groups: never a separator of the list, but
 // where a group of three digits beginning with 0 shows the mark. One entry
 // alone has no separator to tell its groups from entries.
 std::string group_mark(Draws& draw, ListStyle style, bool zero_led, size_t entries, bool kinds) {
     const std::vector<std::string> any = {" ", ",", "'", "\u2009", "\u00a0"};
     const auto of = [&](std::string mark) {
-        return kinds && is_white_space_char(first_char(mark)) ? blank(draw, true) : mark;
+        return kinds && is_white_space_char(first_char(mark)) ? group_blank(draw, true) : mark;
     };
     if (entries == 1) return zero_led && draw(2) == 0 ? of(draw(2) ? " " : ",") : std::string("'");
     switch (style) {
@@ -461,7 +496,7 @@ WrittenList write_list(Draws& draw, const ListShape& shape) {
             // With blanks of every kind, one number in four mixes them.
             const bool each_its_own = shape.kinds && is_white_space_char(first_char(mark)) && draw(4) == 0;
             for (size_t k = 0; k < groups.size(); ++k)
-                text += (k ? (each_its_own ? blank(draw, true) : mark) : "") + groups[k];
+                text += (k ? (each_its_own ? group_blank(draw, true) : mark) : "") + groups[k];
             unshown_blank_groups = unshown_blank_groups || (is_white_space_char(first_char(mark)) && !zero_led);
             out.plain = false;
         }
@@ -630,6 +665,95 @@ TEST(ListText, RandomListsInEveryStyleReadAsTheirNumbersOrAreRefused) {
     EXPECT_GT(exact_kinds, lists / 8);
     std::printf("random lists: %zu, read %zu, refused %zu, read exactly as cut %zu (with blanks spread %zu)\n", lists,
                 read, refused, exact, exact_spread);
+}
+
+// Random lists with tabs among their digits: as the separator, beside
+// another separator, or where a mark of digit groups would stand ("58\t370",
+// "1\t000\t003"), among numbers written in groups with the blanks locales
+// use. No tab is ever read as a mark of digit groups: no entry read joins
+// digits from both sides of a tab. A list whose only blanks are tabs
+// between plain numbers is read as its numbers.
+TEST(ListText, ATabIsNeverAMarkOfDigitGroups) {
+    const char* const separators[] = {", ", "; ", "\n", "\t", ",\t", "\t;", " ", "\t\t"};
+    const char* const marks[] = {"\t", "\t", " ", "\u00a0", "\u2009", "\u202f", ","};
+    Draws draw{2094};
+    size_t lists = 0, read = 0, tabs_inside = 0, tab_lists_read = 0;
+    for (int n = 0; n < 30000; ++n) {
+        const char* separator = separators[draw(std::size(separators))];
+        const size_t count = 1 + draw(6);
+        std::string text;
+        bool grouped = false, tab_inside = false;
+        std::vector<double> plain;
+        for (size_t e = 0; e < count; ++e) {
+            const size_t digits = 1 + draw(7);
+            uint64_t value = 1 + draw(9);
+            for (size_t d = 1; d < digits; ++d) value = value * 10 + draw(10);
+            std::string written = std::to_string(value);
+            plain.push_back(static_cast<double>(value));
+            if (value >= 1000 && draw(2) == 0) {
+                const char* mark = marks[draw(std::size(marks))];
+                std::string groups = written.substr(0, written.size() % 3 == 0 ? 3 : written.size() % 3);
+                for (size_t at = groups.size(); at < written.size(); at += 3) groups += mark + written.substr(at, 3);
+                written = groups;
+                grouped = true;
+                tab_inside = tab_inside || *mark == '\t';
+            }
+            text += (e ? separator : "") + written;
+        }
+        ++lists;
+        tabs_inside += tab_inside ? 1 : 0;
+        const ListText list = read_list_text(text, "x");
+        const std::string shown = visible_controls(text);
+        // Tabs alone between plain numbers: one reading.
+        const bool tabs_only = !grouped && std::string_view(separator).find_first_not_of('\t') == std::string::npos;
+        if (tabs_only) {
+            ASSERT_TRUE(list.refusal.empty()) << shown << ": " << list.refusal;
+            EXPECT_EQ(numbers_of(text), std::optional<std::vector<double>>(plain)) << shown;
+        }
+        if (!list.refusal.empty()) {
+            EXPECT_TRUE(list.refusal.starts_with("x: ")) << list.refusal;
+            continue;
+        }
+        ++read;
+        tab_lists_read += tab_inside ? 1 : 0;
+        // The pieces of the text, cut at every blank, comma and semicolon,
+        // and whether a tab stands in the gap after each.
+        std::vector<std::string> pieces;
+        std::vector<bool> tab_after;
+        std::string piece;
+        bool tab = false;
+        for (size_t i = 0; i < text.size();) {
+            const size_t at = i;
+            const char32_t c = next_utf8_char(text, i);
+            if (c == ',' || c == ';' || is_white_space_char(c)) {
+                if (!piece.empty()) {
+                    pieces.push_back(std::exchange(piece, {}));
+                    tab_after.push_back(false);
+                }
+                tab = tab || c == '\t';
+                if (!tab_after.empty()) tab_after.back() = tab_after.back() || c == '\t';
+                continue;
+            }
+            tab = false;
+            piece += text.substr(at, i - at);
+        }
+        if (!piece.empty()) pieces.push_back(piece), tab_after.push_back(false);
+        // Each entry read is made of whole pieces, none joined across a tab.
+        size_t p = 0;
+        for (const std::string& entry : list.entries) {
+            std::string got;
+            const size_t first = p;
+            while (p < pieces.size() && got.size() < entry.size()) got += pieces[p++];
+            ASSERT_EQ(got, entry) << shown;
+            for (size_t k = first; k + 1 < p; ++k) EXPECT_FALSE(tab_after[k]) << "a tab joined digits in " << shown;
+        }
+        EXPECT_EQ(p, pieces.size()) << shown;
+    }
+    EXPECT_GT(read, lists / 3);
+    EXPECT_GT(tabs_inside, lists / 10);
+    EXPECT_GT(tab_lists_read, tabs_inside / 10);
+    std::printf("lists with tabs: %zu, read %zu, with a tab inside a number %zu (read %zu)\n", lists, read, tabs_inside,
+                tab_lists_read);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(DfsOrder, NamesWithNonAsciiDigitsSortAsText) {
          R"(order=["v₁","v₂","v₃"] reached=3)"},
         {R"({"edges": "A-２", "source": "A"})", R"(order=["A","２"] reached=2)"},
         {R"({"edges": "Ⅰ-Ⅱ", "source": "Ⅰ"})", R"(order=["Ⅰ","Ⅱ"] reached=2)"},
-        {R"({"edges": "s-x², s-y, s-10, s-٣", "source": "s"})", R"(order=["s","10","x²","y","٣"] reached=5)"},
+        {R"({"edges": "s-x², s-y, s-١٠, s-٣", "source": "s"})", R"(order=["s","x²","y","١٠","٣"] reached=5)"},
         {R"({"edges": "s-b, s-Ⅳ, s-2", "directed": true, "source": "s"})", R"(order=["s","2","b","Ⅳ"] reached=4)"},
     };
     for (const auto& row : rows) {

@@ -1,0 +1,297 @@
+// Edge lists written with the punctuation and digits people type: a full
+// stop after every line or doubled at the end, every bracket pair of
+// Unicode around the list, around an edge, at a name's end or inside it,
+// stops and commas of other scripts and widths, digits of twenty scripts.
+// Punctuation is read as punctuation or refused, never kept in a name; a
+// list writes all its digits in one script, or it is refused.
+#include "solver/edge_list.h"
+
+#include <gtest/gtest.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/typed_chars.h"
+#include "base/utf8.h"
+#include "solver/coerce.h"
+
+namespace ze {
+namespace {
+
+std::string utf8(char32_t c) {
+    std::string s;
+    append_utf8(s, c);
+    return s;
+}
+
+InputSpec edges_spec() {
+    InputSpec s;
+    s.symbol = "x";
+    s.type = "edges";
+    return s;
+}
+
+// Every bracket pair of Unicode: each opening punctuation (Ps) with the
+// paired bracket Unicode gives it, else the closing punctuation right after
+// it; each opening quotation mark (Pi) with the closing one (Pf) nearest
+// after it; and the angle brackets '<' '>'.
+std::vector<std::pair<char32_t, char32_t>> bracket_pairs() {
+    std::vector<std::pair<char32_t, char32_t>> out{{'<', '>'}};
+    std::vector<char32_t> finals;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        if (u_charType(static_cast<UChar32>(c)) == U_FINAL_PUNCTUATION) finals.push_back(c);
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const int8_t type = u_charType(static_cast<UChar32>(c));
+        if (type == U_START_PUNCTUATION) {
+            char32_t partner = static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(c)));
+            if (partner == c) partner = c + 1;
+            if (u_charType(static_cast<UChar32>(partner)) == U_END_PUNCTUATION) out.emplace_back(c, partner);
+        } else if (type == U_INITIAL_PUNCTUATION) {
+            for (const char32_t f : finals)
+                if (f > c) {
+                    out.emplace_back(c, f);
+                    break;
+                }
+        }
+    }
+    return out;
+}
+
+// The zeros of twenty scripts' digits: ASCII, Arabic-Indic, extended
+// Arabic-Indic, NKo, Devanagari, Bengali, Gurmukhi, Gujarati, Oriya, Tamil,
+// Telugu, Kannada, Malayalam, Thai, Lao, Tibetan, Myanmar, Khmer, fullwidth
+// and mathematical bold.
+constexpr char32_t kZeros[] = {'0',    0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6,
+                               0x0C66, 0x0CE6, 0x0D66, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x17E0, 0xFF10, 0x1D7CE};
+
+// A number written with the digits of the script of `zero`.
+std::string digits_in(uint64_t n, char32_t zero) {
+    std::string out;
+    for (const char c : std::to_string(n)) out += utf8(zero + static_cast<char32_t>(c - '0'));
+    return out;
+}
+
+struct Draws {
+    uint64_t state;
+    uint64_t operator()(uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    }
+};
+
+// Whether a name starts with an opening bracket or quotation mark, or ends
+// with a closing one whose partner it does not hold.
+bool has_loose_bracket(const std::string& name) {
+    std::vector<char32_t> c;
+    for (size_t i = 0; i < name.size();) c.push_back(next_utf8_char(name, i));
+    if (c.empty()) return false;
+    if (opens_like_bracket(c.front())) return true;
+    if (!closes_like_bracket(c.back())) return false;
+    int depth = 0;
+    for (size_t k = c.size(); k-- > 0;) {
+        depth += closes_like_bracket(c[k]) ? 1 : opens_like_bracket(c[k]) ? -1 : 0;
+        if (depth == 0) return false;
+    }
+    return true;
+}
+
+// How many scripts the digits of a text are written in.
+size_t digit_scripts(const std::string& text) {
+    std::vector<char32_t> zeros;
+    for (size_t i = 0; i < text.size();)
+        if (const std::optional<char32_t> z = digit_zero(next_utf8_char(text, i)))
+            if (std::find(zeros.begin(), zeros.end(), *z) == zeros.end()) zeros.push_back(*z);
+    return zeros.size();
+}
+
+// Random edge lists over names of one kind, each written with one of the
+// shapes below, and the edges meant. Each is read as the edges meant (names,
+// weights and all) or refused with a message that starts with the input's
+// name; a list written only with the punctuation the list reads, whose
+// digits are of one script, is read. No name read holds a full stop, a
+// bracket at its start or end, or a stop or comma of another script unless
+// it was written with it; no list read mixes digit scripts, and a list that
+// mixes them is refused naming the digit.
+TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
+    const std::vector<std::pair<char32_t, char32_t>> pairs = bracket_pairs();
+    ASSERT_GT(pairs.size(), 80u);
+    const char* const plain_names[] = {"A", "B", "C", "D", "x1", "v_2", "Ab", "\u00c5", "\u0416"};
+    const char* const stop_names[] = {"St.", "a.b"};
+    const char32_t foreign_stops[] = {0x3002, 0xFF0E, 0xFF61, 0x0964, 0x06D4};
+    const char32_t foreign_separators[] = {0xFF0C, 0x3001, 0xFF1B, 0x060C, 0x061B, 0xFE50};
+    const char* const separators[] = {", ", ",", "; ", "\n", "\r\n", ",\n"};
+    Draws draw{94};
+    size_t lists = 0, read = 0, must = 0, every_pair = 0, mixed_scripts = 0, scripts_read = 0;
+    std::vector<bool> pair_used(pairs.size(), false);
+    for (int n = 0; n < 20000; ++n) {
+        // The names: plain, numbers in one script, or with names of stops.
+        const size_t kind = draw(4);
+        const char32_t zero = kZeros[draw(std::size(kZeros))];
+        std::vector<std::string> pool;
+        if (kind == 1) {
+            for (uint64_t v : {1, 2, 3, 4, 5, 12, 40}) pool.push_back(digits_in(v, zero));
+        } else {
+            pool.assign(std::begin(plain_names), std::end(plain_names));
+            if (kind == 2) pool.insert(pool.end(), std::begin(stop_names), std::end(stop_names));
+        }
+        // A name holding a bracket pair inside it ("v⟨1⟩") is a name.
+        const std::pair<char32_t, char32_t> pair = pairs[n % pairs.size()];
+        pair_used[n % pairs.size()] = true;
+        if (draw(4) == 0) pool.push_back("v" + utf8(pair.first) + "1" + utf8(pair.second));
+        // 0: plain; 1: a stop after every edge, one edge a line; 2: a doubled
+        // stop at the end; 3: the pair around the list; 4: around each edge;
+        // 5: at one name's start or end; 6: a stop or separator of another
+        // script; 7: one digit of another script in one name.
+        const size_t shape = draw(8);
+        const char* separator = separators[draw(std::size(separators))];
+        const size_t count = 1 + draw(5);
+        CoercedInput::Edges meant;
+        std::vector<const char*> marks;
+        for (size_t e = 0; e < count; ++e) {
+            // A name written with a stop ("St.") ends no edge: there the
+            // stop is punctuation unless the list writes the name elsewhere.
+            Edge edge;
+            edge.first = pool[draw(pool.size())];
+            do edge.second = pool[draw(pool.size())];
+            while (edge.second == edge.first || edge.second.ends_with('.'));
+            meant.push_back(edge);
+            marks.push_back(draw(2) ? "-" : "->");
+        }
+        if (shape == 7) {
+            // One name written with a digit of another script: one of its
+            // digits, or one more after it ("x1" as "x\u0661", "A" as "A1").
+            const size_t at = static_cast<size_t>(std::find(std::begin(kZeros), std::end(kZeros), zero) - kZeros);
+            const char32_t other = kZeros[(at + 1 + draw(std::size(kZeros) - 1)) % std::size(kZeros)];
+            Edge& edge = meant[draw(meant.size())];
+            std::string& name = draw(2) ? edge.first : edge.second;
+            std::string out;
+            bool done = false;
+            for (size_t i = 0; i < name.size();) {
+                const size_t from = i;
+                const char32_t c = next_utf8_char(name, i);
+                const std::optional<char32_t> z = digit_zero(c);
+                if (z && !done) out += utf8(other + (c - *z)), done = true;
+                else out += name.substr(from, i - from);
+            }
+            name = done ? out : out + utf8(other + 1);
+        }
+        std::vector<std::string> written;
+        for (size_t e = 0; e < count; ++e) written.push_back(meant[e].first + marks[e] + meant[e].second);
+        // A name that ends an edge before a stop is written with it only
+        // where every such name is (the stop is then read as punctuation).
+        bool punctuation_in_name = false;
+        std::string text;
+        switch (shape) {
+            case 1:
+                separator = draw(2) ? "\n" : "\r\n";
+                for (std::string& w : written) w += draw(3) ? "." : "..";
+                break;
+            case 2: written.back() += draw(2) ? ".." : "..."; break;
+            case 4:
+                for (std::string& w : written) w = utf8(pair.first) + w + utf8(pair.second);
+                punctuation_in_name = pair.first != '(' && pair.first != '[' && pair.first != '{' &&
+                                      pair.first != 0xFF08 && pair.first != 0xFF3B && pair.first != 0xFF5B;
+                break;
+            case 5: {
+                std::string& w = written[draw(written.size())];
+                if (draw(2)) w = utf8(pair.first) + w;
+                else w += utf8(pair.second);
+                punctuation_in_name = true;
+                break;
+            }
+            case 6: {
+                const bool stop = draw(2) == 0;
+                const char32_t c = stop ? foreign_stops[draw(std::size(foreign_stops))]
+                                        : foreign_separators[draw(std::size(foreign_separators))];
+                if (stop) written.back() += utf8(c);
+                else separator = nullptr, text = utf8(c);
+                punctuation_in_name = true;
+                break;
+            }
+            default: break;
+        }
+        const std::string between = separator != nullptr ? std::string(separator) : text;
+        std::string list;
+        for (size_t e = 0; e < written.size(); ++e) list += (e ? between : "") + written[e];
+        if (shape == 3) {
+            list = utf8(pair.first) + list + utf8(pair.second);
+            punctuation_in_name = pair.first != '(' && pair.first != '[' && pair.first != '{' &&
+                                  pair.first != 0xFF08 && pair.first != 0xFF3B && pair.first != 0xFF5B;
+        }
+        const bool mixes = digit_scripts(list) > 1;
+        ++lists;
+        mixed_scripts += mixes ? 1 : 0;
+        const CoerceAnswer a = coerce_input(edges_spec(), InputValue::text(list));
+        const std::string shown = visible_controls(list);
+        // Written only with what the list reads, in one script, with no
+        // name that keeps a stop: read as meant.
+        const bool must_read = !punctuation_in_name && !mixes && kind != 2;
+        must += must_read ? 1 : 0;
+        if (must_read) {
+            EXPECT_TRUE(a.value.has_value()) << shown << " -> " << a.message;
+        }
+        if (!a.value) {
+            EXPECT_EQ(a.kind, CoerceAnswer::Kind::Message) << shown;
+            EXPECT_TRUE(a.message.starts_with("x: ")) << a.message;
+            if (mixes && !punctuation_in_name) {
+                EXPECT_NE(a.message.find("is of another script than the other digits"), std::string::npos)
+                    << shown << " -> " << a.message;
+            }
+            continue;
+        }
+        ++read;
+        scripts_read += kind == 1 && zero != '0' ? 1 : 0;
+        EXPECT_FALSE(mixes) << shown;
+        // Names compare in NFC ("\u2329" is "\u3008").
+        for (Edge& e : meant) e.first = name_as_compared(e.first), e.second = name_as_compared(e.second);
+        for (std::string& name : pool) name = name_as_compared(name);
+        EXPECT_EQ(a.value->as_edges(), meant) << shown;
+        std::vector<std::string_view> names;
+        for (const Edge& e : a.value->as_edges())
+            for (const std::string* name : {&e.first, &e.second}) {
+                names.push_back(*name);
+                const bool meant_name = std::find(pool.begin(), pool.end(), *name) != pool.end();
+                EXPECT_TRUE(meant_name || (!name->ends_with('.') && !has_loose_bracket(*name)))
+                    << "the name " << visible_controls(*name) << " of " << shown;
+                for (size_t i = 0; i < name->size();)
+                    EXPECT_FALSE(is_foreign_terminal_punctuation(next_utf8_char(*name, i))) << shown;
+            }
+        EXPECT_FALSE(odd_digit(names).has_value()) << shown;
+    }
+    for (const bool used : pair_used) every_pair += used ? 1 : 0;
+    EXPECT_EQ(every_pair, pairs.size());
+    EXPECT_GT(must, lists / 4);
+    EXPECT_GT(scripts_read, lists / 20);
+    EXPECT_GT(mixed_scripts, lists / 10);
+    std::printf("edge lists: %zu (%zu bracket pairs), read %zu, must read %zu, one script not ASCII read %zu\n", lists,
+                pairs.size(), read, must, scripts_read);
+}
+
+// Every digit of every script in a name beside an ASCII digit, and beside a
+// digit of its own script: refused in the first case, naming the digit, and
+// read as written in the second.
+TEST(EdgeListText, EveryDigitOfEveryScript) {
+    size_t scripts = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        const std::optional<char32_t> zero = digit_zero(c);
+        if (!zero) continue;
+        scripts += c == *zero ? 1 : 0;
+        const std::string d = utf8(c), one = utf8(*zero + 1);
+        const CoerceAnswer mixed = coerce_input(edges_spec(), InputValue::text(d + "-2, 2-3"));
+        ASSERT_EQ(mixed.kind, CoerceAnswer::Kind::Message) << std::hex << static_cast<uint32_t>(c);
+        EXPECT_NE(mixed.message.find(char_name(c)), std::string::npos) << mixed.message;
+        const CoerceAnswer alike = coerce_input(edges_spec(), InputValue::text(d + "-" + one));
+        ASSERT_TRUE(alike.value.has_value()) << std::hex << static_cast<uint32_t>(c) << " " << alike.message;
+        EXPECT_EQ(alike.value->as_edges()[0].first, d);
+    }
+    EXPECT_GT(scripts, 60u);
+}
+
+}  // namespace
+}  // namespace ze
