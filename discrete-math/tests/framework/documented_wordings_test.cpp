@@ -112,9 +112,9 @@ TEST(DocumentedWordings, Reproducers) {
         {"How many lattice paths go from (6, 5) to (2, 7) moving only right and up?", "lattice_paths",
          R"({"right":-4,"up":2})", "INVALID_INPUT", "form", "right: must be at least 0, got -4"},
         {"How many lattice paths go from (2.5, 0) to (5, 3) moving only right and up?", "lattice_paths", "{}",
-         "NEEDS_INPUT", "form", "right: this question reads points of 2 whole-number coordinates, got '(2.5, 0)'"},
+         "NEEDS_INPUT", "form", "right, up: this question reads points of 2 whole-number coordinates, got '(2.5, 0)'"},
         {"How many lattice paths go from (2, 0, 1) to (5, 3) moving only right and up?", "lattice_paths", "{}",
-         "NEEDS_INPUT", "form", "right: this question reads points of 2 whole-number coordinates, got '(2, 0, 1)'"},
+         "NEEDS_INPUT", "form", "right, up: this question reads points of 2 whole-number coordinates, got '(2, 0, 1)'"},
         // A polygon's sides: n = sides - 2. Before: only 8 and 9 sides read.
         {"How many triangulations of a convex polygon with 12 sides are there?", "catalan", R"({"n":10})", "SOLVED",
          "form", ""},

@@ -118,6 +118,18 @@ TEST(SlotWriting, WritingsOfTheValueStayAnswered) {
     }
 }
 
+// The residues and the moduli of one system are refused for one reason:
+// the message gives it once, with both inputs' names.
+TEST(SlotWriting, OneReasonForSeveralInputsIsSaidOnce) {
+    const Value out = ze::ask(dm::get_model(), "Solve x\u00b2 \u2261 1 (mod 3), x\u00b2 \u2261 4 (mod 5).");
+    const std::string message = member_text(out, "message");
+    EXPECT_NE(message.find("moduli, residues: 'x\u00b2 \u2261 1 (mod 3), x\u00b2 \u2261 4 (mod 5)' holds '\u00b2'"),
+              std::string::npos)
+        << message;
+    const size_t reason = message.find("holds '\u00b2'");
+    EXPECT_EQ(message.find("holds '\u00b2'", reason + 1), std::string::npos) << message;
+}
+
 // ---------------------------------------------------------------------------
 // What a slot's characters may be: the characters of values. A character
 // with a compatibility form, a modifier letter, a mark, a digit of another

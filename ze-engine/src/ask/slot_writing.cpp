@@ -315,31 +315,39 @@ struct ListPiece {
     enum class Kind : uint8_t { Entry, Separator, Joiner } kind = Kind::Entry;
     std::string text;
     bool line_break_before = false;  // a line break stands between it and the piece before
+    std::string blank_before;        // the blanks as written between it and the piece before
 };
 
 std::vector<ListPiece> list_pieces(std::string_view text) {
     std::vector<ListPiece> out;
     bool line_break = false;
-    std::string word;
+    std::string word, blank, word_blank;
     const auto close_word = [&] {
         if (word.empty()) return;
         const std::string lower = lower_text(word);
         out.push_back({lower == "and" || lower == "or" ? ListPiece::Kind::Joiner : ListPiece::Kind::Entry,
-                       std::move(word), line_break});
+                       std::move(word), line_break, std::move(word_blank)});
         word.clear();
+        word_blank.clear();
         line_break = false;
     };
     for (const SlotChar& c : chars_of(text)) {
         if (is_reader_space(c.c)) {
             close_word();
             if (is_line_break(c.c)) line_break = true;
+            blank += c.text;
             continue;
         }
         if (c.c == ',' || c.c == ';') {
             close_word();
-            out.push_back({ListPiece::Kind::Separator, c.text, line_break});
+            out.push_back({ListPiece::Kind::Separator, c.text, line_break, std::move(blank)});
+            blank.clear();
             line_break = false;
             continue;
+        }
+        if (word.empty()) {
+            word_blank = std::move(blank);
+            blank.clear();
         }
         word += c.text;
     }
@@ -347,16 +355,25 @@ std::vector<ListPiece> list_pieces(std::string_view text) {
     return out;
 }
 
-bool opening(char32_t c) { return c == '(' || c == '[' || c == '{'; }
-char32_t closing(char32_t c) { return c == '(' ? ')' : c == '[' ? ']' : '}'; }
+// The brackets a list or an edge list may stand in, full-width ones too.
+char32_t closing(char32_t c) {
+    switch (c) {
+    case '(': return ')';
+    case '[': return ']';
+    case '{': return '}';
+    case 0xFF08: return 0xFF09;  // full-width ( )
+    case 0xFF3B: return 0xFF3D;  // full-width [ ]
+    case 0xFF5B: return 0xFF5D;  // full-width { }
+    default: return 0;
+    }
+}
 
 // The text without one pair of brackets around it, blanks aside.
 std::string_view without_brackets(std::string_view text) {
     const std::string_view t = trim_reader_space(text);
-    if (t.size() < 2 || !opening(static_cast<char32_t>(t.front())) ||
-        static_cast<char32_t>(t.back()) != closing(static_cast<char32_t>(t.front())))
-        return text;
-    return t.substr(1, t.size() - 2);
+    const std::vector<SlotChar> c = chars_of(t);
+    if (c.size() < 2 || closing(c.front().c) == 0 || c.back().c != closing(c.front().c)) return text;
+    return t.substr(c.front().text.size(), t.size() - c.front().text.size() - c.back().text.size());
 }
 
 std::optional<std::string> list_refusal(const std::string& input, const SlotKind& kind, const json::Value& value,
@@ -389,7 +406,7 @@ std::optional<std::string> list_refusal(const std::string& input, const SlotKind
             continue;
         }
         if (p.kind == ListPiece::Kind::Separator) {
-            list += p.text + " ";
+            list += p.blank_before + p.text;
             continue;
         }
         // A sign alone: the list grammar joins it to the number after a
@@ -397,7 +414,12 @@ std::optional<std::string> list_refusal(const std::string& input, const SlotKind
         const bool sign = p.text == "-" || p.text == "+";
         if (sign && (k + 1 >= pieces.size() || pieces[k + 1].kind != ListPiece::Kind::Entry || pieces[k + 1].line_break_before))
             return refusal(input, text, fmt::format("holds a lone '{}' with no number after it", p.text), kListShape);
-        if (p.line_break_before && !list.empty()) list += "\n";
+        // The blanks as written: a tab or a line break separates entries
+        // where a space may stand between digit groups. A sign's number
+        // follows it as the list grammar joins them.
+        const bool after_sign = k > 0 && pieces[k - 1].kind == ListPiece::Kind::Entry &&
+                                (pieces[k - 1].text == "-" || pieces[k - 1].text == "+");
+        if (!list.empty()) list += after_sign ? std::string() : p.blank_before.empty() ? std::string(" ") : p.blank_before;
         // "1_0": a number keeps the digits it was read as.
         std::string entry = p.text;
         for (size_t at = entry.find('_'); at != std::string::npos; at = entry.find('_', at))
@@ -406,7 +428,7 @@ std::optional<std::string> list_refusal(const std::string& input, const SlotKind
                 entry.erase(at, 1);
             else
                 ++at;
-        list += entry + (sign ? "" : " ");
+        list += entry;
     }
     for (const ListPiece& p : pieces)
         if (p.kind == ListPiece::Kind::Entry)
@@ -558,6 +580,14 @@ std::optional<std::string> congruence_refusal(const std::string& input, const Sl
     return std::nullopt;
 }
 
+// A decimal digit of a script other than ASCII, written as that script
+// writes it: "\u0661" (Arabic-Indic one) yes; "\uff11" (a full-width one)
+// and "\U0001d7cf" (a bold one) no.
+bool native_digit(char32_t c) {
+    if (c < 0x80 || u_charType(static_cast<UChar32>(c)) != U_DECIMAL_DIGIT_NUMBER) return false;
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) == U_DT_NONE;
+}
+
 }  // namespace
 
 std::string slot_written_text(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
@@ -596,7 +626,24 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
     // A character no value writes, named with what it is; in a place of
     // numbers, the superscript digits of a power are the number's.
     // An unknown's name may end in subscript digits instead of digits: "x\u2081".
-    const std::string scanned = holds_numbers(kind.type) ? with_powers_read(text) : text;
+    // One pair of brackets around a list or an edge list is the list's own.
+    const bool listed = kind.type == SlotType::ListSpanSlot || kind.type == SlotType::EdgeSpanSlot;
+    const std::string bare(listed ? without_brackets(text) : std::string_view(text));
+    const std::string scanned = holds_numbers(kind.type) ? with_powers_read(bare) : bare;
+    // A vertex's name is written back as it was read: a digit of its own
+    // script (no full-width or mathematical form of an ASCII digit) is read
+    // where the name gives it again ("\u0661-\u0662" names its vertices in
+    // Arabic-Indic digits), which the edges' own check below confirms name
+    // by name; the field refuses a list that mixes digit scripts.
+    std::string names;
+    if (kind.type == SlotType::EdgeSpanSlot && value.kind() == InputValue::Kind::Array) {
+        for (const json::Value& edge : value.as_json().as_array())
+            if (edge.is_array())
+                for (const json::Value& name : edge.as_array())
+                    if (name.is_string()) names += name.as_string() + "\n";
+    } else if (kind.type == SlotType::WordSlot && kind.vertex && value.kind() == InputValue::Kind::Text) {
+        names = value.as_text();
+    }
     const std::vector<SlotChar> all = chars_of(scanned);
     bool name_digits = false;              // the name so far holds an ASCII digit
     const SlotChar* name_subscript = nullptr;  // ... or a subscript digit
@@ -619,6 +666,7 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
             name_digits = false;
             name_subscript = nullptr;
         }
+        if (native_digit(c.c) && names.find(c.text) != std::string::npos) continue;
         if (const std::optional<std::string_view> what = foreign_kind(c.c))
             return refusal(input, text,
                            fmt::format("holds '{}' ({}), which the value read there does not write", c.text, *what), shape);
