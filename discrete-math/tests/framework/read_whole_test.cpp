@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "account_check.h"
+#include "slot_questions.h"
 #include "ask/ask.h"
 #include "fixture_cases.h"
 #include "framework/lib.h"
@@ -233,24 +234,6 @@ std::vector<std::string> corpus_questions() {
     return questions;
 }
 
-// The shared corpus beside the checkout, when it is there: its "q" members.
-std::vector<std::string> shared_corpus_questions() {
-    std::vector<std::string> questions;
-    // tests/fixtures/x -> the checkout's root.
-    const std::filesystem::path root = dm::fixture_path("x").parent_path().parent_path().parent_path().parent_path();
-    for (const char* up : {"..", "../.."}) {
-        std::ifstream in(root / up / "shared" / "reader-check" / "corpus.jsonl");
-        if (!in) continue;
-        for (std::string line; std::getline(in, line);) {
-            const ze::json::Result row = ze::json::parse(line);
-            if (!row.ok()) continue;
-            if (const Value* q = row.value.find("q"); q != nullptr && q->is_string()) questions.push_back(q->as_string());
-        }
-        break;
-    }
-    return questions;
-}
-
 // Each thread asks every fourth question and keeps the faults it finds.
 std::vector<std::string> account_faults(const std::vector<std::string>& questions, size_t* solved) {
     constexpr size_t kThreads = 4;
@@ -285,7 +268,7 @@ TEST(ReadWhole, EverySolvedAnswerIsAccountedForWhole) {
 }
 
 TEST(ReadWhole, SharedCorpusSolvedAnswersAreAccountedForWhole) {
-    const std::vector<std::string> questions = shared_corpus_questions();
+    const std::vector<std::string> questions = dm::shared_questions("reader-check");
     if (questions.empty()) GTEST_SKIP() << "no shared reader-check corpus beside the checkout";
     dm::get_model();
     size_t solved = 0;

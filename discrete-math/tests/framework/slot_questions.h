@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,5 +91,26 @@ struct SlotDraws : SplitMix64 {
         return v[below(v.size())];
     }
 };
+
+// The "q" members of a shared corpus beside the checkout
+// (../shared/<folder>/corpus.jsonl); none when it is not there, as in a
+// clone outside the project's folder.
+inline std::vector<std::string> shared_questions(const char* folder) {
+    std::vector<std::string> questions;
+    // tests/fixtures/x -> the checkout's root.
+    const std::filesystem::path root = fixture_path("x").parent_path().parent_path().parent_path().parent_path();
+    for (const char* up : {"..", "../.."}) {
+        std::ifstream in(root / up / "shared" / folder / "corpus.jsonl");
+        if (!in) continue;
+        for (std::string line; std::getline(in, line);) {
+            const ze::json::Result row = ze::json::parse(line);
+            if (!row.ok()) continue;
+            if (const ze::json::Value* q = row.value.find("q"); q != nullptr && q->is_string())
+                questions.push_back(q->as_string());
+        }
+        break;
+    }
+    return questions;
+}
 
 }  // namespace dm

@@ -454,23 +454,6 @@ std::vector<std::string> fixture_questions() {
     return questions;
 }
 
-// The "q" members of a shared corpus beside the checkout; none when absent.
-std::vector<std::string> shared_questions(const char* folder) {
-    std::vector<std::string> questions;
-    const std::filesystem::path root = dm::fixture_path("x").parent_path().parent_path().parent_path().parent_path();
-    for (const char* up : {"..", "../.."}) {
-        std::ifstream in(root / up / "shared" / folder / "corpus.jsonl");
-        if (!in) continue;
-        for (std::string line; std::getline(in, line);) {
-            const ze::json::Result row = ze::json::parse(line);
-            if (!row.ok()) continue;
-            if (const Value* q = row.value.find("q"); q != nullptr && q->is_string()) questions.push_back(q->as_string());
-        }
-        break;
-    }
-    return questions;
-}
-
 // Each thread asks every fourth question; the faults found, and how many
 // were answered.
 std::vector<std::string> writing_faults(const std::vector<std::string>& questions, size_t* solved) {
@@ -513,13 +496,13 @@ TEST(SlotWriting, DocumentedAndFixtureAnswersWriteTheirValues) {
 }
 
 TEST(SlotWriting, SharedReaderCheckAnswersWriteTheirValues) {
-    const std::vector<std::string> questions = shared_questions("reader-check");
+    const std::vector<std::string> questions = dm::shared_questions("reader-check");
     if (questions.empty()) GTEST_SKIP() << "no shared reader-check corpus beside the checkout";
     expect_slots_write_values(questions, 1);
 }
 
 TEST(SlotWriting, SharedSlotCheckAnswersWriteTheirValues) {
-    const std::vector<std::string> questions = shared_questions("slot-check");
+    const std::vector<std::string> questions = dm::shared_questions("slot-check");
     if (questions.empty()) GTEST_SKIP() << "no shared slot-check corpus beside the checkout";
     expect_slots_write_values(questions, 1);
 }

@@ -96,15 +96,6 @@ std::vector<SlotChar> chars_of(std::string_view s) {
 
 bool is_line_break(char32_t c) { return c == '\n' || c == '\r' || c == 0x0b || c == 0x0c || c == 0x85 || c == 0x2028 || c == 0x2029; }
 bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-int superscript_value(char32_t c) {
-    switch (c) {
-    case 0x2070: return 0;
-    case 0x00B9: return 1;
-    case 0x00B2: return 2;
-    case 0x00B3: return 3;
-    default: return c >= 0x2074 && c <= 0x2079 ? static_cast<int>(c - 0x2070) : -1;
-    }
-}
 
 // Whether the slot holds numbers: a number, a list of numbers, the numbers
 // of congruences. There a power written with superscript digits is the
@@ -127,7 +118,7 @@ std::string with_powers_read(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t from = i;
         const char32_t c = next_utf8_char(text, i);
-        if (superscript_value(c) < 0 || before != Before::Base) {
+        if (superscript_digit(c) < 0 || before != Before::Base) {
             if (c >= '0' && c <= '9') {
                 if (before == Before::Other) {
                     const bool inside = !out.empty() && (out.back() == '.' || std::isalpha(static_cast<unsigned char>(out.back())) ||
@@ -141,13 +132,13 @@ std::string with_powers_read(std::string_view text) {
             out.append(text.substr(from, i - from));
             continue;
         }
-        int64_t exponent = superscript_value(c);
+        int64_t exponent = superscript_digit(c);
         size_t end = i;
         for (size_t j = i; j < text.size();) {
             const char32_t d = next_utf8_char(text, j);
-            if (superscript_value(d) < 0) break;
+            if (superscript_digit(d) < 0) break;
             if (exponent > 64) return std::string(text);
-            exponent = exponent * 10 + superscript_value(d);
+            exponent = exponent * 10 + superscript_digit(d);
             end = j;
         }
         const std::optional<int64_t> base = exact_integer(std::string_view(out).substr(base_from));

@@ -358,16 +358,6 @@ bool all_other_numerals(std::string_view text) {
     return !c.empty() && std::all_of(c.begin(), c.end(), other_numeral);
 }
 
-// The value of a superscript digit, or -1.
-int superscript_digit(char32_t c) {
-    switch (c) {
-    case 0x2070: return 0;
-    case 0x00B9: return 1;
-    case 0x00B2: return 2;
-    case 0x00B3: return 3;
-    default: return c >= 0x2074 && c <= 0x2079 ? static_cast<int>(c - 0x2070) : -1;
-    }
-}
 
 bool is_superscript_digit(char32_t c) { return superscript_digit(c) >= 0; }
 
@@ -1012,6 +1002,16 @@ bool in_list(std::string_view word, std::span<const std::string_view> list) {
 
 bool in_list(std::string_view word, std::initializer_list<std::string_view> list) {
     return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+int superscript_digit(char32_t c) {
+    switch (c) {
+    case 0x2070: return 0;
+    case 0x00B9: return 1;
+    case 0x00B2: return 2;
+    case 0x00B3: return 3;
+    default: return c >= 0x2074 && c <= 0x2079 ? static_cast<int>(c - 0x2070) : -1;
+    }
 }
 
 }  // namespace ze

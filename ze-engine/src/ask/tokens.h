@@ -93,6 +93,8 @@ bool in_list(std::string_view word, std::initializer_list<std::string_view> list
 // "4, ., 10", "NaN", "_4"), so that the list is never read without it. A
 // number after a right-to-left override is shown reversed: an unread Word.
 void read_written_numbers(std::vector<QuestionToken>& tokens);
+// The value of a superscript digit ("\u00b2" is 2), or -1.
+int superscript_digit(char32_t c);
 // A Word made of a number the field refuses ("0x561", "3l").
 bool is_unread_number(const QuestionToken& token);
 // The reply's note that names such a token: "'9l' is not a number".
