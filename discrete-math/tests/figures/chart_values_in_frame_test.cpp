@@ -20,11 +20,6 @@
 namespace dm {
 namespace {
 
-ze::RequestInputs typed(const std::vector<std::pair<std::string, std::string>>& in) {
-    ze::RequestInputs inputs;
-    for (const auto& [name, text] : in) inputs.emplace_back(name, ze::InputValue::text(text));
-    return inputs;
-}
 
 // The faults of a page's figures: values off a plot that no caption names.
 std::string page_faults(const Solved& solved) {

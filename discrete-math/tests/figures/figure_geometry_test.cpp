@@ -29,6 +29,7 @@
 
 #include "figures/driver.h"
 #include "figures/node_names_support.h"
+#include "solved_figures.h"
 #include "figures/sampler.h"
 #include "figures/text_boxes_support.h"
 #include "figures/texts.h"
@@ -85,11 +86,6 @@ Drawn drawn(const std::string& key, const ze::RequestInputs& inputs, std::option
     return out;
 }
 
-ze::RequestInputs typed(const std::vector<std::pair<std::string, std::string>>& in) {
-    ze::RequestInputs out;
-    for (const auto& [name, text] : in) out.emplace_back(name, ze::InputValue::text(text));
-    return out;
-}
 
 bool ends_cut(const std::string& text) { return text.size() > 3 && text.compare(text.size() - 3, 3, "...") == 0; }
 

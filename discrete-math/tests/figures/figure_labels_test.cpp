@@ -17,6 +17,7 @@
 #include "figures/driver.h"
 #include "figures/texts.h"
 #include "figures/worked_examples.h"
+#include "solved_figures.h"
 #include "framework/documents.h"
 #include "framework/lib.h"
 #include "json/json.h"
@@ -32,11 +33,6 @@ struct Request {
     std::optional<uint64_t> budget{};  // samples: 1 leaves room for the fallback figures only
 };
 
-ze::RequestInputs typed(const std::vector<std::pair<std::string, std::string>>& in) {
-    ze::RequestInputs out;
-    for (const auto& [name, text] : in) out.emplace_back(name, ze::InputValue::text(text));
-    return out;
-}
 
 // The figures of a request on a clock that stands still.
 std::vector<ze::Figure> figures_of(const Request& r) {

@@ -15,6 +15,13 @@
 
 namespace dm {
 
+// Inputs as typed into the form: each value a text.
+inline ze::RequestInputs typed(const std::vector<std::pair<std::string, std::string>>& in) {
+    ze::RequestInputs inputs;
+    for (const auto& [name, text] : in) inputs.emplace_back(name, ze::InputValue::text(text));
+    return inputs;
+}
+
 struct Solved {
     std::vector<ze::SampleValue> tiles;
     std::vector<ze::Figure> figures;

@@ -149,16 +149,6 @@ TEST(LabelGrammar, Reproducers) {
     for (const LabelRow& r : rows) expect_row(r);
 }
 
-// Every documented question and check as a student writes it.
-std::vector<std::string> documented_questions() {
-    std::vector<std::string> questions;
-    for (const Value& f : dm::get_model().forms) {
-        questions.push_back(f.find("q")->as_string());
-        if (const Value* checks = f.find("checks"))
-            for (const Value& c : checks->as_array()) questions.push_back(c.find("q")->as_string());
-    }
-    return questions;
-}
 
 struct Wrap {
     std::string before, after;
@@ -212,25 +202,6 @@ std::string without_account(Value out) {
 
 bool starts_with_capital(const std::string& q) { return !q.empty() && q[0] >= 'A' && q[0] <= 'Z'; }
 
-// Runs `check` on every question, four threads, each keeping its faults.
-template <class Check>
-std::vector<std::string> faults_over(const std::vector<std::string>& questions, size_t* asked, Check check) {
-    constexpr size_t kThreads = 4;
-    std::vector<std::vector<std::string>> faults(kThreads);
-    std::vector<size_t> counts(kThreads, 0);
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < kThreads; ++k)
-        threads.emplace_back([&, k] {
-            for (size_t i = k; i < questions.size(); i += kThreads) check(questions[i], faults[k], counts[k]);
-        });
-    for (std::thread& t : threads) t.join();
-    std::vector<std::string> all;
-    for (size_t k = 0; k < kThreads; ++k) {
-        all.insert(all.end(), faults[k].begin(), faults[k].end());
-        *asked += counts[k];
-    }
-    return all;
-}
 
 // Every documented question reads the same behind every label, bullet and
 // greeting as alone: the same outcome object, member for member.
@@ -239,7 +210,7 @@ TEST(LabelGrammar, DocumentedQuestionsReadTheSameBehindEveryLabel) {
     const std::vector<Wrap> all_wraps = wraps();
     size_t asked = 0;
     const std::vector<std::string> faults =
-        faults_over(documented_questions(), &asked, [&](const std::string& q, std::vector<std::string>& out, size_t& n) {
+        dm::faults_over(dm::documented_questions(), &asked, [&](const std::string& q, std::vector<std::string>& out, size_t& n) {
             const Value alone_out = ze::ask(model, q);
             const std::string alone = without_account(alone_out);
             for (const Wrap& w : all_wraps) {
@@ -269,7 +240,7 @@ TEST(LabelGrammar, NumberAndDashBeforeAQuestionIsNoLabel) {
     const ze::Model& model = dm::get_model();
     size_t asked = 0;
     const std::vector<std::string> faults =
-        faults_over(documented_questions(), &asked, [&](const std::string& q, std::vector<std::string>& out, size_t& n) {
+        dm::faults_over(dm::documented_questions(), &asked, [&](const std::string& q, std::vector<std::string>& out, size_t& n) {
             if (dm::member_text(ze::ask(model, q), "outcome") != "SOLVED") return;
             for (const char* number : {"3", "100"})
                 for (const char* dash : {" -", " \u2013", " \u2014", " \u2212", "-"}) {

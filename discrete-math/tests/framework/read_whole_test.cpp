@@ -224,38 +224,20 @@ std::vector<std::string> corpus_questions() {
             for (const char* t : tails) questions.push_back(q + t);
         }
     }
-    std::ifstream natural(dm::fixture_path("natural_questions.txt"));
-    for (std::string line; std::getline(natural, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::stringstream ss(line);
-        std::string fault, question;
-        if (std::getline(ss, fault, '\t') && std::getline(ss, question, '\t')) questions.push_back(question);
-    }
+    const std::vector<std::string> natural = dm::natural_fixture_questions();
+    questions.insert(questions.end(), natural.begin(), natural.end());
     return questions;
 }
 
-// Each thread asks every fourth question and keeps the faults it finds.
+// The faults of the answers not accounted for whole, and how many were
+// answered.
 std::vector<std::string> account_faults(const std::vector<std::string>& questions, size_t* solved) {
-    constexpr size_t kThreads = 4;
-    std::vector<std::vector<std::string>> faults(kThreads);
-    std::vector<size_t> counts(kThreads, 0);
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < kThreads; ++k)
-        threads.emplace_back([&, k] {
-            for (size_t i = k; i < questions.size(); i += kThreads) {
-                const Value out = ze::ask(dm::get_model(), questions[i]);
-                if (out.find("outcome")->as_string() == "SOLVED") ++counts[k];
-                if (const std::string fault = dm::account_fault(questions[i], out); !fault.empty())
-                    faults[k].push_back(questions[i] + " (" + fault + ") -> " + ze::json::write(out).substr(0, 300));
-            }
-        });
-    for (std::thread& t : threads) t.join();
-    std::vector<std::string> all;
-    for (size_t k = 0; k < kThreads; ++k) {
-        all.insert(all.end(), faults[k].begin(), faults[k].end());
-        *solved += counts[k];
-    }
-    return all;
+    return dm::faults_over(questions, solved, [](const std::string& q, std::vector<std::string>& faults, size_t& n) {
+        const Value out = ze::ask(dm::get_model(), q);
+        if (out.find("outcome")->as_string() == "SOLVED") ++n;
+        if (const std::string fault = dm::account_fault(q, out); !fault.empty())
+            faults.push_back(q + " (" + fault + ") -> " + ze::json::write(out).substr(0, 300));
+    });
 }
 
 TEST(ReadWhole, EverySolvedAnswerIsAccountedForWhole) {

@@ -14,12 +14,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../fixture_cases.h"
 #include "ask/ask.h"
 #include "ask/tokens.h"
+#include "framework/lib.h"
 #include "json/json.h"
 
 namespace dm {
@@ -111,6 +114,52 @@ inline std::vector<std::string> shared_questions(const char* folder) {
         break;
     }
     return questions;
+}
+
+// Every documented question and check, as the model's forms write them.
+inline std::vector<std::string> documented_questions() {
+    std::vector<std::string> questions;
+    for (const ze::json::Value& f : get_model().forms) {
+        questions.push_back(f.find("q")->as_string());
+        if (const ze::json::Value* checks = f.find("checks"))
+            for (const ze::json::Value& c : checks->as_array()) questions.push_back(c.find("q")->as_string());
+    }
+    return questions;
+}
+
+// The questions of the natural-question fixture (its second field).
+inline std::vector<std::string> natural_fixture_questions() {
+    std::vector<std::string> questions;
+    std::ifstream natural(fixture_path("natural_questions.txt"));
+    for (std::string line; std::getline(natural, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream ss(line);
+        std::string fault, question;
+        if (std::getline(ss, fault, '\t') && std::getline(ss, question, '\t')) questions.push_back(question);
+    }
+    return questions;
+}
+
+// Runs `check(question, faults, count)` on every question on four threads,
+// each keeping its own faults and count; the faults of all, and the counts
+// added to *counted.
+template <class Check>
+std::vector<std::string> faults_over(const std::vector<std::string>& questions, size_t* counted, Check check) {
+    constexpr size_t kThreads = 4;
+    std::vector<std::vector<std::string>> faults(kThreads);
+    std::vector<size_t> counts(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < kThreads; ++k)
+        threads.emplace_back([&, k] {
+            for (size_t i = k; i < questions.size(); i += kThreads) check(questions[i], faults[k], counts[k]);
+        });
+    for (std::thread& t : threads) t.join();
+    std::vector<std::string> all;
+    for (size_t k = 0; k < kThreads; ++k) {
+        all.insert(all.end(), faults[k].begin(), faults[k].end());
+        *counted += counts[k];
+    }
+    return all;
 }
 
 }  // namespace dm

@@ -432,52 +432,15 @@ std::string slot_writing_fault(const Value& out) {
 // ---------------------------------------------------------------------------
 // Property: every corpus the tests have.
 
-std::vector<std::string> documented_questions() {
-    std::vector<std::string> questions;
-    for (const Value& f : dm::get_model().forms) {
-        questions.push_back(f.find("q")->as_string());
-        if (const Value* checks = f.find("checks"))
-            for (const Value& c : checks->as_array()) questions.push_back(c.find("q")->as_string());
-    }
-    return questions;
-}
-
-std::vector<std::string> fixture_questions() {
-    std::vector<std::string> questions;
-    std::ifstream natural(dm::fixture_path("natural_questions.txt"));
-    for (std::string line; std::getline(natural, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::stringstream ss(line);
-        std::string fault, question;
-        if (std::getline(ss, fault, '\t') && std::getline(ss, question, '\t')) questions.push_back(question);
-    }
-    return questions;
-}
-
-// Each thread asks every fourth question; the faults found, and how many
-// were answered.
+// The faults of the answers whose slots do not write their values, and how
+// many were answered.
 std::vector<std::string> writing_faults(const std::vector<std::string>& questions, size_t* solved) {
-    constexpr size_t kThreads = 4;
-    std::vector<std::vector<std::string>> faults(kThreads);
-    std::vector<size_t> counts(kThreads, 0);
-    std::vector<std::thread> threads;
     const ze::Model& model = dm::get_model();
-    for (size_t k = 0; k < kThreads; ++k)
-        threads.emplace_back([&, k] {
-            for (size_t i = k; i < questions.size(); i += kThreads) {
-                const Value out = ze::ask(model, questions[i]);
-                if (member_text(out, "outcome") == "SOLVED") ++counts[k];
-                if (const std::string fault = slot_writing_fault(out); !fault.empty())
-                    faults[k].push_back(questions[i] + ": " + fault);
-            }
-        });
-    for (std::thread& t : threads) t.join();
-    std::vector<std::string> all;
-    for (size_t k = 0; k < kThreads; ++k) {
-        all.insert(all.end(), faults[k].begin(), faults[k].end());
-        *solved += counts[k];
-    }
-    return all;
+    return dm::faults_over(questions, solved, [&](const std::string& q, std::vector<std::string>& faults, size_t& n) {
+        const Value out = ze::ask(model, q);
+        if (member_text(out, "outcome") == "SOLVED") ++n;
+        if (const std::string fault = slot_writing_fault(out); !fault.empty()) faults.push_back(q + ": " + fault);
+    });
 }
 
 void expect_slots_write_values(const std::vector<std::string>& questions, size_t least_solved) {
@@ -489,8 +452,8 @@ void expect_slots_write_values(const std::vector<std::string>& questions, size_t
 }
 
 TEST(SlotWriting, DocumentedAndFixtureAnswersWriteTheirValues) {
-    std::vector<std::string> questions = documented_questions();
-    const std::vector<std::string> natural = fixture_questions();
+    std::vector<std::string> questions = dm::documented_questions();
+    const std::vector<std::string> natural = dm::natural_fixture_questions();
     questions.insert(questions.end(), natural.begin(), natural.end());
     expect_slots_write_values(questions, 700);
 }
@@ -638,7 +601,7 @@ bool names(const std::string& message, const std::string& mark) {
 
 TEST(SlotWriting, MarkedSlotsAreWithheldNamingTheMark) {
     const ze::Model& model = dm::get_model();
-    std::vector<std::string> questions = documented_questions();
+    std::vector<std::string> questions = dm::documented_questions();
     dm::SlotDraws draws{{0x93a5107}};
     std::vector<std::pair<std::string, Marked>> cases;
     std::set<std::string> covered;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "ask/values.h"
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/list_text.h"
 
@@ -94,7 +95,6 @@ std::vector<SlotChar> chars_of(std::string_view s) {
     return out;
 }
 
-bool is_line_break(char32_t c) { return c == '\n' || c == '\r' || c == 0x0b || c == 0x0c || c == 0x85 || c == 0x2028 || c == 0x2029; }
 bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // Whether the slot holds numbers: a number, a list of numbers, the numbers

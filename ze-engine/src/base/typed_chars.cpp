@@ -127,6 +127,8 @@ std::optional<char32_t> digit_zero(char32_t c) {
 
 bool is_digit_group_blank(char32_t c) { return c == ' ' || c == 0x00A0 || c == 0x2009 || c == 0x202F; }
 
+bool is_line_break(char32_t c) { return (c >= '\n' && c <= '\r') || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
 std::string char_name(char32_t c) {
     char name[128];
     UErrorCode err = U_ZERO_ERROR;

@@ -56,6 +56,10 @@ std::optional<char32_t> digit_zero(char32_t c);
 // space, the thin space and the narrow no-break space. No locale groups
 // digits with a tab, a line break or any other blank.
 bool is_digit_group_blank(char32_t c);
+// The characters that end a line: LF, VT, FF, CR (so CR LF is two breaks
+// around an empty piece), NEL and the line and paragraph separators. In a
+// list, a line break always separates entries.
+bool is_line_break(char32_t c);
 // The Unicode name of a character in lower case, as a message names it:
 // "fullwidth comma", "mathematical left angle bracket"; "U+E000" for a
 // character without a name.

@@ -15,10 +15,6 @@ namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 
-// LF, VT, FF, CR (so CR LF is two breaks around an empty piece), NEL,
-// U+2028 and U+2029.
-bool is_line_break(char32_t c) { return (c >= '\n' && c <= '\r') || c == 0x85 || c == 0x2028 || c == 0x2029; }
-
 bool is_digit_byte(char c) { return c >= '0' && c <= '9'; }
 
 // The blanks: every white space that breaks no line. Each separates
