@@ -35,8 +35,11 @@ TEST(FormByWords, Reproducers) {
          "!does not say"},
         {"Is 3 a quadratic residue modulo 31? Give the Legendre symbol.", "legendre_symbol", "{}", "NEEDS_INPUT",
          "!does not name a result"},
-        // One congruence with a coefficient is a linear congruence.
-        {"Solve 3x = 4 (mod 7).", "linear_congruence", "{\"a\":3,\"m\":7}", "NEEDS_INPUT", "!does not name a result"},
+        // One congruence with a coefficient is a linear congruence; its "="
+        // is named where the documented question writes "\u2261".
+        {"Solve 3x = 4 (mod 7).", "linear_congruence", "{\"a\":3,\"b\":4,\"m\":7}", "NEEDS_INPUT", "!does not name a result"},
+        {"Solve 3x = 4 (mod 7).", "linear_congruence", "{\"a\":3,\"b\":4,\"m\":7}", "NEEDS_INPUT",
+         "'=' is not in its documented wording 'Solve 3x \u2261 4 (mod 7).'"},
         // A yes-or-no question asks for the primality test's yes or no.
         {"Check if 2027 is prime or not.", "is_prime", "{}", "NEEDS_INPUT", "Primality test"},
         {"Is 2029 a prime?", "is_prime", "{}", "NEEDS_INPUT", "Primality test"},

@@ -656,11 +656,9 @@ TEST(SlotWriting, MarkedSlotsAreWithheldNamingTheMark) {
                     faults[k].push_back("answered: " + m.question + " -> " + ze::json::write(out).substr(0, 300));
                 } else if (m.may_write) {
                     continue;  // the power's value may be out of bounds: the field says so
-                } else if (member_text(out, "reading") == "form" && outcome != "AMBIGUOUS" &&
-                           message.find("not answered by the package") == std::string::npos && !names(message, m.named)) {
-                    // Two documented questions that both refuse the slot get
-                    // the reader's fixed sentence that they disagree; one
-                    // the pack documents as unanswered gets its own.
+                } else if (message.find("not answered by the package") == std::string::npos && !names(message, m.named)) {
+                    // A question the pack documents as unanswered ("-\n3"
+                    // is "-3") gets the pack's own sentence.
                     faults[k].push_back("not named: " + m.question + " -> " + message);
                 }
             }

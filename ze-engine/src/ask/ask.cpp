@@ -96,7 +96,12 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     if (t.tokens.empty()) return error_outcome("UNRECOGNIZED_FORMAT", kNoToken);
     // 3. The form: a documented question read whole.
     if (std::optional<json::Value> read = read_by_form(model, *index, t, account, services, held)) return *read;
-    // 4. The general pass: the form opens with what the words say.
+    // 4. A documented question with a few tokens put in or changed: its
+    // form opens, and the message names them.
+    NearReading near = read_near_form(model, *index, t, services, held);
+    if (near.outcome) return std::move(*near.outcome);
+    if (!near.note.empty()) held.push_back(std::move(near.note));
+    // 5. The general pass: the form opens with what the words say.
     return read_by_words(model, *index, t.tokens, services, held);
 }
 

@@ -1,17 +1,22 @@
 #include "ask/form_pass.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <utility>
 
 #include <fmt/format.h>
+#include <unicode/uchar.h>
 
+#include "ask/asides.h"
 #include "ask/checks.h"
 #include "ask/forms.h"
 #include "ask/reading.h"
+#include "ask/slot_writing.h"
 #include "ask/taking_out.h"
 #include "ask/value_reader.h"
 #include "ask/values.h"
+#include "solver/coerce.h"
 
 namespace ze {
 namespace {
@@ -20,6 +25,15 @@ constexpr size_t kFormMatchLimit = 17;
 // The sentences of a question that runs of them are read from, at most.
 constexpr size_t kSentenceRunLimit = 8;
 
+// Near documented questions: the tokens left out at the place where the
+// question leaves a form, at most, and the forms tried there.
+constexpr size_t kNearEditLimit = 3;
+constexpr size_t kNearFormLimit = 64;
+// What stands between the place and the form's next word is left out
+// whole up to this many tokens: "or A->B, B->C, C->A".
+constexpr size_t kNearSkipLimit = 40;
+
+constexpr std::string_view kNotInWording = "{} is not in its documented wording '{}'";
 constexpr std::string_view kFormUnanswered =
     "This documented question is not answered by the package: see the capability's guide for what it computes.";
 constexpr std::string_view kFormsDisagree =
@@ -197,7 +211,9 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
 
     const bool all_agree = std::all_of(matches.begin(), matches.end(),
                                        [&](const FormMatch& m) { return agrees(matches.front(), m); });
-    if (keys.size() == 1 && all_agree) {
+    // Forms of one capability that each refuse a slot: the answer is
+    // withheld whichever reads, and the first names what it refuses.
+    if (keys.size() == 1 && (all_agree || !matches.front().refusals.empty())) {
         const FormMatch& first = matches.front();
         read_by = first.form;
         Reading reading;
@@ -218,7 +234,16 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
     }
 
     std::erase_if(keys, [](const std::string& k) { return !k.empty() && k[0] == '!'; });
-    json::Value out = error_outcome("AMBIGUOUS", kFormsDisagree);
+    // Where every form refuses a slot, the message says what they refuse.
+    std::string disagree(kFormsDisagree);
+    if (std::all_of(matches.begin(), matches.end(), [](const FormMatch& m) { return !m.refusals.empty(); })) {
+        std::vector<std::string> refusals;
+        for (const FormMatch& m : matches)
+            for (const std::string& r : m.refusals)
+                if (std::find(refusals.begin(), refusals.end(), r) == refusals.end()) refusals.push_back(r);
+        disagree += fmt::format(" Each refuses a value: {}.", fmt::join(joined_refusals(refusals), "; "));
+    }
+    json::Value out = error_outcome("AMBIGUOUS", disagree);
     out.set("alternatives", alternative_entries(model, keys));
     out.set("reading", json::Value::string("form"));
     return out;
@@ -260,7 +285,300 @@ void account_text(Account& account, const TracedTokens& t, size_t from, size_t t
     }
 }
 
+// The documented question nearest to a question that none reads: the
+// question with a few of its tokens left out, or one of them written as
+// the form writes it, that a keyed form reads. "Test whether 561 and is
+// prime." is "Test whether 561 is prime." with "and" put in; "Compute
+// C\u2074(52, 5)." is "Compute C(52, 5)." with "C\u2074" for "C".
+struct NearMatch {
+    const DocumentedForm* form = nullptr;
+    FormReading read;
+    std::string piece;    // what the question writes that the form does not
+    std::string wording;  // the question as the form reads it
+    size_t cost = 0;      // the tokens left out or written otherwise
+    // Whether what was left out or written otherwise stands beside a number
+    // or a bracketed group, which it may change ("28 squared", "2 thousand").
+    bool beside_value = false;
+    // Whether the form reads the question's numbers as written, none left
+    // out or joined to a sign: only then may its values fill the form.
+    bool keeps_numbers = false;
+    bool marks = false;  // the piece is characters no documented question writes
+    bool glued = false;  // the piece is a token written over the form's own
+};
+
+// The numbers and bracketed groups of the tokens, as read.
+std::vector<std::string> number_texts(std::span<const QuestionToken> tokens) {
+    std::vector<std::string> out;
+    for (const QuestionToken& t : tokens)
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) out.push_back(t.text);
+    return out;
+}
+
+// Whether the question's token is the form's with something glued to it
+// ("C\u2074" for "C", "and-letter" for "-letter"), or the congruence sign
+// written as "=": a token the form's may stand in for. Another word
+// ("and" for "multichoose") is no such token.
+bool written_over(const QuestionToken& q, std::string_view form_lower) {
+    if (form_lower.empty() || q.lower.size() <= form_lower.size()) return q.text == "=" && form_lower == "\u2261";
+    return q.lower.starts_with(form_lower) || q.lower.ends_with(form_lower);
+}
+
+// The text with each run of blanks (line breaks too) as one space.
+std::string blanks_as_one(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        if (is_reader_space(next_utf8_char(text, i))) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out.append(text.substr(at, i - at));
+    }
+    return out;
+}
+
+// The characters the tokens were read from, with the blanks between them.
+std::string written_text(std::span<const QuestionToken> tokens) {
+    std::string out;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (i > 0) out += tokens[i].gap.empty() && tokens[i].after_space ? std::string(" ") : tokens[i].gap;
+        out += tokens[i].written.empty() ? tokens[i].text : tokens[i].written;
+    }
+    return out;
+}
+
+// The lower-case text of the form's tokens [p, p + m), glued together.
+std::string form_tokens_text(const DocumentedForm& form, size_t p, size_t m) {
+    std::string out;
+    for (size_t i = p; i < p + m; ++i) out += form.tokens[i].lower;
+    return out;
+}
+
+std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const QuestionToken> trimmed,
+                                  const FormDeparture& d) {
+    const auto attempt = [&](const std::vector<QuestionToken>& edited, std::string piece,
+                             size_t cost) -> std::optional<NearMatch> {
+        // Read again from its characters, as the question was: a sign that
+        // stood after a word left out is an operator again ("1 or - 2x").
+        std::vector<QuestionToken> tokens = tokenize_question(written_text(edited));
+        join_signs(tokens);
+        read_written_numbers(tokens);
+        if (tokens.empty()) return std::nullopt;
+        // A slot the form's field refuses would be a second difference.
+        std::optional<FormReading> read = read_documented_form(form, tokens);
+        if (!read || !read->refused.empty()) return std::nullopt;
+        NearMatch m{&form, std::move(*read), std::move(piece), tokens_text(tokens, 0, tokens.size() - 1)};
+        m.cost = cost;
+        m.keeps_numbers = number_texts(tokens) == number_texts(trimmed);
+        return m;
+    };
+    const auto without = [&](size_t from, size_t count) -> std::optional<NearMatch> {
+        if (count == 0 || from + count > trimmed.size() || count == trimmed.size()) return std::nullopt;
+        std::vector<QuestionToken> tokens(trimmed.begin(), trimmed.end());
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(from),
+                     tokens.begin() + static_cast<std::ptrdiff_t>(from + count));
+        std::optional<NearMatch> m = attempt(std::move(tokens), tokens_text(trimmed, from, from + count - 1), count);
+        const auto value = [](const QuestionToken& t) { return t.kind == TokenKind::Number || t.kind == TokenKind::Group; };
+        if (m) m->beside_value = (from > 0 && value(trimmed[from - 1])) ||
+                                 (from + count < trimmed.size() && value(trimmed[from + count]));
+        // Tokens left out from inside one slot's text change its value ("p
+        // is true and q is false"): that is no near reading.
+        const std::vector<std::string>* roles = m ? &m->read.roles : nullptr;
+        if (roles != nullptr && from > 0 && from < roles->size() && !(*roles)[from].empty() &&
+            (*roles)[from] == (*roles)[from - 1])
+            return std::nullopt;
+        return m;
+    };
+    for (const DeparturePlace& place : d.places) {
+        const size_t j = place.token;
+        if (std::optional<NearMatch> m = without(j, 1)) return m;
+        // The token written as the form writes it there, over one or a few
+        // of the form's glued tokens ("and-letter" for "-" "letter").
+        for (size_t p = place.form_token.value_or(form.tokens.size()), m = 1; p + m <= form.tokens.size() && m <= 3;
+             ++m) {
+            if (m > 1 && form.tokens[p + m - 1].after_space) break;
+            if (!written_over(trimmed[j], form_tokens_text(form, p, m))) continue;
+            std::vector<QuestionToken> tokens(trimmed.begin(), trimmed.end());
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(j));
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(j), form.tokens.begin() + static_cast<std::ptrdiff_t>(p),
+                          form.tokens.begin() + static_cast<std::ptrdiff_t>(p + m));
+            if (std::optional<NearMatch> near = attempt(std::move(tokens), trimmed[j].text, 1)) {
+                near->glued = true;
+                return near;
+            }
+        }
+        // A sign joined to a number where the form writes none ("-\n3^x").
+        if (trimmed[j].kind == TokenKind::Number) {
+            const std::string& w = trimmed[j].written.empty() ? trimmed[j].text : trimmed[j].written;
+            if (!w.empty() && (w[0] == '-' || w[0] == '+')) {
+                std::vector<QuestionToken> tokens(trimmed.begin(), trimmed.end());
+                tokens[j].written = w.substr(1);
+                if (std::optional<NearMatch> m = attempt(tokens, w.substr(0, 1), 1)) return m;
+            }
+        }
+        for (size_t count = 2; count <= kNearEditLimit; ++count)
+            if (std::optional<NearMatch> m = without(j, count)) return m;
+        // What stands between the place and the form's next word ("or
+        // A->B, B->C" before "have"), or, where the form ends there, the
+        // rest of the question.
+        size_t next = trimmed.size();
+        if (place.form_token && *place.form_token < form.tokens.size()) {
+            const std::string& word = form.tokens[*place.form_token].lower;
+            next = j + 1;
+            while (next < trimmed.size() && trimmed[next].lower != word) ++next;
+        }
+        if (next > j + kNearEditLimit && next - j <= kNearSkipLimit)
+            if (std::optional<NearMatch> m = without(j, next - j)) return m;
+    }
+    // A token put in just before the furthest place, which a slot took.
+    if (d.places.front().token > 0)
+        if (std::optional<NearMatch> m = without(d.places.front().token - 1, 1)) return m;
+    return std::nullopt;
+}
+
+// The question without the characters that no documented question writes
+// (superscripts, modifier letters, combining marks, digits of other scripts,
+// full-width and mathematical forms), read by the keyed forms: the near
+// match when forms of one capability read it, with those characters as
+// what the question writes that they do not.
+std::optional<NearMatch> without_foreign_chars(const ReadingIndex& index, std::span<const QuestionToken> trimmed) {
+    std::string text, removed;
+    bool numeric = false;  // a digit, numeral or fraction removed: a value
+    for (size_t i = 0; i < trimmed.size(); ++i) {
+        if (i > 0) text += trimmed[i].gap.empty() && trimmed[i].after_space ? " " : trimmed[i].gap;
+        const std::string& t = trimmed[i].written.empty() || trimmed[i].kind != TokenKind::Word ? trimmed[i].text
+                                                                                              : trimmed[i].written;
+        for (size_t at = 0; at < t.size();) {
+            const size_t from = at;
+            const char32_t c = next_utf8_char(t, at);
+            if (is_written_mark(c)) {
+                if (removed.find(t.substr(from, at - from)) == std::string::npos) removed += t.substr(from, at - from);
+                numeric = numeric || u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE;
+                continue;
+            }
+            text.append(t, from, at - from);
+        }
+    }
+    if (removed.empty()) return std::nullopt;
+    std::vector<QuestionToken> tokens = tokenize_question(text);
+    join_signs(tokens);
+    read_written_numbers(tokens);
+    const auto [start, end] = trim_question(tokens);
+    if (end <= start) return std::nullopt;
+    const std::span<const QuestionToken> again = std::span<const QuestionToken>(tokens).subspan(start, end - start);
+    std::optional<NearMatch> found;
+    for (const DocumentedForm& form : index.documented_forms) {
+        if (form.key.empty()) continue;
+        std::optional<FormReading> read = read_documented_form(form, again);
+        if (!read || !read->refused.empty()) continue;
+        if (found && found->form->key != form.key) return std::nullopt;
+        if (found) continue;
+        found = NearMatch{&form, std::move(*read), removed, tokens_text(again, 0, again.size() - 1)};
+        found->cost = 1;
+        found->keeps_numbers = !numeric || number_texts(again) == number_texts(trimmed);
+        found->marks = true;
+    }
+    return found;
+}
+
+// The near match of the forms that the question leaves furthest in, when
+// all the near matches found there are of one capability.
+std::optional<NearMatch> near_match(const ReadingIndex& index, std::span<const QuestionToken> trimmed) {
+    if (std::optional<NearMatch> m = without_foreign_chars(index, trimmed)) return m;
+    std::vector<std::pair<FormDeparture, const DocumentedForm*>> departures;
+    for (const DocumentedForm& form : index.documented_forms) {
+        if (form.key.empty()) continue;
+        if (std::optional<FormDeparture> d = form_departure(form, trimmed)) departures.emplace_back(*d, &form);
+    }
+    std::stable_sort(departures.begin(), departures.end(),
+                     [](const auto& a, const auto& b) { return a.first.places.front().token > b.first.places.front().token; });
+    std::vector<NearMatch> found;
+    for (size_t i = 0; i < departures.size() && i < kNearFormLimit; ++i) {
+        if (!found.empty() && departures[i].first.places.front().token < departures[i - 1].first.places.front().token)
+            break;
+        if (std::optional<NearMatch> m = repaired(*departures[i].second, trimmed, departures[i].first))
+            found.push_back(std::move(*m));
+    }
+    // Of the near matches, those with the fewest tokens changed.
+    if (found.empty()) return std::nullopt;
+    size_t least = found.front().cost;
+    for (const NearMatch& m : found) least = std::min(least, m.cost);
+    std::erase_if(found, [&](const NearMatch& m) { return m.cost > least; });
+    if (std::any_of(found.begin(), found.end(), [&](const NearMatch& m) { return m.form->key != found.front().form->key; }))
+        return std::nullopt;
+    return std::move(found.front());
+}
+
+// Whether the piece is a joiner put in before what follows ("or 3"): a
+// choice between values, which the form's values would not show.
+bool joiner_piece(std::string_view piece) {
+    const std::vector<QuestionToken> tokens = tokenize_question(piece);
+    return !tokens.empty() && (tokens.front().lower == "or" || tokens.front().lower == "and");
+}
+
+// Whether the piece is a sign alone, "-" or "+" ("-\n3^x").
+bool sign_piece(std::string_view piece) {
+    const std::vector<QuestionToken> tokens = tokenize_question(piece);
+    return tokens.size() == 1 && tokens.front().kind == TokenKind::Symbol &&
+           in_list(tokens.front().text, {"-", "+", "\u2212", "\u2013"});
+}
+
 }  // namespace
+
+NearReading read_near_form(const Model& model, const ReadingIndex& index, const TracedTokens& t,
+                           const ReaderServices& services, const std::vector<std::string>& held) {
+    const std::span<const QuestionToken> all(t.tokens);
+    const std::vector<std::pair<size_t, size_t>> sentences = sentences_of(all);
+    std::vector<std::pair<size_t, size_t>> ranges{{0, all.size()}};
+    if (sentences.size() > 1)
+        for (size_t k = 0; k < sentences.size() && k < kSentenceRunLimit; ++k) ranges.push_back(sentences[k]);
+    for (const auto& [from, to] : ranges) {
+        const std::span<const QuestionToken> sentence = all.subspan(from, to - from);
+        const auto [start, end] = trim_question(sentence);
+        if (end <= start) continue;
+        std::optional<NearMatch> near = near_match(index, sentence.subspan(start, end - start));
+        if (!near) continue;
+        // The wording shown is the whole sentence, its lead-in and final
+        // mark around what the form reads.
+        if (start > 0) near->wording = tokens_text(sentence, 0, start - 1) + sentence[start].gap + near->wording;
+        if (end < sentence.size()) near->wording += sentence[end].gap + tokens_text(sentence, end, sentence.size() - 1);
+        const Procedure* p = find_procedure(model.procedures, near->form->key);
+        if (p == nullptr) continue;
+        // Characters no documented question writes are named one by one:
+        // "'\u0308' (combining diaeresis)".
+        std::string piece = "'" + shown_in_message(near->piece) + "'";
+        if (near->marks) {
+            std::vector<std::string> named;
+            for (size_t at = 0; at < near->piece.size();) named.push_back(named_char(next_utf8_char(near->piece, at)));
+            piece = fmt::format("{}", fmt::join(named, " and "));
+        }
+        std::string note = fmt::format(fmt::runtime(kNotInWording), piece,
+                                       visible_controls(blanks_as_one(near->wording)));
+        // Only characters no documented question writes ("C\u2074"), or a
+        // token written over the form's own ("and-letter"), leave what is
+        // asked as the form reads it: then its values fill the form. Words
+        // left out ("forty", "28 squared", "into even parts", "the") may
+        // change what is asked, and the general pass reads the values; a
+        // joiner or a sign put in is named beside them.
+        const bool fills = (near->marks || near->glued) && near->keeps_numbers;
+        if (!fills) {
+            if (near->marks || joiner_piece(near->piece) || sign_piece(near->piece))
+                return {std::nullopt, std::move(note)};
+            return {};
+        }
+        Reading reading;
+        reading.key = near->form->key;
+        reading.inputs = std::move(near->read.values);
+        reading.doubts = held_beside(all, from, to, held);
+        reading.doubts.push_back(std::move(note));
+        reading.target = services.asked_output ? services.asked_output(*p, sentence) : std::nullopt;
+        return {reading_outcome(model, reading, "reader", json::Value::array()), {}};
+    }
+    return {};
+}
 
 std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& index, const TracedTokens& t,
                                         Account& account, const ReaderServices& services,

@@ -29,4 +29,20 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
                                         Account& account, const ReaderServices& services,
                                         const std::vector<std::string>& held);
 
+// A question that no documented form reads, but that one reads with a few
+// of its tokens left out or one token written as the form writes it: the
+// form opens with what it reads, never answered, and the message names
+// what the question writes that the form does not ("'and' is not in its
+// documented wording 'Test whether 561 is prime.'"). Where what is left
+// out writes a value ("or 3", "- 91"), the form's values would be a guess:
+// no outcome, and for a joiner put in ("or 3") the note that names it, for
+// the general pass to give beside what it reads. Nothing when no form is
+// that near, or forms of several capabilities are.
+struct NearReading {
+    std::optional<json::Value> outcome;
+    std::string note;
+};
+NearReading read_near_form(const Model& model, const ReadingIndex& index, const TracedTokens& t,
+                           const ReaderServices& services, const std::vector<std::string>& held);
+
 }  // namespace ze

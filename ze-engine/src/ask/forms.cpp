@@ -1128,6 +1128,9 @@ bool signed_exponent(std::span<const QuestionToken> tokens, size_t j) {
            !tokens[j + 1].text.starts_with('-') && !tokens[j + 1].text.starts_with('+');
 }
 
+// The places where alignments of a form stop that form_departure keeps.
+constexpr size_t kDeparturePlaces = 8;
+
 // The question's tokens that each unit of the form takes, as (first, count).
 using UnitRanges = std::vector<std::pair<size_t, size_t>>;
 
@@ -1142,22 +1145,47 @@ struct Aligner {
     // whose text the formula reader reads. Unset, the first alignment
     // found, longest spans first, is taken.
     std::function<bool(const UnitRanges&)> each;
+    // The question tokens at which alignments stopped, furthest first, each
+    // with the form's token met there when that is a fixed one; only the
+    // furthest few are kept.
+    std::vector<DeparturePlace> stops;
+
+    void stopped(size_t j, std::optional<size_t> form_token) {
+        auto at = std::find_if(stops.begin(), stops.end(), [&](const DeparturePlace& p) { return p.token <= j; });
+        if (at != stops.end() && at->token == j) {
+            if (!at->form_token) at->form_token = form_token;
+            return;
+        }
+        if (at == stops.end() && stops.size() >= kDeparturePlaces) return;
+        stops.insert(at, DeparturePlace{j, form_token});
+        if (stops.size() > kDeparturePlaces) stops.pop_back();
+    }
 
     bool align(size_t u, size_t j) {
         if (budget == 0) return false;
         --budget;
-        if (u == units.size()) return j == tokens.size() && (!each || each(ranges));
+        if (u == units.size()) {
+            if (j == tokens.size()) return !each || each(ranges);
+            stopped(j, std::nullopt);
+            return false;
+        }
         if (j >= tokens.size()) return false;
         const FormUnit& unit = units[u];
         const QuestionToken& q = tokens[j];
         switch (unit.kind) {
         case FormUnit::Kind::Fixed:
-            if (!position_matches(form, unit.position, q)) return false;
+            if (!position_matches(form, unit.position, q)) {
+                stopped(j, unit.position);
+                return false;
+            }
             ranges[u] = {j, 1};
             return align(u + 1, j + 1);
         case FormUnit::Kind::Value: {
             const QuestionToken& f = form.tokens[unit.position];
-            if (f.kind == TokenKind::Group && q.kind != TokenKind::Group) return false;
+            if (f.kind == TokenKind::Group && q.kind != TokenKind::Group) {
+                stopped(j, std::nullopt);
+                return false;
+            }
             if (f.kind != TokenKind::Group) {
                 // A power's exponent written with its sign, "x^-1": the sign
                 // is the number's.
@@ -1165,7 +1193,10 @@ struct Aligner {
                     ranges[u] = {j, 2};
                     return align(u + 1, j + 2);
                 }
-                if (q.kind != TokenKind::Number && !is_unread_number(q)) return false;
+                if (q.kind != TokenKind::Number && !is_unread_number(q)) {
+                    stopped(j, std::nullopt);
+                    return false;
+                }
             }
             // The number alone, then with each mark glued to it: "6\u203c"
             // is read whole, and refused, where the form writes 6.
@@ -1221,6 +1252,7 @@ struct Aligner {
                 if (!unit.span->kind.quoted && !edge_separator && !negation && ends_sentence(tokens, j + most)) break;
                 ++most;
             }
+            if (most == 0) stopped(j, std::nullopt);
             for (size_t r = most; r >= 1; --r) {
                 if (formula && each && !formula_variables(tokens_text(tokens, j, j + r - 1))) continue;
                 if (unit.span->kind.quoted && !quoted_text_pairs(tokens, j, r)) continue;
@@ -1266,7 +1298,8 @@ std::optional<FormulaSplit> split_formulas(const DocumentedForm& form, const std
                    [&](const UnitRanges& r) {
                        found.push_back(r);
                        return found.size() == 2;
-                   }};
+                   },
+                   {}};
     finder.align(0, 0);
     const bool finished = finder.budget > 0 || found.size() == 2;
     if (found.empty()) return finished ? std::nullopt : std::optional(FormulaSplit{});
@@ -1358,13 +1391,15 @@ std::optional<SlotValue> read_difference(const DocumentedForm& form, const FormI
                                          std::pair<size_t, size_t> end) {
     const QuestionToken& a = tokens[start.first];
     const QuestionToken& b = tokens[end.first];
-    if (start.second != 1 || end.second != 1 || a.kind != TokenKind::Group || b.kind != TokenKind::Group)
-        return std::nullopt;
+    if (a.kind != TokenKind::Group || b.kind != TokenKind::Group) return std::nullopt;
     const std::optional<json::Value> documented_end = parse_bracket_value(form.tokens[slot.position].text);
     if (!documented_end) return std::nullopt;
-    const std::string refusal =
-        fmt::format("{}: this question reads points of {} whole-number coordinates, got '{}' and '{}'", input.name,
-                    documented_end->size(), cut_for_message(a.text), cut_for_message(b.text));
+    // A point with a mark glued to it, "(5, 3)\u00b9", is refused whole.
+    const std::string refusal = fmt::format(
+        "{}: this question reads points of {} whole-number coordinates, got '{}' and '{}'", input.name,
+        documented_end->size(), cut_for_message(tokens_text(tokens, start.first, start.first + start.second - 1)),
+        cut_for_message(tokens_text(tokens, end.first, end.first + end.second - 1)));
+    if (start.second != 1 || end.second != 1) return SlotValue(refusal);
     // Every entry of both points, with the documented ones where no
     // difference reads an entry.
     for (const auto& [position, token] : {std::pair{slot.kind.start, &a}, std::pair{slot.position, &b}}) {
@@ -1430,7 +1465,7 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         ranges = found->ranges;
         split = found->doubt;
     } else {
-        Aligner aligner{form, units, tokens, UnitRanges(units.size()), 20000, {}};
+        Aligner aligner{form, units, tokens, UnitRanges(units.size()), 20000, {}, {}};
         if (!aligner.align(0, 0)) return std::nullopt;
         ranges = std::move(aligner.ranges);
     }
@@ -1567,6 +1602,23 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         out.values.emplace_back(input.name, std::get<InputValue>(std::move(*value)));
     }
     return out;
+}
+
+std::optional<FormDeparture> form_departure(const DocumentedForm& form, std::span<const QuestionToken> tokens) {
+    if (form.unit_mask.size() != form.tokens.size() || tokens.empty()) return std::nullopt;
+    const std::vector<FormUnit> units = form_units(form);
+    Aligner aligner{form, units, tokens, UnitRanges(units.size()), 20000, {}, {}};
+    if (aligner.align(0, 0)) {
+        // The text matches, and a slot's value is what the form does not
+        // read ("-3" where it writes 3): the slots are the places, last first.
+        if (read_documented_form(form, tokens)) return std::nullopt;
+        aligner.stops.clear();
+        for (size_t u = units.size(); u-- > 0;)
+            if (units[u].kind != FormUnit::Kind::Fixed) aligner.stops.push_back({aligner.ranges[u].first, std::nullopt});
+    }
+    std::erase_if(aligner.stops, [&](const DeparturePlace& p) { return p.token >= tokens.size(); });
+    if (aligner.stops.empty()) return std::nullopt;
+    return FormDeparture{std::move(aligner.stops)};
 }
 
 std::optional<std::vector<std::string>> form_token_roles(const DocumentedForm& form,

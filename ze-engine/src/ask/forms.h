@@ -191,6 +191,23 @@ struct FormReading {
 // None when the question is not this form.
 std::optional<FormReading> read_documented_form(const DocumentedForm& form, std::span<const QuestionToken> tokens);
 
+// Where a question that the form does not read leaves it: the tokens that
+// the ways of matching the form's text and slots do not get past, and the
+// form's own token met there when it is fixed text. "Test whether 561 and
+// is prime." leaves "Test whether 561 is prime." at "and" (where the form
+// writes "is"). None when the form reads the question, or when the
+// question stops short of the form.
+struct DeparturePlace {
+    size_t token = 0;
+    std::optional<size_t> form_token;
+};
+// The places where alignments stop, furthest first: with spans, the
+// furthest may be where a span took too much ("x1 + x2 + x3 = 10 -").
+struct FormDeparture {
+    std::vector<DeparturePlace> places;  // never empty
+};
+std::optional<FormDeparture> form_departure(const DocumentedForm& form, std::span<const QuestionToken> tokens);
+
 // Which tokens of `tokens` (the trimmed question, as the forms are matched)
 // are the form's own text and which fill which slot: per token the input
 // name, or "" for the form's own text (FormReading::roles). None when the

@@ -320,6 +320,14 @@ std::string blanks_as_one(std::string_view text) {
     return out;
 }
 
+// A choice between readings, with what else the question holds that this
+// reader does not read: "This could be ... : choose one. Also: 'or 5, 6
+// and 10' is not in its documented wording '...'."
+std::string with_held(std::string message, const std::vector<std::string>& held) {
+    if (held.empty()) return message;
+    return fmt::format("{} Also: {}.", message, fmt::join(held, "; "));
+}
+
 }  // namespace
 
 std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
@@ -390,7 +398,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         return !variants.empty() && index.capability_words.contains(variants.front().word);
     });
     const std::vector<CapabilityScore> scores = score_capabilities(index, query);
-    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", kNoScore);
+    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", with_held(std::string(kNoScore), earlier));
 
     std::vector<Reading> readings;
     std::vector<std::string> notes;
@@ -531,8 +539,10 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         json::Value out = reading_outcome(model, *best, "reader", alternative_entries(model, competitors));
         out.set("outcome", json::Value::string("AMBIGUOUS"));
         remove_answer_member(out);
-        out.set("message", json::Value::string(fmt::format(fmt::runtime(kSeveralReadings),
-                                                           fmt::format("{}, {}", best->key, fmt::join(competitors, ", ")))));
+        out.set("message", json::Value::string(with_held(
+                               fmt::format(fmt::runtime(kSeveralReadings),
+                                           fmt::format("{}, {}", best->key, fmt::join(competitors, ", "))),
+                               earlier)));
         return out;
     }
     if (first.key == best->key || first.score < kLeadFactor * best->score)
@@ -540,8 +550,9 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     json::Value out = reading_outcome(model, first, "reader", alternative_entries(model, std::vector{best->key}));
     out.set("outcome", json::Value::string("AMBIGUOUS"));
     remove_answer_member(out);
-    out.set("message", json::Value::string(fmt::format(fmt::runtime(kEitherOr), capability_label(model, first.key).name,
-                                                       capability_label(model, best->key).name)));
+    out.set("message", json::Value::string(with_held(fmt::format(fmt::runtime(kEitherOr), capability_label(model, first.key).name,
+                                                                 capability_label(model, best->key).name),
+                                                     earlier)));
     return out;
 }
 

@@ -25,18 +25,16 @@ constexpr std::string_view kNameShape = "a name here is letters, digits and '_'"
 constexpr std::string_view kTextShape = "a text here is letters, digits and signs as typed on a keyboard";
 constexpr std::string_view kEquationShape = "the unknowns here are names joined by '+', as in 'x1 + x2 + x3'";
 constexpr std::string_view kCongruenceShape = "each congruence here is written 'x \u2261 r (mod m)'";
+constexpr std::string_view kControlChar = "a control character";
+constexpr std::string_view kOtherChar = "a character no value writes";
 
-// The characters no value writes, whatever the field: a character with a
-// compatibility form (a superscript, a full-width or mathematical letter or
-// digit, a fraction), a modifier letter, a combining mark, a digit of another
-// script, another numeral, a format or control character. None for a
-// character a value may write: ASCII, white space, letters, punctuation and
-// signs as they are.
-std::optional<std::string_view> foreign_kind(char32_t c) {
+}  // namespace
+
+std::optional<std::string_view> foreign_char_kind(char32_t c) {
     if (c < 0x80) {
         if (c >= 0x20 && c < 0x7f) return std::nullopt;
         if (c == '\t' || c == '\n' || c == '\r') return std::nullopt;
-        return "a control character";
+        return kControlChar;
     }
     if (is_reader_space(c)) return std::nullopt;
     const auto u = static_cast<UChar32>(c);
@@ -75,9 +73,16 @@ std::optional<std::string_view> foreign_kind(char32_t c) {
     case U_DECIMAL_DIGIT_NUMBER: return "a digit of another script";
     case U_LETTER_NUMBER:
     case U_OTHER_NUMBER: return "a numeral";
-    default: return "a character no value writes";
+    default: return kOtherChar;
     }
 }
+
+bool is_written_mark(char32_t c) {
+    const std::optional<std::string_view> kind = foreign_char_kind(c);
+    return kind && *kind != kControlChar && *kind != kOtherChar;
+}
+
+namespace {
 
 // One character of a slot's text: its code point and its bytes.
 struct SlotChar {
@@ -658,7 +663,7 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
             name_subscript = nullptr;
         }
         if (native_digit(c.c) && names.find(c.text) != std::string::npos) continue;
-        if (const std::optional<std::string_view> what = foreign_kind(c.c))
+        if (const std::optional<std::string_view> what = foreign_char_kind(c.c))
             return refusal(input, text,
                            fmt::format("holds '{}' ({}), which the value read there does not write", c.text, *what), shape);
     }

@@ -26,6 +26,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,20 @@ struct SlotKept {
     json::Value residues;            // CongruenceSlot
     json::Value moduli;
 };
+
+// The characters no value writes, whatever the field: a character with a
+// compatibility form (a superscript, a full-width or mathematical letter or
+// digit, a fraction), a modifier letter, a combining mark, a digit of another
+// script, another numeral, a format or control character, each with what it
+// is ("a superscript"). None for a character a value may write: ASCII, white
+// space, letters, punctuation and signs as they are.
+std::optional<std::string_view> foreign_char_kind(char32_t c);
+// Whether the character is one of those a user writes as a mark on a
+// character or in another form of it: a superscript or subscript, a modifier
+// letter, a combining mark, a digit of another script, a full-width,
+// mathematical or other compatibility form, a numeral. Control, format and
+// unassigned characters are not: the question's character rule names them.
+bool is_written_mark(char32_t c);
 
 // The slot's characters as the question writes them: the tokens [first,
 // first + count) with the blanks between them, each token as it was written
