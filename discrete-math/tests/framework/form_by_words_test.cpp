@@ -111,6 +111,48 @@ std::string fault_of(const std::string& question, const Value& out, const std::s
     return "";
 }
 
+// A documented question with a mark, a joiner or a sign put in, which no
+// documented question reads: the message names what it holds and the
+// documented wording without it. Marks and a token written over the
+// form's own fill the form; a joiner, a sign or a mark that changes a
+// number leaves the values to the general pass. Before, the messages named
+// none of these, and "C\u2074(52, 5)" matched no capability.
+TEST(FormByWords, NearDocumentedQuestionsNameWhatTheyHold) {
+    dm::rows::expect_questions({
+        {"Compute C\u2074(52, 5).", "combinations", R"({"k":5,"n":52})", "NEEDS_INPUT",
+         "'\u2074' (superscript four) is not in its documented wording 'Compute C(52, 5).'"},
+        {"What is the Bernoulli number B_\u030810?", "bernoulli", R"({"n":10})", "NEEDS_INPUT",
+         "(combining diaeresis) is not in its documented wording 'What is the Bernoulli number B_10?'"},
+        {"How many 6 and-letter strings can be made from 26 letters with repetition?", "sequences_with_repetition",
+         R"({"k":6,"n":26})", "NEEDS_INPUT",
+         "'and-letter' is not in its documented wording 'How many 6-letter strings can be made from 26 letters"},
+        {"Test whether 561 and is prime.", "is_prime", R"({"n":561})", "NEEDS_INPUT",
+         "'and' is not in its documented wording 'Test whether 561 is prime.'"},
+        // The documented wording says what is asked.
+        {"Test whether 561 and is prime.", "is_prime", R"({"n":561})", "NEEDS_INPUT", "!the question does not say"},
+        {"How many ways are there to choose 3 or 3 books from 10?", "combinations", R"({"n":10})", "NEEDS_INPUT",
+         "'or 3' is not in its documented wording 'How many ways are there to choose 3 books from 10?'"},
+        {"Find the sum of the divisors of 945 -.", "divisor_functions", R"({"n":945})", "NEEDS_INPUT",
+         "'-' is not in its documented wording 'Find the sum of the divisors of 945.'"},
+        {"Find the smallest x with -\n3^x \u2261 13 (mod 17).", "linear_congruence", R"({"b":13,"m":17})",
+         "NEEDS_INPUT", "'-' is not in its documented wording 'Find the smallest x with 3^x \u2261 13 (mod 17).'"},
+        {"Is [4, 4,\u00b3 1, 1] the degree sequence of a simple graph?", "graphical_sequence", "{}", "NEEDS_INPUT",
+         "'\u00b3' (superscript three) is not in its documented wording"},
+        {"Find the LCM of 5, 6 and 10 or 5, 6 and 10.", "gcd_lcm", "{}", "AMBIGUOUS",
+         "Also: 'or 5, 6 and 10' is not in its documented wording 'Find the LCM of 5, 6 and 10.'"},
+        // Every form that reads it refuses a value: the message says which.
+        {"What is 3^200\u1d4f mod 13?", "null", "{}", "AMBIGUOUS", "exponent: '200\u1d4f' is not a number"},
+        // A point with a mark glued to it is refused whole.
+        {"How many lattice paths go from (0, 0) to (5, 3)\u00b9 moving only right and up?", "lattice_paths", "{}",
+         "NEEDS_INPUT", "got '(0, 0)' and '(5, 3)\u00b9'"},
+        // Guard rows: words left out may change what is asked, and fill nothing.
+        {"Is 2^16 + 1 prime?", "is_prime", "{}", "NEEDS_INPUT", "!documented wording"},
+        {"What is Euler's totient of 28 squared?", "euler_phi", "{}", "NEEDS_INPUT", "!documented wording"},
+        {"Is the following a tautology? (p \u2227 q) \u2192 p", "logic_tautology", "{}", "NEEDS_INPUT",
+         "!documented wording"},
+    });
+}
+
 // Every documented question with its words kept: its values taken out,
 // then followed by a formula or an edge list, and whole followed by one;
 // and whole behind each bullet. Each holds a capability's words, so no

@@ -102,7 +102,7 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     if (near.outcome) return std::move(*near.outcome);
     if (!near.note.empty()) held.push_back(std::move(near.note));
     // 5. The general pass: the form opens with what the words say.
-    return read_by_words(model, *index, t.tokens, services, held);
+    return read_by_words(model, *index, t.tokens, services, held, near.key);
 }
 
 }  // namespace ze

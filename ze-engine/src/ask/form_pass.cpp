@@ -566,7 +566,7 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         const bool fills = (near->marks || near->glued) && near->keeps_numbers;
         if (!fills) {
             if (near->marks || joiner_piece(near->piece) || sign_piece(near->piece))
-                return {std::nullopt, std::move(note)};
+                return {std::nullopt, std::move(note), near->form->key};
             return {};
         }
         Reading reading;
@@ -575,7 +575,7 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         reading.doubts = held_beside(all, from, to, held);
         reading.doubts.push_back(std::move(note));
         reading.target = services.asked_output ? services.asked_output(*p, sentence) : std::nullopt;
-        return {reading_outcome(model, reading, "reader", json::Value::array()), {}};
+        return {reading_outcome(model, reading, "reader", json::Value::array()), {}, {}};
     }
     return {};
 }

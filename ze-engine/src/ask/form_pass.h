@@ -41,6 +41,7 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
 struct NearReading {
     std::optional<json::Value> outcome;
     std::string note;
+    std::string key;  // with a note: the capability of the documented question
 };
 NearReading read_near_form(const Model& model, const ReadingIndex& index, const TracedTokens& t,
                            const ReaderServices& services, const std::vector<std::string>& held);

@@ -357,7 +357,8 @@ std::optional<std::string> documented_wording(const Model& model, std::string_vi
 }
 
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
-                          const ReaderServices& services, const std::vector<std::string>& earlier) {
+                          const ReaderServices& services, const std::vector<std::string>& earlier,
+                          std::string_view near_key) {
     // The sentence that holds most words of the capabilities is read for
     // values; the others are named. The capabilities are scored by the words
     // of every sentence.
@@ -431,6 +432,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, documented, page); });
         }
         std::erase_if(r.doubts, [&](const std::string& d) { return repeats_letter_note(d, earlier); });
+        if (r.key == near_key) std::erase_if(r.doubts, unsaid_word_doubt);
         r.score = scores[i].score + r.read_score;
         // A question that asks yes or no asks for a capability's yes or no:
         // "Is 2027 a prime?" is the primality test, not the next prime.

@@ -20,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/ask.h"
@@ -33,8 +34,13 @@ namespace ze {
 // taken out; `held` names what the earlier passes could not take out. Of
 // several sentences, the one with most words of the capabilities is read
 // and the others named.
+// `near_key` is the capability of a documented question that the question
+// is with a joiner or a sign put in (read_near_form): its documented
+// wording says what is asked, so a reading of it names no word or result
+// as unsaid.
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
-                          const ReaderServices& services, const std::vector<std::string>& held);
+                          const ReaderServices& services, const std::vector<std::string>& held,
+                          std::string_view near_key = {});
 
 // The first documented question of `key` that, with `inputs` in its slots,
 // reads back as exactly those inputs; none when no documented question
