@@ -323,23 +323,6 @@ bool written_over(const QuestionToken& q, std::string_view form_lower) {
     return q.lower.starts_with(form_lower) || q.lower.ends_with(form_lower);
 }
 
-// The text with each run of blanks (line breaks too) as one space.
-std::string blanks_as_one(std::string_view text) {
-    std::string out;
-    bool blank = false;
-    for (size_t i = 0; i < text.size();) {
-        const size_t at = i;
-        if (is_reader_space(next_utf8_char(text, i))) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out.append(text.substr(at, i - at));
-    }
-    return out;
-}
-
 // The characters the tokens were read from, with the blanks between them.
 std::string written_text(std::span<const QuestionToken> tokens) {
     std::string out;

@@ -301,25 +301,6 @@ bool asks_yes_or_no(std::span<const QuestionToken> trimmed) {
     return words.size() >= 2 && words[words.size() - 2] == "or" && words.back() == "not";
 }
 
-// The text with its blanks as single spaces and none at either end, so
-// that a wording compares with the question as written.
-std::string blanks_as_one(std::string_view text) {
-    std::string out;
-    bool blank = false;
-    for (size_t i = 0; i < text.size();) {
-        const size_t at = i;
-        const char32_t c = next_utf8_char(text, i);
-        if (is_reader_space(c)) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out.append(text.substr(at, i - at));
-    }
-    return out;
-}
-
 // A choice between readings, with what else the question holds that this
 // reader does not read: "This could be ... : choose one. Also: 'or 5, 6
 // and 10' is not in its documented wording '...'."

@@ -34,6 +34,22 @@ bool is_reader_space(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
+std::string blanks_as_one(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        if (is_reader_space(next_utf8_char(text, i))) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out.append(text.substr(at, i - at));
+    }
+    return out;
+}
+
 std::string_view trim_reader_space(std::string_view text) { return trim_chars(text, is_reader_space); }
 
 size_t reader_char_count(std::string_view text) {

@@ -119,6 +119,9 @@ bool is_stop_word(std::string_view word);
 
 // The reader's white space: the Unicode White_Space property exactly.
 bool is_reader_space(char32_t c);
+// The text with each run of the reader's white space (line breaks too) as
+// one space and none at either end, as a wording is compared or shown.
+std::string blanks_as_one(std::string_view text);
 // The text without the reader's white space at either end.
 std::string_view trim_reader_space(std::string_view text);
 // Unicode scalar values; a byte that is no valid UTF-8 counts as one.
