@@ -29,6 +29,14 @@ constexpr size_t kSentenceRunLimit = 8;
 // question leaves a form, at most, and the forms tried there.
 constexpr size_t kNearEditLimit = 3;
 constexpr size_t kNearFormLimit = 64;
+// The readings of edited questions one question may cost, at most, in
+// tokens read: a long formula is read many ways by each formula form.
+constexpr size_t kNearReadLimit = 20000;
+// A question sentence longer than this many tokens is not tried against the
+// documented questions near it: a read of a long one may cost milliseconds.
+// The longest documented question has 33 tokens, so a documented question
+// with one of its slots written twice ("edges ... or ...") is within it.
+constexpr size_t kNearTokenLimit = 72;
 // What stands between the place and the form's next word is left out
 // whole up to this many tokens: "or A->B, B->C, C->A".
 constexpr size_t kNearSkipLimit = 40;
@@ -341,9 +349,12 @@ std::string form_tokens_text(const DocumentedForm& form, size_t p, size_t m) {
 }
 
 std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const QuestionToken> trimmed,
-                                  const FormDeparture& d) {
+                                  const FormDeparture& d, size_t& reads) {
     const auto attempt = [&](const std::vector<QuestionToken>& edited, std::string piece,
                              size_t cost) -> std::optional<NearMatch> {
+        // Each read costs as many steps as the question has tokens.
+        if (reads < trimmed.size()) return std::nullopt;
+        reads -= trimmed.size();
         // Read again from its characters, as the question was: a sign that
         // stood after a word left out is an operator again ("1 or - 2x").
         std::vector<QuestionToken> tokens = tokenize_question(written_text(edited));
@@ -470,6 +481,7 @@ std::optional<NearMatch> without_foreign_chars(const ReadingIndex& index, std::s
 // The near match of the forms that the question leaves furthest in, when
 // all the near matches found there are of one capability.
 std::optional<NearMatch> near_match(const ReadingIndex& index, std::span<const QuestionToken> trimmed) {
+    if (trimmed.size() > kNearTokenLimit) return std::nullopt;
     if (std::optional<NearMatch> m = without_foreign_chars(index, trimmed)) return m;
     std::vector<std::pair<FormDeparture, const DocumentedForm*>> departures;
     for (const DocumentedForm& form : index.documented_forms) {
@@ -479,10 +491,11 @@ std::optional<NearMatch> near_match(const ReadingIndex& index, std::span<const Q
     std::stable_sort(departures.begin(), departures.end(),
                      [](const auto& a, const auto& b) { return a.first.places.front().token > b.first.places.front().token; });
     std::vector<NearMatch> found;
-    for (size_t i = 0; i < departures.size() && i < kNearFormLimit; ++i) {
+    size_t reads = kNearReadLimit;
+    for (size_t i = 0; i < departures.size() && i < kNearFormLimit && reads >= trimmed.size(); ++i) {
         if (!found.empty() && departures[i].first.places.front().token < departures[i - 1].first.places.front().token)
             break;
-        if (std::optional<NearMatch> m = repaired(*departures[i].second, trimmed, departures[i].first))
+        if (std::optional<NearMatch> m = repaired(*departures[i].second, trimmed, departures[i].first, reads))
             found.push_back(std::move(*m));
     }
     // Of the near matches, those with the fewest tokens changed.
