@@ -5,6 +5,7 @@
 // never the question as written.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,6 +152,32 @@ TEST(FormByWords, NearDocumentedQuestionsNameWhatTheyHold) {
         {"Is the following a tautology? (p \u2227 q) \u2192 p", "logic_tautology", "{}", "NEEDS_INPUT",
          "!documented wording"},
     });
+}
+
+// The questions that cost the near pass most: long formulas, read many ways
+// by every formula form, and long edge lists, each with a joiner or a mark
+// put in, up to the reader's length limit. Each reads in tens of
+// milliseconds; the bound only catches a pass that runs away.
+TEST(NearFormScale, LongQuestionsWithAPieceReadQuickly) {
+    std::vector<std::string> questions;
+    for (const int terms : {8, 16, 24, 32, 33, 34, 60, 200}) {
+        std::string formula = "p0";
+        for (int i = 1; i < terms; ++i) formula += (i % 3 == 0 ? " | p" : " & p") + std::to_string(i % 7);
+        questions.push_back("Is " + formula + " a tautology or?");
+        questions.push_back("Is (" + formula + ") -> p0 and a tautology?");
+        questions.push_back("Are " + formula + " and " + formula + " equivalent\u00b2?");
+        std::string edges = "1-2";
+        for (int i = 2; i < terms; ++i) edges += ", " + std::to_string(i) + "-" + std::to_string(i + 1);
+        questions.push_back("Is the graph with edges " + edges + " and a tree?");
+        questions.push_back("Does the graph with edges " + edges + " or " + edges + " have a Hamiltonian cycle?");
+    }
+    for (const std::string& q : questions) {
+        const auto start = std::chrono::steady_clock::now();
+        const Value out = ze::ask(dm::get_model(), q);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(out.find("outcome")->as_string(), "SOLVED") << q;
+        EXPECT_LT(ms, 1000.0) << q.substr(0, 80);
+    }
 }
 
 // Every documented question with its words kept: its values taken out,
