@@ -304,9 +304,6 @@ struct NearMatch {
     std::string piece;    // what the question writes that the form does not
     std::string wording;  // the question as the form reads it
     size_t cost = 0;      // the tokens left out or written otherwise
-    // Whether what was left out or written otherwise stands beside a number
-    // or a bracketed group, which it may change ("28 squared", "2 thousand").
-    bool beside_value = false;
     // Whether the form reads the question's numbers as written, none left
     // out or joined to a sign: only then may its values fill the form.
     bool keeps_numbers = false;
@@ -348,6 +345,13 @@ std::string form_tokens_text(const DocumentedForm& form, size_t p, size_t m) {
     return out;
 }
 
+// The question as `form` reads it after one small edit at a place where it
+// leaves the form, the edits tried in this order at each place, furthest
+// first: one token left out; the token written as the form writes it
+// there; a sign taken off a number; two or three tokens left out; what
+// stands up to the form's next word left out. Last, the token just before
+// the furthest place left out. Each edited question costs `reads` its
+// length; none is read once they are spent.
 std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const QuestionToken> trimmed,
                                   const FormDeparture& d, size_t& reads) {
     const auto attempt = [&](const std::vector<QuestionToken>& edited, std::string piece,
@@ -375,9 +379,6 @@ std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const Qu
         tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(from),
                      tokens.begin() + static_cast<std::ptrdiff_t>(from + count));
         std::optional<NearMatch> m = attempt(std::move(tokens), tokens_text(trimmed, from, from + count - 1), count);
-        const auto value = [](const QuestionToken& t) { return t.kind == TokenKind::Number || t.kind == TokenKind::Group; };
-        if (m) m->beside_value = (from > 0 && value(trimmed[from - 1])) ||
-                                 (from + count < trimmed.size() && value(trimmed[from + count]));
         // Tokens left out from inside one slot's text change its value ("p
         // is true and q is false"): that is no near reading.
         const std::vector<std::string>* roles = m ? &m->read.roles : nullptr;
