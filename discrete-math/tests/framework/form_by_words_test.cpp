@@ -141,6 +141,12 @@ TEST(FormByWords, NearDocumentedQuestionsNameWhatTheyHold) {
          "'\u00b3' (superscript three) is not in its documented wording"},
         {"Find the LCM of 5, 6 and 10 or 5, 6 and 10.", "gcd_lcm", "{}", "AMBIGUOUS",
          "Also: 'or 5, 6 and 10' is not in its documented wording 'Find the LCM of 5, 6 and 10.'"},
+        // A word that begins with the form's, or a word glued to a number,
+        // is no token written over the form's: "phi" is no "P", and "4n-bit"
+        // is no "4-bit".
+        {"Compute phi(100,000).", "euler_phi", "{}", "NEEDS_INPUT", "!documented wording"},
+        {"Let n = 2. Write -129 in 4n-bit two's complement.", "twos_complement", R"({"n":-129})", "NEEDS_INPUT",
+         "!documented wording"},
         // Every form that reads it refuses a value: the message says which.
         {"What is 3^200\u1d4f mod 13?", "null", "{}", "AMBIGUOUS", "exponent: '200\u1d4f' is not a number"},
         // A point with a mark glued to it is refused whole.

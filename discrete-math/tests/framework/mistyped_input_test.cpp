@@ -133,8 +133,7 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
          "it needs: formula, assignment"},
         {"factorise 360", "prime_factorization", "{}", "NEEDS_INPUT", "Prime factorization"},
         {"what is (-2)^5 mod 7", "mod_pow", R"({"modulus":7})", "NEEDS_INPUT", "Modular exponentiation"},
-        {"What is 5^3 modulo 7?", "mod_pow", R"({"base":5,"exponent":3,"modulus":7})", "NEEDS_INPUT",
-         "'modulo' is not in its documented wording 'What is 5^3 mod 7?'"},
+        {"What is 5^3 modulo 7?", "mod_pow", "{}", "NEEDS_INPUT", "Modular exponentiation"},
         {"What is the gcd of 462 and 1071?", "gcd_lcm", R"({"numbers":[462,1071]})", "SOLVED", ""},
         // Guard rows: p, q and e named with values read RSA; formulas and
         // powers in the documented wordings read as documented.

@@ -319,13 +319,25 @@ std::vector<std::string> number_texts(std::span<const QuestionToken> tokens) {
     return out;
 }
 
-// Whether the question's token is the form's with something glued to it
-// ("C\u2074" for "C", "and-letter" for "-letter"), or the congruence sign
-// written as "=": a token the form's may stand in for. Another word
-// ("and" for "multichoose") is no such token.
-bool written_over(const QuestionToken& q, std::string_view form_lower) {
+bool alphanumeric_at(std::string_view text, size_t at) {
+    return at < text.size() && std::isalnum(static_cast<unsigned char>(text[at])) != 0;
+}
+
+// Whether the question's token is the form's with a word glued to it across
+// a mark ("and-letter" for "-letter"), or the congruence sign written as
+// "=": a token the form's may stand in for. Another word ("and" for
+// "multichoose"), a word that merely begins with the form's ("phi" for
+// "P", "modulo" for "mod") and a token glued to a number before it ("4n-bit"
+// for "-bit", where "4n" is the number) are no such token.
+bool written_over(std::span<const QuestionToken> tokens, size_t j, std::string_view form_lower) {
+    const QuestionToken& q = tokens[j];
     if (form_lower.empty() || q.lower.size() <= form_lower.size()) return q.text == "=" && form_lower == "\u2261";
-    return q.lower.starts_with(form_lower) || q.lower.ends_with(form_lower);
+    if (j > 0 && !q.after_space && tokens[j - 1].kind == TokenKind::Number) return false;
+    const std::string_view lower = q.lower;
+    const size_t cut = lower.size() - form_lower.size();
+    if (lower.ends_with(form_lower) && !(alphanumeric_at(lower, cut - 1) && alphanumeric_at(lower, cut))) return true;
+    return lower.starts_with(form_lower) &&
+           !(alphanumeric_at(lower, form_lower.size() - 1) && alphanumeric_at(lower, form_lower.size()));
 }
 
 // The characters the tokens were read from, with the blanks between them.
@@ -395,7 +407,7 @@ std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const Qu
         for (size_t p = place.form_token.value_or(form.tokens.size()), m = 1; p + m <= form.tokens.size() && m <= 3;
              ++m) {
             if (m > 1 && form.tokens[p + m - 1].after_space) break;
-            if (!written_over(trimmed[j], form_tokens_text(form, p, m))) continue;
+            if (!written_over(trimmed, j, form_tokens_text(form, p, m))) continue;
             std::vector<QuestionToken> tokens(trimmed.begin(), trimmed.end());
             tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(j));
             tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(j), form.tokens.begin() + static_cast<std::ptrdiff_t>(p),
