@@ -295,9 +295,10 @@ void account_text(Account& account, const TracedTokens& t, size_t from, size_t t
 
 // The documented question nearest to a question that none reads: the
 // question with a few of its tokens left out, or one of them written as
-// the form writes it, that a keyed form reads. "Test whether 561 and is
-// prime." is "Test whether 561 is prime." with "and" put in; "Compute
-// C\u2074(52, 5)." is "Compute C(52, 5)." with "C\u2074" for "C".
+// the form writes it, or without the marks no documented question writes,
+// that a keyed form reads. "Test whether 561 and is prime." is "Test
+// whether 561 is prime." with "and" put in; "Compute C\u2074(52, 5)." is
+// "Compute C(52, 5)." with the superscript four put in.
 struct NearMatch {
     const DocumentedForm* form = nullptr;
     FormReading read;

@@ -30,14 +30,17 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
                                         const std::vector<std::string>& held);
 
 // A question that no documented form reads, but that one reads with a few
-// of its tokens left out or one token written as the form writes it: the
-// form opens with what it reads, never answered, and the message names
-// what the question writes that the form does not ("'and' is not in its
-// documented wording 'Test whether 561 is prime.'"). Where what is left
-// out writes a value ("or 3", "- 91"), the form's values would be a guess:
-// no outcome, and for a joiner put in ("or 3") the note that names it, for
-// the general pass to give beside what it reads. Nothing when no form is
-// that near, or forms of several capabilities are.
+// of its tokens left out, one token written as the form writes it, or the
+// marks no documented question writes taken out. It is never answered.
+// Where only marks or a token written over the form's own stand between
+// them ("Compute C\u2074(52, 5).", "6 and-letter strings"), the form opens
+// with what it reads and the message names them ("'\u2074' (superscript
+// four) is not in its documented wording 'Compute C(52, 5).'"). Words left
+// out may change what is asked, so there the form's values would be a
+// guess: no outcome, and for a joiner, a sign or marks that change a number
+// ("561 and is prime", "945 -") the note that names them, for the general
+// pass to give beside what it reads. Nothing when no form is that near, or
+// forms of several capabilities are.
 struct NearReading {
     std::optional<json::Value> outcome;
     std::string note;
