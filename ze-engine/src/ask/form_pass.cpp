@@ -341,6 +341,15 @@ bool written_over(std::span<const QuestionToken> tokens, size_t j, std::string_v
            !(alphanumeric_at(lower, form_lower.size() - 1) && alphanumeric_at(lower, form_lower.size()));
 }
 
+// The tokens of an edited question, its signs and numbers read as the
+// reader reads a question asked.
+std::vector<QuestionToken> tokens_read_as_asked(std::string_view text) {
+    std::vector<QuestionToken> tokens = tokenize_question(text);
+    join_signs(tokens);
+    read_written_numbers(tokens);
+    return tokens;
+}
+
 // The characters the tokens were read from, with the blanks between them.
 std::string written_text(std::span<const QuestionToken> tokens) {
     std::string out;
@@ -374,9 +383,7 @@ std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const Qu
         reads -= trimmed.size();
         // Read again from its characters, as the question was: a sign that
         // stood after a word left out is an operator again ("1 or - 2x").
-        std::vector<QuestionToken> tokens = tokenize_question(written_text(edited));
-        join_signs(tokens);
-        read_written_numbers(tokens);
+        std::vector<QuestionToken> tokens = tokens_read_as_asked(written_text(edited));
         if (tokens.empty()) return std::nullopt;
         // A slot the form's field refuses would be a second difference.
         std::optional<FormReading> read = read_documented_form(form, tokens);
@@ -471,9 +478,7 @@ std::optional<NearMatch> without_foreign_chars(const ReadingIndex& index, std::s
         }
     }
     if (removed.empty()) return std::nullopt;
-    std::vector<QuestionToken> tokens = tokenize_question(text);
-    join_signs(tokens);
-    read_written_numbers(tokens);
+    std::vector<QuestionToken> tokens = tokens_read_as_asked(text);
     const auto [start, end] = trim_question(tokens);
     if (end <= start) return std::nullopt;
     const std::span<const QuestionToken> again = std::span<const QuestionToken>(tokens).subspan(start, end - start);
