@@ -12,6 +12,14 @@
 //                      path with one hub and a caterpillar, and a double
 //                      star of 12-digit names and a broom of 30-character
 //                      names.
+//     NetworkNames/<shape>  the page of a 32-vertex network (the trees
+//                      above, a ring with chords, a grid) with names of
+//                      64 characters against the same network named v0 to
+//                      v31: the median of 15 builds of each, and the ratio
+//                      of the medians (the benchmark's time is the long
+//                      names' median; the label gives the ratio and the
+//                      worst ratio of two builds side by side). The cost of
+//                      a page grows with its names only by measuring them.
 //                      The driver stops starting
 //                      samples 250 ms after it began, so the worst stays
 //                      under that plus the last sample.
@@ -21,6 +29,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -114,6 +124,56 @@ std::string long_named(size_t i) {
 // "291868791657": 12 digits, different for each node.
 std::string twelve_digits(size_t i) { return std::to_string(291868791657u + 7919u * 104729u * i); }
 
+// "v0" to "v31".
+std::string short_named(size_t i) { return "v" + std::to_string(i); }
+
+// 64 characters that part only in their last two: "Wroclaw…Wroclaw07".
+std::string named_64(size_t i) {
+    const std::string number = fmt::format("{:02}", i);
+    std::string word;
+    while (word.size() + number.size() < 64) word += "Wroclaw"[word.size() % 7];
+    return word + number;
+}
+
+// A network request of 32 vertices named by `name`, on `key`, from its
+// edges as pairs of vertex numbers.
+ze::FigureRequest named_network(const std::string& key, const std::vector<std::pair<size_t, size_t>>& edges,
+                                std::string (*name)(size_t)) {
+    std::string text;
+    for (const auto& [a, b] : edges) text += (text.empty() ? "" : ", ") + name(a) + "-" + name(b);
+    ze::FigureRequest r;
+    r.model = &dm::get_model();
+    r.key = key;
+    r.inputs.emplace_back("edges", ze::InputValue::text(text));
+    return solved(std::move(r));
+}
+
+void time_name_lengths(benchmark::State& state, const std::string& key,
+                       const std::vector<std::pair<size_t, size_t>>& edges) {
+    const ze::FigureRequest long_names = named_network(key, edges, named_64);
+    const ze::FigureRequest short_names = named_network(key, edges, short_named);
+    for (auto _ : state) {
+        std::vector<double> long_times, short_times, ratios;
+        for (int pass = 0; pass < 15; ++pass) {
+            Clock::time_point start = Clock::now();
+            ze::build_figures(long_names);
+            long_times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            start = Clock::now();
+            ze::build_figures(short_names);
+            short_times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            ratios.push_back(long_times.back() / short_times.back());
+        }
+        std::sort(long_times.begin(), long_times.end());
+        std::sort(short_times.begin(), short_times.end());
+        std::sort(ratios.begin(), ratios.end());
+        const double ratio = long_times[7] / short_times[7];
+        state.SetIterationTime(long_times[7]);
+        state.counters["ratio"] = ratio;
+        state.SetLabel(fmt::format("long {:.1f} ms, short {:.1f} ms, ratio {:.2f} (worst pair {:.2f})",
+                                   long_times[7] * 1e3, short_times[7] * 1e3, ratio, ratios.back()));
+    }
+}
+
 size_t star(size_t) { return 0; }
 size_t hub_beside_tree(size_t i) { return 13 % i; }
 size_t path(size_t i) { return i - 1; }
@@ -159,6 +219,34 @@ const bool registered = [] {
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMicrosecond);
+    const auto tree_edges = [](size_t (*parent)(size_t)) {
+        std::vector<std::pair<size_t, size_t>> edges;
+        for (size_t i = 1; i < 32; ++i) edges.emplace_back(parent(i), i);
+        return edges;
+    };
+    std::vector<std::pair<size_t, size_t>> ring, grid;
+    for (size_t i = 0; i < 32; ++i) ring.emplace_back(i, (i + 1) % 32);
+    for (size_t i = 0; i < 32; i += 4) ring.emplace_back(i, (i + 13) % 32);
+    for (size_t i = 0; i < 32; ++i) {
+        if (i % 8 != 7) grid.emplace_back(i, i + 1);
+        if (i + 8 < 32) grid.emplace_back(i, i + 8);
+    }
+    const std::vector<std::tuple<const char*, const char*, std::vector<std::pair<size_t, size_t>>>> networks = {
+        {"Star32", "articulation_points", tree_edges(star)},
+        {"HubBesideTree32", "articulation_points", tree_edges(hub_beside_tree)},
+        {"Broom32", "articulation_points", tree_edges(broom)},
+        {"Caterpillar32", "articulation_points", tree_edges(caterpillar)},
+        {"RingWithChords32", "articulation_points", ring},
+        {"Grid32", "articulation_points", grid},
+    };
+    for (const auto& [name, key, edges] : networks)
+        benchmark::RegisterBenchmark((std::string("NetworkNames/") + name).c_str(),
+                                     [key = std::string(key), edges = edges](benchmark::State& state) {
+                                         time_name_lengths(state, key, edges);
+                                     })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -95,6 +95,51 @@ void draw_note(std::string& body, std::string_view note) {
     body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\"{}>{}</text>", size, xml_escape(note));
 }
 
+namespace {
+
+// Whole ticks close together far from 0 as a round number and their
+// distance from it, exactly, when that is shorter: 999 999 999 999 960 to
+// 10¹⁵ read "10¹⁵ − 40" to "10¹⁵". The round number is a multiple of a
+// power of ten nearest the ticks' middle, with every tick less than that
+// power from it; of these the one whose widest label is shortest. Empty
+// when the ticks are not whole or nothing is shorter.
+std::vector<std::string> offset_texts(const std::vector<double>& values) {
+    constexpr double kExact = 9007199254740992.0;  // 2^53: every whole double below it is exact
+    if (values.size() < 2) return {};
+    double lo = values.front(), hi = values.front();
+    for (const double v : values) {
+        if (!std::isfinite(v) || std::trunc(v) != v || std::fabs(v) >= kExact) return {};
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    const double middle = lo + (hi - lo) / 2;
+    std::vector<std::string> best;
+    size_t best_width = 0;
+    for (int e = 15; e >= 1; --e) {
+        const double unit = std::pow(10.0, e);
+        const double base = std::round(middle / unit) * unit;
+        if (base == 0 || std::fabs(base) >= kExact) continue;
+        bool near = true;
+        for (const double v : values) near = near && std::fabs(v - base) < unit;
+        if (!near) continue;
+        const std::string round = power_of_ten_text(base);
+        std::vector<std::string> out;
+        size_t width = 0;
+        for (const double v : values) {
+            out.push_back(v == base ? round
+                                    : fmt::format("{} {} {}", round, v < base ? "\u2212" : "+", number_text(std::fabs(v - base))));
+            width = std::max(width, char_count(out.back()));
+        }
+        if (best.empty() || width < best_width) {
+            best = std::move(out);
+            best_width = width;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
     std::vector<double> values = nice_ticks(axis);
     for (;;) {
@@ -117,6 +162,8 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
             for (size_t i = 0; i < values.size(); ++i)
                 for (size_t j = i + 1; j < values.size(); ++j) apart = apart && (values[i] == values[j] || scaled[i] != scaled[j]);
             if (apart && widest_of(scaled) < widest_of(texts)) texts = std::move(scaled);
+            std::vector<std::string> offset = offset_texts(values);
+            if (!offset.empty() && widest_of(offset) < widest_of(texts)) texts = std::move(offset);
         }
         std::vector<AxisTick> ticks;
         size_t widest = 0;
@@ -218,8 +265,11 @@ double y_tick_size(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
     const double title_end =
         y_title.lines.size() == 2 ? y_title_baseline(y_title, 1) + 0.24 * y_title.size + 3 : 90 - kYTickRoom;
     const double room = std::min(kYTickRoom, 90 - title_end);
-    return kTickCharWidth * static_cast<double>(widest) > room ? 14.0 * room / (kTickCharWidth * static_cast<double>(widest))
-                                                             : 14.0;
+    // Never under 8 px: a label wider than that size fits runs left over
+    // the margin rather than shrink past reading.
+    return kTickCharWidth * static_cast<double>(widest) > room
+               ? std::max(14.0 * room / (kTickCharWidth * static_cast<double>(widest)), kLeastTextSize)
+               : 14.0;
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ struct AxisTick {
     double value = 0.0;
     std::string text;
 };
+// The least size of any figure text: 8 px at the window's scale, where a
+// figure's 520 units take at least 520 pixels.
+inline constexpr double kLeastTextSize = 8.0;
 inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick labels
 inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);

@@ -19,6 +19,7 @@ constexpr const char* kBarClass[] = {"zep-b", "zep-b2", "zep-b3", "zep-b4"};
 constexpr const char* kLineClass[] = {"zep-c", "zep-c2", "zep-c3", "zep-c4"};
 constexpr const char* kDotClass[] = {"zep-d", "zep-d2", "zep-d3", "zep-d4"};
 constexpr const char* kBandClass[] = {"zep-s", "zep-s2", "zep-s3", "zep-s4"};
+constexpr const char* kBandMarkClass[] = {"zep-sm", "zep-sm2", "zep-sm3", "zep-sm4"};
 
 // A range with nothing between its ends (or no finite extent) is widened by
 // 1 on each side around 0, else by a tenth of its low end's magnitude.
@@ -693,23 +694,47 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         texts.push_back(t);
         return texts.size() - 1;
     };
+    // A band runs over samples of one text that follow each other; whole
+    // samples follow each other only one apart. What lies between two
+    // whole samples further apart was not computed and is not shaded.
+    const auto joined = [&](size_t a, size_t b) {
+        if (bands[b].text != bands[a].text) return false;
+        if (!bands[a].whole && !bands[b].whole) return true;
+        return bands[a].whole && bands[b].whole && bands[b].x == bands[a].x + 1;
+    };
+    std::vector<std::pair<double, size_t>> marks;  // (x pixel, class) of whole samples too narrow for a band
     for (size_t i = 0; i < bands.size();) {
         if (!bands[i].text) {
             ++i;
             continue;
         }
         size_t e = i;
-        while (e + 1 < bands.size() && bands[e + 1].text == bands[i].text) ++e;
-        const double left_x = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2;
-        const double right_x = e + 1 < bands.size() ? (bands[e].x + bands[e + 1].x) / 2 : bands[e].x;
+        while (e + 1 < bands.size() && joined(e, e + 1)) ++e;
+        const size_t cls = text_index(*bands[i].text);
+        double left_x, right_x;
+        if (bands[i].whole) {
+            left_x = bands[i].x - 0.5;
+            right_x = bands[e].x + 0.5;
+        } else {
+            left_x = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2;
+            right_x = e + 1 < bands.size() ? (bands[e].x + bands[e + 1].x) / 2 : bands[e].x;
+        }
         const double left = std::max(axis_pixel(xa, left_x), 96.0);
         const double right = std::min(axis_pixel(xa, right_x), 504.0);
-        const size_t cls = text_index(*bands[i].text);
-        if (left < right)
+        if (bands[i].whole && !(axis_pixel(xa, right_x) - axis_pixel(xa, left_x) >= 2.0)) {
+            for (size_t k = i; k <= e; ++k) {
+                const double at = axis_pixel(xa, bands[k].x);
+                if (at >= 96.0 && at <= 504.0) marks.emplace_back(at, cls);
+            }
+        } else if (left < right) {
             body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"44\" width=\"{}\" height=\"234\"/>", kBandClass[cls % 4],
                                 px(left), px(right - left));
+        }
         i = e + 1;
     }
+    for (const auto& [at, cls] : marks)
+        body += fmt::format("<line class=\"{}\" x1=\"{}\" y1=\"44\" x2=\"{}\" y2=\"278\"/>", kBandMarkClass[cls % 4],
+                            px(at), px(at));
     const size_t shown = std::min<size_t>(texts.size(), 4);
     const std::vector<std::string> band_names = fit_labels(
         std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(shown)), 376, kLegendSize,
@@ -857,13 +882,26 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
         for (double v : row)
             if (std::isfinite(v)) max = std::max(max, std::fabs(v));
     // Values in the monospace, each whole inside its cell: the longest
-    // sets a smaller size for all of them when it needs one.
-    double fs = std::min(std::max(0.32 * cell, 8.0), 14.0);
-    if (r * c <= 144)
+    // sets a smaller size for all of them when it needs one, down to 8 px.
+    // A value too long for that is written as a power of ten ("10⁶" for
+    // 1 000 000) where that is shorter; when one still does not fit, the
+    // cells show their shades alone.
+    const auto cell_text = [](double v) {
+        const std::string plain = number_text(v, 3), scaled = power_of_ten_text(v);
+        return char_count(scaled) < char_count(plain) ? scaled : plain;
+    };
+    double fs = std::min(std::max(0.32 * cell, kLeastTextSize), 14.0);
+    bool values_fit = r * c <= 144;
+    if (values_fit)
         for (const auto& row : rows)
             for (const double v : row)
-                if (std::isfinite(v))
-                    fs = std::min(fs, std::floor(fs * (cell - 4) / std::max(text_width(number_text(v, 3), fs, TextFace::Mono), 1.0) * 10) / 10);
+                if (std::isfinite(v)) {
+                    const double fit =
+                        std::floor(fs * (cell - 4) / std::max(text_width(number_text(v, 3), fs, TextFace::Mono), 1.0) * 10) / 10;
+                    if (fit >= kLeastTextSize) fs = std::min(fs, fit);
+                    else if (text_width(cell_text(v), kLeastTextSize, TextFace::Mono) <= cell - 4) fs = kLeastTextSize;
+                    else values_fit = false;
+                }
     for (size_t i = 0; i < r; ++i)
         for (size_t j = 0; j < c; ++j) {
             const double x = x0 + static_cast<double>(j) * cell;
@@ -878,10 +916,13 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
             body += fmt::format(
                 "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill-opacity=\"{}\"/>",
                 v < 0 ? "zep-hn" : "zep-hp", px(x), px(y), px(cell - 1), px(cell - 1), fixed_text(opacity, 2));
-            if (r * c <= 144)
+            if (values_fit) {
+                const std::string plain = number_text(v, 3);
+                const std::string text = text_width(plain, fs, TextFace::Mono) <= cell - 4 ? plain : cell_text(v);
                 body += fmt::format(
                     "<text class=\"zep-ht\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
-                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), shortest_number(fs), xml_escape(number_text(v, 3)));
+                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), shortest_number(fs), xml_escape(text));
+            }
         }
     const double fl = std::min(std::max(0.6 * cell, 8.0), 12.0);
     const size_t rs = std::max<size_t>((r + 15) / 16, 1);

@@ -38,9 +38,16 @@ struct LineSeries {
     std::vector<PlotPoint> points;
 };
 
+// One computed sample of a shaded sweep: its x and the answer text that
+// shades it (none: no band). A `whole` sample stands for the one whole
+// number x alone: its band spans x ± 1/2 and joins only the bands of whole
+// numbers one apart, so that no band covers a whole number that was not
+// computed. A whole sample whose band would be narrower than 2 units is
+// drawn as a mark at x instead: a line of its band's colour.
 struct BandSample {
     double x = 0.0;
     std::optional<std::string> text;
+    bool whole = false;
 };
 
 // The y axis of a line chart (none without a y value): logarithmic over

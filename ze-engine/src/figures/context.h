@@ -80,6 +80,10 @@ struct SweepKnob {
     bool sign_wide = false;
     bool decade = false;
     bool wide_integer = false;
+    // The input takes primes only ("a prime modulus"): it is swept and
+    // probed over primes, odd ones for "an odd prime".
+    bool prime = false;
+    bool odd_prime = false;
     double score = 0.0;  // the probe's effect, for ordering
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -93,6 +94,23 @@ std::vector<Probe> probes_of(const SweepKnob& k) {
     const double v = k.value;
     std::vector<Probe> probes;
     const bool whole_input = k.kind == 0 && !k.place;
+    if (k.prime) {
+        // A prime input tried at its neighbours would only be refused: it
+        // is tried at the nearest primes, the nearest pair first.
+        const std::vector<double> primes = nearest_primes(k, 6);
+        std::vector<double> below, above;
+        for (const double p : primes) {
+            if (p < v) below.insert(below.begin(), p);
+            else if (p > v) above.push_back(p);
+        }
+        for (size_t i = 0; i < std::max(below.size(), above.size()); ++i) {
+            Probe probe{0, std::nullopt, {}};
+            if (i < below.size()) probe.values.push_back(below[i]);
+            if (i < above.size()) probe.values.push_back(above[i]);
+            probes.push_back(std::move(probe));
+        }
+        return probes;
+    }
     if (k.integer) {
         const double first = std::max(std::round(0.4 * std::fabs(v)), 1.0);
         for (double d : {first, 1.0, 2.0, 3.0, 4.0, 6.0}) probes.push_back({0, std::nullopt, {v - d, v + d}});
@@ -176,7 +194,7 @@ bool probe_knob(FigureSampler& sampler, const FigureContext& ctx, const Tracked&
         if (samples_left(sampler) <= 2 || (probe.kind != 3 && trials >= 14)) break;
         size_t wide_tries = 0;
         for (double x : probe.values) {
-            if (knob.integer && probe.kind != 3 && (x < lo || x > hi || x == knob.value)) continue;
+            if (knob.integer && probe.kind != 3 && ((!knob.prime && (x < lo || x > hi)) || x == knob.value)) continue;
             if (probe.kind == 3) {
                 if (wide_tries >= 8) break;
                 if (samples_left(sampler) < 3) break;
@@ -227,7 +245,106 @@ bool probe_knob(FigureSampler& sampler, const FigureContext& ctx, const Tracked&
     return false;
 }
 
+uint64_t mul_mod(uint64_t a, uint64_t b, uint64_t m) {
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(a) * b % m);
+}
+
+uint64_t pow_mod(uint64_t b, uint64_t e, uint64_t m) {
+    uint64_t r = 1 % m;
+    b %= m;
+    for (; e != 0; e >>= 1) {
+        if (e & 1) r = mul_mod(r, b, m);
+        b = mul_mod(b, b, m);
+    }
+    return r;
+}
+
+// A prime's place: the word "prime" after at most an article and one
+// qualifier, before at most "modulus" or a one-letter symbol.
+std::vector<std::string_view> clause_words(std::string_view meaning) {
+    const size_t end = meaning.find_first_of(",(;:");
+    std::string_view clause = meaning.substr(0, end);
+    std::vector<std::string_view> words;
+    while (!clause.empty()) {
+        const size_t blank = clause.find(' ');
+        if (blank != 0) words.push_back(clause.substr(0, blank));
+        if (blank == std::string_view::npos) break;
+        clause.remove_prefix(blank + 1);
+    }
+    return words;
+}
+
 }  // namespace
+
+std::pair<bool, bool> names_prime(std::string_view meaning) {
+    const std::vector<std::string_view> words = clause_words(meaning);
+    size_t i = 0;
+    if (i < words.size() && (words[i] == "a" || words[i] == "an" || words[i] == "the")) ++i;
+    bool odd = false;
+    if (i < words.size() && (words[i] == "odd" || words[i] == "first" || words[i] == "second")) odd = words[i++] == "odd";
+    if (i >= words.size() || words[i] != "prime") return {false, false};
+    ++i;
+    if (i < words.size()) {
+        const std::string_view w = words[i];
+        const bool symbol = w.size() == 1 && ((w[0] >= 'a' && w[0] <= 'z') || (w[0] >= 'A' && w[0] <= 'Z'));
+        if (w != "modulus" && !symbol) return {false, false};
+        ++i;
+    }
+    if (i != words.size()) return {false, false};
+    return {true, odd};
+}
+
+bool is_prime_u64(uint64_t n) {
+    if (n < 2) return false;
+    for (const uint64_t p : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u}) {
+        if (n % p == 0) return n == p;
+    }
+    uint64_t d = n - 1;
+    int s = 0;
+    while ((d & 1) == 0) {
+        d >>= 1;
+        ++s;
+    }
+    // These twelve bases decide every n below 2^64.
+    for (const uint64_t a : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u}) {
+        uint64_t x = pow_mod(a, d, n);
+        if (x == 1 || x == n - 1) continue;
+        bool composite = true;
+        for (int r = 1; r < s && composite; ++r) {
+            x = mul_mod(x, x, n);
+            composite = x != n - 1;
+        }
+        if (composite) return false;
+    }
+    return true;
+}
+
+std::vector<double> nearest_primes(const SweepKnob& knob, size_t per_side) {
+    constexpr double kGap = 5000;
+    // Whole numbers up to 2^53 only, so that every double here is exact.
+    constexpr double kExact = 9007199254740992.0;
+    std::vector<double> below, above, out;
+    const double c = std::floor(knob.value);
+    const double lo = std::max(knob.lower.value_or(2.0), 2.0), hi = std::min(knob.upper.value_or(kExact), kExact);
+    const auto prime_at = [&](double x) {
+        return x >= lo && x <= hi && !(knob.odd_prime && x == 2) && is_prime_u64(static_cast<uint64_t>(x));
+    };
+    if (!(c >= 0 && c <= kExact)) return out;
+    for (double x = c - 1, last = c; below.size() < per_side && x >= lo && last - x <= kGap; --x)
+        if (prime_at(x)) {
+            below.push_back(x);
+            last = x;
+        }
+    for (double x = c + 1, last = c; above.size() < per_side && x <= hi && x - last <= kGap; ++x)
+        if (prime_at(x)) {
+            above.push_back(x);
+            last = x;
+        }
+    out.assign(below.rbegin(), below.rend());
+    if (prime_at(c)) out.push_back(c);
+    out.insert(out.end(), above.begin(), above.end());
+    return out;
+}
 
 std::pair<double, double> sweep_range(const SweepKnob& k) {
     const double c = k.value;
@@ -310,6 +427,7 @@ std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx) {
                 std::floor(number->first) == number->first) {
                 base.value = number->first;
                 base.integer = true;
+                std::tie(base.prime, base.odd_prime) = names_prime(field->meaning);
                 whole.push_back(std::move(base));
             }
         } else if (field->type == "number") {

@@ -9,7 +9,9 @@
 //     "send 12 apples and 3.5 pears at 1234567":  one knob, 12
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,20 @@ namespace ze {
 // The range a knob is swept or probed over, from its value and flags,
 // clamped to its bounds and never empty.
 std::pair<double, double> sweep_range(const SweepKnob& knob);
+
+// Whether an input's meaning names a prime: its first clause is "prime"
+// after at most an article and one of "odd", "first", "second", and before
+// at most one more word, "modulus" or a one-letter symbol ("a prime
+// modulus", "an odd prime", "the second prime q, different from p"; never
+// "multiplier (coprime to 26)" nor "the largest prime factor of n"). The
+// second member: only odd primes.
+std::pair<bool, bool> names_prime(std::string_view meaning);
+// Whether n is prime (exact for every n below 2^64).
+bool is_prime_u64(uint64_t n);
+// The primes of the knob's bounds nearest its value, at most `per_side`
+// below it and as many above, each found within 5,000 of the last,
+// ascending; its value among them when it is prime itself.
+std::vector<double> nearest_primes(const SweepKnob& knob, size_t per_side);
 
 // The candidate knobs of the request, merged and filtered, before probing.
 std::vector<SweepKnob> candidate_knobs(const FigureContext& ctx);

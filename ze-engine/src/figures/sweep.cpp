@@ -84,6 +84,35 @@ std::string series_words(const AnswerRef& ref, const std::vector<SampleValue>& v
 
 std::string g4(double x) { return number_text(x); }
 
+// "2nd", "11th", "23rd", "35 490th".
+std::string ordinal(double n) {
+    const int64_t whole = static_cast<int64_t>(n);
+    const int64_t last_two = whole % 100, last = whole % 10;
+    const char* suffix = last_two >= 11 && last_two <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return number_text(n) + suffix;
+}
+
+// The sentence that says which whole values a shaded sweep computed when it
+// stepped over others: the primes of a prime input, else the step between
+// most neighbours ("every 26th shift"). Empty when most neighbours are one
+// apart.
+std::string stepped_sentence(const SweepKnob& knob, const std::vector<const SweepPoint*>& kept) {
+    if (!knob.integer || kept.size() < 2) return std::string();
+    std::string what = element_label(knob);
+    if (what.starts_with("the ")) what.erase(0, 4);
+    std::vector<std::pair<double, size_t>> gaps;  // (gap, how often), in the order first met
+    for (size_t i = 1; i < kept.size(); ++i) {
+        const double gap = kept[i]->x - kept[i - 1]->x;
+        auto it = std::find_if(gaps.begin(), gaps.end(), [&](const auto& g) { return g.first == gap; });
+        if (it == gaps.end()) gaps.emplace_back(gap, 1);
+        else ++it->second;
+    }
+    if (knob.prime) return " Computed at primes only: the values between are not shaded.";
+    const auto most = std::max_element(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (!(most->first > 1) || !(most->first < 1e15)) return std::string();
+    return fmt::format(" Computed at every {} {} only: the values between are not shaded.", ordinal(most->first), what);
+}
+
 // The user's own value of a knob: "your n", and "your source base" or "your
 // first number" for a knob a sentence names with "the".
 std::string your_words(std::string_view knob_words) {
@@ -311,7 +340,9 @@ std::vector<double> sweep_values(const SweepKnob& knob, size_t count) {
     const double c = knob.value;
     const size_t n = std::max<size_t>(count, 2);
     std::vector<double> values;
-    if (knob.candidates) {
+    if (knob.prime && !knob.candidates) {
+        values = nearest_primes(knob, std::max<size_t>(n / 2, 1));
+    } else if (knob.candidates) {
         for (const double v : *knob.candidates) {
             if (values.size() >= kMaxCandidates) break;
             if (std::isfinite(v)) values.push_back(v);
@@ -475,7 +506,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     // 10. Bands.
     std::vector<BandSample> bands;
     if (shaded)
-        for (const SweepPoint* p : kept) bands.push_back({p->x, p->shade});
+        for (const SweepPoint* p : kept) bands.push_back({p->x, p->shade, knob.integer});
 
     // 11. The y axis.
     std::string y_title;
@@ -571,6 +602,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         caption += fmt::format(" Marked: {} = {}{} gives {} = {}.", your_words(label_x), x_texts[2], unit,
                                series_words(knob.series.front(), ctx.values), g4(*y0));
     if (shaded) {
+        caption += stepped_sentence(knob, kept);
         std::string joined;
         for (size_t i = 0; i < shades.size(); ++i) joined += (i ? ", " : "") + shades[i];
         caption += fmt::format(" Shaded by {}: {}.",

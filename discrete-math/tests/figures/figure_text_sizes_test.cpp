@@ -1,0 +1,123 @@
+// Every text of a figure is drawn at 8 units or more: the window shows a
+// figure's 520 units at least 520 pixels wide, so each text is at least 8
+// pixels there. Long tick numbers are written shorter or fewer, never
+// shrunk below that. Held where y ticks such as "999 999 999 999 960" were
+// set at 5.4 units, on every capability's worked example and seeded
+// requests at and near each bound of each number input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "figures/frame.h"
+#include "fixture_cases.h"
+#include "solved_figures.h"
+#include "worked_examples.h"
+
+namespace dm {
+namespace {
+
+constexpr double kLeastSize = 8.0;
+
+// The size a style sheet rule gives a class ("zep-t" -> 14); the figure's
+// own font-size, 12, for a class without one.
+double class_size(const std::string& sheet, const std::string& cls) {
+    const std::string rule = "." + cls + "{";
+    for (size_t at = sheet.find(rule); at != std::string::npos; at = sheet.find(rule, at + 1)) {
+        const size_t end = sheet.find('}', at);
+        const size_t size = sheet.find("font-size:", at);
+        if (size != std::string::npos && size < end) return std::strtod(sheet.c_str() + size + 10, nullptr);
+    }
+    return 12.0;
+}
+
+struct SmallText {
+    double size = 0;
+    std::string text;
+};
+
+// Every text element drawn under kLeastSize: its size as drawn (a style's
+// font-size over an attribute's over its class's).
+std::vector<SmallText> small_texts(const std::string& svg) {
+    const std::string sheet(ze::figure_style_sheet());
+    std::vector<SmallText> out;
+    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+        const size_t open = svg.find('>', at);
+        if (open == std::string::npos) break;
+        const std::string head = svg.substr(at, open - at);
+        double size = 12.0;
+        if (const size_t c = head.find(" class=\""); c != std::string::npos)
+            size = class_size(sheet, head.substr(c + 8, head.find('"', c + 8) - c - 8));
+        if (const size_t a = head.find(" font-size=\""); a != std::string::npos)
+            size = std::strtod(head.c_str() + a + 12, nullptr);
+        if (const size_t s = head.find("font-size:"); s != std::string::npos)
+            size = std::strtod(head.c_str() + s + 10, nullptr);
+        if (size < kLeastSize) {
+            const size_t close = svg.find("</text>", open);
+            out.push_back({size, svg.substr(open + 1, std::min<size_t>(close - open - 1, 60))});
+        }
+    }
+    return out;
+}
+
+TEST(FigureTextSizes, ReproducersReadAtEightUnits) {
+    const std::vector<std::pair<const char*, std::vector<std::pair<std::string, std::string>>>> rows = {
+        {"mod_reduce", {{"a", "999999999999997"}, {"m", "1000000000000000"}}},
+    };
+    for (const auto& [key, in] : rows) {
+        const Solved solved = solve_with_figures(key, typed(in));
+        EXPECT_FALSE(solved.figures.empty()) << key;
+        for (const ze::Figure& f : solved.figures)
+            for (const SmallText& t : small_texts(f.svg))
+                ADD_FAILURE() << key << " \"" << f.title << "\": \"" << t.text << "\" at " << t.size;
+    }
+}
+
+// The seeded draw of every capability: its worked example, and each integer
+// or number input at its bounds and one to three steps inside them.
+TEST(FigureTextSizes, EveryCapabilitysFiguresReadAtEightUnits) {
+    SplitMix64 draw{20261230};
+    size_t figures = 0, texts_small = 0;
+    std::map<std::string, size_t> by_key;
+    std::string report;
+    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what) {
+        for (const ze::Figure& f : solve_with_figures(key, inputs).figures) {
+            ++figures;
+            for (const SmallText& t : small_texts(f.svg)) {
+                ++texts_small;
+                if (by_key[key]++ < 2)
+                    report += "\n  " + what + " \"" + f.title + "\": \"" + t.text + "\" at " + std::to_string(t.size);
+            }
+        }
+    };
+    for (const WorkedExample& w : worked_examples()) {
+        check(w.key, w.inputs, w.key);
+        const ze::Procedure* p = get_model().find_procedure(w.key);
+        if (p == nullptr) continue;
+        for (const ze::InputSpec& spec : p->inputs) {
+            if (spec.type != "integer" && spec.type != "number") continue;
+            for (const auto& [bound, toward] : {std::pair{spec.min, int64_t{1}}, std::pair{spec.max, int64_t{-1}}}) {
+                if (!bound || !(std::fabs(bound->value) <= 1e18)) continue;
+                const int64_t at = static_cast<int64_t>(bound->value);
+                for (const int64_t v : {at, at + toward * static_cast<int64_t>(1 + draw.next() % 3)}) {
+                    ze::RequestInputs inputs = w.inputs;
+                    for (auto& [name, given] : inputs)
+                        if (name == spec.symbol) given = ze::InputValue::text(std::to_string(v));
+                    check(w.key, inputs, w.key + " " + spec.symbol + " = " + std::to_string(v));
+                }
+            }
+        }
+    }
+    RecordProperty("figures", static_cast<int>(figures));
+    EXPECT_GT(figures, 300u);
+    EXPECT_EQ(texts_small, 0u) << by_key.size() << " capabilities draw texts under 8 units:" << report;
+}
+
+}  // namespace
+}  // namespace dm
