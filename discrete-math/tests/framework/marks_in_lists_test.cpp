@@ -47,6 +47,22 @@ TEST(MarksInLists, Requests) {
         {"chromatic_number", R"({"edges":"1-2, 2-3, 3-1.0"})", "INVALID_INPUT",
          "edges: the names '1' and '1.0' write one number; write it one way, as '1'", ""},
 
+        // A sign written with a dash reads as the question reader reads it.
+        // Before: "'–5' is not a number".
+        {"linear_diophantine", R"({"a":3,"b":5,"c":"–5"})", "SOLVED", "", ""},
+        {"gcd_lcm", R"({"numbers":"—12, 18"})", "INVALID_INPUT", "each number must be at least 1", ""},
+        // The reason named is the trouble. Before: "a blank inside an entry
+        // only separates groups of three digits" for the word, for the stop,
+        // and "an apostrophe" for the quotes.
+        {"gcd_lcm", R"({"numbers":"12, 18 and 30"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '18 and 30': it holds the word 'and'; write the entries with one separator, "
+         "as in '18, 30'.",
+         ""},
+        {"linear_diophantine", R"({"a":3,"b":5,"c":"1 000 003."})", "INVALID_INPUT",
+         "c: cannot read '1 000 003.': a full stop ends it; write it as '1000003'", ""},
+        {"gcd_lcm", R"({"numbers":"['12', '18', '30']"})", "INVALID_INPUT",
+         "a quotation mark; write the numbers without quotation marks", ""},
+
         // Guard rows: read as before.
         {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1.]"})", "SOLVED", "", "chromatic_number=3"},
         {"chromatic_number", R"({"edges":"A'-B, B-C, C-A'"})", "SOLVED", "", "chromatic_number=3"},
@@ -54,6 +70,31 @@ TEST(MarksInLists, Requests) {
         {"gcd_lcm", R"({"numbers":"12, 18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
         {"gcd_lcm", R"({"numbers":"1 000, 2 500"})", "SOLVED", "", "gcd=500 lcm=5000"},
         {"chromatic_number", R"({"edges":"١-٢, ٢-٣, ٣-١"})", "SOLVED", "", "chromatic_number=3"},
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarksInLists, Questions) {
+    // The question reader's edge and list slots read through the same
+    // grammar: a mark the list cannot read is named, the list withheld.
+    const char* const needs_edges = R"({})";
+    expect_questions({
+        {"What is the chromatic number of the graph with edges A-B, B-C, C-A:", "chromatic_number", needs_edges,
+         "NEEDS_INPUT", "edges: cannot read the name 'A:': a name does not end with ':' (colon); write it as 'A'"},
+        {"What is the chromatic number of the graph with edges A-B, B-C, C-A※?", "chromatic_number", needs_edges,
+         "NEEDS_INPUT", "edges: cannot read the name 'A※': a name does not end with '※' (reference mark)"},
+        {"Count the triangles in the graph with edges 1-2, 2-3, 3-1…", "graph_triangles", needs_edges, "NEEDS_INPUT",
+         "'…' says the list goes on"},
+        {"What is the chromatic number of the graph with edges \"A-B\", \"B-C\", \"C-A\"?", "chromatic_number",
+         needs_edges, "NEEDS_INPUT", ""},
+        // Guard rows: read as before.
+        {"What is the chromatic number of the graph with edges \u0661-\u0662, \u0662-\u0663, \u0663-\u0661?",
+         "chromatic_number", "{\"edges\":[[\"\u0661\",\"\u0662\"],[\"\u0662\",\"\u0663\"],[\"\u0663\",\"\u0661\"]]}",
+         "SOLVED", ""},
+        {"Find the gcd of 12, 18 and 30.", "gcd_lcm", R"({"numbers":[12,18,30]})", "SOLVED", ""},
     });
 }
 
