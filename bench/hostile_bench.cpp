@@ -6,14 +6,23 @@
 //     Flood/gcd_lcm/10M-entry text          {"numbers": "1, 2, ..., 1000, 1, ..."}, 49 MB
 //     Flood/is_tree/1M-edge JSON array      {"edges": [["1", "2"], ...]}, 20 MB
 //     Flood/is_tree/401st vertex in text    a path of 159,599 edges: the 401st name ends the reading
+//     Refused/chromatic_number/1 MB of bracketed names with stops
+//                                           25,000 edges "(vertex_name_00000).-(vertex_name_00001)."
+//                                           (50,000 names in brackets, each with a stop), 1 MB:
+//                                           refused; the time is the median of 15 runs, the
+//                                           label the worst
 //
 // Measured at load 1.3 (medians of three): the array 0.22 s, the text
 // 0.06 s, the edge array 0.10 s, the path 5 ms. The first request of a
 // process takes longer: its hundreds of megabytes of pages are new.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/compute.h"
 #include "core/data.h"
@@ -45,6 +54,38 @@ std::string path_text_request() {
                  [](int i) { return "v" + std::to_string(i) + "-v" + std::to_string(i + 1); }, ", ");
 }
 
+std::string bracketed_names_request() {
+    char name[32];
+    return flood("chromatic_number", "edges", "\"", "\"", 25000, [&](int i) {
+        std::snprintf(name, sizeof name, "(vertex_name_%05d).", 2 * i);
+        std::string edge = name;
+        std::snprintf(name, sizeof name, "-(vertex_name_%05d).", 2 * i + 1);
+        return edge + name;
+    }, ", ");
+}
+
+// Times one request 15 times: the median is the benchmark's time, the worst
+// its label, beside the outcome's code.
+void bm_median_of_15(benchmark::State& state, std::string (*build)()) {
+    const std::string request = build();
+    const velmora::ModelEntry& entry = velmora::model_table().front();
+    const std::string code = velmora::run_json_request(entry, request).code;
+    for (auto _ : state) {
+        std::vector<double> times;
+        for (int pass = 0; pass < 15; ++pass) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(velmora::run_json_request(entry, request));
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        state.SetIterationTime(times[times.size() / 2]);
+        char label[96];
+        std::snprintf(label, sizeof label, "%s, %.2f MB, worst %.3f s", code.c_str(), request.size() / 1e6,
+                      times.back());
+        state.SetLabel(label);
+    }
+}
+
 void bm_request(benchmark::State& state, std::string (*build)()) {
     const std::string request = build();
     const velmora::ModelEntry& entry = velmora::model_table().front();
@@ -64,6 +105,11 @@ const bool registered = [] {
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, bm_request, c.build)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Refused/chromatic_number/1 MB of bracketed names with stops", bm_median_of_15,
+                                 bracketed_names_request)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
     return true;
 }();
 

@@ -159,10 +159,11 @@ TEST_F(TextBoxChars, APasteOfEveryPlaneReachesTheProgramAsPastedAndACopyGivesItB
         }
 }
 
-// Connected components of "🙂-A, 🐍-B", pasted: two components, as the
+// Connected components of "\U00010000-A, \U00010001-B" (two Linear B
+// syllables, which the font lacks), pasted: two components, as the
 // engine answers for that text; not one with a vertex "�".
 TEST_F(TextBoxChars, TheEngineReceivesThePastedEdgesAndItsAnswerIsShown) {
-    const std::string edges = "\U0001F642-A, \U0001F40D-B";
+    const std::string edges = "\U00010000-A, \U00010001-B";
     focus(Box::Value);
     clipboard(edges);
     ctrl('V');
@@ -185,10 +186,10 @@ TEST_F(TextBoxChars, TheEngineReceivesThePastedEdgesAndItsAnswerIsShown) {
     for (size_t i = 0; i < engine.rows.size(); ++i)
         EXPECT_EQ(page().result->rows[i].value_text, engine.rows[i].value_text);
     EXPECT_EQ(page().result->rows.at(0).value_text, "2");
-    EXPECT_EQ(page().result->rows.at(3).value_text, "[[A, \U0001F642], [B, \U0001F40D]]");
+    EXPECT_EQ(page().result->rows.at(3).value_text, "[[A, \U00010000], [B, \U00010001]]");
     // Every text the page hands the toolkit holds nothing it would draw as
     // U+FFFD: the members are written as escapes.
-    EXPECT_NE(shown.find("[[A, \\U0001f642], [B, \\U0001f40d]]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[[A, \\U00010000], [B, \\U00010001]]"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("\xEF\xBF\xBD"), std::string::npos);
     EXPECT_EQ(shown.find_first_of("\xF0\xF1\xF2\xF3\xF4"), std::string::npos) << shown;
 }
@@ -255,7 +256,7 @@ TEST_F(TextBoxChars, ARefusedPasteCostsNothingAndTheNextPastesAreComputed) {
     };
     const Row rows[] = {
         {"gcd_lcm", "12\n18\n30", {"6", "180"}, "180"},
-        {"connected_components", "\U0001F642-A", {"1"}, "[[A, \\U0001f642]]"},
+        {"connected_components", "\U00010000-A", {"1"}, "[[A, \\U00010000]]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);

@@ -81,11 +81,11 @@ TEST(EdgeSlots, Reproducers) {
         // A weight written onto an edge is no part of a vertex name. Before:
         // the vertices "E:2", "G/7", "F=6".
         {"What is the chromatic number of the graph with edges Y-E:2, L-B:3?", "chromatic_number", "{}",
-         "NEEDS_INPUT", "edges: the vertex 'E:2' holds ':'; a vertex name here is letters, digits and '_'"},
+         "NEEDS_INPUT", "edges: cannot read the name 'E:2': a name does not hold ':' (colon)"},
         {"What is the chromatic number of the graph with edges Q-G/7, V-F=6?", "chromatic_number", "{}",
-         "NEEDS_INPUT", "the vertex 'G/7' holds '/'"},
+         "NEEDS_INPUT", "cannot read the name 'G/7': a name does not hold '/' (solidus)"},
         {"What is the chromatic number of the graph with edges Q-G, V-F=6?", "chromatic_number", "{}", "NEEDS_INPUT",
-         "the vertex 'F=6' holds '='"},
+         "cannot read the name 'F=6': a name does not hold '=' (equals sign)"},
         {"Find the bridges of the graph with edges a_1-a_2, a_2-b.c.", "bridges", "{}", "NEEDS_INPUT",
          "the vertex 'b.c' holds '.'"},
         {"How many colours are needed to colour the graph with edges 3'-2', 1'-3', 1'-2'?", "chromatic_number", "{}",

@@ -127,8 +127,8 @@ TEST(ListsAsWritten, PunctuationBlanksAndDigitScripts) {
          ""},
         {"graph_triangles", R"({"edges":"⟨A-B, B-C, C-A⟩"})", "INVALID_INPUT",
          "a name does not start with '⟨' (mathematical left angle bracket)", ""},
-        {"graph_triangles", R"({"edges":"«A-B, B-C, C-A»"})", "INVALID_INPUT",
-         "a name does not start with '«' (left-pointing double angle quotation mark)", ""},
+        // Quotation marks around the whole list are its punctuation.
+        {"graph_triangles", R"({"edges":"«A-B, B-C, C-A»"})", "SOLVED", "", "triangles=1"},
         {"graph_triangles", R"({"edges":"【A-B, B-C, C-A】"})", "INVALID_INPUT", "(left black lenticular bracket)", ""},
         {"graph_triangles", R"({"edges":"⌈A-B, B-C, C-A⌉"})", "INVALID_INPUT", "(left ceiling)", ""},
         {"graph_triangles", R"({"edges":"A-B, B-C, C-A。"})", "INVALID_INPUT",

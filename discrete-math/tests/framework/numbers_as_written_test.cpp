@@ -392,7 +392,9 @@ TEST(NumbersAsWritten, Requests) {
         {"topological_sort", R"({"edges":"A C, B C, C D, B D"})", "SOLVED", "", R"(order=["A","B","C","D"])"},
         {"directed_cycle", R"({"edges":"A->B, B->A"})", "SOLVED", "", "has_cycle=true"},
         {"connected_components", R"({"edges":"A-B, C-D"})", "SOLVED", "", "count=2"},
-        {"connected_components", R"({"edges":"A-B-C D, -C E"})", "SOLVED", "", "count=2"},
+        // A hyphen is no character of a name.
+        {"connected_components", R"({"edges":"A-B-C D, -C E"})", "INVALID_INPUT",
+         "edges: cannot read the name 'A-B-C': a name does not hold '-' (hyphen-minus)", ""},
         {"is_tree", R"({"edges":"1 2, 2 3"})", "SOLVED", "", "is_tree=true vertices=3"},
         {"is_tree", R"({"edges":"1\u20132, 2\u20133"})", "SOLVED", "", "is_tree=true vertices=3"},
         {"graph_triangles", R"({"edges":"1-2 4, 2-3 5, 3-1 6"})", "INVALID_INPUT", "unweighted", ""},

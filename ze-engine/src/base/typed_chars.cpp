@@ -173,6 +173,18 @@ char32_t ascii_stand_in(char32_t c) {
     return 0;
 }
 
+bool is_minus_sign_char(char32_t c) {
+    return c == '-' || c == 0x2212 || (c >= 0x2010 && c <= 0x2014) || c == 0xFE63 || c == 0xFF0D;
+}
+
+size_t sign_prefix_length(std::string_view text) {
+    if (text.empty()) return 0;
+    if (text[0] == '+' || text[0] == '-') return 1;
+    size_t i = 0;
+    const char32_t c = next_utf8_char(text, i);
+    return is_minus_sign_char(c) ? i : 0;
+}
+
 bool opens_like_bracket(char32_t c) {
     if (c == '<') return true;
     if (c < 0x80 || c > 0x10FFFF) return c == '(' || c == '[' || c == '{';

@@ -72,6 +72,13 @@ bool is_foreign_terminal_punctuation(char32_t c);
 // What such a character stands for, as its compatibility form or its name
 // says: ',' for a comma, ';' for a semicolon, '.' for a full stop, else 0.
 char32_t ascii_stand_in(char32_t c);
+// The characters a minus sign is written with before a number: the
+// hyphen-minus, the minus sign U+2212, the hyphens and dashes U+2010..U+2014
+// and the full-width and small hyphen-minus. "–5" is -5 in every
+// reader of numbers, as the question reader takes it.
+bool is_minus_sign_char(char32_t c);
+// The bytes of a sign at the start of a text: "+" or any minus sign above.
+size_t sign_prefix_length(std::string_view text);
 // Brackets beyond the ones a list encloses with, as a name's start or end
 // holds them: the opening and closing punctuation of Unicode (Ps, Pe), the
 // quotation marks (Pi, Pf) and the angle brackets '<' '>'.

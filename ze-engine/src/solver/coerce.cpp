@@ -405,10 +405,20 @@ std::string edge_item_text(const std::vector<InputValue>& item) {
 
 namespace {
 
+// The text with its minus signs as '-': U+2212 anywhere, and a dash written
+// for a minus ("\u20135", "\uff0d5") where a sign stands, before the number.
 std::string replace_minus_sign(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    const std::string_view lead = trim_white_space(text);
+    const size_t sign_at = static_cast<size_t>(lead.data() - text.data());
+    const size_t sign = sign_prefix_length(lead);
     for (size_t i = 0; i < text.size(); ++i) {
+        if (i == sign_at && sign > 1) {
+            out += '-';
+            i += sign - 1;
+            continue;
+        }
         if (text.substr(i, 3) == "\u2212") {
             out += '-';
             i += 2;
@@ -678,7 +688,7 @@ std::optional<CoerceAnswer> integer_as_entry(const InputSpec& spec, std::string_
         dots += c == '.' ? 1 : 0;
         digit = digit || (c >= '0' && c <= '9');
         numeric = numeric && ((c >= '0' && c <= '9') || is_white_space_char(c) || c == '\'' || c == 0x2019 ||
-                              c == '.' || c == ',' || c == '+' || c == '-' || c == 0x2212);
+                              c == '.' || c == ',' || c == '+' || is_minus_sign_char(c));
     }
     if (!digit || (!marked && dots < 2)) return std::nullopt;
     std::string read, clause;

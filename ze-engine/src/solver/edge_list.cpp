@@ -1,8 +1,10 @@
 #include "solver/edge_list.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
@@ -128,6 +130,8 @@ struct EdgeTextItems {
     // the weights above are views into it (on the heap, so that a move of
     // the items keeps them).
     std::unique_ptr<std::string> shown;
+    // The text without the punctuation of the whole list, when it had any.
+    std::unique_ptr<std::string> unmarked;
 };
 
 // The bytes on which the byte reader below reads the patterns exactly as the
@@ -1084,6 +1088,377 @@ std::optional<std::string> loose_bracket_refusal(const InputSpec& spec, const Ed
     return std::nullopt;
 }
 
+// The bytes of the last character of a text.
+size_t last_utf8_size(std::string_view t) {
+    size_t start = t.size();
+    while (start > 0 && (static_cast<unsigned char>(t[start - 1]) & 0xC0) == 0x80) --start;
+    return start > 0 ? t.size() - start + 1 : t.size();
+}
+
+// ---------------------------------------------------------------------------
+// The grammar of a vertex name read from a text, written as what it accepts:
+// letters, digits and combining marks of one script, and "_" (numbers of
+// every kind count as digits: "v\u2081", "x\u00b2", "\u2160"); after its
+// first character also ".", "'" and "\u2032" ("A'", "St.") and a pair of
+// brackets that opens and closes inside it ("v(1)", "v\u27e81\u27e9"). A
+// number written with a sign ("-1") is a name too. Any other character is
+// no part of a name: the list's own punctuation was taken off before the
+// names were read, so what is left is refused, naming it.
+
+// The scripts a character is written in, as its Script_Extensions say; empty
+// for a character of every script (Common, Inherited: ASCII digits, marks
+// shared by scripts). Han, Hiragana, Katakana, Hangul and Bopomofo count as
+// one, since one name mixes them.
+std::vector<int32_t> name_scripts(char32_t c) {
+    UErrorCode err = U_ZERO_ERROR;
+    UScriptCode codes[32];
+    const int32_t n = uscript_getScriptExtensions(static_cast<UChar32>(c), codes, 32, &err);
+    std::vector<int32_t> out;
+    if (U_FAILURE(err)) return out;
+    for (int32_t k = 0; k < n; ++k) {
+        UScriptCode s = codes[k];
+        if (s == USCRIPT_COMMON || s == USCRIPT_INHERITED) return {};
+        if (s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_HANGUL || s == USCRIPT_BOPOMOFO)
+            s = USCRIPT_HAN;
+        if (std::find(out.begin(), out.end(), static_cast<int32_t>(s)) == out.end()) out.push_back(s);
+    }
+    return out;
+}
+
+bool is_name_letter_or_digit(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (c > 0x10FFFF) return false;
+    const uint32_t mask = U_GET_GC_MASK(static_cast<UChar32>(c));
+    return (mask & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool is_combining_mark(char32_t c) {
+    return c >= 0x300 && c <= 0x10FFFF && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
+}
+
+// The marks a name holds after its first character, besides brackets.
+bool is_inner_name_mark(char32_t c) { return c == '.' || c == '\'' || c == 0x2032; }
+
+// The closing partner of a bracket a name may hold, or 0.
+char32_t name_bracket_partner(char32_t c) {
+    if (c == '(') return ')';
+    if (c == '[') return ']';
+    if (c == '{') return '}';
+    if (c < 0x80 || c > 0x10FFFF || u_charType(static_cast<UChar32>(c)) != U_START_PUNCTUATION) return 0;
+    // The paired bracket, else the closing punctuation right after it (the
+    // vertical presentation forms "\ufe35" "\ufe36" pair so).
+    auto partner = static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(c)));
+    if (partner == c) partner = c + 1;
+    return u_charType(static_cast<UChar32>(partner)) == U_END_PUNCTUATION ? partner : 0;
+}
+
+// What breaks the grammar of a name: the character, and where it stands.
+struct NameFault {
+    enum class Where : uint8_t { Start, End, Inside, Unclosed, Scripts } where = Where::Inside;
+    char32_t c = 0;
+};
+
+bool is_signed_number_name(std::string_view name) {
+    const size_t s = name.starts_with("\u2212") ? 3 : name.starts_with('-') || name.starts_with('+') ? 1 : 0;
+    if (s == 0 || s == name.size()) return false;
+    bool digit = false;
+    for (size_t k = s; k < name.size(); ++k) {
+        if (name[k] >= '0' && name[k] <= '9') digit = true;
+        else if (name[k] != '.') return false;
+    }
+    return digit && name[s] != '.' && name.back() != '.';
+}
+
+std::optional<NameFault> name_fault(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(), [](char b) {
+            return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
+        }))
+        return std::nullopt;
+    if (is_signed_number_name(name)) return std::nullopt;
+    std::vector<char32_t> chars;
+    for (size_t i = 0; i < name.size();) chars.push_back(next_utf8_char(name, i));
+    const auto at = [&](size_t k) {
+        return k == 0 ? NameFault::Where::Start : k + 1 == chars.size() ? NameFault::Where::End
+                                                                          : NameFault::Where::Inside;
+    };
+    std::vector<char32_t> open;  // the partners the open brackets wait for
+    std::vector<int32_t> scripts;
+    bool scripted = false;
+    for (size_t k = 0; k < chars.size(); ++k) {
+        const char32_t c = chars[k];
+        const bool first = k == 0;
+        if (is_name_letter_or_digit(c) || (!first && is_combining_mark(c))) {
+            if (c < 0x80) continue;
+            const std::vector<int32_t> own = name_scripts(c);
+            if (own.empty()) continue;
+            if (!scripted) {
+                scripts = own;
+                scripted = true;
+                continue;
+            }
+            std::vector<int32_t> both;
+            for (const int32_t s : scripts)
+                if (std::find(own.begin(), own.end(), s) != own.end()) both.push_back(s);
+            if (both.empty()) return NameFault{NameFault::Where::Scripts, c};
+            scripts = std::move(both);
+            continue;
+        }
+        if (!first && is_inner_name_mark(c)) continue;
+        if (!first && !open.empty() && c == open.back()) {
+            open.pop_back();
+            continue;
+        }
+        if (const char32_t partner = name_bracket_partner(c); !first && partner != 0 && k + 1 < chars.size()) {
+            open.push_back(partner);
+            continue;
+        }
+        return NameFault{at(k), c};
+    }
+    if (!open.empty()) {
+        // The bracket that stays open.
+        for (size_t k = chars.size(); k-- > 0;)
+            if (name_bracket_partner(chars[k]) == open.back()) return NameFault{NameFault::Where::Unclosed, chars[k]};
+    }
+    return std::nullopt;
+}
+
+// The name without the characters at its start or end that break its
+// grammar, when what is left is a name ("\"A" -> "A"), else empty.
+std::string name_without_end_marks(std::string_view name) {
+    std::string out(name);
+    while (!out.empty()) {
+        const std::optional<NameFault> f = name_fault(out);
+        if (!f) return out == name ? std::string() : out;
+        if (f->where == NameFault::Where::Start) {
+            size_t i = 0;
+            next_utf8_char(out, i);
+            out.erase(0, i);
+        } else if (f->where == NameFault::Where::End) {
+            out.resize(out.size() - last_utf8_size(out));
+        } else {
+            break;
+        }
+    }
+    return {};
+}
+
+// "edges: cannot read the name '\"A': a name does not start with '\"'
+// (quotation mark); write it as 'A'", or none for a name of the grammar.
+std::optional<std::string> name_refusal(const InputSpec& spec, std::string_view name) {
+    const std::optional<NameFault> fault = name_fault(name);
+    if (!fault) return std::nullopt;
+    std::string out = who_prefix(spec) + "cannot read the name " + quoted_for_message(name) + ": ";
+    const std::string_view grammar = "write names of letters, digits and '_', as in 'v_1'";
+    switch (fault->where) {
+        case NameFault::Where::Start:
+        case NameFault::Where::End: {
+            const bool start = fault->where == NameFault::Where::Start;
+            out += std::string("a name does not ") + (start ? "start" : "end") + " with " + named_char(fault->c);
+            const std::string plain = name_without_end_marks(name);
+            return out + "; " + (plain.empty() ? std::string(grammar) : "write it as " + quoted_for_message(plain));
+        }
+        case NameFault::Where::Inside:
+            return out + "a name does not hold " + named_char(fault->c) + "; " + std::string(grammar);
+        case NameFault::Where::Unclosed:
+            return out + "its bracket " + named_char(fault->c) + " does not close inside it; " + std::string(grammar);
+        case NameFault::Where::Scripts:
+            return out + "it holds " + named_char(fault->c) +
+                   " beside letters of another script; write each name in one script";
+    }
+    return out;
+}
+
+// The first name of the edges that breaks the grammar, refused.
+std::optional<std::string> names_refusal(const InputSpec& spec, const CoercedInput::Edges& edges) {
+    for (const Edge& e : edges)
+        for (const std::string* name : {&e.first, &e.second})
+            if (std::optional<std::string> refusal = name_refusal(spec, *name)) return refusal;
+    return std::nullopt;
+}
+
+// A name that writes a number, "12", "-3", "1.50", as its value writes it:
+// "1.50" -> "1.5", "1.0" -> "1"; empty for any other name.
+std::string number_name_value(std::string_view name) {
+    size_t k = name.starts_with("\u2212") ? 3 : name.starts_with('-') || name.starts_with('+') ? 1 : 0;
+    const std::string sign = k == 0 || name[0] == '+' ? "" : "-";
+    const size_t digits = k;
+    while (k < name.size() && name[k] >= '0' && name[k] <= '9') ++k;
+    if (k == digits) return {};
+    std::string out = sign + std::string(name.substr(digits, k - digits));
+    if (k == name.size()) return out;
+    if (name[k] != '.') return {};
+    const size_t point = k++;
+    while (k < name.size() && name[k] >= '0' && name[k] <= '9') ++k;
+    if (k != name.size() || k == point + 1) return {};
+    std::string_view fraction = name.substr(point + 1);
+    while (fraction.ends_with('0')) fraction.remove_suffix(1);
+    return fraction.empty() ? out : out + "." + std::string(fraction);
+}
+
+// Two names of a text that write one number two ways ("1" and "1.0") name
+// one vertex or two; the list is refused, naming both.
+std::optional<std::string> one_number_two_names(const InputSpec& spec, const CoercedInput::Edges& edges) {
+    std::unordered_map<std::string, std::string_view> by_value;
+    for (const Edge& e : edges)
+        for (const std::string* name : {&e.first, &e.second}) {
+            std::string value = number_name_value(*name);
+            if (value.empty()) continue;
+            const auto [it, added] = by_value.emplace(std::move(value), *name);
+            if (!added && it->second != *name)
+                return who_prefix(spec) + "the names " + quoted_for_message(it->second) + " and " +
+                       quoted_for_message(*name) + " write one number; write it one way, as " +
+                       quoted_for_message(it->first);
+        }
+    return std::nullopt;
+}
+
+// A JSON number given as a vertex is named by its value: 1 and 1.0 are one
+// vertex, "1".
+std::string number_vertex_name(const InputValue& v) {
+    if (v.kind() == InputValue::Kind::Float && v.as_text().empty()) {
+        const double d = v.as_float();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
+            return std::to_string(static_cast<int64_t>(d));
+    }
+    return input_value_str(v);
+}
+
+// ---------------------------------------------------------------------------
+// The punctuation of a whole edge list, taken off before its edges are read:
+// a final "?" or "!", quotation marks around the whole list, and quotation
+// marks around every edge (a Python list of strings as it prints,
+// "['1-2', '2-3']", reads as its strings). Quotation marks around some edges
+// only are left, for the names to refuse. A list that ends in "\u2026",
+// "..." or "etc." says it goes on, and is refused.
+
+bool is_quotation_mark(char32_t c) {
+    return c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_QUOTATION_MARK);
+}
+
+// The list's enclosing bracket pair, as bytes at its ends, or 0, 0.
+std::pair<size_t, size_t> enclosing_bracket_sizes(std::string_view t) {
+    static constexpr std::pair<std::string_view, std::string_view> kPairs[] = {
+        {"[", "]"}, {"(", ")"}, {"{", "}"}, {"\uFF3B", "\uFF3D"}, {"\uFF08", "\uFF09"}, {"\uFF5B", "\uFF5D"}};
+    for (const auto& [o, c] : kPairs)
+        if (t.size() >= o.size() + c.size() && t.starts_with(o) && t.ends_with(c)) return {o.size(), c.size()};
+    return {0, 0};
+}
+
+// The bytes of the quotation marks at both ends of a text, when it starts
+// and ends with one and holds more between them.
+std::optional<std::pair<size_t, size_t>> quoted_ends(std::string_view t) {
+    if (t.empty()) return std::nullopt;
+    size_t first = 0;
+    const char32_t open = next_utf8_char(t, first);
+    const size_t last_size = last_utf8_size(t);
+    size_t last_at = t.size() - last_size;
+    if (last_at < first + 1) return std::nullopt;
+    const char32_t close = next_utf8_char(t, last_at);
+    if (!is_quotation_mark(open) || !is_quotation_mark(close)) return std::nullopt;
+    return std::make_pair(first, last_size);
+}
+
+// Blanks out the quotation marks around every edge of t[a, b) when every
+// edge has them; true when it did.
+bool unquote_every_edge(std::string& t, size_t a, size_t b) {
+    std::vector<std::pair<size_t, size_t>> marks;  // byte ranges to blank
+    size_t start = a;
+    for (size_t i = a; i <= b;) {
+        size_t next = i;
+        if (i < b && !is_edge_separator(next_utf8_char(t, next))) {
+            i = next;
+            continue;
+        }
+        size_t pa = start, pb = i;
+        trim_bounds(t, pa, pb);
+        if (pb > pa) {
+            const std::optional<std::pair<size_t, size_t>> q = quoted_ends(std::string_view(t).substr(pa, pb - pa));
+            if (!q) return false;
+            marks.emplace_back(pa, q->first);
+            marks.emplace_back(pb - q->second, q->second);
+        }
+        if (i == b) break;
+        start = i = next;
+    }
+    if (marks.empty()) return false;
+    for (const auto& [at, size] : marks)
+        for (size_t k = 0; k < size; ++k) t[at + k] = ' ';
+    return true;
+}
+
+// The list without its punctuation as a whole, or a refusal.
+struct ListMarks {
+    std::optional<std::string> text;  // none when nothing was taken off
+    std::string refusal;
+};
+
+ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text) {
+    ListMarks out;
+    // What the list ends with, past closing brackets, quotes and separators.
+    std::string_view end = text;
+    while (!end.empty()) {
+        const size_t size = last_utf8_size(end);
+        size_t at = end.size() - size;
+        const char32_t c = next_utf8_char(end, at);
+        if (!(is_white_space_char(c) || is_edge_separator(c) || is_quotation_mark(c) || c == ']' || c == ')' ||
+              c == '}' || c == 0xFF3D || c == 0xFF09 || c == 0xFF5D))
+            break;
+        end.remove_suffix(size);
+    }
+    for (const std::string_view more : {std::string_view("\u2026"), std::string_view("..."), std::string_view("etc.")}) {
+        if (!end.ends_with(more)) continue;
+        std::string_view mark = more;
+        if (more == "...") {
+            size_t dots = 0;
+            while (dots < end.size() && end[end.size() - 1 - dots] == '.') ++dots;
+            mark = end.substr(end.size() - dots);
+        }
+        // The last edge as written, with the mark.
+        size_t from = end.size();
+        while (from > 0) {
+            const size_t previous = from - last_utf8_size(end.substr(0, from));
+            size_t next = previous;
+            if (is_edge_separator(next_utf8_char(end, next))) break;
+            from = previous;
+        }
+        out.refusal = who_prefix(spec) + "cannot read the end of the list " +
+                      quoted_for_message(trim_white_space(end.substr(from))) + ": " + quoted_for_message(mark) +
+                      " says the list goes on; write every edge of the graph, as in '1-2, 2-3, 3-1'";
+        return out;
+    }
+    std::string t(text);
+    bool changed = false;
+    // A final question or exclamation mark.
+    if (t.ends_with('?') || t.ends_with('!')) {
+        t.pop_back();
+        changed = true;
+    }
+    const auto trimmed = [&](size_t& a, size_t& b) {
+        a = 0;
+        b = t.size();
+        trim_bounds(t, a, b);
+    };
+    size_t a = 0, b = 0;
+    trimmed(a, b);
+    // Quotes around every edge, inside the list's brackets or not.
+    const auto every_edge = [&] {
+        const std::pair<size_t, size_t> br = enclosing_bracket_sizes(std::string_view(t).substr(a, b - a));
+        return unquote_every_edge(t, a + br.first, b - br.second);
+    };
+    if (every_edge()) {
+        changed = true;
+    } else if (const std::optional<std::pair<size_t, size_t>> q = quoted_ends(std::string_view(t).substr(a, b - a))) {
+        // Quotes around the whole list, and perhaps around every edge inside.
+        for (size_t k = 0; k < q->first; ++k) t[a + k] = ' ';
+        for (size_t k = 0; k < q->second; ++k) t[b - 1 - k] = ' ';
+        changed = true;
+        trimmed(a, b);
+        every_edge();
+    }
+    if (changed) out.text = std::move(t);
+    return out;
+}
+
 EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view raw) {
     EdgeTextItems out;
     std::string_view text = trim_white_space(raw);
@@ -1093,6 +1468,15 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                           std::to_string(kMaxEdgeTextChars) + " characters, got " + std::to_string(chars);
             return out;
         }
+    }
+    ListMarks marks = take_off_list_marks(spec, text);
+    if (!marks.refusal.empty()) {
+        out.refusal = std::move(marks.refusal);
+        return out;
+    }
+    if (marks.text) {
+        out.unmarked = std::make_unique<std::string>(std::move(*marks.text));
+        text = trim_white_space(*out.unmarked);
     }
     // Names are read as they are shown: a control or a direction control
     // refuses the edge that holds it, and what draws nothing is dropped, so
@@ -1254,6 +1638,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
 // names are already trimmed and never empty).
 CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
                             const std::vector<std::pair<size_t, std::string_view>>& weights) {
+    if (std::optional<std::string> refusal = names_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
+    if (std::optional<std::string> refusal = one_number_two_names(spec, edges)) return CoerceAnswer::refuse(*refusal);
     for (const auto& [at, text] : weights) {
         const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), input_name(spec));
         if (!n.ok()) return CoerceAnswer::refuse(n.error());
@@ -1305,8 +1691,8 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
                 if (const std::optional<char32_t> bad = first_refused_char(item[k].as_text()))
                     return CoerceAnswer::refuse(who_prefix(spec) + "cannot read the name " + input_value_repr(item[k]) +
                                                 ": it holds " + refused_char_text(*bad));
-        e.first = name_as_compared(trim_white_space(input_value_str(item[0])));
-        e.second = name_as_compared(trim_white_space(input_value_str(item[1])));
+        e.first = name_as_compared(trim_white_space(number_vertex_name(item[0])));
+        e.second = name_as_compared(trim_white_space(number_vertex_name(item[1])));
         if (e.first.empty() || e.second.empty())
             return CoerceAnswer::refuse(who_prefix(spec) + "an edge needs two node names; got " + edge_item_text(item));
         if (item.size() == 3) {
@@ -1319,6 +1705,9 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
     }
     if (weighted != 0 && weighted != edges.size())
         return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
+    if (v.kind() == InputValue::Kind::Text)
+        if (std::optional<std::string> refusal = names_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
+    if (std::optional<std::string> refusal = one_number_two_names(spec, edges)) return CoerceAnswer::refuse(*refusal);
     // The names of a JSON list write their digits in one script too ("\uff11"
     // and "1" would be two vertices); a text was looked at as a whole.
     if (v.kind() != InputValue::Kind::Text) {

@@ -1,9 +1,12 @@
 #include "solver/list_text.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 
 #include "base/typed_chars.h"
 #include "base/utf8.h"
@@ -65,11 +68,9 @@ std::optional<std::string_view> inside_brackets(std::string_view t) {
     return t.substr(open, t.size() - open - close);
 }
 
-// The bytes of a sign at the start of a text: "+", "-" or "−" (U+2212).
-size_t sign_length(std::string_view t) {
-    if (t.starts_with("\u2212")) return 3;
-    return !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
-}
+// The bytes of a sign at the start of a text: "+", "-", "−" (U+2212) or a
+// dash written for a minus ("–5").
+size_t sign_length(std::string_view t) { return sign_prefix_length(t); }
 
 // "1", "-12", "+999", "0": the head of a number written in digit groups. A
 // head of two or three digits never begins with 0 ("050" is a group).
@@ -606,6 +607,37 @@ std::string two_readings(std::string_view e, std::string_view name, GapKind sepa
     return {};
 }
 
+char32_t first_char_of(std::string_view t) {
+    size_t i = 0;
+    return t.empty() ? 0 : next_utf8_char(t, i);
+}
+
+bool is_quotation_mark_char(char32_t c) {
+    return c != 0 && c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_QUOTATION_MARK);
+}
+
+// The first word of letters an entry holds with blanks around it ("18 and
+// 30" -> "and"), or empty.
+std::string_view blank_set_word(std::string_view e) {
+    size_t start = 0;
+    for (size_t i = 0; i <= e.size();) {
+        const size_t at = i;
+        const bool end = i == e.size();
+        const char32_t c = end ? U' ' : next_utf8_char(e, i);
+        if (!is_white_space_char(c)) {
+            if (end) break;
+            continue;
+        }
+        const std::string_view w = e.substr(start, at - start);
+        bool letters = !w.empty() && start > 0;
+        for (size_t k = 0; letters && k < w.size();) letters = is_alphabetic_char(next_utf8_char(w, k));
+        if (letters && !end) return w;
+        start = i;
+        if (end) break;
+    }
+    return {};
+}
+
 // An entry as the number reading takes it ("2 520" -> "2520"; "x" and
 // "2.5" as they are), or false with a refusal naming it. `separator` is the
 // list's, for the entries a refusal writes.
@@ -618,8 +650,28 @@ bool entry_text(std::string_view e, std::string_view name, GapKind separator, st
             return false;
         }
     }
+    // "'12'": a quotation mark is no part of a number, whatever the marks
+    // inside the entry would otherwise say.
+    for (const char32_t c : {first_char_of(e), last_char_of(e)})
+        if (is_quotation_mark_char(c)) {
+            refusal = std::string(name) + ": cannot read the entry " + quoted_for_message(e) + ": it holds " +
+                      named_char(c) + ", a quotation mark; write the numbers without quotation marks, as in " +
+                      "'12, 18, 30'";
+            return false;
+        }
     std::string clause;
     if (number_as_entry(e, "entry", out, clause)) return true;
+    if (const std::string_view word = blank_set_word(e); !word.empty()) {
+        // "18 and 30": the trouble is the word, not the blanks around it.
+        const size_t at = static_cast<size_t>(word.data() - e.data());
+        const std::string two = joined_by(separator == GapKind::Blank ? GapKind::LooseComma : separator,
+                                          trim_white_space(e.substr(0, at)),
+                                          trim_white_space(e.substr(at + word.size())));
+        refusal = std::string(name) + ": cannot read the entry " + quoted_for_message(e) + ": it holds the word " +
+                  quoted_for_message(word) + "; write the entries with one separator" +
+                  (two.empty() ? std::string() : ", as in " + quoted_for_message(two));
+        return false;
+    }
     refusal = two_readings(e, name, separator);
     if (refusal.empty()) refusal = std::string(name) + ": cannot read the entry " + quoted_for_message(e) + ": " + clause;
     return false;
@@ -629,9 +681,9 @@ bool entry_text(std::string_view e, std::string_view name, GapKind separator, st
 std::string joined_digits(const Layout& l, const EntrySpan& s) {
     std::string out;
     std::string_view head = l.pieces[s.first];
-    if (head.starts_with("\u2212")) {
+    if (const size_t s = sign_length(head); s > 1) {
         out = "-";
-        head.remove_prefix(3);
+        head.remove_prefix(s);
     }
     out += head;
     for (size_t k = s.first + 1; k <= s.last; ++k) out += l.pieces[k];
@@ -686,6 +738,36 @@ std::string unread_characters(std::string_view text, std::string_view name) {
     }
     const std::string_view entry = list.substr(a, b - a);
     return std::string(name) + ": cannot read the entry " + quoted_for_message(entry) + odd_digit_clause(*odd, entry);
+}
+
+// A list gives the full stop one meaning. Where it separates digit groups in
+// one entry ("2.000.000"), it does in every entry: "1.000" there is a
+// thousand. An entry whose stop can only be a decimal point then ("2.5"),
+// is refused, naming both readings. `read` are the entries as read from the
+// entries as `written`; an entry whose stop groups digits lost it.
+std::string one_meaning_of_stops(std::span<const std::string_view> written, std::vector<std::string>& read,
+                                 std::string_view name) {
+    size_t grouping = written.size();
+    for (size_t k = 0; k < written.size() && grouping == written.size(); ++k)
+        if (written[k].find('.') != std::string_view::npos && read[k].find('.') == std::string::npos) grouping = k;
+    if (grouping == written.size()) return {};
+    for (size_t k = 0; k < written.size(); ++k) {
+        if (read[k].find('.') == std::string::npos) continue;
+        // One stop between a head of one to three digits and three digits.
+        const std::string_view w = written[k];
+        const size_t point = w.find('.');
+        std::string regrouped(w.substr(0, point));
+        regrouped += w.substr(point + 1);
+        if (w.find('.', point + 1) == std::string_view::npos && is_group_head(w.substr(0, point)) &&
+            is_three_digits(w.substr(point + 1))) {
+            read[k] = std::move(regrouped);
+            continue;
+        }
+        return std::string(name) + ": cannot read " + quoted_for_message(w) + ": '.' separates digit groups in " +
+               quoted_for_message(written[grouping]) + " but is a decimal point in " + quoted_for_message(w) +
+               "; write the whole numbers without stops, as in " + quoted_for_message(read[grouping]);
+    }
+    return {};
 }
 
 }  // namespace
@@ -745,6 +827,12 @@ bool number_as_entry(std::string_view e, std::string_view noun, std::string& out
         clause = std::move(*mixed);
         return false;
     }
+    // "1 000 003.": its blanks group its digits; the trouble is the stop.
+    if (e.ends_with('.'))
+        if (const std::optional<std::string> digits = grouped_digits(e.substr(0, e.size() - 1))) {
+            clause = "a full stop ends it; write it as " + quoted_for_message(*digits);
+            return false;
+        }
     clause = with_noun(found, noun);
     return false;
 }
@@ -768,17 +856,24 @@ ListText read_list_text(std::string_view text, std::string_view name) {
         return out;
     }
     out.entries.reserve(r.entries.size());
+    std::vector<std::string_view> written;  // the entries as typed
+    written.reserve(r.entries.size());
     for (const EntrySpan& s : r.entries) {
+        written.push_back(span_text(l, s.first, s.last));
         if (s.joined) {
             out.entries.push_back(joined_digits(l, s));
             continue;
         }
         std::string read;
-        if (!entry_text(span_text(l, s.first, s.last), name, r.separator, read, out.refusal)) {
+        if (!entry_text(written.back(), name, r.separator, read, out.refusal)) {
             out.entries.clear();
             return out;
         }
         out.entries.push_back(std::move(read));
+    }
+    if (std::string refusal = one_meaning_of_stops(written, out.entries, name); !refusal.empty()) {
+        out.entries.clear();
+        out.refusal = std::move(refusal);
     }
     return out;
 }

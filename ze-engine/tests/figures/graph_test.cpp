@@ -250,11 +250,12 @@ TEST(GraphFigure, NamesAreDrawnWholeWhereTheyFit) {
 // directed graph and on given coordinates.
 // A name with a character the figure's font lacks is drawn as the page
 // writes it, with the character's escape: two emoji names are two names,
-// never two alike boxes.
+// never two alike boxes. (A typed edge list takes no symbol in a name; a
+// JSON list of edges gives its names as they are.)
 TEST(GraphFigure, NamesWithCharactersTheFontLacksAreWrittenAsEscapes) {
     FigurePack pack;
     const std::optional<Figure> g = graph_of(build(
-        pack, "graph_walk", R"({"edges": "\ud83d\ude42-A, \ud83d\udc0d-B, A-B", "source": "A"})"));
+        pack, "graph_walk", R"({"edges": [["\ud83d\ude42", "A"], ["\ud83d\udc0d", "B"], ["A", "B"]], "source": "A"})"));
     ASSERT_TRUE(g);
     const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
     for (const char* name : {"\\U0001f642", "\\U0001f40d", "A", "B"}) EXPECT_EQ(nodes.count(name), 1u) << name;

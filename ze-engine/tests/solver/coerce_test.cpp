@@ -574,7 +574,7 @@ TEST(CoerceEdges, ReadsTextForms) {
         {"edges", R"([["A"]])", "!x: each edge is (u, v) or (u, v, weight); got ['A']"},
         {"edges", R"([[" ", "B"]])", "!x: an edge needs two node names; got [' ', 'B']"},
         {"edges", R"([[1, 2, 3.5]])", "1>2:3.5"},
-        {"edges", R"([[1.0, 2]])", "1.0>2"},
+        {"edges", R"([[1.0, 2]])", "1>2"},  // a number names its vertex by its value
         {"edges", "7", "wrong form"},
     };
     run_rows(rows, std::size(rows), spec_of("edges"));
@@ -718,7 +718,10 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         {"A- >B", "!x: cannot read the edge 'A- >B'; write 'A-B 4' or 'A B 4'"},
         {"A -B, A- B, A>B C", "!x: cannot read the edge 'A>B C'; write 'A-B 4' or 'A B 4'"},
         {"A -B, A- B, A B>", "!x: cannot read the edge 'A B>'; write 'A-B 4' or 'A B 4'"},
-        {"A-B-C D, -C D", "A-B-C>D -C>D"},
+        // A hyphen is no character of a name.
+        {"A-B-C D, -C D",
+         "!x: cannot read the name 'A-B-C': a name does not hold '-' (hyphen-minus); write names of letters, digits and "
+         "'_', as in 'v_1'"},
         {"A=>B B=>C", "!x: cannot read the edge 'A=>B B=>C'; write 'A->B, B->C'"},
         {"A~B C:D 4", "!x: cannot read the edge 'A~B C:D 4'; write 'A-B 4' or 'A B 4'"},
         {"-A-B", "!x: cannot read the edge '-A-B'; write 'A-B 4' or 'A B 4'"},
@@ -746,8 +749,9 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<size_t>(state >> 33);
     };
+    // (Most draws hold a mark no name takes, so many are drawn.)
     size_t read = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         std::string text;
         for (size_t n = 1 + next() % 12; n > 0; --n) text += kBits[next() % std::size(kBits)];
         const std::string got = both_ways(text);
@@ -1037,10 +1041,13 @@ TEST(CoerceEdges, TwoEdgesWithoutTheirCommaAreRefused) {
         // One name that is an edge, in any list: an edge and a name run together.
         {"A-B 4 5", std::string("!x: 'A-B 4 5' reads as one edge between 'A-B' and '4'") + hint},
         {"A-1 B, C D", std::string("!x: 'A-1 B' reads as one edge between 'A-1' and 'B'") + hint},
-        // Names that are no dash edge stay as they were.
+        // Names that are no dash edge stay as they were; a hyphen is no
+        // character of a name.
         {"A-B, C D", "A>B C>D"},
-        {"A-B-C D", "A-B-C>D"},
-        {"A-B, -C D", "A>B -C>D"},
+        {"A-B-C D",
+         "!x: cannot read the name 'A-B-C': a name does not hold '-' (hyphen-minus); write names of letters, digits and "
+         "'_', as in 'v_1'"},
+        {"A-B, -C D", "!x: cannot read the name '-C': a name does not start with '-' (hyphen-minus); write it as 'C'"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(row.text))), row.expected) << row.text;
@@ -1087,8 +1094,10 @@ TEST(CoerceEdges, ReversedArrowsAreRefusedWithTheEdgeAsTheFormWritesIt) {
         {undirected, "A< B", "!edges: cannot read the edge 'A< B'; write 'A-B' or 'A B'"},
         {undirected, "A-B<", "!edges: cannot read the edge 'A-B<'; write 'A-B' or 'A B'"},
         {undirected, "A< - B", "!edges: cannot read the edge 'A< - B'; write 'A-B' or 'A B'"},
-        // "<" elsewhere in a name is a character of the name.
-        {directed, "A<B->C", "A<B>C"},
+        // "<" is no character of a name, anywhere in it.
+        {directed, "A<B->C",
+         "!edges: cannot read the name 'A<B': a name does not hold '<' (less-than sign); write names of letters, "
+         "digits and '_', as in 'v_1'"},
         // At a name's end it is a bracket no list encloses with.
         {directed, "A->B>",
          "!edges: cannot read the edge 'A->B>': a name does not end with '>' (greater-than sign); write the names "
@@ -1155,10 +1164,13 @@ TEST(CoerceEdges, EdgesRunTogetherWithAnotherMarkAreRefused) {
         // Lone edges, as they were.
         {directed, "A=>B, B=>A", "!edges: cannot read the edge 'A=>B'; write 'A->B' or 'A B'"},
         {directed, "A\u2192B", "!edges: cannot read the edge 'A\u2192B'; write 'A->B' or 'A B'"},
-        // What reads stays read: names with a hyphen inside or in front.
+        // What reads stays read; a hyphen inside a name or in front of it is
+        // no character of a name.
         {any, "A B", "A>B"},
         {any, "1-2, 2-3", "1>2 2>3"},
-        {any, "A-B-C D, -C D", "A-B-C>D -C>D"},
+        {any, "A-B-C D, -C D",
+         "!edges: cannot read the name 'A-B-C': a name does not hold '-' (hyphen-minus); write names of letters, "
+         "digits and '_', as in 'v_1'"},
         {any, "A B 4, B C \u22122", "A>B:4.0 B>C:-2.0"},
     };
     for (const auto& row : rows) {
@@ -1209,8 +1221,18 @@ TEST(CoerceEdges, MarksBeyondAsciiReadAsTheirAsciiStandIns) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<size_t>(state >> 33);
     };
+    // A message that names a character says its Unicode name after it,
+    // "'=' (equals sign)": the names are left out of the comparison.
+    const auto unnamed = [](std::string text) {
+        for (size_t at = text.find("' ("); at != std::string::npos; at = text.find("' (", at + 1)) {
+            const size_t close = text.find(')', at);
+            if (close != std::string::npos) text.erase(at + 1, close + 1 - (at + 1));
+        }
+        return text;
+    };
+    // (Most draws hold a mark no name takes, so many are drawn.)
     size_t read = 0, marked = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 120000; ++i) {
         std::string text;
         for (size_t n = 1 + next() % 12; n > 0; --n) text += kBits[next() % std::size(kBits)];
         std::string ascii = text, got = describe(coerce_input(spec_of("edges"), InputValue::text(text)));
@@ -1219,7 +1241,8 @@ TEST(CoerceEdges, MarksBeyondAsciiReadAsTheirAsciiStandIns) {
             got = replaced(replaced(got, s.mark, s.stand_in), s.escaped, s.stand_in);
         }
         marked += ascii != text;
-        EXPECT_EQ(got, describe(coerce_input(spec_of("edges"), InputValue::text(ascii)))) << "text '" << text << "'";
+        EXPECT_EQ(unnamed(got), unnamed(describe(coerce_input(spec_of("edges"), InputValue::text(ascii)))))
+            << "text '" << text << "'";
         read += !got.empty() && got[0] != '!';
     }
     EXPECT_GT(marked, 5000u);

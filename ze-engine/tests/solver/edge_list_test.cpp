@@ -143,7 +143,10 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
         // A name holding a bracket pair inside it ("v⟨1⟩") is a name.
         const std::pair<char32_t, char32_t> pair = pairs[n % pairs.size()];
         pair_used[n % pairs.size()] = true;
-        if (draw(4) == 0) pool.push_back("v" + utf8(pair.first) + "1" + utf8(pair.second));
+        // Quotation marks and angle brackets are no brackets of a name.
+        const bool name_pair = u_charType(static_cast<UChar32>(pair.first)) == U_START_PUNCTUATION;
+        const std::string pair_name = "v" + utf8(pair.first) + "1" + utf8(pair.second);
+        if (draw(4) == 0) pool.push_back(pair_name);
         // 0: plain; 1: a stop after every edge, one edge a line; 2: a doubled
         // stop at the end; 3: the pair around the list; 4: around each edge;
         // 5: at one name's start or end; 6: a stop or separator of another
@@ -163,6 +166,10 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
             meant.push_back(edge);
             marks.push_back(draw(2) ? "-" : "->");
         }
+        bool pair_in_name = false;
+        for (const Edge& e : meant) pair_in_name = pair_in_name || e.first == pair_name || e.second == pair_name;
+        // Letters of one script and a digit of another make no name.
+        const bool two_scripts_in_name = shape == 7 && kind != 1;
         if (shape == 7) {
             // One name written with a digit of another script: one of its
             // digits, or one more after it ("x1" as "x\u0661", "A" as "A1").
@@ -185,14 +192,18 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
         for (size_t e = 0; e < count; ++e) written.push_back(meant[e].first + marks[e] + meant[e].second);
         // A name that ends an edge before a stop is written with it only
         // where every such name is (the stop is then read as punctuation).
-        bool punctuation_in_name = false;
+        bool punctuation_in_name = false, goes_on = false;
         std::string text;
         switch (shape) {
             case 1:
                 separator = draw(2) ? "\n" : "\r\n";
                 for (std::string& w : written) w += draw(3) ? "." : "..";
                 break;
-            case 2: written.back() += draw(2) ? ".." : "..."; break;
+            case 2:
+                // Three stops say the list goes on: refused.
+                if (draw(2)) written.back() += "..";
+                else written.back() += "...", goes_on = true;
+                break;
             case 4:
                 for (std::string& w : written) w = utf8(pair.first) + w + utf8(pair.second);
                 punctuation_in_name = pair.first != '(' && pair.first != '[' && pair.first != '{' &&
@@ -231,7 +242,8 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
         const std::string shown = visible_controls(list);
         // Written only with what the list reads, in one script, with no
         // name that keeps a stop: read as meant.
-        const bool must_read = !punctuation_in_name && !mixes && kind != 2;
+        const bool must_read = !punctuation_in_name && !mixes && kind != 2 && !goes_on && (name_pair || !pair_in_name) &&
+                               !two_scripts_in_name;
         must += must_read ? 1 : 0;
         if (must_read) {
             EXPECT_TRUE(a.value.has_value()) << shown << " -> " << a.message;
@@ -239,7 +251,9 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
         if (!a.value) {
             EXPECT_EQ(a.kind, CoerceAnswer::Kind::Message) << shown;
             EXPECT_TRUE(a.message.starts_with("x: ")) << a.message;
-            if (mixes && !punctuation_in_name) {
+            if (goes_on) {
+                EXPECT_NE(a.message.find("says the list goes on"), std::string::npos) << shown << " -> " << a.message;
+            } else if (mixes && !punctuation_in_name) {
                 EXPECT_NE(a.message.find("is of another script than the other digits"), std::string::npos)
                     << shown << " -> " << a.message;
             }
@@ -266,11 +280,135 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
     }
     for (const bool used : pair_used) every_pair += used ? 1 : 0;
     EXPECT_EQ(every_pair, pairs.size());
-    EXPECT_GT(must, lists / 4);
+    // (Three stops at the end, quotation marks as a name's brackets and a
+    // name of letters with a digit of another script are refused: about a
+    // fifth of the lists are bound to be read.)
+    EXPECT_GT(must, lists / 5);
     EXPECT_GT(scripts_read, lists / 20);
     EXPECT_GT(mixed_scripts, lists / 10);
     std::printf("edge lists: %zu (%zu bracket pairs), read %zu, must read %zu, one script not ASCII read %zu\n", lists,
                 pairs.size(), read, must, scripts_read);
+}
+
+// Whether a name keeps to the name grammar, checked here on its own: letters,
+// numbers ("\u2081", "\u2160") and "_"; after the first character also combining marks, ".", "'",
+// "\u2032" and a pair of brackets (opening and closing punctuation, paired)
+// that opens after the first character; or a number with a sign ("-1").
+bool keeps_name_grammar(const std::string& name) {
+    std::vector<char32_t> c;
+    for (size_t i = 0; i < name.size();) c.push_back(next_utf8_char(name, i));
+    if (c.empty()) return false;
+    const bool signed_number = (c[0] == '-' || c[0] == '+' || c[0] == 0x2212) && c.size() > 1 &&
+                               std::all_of(c.begin() + 1, c.end(), [](char32_t d) { return d >= '0' && d <= '9'; });
+    if (signed_number) return true;
+    std::vector<char32_t> open;
+    for (size_t k = 0; k < c.size(); ++k) {
+        const auto u = static_cast<UChar32>(c[k]);
+        const uint32_t mask = U_GET_GC_MASK(u);
+        if ((mask & (U_GC_L_MASK | U_GC_N_MASK)) != 0 || c[k] == '_') continue;
+        if (k == 0) return false;
+        if ((mask & U_GC_M_MASK) != 0 || c[k] == '.' || c[k] == '\'' || c[k] == 0x2032) continue;
+        if (!open.empty() && c[k] == open.back()) {
+            open.pop_back();
+            continue;
+        }
+        if (u_charType(u) == U_START_PUNCTUATION) {
+            // Its partner: the paired bracket, else the closing punctuation after it.
+            char32_t partner = static_cast<char32_t>(u_getBidiPairedBracket(u));
+            if (partner == c[k]) partner = c[k] + 1;
+            if (u_charType(static_cast<UChar32>(partner)) == U_END_PUNCTUATION) {
+                open.push_back(partner);
+                continue;
+            }
+        }
+        return false;
+    }
+    return open.empty();
+}
+
+// Every punctuation mark and symbol of Unicode (the classes P* and S*, which
+// hold the ASCII quotes and the backtick), at each place a mark may stand in
+// an edge list: at a name's start, at its end, inside it, around each edge,
+// around the list, after the last edge. The names, separators and the way
+// edges are written are drawn. Each list is read as written (the mark part of
+// a name the grammar allows it in) or as the edges without the mark, or
+// refused with a message that names the input; no name read breaks the
+// name grammar.
+TEST(EdgeListText, EveryMarkAtEveryPlaceIsPunctuationOrRefused) {
+    std::vector<char32_t> marks;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const uint32_t mask = U_GET_GC_MASK(static_cast<UChar32>(c));
+        if ((mask & (U_GC_P_MASK | U_GC_S_MASK)) != 0) marks.push_back(c);
+    }
+    ASSERT_GT(marks.size(), 5000u);
+    ASSERT_NE(std::find(marks.begin(), marks.end(), U'"'), marks.end());
+    ASSERT_NE(std::find(marks.begin(), marks.end(), U'\''), marks.end());
+    const std::vector<std::vector<std::string>> pools = {{"A", "B", "C"}, {"x1", "y2", "z3"}, {"1", "2", "3"}};
+    const char* const separators[] = {", ", ",", "; ", "\n"};
+    const char* const arrows[] = {"-", "->", " - "};
+    Draws draw{100};
+    size_t lists = 0, read = 0, as_written = 0;
+    for (const char32_t c : marks) {
+        const std::string m = utf8(c);
+        // Around an edge or the list, an opening bracket closes with its partner.
+        const auto u = static_cast<UChar32>(c);
+        const std::string closing =
+            u_charType(u) == U_START_PUNCTUATION ? utf8(static_cast<char32_t>(u_getBidiPairedBracket(u))) : m;
+        for (int place = 0; place < 6; ++place) {
+            const std::vector<std::string>& pool = pools[draw(pools.size())];
+            const char* separator = separators[draw(std::size(separators))];
+            const char* arrow = arrows[draw(std::size(arrows))];
+            // The triangle over the pool, and the names as written.
+            std::string names[3][2];
+            for (size_t e = 0; e < 3; ++e) names[e][0] = pool[e], names[e][1] = pool[(e + 1) % 3];
+            std::string before[3], after[3], head, tail;
+            const size_t e = draw(3), side = draw(2);
+            switch (place) {
+                case 0: names[e][side] = m + names[e][side]; break;
+                case 1: names[e][side] += m; break;
+                case 2: names[e][side].insert(1, m); break;
+                case 3:
+                    for (size_t k = 0; k < 3; ++k) before[k] = m, after[k] = closing;
+                    break;
+                case 4: head = m, tail = closing; break;
+                default: tail = m; break;
+            }
+            std::string list = head;
+            for (size_t k = 0; k < 3; ++k)
+                list += (k ? separator : "") + before[k] + names[k][0] + arrow + names[k][1] + after[k];
+            list += tail;
+            ++lists;
+            const CoerceAnswer a = coerce_input(edges_spec(), InputValue::text(list));
+            const std::string shown = visible_controls(list) + " (U+" + std::to_string(c) + ")";
+            if (!a.value) {
+                EXPECT_EQ(a.kind, CoerceAnswer::Kind::Message) << shown;
+                EXPECT_TRUE(a.message.starts_with("x: ")) << shown << " -> " << a.message;
+                continue;
+            }
+            ++read;
+            const CoercedInput::Edges& got = a.value->as_edges();
+            for (const Edge& edge : got)
+                for (const std::string* name : {&edge.first, &edge.second})
+                    EXPECT_TRUE(keeps_name_grammar(*name))
+                        << "the name " << visible_controls(*name) << " of " << shown;
+            // As written: each mark on the name it touches.
+            CoercedInput::Edges plain, written;
+            for (size_t k = 0; k < 3; ++k) {
+                plain.push_back({pool[k], pool[(k + 1) % 3], std::nullopt});
+                std::string first = (k == 0 ? head : "") + before[k] + names[k][0];
+                std::string second = names[k][1] + after[k] + (k == 2 ? tail : "");
+                written.push_back({name_as_compared(first), name_as_compared(second), std::nullopt});
+            }
+            as_written += got == written && got != plain ? 1 : 0;
+            EXPECT_TRUE(got == plain || got == written) << shown;
+        }
+    }
+    // The quotation marks around the list or every edge, a final "?" or "!",
+    // "_" and the marks a name holds inside are read.
+    EXPECT_GT(read, 80u);
+    EXPECT_GT(as_written, 10u);
+    std::printf("marks: %zu, lists: %zu, read %zu, with the mark in a name %zu\n", marks.size(), lists, read,
+                as_written);
 }
 
 // Every digit of every script in a name beside an ASCII digit, and beside a

@@ -758,3 +758,141 @@ TEST(ListText, ATabIsNeverAMarkOfDigitGroups) {
 
 }  // namespace
 }  // namespace ze
+
+namespace ze {
+namespace {
+
+// The numbers of a list read with one meaning for each mark: the full stop
+// and the comma each separate digit groups or are a decimal point, and each
+// kind of blank (by index into `blanks`) joins digit groups or separates
+// entries; the list's own separator (";" or a line break) always separates.
+// None when the list cannot be read so: a group that is not three digits, a
+// second point, a mark with no digits beside it.
+std::optional<std::vector<double>> read_with_meanings(const std::string& text, bool stop_groups, bool comma_groups,
+                                                      const std::vector<std::string>& blanks, unsigned blank_joins) {
+    std::vector<double> out;
+    std::string number;  // digits and the point as read
+    size_t run = 0, groups = 0;
+    bool grouped = false, point = false, any = false, negative = false;
+    const auto end_number = [&]() -> bool {
+        if (!any) return number.empty() && !negative;
+        if (run == 0 || (grouped && !point && run != 3) || (grouped && groups == 0 && run > 3)) return false;
+        out.push_back((negative ? -1 : 1) * std::stod(number));
+        number.clear();
+        run = groups = 0;
+        grouped = point = any = negative = false;
+        return true;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(text, i);
+        const std::string ch = text.substr(at, i - at);
+        if (c >= '0' && c <= '9') {
+            number += static_cast<char>(c);
+            ++run;
+            any = true;
+            continue;
+        }
+        if (c == '-' && !any && !negative) {
+            negative = true;
+            continue;
+        }
+        const auto blank = std::find(blanks.begin(), blanks.end(), ch);
+        const bool is_blank = blank != blanks.end();
+        if (is_blank && !any && !negative) continue;  // after a separator
+        const bool joins = is_blank && ((blank_joins >> (blank - blanks.begin())) & 1u) != 0;
+        if (c == ';' || is_line_break(c) || (is_blank && !joins)) {
+            if (!end_number()) return std::nullopt;
+            continue;
+        }
+        const bool group = (c == '.' && stop_groups) || (c == ',' && comma_groups) || joins;
+        const bool decimal = (c == '.' && !stop_groups) || (c == ',' && !comma_groups);
+        if (group) {
+            // A group mark stands after one to three digits, then between groups of three.
+            if (point || run == 0 || run > 3 || (grouped && run != 3)) return std::nullopt;
+            grouped = true;
+            ++groups;
+            run = 0;
+        } else if (decimal) {
+            if (point || run == 0 || (grouped && run != 3)) return std::nullopt;
+            point = true;
+            number += '.';
+            run = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!end_number()) return std::nullopt;
+    return out;
+}
+
+// Random lists of two to five numbers, separated by semicolons or line
+// breaks, each written plain, in digit groups marked with a full stop, a
+// comma or a blank, with a decimal point or a decimal comma, or with groups
+// and a point of the other mark ("1,234.5", "1.234,5"); stops and commas
+// mixed in one list, and every blank that breaks no line inside entries.
+// Each list read gives each mark one meaning: its numbers are the list
+// read with one meaning for the stop, one for the comma and one for each
+// kind of blank; any other list is refused.
+TEST(ListText, EachMarkHasOneMeaningInAList) {
+    const std::vector<std::string>& blanks = every_blank();
+    Draws draw{1000};
+    size_t lists = 0, read = 0, stops_both_ways = 0;
+    for (size_t b = 0; b < blanks.size(); ++b)
+        for (int n = 0; n < 600; ++n) {
+            const std::string& blank = blanks[b];
+            const size_t count = 2 + draw(4);
+            std::string text;
+            bool stop_groups = false, stop_points = false;
+            for (size_t e = 0; e < count; ++e) {
+                uint64_t whole = draw(3) == 0 ? draw(1000) : 1000 + draw(9999000);
+                const std::string digits = std::to_string(whole);
+                std::string fraction = std::to_string(draw(1000));
+                if (draw(2)) fraction = std::string(3 - std::min<size_t>(3, fraction.size()), '0') + fraction;
+                std::string groups;  // the digits in groups of three, marked by '|'
+                for (size_t k = 0; k < digits.size(); ++k) {
+                    if (k != 0 && (digits.size() - k) % 3 == 0) groups += '|';
+                    groups += digits[k];
+                }
+                const auto marked = [&](const std::string& mark) {
+                    std::string out;
+                    for (const char c : groups) out += c == '|' ? mark : std::string(1, c);
+                    return out;
+                };
+                std::string written;
+                switch (draw(8)) {
+                    case 0: written = digits; break;
+                    case 1: written = marked("."), stop_groups = stop_groups || whole >= 1000; break;
+                    case 2: written = marked(","); break;
+                    case 3: written = marked(blank); break;
+                    case 4: written = digits + "." + fraction, stop_points = true; break;
+                    case 5: written = digits + "," + fraction; break;
+                    case 6: written = marked(",") + "." + fraction, stop_points = true; break;
+                    default: written = marked(".") + "," + fraction, stop_groups = stop_groups || whole >= 1000; break;
+                }
+                if (draw(6) == 0) written = "-" + written;
+                text += (e ? (draw(2) ? "; " : "\n") : "") + written;
+            }
+            ++lists;
+            stops_both_ways += stop_groups && stop_points ? 1 : 0;
+            const std::optional<std::vector<double>> got = numbers_of(text);
+            if (!got) continue;
+            ++read;
+            // The kinds of blank the list holds, each joining or separating.
+            std::vector<std::string> kinds;
+            for (const std::string& k : blanks)
+                if (text.find(k) != std::string::npos) kinds.push_back(k);
+            bool one_meaning = false;
+            for (int stop = 0; stop < 2 && !one_meaning; ++stop)
+                for (int comma = 0; comma < 2 && !one_meaning; ++comma)
+                    for (unsigned joins = 0; joins < (1u << kinds.size()) && !one_meaning; ++joins)
+                        one_meaning = read_with_meanings(text, stop != 0, comma != 0, kinds, joins) == got;
+            EXPECT_TRUE(one_meaning) << visible_controls(text) << " read as " << ::testing::PrintToString(*got);
+        }
+    EXPECT_GT(read, lists / 10);
+    EXPECT_GT(stops_both_ways, lists / 10);
+    std::printf("number lists: %zu, read %zu, stops written both ways %zu\n", lists, read, stops_both_ways);
+}
+
+}  // namespace
+}  // namespace ze

@@ -1,0 +1,101 @@
+// The marks around the names of an edge list and the entries of a number
+// list: a vertex name is built only of what its grammar allows, any other
+// mark is the punctuation of the whole list (quotes around every edge or the
+// list, a final "?" or "!") or refused with a message that names it; a list
+// gives each mark one meaning; a number given as a vertex is named by its
+// value. Each row went wrong before (the value it gave is said above it);
+// the guard rows were read right and stay so.
+#include <gtest/gtest.h>
+
+#include "framework/question_rows.h"
+
+namespace {
+
+using namespace dm::rows;
+
+TEST(MarksInLists, Requests) {
+    expect_requests({
+        // Quotes around every edge stayed in the names: six vertices '"A',
+        // 'B"', ... Before: 2 colours, not a tree, "A is not a vertex".
+        {"chromatic_number", R"({"edges":"\"A-B\", \"B-C\", \"C-A\""})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"['1-2', '2-3', '3-1']"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"»A-B, B-C, C-A«"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A“"})", "INVALID_INPUT",
+         "edges: cannot read the name 'A“': a name does not end with '“' (left double quotation mark); write it as "
+         "'A'.",
+         ""},
+        {"is_tree", R"({"edges":"\"1-2\", \"2-3\", \"3-4\""})", "SOLVED", "", "is_tree=true"},
+        {"bfs_order", R"({"edges":"\"A-B\", \"B-C\", \"C-D\"","source":"A"})", "SOLVED", "", ""},
+        // A mark closing the list stayed on the last name. Before: 2, true, 0.
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A?"})", "SOLVED", "", "chromatic_number=3"},
+        {"bipartite", R"({"edges":"1-2, 2-3, 3-1!"})", "SOLVED", "", "bipartite=false"},
+        {"graph_triangles", R"({"edges":"1-2, 2-3, 3-1…"})", "INVALID_INPUT",
+         "edges: cannot read the end of the list '3-1…': '…' says the list goes on; write every edge of the graph",
+         ""},
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A:"})", "INVALID_INPUT",
+         "edges: cannot read the name 'A:': a name does not end with ':' (colon); write it as 'A'.", ""},
+        {"chromatic_number", R"({"edges":"¿A-B, B-C, C-A"})", "INVALID_INPUT",
+         "edges: cannot read the name '¿A': a name does not start with '¿' (inverted question mark)", ""},
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A※"})", "INVALID_INPUT", "'※' (reference mark)", ""},
+        // One list, one meaning of the stop. Before: [2000000, 1], gcd 1.
+        {"gcd_lcm", R"({"numbers":"2.000.000; 1.000"})", "SOLVED", "", "gcd=1000"},
+        {"gcd_lcm", R"({"numbers":"2.000.000; 2.5"})", "INVALID_INPUT",
+         "numbers: cannot read '2.5': '.' separates digit groups in '2.000.000' but is a decimal point in '2.5'", ""},
+        // A number as a vertex is named by its value. Before: 2 colours, with
+        // the vertex "1.0" beside "1".
+        {"chromatic_number", R"({"edges":[[1,2],[2,3],[3,1.0]]})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"1-2, 2-3, 3-1.0"})", "INVALID_INPUT",
+         "edges: the names '1' and '1.0' write one number; write it one way, as '1'", ""},
+
+        // A sign written with a dash reads as the question reader reads it.
+        // Before: "'–5' is not a number".
+        {"linear_diophantine", R"({"a":3,"b":5,"c":"–5"})", "SOLVED", "", ""},
+        {"gcd_lcm", R"({"numbers":"—12, 18"})", "INVALID_INPUT", "each number must be at least 1", ""},
+        // The reason named is the trouble. Before: "a blank inside an entry
+        // only separates groups of three digits" for the word, for the stop,
+        // and "an apostrophe" for the quotes.
+        {"gcd_lcm", R"({"numbers":"12, 18 and 30"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '18 and 30': it holds the word 'and'; write the entries with one separator, "
+         "as in '18, 30'.",
+         ""},
+        {"linear_diophantine", R"({"a":3,"b":5,"c":"1 000 003."})", "INVALID_INPUT",
+         "c: cannot read '1 000 003.': a full stop ends it; write it as '1000003'", ""},
+        {"gcd_lcm", R"({"numbers":"['12', '18', '30']"})", "INVALID_INPUT",
+         "a quotation mark; write the numbers without quotation marks", ""},
+
+        // Guard rows: read as before.
+        {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1.]"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"({"edges":"A'-B, B-C, C-A'"})", "SOLVED", "", "chromatic_number=3"},
+        {"chromatic_number", R"x({"edges":"v(1)-v(2), v(2)-v(3), v(3)-v(1)"})x", "SOLVED", "", "chromatic_number=3"},
+        {"gcd_lcm", R"({"numbers":"12, 18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"1 000, 2 500"})", "SOLVED", "", "gcd=500 lcm=5000"},
+        {"chromatic_number", R"({"edges":"١-٢, ٢-٣, ٣-١"})", "SOLVED", "", "chromatic_number=3"},
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarksInLists, Questions) {
+    // The question reader's edge and list slots read through the same
+    // grammar: a mark the list cannot read is named, the list withheld.
+    const char* const needs_edges = R"({})";
+    expect_questions({
+        {"What is the chromatic number of the graph with edges A-B, B-C, C-A:", "chromatic_number", needs_edges,
+         "NEEDS_INPUT", "edges: cannot read the name 'A:': a name does not end with ':' (colon); write it as 'A'"},
+        {"What is the chromatic number of the graph with edges A-B, B-C, C-A※?", "chromatic_number", needs_edges,
+         "NEEDS_INPUT", "edges: cannot read the name 'A※': a name does not end with '※' (reference mark)"},
+        {"Count the triangles in the graph with edges 1-2, 2-3, 3-1…", "graph_triangles", needs_edges, "NEEDS_INPUT",
+         "'…' says the list goes on"},
+        {"What is the chromatic number of the graph with edges \"A-B\", \"B-C\", \"C-A\"?", "chromatic_number",
+         needs_edges, "NEEDS_INPUT", ""},
+        // Guard rows: read as before.
+        {"What is the chromatic number of the graph with edges \u0661-\u0662, \u0662-\u0663, \u0663-\u0661?",
+         "chromatic_number", "{\"edges\":[[\"\u0661\",\"\u0662\"],[\"\u0662\",\"\u0663\"],[\"\u0663\",\"\u0661\"]]}",
+         "SOLVED", ""},
+        {"Find the gcd of 12, 18 and 30.", "gcd_lcm", R"({"numbers":[12,18,30]})", "SOLVED", ""},
+    });
+}
+
+}  // namespace
