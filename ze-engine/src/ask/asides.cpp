@@ -31,6 +31,21 @@ bool leads_number(const QuestionToken& t) {
 
 }  // namespace
 
+bool counts_word_after(std::span<const QuestionToken> tokens, size_t number) {
+    if (number + 1 >= tokens.size()) return false;
+    const QuestionToken& next = tokens[number + 1];
+    if (next.kind != TokenKind::Word || next.unread || !next.after_space || reader_char_count(next.text) < 2 ||
+        next.text.find_first_of("0123456789") != std::string::npos)
+        return false;
+    // Words that keep the number a term: an operator, a joiner, a verb.
+    static constexpr std::string_view operators[] = {"mod",    "modulo", "choose", "plus",  "minus", "times",
+                                                     "over",   "divided", "to",    "squared", "cubed", "and",
+                                                     "or",     "is",     "factorial", "percent", "multiplied"};
+    for (const std::string_view op : operators)
+        if (next.lower == op) return false;
+    return true;
+}
+
 void join_signs(std::vector<QuestionToken>& tokens) {
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
@@ -44,7 +59,10 @@ void join_signs(std::vector<QuestionToken>& tokens) {
         const QuestionToken& number = tokens[i + 1];
         const bool apart = number.kind == TokenKind::Number && number.after_space && !number.text.empty() &&
                            number.text[0] != '-' && number.text[0] != '+';
-        const bool starts = out.empty() || (sign.after_space ? !ends_term(out.back()) : leads_number(out.back()));
+        // A dash that opens the question before a number that counts the
+        // word after it may be a bullet: never read as a sign.
+        const bool starts = out.empty() ? !(sign.text == "-" && counts_word_after(tokens, i + 1))
+                                        : (sign.after_space ? !ends_term(out.back()) : leads_number(out.back()));
         if (!apart || !starts) {
             out.push_back(std::move(tokens[i]));
             continue;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "ask/asides.h"
 #include "ask/letters.h"
 #include "ask/value_roles.h"
 #include "solver/coerce.h"
@@ -36,6 +37,16 @@ bool capability_word(const QuestionToken& t, const std::unordered_set<std::strin
 
 bool holds_capability_word(std::span<const QuestionToken> t, const std::unordered_set<std::string>& words) {
     return std::any_of(t.begin(), t.end(), [&](const QuestionToken& x) { return capability_word(x, words); });
+}
+
+// A token that writes a number: digits, a list, a word with a digit ("x2",
+// "4th"), a numeral the reader does not read ("\uff14"), or a number word
+// ("nine", "Twelve").
+bool number_like(const QuestionToken& t) {
+    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
+    if (t.kind != TokenKind::Word) return false;
+    if (t.unread || t.text.find_first_of("0123456789") != std::string::npos) return true;
+    return number_word_value(t.lower).has_value();
 }
 
 // ---- label ------------------------------------------------------------
@@ -95,6 +106,18 @@ bool part_letters(std::string_view s) {
 // A word that starts with a capital, as a sentence does: "Find", "How".
 bool starts_capitalised(const QuestionToken& t) {
     return t.kind == TokenKind::Word && !t.unread && !t.text.empty() && t.text[0] >= 'A' && t.text[0] <= 'Z';
+}
+
+// Whether the token at i can open a sentence after a label's dash: a word
+// of two letters or more ("Find", "with"), an opening quotation, or a
+// number that counts the word after it ("100 letters are ..."). Any other
+// number, a letter or a bracket is an operand the dash may subtract from.
+bool starts_sentence(std::span<const QuestionToken> t, size_t i) {
+    const QuestionToken& x = t[i];
+    if (x.kind == TokenKind::Symbol) return x.text == "\"" || x.text == "\u201c" || x.text == "\u00ab";
+    if (x.kind == TokenKind::Number) return counts_word_after(t, i);
+    return x.kind == TokenKind::Word && !x.unread && reader_char_count(x.text) >= 2 &&
+           x.text.find_first_of("0123456789") == std::string::npos;
 }
 
 // A part named in square brackets, which the tokens keep as one group:
@@ -185,9 +208,11 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
         if (k >= n) return 0;
         if (symbol_in(t[k], {":", "\uff1a", ")", "."}) && k + 1 < n && t[k + 1].after_space) return k + 1;
         // "Q3 - Find ...": a dash closes a label with its word, never a
-        // number alone, which the dash subtracts from ("3 - 17 mod 5").
+        // number alone, which the dash subtracts from ("3 - 17 mod 5"); and
+        // only before a sentence, never before an operand it may subtract
+        // ("Q4 - 3 - Find ...").
         if (designated && symbol_in(t[k], {"-", "\u2013", "\u2014"}) && t[k].after_space && k + 1 < n &&
-            t[k + 1].after_space)
+            t[k + 1].after_space && starts_sentence(t, k + 1))
             return k + 1;
         // "(a) Is 97 prime?": the bracket closes the label; "Problem 2.1
         // What is ...": a label word and its designator before a capital.
@@ -244,7 +269,8 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
 
 // The end of a bullet that leads `t`, or 0: "\u2022 Is 97 prime?", "- How
 // many ...?", "* Find ...". A dash or a star is a bullet only before a
-// capitalised word, as a sentence starts: "- 5 mod 3" is a sign.
+// capitalised word, as a sentence starts: "- 5 mod 3" is a sign; a star
+// also before a number that counts the word after it ("* 100 letters").
 size_t leading_bullet_end(std::span<const QuestionToken> t) {
     if (t.size() < 2 || !t[1].after_space) return 0;
     if (symbol_in(t[0], {"\u2022", "\u25e6", "\u2023", "\u25aa", "\u25cf", "\u25cb", "\u25a0", "\u25ba"})) return 1;
@@ -252,6 +278,10 @@ size_t leading_bullet_end(std::span<const QuestionToken> t) {
     if (symbol_in(t[0], {"-", "*"}) && next.kind == TokenKind::Word && !next.unread && !next.text.empty() &&
         next.text[0] >= 'A' && next.text[0] <= 'Z')
         return 1;
+    // "* 100 letters are put into ...": the number counts the word after it.
+    // A dash there is no sign, but it may be one meant: it stays, and the
+    // question is withheld.
+    if (symbol_is(t[0], "*") && next.kind == TokenKind::Number && counts_word_after(t, 1)) return 1;
     return 0;
 }
 
@@ -307,6 +337,10 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
         const QuestionToken& x = t[i];
         if (x.kind != TokenKind::Word || x.unread) {
             if (i == 0) return 0;
+            // A number after the frame's words is what they say ("With 9:",
+            // "Can you help me with 37:", "... on 9:"), no label's: the frame
+            // holds it, and stays.
+            if (x.kind == TokenKind::Number) return 0;
             const size_t label = leading_label_end(t.subspan(i));
             if (label == 0) break;
             // "Hi, #3: ...", "Hey, (a) Find ...": the label ends the frame at
@@ -317,6 +351,10 @@ size_t leading_frame_end(std::span<const QuestionToken> t) {
         }
         const std::string w = without_apostrophes(x.lower);
         if (!in_list(w, kFrameWords) && !label_word(x) && !glued_label(x)) break;
+        // "one" is a frame's word only as a pronoun after its determiner
+        // ("this one", "quick one"); standing alone it counts.
+        if (w == "one" && !(i > 0 && t[i - 1].kind == TokenKind::Word && in_list(t[i - 1].lower, {"this", "quick", "a", "the"})))
+            return 0;
         if (glued_label(x) || label_word(x)) {
             const size_t label = leading_label_end(t.subspan(i));
             if (label > 0) return frame ? i + label : 0;
@@ -453,7 +491,7 @@ bool capitalised(const QuestionToken& t) {
 size_t glued_signoff_end(std::span<const QuestionToken> t, size_t from) {
     const size_t n = t.size();
     size_t i = from, greeting = 0, names = 0;
-    while (i < n && (greeting_word(t[i]) || (greeting > 0 && symbol_in(t[i], {",", "!"})))) {
+    while (i < n && (greeting_word(t[i]) || (greeting > 0 && symbol_in(t[i], {",", "!", "-", "\u2013", "\u2014"})))) {
         if (t[i].kind == TokenKind::Word) ++greeting;
         ++i;
     }
@@ -467,12 +505,67 @@ size_t glued_signoff_end(std::span<const QuestionToken> t, size_t from) {
     return t[i].after_space && capitalised(t[i]) ? i : 0;
 }
 
+// The end of words that lead a sentence up to a colon and hold a number or
+// a number word ("With 9:", "with 8:", "Take base = 14:", "Question 10,
+// same but 10:"), or 0 when none starts at `from`: no frame takes them
+// out, and they are a sentence of their own, so that their numbers are
+// never the question's. The colon is followed by a blank and a word, a
+// quotation or a number that counts the word after it, as a sentence
+// starts after it; a colon inside brackets or a
+// quotation, or after a sentence's mark, ends nothing here.
+size_t counting_lead_end(std::span<const QuestionToken> t, size_t from) {
+    const size_t n = t.size();
+    size_t depth = 0;
+    bool number = false;
+    for (size_t i = from; i + 1 < n; ++i) {
+        const QuestionToken& x = t[i];
+        if (symbol_in(x, {".", "?", "!", ";", "\""}) || quote_mark(x)) return 0;
+        if (symbol_in(x, {"(", "["})) ++depth;
+        if (symbol_in(x, {")", "]"}) && depth > 0) --depth;
+        number = number || number_like(x);
+        if (depth > 0 || !symbol_in(x, {":", "\uff1a"}) || i == from) continue;
+        const QuestionToken& next = t[i + 1];
+        if (!next.after_space ||
+            !(next.kind == TokenKind::Word || quote_mark(next) || (next.kind == TokenKind::Number && counts_word_after(t, i + 1))))
+            return 0;
+        return number ? i + 1 : 0;
+    }
+    return 0;
+}
+
+// The end of a plea or greeting that leads the question's sentence up to
+// a comma ("Please, how many ...", "Hi Sam, find ..."), or 0: it opens with
+// a plea or a greeting word, holds only greeting words and names (no digit,
+// no number word), and a word follows its comma.
+size_t leading_plea_end(std::span<const QuestionToken> t, const std::unordered_set<std::string>& words) {
+    const size_t n = t.size();
+    if (n < 3 || !greeting_word(t[0]) ||
+        !in_list(without_apostrophes(t[0].lower), {"please", "pls", "plz", "hi", "hello", "hey", "hallo", "hola", "ciao",
+                                                   "bonjour", "dear", "greetings", "thanks", "thank", "thx", "cheers"}))
+        return 0;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        if (t[i].kind == TokenKind::Word) continue;
+        if (!symbol_is(t[i], ",") || t[i].after_space || !t[i + 1].after_space || t[i + 1].kind != TokenKind::Word ||
+            t[i + 1].unread)
+            return 0;
+        // "Thanks, Student 42 How many ...": a sign-off with a number is
+        // a sentence of its own, no plea.
+        if (!greeting_sentence(t.subspan(0, i + 1), words) || glued_signoff_end(t, 0) > 0) return 0;
+        // The question follows in the same sentence: "Cheers, Sam." and
+        // "Hey, quick one (no. 8):" lead no question.
+        size_t end = i + 1;
+        while (end < n && !symbol_in(t[end], {".", "?", "!", ";", ":", "\uff1a"})) ++end;
+        return holds_capability_word(t.subspan(i + 1, end - i - 1), words) ? i + 1 : 0;
+    }
+    return 0;
+}
+
 // Where a note in brackets that closes the sentence [from, to) starts, or
-// `from` when none does: a word of two letters or more opens it, and it
-// holds a number ("How many ... have (answer < 10)?", "Compute C(9, 4)
-// (use n = 10)."). A bracket glued to what is before it ("C(9, 4)"), one
-// that opens with a letter ("(x - 4)", "(p -> q)") or "mod" ("(mod 7)"),
-// and one without a number are the question's own.
+// `from` when none does: a word of two letters or more opens it ("How
+// many ... have (answer < 10)?", "Compute C(9, 4) (use n = 10).", "(use
+// twice)"), or a comparison ("Compute phi(100) (< 5)."). A bracket glued to what is before it ("C(9, 4)"), one
+// that opens with a letter ("(x - 4)", "(p -> q)"), "mod" ("(mod 7)") or
+// a formula's word and no number ("(not p)") are the question's own.
 size_t closing_note_start(std::span<const QuestionToken> t, size_t from, size_t to) {
     size_t close = to;
     while (close > from && (symbol_in(t[close - 1], {".", "?", "!", ";"}) || closes_quote(t, close - 1))) --close;
@@ -484,12 +577,19 @@ size_t closing_note_start(std::span<const QuestionToken> t, size_t from, size_t 
     }
     if (open <= from + 1 || !symbol_is(t[open], "(") || !t[open].after_space) return from;
     const QuestionToken& head = t[open + 1];
-    if (head.kind != TokenKind::Word || head.unread || head.lower == "mod" || head.text.size() < 2 ||
-        head.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+    // A comparison opens a note too: "Compute phi(100) (< 5)." bounds the
+    // answer, and its number is no input.
+    const bool comparison = symbol_in(head, {"<", ">", "=", "\u2264", "\u2265", "\u2260", "\u2248", "\u2a7d", "\u2a7e"});
+    if (!comparison &&
+        (head.kind != TokenKind::Word || head.unread || head.lower == "mod" || head.text.size() < 2 ||
+         head.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos))
         return from;
     const bool number = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(open), t.begin() + static_cast<std::ptrdiff_t>(close),
-                                    [](const QuestionToken& x) { return x.kind == TokenKind::Number; });
-    return number ? open : from;
+                                    [](const QuestionToken& x) { return number_like(x); });
+    // Without a number, a word or a comparison opens a note too ("(use
+    // twice)", "(< only)"), but no word of a formula ("(not p)").
+    const bool words = !in_list(head.lower, {"not", "and", "or", "xor", "implies", "iff", "nand", "nor"});
+    return number || words ? open : from;
 }
 
 // ---- marks ------------------------------------------------------------
@@ -566,13 +666,16 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
     bool quoted = false;
     size_t depth = 0;  // open brackets: "(8; 5, 2, 2)" is one sentence
     for (size_t i = 0; i < n; ++i) {
-        if (i == start && !quoted && depth == 0)
-            if (const size_t signoff = glued_signoff_end(t, i); signoff > 0) {
-                out.emplace_back(start, signoff);
-                start = signoff;
-                i = signoff - 1;
+        if (i == start && !quoted && depth == 0) {
+            size_t lead = glued_signoff_end(t, i);
+            if (lead == 0) lead = counting_lead_end(t, i);
+            if (lead > 0) {
+                out.emplace_back(start, lead);
+                start = lead;
+                i = lead - 1;
                 continue;
             }
+        }
         if (symbol_is(t[i], "\"")) quoted = !quoted;
         if (symbol_in(t[i], {"(", "["})) ++depth;
         if (symbol_in(t[i], {")", "]"}) && depth > 0) --depth;
@@ -660,6 +763,11 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
         if (const size_t end = leading_frame_end(t.tokens);
             end > 0 && end < t.tokens.size() && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
             take(t, account, 0, end, "frame");
+            changed = true;
+        }
+        if (const size_t end = changed ? 0 : leading_plea_end(t.tokens, words);
+            end > 0 && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
+            take(t, account, 0, end, "greeting");
             changed = true;
         }
         if (const std::optional<std::pair<size_t, size_t>> q = whole_quotes(t.tokens)) {

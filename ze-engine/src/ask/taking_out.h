@@ -8,7 +8,8 @@
 //                designator and no mark ("Ex. 7 Find ...", "Problem 2.1
 //                How ..."); a number and a dash are none: "3 - 17 mod 5"
 //                subtracts;
-//     bullet     "\u2022", and "-" or "*" before a capital: "- How many ...";
+//     bullet     "\u2022", and "-" or "*" before a capital: "- How many ...",
+//                and "*" before a number that counts the word after it;
 //     frame      words of a frame leading the question up to a colon or an
 //                opening quotation: "Can you help me with this:", "My teacher
 //                asked: \"...\"", "The book says \"...\"";
@@ -16,12 +17,17 @@
 //     greeting   a sentence of greeting, thanks, sign-off or plea words and a
 //                name, with no digit and no number word: "Hi!", "Thanks in
 //                advance.", "Cheers, Sam", "Please help.", "I'm stuck.";
+//                and such words up to a comma before the question:
+//                "Please, how many ...";
 //     marks      a note of marks or points in brackets: "(2 points)", "[3
 //                marks]", "(4 Punkte)", "(3 marks, 5 minutes)".
 //
-// Nothing else goes: a story with a number, a date, a reference, a
-// correction, a condition or a second question stays, and the reader then
-// names it and withholds the answer. A label's numbers never fill a field.
+// Nothing else goes, and nothing that holds a number, a number word or a
+// change word: a frame before a number ("With 9:"), a label's dash before
+// an operand ("Q4 - 3 - Find ..."), a greeting with a number, a story with
+// a number, a date, a reference, a correction, a condition or a second
+// question stays, and the reader then names it and withholds the answer.
+// A label's numbers never fill a field.
 #pragma once
 
 #include <span>
@@ -47,9 +53,11 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
 // 97 prime?\" Thanks!", not "Encrypt \"HI. BYE\" with ...". Two shapes
 // are sentences of their own without a mark, so that their numbers are
 // never the question's: a greeting or sign-off signed with a name and a
-// number that runs into the question ("Regards, Team 4 | How many ...?"),
+// number that runs into the question ("Regards, Team 4 | How many ...?",
+// "Thanks!! - Student 42 | How ..."), words that lead a sentence up to a
+// colon and hold a number or a number word ("With 9: | How many ...?"),
 // and a note in brackets with a number that closes a sentence ("How many
-// ... have | (answer < 10)?").
+// ... have | (answer < 10)?", "Compute phi(100) | (< 5).").
 std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToken> t);
 
 // The note that withholds an answer beside a sentence the reader does not

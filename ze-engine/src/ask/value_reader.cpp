@@ -1035,6 +1035,17 @@ std::vector<std::pair<size_t, size_t>> read_letter_definitions(ValueReaderState&
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
         const std::optional<size_t> letter = defined_letter_before(t, p);
         if (!letter) continue;
+        // "Let n = 52 mod 7.": the letter stands for an expression, and its
+        // first number is no value of it. The definition fills nothing.
+        if (const size_t end = defined_expression_end(t, p); end > p + 1) {
+            for (size_t k = *letter; k < end; ++k) s.used[k] = true;
+            const std::string& name = t[*letter].text;
+            if (std::find(named.begin(), named.end(), name) == named.end()) {
+                named.push_back(name);
+                s.doubt(fmt::format(fmt::runtime(kUnreadLetter), name));
+            }
+            continue;
+        }
         const std::vector<size_t> uses = letter_uses(t, *letter);
         if (uses.empty()) {
             if (input_named(s.procedure, t[*letter]) == nullptr && t[p - 1].kind == TokenKind::Symbol) {

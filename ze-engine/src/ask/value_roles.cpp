@@ -411,6 +411,26 @@ std::optional<size_t> defined_letter_before(std::span<const QuestionToken> t, si
     return letter;
 }
 
+size_t defined_expression_end(std::span<const QuestionToken> t, size_t p) {
+    const size_t n = t.size();
+    if (p + 1 >= n) return p + 1;
+    const QuestionToken& next = t[p + 1];
+    const bool glued_mark = next.kind == TokenKind::Symbol && !next.after_space && (next.text == "!" || next.text == "%");
+    const bool joined = !operator_of(next).empty() || !word_operator(next).empty() || glued_mark ||
+                        (next.kind == TokenKind::Word && in_list(next.lower, {"mod", "modulo", "choose", "squared", "cubed"}));
+    if (!joined) return p + 1;
+    // The expression goes on to the end of its clause: a mark before a
+    // blank, or "and" joining another definition.
+    const auto ends_clause = [&](size_t e) {
+        if (t[e].kind == TokenKind::Word) return t[e].lower == "and";
+        return t[e].kind == TokenKind::Symbol && in_list(t[e].text, {".", ",", ";", "?", ":"}) &&
+               (e + 1 == n || t[e + 1].after_space);
+    };
+    size_t e = p + 2;
+    while (e < n && !ends_clause(e)) ++e;
+    return e;
+}
+
 std::vector<size_t> letter_uses(std::span<const QuestionToken> t, size_t letter) {
     std::vector<size_t> out;
     if (letter >= t.size()) return out;

@@ -123,6 +123,12 @@ bool joined_as_documented(std::span<const QuestionToken> tokens, size_t position
 // ("x + y = 9") defines no letter.
 std::optional<size_t> defined_letter_before(std::span<const QuestionToken> tokens, size_t position);
 
+// Where the value of a letter's definition at `position` ends: right after
+// the number when it stands whole ("n = 52."), or at the end of its clause
+// when an operator joins more to it ("n = 52 mod 7.", "n = 4!", "n = 2 *
+// 180"), whose first number is no value of the letter.
+size_t defined_expression_end(std::span<const QuestionToken> tokens, size_t position);
+
 // The places where the question uses the letter at `letter` (a definition
 // of it, see defined_letter_before) elsewhere as a value: the letter as a
 // word of its own, or leading a hyphenated word ("n-bit"). Another
