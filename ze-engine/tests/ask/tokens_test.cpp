@@ -75,9 +75,11 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         const char* text;
         const char* tokens;  // "kind:text=value" for numbers
     } rows[] = {
-        {"Is 5_61 prime?", "W:Is N:5_61=561 W:prime S:?"},
+        {"Is 5_61 prime?", "W:Is W:5_61 W:prime S:?"},
+        {"Is 101_2 prime?", "W:Is W:101_2 W:prime S:?"},
+        {"n = 1_000.", "W:n S:= N:1_000=1000 S:."},
         {"n = 1_000_003.", "W:n S:= N:1_000_003=1000003 S:."},
-        {"q = 5_3 and", "W:q S:= N:5_3=53 W:and"},
+        {"q = 5_3 and", "W:q S:= W:5_3 W:and"},
         {"is 0x561 prime", "W:is W:0x561 W:prime"},
         {"is 9l prime", "W:is W:9l W:prime"},
         {"g = 5O, a = 6", "W:g S:= W:5O S:, W:a S:= N:6=6"},
