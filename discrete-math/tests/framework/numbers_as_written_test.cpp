@@ -41,8 +41,10 @@ TEST(NumbersAsWritten, Questions) {
         {"How many partitions of 1\u20610 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
         // Digit groups and characters that draw nothing.
         {"How many partitions of 1,000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
-        // The four group blanks read in a number slot, the plain space too.
-        {"How many partitions of 1 000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
+        // Two groups with one plain space may be one number split by a slip:
+        // withheld, named.
+        {"How many partitions of 1 000 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
+         "'1 000' could be one number or two"},
         {"How many partitions of 1'000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u2019000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u2009000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
