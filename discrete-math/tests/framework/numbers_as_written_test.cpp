@@ -49,9 +49,8 @@ TEST(NumbersAsWritten, Questions) {
         {"How many partitions of 1\u2019000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u2009000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u202F000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
-        // A no-break space reads as a plain space.
-        {"How many partitions of 1\u00A0000 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
-         "'1 000' could be one number or two"},
+        // A no-break space is written between digit groups, as a thin space is.
+        {"How many partitions of 1\u00A0000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u200D000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u200B000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u00AD000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
