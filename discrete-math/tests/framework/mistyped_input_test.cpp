@@ -13,12 +13,13 @@ using namespace dm::rows;
 TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
     expect_questions({
         // A number token read as the form's field reads it, or not placed.
-        {"Test whether 5_61 is prime.", "is_prime", R"({"n":561})", "SOLVED", "Primality test."},
+        // "_" between digits that are no groups of three is no group mark.
+        {"Test whether 5_61 is prime.", "is_prime", "{}", "NEEDS_INPUT", "'5_61' is not a number"},
         {"Is 1_000_003 a prime number?", "is_prime", R"({"n":1000003})", "SOLVED", "Primality test."},
-        {"Encrypt m = 6_5 with the RSA public key e = 17, n = 3233.", "rsa_encrypt", R"({"e":17,"m":65,"n":3233})",
-         "SOLVED", "RSA encryption."},
-        {"Find the RSA private key d for p = 61, q = 5_3 and e = 17.", "rsa_keygen", R"({"e":17,"p":61,"q":53})",
-         "SOLVED", ""},
+        {"Encrypt m = 6_5 with the RSA public key e = 17, n = 3233.", "rsa_encrypt", R"({"e":17,"n":3233})",
+         "NEEDS_INPUT", "'6_5' is not a number"},
+        {"Find the RSA private key d for p = 61, q = 5_3 and e = 17.", "rsa_keygen", R"({"e":17,"p":61})",
+         "NEEDS_INPUT", "'5_3' is not a number"},
         {"Test whether 0x561 is prime.", "is_prime", "{}", "NEEDS_INPUT", "it needs: n; '0x561' is not a number)"},
         {"Test whether 13195O is prime.", "is_prime", "{}", "NEEDS_INPUT", "'13195O' is not a number"},
         {"is 9l prime", "is_prime", "{}", "NEEDS_INPUT", "'9l' is not a number"},

@@ -49,9 +49,8 @@ TEST(NumbersAsWritten, Questions) {
         {"How many partitions of 1\u2019000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u2009000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u202F000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
-        // A no-break space reads as a plain space.
-        {"How many partitions of 1\u00A0000 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
-         "'1 000' could be one number or two"},
+        // A no-break space is written between digit groups, as a thin space is.
+        {"How many partitions of 1\u00A0000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u200D000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u200B000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
         {"How many partitions of 1\u00AD000 are there?", "integer_partitions", R"({"n":1000})", "SOLVED", ""},
@@ -222,7 +221,7 @@ TEST(NumbersAsWritten, Questions) {
         {"How many positive integers less than 36 are coprime to 36?", "euler_phi", R"({"n":36})", "SOLVED", ""},
         {"How many primes are there below 123456789012345678901234567890?", "prime_counting",
          R"({"x":123456789012345678901234567890})", "INVALID_INPUT", "got 123456789012345678901234567890."},
-        {"Is 5_61 prime?", "is_prime", R"({"n":561})", "SOLVED", ""},
+        {"Is 5_61 prime?", "is_prime", "{}", "NEEDS_INPUT", "'5_61' is not a number"},
         {"Is 97.0 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"Is 9l prime?", "is_prime", "{}", "NEEDS_INPUT", "'9l' is not a number"},
         {"Is the sequence 3,3,2,2,2 graphical?", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", "SOLVED", ""},
@@ -319,7 +318,7 @@ TEST(NumbersAsWritten, Questions) {
         {"Solve x^2 \u2261 10 (mod 13).", "sqrt_mod", R"({"a":10,"p":13})", "SOLVED", ""},
         {"How many non-negative integer solutions does x1 + x2 + x3 = 10 have?", "stars_and_bars",
          R"({"lower":0,"total":10,"variables":3})", "SOLVED", ""},
-        {"Is 5_61 prime?", "is_prime", R"({"n":561})", "SOLVED", ""},
+        {"Is 5_61 prime?", "is_prime", "{}", "NEEDS_INPUT", "'5_61' is not a number"},
         {"What is 17^2 mod 5?", "mod_pow", R"({"base":17,"exponent":2,"modulus":5})", "SOLVED", ""},
     });
 }

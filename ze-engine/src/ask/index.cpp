@@ -532,24 +532,33 @@ std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
         }
         return depth == 0;
     };
-    // A "!" glued to a number is its factorial, not the question's final
-    // mark: "Factorize 12!." asks about 12! and keeps it, as "B_10!" and
-    // "x1!" keep theirs.
-    const auto factorial = [&](size_t k) {
-        if (!symbol_is(tokens[k], "!") || tokens[k].after_space || k <= start) return false;
+    // A "!" ends the sentence only after a word. After a number, a name, a
+    // closing bracket or a group it is the mathematics, glued or not:
+    // "Factorize 12!." asks about 12! and keeps it, as "B_10!", "x1!",
+    // "C(5, 2)!" and "(5/13)!?" keep theirs, so that the question is never
+    // read as if it were not there.
+    const auto factorial = [&](const auto& self, size_t k) -> bool {
+        if (!symbol_is(tokens[k], "!") || k <= start) return false;
         const QuestionToken& before = tokens[k - 1];
-        return before.kind == TokenKind::Number ||
-               (before.kind == TokenKind::Word && !before.text.empty() &&
-                std::isdigit(static_cast<unsigned char>(before.text.back())));
+        if (symbol_is(before, "!")) return !tokens[k].after_space && self(self, k - 1);
+        // A name (one letter, or letters run into digits: a vertex "E", a
+        // variable "q", "x1") is a value's place, no word.
+        // Its last part after a "-" counts: "D-E" ends in the vertex E.
+        const std::string_view last =
+            std::string_view(before.text).substr(std::min(before.text.rfind('-') + 1, before.text.size()));
+        const bool name = before.kind == TokenKind::Word && !last.empty() &&
+                          (reader_char_count(last) == 1 || std::isdigit(static_cast<unsigned char>(last.back())));
+        return before.kind == TokenKind::Number || before.kind == TokenKind::Group || before.unread || name ||
+               symbol_is(before, ")") || symbol_is(before, "]") || symbol_is(before, "}");
     };
     size_t end = n;
     for (;;) {
-        while (end > start && final_mark(tokens[end - 1]) && !factorial(end - 1)) --end;
+        while (end > start && final_mark(tokens[end - 1]) && !factorial(factorial, end - 1)) --end;
         size_t glued = end;
         while (glued > start && !tokens[glued - 1].after_space &&
                (symbol_is(tokens[glued - 1], ";") || symbol_is(tokens[glued - 1], ",") || closes_outside(glued - 1)))
             --glued;
-        if (glued == end || glued == start || !final_mark(tokens[glued - 1]) || factorial(glued - 1)) break;
+        if (glued == end || glued == start || !final_mark(tokens[glued - 1]) || factorial(factorial, glued - 1)) break;
         end = glued;
     }
     return {start, end};

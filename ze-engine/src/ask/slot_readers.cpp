@@ -272,7 +272,8 @@ std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, s
         !symbol_is(t[3], "(") || t[4].kind != TokenKind::Word || t[4].lower != "mod" || t[5].kind != TokenKind::Number ||
         !symbol_is(t[6], ")"))
         return std::nullopt;
-    return Congruence{t[0].lower, s + 2, s + 5, s + 7};
+    // A name keeps its case: "x" and "X" are two unknowns.
+    return Congruence{t[0].text, s + 2, s + 5, s + 7};
 }
 
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
@@ -426,9 +427,11 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
             well_formed = symbol_is(t, "+");
             continue;
         }
-        well_formed = t.kind == TokenKind::Word && !t.unread &&
-                      std::find(names.begin(), names.end(), t.lower) == names.end();
-        names.push_back(t.lower);
+        // A name ends in a letter or a digit: "x4_" carries a mark after it.
+        well_formed = t.kind == TokenKind::Word && !t.unread && !t.text.ends_with('_') &&
+                      std::find(names.begin(), names.end(), t.text) == names.end();
+        // Names that differ in case are two names: "x1 + X1" is two unknowns.
+        names.push_back(t.text);
         written.push_back(t.text);
     }
     if (well_formed && names.size() >= 2) {
@@ -468,6 +471,20 @@ SlotValue read_word_slot(const FormInput& input, const SlotKind& kind, std::span
             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
         });
         if (!alphanumeric) return field_refusal(input, whole);
+        // "_" groups digits by three, as in "1_011_000"; after other digits
+        // it writes a base ("255_10") or runs digits together, which the
+        // value must not read as more digits.
+        if (const size_t bar = text.find('_'); bar != std::string_view::npos) {
+            bool groups = bar >= 1 && bar <= 3;
+            for (size_t at = bar; groups && at < text.size(); at += 4)
+                groups = text[at] == '_' && at + 4 <= text.size() &&
+                         text.substr(at + 1, 3).find('_') == std::string_view::npos &&
+                         (at + 4 == text.size() || text[at + 4] == '_');
+            if (!groups)
+                return input.name + ": '" + cut_for_message(whole) +
+                       "' holds '_' where it groups no three digits; '_' stands only between groups of three, and "
+                       "a base is written in words ('from base 2')";
+        }
     }
     SlotValue value = read_text_span(input, tokens, range);
     if (kind.lower_case && std::holds_alternative<InputValue>(value))

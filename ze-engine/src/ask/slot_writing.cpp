@@ -227,8 +227,17 @@ std::optional<std::string> foreign_in_number(std::string_view text, bool commas)
         if ((c == 'e' || c == 'E') && after_digit &&
             (before_digit || (i + 2 < s.size() && (s[i + 1].c == '+' || s[i + 1].c == '-') && ascii_digit(s[i + 2].c))))
             continue;
+        // A group mark stands between groups of three digits only, after a
+        // first group of one to three: "1_000", "12,345,678". "101_2" (a
+        // base) and "5_61" write no number.
         const bool group_mark = (c == ',' && commas) || c == '_' || c == '\'' || is_reader_space(c);
-        if (group_mark && after_digit && before_digit) continue;
+        if (group_mark && after_digit && before_digit) {
+            size_t before = 0, after = 0;
+            while (before < i && ascii_digit(s[i - 1 - before].c)) ++before;
+            while (i + 1 + after < s.size() && ascii_digit(s[i + 1 + after].c)) ++after;
+            if (before <= 3 && after == 3) continue;
+            return s[i].text;
+        }
         if (is_reader_space(c) && !digits_seen) continue;  // "- 5": a sign set apart
         if (is_reader_space(c) && i + 1 == s.size()) continue;
         return s[i].text;
@@ -279,6 +288,9 @@ std::optional<std::string> number_refusal(const std::string& input, const SlotKi
         const char a = digits[digits.size() - 2], b = digits.back();
         if (a >= 'a' && a <= 'z' && b >= 'a' && b <= 'z') digits.remove_suffix(2);
     }
+    // One pair of round brackets around the whole number: "(17)".
+    if (digits.size() > 2 && digits.front() == '(' && digits.back() == ')')
+        digits = trim_reader_space(digits.substr(1, digits.size() - 2));
     const std::string powers = with_powers_read(digits);
     if (const std::optional<std::string> c = foreign_in_number(powers, true)) return holds(input, text, *c, kNumberShape);
     const std::optional<double> written = written_number(powers);
@@ -532,9 +544,11 @@ std::optional<std::string> congruence_refusal(const std::string& input, const Sl
                                kCongruenceShape);
             if (next_is("and")) at += 3;
         }
-        const auto literal = [&](std::string_view expected) -> std::optional<std::string> {
+        // The unknown's name keeps its case ("x" and "X" are two unknowns);
+        // "mod" is a word, of any case.
+        const auto literal = [&](std::string_view expected, bool exact_case) -> std::optional<std::string> {
             for (const SlotChar& w : chars_of(expected)) {
-                if (at >= s.size() || folded(s[at].c) != folded(w.c))
+                if (at >= s.size() || (exact_case ? s[at].c != w.c : folded(s[at].c) != folded(w.c)))
                     return holds(input, text, at < s.size() ? s[at].text : s.back().text, kCongruenceShape);
                 ++at;
             }
@@ -566,11 +580,11 @@ std::optional<std::string> congruence_refusal(const std::string& input, const Sl
                 return holds(input, text, from < s.size() ? s[from].text : s.back().text, kCongruenceShape);
             return std::nullopt;
         };
-        if (auto r = literal(kept.unknown + "\u2261")) return r;
+        if (auto r = literal(kept.unknown + "\u2261", true)) return r;
         if (auto r = number(kept.residues.as_array()[i])) return r;
-        if (auto r = literal("(mod")) return r;
+        if (auto r = literal("(mod", false)) return r;
         if (auto r = number(kept.moduli.as_array()[i])) return r;
-        if (auto r = literal(")")) return r;
+        if (auto r = literal(")", false)) return r;
     }
     if (at < s.size()) return holds(input, text, s[at].text, kCongruenceShape);
     return std::nullopt;

@@ -101,7 +101,6 @@ std::u32string normalised_chars(std::string_view text) {
     for (size_t i = 0; i < text.size() && read < kQuestionCharLimit; ++read) {
         const char32_t c = next_utf8_char(text, i);
         switch (c) {
-        case 0x00A0: s += U' '; break;
         case 0x00B7:
         case 0x00D7:
         case 0x22C5: s += U'*'; break;
@@ -149,6 +148,30 @@ bool is_decimal_text(std::string_view t) {
 }
 
 namespace {
+
+// "1\u2009000" -> "1000": digits in groups of three after a first group of
+// one to three, separated all alike by a no-break, thin or narrow no-break
+// space. Any other text is returned as it is.
+std::string joined_digit_groups(const std::string& entry) {
+    for (const std::string_view blank : {"\u00A0", "\u2009", "\u202F"}) {
+        if (entry.find(blank) == std::string::npos) continue;
+        std::string digits;
+        size_t from = 0, groups = 0;
+        bool regular = true;
+        while (regular) {
+            const size_t at = entry.find(blank, from);
+            const std::string_view group = std::string_view(entry).substr(from, at == std::string::npos ? std::string::npos : at - from);
+            regular = !group.empty() && group.size() <= 3 && (groups == 0 || group.size() == 3) &&
+                      std::all_of(group.begin(), group.end(), [](char c) { return c >= '0' && c <= '9'; });
+            digits += group;
+            ++groups;
+            if (at == std::string::npos) break;
+            from = at + blank.size();
+        }
+        return regular && groups >= 2 ? digits : entry;
+    }
+    return entry;
+}
 
 class Tokenizer {
 public:
@@ -314,6 +337,9 @@ private:
             if (pieces.size() == 2000) return 0;
             const std::string piece = utf8_of(s_, from, j);
             std::string entry(trim_reader_space(piece));
+            // Digit groups of three joined by a blank written only between
+            // digit groups ("1\u2009000", "1\u00a0000"): the number.
+            entry = joined_digit_groups(entry);
             // A sign apart from its digits is theirs: "(2, - 7)" is (2, -7).
             if (!is_decimal_text(entry) && entry.size() > 1 && (entry[0] == '-' || entry[0] == '+')) {
                 const std::string_view digits = trim_reader_space(std::string_view(entry).substr(1));
@@ -409,6 +435,19 @@ bool part_of_number(std::string_view digits, std::string_view w) {
     }) && std::any_of(c.begin(), c.end(), [](char32_t x) { return x >= 0x80; });
 }
 
+// Whether "_" in `tail`, written right after the whole number `digits`,
+// groups digits as "," and "'" do: one to three digits first, then groups
+// of exactly three ("1_000", "12_345_678"). Anywhere else it is no group
+// mark: "101_2" and "255_10" write a base, "5_61" is no grouping, and the
+// number is not read ("read as more digits" would answer another question).
+bool underscore_groups(std::string_view digits, std::string_view tail) {
+    if (digits.empty() || digits.size() > 3 || tail.empty()) return false;
+    if (tail.size() % 4 != 0) return false;
+    for (size_t k = 0; k < tail.size(); k += 4)
+        if (tail[k] != '_' || !ascii_digits(tail.substr(k + 1, 3))) return false;
+    return true;
+}
+
 // The text as a whole-number field reads it: the number, and its digits as
 // a documented question writes them ("5_61" -> 561, "561"); a number field
 // reads it when the whole-number field refuses it for its size; none when
@@ -445,9 +484,12 @@ bool digit_first(const QuestionToken& t) {
     return t.kind == TokenKind::Number && !t.text.empty() && t.text[0] >= '0' && t.text[0] <= '9';
 }
 
-// A blank between digit groups: a space (a no-break space reads as one), a
-// thin space or a narrow no-break space.
-bool group_blank(std::string_view gap) { return gap == " " || gap == "\u2009" || gap == "\u202F"; }
+// A blank between digit groups: a space, a no-break space, a thin space or
+// a narrow no-break space. Only the plain space is typed between two
+// numbers too; the other three are written between digit groups.
+bool group_blank(std::string_view gap) {
+    return gap == " " || gap == "\u00A0" || gap == "\u2009" || gap == "\u202F";
+}
 
 // A token that binds the number glued to it into an expression or an edge:
 // in "1-2 3-4" the 2 and the 3 are no digit groups of one number. Regular
@@ -730,6 +772,7 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, std::string
         if (const std::optional<int64_t> value = exact_power(digits, tail_chars))
             read = number_token(std::to_string(*value), std::to_string(*value), static_cast<double>(*value), first);
     } else if (numeral || comma_sign || other) {
+    } else if (!tail.empty() && tail[0] == '_' && !underscore_groups(digits, tail)) {
     } else if (!tail.empty()) {
         if (const std::optional<std::pair<double, std::string>> field = field_number(text + tail))
             // A documented number matches the same number written in groups.
@@ -901,6 +944,35 @@ void mark_two_way_numbers(std::vector<QuestionToken>& tokens) {
     }
 }
 
+// One pair of brackets around a number that stands alone after a word ("Is
+// (17) prime?") is the number: one Number token, written "(17)". A bracket
+// glued to a name is a function's ("phi(36)"), and one followed by more
+// than a blank or a sentence mark is part of an expression ("(6))^5").
+void read_bracketed_numbers(std::vector<QuestionToken>& t) {
+    std::vector<QuestionToken> out;
+    out.reserve(t.size());
+    const size_t n = t.size();
+    for (size_t i = 0; i < n; ++i) {
+        const bool shape = i + 2 < n && i > 0 && is_symbol(t[i], "(") && t[i].after_space &&
+                           t[i - 1].kind == TokenKind::Word && !t[i - 1].unread && t[i + 1].kind == TokenKind::Number &&
+                           !t[i + 1].after_space && is_symbol(t[i + 2], ")") && !t[i + 2].after_space;
+        // The sentence goes on with a word after it: "phi (2019)." is a
+        // function's bracket.
+        const bool ends = shape && i + 3 < n && t[i + 3].after_space && t[i + 3].kind == TokenKind::Word;
+        if (!ends) {
+            out.push_back(t[i]);
+            continue;
+        }
+        QuestionToken number = t[i + 1];
+        number.gap = t[i].gap;
+        number.after_space = true;
+        number.written = "(" + (t[i + 1].written.empty() ? t[i + 1].text : t[i + 1].written) + ")";
+        out.push_back(std::move(number));
+        i += 2;
+    }
+    t = std::move(out);
+}
+
 }  // namespace
 
 bool is_unread_number(const QuestionToken& token) { return token.kind == TokenKind::Word && token.unread; }
@@ -923,6 +995,13 @@ std::string not_a_number_doubt(const QuestionToken& token) {
         gap != std::string::npos && token.text.find("  ") == std::string::npos && !token.text.ends_with(' ') &&
         std::all_of(token.text.begin(), token.text.end(), [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }))
         return "'" + shown_in_message(token.text) + "' could be one number or several";
+    // "_" that groups no digits by three: a base subscript ("101_2"), or
+    // digits run together ("5_61").
+    if (const size_t bar = token.text.find('_');
+        bar != std::string::npos && bar > 0 && token.text[bar - 1] >= '0' && token.text[bar - 1] <= '9')
+        return "'" + shown_in_message(token.text) +
+               "' is not a number: '_' stands only between groups of three digits, as in '1_000', and a base "
+               "written after a number is not read here";
     if (led_by_zero(token.text))
         return "'" + shown_in_message(token.text) + "' has a leading zero: write the number in decimal, without it";
     if (thousands_point(token.text)) {
@@ -963,6 +1042,7 @@ void read_written_numbers(std::vector<QuestionToken>& tokens) {
     }
     mark_other_signs(out);
     mark_two_way_numbers(out);
+    read_bracketed_numbers(out);
     mark_list_entries(out);
     tokens = std::move(out);
 }

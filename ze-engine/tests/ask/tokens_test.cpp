@@ -75,9 +75,11 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         const char* text;
         const char* tokens;  // "kind:text=value" for numbers
     } rows[] = {
-        {"Is 5_61 prime?", "W:Is N:5_61=561 W:prime S:?"},
+        {"Is 5_61 prime?", "W:Is W:5_61 W:prime S:?"},
+        {"Is 101_2 prime?", "W:Is W:101_2 W:prime S:?"},
+        {"n = 1_000.", "W:n S:= N:1_000=1000 S:."},
         {"n = 1_000_003.", "W:n S:= N:1_000_003=1000003 S:."},
-        {"q = 5_3 and", "W:q S:= N:5_3=53 W:and"},
+        {"q = 5_3 and", "W:q S:= W:5_3 W:and"},
         {"is 0x561 prime", "W:is W:0x561 W:prime"},
         {"is 9l prime", "W:is W:9l W:prime"},
         {"g = 5O, a = 6", "W:g S:= W:5O S:, W:a S:= N:6=6"},
@@ -95,10 +97,10 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
         {"0x 0b 0X", "W:0x W:0b W:0X"},
         // Digit groups, all alike, read as one number; irregular ones, and
         // groups that go on with another separator, are one unread Word.
-        // Two groups with one plain space (a no-break space reads as one)
-        // may be two numbers: an unread Word; a thin space groups.
+        // Two groups with one plain space may be two numbers: an unread
+        // Word; a thin, narrow no-break or no-break space groups.
         {"1,000; 1 000; 1'000; 1\u2009000; 1\u202F000; 1\u00A0000",
-         "N:1000=1000 S:; W:1 000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; W:1 000"},
+         "N:1000=1000 S:; W:1 000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000 S:; N:1000=1000"},
         {"-1,234,567.5; 1.000.000; 12 345 678",
          "N:-1234567.5=-1234567.5 S:; N:1000000=1000000 S:; N:12345678=12345678"},
         {"1,00; 1 2; 1\t000; 1.000.00; 1.2.3; 1 000,000; 1,0000",
@@ -164,7 +166,8 @@ TEST(WrittenNumbers, ReadAsTheFieldReadsThem) {
     read_written_numbers(tokens);
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_TRUE(is_unread_number(tokens[0]));
-    EXPECT_FALSE(is_unread_number(tokens[1]));
+    // "_" between digits that are no groups of three: no number.
+    EXPECT_TRUE(is_unread_number(tokens[1]));
     EXPECT_EQ(tokens[0].lower, "0x561");
 }
 
