@@ -1073,7 +1073,9 @@ bool fits_span(const SlotKind& kind, const QuestionToken& t, const QuestionToken
     switch (t.kind) {
     case TokenKind::Number:
     case TokenKind::Symbol: return true;
-    case TokenKind::Group: return kind.type == SlotType::ListSpanSlot;
+    // An edge in a pair of square brackets of its own, "[A-B], [B-C]",
+    // which the tokens keep as a group.
+    case TokenKind::Group: return kind.type == SlotType::ListSpanSlot || kind.type == SlotType::EdgeSpanSlot;
     case TokenKind::Word: break;
     }
     if (t.unread || !t.after_space) return true;
@@ -1246,16 +1248,26 @@ struct Aligner {
                 return fits_span(unit.span->kind, t, k == j ? nullptr : &tokens[k - 1],
                                  k + 1 < tokens.size() ? &tokens[k + 1] : nullptr);
             };
+            // A list or an edge list takes what says that it goes on ("A-B,
+            // B-C, ...", "2, 4, etc.", "and so on"), which its reader names:
+            // the entries written are not the whole list.
+            const bool listed = type == SlotType::ListSpanSlot || type == SlotType::EdgeSpanSlot;
             size_t most = 0;
-            while (j + most < tokens.size() && most < limit && fits(j + most)) {
+            while (j + most < tokens.size() && most < limit) {
+                if (const size_t e = listed ? ellipsis_at(tokens, j + most) : 0; e > 0) {
+                    most += e;
+                    continue;
+                }
+                if (!fits(j + most)) break;
                 // A sentence ends the span, except inside quotation marks:
                 // "r = false. (asked on 12/03/2025)". A ";" between edges
-                // ("6-3; 1-7") is read with the edges, whose reader names it.
+                // ("6-3; 1-7") or numbers ("84; 36") is read with the list,
+                // whose reader names it.
                 // Where the formula's text decides the split, "!" may be a
                 // negation: "p & ! q".
-                const bool edge_separator = type == SlotType::EdgeSpanSlot && is_symbol(tokens[j + most], ";");
+                const bool separator = listed && is_symbol(tokens[j + most], ";");
                 const bool negation = formula && each && is_symbol(tokens[j + most], "!");
-                if (!unit.span->kind.quoted && !edge_separator && !negation && ends_sentence(tokens, j + most)) break;
+                if (!unit.span->kind.quoted && !separator && !negation && ends_sentence(tokens, j + most)) break;
                 ++most;
             }
             if (most == 0) stopped(j, std::nullopt);

@@ -551,9 +551,15 @@ std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
         return before.kind == TokenKind::Number || before.kind == TokenKind::Group || before.unread || name ||
                symbol_is(before, ")") || symbol_is(before, "]") || symbol_is(before, "}");
     };
+    // Three stops or more, glued, are an ellipsis, which says the sentence
+    // goes on ("with edges A-B, B-C, ...?"): no final mark, it stays.
+    const auto ellipsis = [&](size_t k) {
+        return symbol_is(tokens[k], ".") && k >= start + 2 && !tokens[k].after_space && symbol_is(tokens[k - 1], ".") &&
+               !tokens[k - 1].after_space && tokens[k - 2].text == ".";
+    };
     size_t end = n;
     for (;;) {
-        while (end > start && final_mark(tokens[end - 1]) && !factorial(factorial, end - 1)) --end;
+        while (end > start && final_mark(tokens[end - 1]) && !factorial(factorial, end - 1) && !ellipsis(end - 1)) --end;
         size_t glued = end;
         while (glued > start && !tokens[glued - 1].after_space &&
                (symbol_is(tokens[glued - 1], ";") || symbol_is(tokens[glued - 1], ",") || closes_outside(glued - 1)))

@@ -114,7 +114,8 @@ uint64_t siphash13(std::string_view bytes, uint64_t k0 = 0, uint64_t k1 = 0);
 // "!" with the ";", "," or ")" glued after them: "Please compute the gcd of
 // 12 and 18?" keeps "gcd" to "18", "Is 97 prime?;" keeps "Is 97 prime". A
 // phrase goes only when a token remains after it. A "!" glued to a number
-// stays, a factorial: "Factorize 12!." keeps "12!".
+// stays, a factorial: "Factorize 12!." keeps "12!"; so does an ellipsis,
+// "...", which says the question goes on.
 std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens);
 
 // The first record whose key is `key`; nullptr when none.

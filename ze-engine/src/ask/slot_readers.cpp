@@ -19,6 +19,19 @@
 namespace ze {
 namespace {
 
+// A list in brackets with "and" before its last entry, "[2, 1, 0 and 0]" or
+// "[2, 1, 0, and 0]", as the same list written with commas only; any other
+// text as it is. "and" stands before the last entry only: "[2 and 1, 0]"
+// stays as written, which no list reads.
+std::string and_before_last_entry(const std::string& text) {
+    const size_t at = text.rfind(" and ");
+    if (at == std::string::npos || text.find(" and ") != at) return text;
+    const std::string_view last = std::string_view(text).substr(at + 5);
+    if (last.find_first_of(",;") != std::string_view::npos) return text;
+    const size_t before = at > 0 && text[at - 1] == ',' ? at - 1 : at;
+    return text.substr(0, before) + ", " + std::string(last);
+}
+
 // A slot's number; `text` is the number as written. An integer slot takes
 // only a whole number.
 std::optional<InputValue> number_value(double x, bool integer, std::string_view text) {
@@ -78,11 +91,12 @@ std::optional<InputValue> read_slot(const DocumentedForm& form, const ValueSlot&
     case SlotType::BracketTextSlot: {
         const QuestionToken& documented = form.tokens[slot.position];
         if (documented.kind != TokenKind::Group) return std::nullopt;
-        std::optional<json::Value> q = parse_bracket_value(t.text);
+        const std::string text = and_before_last_entry(t.text);
+        std::optional<json::Value> q = parse_bracket_value(text);
         const std::optional<json::Value> f = parse_bracket_value(documented.text);
         if (!q || !f || list_depth(*q) != list_depth(*f)) return std::nullopt;
         if (k.type == SlotType::ListSlot) return InputValue::json_container(std::move(*q));
-        const std::string_view s = trim_reader_space(t.text);
+        const std::string_view s = trim_reader_space(text);
         const std::string inner(s.substr(1, s.size() - 2));
         return InputValue::text(k.bracketed ? "[" + inner + "]" : inner);
     }
@@ -257,7 +271,51 @@ std::vector<EdgePiece> edge_pieces(std::string_view text) {
     return out;
 }
 
+// A list written as its documented question writes one, for a message.
+std::string list_example(const SlotKind& kind) {
+    return kind.joiner.empty() ? "'2, 3, 5' or '2, 3 and 5'" : "'2, 3 " + kind.joiner + " 5'";
+}
+
+// The refusal of a list or an edge list whose text says that it goes on
+// ("A-B, B-C, ...", "2, 4, etc."): the question does not give it whole, and
+// the entries written are not the list meant.
+std::optional<std::string> goes_on_refusal(const std::string& input, std::span<const QuestionToken> tokens,
+                                           std::pair<size_t, size_t> range, std::string_view entries) {
+    const size_t end = range.first + range.second;
+    for (size_t i = range.first; i < end; ++i)
+        if (const size_t e = ellipsis_at(tokens.subspan(0, end), i); e > 0)
+            return input + ": '" + cut_for_message(tokens_text(tokens, i, i + e - 1)) + "' in '" +
+                   cut_for_message(span_text(tokens, range)) +
+                   "' says that the list goes on, so the question does not give it whole: write every " +
+                   std::string(entries) + ", and nothing after the last";
+    return std::nullopt;
+}
+
 }  // namespace
+
+size_t ellipsis_at(std::span<const QuestionToken> tokens, size_t k) {
+    if (k >= tokens.size()) return 0;
+    const QuestionToken& t = tokens[k];
+    if (symbol_is(t, "\u2026") || symbol_is(t, "\u22ef")) return 1;
+    // Three stops or more, glued: "...", "....". A stop that stands as an
+    // entry of a list is an unread word of its own ("2, ..."), as the
+    // tokens keep a mark in a list's place.
+    const auto stop = [](const QuestionToken& x) { return x.text == "." && (x.kind == TokenKind::Symbol || x.unread); };
+    if (stop(t)) {
+        size_t run = 1;
+        while (k + run < tokens.size() && stop(tokens[k + run]) && !tokens[k + run].after_space) ++run;
+        return run >= 3 ? run : 0;
+    }
+    if (t.kind != TokenKind::Word || t.unread) return 0;
+    if (t.lower == "etc" || t.lower == "etcetera")
+        return k + 1 < tokens.size() && symbol_is(tokens[k + 1], ".") && !tokens[k + 1].after_space ? 2 : 1;
+    const auto word = [&](size_t i, std::string_view w) {
+        return i < tokens.size() && tokens[i].kind == TokenKind::Word && tokens[i].lower == w;
+    };
+    if (t.lower == "et" && word(k + 1, "cetera")) return 2;
+    if (t.lower == "and" && word(k + 1, "so") && (word(k + 2, "on") || word(k + 2, "forth"))) return 3;
+    return 0;
+}
 
 bool is_joiner(const QuestionToken& t) {
     return t.kind == TokenKind::Word && (t.lower == "and" || t.lower == "or");
@@ -278,6 +336,46 @@ std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, s
 
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
+    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "number"))
+        return std::move(*refusal);
+    const size_t end = range.first + range.second;
+    for (size_t i = range.first; i < end; ++i) {
+        const QuestionToken& t = tokens[i];
+        // The documented list separates its numbers by commas and its
+        // joiner: a ";" there is no sentence's end, and no separator of
+        // this list ("84; 36").
+        if (symbol_is(t, ";"))
+            return input.name + ": ';' in '" + cut_for_message(span_text(tokens, range)) +
+                   "' separates numbers where this question writes a list as " + list_example(kind);
+        // A comma with no blank after it, inside the list, is no group mark
+        // of three digits (the tokens read "1,000" as one number): "36,5"
+        // may be a decimal comma or a slip, never two entries.
+        if (symbol_is(t, ",") && i + 1 < end && !tokens[i + 1].after_space) {
+            const std::string left = i > range.first ? written_text(tokens[i - 1]) : std::string();
+            const std::string right = written_text(tokens[i + 1]);
+            const bool digits = i > range.first && tokens[i - 1].kind == TokenKind::Number &&
+                                tokens[i + 1].kind == TokenKind::Number &&
+                                left.find_first_not_of("0123456789") == std::string::npos &&
+                                right.find_first_not_of("0123456789") == std::string::npos;
+            return input.name + ": cannot read '" + cut_for_message(left + "," + right) +
+                   "': a comma with no blank after it separates no groups of three digits, so it may separate "
+                   "entries or begin a fraction; " +
+                   (digits ? "write two entries as '" + left + ", " + right + "' or a fraction as '" + left + "." +
+                                 right + "'"
+                           : std::string("write a blank after each comma between entries"));
+        }
+    }
+    for (size_t i = range.first; i < end; ++i) {
+        const QuestionToken& t = tokens[i];
+        // "and" or "or" stands before the last entry only: "84 and 36, 5"
+        // and "4 and 6 and 10" are no list the question writes.
+        if (is_joiner(t))
+            for (size_t k = i + 1; k < end; ++k)
+                if (symbol_is(tokens[k], ",") || is_joiner(tokens[k]))
+                    return input.name + ": '" + t.text + "' in '" + cut_for_message(span_text(tokens, range)) +
+                           "' stands before a number that is not the last; a list here is written as " +
+                           list_example(kind);
+    }
     // The list as the list grammar reads it: the joiner is a separator.
     std::string text;
     for (size_t i = range.first; i < range.first + range.second; ++i) {
@@ -330,6 +428,8 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
+    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "edge"))
+        return std::move(*refusal);
     const std::string text = written_span(tokens, range);
     if (!input.spec) return field_refusal(input, text);
     // A question that writes arrows makes its graph directed: an edge the

@@ -43,6 +43,12 @@ using SlotValue = std::variant<InputValue, std::string>;
 // or 7".
 bool is_joiner(const QuestionToken& t);
 
+// The words and marks that say a list goes on, where one starts at token k:
+// "...", "\u2026", "\u22ef", "etc", "etc.", "and so on", "and so forth":
+// how many tokens they take, or 0. A list or an edge list that says it goes
+// on is not the question's whole list.
+size_t ellipsis_at(std::span<const QuestionToken> tokens, size_t k);
+
 // One congruence of a system, "x ≡ 2 (mod 3)".
 struct Congruence {
     std::string variable;

@@ -376,11 +376,18 @@ char32_t closing(char32_t c) {
     }
 }
 
-// The text without one pair of brackets around it, blanks aside.
+// The text without one pair of brackets around it, blanks aside. The
+// bracket that opens the text closes it: "(A-B), (B-C)" is two edges, each
+// in its own pair, with no pair around the list.
 std::string_view without_brackets(std::string_view text) {
     const std::string_view t = trim_reader_space(text);
     const std::vector<SlotChar> c = chars_of(t);
     if (c.size() < 2 || closing(c.front().c) == 0 || c.back().c != closing(c.front().c)) return text;
+    size_t depth = 0;
+    for (size_t i = 0; i + 1 < c.size(); ++i) {
+        if (c[i].c == c.front().c) ++depth;
+        if (c[i].c == closing(c.front().c) && --depth == 0) return text;
+    }
     return t.substr(c.front().text.size(), t.size() - c.front().text.size() - c.back().text.size());
 }
 
@@ -494,7 +501,9 @@ std::optional<std::string> edge_refusal(const std::string& input, const SlotKind
             return refusal(input, text, fmt::format("holds '{}' after the edges read", cut_for_message(pieces[k])), kEdgeShape);
         const json::Array& e = edges[k].as_array();
         std::string expected = name_text(e[0]) + std::string(mark) + name_text(e[1]);
-        std::string_view piece = pieces[k];
+        // Each edge may stand in a pair of brackets of its own, as the
+        // field reads them: "(A-B), (B-C)".
+        std::string_view piece = without_brackets(pieces[k]);
         if (e.size() > 2) {
             // A weight follows the edge as the field reads it: only a number
             // and its marks stand after the names.
