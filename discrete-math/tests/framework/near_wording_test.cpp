@@ -250,37 +250,42 @@ TEST(NearWording, EveryNearNoteQuotesADocumentedWordingOfItsCapability) {
 }
 
 // A suggested wording keeps every entry and edge the question writes: a
-// list or edge list with one more entry after "and" is never offered the
-// documented wording without it.
+// list or edge list with one more entry after "and" or "or" is never
+// offered the documented wording without it.
 TEST(NearWording, SuggestionsKeepEveryEntryWritten) {
     dm::SlotDraws d{{7}};
-    size_t asked = 0;
+    size_t asked = 0, quoted = 0;
     std::vector<std::string> faults;
-    for (const Value& f : dm::get_model().forms) {
-        const std::string q = f.find("q")->as_string();
+    for (const std::string& q : dm::documented_questions()) {
         // The documented questions that end in an edge list or a list of
         // numbers: "... with edges A-B, B-C, C-A." and "... of 4, 6 and 10?"
-        const size_t last = q.find_last_of(".?");
-        if (last == std::string::npos || last + 1 != q.size() || last == 0) continue;
-        const bool edges = q.find("edges ") != std::string::npos && std::isalpha(static_cast<unsigned char>(q[last - 1])) != 0;
-        const bool numbers = q.find(", ") != std::string::npos && std::isdigit(static_cast<unsigned char>(q[last - 1])) != 0;
+        const size_t last = q.size() - 1;
+        if (q.size() < 4 || (q[last] != '.' && q[last] != '?')) continue;
+        const char end = q[last - 1];
+        const bool edges = q.find("edges ") != std::string::npos && q[last - 2] == '-';
+        const bool numbers = !edges && q.find(", ") != std::string::npos && std::isdigit(static_cast<unsigned char>(end)) != 0;
         if (!edges && !numbers) continue;
-        const std::string extra = edges ? std::string("Y-Z") : std::to_string(d.between(2, 99));
-        const std::string question = q.substr(0, last) + " and " + extra + q.substr(last);
-        const Value out = ze::ask(dm::get_model(), question);
-        ++asked;
-        const std::string message = dm::member_text(out, "message");
-        for (const std::string& quote : {std::string("it answers '"), std::string(kNote)}) {
-            const size_t at = message.find(quote);
-            if (at == std::string::npos) continue;
-            const size_t end = message.find('\'', at + quote.size());
-            const std::string wording = message.substr(at + quote.size(), end - at - quote.size());
-            if (wording.find(extra) == std::string::npos) faults.push_back(question + " -> " + message.substr(0, 300));
+        // An edge from the list's last vertex to a new one, or a new number.
+        const std::string extra = edges ? std::string(1, end) + (std::isdigit(static_cast<unsigned char>(end)) != 0 ? "-9" : "-Q")
+                                        : std::to_string(d.between(2, 99));
+        for (const char* joiner : {" and ", " or "}) {
+            const std::string question = q.substr(0, last) + joiner + extra + q.substr(last);
+            const Value out = ze::ask(dm::get_model(), question);
+            ++asked;
+            const std::string message = dm::member_text(out, "message");
+            for (const std::string& lead : {std::string("it answers '"), std::string(kNote)}) {
+                const size_t at = message.find(lead);
+                if (at == std::string::npos) continue;
+                ++quoted;
+                const size_t from = at + lead.size();
+                const std::string wording = message.substr(from, message.find('\'', from) - from);
+                if (wording.find(extra) == std::string::npos) faults.push_back(question + " -> " + message.substr(0, 300));
+            }
         }
     }
     for (size_t i = 0; i < faults.size() && i < 12; ++i) ADD_FAILURE() << faults[i];
-    EXPECT_EQ(faults.size(), 0u) << "of " << asked;
-    EXPECT_GE(asked, 20u);
+    EXPECT_EQ(faults.size(), 0u) << "of " << asked << " questions, " << quoted << " quoting a wording";
+    EXPECT_GE(asked, 40u);
 }
 
 }  // namespace
