@@ -131,16 +131,21 @@ TEST(FormByWords, NearDocumentedQuestionsNameWhatTheyHold) {
          "'and' is not in its documented wording 'Test whether 561 is prime.'"},
         // The documented wording says what is asked.
         {"Test whether 561 and is prime.", "is_prime", R"({"n":561})", "NEEDS_INPUT", "!the question does not say"},
+        // A wording without the entry "or 3" the student wrote is quoted
+        // nowhere.
         {"How many ways are there to choose 3 or 3 books from 10?", "combinations", R"({"n":10})", "NEEDS_INPUT",
-         "'or 3' is not in its documented wording 'How many ways are there to choose 3 books from 10?'"},
+         "!is not in its documented wording"},
         {"Find the sum of the divisors of 945 -.", "divisor_functions", R"({"n":945})", "NEEDS_INPUT",
          "'-' is not in its documented wording 'Find the sum of the divisors of 945.'"},
+        // The near documented question is a discrete logarithm's: its
+        // wording is not quoted beside another capability's form.
         {"Find the smallest x with -\n3^x \u2261 13 (mod 17).", "linear_congruence", R"({"b":13,"m":17})",
-         "NEEDS_INPUT", "'-' is not in its documented wording 'Find the smallest x with 3^x \u2261 13 (mod 17).'"},
+         "NEEDS_INPUT", "!is not in its documented wording"},
         {"Is [4, 4,\u00b3 1, 1] the degree sequence of a simple graph?", "graphical_sequence", "{}", "NEEDS_INPUT",
          "'\u00b3' (superscript three) is not in its documented wording"},
+        // A wording without the entries after "or" is quoted nowhere.
         {"Find the LCM of 5, 6 and 10 or 5, 6 and 10.", "gcd_lcm", "{}", "AMBIGUOUS",
-         "Also: 'or 5, 6 and 10' is not in its documented wording 'Find the LCM of 5, 6 and 10.'"},
+         "!is not in its documented wording"},
         // A word that begins with the form's, or a word glued to a number,
         // is no token written over the form's: "phi" is no "P", and "4n-bit"
         // is no "4-bit".

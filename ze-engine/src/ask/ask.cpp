@@ -100,9 +100,9 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // form opens, and the message names them.
     NearReading near = read_near_form(model, *index, t, services, held);
     if (near.outcome) return std::move(*near.outcome);
-    if (!near.note.empty()) held.push_back(std::move(near.note));
-    // 5. The general pass: the form opens with what the words say.
-    return read_by_words(model, *index, t.tokens, services, held, near.key);
+    // 5. The general pass: the form opens with what the words say, and the
+    // near pass's note is said beside its own capability's form.
+    return read_by_words(model, *index, t.tokens, services, held, near.key, near.note);
 }
 
 }  // namespace ze

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include "ask/taking_out.h"
 #include "ask/value_reader.h"
 #include "ask/values.h"
+#include "base/utf8.h"
 #include "solver/coerce.h"
 
 namespace ze {
@@ -312,6 +314,41 @@ struct NearMatch {
     bool glued = false;  // the piece is a token written over the form's own
 };
 
+bool numeric_char(char32_t c) { return u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE; }
+
+// The runs of digits (of any script) the tokens write, each token as it
+// was written: "52" and "5" of "C(52, 5)", "\uff152" of "C(\uff152, 5)".
+void add_number_runs(std::span<const QuestionToken> tokens, std::vector<std::string>& out) {
+    for (const QuestionToken& t : tokens) {
+        const std::string& text = t.written.empty() ? t.text : t.written;
+        std::string run;
+        for (size_t at = 0; at <= text.size();) {
+            const size_t from = at;
+            const char32_t c = at < text.size() ? next_utf8_char(text, at) : U' ';
+            if (at == from) ++at;
+            if (numeric_char(c)) {
+                run.append(text, from, at - from);
+                continue;
+            }
+            if (!run.empty() && std::find(out.begin(), out.end(), run) == out.end()) out.push_back(run);
+            run.clear();
+        }
+    }
+}
+
+// Whether every number the edited question writes is one the question
+// writes or one of the form's own: an edit never joins two numbers nor
+// takes a digit out of one ("1 009" is never "1" or "009").
+bool writes_no_new_number(std::span<const QuestionToken> edited, std::span<const QuestionToken> question,
+                          const DocumentedForm& form) {
+    std::vector<std::string> written, now;
+    add_number_runs(question, written);
+    add_number_runs(form.tokens, written);
+    add_number_runs(edited, now);
+    return std::all_of(now.begin(), now.end(),
+                       [&](const std::string& n) { return std::find(written.begin(), written.end(), n) != written.end(); });
+}
+
 // The numbers and bracketed groups of the tokens, as read.
 std::vector<std::string> number_texts(std::span<const QuestionToken> tokens) {
     std::vector<std::string> out;
@@ -360,6 +397,12 @@ std::string written_text(std::span<const QuestionToken> tokens) {
     return out;
 }
 
+// The blank before the first of the tokens, as written.
+std::string leading_gap(std::span<const QuestionToken> tokens) {
+    if (tokens.empty()) return {};
+    return tokens.front().gap.empty() && tokens.front().after_space ? std::string(" ") : tokens.front().gap;
+}
+
 // The lower-case text of the form's tokens [p, p + m), glued together.
 std::string form_tokens_text(const DocumentedForm& form, size_t p, size_t m) {
     std::string out;
@@ -387,18 +430,26 @@ std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const Qu
         if (tokens.empty()) return std::nullopt;
         // A slot the form's field refuses would be a second difference.
         std::optional<FormReading> read = read_documented_form(form, tokens);
-        if (!read || !read->refused.empty()) return std::nullopt;
-        NearMatch m{&form, std::move(*read), std::move(piece), tokens_text(tokens, 0, tokens.size() - 1)};
+        if (!read || !read->refused.empty() || !writes_no_new_number(tokens, trimmed, form)) return std::nullopt;
+        // The wording keeps the blank before its first token: the words the
+        // question leads with go before it ("What is" of "What is\u0304 ...").
+        NearMatch m{&form, std::move(*read), std::move(piece), leading_gap(edited) + tokens_text(tokens, 0, tokens.size() - 1)};
         m.cost = cost;
         m.keeps_numbers = number_texts(tokens) == number_texts(trimmed);
         return m;
     };
     const auto without = [&](size_t from, size_t count) -> std::optional<NearMatch> {
         if (count == 0 || from + count > trimmed.size() || count == trimmed.size()) return std::nullopt;
+        // Two numbers with only a blank between may be one in digit groups
+        // ("1 009"): neither is left out without the other.
+        const auto number_like = [&](size_t k) { return trimmed[k].kind == TokenKind::Number || is_unread_number(trimmed[k]); };
+        if ((from > 0 && number_like(from - 1) && number_like(from)) ||
+            (from + count < trimmed.size() && number_like(from + count - 1) && number_like(from + count)))
+            return std::nullopt;
         std::vector<QuestionToken> tokens(trimmed.begin(), trimmed.end());
         tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(from),
                      tokens.begin() + static_cast<std::ptrdiff_t>(from + count));
-        std::optional<NearMatch> m = attempt(std::move(tokens), tokens_text(trimmed, from, from + count - 1), count);
+        std::optional<NearMatch> m = attempt(std::move(tokens), written_text(trimmed.subspan(from, count)), count);
         // Tokens left out from inside one slot's text change its value ("p
         // is true and q is false"): that is no near reading.
         const std::vector<std::string>* roles = m ? &m->read.roles : nullptr;
@@ -420,7 +471,7 @@ std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const Qu
             tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(j));
             tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(j), form.tokens.begin() + static_cast<std::ptrdiff_t>(p),
                           form.tokens.begin() + static_cast<std::ptrdiff_t>(p + m));
-            if (std::optional<NearMatch> near = attempt(std::move(tokens), trimmed[j].text, 1)) {
+            if (std::optional<NearMatch> near = attempt(std::move(tokens), written_text(trimmed.subspan(j, 1)), 1)) {
                 near->glued = true;
                 return near;
             }
@@ -454,45 +505,135 @@ std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const Qu
     return std::nullopt;
 }
 
+// The runs of digits of a number of the forms' text, in order: "52", "5"
+// of "C(52, 5)".
+std::vector<std::string> form_numbers(const DocumentedForm& form) {
+    std::vector<std::string> out;
+    for (const QuestionToken& t : form.tokens) {
+        std::string run;
+        for (size_t i = 0; i <= t.text.size(); ++i) {
+            if (i < t.text.size() && t.text[i] >= '0' && t.text[i] <= '9') {
+                run += t.text[i];
+                continue;
+            }
+            if (!run.empty() && std::find(out.begin(), out.end(), run) == out.end()) out.push_back(run);
+            run.clear();
+        }
+    }
+    return out;
+}
+
 // The question without the characters that no documented question writes
 // (superscripts, modifier letters, combining marks, digits of other scripts,
 // full-width and mathematical forms), read by the keyed forms: the near
 // match when forms of one capability read it, with those characters as
 // what the question writes that they do not.
+//
+// A mark in a number (a digit of another script among ASCII digits, a mark
+// glued to a digit: "\uff152", "5\u0304") is part of the number: taking it
+// out would quote another number ("Compute C(2, 5)." for "C(\uff152, 5)").
+// There the number is no value the form may read; a form is near when it
+// reads the question with one of the form's own numbers in its place, and
+// the wording quoted is the documented question as the form writes it.
 std::optional<NearMatch> without_foreign_chars(const ReadingIndex& index, std::span<const QuestionToken> trimmed) {
     std::string text, removed;
-    bool numeric = false;  // a digit, numeral or fraction removed: a value
+    // A number with a mark in it, written as one hole in `text`.
+    constexpr std::string_view kHole = "\x01";
+    size_t holes = 0;
+    bool numeric = false;  // a digit of another script taken out: a value
     for (size_t i = 0; i < trimmed.size(); ++i) {
         if (i > 0) text += trimmed[i].gap.empty() && trimmed[i].after_space ? " " : trimmed[i].gap;
         const std::string& t = trimmed[i].written.empty() || trimmed[i].kind != TokenKind::Word ? trimmed[i].text
                                                                                               : trimmed[i].written;
-        for (size_t at = 0; at < t.size();) {
-            const size_t from = at;
-            const char32_t c = next_utf8_char(t, at);
-            if (is_written_mark(c)) {
-                if (removed.find(t.substr(from, at - from)) == std::string::npos) removed += t.substr(from, at - from);
-                numeric = numeric || u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE;
+        std::vector<char32_t> chars;
+        for (size_t at = 0; at < t.size();) chars.push_back(next_utf8_char(t, at));
+        for (size_t k = 0; k < chars.size();) {
+            // A run of digits and marks glued to them: a number.
+            size_t end = k;
+            bool marked = false, digits = false;
+            while (end < chars.size() && (numeric_char(chars[end]) || (is_written_mark(chars[end]) && end > k))) {
+                digits = digits || numeric_char(chars[end]);
+                marked = marked || is_written_mark(chars[end]);
+                ++end;
+            }
+            if (end > k + 1 && marked && digits) {
+                for (size_t m = k; m < end; ++m) {
+                    if (!is_written_mark(chars[m])) continue;
+                    std::string c;
+                    append_utf8(c, chars[m]);
+                    if (removed.find(c) == std::string::npos) removed += c;
+                }
+                text += kHole;
+                ++holes;
+                k = end;
                 continue;
             }
-            text.append(t, from, at - from);
+            const char32_t c = chars[k];
+            std::string written;
+            append_utf8(written, c);
+            if (is_written_mark(c)) {
+                if (removed.find(written) == std::string::npos) removed += written;
+                // A digit of another script standing alone ("Is \uff17
+                // prime?", "C(\uff15, 2)") is a number too; glued after a
+                // letter or a mark it is a mark on it ("C\u2074", "4,\u00b3").
+                const bool alone = k == 0 ? i == 0 || trimmed[i].after_space || symbol_is(trimmed[i - 1], "(") ||
+                                                symbol_is(trimmed[i - 1], "[")
+                                          : chars[k - 1] == U'(' || chars[k - 1] == U'[' || chars[k - 1] == U' ';
+                if (numeric_char(c) && alone) {
+                    text += kHole;
+                    ++holes;
+                } else if (numeric_char(c)) {
+                    numeric = true;
+                }
+                ++k;
+                continue;
+            }
+            text += written;
+            ++k;
         }
     }
-    if (removed.empty()) return std::nullopt;
-    std::vector<QuestionToken> tokens = tokens_read_as_asked(text);
-    const auto [start, end] = trim_question(tokens);
-    if (end <= start) return std::nullopt;
-    const std::span<const QuestionToken> again = std::span<const QuestionToken>(tokens).subspan(start, end - start);
+    if (removed.empty() || holes > 1) return std::nullopt;
+    // The question with `number` in the hole, read as asked and trimmed:
+    // its tokens, and where the trimmed question starts and ends.
+    struct Edited {
+        std::vector<QuestionToken> tokens;
+        size_t start = 0, end = 0;
+    };
+    const auto edited = [&](std::string_view number) {
+        Edited e;
+        std::string filled = text;
+        if (const size_t at = filled.find(kHole); at != std::string::npos) filled.replace(at, kHole.size(), number);
+        e.tokens = tokens_read_as_asked(filled);
+        std::tie(e.start, e.end) = trim_question(e.tokens);
+        return e;
+    };
+    const Edited plain = edited("");
     std::optional<NearMatch> found;
     for (const DocumentedForm& form : index.documented_forms) {
         if (form.key.empty()) continue;
-        std::optional<FormReading> read = read_documented_form(form, again);
-        if (!read || !read->refused.empty()) continue;
-        if (found && found->form->key != form.key) return std::nullopt;
-        if (found) continue;
-        found = NearMatch{&form, std::move(*read), removed, tokens_text(again, 0, again.size() - 1)};
-        found->cost = 1;
-        found->keeps_numbers = !numeric || number_texts(again) == number_texts(trimmed);
-        found->marks = true;
+        const std::vector<std::string> numbers = holes == 0 ? std::vector<std::string>{""} : form_numbers(form);
+        for (const std::string& number : numbers) {
+            const Edited e = holes == 0 ? plain : edited(number);
+            if (e.end <= e.start) continue;
+            const std::span<const QuestionToken> again =
+                std::span<const QuestionToken>(e.tokens).subspan(e.start, e.end - e.start);
+            std::optional<FormReading> read = read_documented_form(form, again);
+            if (!read || !read->refused.empty() || !writes_no_new_number(again, trimmed, form)) continue;
+            if (found && found->form->key != form.key) return std::nullopt;
+            if (found) break;
+            // The wording is the question as the form reads it, with the
+            // words it leads with ("Find the" of "Fin\U0001d427d the
+            // ..."); with a marked number, the documented question itself.
+            std::string wording = leading_gap(e.tokens) + tokens_text(e.tokens, 0, e.end - 1);
+            if (holes > 0)
+                wording = (e.start > 0 ? tokens_text(e.tokens, 0, e.start - 1) + e.tokens[e.start].gap : std::string()) +
+                          tokens_text(form.tokens, 0, form.tokens.size() - 1);
+            found = NearMatch{&form, std::move(*read), removed, std::move(wording)};
+            found->cost = 1;
+            found->keeps_numbers = holes == 0 && (!numeric || number_texts(again) == number_texts(trimmed));
+            found->marks = true;
+            break;
+        }
     }
     return found;
 }
@@ -503,8 +644,9 @@ std::optional<NearMatch> near_match(const ReadingIndex& index, std::span<const Q
     if (trimmed.size() > kNearTokenLimit) return std::nullopt;
     if (std::optional<NearMatch> m = without_foreign_chars(index, trimmed)) return m;
     std::vector<std::pair<FormDeparture, const DocumentedForm*>> departures;
+    const QuestionWords words(trimmed);
     for (const DocumentedForm& form : index.documented_forms) {
-        if (form.key.empty()) continue;
+        if (form.key.empty() || !writes_form_words(form, words)) continue;
         if (std::optional<FormDeparture> d = form_departure(form, trimmed)) departures.emplace_back(*d, &form);
     }
     std::stable_sort(departures.begin(), departures.end(),
@@ -539,6 +681,32 @@ bool sign_piece(std::string_view piece) {
     const std::vector<QuestionToken> tokens = tokenize_question(piece);
     return tokens.size() == 1 && tokens.front().kind == TokenKind::Symbol &&
            in_list(tokens.front().text, {"-", "+", "\u2212", "\u2013"});
+}
+
+// Whether the piece writes a value: a number, a digit, or a name (a letter
+// alone, a letter with digits, the ends of an edge "D-E"). A wording
+// without it would leave out an entry, an edge or a name the student wrote.
+bool holds_value(std::string_view piece) {
+    for (const QuestionToken& t : tokenize_question(piece)) {
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return true;
+        if (t.kind != TokenKind::Word) continue;
+        for (size_t at = 0; at < t.text.size();) {
+            if (numeric_char(next_utf8_char(t.text, at))) return true;
+        }
+        if (reader_char_count(t.text) == 1 && t.text != "a" && t.text != "A" && t.text != "I") return true;
+        // A name joined to another by a dash or an arrow: "D-E", "1->2".
+        std::vector<std::string_view> names;
+        for (size_t from = 0; from <= t.text.size();) {
+            const size_t end = std::min(t.text.find_first_of("->", from), t.text.size());
+            if (end > from) names.push_back(std::string_view(t.text).substr(from, end - from));
+            from = end + 1;
+        }
+        if (names.size() > 1 && std::any_of(names.begin(), names.end(), [](std::string_view n) {
+                return reader_char_count(n) == 1;
+            }))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -580,6 +748,13 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         // joiner or a sign put in is named beside them.
         const bool fills = (near->marks || near->glued) && near->keeps_numbers;
         if (!fills) {
+            // A joiner or a sign put in with an entry, an edge or a name
+            // ("and D-E", "or 3"): the documented wording would leave out
+            // what the student wrote, so none is quoted.
+            if (!near->marks && holds_value(near->piece)) {
+                if (joiner_piece(near->piece) || sign_piece(near->piece)) return {std::nullopt, {}, near->form->key};
+                return {};
+            }
             if (near->marks || joiner_piece(near->piece) || sign_piece(near->piece))
                 return {std::nullopt, std::move(note), near->form->key};
             return {};

@@ -954,17 +954,19 @@ bool is_significant_word(const QuestionToken& token) {
     return reader_char_count(token.text) == 1 || token.text.find_first_of("0123456789_") != std::string::npos;
 }
 
+namespace {
+std::string american_spelling(std::string_view w) {
+    std::string out(w);
+    for (size_t at = out.find("colour"); at != std::string::npos; at = out.find("colour", at + 5)) out.erase(at + 4, 1);
+    return out;
+}
+}  // namespace
+
 // "colour" and "color" are one word in every form: "colours", "coloured",
 // "colouring" read as "colors", "colored", "coloring".
 bool same_spelling(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    const auto american = [](std::string_view w) {
-        std::string out(w);
-        for (size_t at = out.find("colour"); at != std::string::npos; at = out.find("colour", at + 5))
-            out.erase(at + 4, 1);
-        return out;
-    };
-    return american(a) == american(b);
+    return american_spelling(a) == american_spelling(b);
 }
 
 std::string without_white_space(std::string_view text) {
@@ -1620,6 +1622,35 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         out.values.emplace_back(input.name, std::get<InputValue>(std::move(*value)));
     }
     return out;
+}
+
+QuestionWords::QuestionWords(std::span<const QuestionToken> tokens) {
+    for (const QuestionToken& t : tokens)
+        if (t.kind == TokenKind::Word) words_.insert(american_spelling(t.lower));
+}
+
+bool QuestionWords::has(std::string_view lower) const {
+    return lower.find("colour") == std::string_view::npos ? words_.contains(lower)
+                                                          : words_.contains(american_spelling(lower));
+}
+
+bool writes_form_words(const DocumentedForm& form, const QuestionWords& words) {
+    if (form.unit_mask.size() != form.tokens.size()) return false;
+    std::optional<size_t> first, last;
+    for (const FormUnit& unit : form_units(form)) {
+        if (unit.kind != FormUnit::Kind::Fixed) continue;
+        const QuestionToken& f = form.tokens[unit.position];
+        if (f.kind != TokenKind::Word || words.has(f.lower)) continue;
+        if (!first) first = unit.position;
+        last = unit.position;
+    }
+    if (!first) return true;
+    // The words the question lacks are one token's worth: at most three of
+    // the form's tokens glued together ("-letter" of "and-letter").
+    if (*last - *first > 2) return false;
+    for (size_t p = *first + 1; p <= *last; ++p)
+        if (form.tokens[p].after_space) return false;
+    return true;
 }
 
 std::optional<FormDeparture> form_departure(const DocumentedForm& form, std::span<const QuestionToken> tokens) {

@@ -29,10 +29,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -207,6 +209,28 @@ struct FormDeparture {
     std::vector<DeparturePlace> places;  // never empty
 };
 std::optional<FormDeparture> form_departure(const DocumentedForm& form, std::span<const QuestionToken> tokens);
+
+// The words of a question, in lower case and one spelling ("color"), to
+// tell at once which forms it may be near.
+class QuestionWords {
+public:
+    explicit QuestionWords(std::span<const QuestionToken> tokens);
+    bool has(std::string_view lower) const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> words_;
+};
+// Whether the question writes every word of the form's own text, but for
+// those one token could write over (at most three of the form's tokens
+// glued together, "-letter" of "and-letter"). The near pass leaves tokens
+// out of the question or writes one of them as the form's, so a question
+// that lacks more of the form's words is never near it: a story, a date or
+// a second question is passed over without aligning the form.
+bool writes_form_words(const DocumentedForm& form, const QuestionWords& words);
 
 // Which tokens of `tokens` (the trimmed question, as the forms are matched)
 // are the form's own text and which fill which slot: per token the input

@@ -1,12 +1,14 @@
 #include "ask/general_pass.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
+#include "ask/asides.h"
 #include "ask/forms.h"
 #include "ask/letters.h"
 #include "ask/reading.h"
@@ -309,6 +311,57 @@ std::string with_held(std::string message, const std::vector<std::string>& held)
     return fmt::format("{} Also: {}.", message, fmt::join(held, "; "));
 }
 
+// The numbers and names a text writes, each as often as it writes it:
+// the value of each number ("84", "1,000" as 1000), and each run of letters
+// and digits of a word or a bracketed group that names something (a vertex
+// "D" of the edge "D-E", an unknown "x1", a point's coordinate). A word of
+// one letter standing alone is a name unless it is "a" or "I".
+std::vector<std::string> written_values(std::span<const QuestionToken> tokens) {
+    std::vector<std::string> out;
+    const auto runs = [&](std::string_view text, bool alone) {
+        std::vector<std::string> pieces;
+        std::string run;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+            if (c >= 0x80 || std::isalnum(c) != 0) {
+                run += static_cast<char>(c);
+                continue;
+            }
+            if (!run.empty()) pieces.push_back(std::move(run));
+            run.clear();
+        }
+        for (std::string& piece : pieces) {
+            const bool digit = piece.find_first_of("0123456789") != std::string::npos;
+            const bool one_letter = reader_char_count(piece) == 1;
+            if (!digit && !one_letter) continue;
+            if (alone && pieces.size() == 1 && (piece == "a" || piece == "A" || piece == "I")) continue;
+            out.push_back(std::move(piece));
+        }
+    };
+    for (const QuestionToken& t : tokens) {
+        if (t.kind == TokenKind::Number && t.value == t.value) {
+            out.push_back(fmt::format("{}", t.value));
+            continue;
+        }
+        if (t.kind == TokenKind::Word || t.kind == TokenKind::Group || t.kind == TokenKind::Number)
+            runs(t.text, t.kind == TokenKind::Word);
+    }
+    return out;
+}
+
+// Whether the suggested wording writes every number and name the question
+// sentence writes, as often: a wording that leaves out an entry, an edge or
+// a name the student wrote asks another question.
+bool keeps_written_values(std::span<const QuestionToken> sentence, std::string_view wording) {
+    std::vector<QuestionToken> suggested = tokenize_question(wording);
+    join_signs(suggested);
+    read_written_numbers(suggested);
+    const std::vector<std::string> asked = written_values(sentence), kept = written_values(suggested);
+    return std::all_of(asked.begin(), asked.end(), [&](const std::string& v) {
+        return std::count(asked.begin(), asked.end(), v) <= std::count(kept.begin(), kept.end(), v);
+    });
+}
+
 }  // namespace
 
 std::optional<std::string> documented_wording(const Model& model, std::string_view key, const RequestInputs& inputs) {
@@ -339,7 +392,7 @@ std::optional<std::string> documented_wording(const Model& model, std::string_vi
 
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
                           const ReaderServices& services, const std::vector<std::string>& earlier,
-                          std::string_view near_key) {
+                          std::string_view near_key, const std::string& near_note) {
     // The sentence that holds most words of the capabilities is read for
     // values; the others are named. The capabilities are scored by the words
     // of every sentence.
@@ -356,6 +409,17 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     const auto [from, to] = sentences[chosen];
     const std::span<const QuestionToken> all = question.subspan(from, to - from);
     const std::vector<std::string> held = held_beside(question, from, to, earlier);
+    // The near pass's note quotes a documented wording of its capability:
+    // it is said only with that capability's form, or among the choices
+    // that offer it.
+    std::vector<std::string> held_near = held, earlier_near = earlier;
+    if (!near_note.empty()) {
+        held_near.push_back(near_note);
+        earlier_near.push_back(near_note);
+    }
+    const auto held_for = [&](std::string_view key) -> const std::vector<std::string>& {
+        return key == near_key ? held_near : held;
+    };
     // Scoring capabilities by the words of every sentence, each sentence's
     // formula naming its own variables. A question of words alone, none of
     // which a capability's texts use ("Hello!": the "HELLO" of a documented
@@ -380,7 +444,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         return !variants.empty() && index.capability_words.contains(variants.front().word);
     });
     const std::vector<CapabilityScore> scores = score_capabilities(index, query);
-    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", with_held(std::string(kNoScore), earlier));
+    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", with_held(std::string(kNoScore), earlier_near));
 
     std::vector<Reading> readings;
     std::vector<std::string> notes;
@@ -470,8 +534,9 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     // The form of the chosen reading opens with what it read; the message
     // names what else the question holds, or else the wording it answers.
     const auto withheld = [&](const Reading& chosen, json::Value alternatives) {
+        const std::vector<std::string>& said = held_for(chosen.key);
         // Values that a field refuses get the field's own refusal.
-        if (held.empty()) {
+        if (said.empty()) {
             json::Value solved = reading_outcome(model, chosen, "reader", alternatives);
             const json::Value* code = solved.find("outcome");
             if (code != nullptr && code->is_string() && code->as_string() != "SOLVED") {
@@ -480,12 +545,12 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             }
         }
         Reading r = chosen;
-        r.doubts = held;
+        r.doubts = said;
         if (r.doubts.empty()) r.doubts.emplace_back(kOtherWordingNote);
         json::Value out = reading_outcome(model, r, "reader", std::move(alternatives));
-        if (!held.empty()) return out;
+        if (!said.empty()) return out;
         const std::string name = capability_label(model, chosen.key).name;
-        const std::optional<std::string> wording = documented_wording(model, chosen.key, chosen.inputs);
+        std::optional<std::string> wording = documented_wording(model, chosen.key, chosen.inputs);
         // A wording that the question writes is no other wording: the
         // message names what stands beside it ("\u2022 How many partitions
         // of 10 are there?" writes the documented question after a "\u2022").
@@ -501,6 +566,9 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
                 return out;
             }
         }
+        // A wording suggested in its place keeps every number and name the
+        // question writes.
+        if (wording && !keeps_written_values(all, *wording)) wording.reset();
         out.set("message", json::Value::string(
                                wording ? fmt::format(fmt::runtime(kOtherWording), name, *wording)
                                        : fmt::format(fmt::runtime(kOtherWordingAlone), name)));
@@ -512,7 +580,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             if (r.key != first.key && others.size() < kAlternativeLimit) others.push_back(r.key);
         // What it could not read is named, with what else the question holds.
         Reading r = first;
-        r.doubts.insert(r.doubts.begin(), held.begin(), held.end());
+        r.doubts.insert(r.doubts.begin(), held_for(r.key).begin(), held_for(r.key).end());
         return reading_outcome(model, r, "reader", alternative_entries(model, others));
     }
     std::vector<std::string> competitors;
@@ -525,7 +593,10 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         out.set("message", json::Value::string(with_held(
                                fmt::format(fmt::runtime(kSeveralReadings),
                                            fmt::format("{}, {}", best->key, fmt::join(competitors, ", "))),
-                               earlier)));
+                               best->key == near_key || std::find(competitors.begin(), competitors.end(), near_key) !=
+                                                            competitors.end()
+                                   ? earlier_near
+                                   : earlier)));
         return out;
     }
     if (first.key == best->key || first.score < kLeadFactor * best->score)
@@ -535,7 +606,8 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     remove_answer_member(out);
     out.set("message", json::Value::string(with_held(fmt::format(fmt::runtime(kEitherOr), capability_label(model, first.key).name,
                                                                  capability_label(model, best->key).name),
-                                                     earlier)));
+                                                     first.key == near_key || best->key == near_key ? earlier_near
+                                                                                                    : earlier)));
     return out;
 }
 

@@ -35,12 +35,13 @@ namespace ze {
 // several sentences, the one with most words of the capabilities is read
 // and the others named.
 // `near_key` is the capability of a documented question that the question
-// is with a joiner or a sign put in (read_near_form): its documented
+// is with a joiner, a sign or marks put in (read_near_form): its documented
 // wording says what is asked, so a reading of it names no word or result
-// as unsaid.
+// as unsaid. `near_note` names what was put in and quotes that wording: it
+// is said only where the form of `near_key` opens, or is among the choices.
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
                           const ReaderServices& services, const std::vector<std::string>& held,
-                          std::string_view near_key = {});
+                          std::string_view near_key = {}, const std::string& near_note = {});
 
 // The first documented question of `key` that, with `inputs` in its slots,
 // reads back as exactly those inputs; none when no documented question
