@@ -784,11 +784,15 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             legend_boxes = std::move(boxes);
         }
     }
+    // Each swatch in its band's colour at full strength, set inline as the
+    // narrow samples' marks are (the dots' classes name dots): the legend stands
+    // over the bands, and a swatch as translucent as its band would take
+    // the colour of the band under it.
     for (size_t k = 0; k < shown; ++k)
         body += fmt::format(
-            "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
+            "<rect style=\"fill:{}\" x=\"{}\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
             "y=\"{}\">{}</text>",
-            kBandClass[k % 4], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
+            kBandColour[k % 4], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
             px(legend_boxes[k].bottom - 4), xml_escape(band_names[k]));
 
     draw_axes(body, xa, ya, x_label, y_label, note);
