@@ -413,7 +413,7 @@ TEST(FigureGeometry, NetworksBarsAndMarkersOfTheReports) {
         {"cf_rational", {{"numerator", "-999999999999962"}, {"denominator", "7000000"}}, {"-142\u2009857\u2009143"}},
         {"cf_rational", {{"numerator", "569405299322434"}, {"denominator", "93"}}, {"6\u2009122\u2009637\u2009627\u2009122"}},
         {"mod_pow", {{"base", "3"}, {"exponent", "200"}, {"modulus", "13"}}, {"result = 9 at exponent = 200"}},
-        {"elgamal_encrypt", {{"p", "467"}, {"g", "2"}, {"x", "127"}, {"k", "213"}, {"m", "100"}}, {"c2 = 375 at k = 213"}},
+        {"elgamal_encrypt", {{"p", "467"}, {"g", "2"}, {"x", "127"}, {"k", "213"}, {"m", "100"}}, {"c2 = 375 at p = 467"}},
         {"jacobi_symbol", {{"a", "10"}, {"n", "9907"}}, {"symbol = 1 at n = 9907"}},
     };
     for (const Row& row : rows) expect_drawn_whole_and_apart(row, 40);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "figures/driver.h"
+#include "figures/frame.h"
 #include "figures/knobs.h"
 #include "figures/sweep.h"
 #include "figures/texts.h"
@@ -379,4 +380,59 @@ TEST(SweepBands, PrimalityOfWholeNumbers) {
 }
 
 }  // namespace
+}  // namespace dm
+
+namespace dm {
+namespace {
+
+// The fill a class gives in the figures' style sheet ("#18a87440"), or
+// the inline fill of the element.
+std::string fill_of(const std::string& element) {
+    static const std::regex inline_fill(R"re(style="[^"]*fill:(#[0-9a-f]{6,8}))re");
+    std::smatch m;
+    if (std::regex_search(element, m, inline_fill)) return m[1].str();
+    static const std::regex cls(R"re(class="([a-z0-9-]+)")re");
+    if (!std::regex_search(element, m, cls)) return "";
+    const std::string sheet(ze::figure_style_sheet());
+    const std::string rule = "." + m[1].str() + "{fill:";
+    const size_t at = sheet.find(rule);
+    if (at == std::string::npos) return "";
+    return sheet.substr(at + rule.size(), sheet.find_first_of(";}", at + rule.size()) - at - rule.size());
+}
+
+}  // namespace
+
+// A band's legend swatch stands over the plot, often over another band:
+// drawn as translucent as the band it names, it takes the colour under it
+// (the green "abundant" swatch showed grey over a grey band). Every swatch
+// of every shaded sweep of the worked examples and the reproducers is
+// opaque, in its band's own hue.
+TEST(SweepBands, LegendSwatchesKeepTheirOwnColour) {
+    std::vector<std::pair<std::string, ze::RequestInputs>> requests;
+    for (const WorkedExample& w : worked_examples()) requests.emplace_back(w.key, w.inputs);
+    requests.emplace_back("divisor_functions", typed({{"n", "774038818"}}));
+    requests.emplace_back("caesar_cipher", typed({{"message", "HELLO WORLD"}, {"shift", "-994018"}, {"mode", "encrypt"}}));
+    static const std::regex swatch(R"re(<rect [^>]*width="12" height="10"[^>]*/>)re");
+    size_t swatches = 0;
+    std::string report;
+    for (const auto& [key, inputs] : requests)
+        for (const ze::Figure& f : solve_with_figures(key, inputs).figures) {
+            if (!shaded(f)) continue;
+            size_t k = 0;
+            for (auto it = std::sregex_iterator(f.svg.begin(), f.svg.end(), swatch); it != std::sregex_iterator(); ++it, ++k) {
+                const std::string element = it->str();
+                const std::string fill = fill_of(element);
+                const std::string band = fill_of(k % 4 == 0 ? R"(class="zep-s")" : "class=\"zep-s" + std::to_string(k % 4 + 1) + "\"");
+                ++swatches;
+                // Six hex digits, or eight ending in "ff": no alpha below full.
+                const bool opaque = fill.size() == 7 || (fill.size() == 9 && fill.ends_with("ff"));
+                const bool hue = fill.substr(0, 7) == band.substr(0, 7);
+                if ((!opaque || !hue) && report.size() < 2000)
+                    report += "\n  " + key + ": " + element + " fills " + fill + ", its band " + band;
+            }
+        }
+    EXPECT_GT(swatches, 10u);
+    EXPECT_TRUE(report.empty()) << "translucent swatches:" << report;
+}
+
 }  // namespace dm

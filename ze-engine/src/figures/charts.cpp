@@ -19,7 +19,9 @@ constexpr const char* kBarClass[] = {"zep-b", "zep-b2", "zep-b3", "zep-b4"};
 constexpr const char* kLineClass[] = {"zep-c", "zep-c2", "zep-c3", "zep-c4"};
 constexpr const char* kDotClass[] = {"zep-d", "zep-d2", "zep-d3", "zep-d4"};
 constexpr const char* kBandClass[] = {"zep-s", "zep-s2", "zep-s3", "zep-s4"};
-constexpr const char* kBandMarkClass[] = {"zep-sm", "zep-sm2", "zep-sm3", "zep-sm4"};
+// The colours of the band classes, for the marks of samples too narrow for
+// a band (the figure's style sheet holds no stroke in them).
+constexpr const char* kBandColour[] = {"#e0306f", "#18a874", "#7a5cf0", "#8a8794"};
 
 // A range with nothing between its ends (or no finite extent) is widened by
 // 1 on each side around 0, else by a tenth of its low end's magnitude.
@@ -733,8 +735,9 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         i = e + 1;
     }
     for (const auto& [at, cls] : marks)
-        body += fmt::format("<line class=\"{}\" x1=\"{}\" y1=\"44\" x2=\"{}\" y2=\"278\"/>", kBandMarkClass[cls % 4],
-                            px(at), px(at));
+        body += fmt::format(
+            "<line x1=\"{}\" y1=\"44\" x2=\"{}\" y2=\"278\" style=\"stroke:{};stroke-width:2;stroke-opacity:0.5\"/>",
+            px(at), px(at), kBandColour[cls % 4]);
     const size_t shown = std::min<size_t>(texts.size(), 4);
     const std::vector<std::string> band_names = fit_labels(
         std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(shown)), 376, kLegendSize,
@@ -781,11 +784,15 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             legend_boxes = std::move(boxes);
         }
     }
+    // Each swatch in its band's colour at full strength, set inline as the
+    // narrow samples' marks are (the dots' classes name dots): the legend stands
+    // over the bands, and a swatch as translucent as its band would take
+    // the colour of the band under it.
     for (size_t k = 0; k < shown; ++k)
         body += fmt::format(
-            "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
+            "<rect style=\"fill:{}\" x=\"{}\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
             "y=\"{}\">{}</text>",
-            kBandClass[k % 4], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
+            kBandColour[k % 4], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
             px(legend_boxes[k].bottom - 4), xml_escape(band_names[k]));
 
     draw_axes(body, xa, ya, x_label, y_label, note);

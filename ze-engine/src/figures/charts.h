@@ -43,7 +43,8 @@ struct LineSeries {
 // number x alone: its band spans x ± 1/2 and joins only the bands of whole
 // numbers one apart, so that no band covers a whole number that was not
 // computed. A whole sample whose band would be narrower than 2 units is
-// drawn as a mark at x instead: a line of its band's colour.
+// drawn as a mark at x instead: a line of its band's colour at half
+// strength, over the plot's height.
 struct BandSample {
     double x = 0.0;
     std::optional<std::string> text;

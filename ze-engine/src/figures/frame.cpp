@@ -10,7 +10,7 @@ namespace {
 
 // Four series colours in one order: accent #e0306f, #18a874, #7a5cf0, grey
 // #8a8794. Lines (c), dots (d), bars (b, alpha 99 / 73) and bands (s, alpha
-// 40, and their marks sm, alpha 80) use them in that order; the rest are text styles and the two fills of
+// 40) use them in that order; the rest are text styles and the two fills of
 // signed cells (hp, hn). The last two are texts written on fills, dark
 // enough for 4.5:1 against them: node names (nt) on the accent and grey
 // dots, in both themes alike, and the values in truth-table cells (ct) on
@@ -40,11 +40,6 @@ constexpr std::string_view kStyleSheet =
     ".zep-s2{fill:#18a87440}"
     ".zep-s3{fill:#7a5cf040}"
     ".zep-s4{fill:#8a879440}"
-    ".zep-sm,.zep-sm2,.zep-sm3,.zep-sm4{stroke-width:2}"
-    ".zep-sm{stroke:#e0306f80}"
-    ".zep-sm2{stroke:#18a87480}"
-    ".zep-sm3{stroke:#7a5cf080}"
-    ".zep-sm4{stroke:#8a879480}"
     ".zep-bt{fill:#7f7c8a;font-size:13px;font-weight:600}"
     ".zep-lt{fill:#7f7c8a;font-size:13px}"
     ".zep-k{fill:none;stroke:#8a8794;stroke-width:2}"

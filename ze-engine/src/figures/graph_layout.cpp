@@ -11,6 +11,9 @@
 #include "figures/graph_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -96,6 +99,11 @@ private:
     // aside, and the one to fall back on stays as it was.
     bool fits(size_t k);
     bool ring_kept(const Arrangement& a) const { return !forest_ || (star_ && a.centre_node); }
+    // The edges through the arrangement's small nodes (of radius `dot`,
+    // their numbers under them or not), and whether the nodes alone keep
+    // apart (on a forest, with no edge through a node). Names do not
+    // change either: each is counted once for all the names tried.
+    std::pair<size_t, bool> node_faults(const Arrangement& a, double dot, bool under);
 
     const GraphScene& s_;
     const size_t count_;
@@ -111,6 +119,8 @@ private:
     bool fits_whole_ = false;
     std::vector<std::vector<std::string>> cuts_;
     std::vector<std::optional<GraphLayout>> fitting_;
+    // node_faults by the places' bits, the node's radius and `under`.
+    std::map<std::tuple<std::vector<uint64_t>, uint64_t, bool>, std::pair<size_t, bool>> node_faults_;
 };
 
 Chooser::Chooser(const GraphScene& s) : s_(s), count_(s.names.size()), rank_{s, false, std::nullopt} {
@@ -207,6 +217,25 @@ std::vector<Arrangement> Chooser::beside_candidates(const std::vector<std::strin
     return rings;
 }
 
+std::pair<size_t, bool> Chooser::node_faults(const Arrangement& a, double dot, bool under) {
+    std::vector<uint64_t> places;
+    for (const auto& [x, y] : a.at) {
+        places.push_back(std::bit_cast<uint64_t>(x));
+        places.push_back(std::bit_cast<uint64_t>(y));
+    }
+    auto key = std::tuple{std::move(places), std::bit_cast<uint64_t>(dot), under};
+    if (const auto found = node_faults_.find(key); found != node_faults_.end()) return found->second;
+    GraphLayout l;
+    apply(l, a);
+    l.dot = dot;
+    l.numbers_under = under;
+    small_nodes(s_, l);
+    const size_t through = rank_.through_of(l);
+    const bool hopeful = node_overlaps(s_, l, fixed_boxes(s_, l)) == 0 && (!rank_.untangled || through == 0);
+    node_faults_.emplace(std::move(key), std::pair{through, hopeful});
+    return {through, hopeful};
+}
+
 // Names only add to what the nodes alone overlap: where some arrangement
 // keeps the nodes apart (on a forest, with no edge through a node), only
 // those are tried. On a forest that no arrangement draws clean with the
@@ -228,13 +257,9 @@ bool Chooser::try_beside(const std::vector<std::string>& shown, double size, boo
         std::vector<size_t> through(rings.size(), 0);  // of the nodes alone, which names do not change
         bool any = false;
         for (size_t k = 0; k < rings.size(); ++k) {
-            GraphLayout l;
-            apply(l, rings[k]);
-            l.dot = dot;
-            l.numbers_under = under;
-            small_nodes(s_, l);
-            through[k] = rank_.through_of(l);
-            hopeful[k] = node_overlaps(s_, l, fixed_boxes(s_, l)) == 0 && (!untangled || through[k] == 0);
+            const auto [faults, clear] = node_faults(rings[k], dot, under);
+            through[k] = faults;
+            hopeful[k] = clear;
             any = any || hopeful[k];
         }
         for (size_t k = 0; k < rings.size(); ++k) {
@@ -253,7 +278,7 @@ bool Chooser::try_beside(const std::vector<std::string>& shown, double size, boo
             FaultLimit limit;
             if (untangled && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
             l.overlaps = names_beside(s_, l, centre_, along_ray, limit);
-            l.through = rank_.through_of(l);
+            l.through = through[k];
             // On a forest the ranking alone decides: a layout with an edge
             // through a node is never taken over one without.
             if (l.overlaps > 0 || untangled) {

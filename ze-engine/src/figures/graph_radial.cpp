@@ -353,9 +353,21 @@ void in_rows(TreeDrawing& t, size_t rows) {
 class EvenAlong {
 public:
     EvenAlong(double a, double b) {
+        // The steps' cosines and sines are the same for every ellipse: a
+        // layout fits its drawings many times over, once for each room its
+        // names leave, and computes them once.
+        static const std::array<Point, kSteps + 1> unit_circle = [] {
+            std::array<Point, kSteps + 1> at{};
+            for (size_t k = 0; k <= kSteps; ++k) {
+                const double u = kTurn * static_cast<double>(k) / kSteps;
+                at[k] = {std::cos(u), std::sin(u)};
+            }
+            return at;
+        }();
         for (size_t k = 1; k <= kSteps; ++k) {
-            const double u0 = kTurn * static_cast<double>(k - 1) / kSteps, u1 = kTurn * static_cast<double>(k) / kSteps;
-            length_[k] = length_[k - 1] + length_of(a * (std::cos(u1) - std::cos(u0)), b * (std::sin(u1) - std::sin(u0)));
+            const auto [c0, s0] = unit_circle[k - 1];
+            const auto [c1, s1] = unit_circle[k];
+            length_[k] = length_[k - 1] + length_of(a * (c1 - c0), b * (s1 - s0));
         }
     }
     double along(double angle) const {

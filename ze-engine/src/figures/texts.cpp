@@ -425,6 +425,12 @@ constexpr uint16_t kBoldAdvance[95] = {
     702,  2134, 1458, 1407, 1466, 1466, 1010, 1219, 979,  1458, 1335, 1892, 1321, 1335, 1192, 1458, 748,  1458, 1716};
 constexpr double kMonoAdvance = 1233;
 
+// The advances of the letters of Latin beyond ASCII, Greek, Cyrillic,
+// Armenian, Hebrew and Georgian, as the faces draw them: the usual measure
+// falls short of the wide ones (Ж, Ш, Ω), and a name of them would run past
+// the room it was measured for.
+#include "figures/dejavu_advances.inc"
+
 // The advance of one character outside ASCII in the sans faces.
 double sans_advance(char32_t c, bool bold) {
     switch (c) {
@@ -440,9 +446,16 @@ double sans_advance(char32_t c, bool bold) {
     // Raised and lowered digits and letters: ⁰ … ⁹, ₀ … ₉, ⁿ, ᵉ.
     if (c == 0x00B9 || c == 0x00B2 || c == 0x00B3 || (c >= 0x2070 && c <= 0x209C) || (c >= 0x1D2C && c <= 0x1DBF))
         return bold ? 897 : 821;
-    // Letters, Greek and symbols alike: a little above the width of the
-    // face's lower-case letters, so that an estimate is never short.
-    return bold ? 1620 : 1420;
+    // Letters and symbols at large: a little above the width of the face's
+    // lower-case letters, and never less than the face's own advance where
+    // the table holds it, so that a measure is never short.
+    const double usual = bold ? 1620 : 1420;
+    for (const BlockAdvances& block : kBlockAdvances)
+        if (c >= block.first && c <= block.last) {
+            const uint16_t advance = (bold ? block.bold : block.sans)[c - block.first];
+            return advance != 0xFFFF ? std::max<double>(usual, advance) : usual;
+        }
+    return usual;
 }
 
 double char_advance(char32_t c, TextFace face) {

@@ -3,12 +3,83 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "figure_support.h"
 
 namespace ze {
 namespace {
+
+// The advances of a TrueType face by character, read from its cmap
+// (format 4, Unicode) and hmtx tables; empty when the file cannot be read.
+std::map<char32_t, uint16_t> face_advances(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u16 = [&](size_t at) -> uint32_t {
+        return at + 2 <= data.size() ? (static_cast<uint8_t>(data[at]) << 8) | static_cast<uint8_t>(data[at + 1]) : 0;
+    };
+    const auto u32 = [&](size_t at) { return (u16(at) << 16) | u16(at + 2); };
+    std::map<std::string, size_t> table;
+    for (uint32_t i = 0; i < u16(4); ++i) table[data.substr(12 + 16 * i, 4)] = u32(12 + 16 * i + 8);
+    std::map<char32_t, uint16_t> out;
+    if (!table.count("cmap") || !table.count("hmtx") || !table.count("hhea")) return out;
+    const size_t cmap = table["cmap"], hmtx = table["hmtx"];
+    const uint32_t metrics = u16(table["hhea"] + 34);
+    for (uint32_t i = 0; i < u16(cmap + 2); ++i) {
+        const uint32_t platform = u16(cmap + 4 + 8 * i), encoding = u16(cmap + 6 + 8 * i);
+        const size_t sub = cmap + u32(cmap + 8 + 8 * i);
+        if (!((platform == 3 && encoding == 1) || (platform == 0 && encoding == 3)) || u16(sub) != 4) continue;
+        const uint32_t segs = u16(sub + 6) / 2;
+        const size_t ends = sub + 14, starts = ends + 2 * segs + 2, deltas = starts + 2 * segs, ranges = deltas + 2 * segs;
+        for (uint32_t s = 0; s < segs; ++s)
+            for (uint32_t c = u16(starts + 2 * s); c <= u16(ends + 2 * s) && c != 0xFFFF; ++c) {
+                uint32_t glyph = 0;
+                if (u16(ranges + 2 * s) == 0) {
+                    glyph = (c + u16(deltas + 2 * s)) & 0xFFFF;
+                } else {
+                    glyph = u16(ranges + 2 * s + u16(ranges + 2 * s) + 2 * (c - u16(starts + 2 * s)));
+                    if (glyph != 0) glyph = (glyph + u16(deltas + 2 * s)) & 0xFFFF;
+                }
+                if (glyph != 0) out[c] = static_cast<uint16_t>(u16(hmtx + 4 * std::min(glyph, metrics - 1)));
+            }
+        break;
+    }
+    return out;
+}
+
+// A name is measured for the room it is given: where the measure falls
+// short of the glyphs drawn, it runs past that room (names in Cyrillic,
+// Greek, Armenian or Georgian ran 3 to 5 px past a network figure's
+// edge). Every character of those scripts, Hebrew and Latin beyond ASCII
+// that the faces draw is measured at least as wide as its glyph.
+TEST(FigureTexts, LettersOfEveryScriptMeasuredNoNarrowerThanDrawn) {
+    const std::string folder = "/usr/share/fonts/truetype/dejavu/";
+    for (const auto& [file, face] : {std::pair{"DejaVuSans.ttf", TextFace::Sans}, {"DejaVuSans-Bold.ttf", TextFace::Bold}}) {
+        const std::map<char32_t, uint16_t> advances = face_advances(folder + file);
+        if (advances.empty()) GTEST_SKIP() << "no " << folder << file;
+        EXPECT_EQ(advances.at(U'A'), face == TextFace::Sans ? 1401 : 1585);
+        size_t checked = 0, short_of = 0;
+        std::string report;
+        for (const auto& [first, last] : {std::pair{0xA0u, 0x24Fu}, {0x370u, 0x52Fu}, {0x530u, 0x58Fu},
+                                          {0x590u, 0x5FFu}, {0x10A0u, 0x10FFu}, {0x1E00u, 0x1FFFu}})
+            for (char32_t c = first; c <= last; ++c) {
+                const auto found = advances.find(c);
+                if (found == advances.end()) continue;
+                ++checked;
+                const double measured = text_width(utf8_text(std::u32string(1, c)), 2048, face);
+                if (measured + 1e-9 < found->second && ++short_of <= 12)
+                    report += " U+" + std::to_string(static_cast<uint32_t>(c)) + " " + std::to_string(measured) + "<" +
+                              std::to_string(found->second);
+            }
+        EXPECT_GT(checked, 1000u) << file;
+        EXPECT_EQ(short_of, 0u) << file << ":" << report;
+    }
+}
 
 TEST(FigureTexts, XmlEscape) {
     struct Row {
