@@ -797,6 +797,9 @@ void check_keyboard_paths(const std::filesystem::path& dir) {
 // The supplementary-plane characters the boxes are tried with: an emoji,
 // the mathematical bold digit 5 and a CJK Extension B ideograph.
 constexpr const char* kEmoji = "\U0001F642";
+// A letter beyond U+FFFF (a Linear B syllable): a vertex name is letters,
+// numbers and "_", so the edge lists are tried with it, not the emoji.
+constexpr const char* kLinearB = "\U00010000";
 constexpr const char* kBoldFive = "\U0001D7D3";
 constexpr const char* kExtensionB = "\U0002000B";
 
@@ -913,7 +916,7 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
     app.focus_input = "edges";
     if (!run_loop_until_idle(window, [] { return ImGui::GetIO().WantTextInput; }, 10.0))
         fail(shot + ": the edges box did not take the keyboard");
-    const std::string pasted = fmt::format("{}-A, {}-B", kEmoji, kBoldFive);
+    const std::string pasted = fmt::format("{}-A, {}-B", kLinearB, kBoldFive);
     const std::string typed = fmt::format(", {}-C", kExtensionB);
     std::string& edges = page->form.fields.at(0).value;
     if (!paste_and_type(window, dir, pasted, typed, [&](const std::string& want) { return edges == want; })) {
@@ -935,7 +938,7 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
         // beyond U+FFFF as its escape.
         const std::string text = frame_text(window);
         expect_no_replacement_mark(shot, text);
-        expect_text(shot, text, "[[A, \\U0001f642], [B, \\U0001d7d3], [C, \\U0002000b]]");
+        expect_text(shot, text, "[[A, \\U00010000], [B, \\U0001d7d3], [C, \\U0002000b]]");
     }
     shoot(window, dir, "planes_edges_answer", true);
     scroll_to_end(window, shot);
@@ -949,7 +952,7 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
         fail(question_shot + ": the question box did not take the keyboard");
     app.question_text.clear();
     const std::string question_pasted =
-        fmt::format("How many connected components does the graph with edges {}-A, {}-B", kEmoji, kBoldFive);
+        fmt::format("How many connected components does the graph with edges {}-A, {}-B", kLinearB, kBoldFive);
     const std::string question_typed = fmt::format(", {}-C have?", kExtensionB);
     if (!paste_and_type(window, dir, question_pasted, question_typed,
                         [&](const std::string& want) { return app.question_text == want; })) {
@@ -978,7 +981,7 @@ void check_characters_beyond_the_basic_plane(const std::filesystem::path& dir) {
         const std::string text = frame_text(window);
         expect_no_replacement_mark(question_shot, text);
         expect_text(question_shot, text,
-                    "Your question: How many connected components does the graph with edges \\U0001f642-A, "
+                    "Your question: How many connected components does the graph with edges \\U00010000-A, "
                     "\\U0001d7d3-B, \\U0002000b-C have?");
         // The reply may quote the typed characters; the page writes them as
         // escapes. An answered question shows the capability it was read as.
@@ -1202,7 +1205,7 @@ void check_refused_paste_costs_nothing(const std::filesystem::path& dir) {
         };
         const Paste pastes[] = {
             {"gcd_lcm", "gcd", "12\n18\n30", {"6", "180"}},
-            {"connected_components", "edges", "\U0001F642-A", {"1"}},
+            {"connected_components", "edges", "\U00010000-A", {"1"}},
         };
         for (const Paste& paste : pastes) {
             const std::string name = fmt::format("{}_{}", shot, paste.name);

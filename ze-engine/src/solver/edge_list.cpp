@@ -1254,7 +1254,15 @@ std::optional<std::string> name_refusal(const InputSpec& spec, std::string_view 
         case NameFault::Where::End: {
             const bool start = fault->where == NameFault::Where::Start;
             out += std::string("a name does not ") + (start ? "start" : "end") + " with " + named_char(fault->c);
-            const std::string plain = name_without_end_marks(name);
+            // A mark written for a prime ("A\u2019") is advised as the prime
+            // a name holds ("A'"), never dropped: A' is no A.
+            std::string plain;
+            if (!start && (fault->c == 0x2019 || fault->c == 0x02BC || fault->c == 0x00B4 || fault->c == '`')) {
+                plain = std::string(name.substr(0, name.size() - last_utf8_size(name))) + "'";
+                if (name_fault(plain)) plain.clear();
+            } else {
+                plain = name_without_end_marks(name);
+            }
             return out + "; " + (plain.empty() ? std::string(grammar) : "write it as " + quoted_for_message(plain));
         }
         case NameFault::Where::Inside:

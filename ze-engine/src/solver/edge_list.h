@@ -16,7 +16,16 @@
 // "\u27e8A-B"), a stop, comma or semicolon of another script or width
 // ("A-B\u3001B-C") and digits of two scripts ("\uff11-2, 2-3") are refused,
 // naming the character.
-// A JSON list gives its edges as lists or texts of two or three items.
+// Quotation marks around every edge or the whole list ("\"A-B\", \"B-C\"",
+// "['1-2', '2-3']") and a final "?" or "!" are the list's punctuation; a
+// list ending in "\u2026", "..." or "etc." goes on, and is refused. A name
+// read from a text is letters, numbers and combining marks of one script
+// and "_", with ".", "'", "\u2032" and a pair of brackets after its first
+// character ("A'", "St.", "v(1)"), or a signed number ("-1"); any other
+// name is refused naming the character ("A:", "\u00bfA", "A\u201c").
+// A JSON list gives its edges as lists or texts of two or three items; a
+// number there names its vertex by its value (1 and 1.0 are "1"), and a
+// text that writes one number two ways ("1" and "1.0") is refused.
 //
 // The pieces shared with the other input types (the message's prefix, the
 // count of entries, the items of one element) are declared here too; they

@@ -42,6 +42,14 @@
 // mark such groups ("1,000 2,000"); so is a comma after groups joined by
 // blanks, which may begin a fraction ("47 021,429"), and a full stop after
 // a list in brackets ("[12, 18, 30].").
+// A list gives the full stop one meaning: where it separates digit groups
+// in one entry, it does in every entry, and an entry where it can only be a
+// decimal point is refused naming both readings:
+//     "2.000.000; 1.000" -> "2000000", "1000"
+//     "2.000.000; 2.5"   -> "numbers: cannot read '2.5': '.' separates digit
+//                           groups in '2.000.000' but is a decimal point in '2.5'; ..."
+// An entry that starts or ends with a quotation mark ("'12'") or holds a
+// word ("18 and 30") is refused naming it.
 // Entries are handed on as text, for the number reading to read or refuse:
 // "x" stays "x", "2.5" stays "2.5".
 #pragma once
