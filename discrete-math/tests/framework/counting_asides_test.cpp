@@ -113,6 +113,13 @@ TEST(CountingAsides, FaultsAndGuards) {
         {"- 5 mod 3", true, "mod_reduce", R"({"a":-5,"m":3})", ""},
     };
     for (const Row& r : rows) expect_row(r);
+    // Two unknowns with coefficients are no sum of two variables: no count
+    // of variables is written. Before: stars and bars with variables = 2.
+    for (const char* q : {"Find all integer solutions of 12x - 18y = 30.", "How many solutions does 2x + 3y = 12 have?"}) {
+        const Value out = ze::ask(dm::get_model(), q);
+        EXPECT_NE(dm::member_text(out, "outcome"), "SOLVED") << q;
+        EXPECT_EQ(dm::member_text(out, "inputs").find("variables"), std::string::npos) << q << " -> " << ze::json::write(out);
+    }
 }
 
 // The numbers written in a JSON text: every run of digits.

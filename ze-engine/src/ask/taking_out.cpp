@@ -507,9 +507,10 @@ size_t glued_signoff_end(std::span<const QuestionToken> t, size_t from) {
 
 // The end of words that lead a sentence up to a colon and hold a number or
 // a number word ("With 9:", "with 8:", "Take base = 14:", "Question 10,
-// same but 10:"), or 0 when none starts at `from`: no frame takes them
-// out, and they are a sentence of their own, so that their numbers are
-// never the question's. The colon is followed by a blank and a word, a
+// same but 10:"), or 0 when none starts at `from` or they define a letter
+// ("Given n = 1:", read by the definitions): no frame takes them out, and
+// they are a sentence of their own, so that their numbers are never the
+// question's. The colon is followed by a blank and a word, a
 // quotation or a number that counts the word after it, as a sentence
 // starts after it; a colon inside brackets or a
 // quotation, or after a sentence's mark, ends nothing here.
@@ -522,6 +523,9 @@ size_t counting_lead_end(std::span<const QuestionToken> t, size_t from) {
         if (symbol_in(x, {".", "?", "!", ";", "\""}) || quote_mark(x)) return 0;
         if (symbol_in(x, {"(", "["})) ++depth;
         if (symbol_in(x, {")", "]"}) && depth > 0) --depth;
+        // "Given n = 1:", "Letting K be 10:": a letter's definition, which
+        // the definitions read where the letter stands.
+        if (x.kind == TokenKind::Number && defined_letter_before(t, i)) return 0;
         number = number || number_like(x);
         if (depth > 0 || !symbol_in(x, {":", "\uff1a"}) || i == from) continue;
         const QuestionToken& next = t[i + 1];

@@ -1035,8 +1035,10 @@ std::vector<std::pair<size_t, size_t>> read_letter_definitions(ValueReaderState&
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
         const std::optional<size_t> letter = defined_letter_before(t, p);
         if (!letter) continue;
-        // "Let n = 52 mod 7.": the letter stands for an expression, and its
-        // first number is no value of it. The definition fills nothing.
+        const std::vector<size_t> uses = letter_uses(t, *letter);
+        // "Let n = 52 mod 7. Compute C(n, 5).": the letter stands for an
+        // expression, and its first number is no value of it. The
+        // definition fills nothing.
         if (const size_t end = defined_expression_end(t, p); end > p + 1) {
             for (size_t k = *letter; k < end; ++k) s.used[k] = true;
             const std::string& name = t[*letter].text;
@@ -1046,7 +1048,6 @@ std::vector<std::pair<size_t, size_t>> read_letter_definitions(ValueReaderState&
             }
             continue;
         }
-        const std::vector<size_t> uses = letter_uses(t, *letter);
         if (uses.empty()) {
             if (input_named(s.procedure, t[*letter]) == nullptr && t[p - 1].kind == TokenKind::Symbol) {
                 s.used[p] = true;

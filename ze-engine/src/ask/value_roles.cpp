@@ -68,17 +68,22 @@ bool variable_name(const QuestionToken& t) {
 
 // The distinct variables on the left side of the question's first equation:
 // x, y, z in "does x + y + z = 16 have", A, B, C in "F(A, B, C) = Σm(2, 3)"
-// (F names the function). Coefficients pass; any other word ends the side.
+// (F names the function); any other word ends the side. A side with a
+// coefficient, a minus or a product ("12x - 18y = 30") is no sum of the
+// unknowns, and writes no count of them: 0.
 size_t equation_variables(std::span<const QuestionToken> tokens) {
     for (size_t e = 0; e < tokens.size(); ++e) {
         if (tokens[e].kind != TokenKind::Symbol || tokens[e].text != "=") continue;
         std::vector<std::string> names;
         for (size_t i = e; i > 0; --i) {
             const QuestionToken& t = tokens[i - 1];
-            if (t.kind == TokenKind::Number) continue;
+            if (t.kind == TokenKind::Number) return 0;
             if (t.kind == TokenKind::Symbol) {
-                static constexpr std::string_view passed[] = {"+", "-", "\u2212", "*", "(", ")", ","};
-                if (std::find(std::begin(passed), std::end(passed), t.text) == std::end(passed)) break;
+                static constexpr std::string_view passed[] = {"+", "(", ")", ","};
+                if (std::find(std::begin(passed), std::end(passed), t.text) == std::end(passed)) {
+                    if (t.text == "-" || t.text == "\u2212" || t.text == "*") return 0;
+                    break;
+                }
                 continue;
             }
             if (!variable_name(t)) break;
@@ -413,12 +418,11 @@ std::optional<size_t> defined_letter_before(std::span<const QuestionToken> t, si
 
 size_t defined_expression_end(std::span<const QuestionToken> t, size_t p) {
     const size_t n = t.size();
-    if (p + 1 >= n) return p + 1;
-    const QuestionToken& next = t[p + 1];
-    const bool glued_mark = next.kind == TokenKind::Symbol && !next.after_space && (next.text == "!" || next.text == "%");
-    const bool joined = !operator_of(next).empty() || !word_operator(next).empty() || glued_mark ||
-                        (next.kind == TokenKind::Word && in_list(next.lower, {"mod", "modulo", "choose", "squared", "cubed"}));
-    if (!joined) return p + 1;
+    // "52 mod 7", "10 choose 3": a word that joins two numbers, which the
+    // operators of an expression do not name.
+    if (p + 2 >= n || t[p + 1].kind != TokenKind::Word || !in_list(t[p + 1].lower, {"mod", "modulo", "choose"}) ||
+        t[p + 2].kind != TokenKind::Number)
+        return p + 1;
     // The expression goes on to the end of its clause: a mark before a
     // blank, or "and" joining another definition.
     const auto ends_clause = [&](size_t e) {
@@ -426,7 +430,7 @@ size_t defined_expression_end(std::span<const QuestionToken> t, size_t p) {
         return t[e].kind == TokenKind::Symbol && in_list(t[e].text, {".", ",", ";", "?", ":"}) &&
                (e + 1 == n || t[e + 1].after_space);
     };
-    size_t e = p + 2;
+    size_t e = p + 3;
     while (e < n && !ends_clause(e)) ++e;
     return e;
 }

@@ -125,8 +125,8 @@ std::optional<size_t> defined_letter_before(std::span<const QuestionToken> token
 
 // Where the value of a letter's definition at `position` ends: right after
 // the number when it stands whole ("n = 52."), or at the end of its clause
-// when an operator joins more to it ("n = 52 mod 7.", "n = 4!", "n = 2 *
-// 180"), whose first number is no value of the letter.
+// when a word joins another number to it ("n = 52 mod 7.", "n = 10 choose
+// 3"): then its first number is no value of the letter.
 size_t defined_expression_end(std::span<const QuestionToken> tokens, size_t position);
 
 // The places where the question uses the letter at `letter` (a definition
