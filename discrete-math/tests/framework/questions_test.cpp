@@ -219,9 +219,24 @@ TEST(DocumentedQuestions, MistypedNumbersAreNamedNeverAnswered) {
                     << q << " -> " << text;
                 ++mistyped;
             }
+            // "_" groups digits only between groups of three: "5_61" is no
+            // number, "1_000" is 1000.
             std::string q = c.question;
-            q.replace(at, t.text.size(), t.text.substr(0, 1) + "_" + t.text.substr(1));
+            const std::string digits = t.text;
+            const bool groups = digits.size() >= 4 && digits.find_first_not_of("0123456789") == std::string::npos;
+            std::string written = digits.substr(0, 1) + "_" + digits.substr(1);
+            if (groups) {
+                written.clear();
+                for (size_t k = 0; k < digits.size(); ++k)
+                    written += (k > 0 && (digits.size() - k) % 3 == 0 ? "_" : "") + digits.substr(k, 1);
+            }
+            q.replace(at, t.text.size(), written);
             const Value out = ze::ask(model, q);
+            if (!groups) {
+                EXPECT_NE(out.find("outcome")->as_string(), "SOLVED") << q << " -> " << ze::json::write(out);
+                ++grouped;
+                continue;
+            }
             for (const char* member : {"capability", "outcome", "inputs"}) {
                 // Base conversion's digits are a text, kept as typed.
                 if (std::string(member) == "inputs" && q.starts_with("Convert")) continue;

@@ -934,13 +934,7 @@ bool position_matches(const DocumentedForm& form, size_t l, const QuestionToken&
     // 'HELLO' (the tokens read curly ones as straight).
     if (is_symbol(f, "\"") && is_symbol(q, "'")) return true;
     const bool value_word = l < form.value_words.size() && form.value_words[l] != 0;
-    // A one-letter word before a sign or at the end names something ("a =
-    // 5", "A = 6" is another key) and keeps its case, the stop word "a"
-    // too; before a word it is the article ("A set", "a set").
-    const bool names = f.kind == TokenKind::Word && reader_char_count(f.text) == 1 &&
-                       (l + 1 == form.tokens.size() || form.tokens[l + 1].kind == TokenKind::Symbol);
-    const bool exact =
-        form.unit_mask[l] != 0 || value_word || names || is_significant_word(q) || is_significant_word(f);
+    const bool exact = form.unit_mask[l] != 0 || value_word || is_significant_word(q) || is_significant_word(f);
     if (!exact && q.kind == f.kind && same_spelling(q.lower, f.lower)) return true;
     if (exact && q.text == f.text) return true;
     return q.kind == TokenKind::Group && f.kind == TokenKind::Group &&

@@ -549,7 +549,8 @@ std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
         const bool name = before.kind == TokenKind::Word && !last.empty() &&
                           (reader_char_count(last) == 1 || std::isdigit(static_cast<unsigned char>(last.back())));
         return before.kind == TokenKind::Number || before.kind == TokenKind::Group || before.unread || name ||
-               symbol_is(before, ")") || symbol_is(before, "]") || symbol_is(before, "}");
+               ((symbol_is(before, ")") || symbol_is(before, "]")) && !closes_outside(k - 1)) ||
+               symbol_is(before, "}");
     };
     // Three stops or more, glued, are an ellipsis, which says the sentence
     // goes on ("with edges A-B, B-C, ...?"): no final mark, it stays.
