@@ -3,7 +3,8 @@
 // the slot's characters as the question writes them. They may differ only
 // in what the field allows:
 //   - blanks;
-//   - one pair of brackets around a list or an edge list;
+//   - one pair of brackets around a list or an edge list, and one around
+//     each edge ("(A-B), (B-C)");
 //   - the number field's digit-group marks ("1,000", "1_000", "1'000");
 //   - a list's separators, and the joiner the documented question writes
 //     between entries ("and" where it writes "and", "or" where it writes
