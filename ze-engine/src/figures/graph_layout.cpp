@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -33,6 +35,8 @@ namespace ze {
 using namespace network;
 
 namespace {
+
+constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
 
 // How far a flat drawing of a forest may be stretched one way.
 constexpr double kFlatStretch = 6.0;
@@ -67,9 +71,19 @@ struct Ranking {
     bool kept() const { return best && best->overlaps == 0 && (!untangled || best->through == 0); }
 };
 
+// A Chooser that only probes places names no further once a layout's
+// texts clash: such a layout is never kept, and where names are long, most
+// are. What it keeps when it keeps everything apart is what the full count
+// keeps (a layout kept clean never clashes, so it is always counted whole);
+// only the layout that ranks first among those that fail may differ, and
+// the marked names say when that one is needed (then the full count is
+// made afresh). So the cost of the names that do not fit stays near that
+// of measuring them.
+enum class Count { probe, full };
+
 class Chooser {
 public:
-    explicit Chooser(const GraphScene& s);
+    Chooser(const GraphScene& s, Count count);
 
     // 1. Names on their nodes' fill, when the nodes need not grow past
     // their usual size for them nor the names shrink below 12 px: the
@@ -82,8 +96,10 @@ public:
     // each then grown where its own room allows.
     std::optional<GraphLayout> cut_names();
     // 4. The names as their places in the caption's list, where no cut
-    // keeps the texts apart; or whatever ranks first.
-    GraphLayout marked_names();
+    // keeps the texts apart; or whatever ranks first. None from a probe
+    // where what ranks first is needed and some layout was not counted
+    // whole.
+    std::optional<GraphLayout> marked_names();
 
     GraphLayout best() const { return *rank_.best; }
 
@@ -99,6 +115,9 @@ private:
     // aside, and the one to fall back on stays as it was.
     bool fits(size_t k);
     bool ring_kept(const Arrangement& a) const { return !forest_ || (star_ && a.centre_node); }
+    // Whether the names `shown` at `size` have the canvas's room, whatever
+    // the arrangement.
+    bool room_for(const std::vector<std::string>& shown, double size) const;
     // The edges through the arrangement's small nodes (of radius `dot`,
     // their numbers under them or not), and whether the nodes alone keep
     // apart (on a forest, with no edge through a node). Names do not
@@ -107,6 +126,8 @@ private:
 
     const GraphScene& s_;
     const size_t count_;
+    const Count counting_;
+    bool partial_ = false;  // some layout considered was not counted whole
     Ranking rank_;
     std::optional<std::vector<std::vector<size_t>>> forest_;
     std::optional<size_t> hub_;
@@ -123,7 +144,8 @@ private:
     std::map<std::tuple<std::vector<uint64_t>, uint64_t, bool>, std::pair<size_t, bool>> node_faults_;
 };
 
-Chooser::Chooser(const GraphScene& s) : s_(s), count_(s.names.size()), rank_{s, false, std::nullopt} {
+Chooser::Chooser(const GraphScene& s, Count count)
+    : s_(s), count_(s.names.size()), counting_(count), rank_{s, false, std::nullopt} {
     forest_ = s.placed ? std::nullopt : forest_neighbours(s);
     // Paths and cycles (no node of more than two neighbours) are drawn
     // with each edge between neighbours on a circle, so like a forest's,
@@ -243,7 +265,27 @@ std::pair<size_t, bool> Chooser::node_faults(const Arrangement& a, double dot, b
 // that the names find room and the edges between them still show. Of the
 // arrangements that keep everything apart, the one whose names stand
 // farthest out (fewest turned from pointing away from the centre).
+// Names kept apart stand on the canvas (1 px in from its edge) with 1 px
+// at least between any two (boxes_meet's slack): each box grown by half a
+// pixel all round then covers a part of the canvas grown likewise that no
+// other covers. Where those parts add up to more than the canvas, some name
+// clashes on every arrangement.
+bool Chooser::room_for(const std::vector<std::string>& shown, double size) const {
+    double area = 0.0;
+    for (const std::string& name : shown) {
+        const double width = name_width(name, size);
+        area += width * size + width + size + std::numbers::pi / 4.0;
+    }
+    return area <= (kCanvasWidth - 1.0) * (kCanvasHeight - 1.0);
+}
+
 bool Chooser::try_beside(const std::vector<std::string>& shown, double size, bool along_ray) {
+    // A probe does not try names that cannot all find room: none of its
+    // layouts would be kept.
+    if (counting_ == Count::probe && !room_for(shown, size)) {
+        partial_ = true;
+        return rank_.done();
+    }
     const std::vector<Arrangement> rings = beside_candidates(shown, size, along_ray);
     const bool untangled = rank_.untangled;
     std::optional<GraphLayout>& best = rank_.best;
@@ -277,7 +319,15 @@ bool Chooser::try_beside(const std::vector<std::string>& shown, double size, boo
             // through a node, a hopeful arrangement has to do as well.
             FaultLimit limit;
             if (untangled && best && best->through == through[k]) limit = {best->clashes, best->overlaps};
+            const FaultLimit ranked = limit;
+            // A probe counts no further once a text clashes.
+            if (counting_ == Count::probe && std::pair{limit.clashes, limit.overlaps} > std::pair{size_t{0}, kNoLimit})
+                limit = {0, kNoLimit};
             l.overlaps = names_beside(s_, l, centre_, along_ray, limit);
+            // Stopped by the probe alone: its faults are fewer than it has.
+            if (l.name.size() < count_ &&
+                std::pair{l.clashes, l.overlaps} <= std::pair{ranked.clashes, ranked.overlaps})
+                partial_ = true;
             l.through = through[k];
             // On a forest the ranking alone decides: a layout with an edge
             // through a node is never taken over one without.
@@ -352,8 +402,12 @@ std::optional<GraphLayout> Chooser::cut_names() {
 // "#2", ...), which the caption's list of the names shortened gives in the
 // same order. A cut whose names only come close to an edge or another node
 // is drawn rather than their places.
-GraphLayout Chooser::marked_names() {
+std::optional<GraphLayout> Chooser::marked_names() {
     std::optional<GraphLayout>& best = rank_.best;
+    // A layout with no clash (on a forest, nor an edge through a node) is
+    // counted whole, and ranks before every one that clashes: it is the
+    // one the full count ranks first, whatever the probe left uncounted.
+    const bool sure = best && best->clashes == 0 && (!rank_.untangled || best->through == 0);
     size_t marked = 0;
     std::vector<std::string> marks = place_marks(s_.names, chars_, marked);
     bool distinct = marked > 0 && !(best && best->clashes == 0 && (!rank_.untangled || best->through == 0));
@@ -378,6 +432,7 @@ GraphLayout Chooser::marked_names() {
     // Names that no cut tells apart (they differ only far from both ends)
     // and too long for the canvas: drawn whole, at the smallest size.
     if (!best) try_beside(s_.names, 10.0, false);
+    if (partial_ && !sure) return std::nullopt;
     // Cut names that stand clear keep more where their room allows, as
     // above, though others come close to an edge or a node.
     GraphLayout l = *best;
@@ -387,11 +442,21 @@ GraphLayout Chooser::marked_names() {
 
 }  // namespace
 
-GraphLayout graph_layout(const GraphScene& s) {
-    Chooser choose(s);
+namespace {
+
+std::optional<GraphLayout> chosen(const GraphScene& s, Count count) {
+    Chooser choose(s, count);
     if (choose.names_on_fill() || choose.whole_names_beside()) return choose.best();
-    if (std::optional<GraphLayout> cut = choose.cut_names()) return *cut;
+    if (std::optional<GraphLayout> cut = choose.cut_names()) return cut;
     return choose.marked_names();
+}
+
+}  // namespace
+
+GraphLayout graph_layout(const GraphScene& s) {
+    if (std::optional<GraphLayout> l = chosen(s, Count::probe)) return *std::move(l);
+    // The full count always gives one.
+    return chosen(s, Count::full).value();
 }
 
 }  // namespace ze
