@@ -142,11 +142,15 @@ TEST(ListsAsWritten, PunctuationBlanksAndDigitScripts) {
          "it holds '\\uff1b' (fullwidth semicolon); write ';' in its place", ""},
         {"graph_triangles", R"({"edges":"A-B、B-C、C-A"})", "INVALID_INPUT",
          "it holds '\\u3001' (ideographic comma); write ',' in its place", ""},
-        // A tab is no mark of digit groups. Before: [58370, 628].
-        {"gcd_lcm", R"({"numbers":"58\t370, 628"})", "SOLVED", "", "gcd=2 lcm=3369220"},
+        // A tab is no mark of digit groups. Before: [58370, 628]. Beside
+        // commas it is no separator either: refused, whatever the digits.
+        {"gcd_lcm", R"({"numbers":"58\t370, 628"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '58\\u0009370': it holds a tab between digits, which joins no digit groups; "
+         "write one number as '58370', or the entries with ',' between them, as in '58, 370'",
+         ""},
         {"gcd_lcm", R"({"numbers":"58\t370\n628"})", "SOLVED", "", "gcd=2 lcm=3369220"},
         {"gcd_lcm", R"({"numbers":"1\t000, 2"})", "INVALID_INPUT",
-         "numbers: cannot read the entry '1\\u0009000': a tab never separates digit groups", ""},
+         "numbers: cannot read the entry '1\\u0009000': it holds a tab between digits", ""},
         {"is_prime", R"({"n":"1\t000\t003"})", "INVALID_INPUT", "a tab never separates digit groups", ""},
         // A digit of another script makes no other vertex. Before: a 5-cycle
         // is bipartite.
@@ -201,8 +205,10 @@ TEST(ListsAsWritten, PunctuationBlanksAndDigitScriptsInQuestions) {
          "its digit '\\uff11' (fullwidth digit one) is of another script"},
         {"What is the chromatic number of the graph with edges x１-x2, x2-x3, x3-x１?", "chromatic_number", "{}",
          "NEEDS_INPUT", "(fullwidth digit one)"},
-        // Before: SOLVED with the numbers [58370, 628].
-        {"What is the gcd of 58\t370 and 628?", "gcd_lcm", R"({"numbers":[58,370,628]})", "SOLVED", ""},
+        // Before: SOLVED with the numbers [58370, 628]; then with three
+        // numbers, where the tab is no separator of a list joined by "and".
+        {"What is the gcd of 58\t370 and 628?", "gcd_lcm", "{}", "NEEDS_INPUT",
+         "numbers: cannot read the entry '58\\u0009370': it holds a tab between digits"},
         {"What is the gcd of １２, 18 and 30?", "gcd_lcm", "{}", "NEEDS_INPUT", "(fullwidth digit one)"},
         {"What is the gcd of 12，18，30?", "gcd_lcm", "{}", "NEEDS_INPUT", "(fullwidth comma)"},
         {"Run BFS starting at x1２ on the directed graph with edges x12->x2, x2->x3.", "bfs_order",

@@ -63,7 +63,29 @@ TEST(MarksInLists, Requests) {
         {"gcd_lcm", R"({"numbers":"['12', '18', '30']"})", "INVALID_INPUT",
          "a quotation mark; write the numbers without quotation marks", ""},
 
+        // A sign is set apart from its number only by a blank that may stand
+        // inside a number. Before: the field read -465508, the list -1.
+        {"linear_diophantine", R"({"a":3,"b":5,"c":"−\t465508"})", "INVALID_INPUT",
+         "c: cannot read '−\\u0009465508': a tab parts the sign '−' from its number; write the sign next to its "
+         "digits, as in '−465508'",
+         ""},
+        {"linear_diophantine", R"({"a":3,"b":5,"c":"−\n465508"})", "INVALID_INPUT", "a line break parts the sign", ""},
+        {"gcd_lcm", R"({"numbers":"−\t1, 4"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '−\\u00091': a tab parts the sign '−' from its number", ""},
+        {"linear_diophantine", R"({"a":3,"b":5,"c":"− 465 508"})", "SOLVED", "", "y0=-93104"},
+        // A blank that joins no digit groups inside an entry beside semicolons
+        // is refused whatever the digits. Before: six numbers, and for the
+        // second list a refusal that its blanks are read two ways.
+        {"gcd_lcm", R"({"numbers":"30; 2; 18; 489　877　716"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '489\\u3000877\\u3000716': it holds an ideographic space between digits, "
+         "which joins no digit groups; write one number as '489877716', or the entries with ';' between them, as in "
+         "'489; 877; 716'",
+         ""},
+        {"gcd_lcm", R"({"numbers":"1　234; 56　789; 1　001　001"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '1\\u3000234': it holds an ideographic space between digits", ""},
+
         // Guard rows: read as before.
+        {"gcd_lcm", R"({"numbers":"30; 2; 18; 489 877 716"})", "SOLVED", "", "gcd=2 lcm=7348165740"},
         {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1.]"})", "SOLVED", "", "chromatic_number=3"},
         {"chromatic_number", R"({"edges":"A'-B, B-C, C-A'"})", "SOLVED", "", "chromatic_number=3"},
         {"chromatic_number", R"x({"edges":"v(1)-v(2), v(2)-v(3), v(3)-v(1)"})x", "SOLVED", "", "chromatic_number=3"},
@@ -81,6 +103,7 @@ TEST(MarksInLists, Questions) {
     // The question reader's edge and list slots read through the same
     // grammar: a mark the list cannot read is named, the list withheld.
     const char* const needs_edges = R"({})";
+    const char* const needs_numbers = R"({})";
     expect_questions({
         {"What is the chromatic number of the graph with edges A-B, B-C, C-A:", "chromatic_number", needs_edges,
          "NEEDS_INPUT", "edges: cannot read the name 'A:': a name does not end with ':' (colon); write it as 'A'"},
@@ -90,7 +113,13 @@ TEST(MarksInLists, Questions) {
          "'…' says the list goes on"},
         {"What is the chromatic number of the graph with edges \"A-B\", \"B-C\", \"C-A\"?", "chromatic_number",
          needs_edges, "NEEDS_INPUT", ""},
+        // A sign across a tab, as the form refuses it. Before: [-1, 2].
+        {"Find the gcd of −\t1\t2", "gcd_lcm", needs_numbers, "NEEDS_INPUT",
+         "numbers: cannot read '-\\u00091': a tab parts the sign '-' from its number; write the sign next to its "
+         "digits, as in '-1'"},
+        {"Find the gcd of −\t1 and 2", "gcd_lcm", needs_numbers, "NEEDS_INPUT", "a tab parts the sign"},
         // Guard rows: read as before.
+        {"Find the gcd of − 1 and 2", "gcd_lcm", R"({"numbers":[-1,2]})", "INVALID_INPUT", ""},
         {"What is the chromatic number of the graph with edges \u0661-\u0662, \u0662-\u0663, \u0663-\u0661?",
          "chromatic_number", "{\"edges\":[[\"\u0661\",\"\u0662\"],[\"\u0662\",\"\u0663\"],[\"\u0663\",\"\u0661\"]]}",
          "SOLVED", ""},

@@ -431,9 +431,13 @@ std::optional<std::string> list_refusal(const std::string& input, const SlotKind
             return refusal(input, text, fmt::format("holds a lone '{}' with no number after it", p.text), kListShape);
         // The blanks as written: a tab or a line break separates entries
         // where a space may stand between digit groups. A sign's number
-        // follows it as the list grammar joins them.
+        // follows it across the blanks that may stand inside a number; the
+        // list grammar refuses any other blank after a sign ("-\t1").
+        bool group_blanks = true;
+        for (size_t i = 0; i < p.blank_before.size();)
+            group_blanks = group_blanks && is_digit_group_blank(next_utf8_char(p.blank_before, i));
         const bool after_sign = k > 0 && pieces[k - 1].kind == ListPiece::Kind::Entry &&
-                                (pieces[k - 1].text == "-" || pieces[k - 1].text == "+");
+                                (pieces[k - 1].text == "-" || pieces[k - 1].text == "+") && group_blanks;
         if (!list.empty()) list += after_sign ? std::string() : p.blank_before.empty() ? std::string(" ") : p.blank_before;
         // "1_0": a number keeps the digits it was read as.
         std::string entry = p.text;

@@ -286,6 +286,42 @@ std::string_view run_around(const Layout& l, size_t g, Joined joined) {
     return span_text(l, a, b + 1);
 }
 
+std::string blank_name(char32_t c);
+
+// The first blank of a gap that never stands inside a number (a tab, an
+// ideographic space, an en space: any but the four of is_digit_group_blank),
+// or 0.
+char32_t blank_outside_numbers(std::string_view gap) {
+    for (size_t i = 0; i < gap.size();)
+        if (const char32_t c = next_utf8_char(gap, i); !is_digit_group_blank(c)) return c;
+    return 0;
+}
+
+// The refusal of an entry of a list divided by semicolons or commas that
+// holds such a blank between two digits, "489\u3000877\u3000716" in
+// "30; 2; 489\u3000877\u3000716": it joins no digit groups, and separating
+// entries there would give the list two separators, so it is refused
+// whatever its digits, with the two writings it may stand for.
+std::string odd_blank_in_entry(const Layout& l, std::string_view name, GapKind separator, size_t first, size_t g,
+                               char32_t odd) {
+    size_t last = g + 1;
+    while (last < l.gaps.size() && l.gaps[last].kind != separator) ++last;
+    const std::string_view sep = separator == GapKind::Semicolon ? "; " : ", ";
+    std::string entries(l.pieces[first]), number(l.pieces[first]);
+    bool digits = true;
+    for (size_t k = first; k < last; ++k) {
+        const bool cut = l.gaps[k].kind == GapKind::Blank && blank_outside_numbers(l.gaps[k].text) != 0;
+        entries += cut ? std::string(sep) : std::string(l.gaps[k].text);
+        entries += l.pieces[k + 1];
+        number += l.pieces[k + 1];
+        digits = digits && l.gaps[k].kind == GapKind::Blank;
+    }
+    return std::string(name) + ": cannot read the entry " + quoted_for_message(span_text(l, first, last)) +
+           ": it holds " + blank_name(odd) + " between digits, which joins no digit groups; write " +
+           (digits ? "one number as " + quoted_for_message(number) + ", or " : std::string()) + "the entries with '" +
+           std::string(sep.substr(0, 1)) + "' between them, as in " + quoted_for_message(entries);
+}
+
 // A list with a clear separator (semicolons or line breaks; or commas with
 // blanks beside them and no comma alone): its entries are what the
 // separator divides, and any other separator between them mixes
@@ -301,6 +337,12 @@ Reading read_by_separator(const Layout& l, std::string_view name, GapKind separa
     for (size_t g = 0; g <= l.gaps.size(); ++g) {
         if (g < l.gaps.size() && l.gaps[g].kind != separator) {
             const GapKind k = l.gaps[g].kind;
+            if (separator != GapKind::LineBreak && k == GapKind::Blank && between_digits(l, g))
+                if (const char32_t odd = blank_outside_numbers(l.gaps[g].text)) {
+                    r.refusal = odd_blank_in_entry(l, name, separator, first, g, odd);
+                    r.entries.clear();
+                    return r;
+                }
             const bool other = k == GapKind::LooseComma || k == GapKind::Semicolon ||
                                (k == GapKind::LineBreak && separator == GapKind::Semicolon);
             if (other) {
@@ -366,10 +408,14 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
             break;
         }
         // A sign set apart from its number: "1 - 2" may be a difference.
-        if (l.gaps[g].kind == GapKind::Blank && sign_length(p[g]) == p[g].size() && is_digit_byte(p[g + 1][0]))
-            return refuse(std::string(name) + ": cannot read " + quoted_for_message(span_text(l, g, g + 1)) +
-                          ": write the sign next to its number, as in " +
-                          quoted_for_message(std::string(p[g]) + std::string(p[g + 1])));
+        if (l.gaps[g].kind == GapKind::Blank && sign_length(p[g]) == p[g].size() && is_digit_byte(p[g + 1][0])) {
+            std::string read, clause;
+            if (number_as_entry(span_text(l, g, g + 1), "entry", read, clause))
+                clause = "write the sign next to its number, as in " +
+                         quoted_for_message(std::string(p[g]) + std::string(p[g + 1]));
+            return refuse(std::string(name) + ": cannot read " + quoted_for_message(span_text(l, g, g + 1)) + ": " +
+                          clause);
+        }
         if (before_zero_led_group(l, g)) {
             // The run of forced gaps g..end, over pieces g..end + 1, all alike.
             size_t end = g;
@@ -496,7 +542,7 @@ std::optional<std::string> grouped_digits(std::string_view e) {
     return out;
 }
 
-// How a message names a blank: "a no-break space"; "the blank U+2002" for
+// How a message names a blank: "a no-break space"; "the en space (U+2002)" for
 // the rarer ones.
 std::string blank_name(char32_t c) {
     switch (c) {
@@ -513,7 +559,7 @@ std::string blank_name(char32_t c) {
     }
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    return std::string("the blank ") + code;
+    return "the " + char_name(c) + " (" + code + ")";
 }
 
 // "1\u00a0000 003": digit groups of three, regular but for their marks,
@@ -773,13 +819,27 @@ std::string one_meaning_of_stops(std::span<const std::string_view> written, std:
 }  // namespace
 
 bool number_as_entry(std::string_view e, std::string_view noun, std::string& out, std::string& clause) {
-    // A sign set apart from its digits by blanks: "- 5", "− 1 000".
+    // A sign set apart from its digits on one line, by the blanks that may
+    // stand inside a number: "- 5", "\u2212 1 000". Any other blank there (a
+    // tab, a line break, an ideographic space) parts the sign from the
+    // number, as it does in every list and in the question reader.
     std::string closed;
     if (const size_t s = sign_length(e); s > 0 && s < e.size()) {
         size_t at = s;
         if (is_white_space_char(next_utf8_char(e, at))) {
             const std::string_view rest = trim_white_space(e.substr(s));
             if (!rest.empty() && is_digit_byte(rest[0])) {
+                const std::string_view between = e.substr(s, static_cast<size_t>(rest.data() - e.data()) - s);
+                for (size_t i = 0; i < between.size();) {
+                    const char32_t c = next_utf8_char(between, i);
+                    if (is_digit_group_blank(c)) continue;
+                    std::string glued(e.substr(0, s));
+                    glued += rest;
+                    clause = blank_name(c) + " parts the sign " + quoted_for_message(e.substr(0, s)) +
+                             " from its number; write the sign next to its digits, as in " +
+                             quoted_for_message(glued);
+                    return false;
+                }
                 closed = std::string(e.substr(0, s)) + std::string(rest);
                 e = closed;
             }

@@ -306,11 +306,11 @@ TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
         // Only the blanks locales write between digit groups mark them;
         // never a tab or an ideographic space.
         {"vector", R"("1\t000, 2\u3000000")",
-         "!x: cannot read the entry '1\\u0009000': a tab never separates digit groups; write a number as '2520' and a "
-         "list as '2520, 3150'"},
+         "!x: cannot read the entry '1\\u0009000': it holds a tab between digits, which joins no digit groups; write "
+         "one number as '1000', or the entries with ',' between them, as in '1, 000'"},
         {"vector", R"("1\u3000000, 2")",
-         "!x: cannot read the entry '1\\u3000000': an ideographic space never separates digit groups; write a number as "
-         "'2520' and a list as '2520, 3150'"},
+         "!x: cannot read the entry '1\\u3000000': it holds an ideographic space between digits, which joins no digit "
+         "groups; write one number as '1000', or the entries with ',' between them, as in '1, 000'"},
         {"vector", R"("2 520, 3 15")",
          "!x: cannot read '2 520, 3 15': its blanks separate digit groups in one place and entries in another; write a "
          "number as '2520' and a list as '2520, 3150'"},
@@ -326,7 +326,10 @@ TEST(CoerceVectorAndMatrix, ABlankInsideAnEntryOnlySeparatesDigitGroups) {
         {"vector", R"("1  000, 3")",
          "!x: cannot read the entry '1  000': a blank inside an entry only separates groups of three digits, as in "
          "'2 520'"},
-        {"vector", R"("4, 6, 1\u20000")", "[4.0,6.0,1.0,0.0]"},
+        {"vector", R"("4, 6, 1 0")", "[4.0,6.0,1.0,0.0]"},
+        {"vector", R"("4, 6, 1\u20000")",
+         "!x: cannot read the entry '1\u20000': it holds the en quad (U+2000) between digits, which joins no digit "
+         "groups; write one number as '10', or the entries with ',' between them, as in '1, 0'"},
     };
     run_rows(rows, std::size(rows), spec_of("vector"));
     // Entries are counted by the same rule, before they are read.
@@ -480,7 +483,11 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("4\n5\r6\u000b7\u000c8\n\n9")", "[4.0,5.0,6.0,7.0,8.0,9.0]"},
         {"vector", R"("1 2\t3")", "[1.0,2.0,3.0]"},
         {"vector", R"("1 2\t3\n4")", "[1.0,2.0,3.0,4.0]"},
-        {"vector", R"("1, 3\t4")", "[1.0,3.0,4.0]"},
+        // A tab between digits beside commas is refused: it neither joins
+        // digit groups nor is the list's separator.
+        {"vector", R"("1, 3\t4")",
+         "!x: cannot read the entry '3\\u00094': it holds a tab between digits, which joins no digit groups; write "
+         "one number as '34', or the entries with ',' between them, as in '3, 4'"},
         {"vector", R"("1 2\t345\n6")", "[1.0,2.0,345.0,6.0]"},
         {"vector", R"("[]")", "[]"},
         {"vector", R"("[ ]")", "[]"},

@@ -5,6 +5,7 @@
 #include "solver/list_text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <cstdio>
 #include <optional>
@@ -93,13 +94,20 @@ TEST(ListText, EachListHasOneSeparator) {
         {"[4; 6 10]", "[4|6|10]"},
         {"3 3 2 2\n2 1 1", "[3|3|2|2|2|1|1]"},
         {"1\u2009000; 2\u202f000; 3\u00a0000", "[1000|2000|3000]"},
+        // Beside semicolons or commas, any other blank between digits is
+        // refused, whatever the digits: it neither joins digit groups nor
+        // is the list's separator. Before: "58\t370; 628" read three
+        // numbers where "1\t000; 2" was refused.
         {"1\t000; 2",
-         "!x: cannot read the entry '1\\u0009000': a tab never separates digit groups; write a number as '2520' and a "
-         "list as '2520, 3150'"},
-        {"58\t370; 628", "[58|370|628]"},
+         "!x: cannot read the entry '1\\u0009000': it holds a tab between digits, which joins no digit groups; write "
+         "one number as '1000', or the entries with ';' between them, as in '1; 000'"},
+        {"58\t370; 628",
+         "!x: cannot read the entry '58\\u0009370': it holds a tab between digits, which joins no digit groups; write "
+         "one number as '58370', or the entries with ';' between them, as in '58; 370'"},
         {"1\u3000000; 2\u2007000",
-         "!x: cannot read the entry '1\\u3000000': an ideographic space never separates digit groups; write a number "
-         "as '2520' and a list as '2520, 3150'"},
+         "!x: cannot read the entry '1\\u3000000': it holds an ideographic space between digits, which joins no digit "
+         "groups; write one number as '1000', or the entries with ';' between them, as in '1; 000'"},
+        {"58\t370\n628", "[58|370|628]"},
         // Blanks read both ways in one list.
         {"1 000; 2 1",
          "!x: cannot read '1 000; 2 1': its blanks separate digit groups in one place and entries in another; write a "
@@ -516,11 +524,14 @@ WrittenList write_list(Draws& draw, const ListShape& shape) {
         else if (draw(2) == 0) s += " ";
         else s = " " + s;
     }
-    // "[4; 6 10]", "12 18, 30": a blank where it can only separate.
+    // "[4; 6 10]", "12 18, 30": a blank where it can only separate. Beside
+    // semicolons and commas it is one that may stand between digit groups:
+    // any other blank between digits there is refused whatever the digits.
+    const bool any_blank = shape.style == ListStyle::Blank || shape.style == ListStyle::LineBreak;
     if (shape.spread && !unshown_blank_groups)
         for (size_t k = 0; k < between.size(); ++k)
             if (draw(2) == 0 && only_a_separator(written[k], written[k + 1])) {
-                between[k] = blank(draw, shape.kinds);
+                between[k] = any_blank ? blank(draw, shape.kinds) : group_blank(draw, shape.kinds);
                 out.spread = true;
             }
     out.text = shape.open;
@@ -892,6 +903,60 @@ TEST(ListText, EachMarkHasOneMeaningInAList) {
     EXPECT_GT(read, lists / 10);
     EXPECT_GT(stops_both_ways, lists / 10);
     std::printf("number lists: %zu, read %zu, stops written both ways %zu\n", lists, read, stops_both_ways);
+}
+
+}  // namespace
+}  // namespace ze
+
+namespace ze {
+namespace {
+
+// Every blank of Unicode (White_Space that breaks no line, every Zs among
+// them), by one rule wherever it stands. Only the four blanks locales write
+// between digit groups may do so, or set a sign apart from its digits; any
+// other blank between digits beside semicolons or commas is refused, whatever
+// the digits, naming it; in a list of blanks or lines, every blank separates.
+TEST(ListText, EveryBlankByOneRule) {
+    size_t blanks = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const bool space = u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+        if (!(space || is_white_space_char(c)) || is_line_break(c)) continue;
+        ++blanks;
+        const std::string b = utf8(c);
+        const bool group = is_digit_group_blank(c);
+        const std::string shown = "U+" + std::to_string(static_cast<unsigned>(c));
+        // A sign and its digits.
+        std::string out, clause;
+        EXPECT_EQ(number_as_entry("-" + b + "465508", "number", out, clause), group) << shown << " " << clause;
+        if (group) EXPECT_EQ(out, "-465508") << shown;
+        else EXPECT_NE(clause.find("parts the sign '-' from its number; write the sign next to its digits, as in "
+                                   "'-465508'"),
+                       std::string::npos)
+                 << shown << " " << clause;
+        EXPECT_EQ(read("\u2212" + b + "1; 4") == "[\u22121|4]", group) << shown << " " << read("\u2212" + b + "1; 4");
+        // Inside an entry beside semicolons and commas: digit groups, or refused
+        // whatever the digits.
+        for (const char* sep : {"; ", ", "}) {
+            const std::string shows_groups = std::string("1") + b + "234" + sep + "1" + b + "001" + b + "001";
+            const std::string shows_none = std::string("30") + sep + "2" + sep + "489" + b + "877" + b + "716";
+            if (group) {
+                EXPECT_EQ(read(shows_groups), "[1234|1001001]") << shown;
+                EXPECT_EQ(read(shows_none), "[30|2|489877716]") << shown;
+                continue;
+            }
+            for (const std::string& text : {shows_groups, shows_none}) {
+                const std::string got = read(text);
+                EXPECT_TRUE(got.starts_with("!x: cannot read the entry ")) << shown << " " << got;
+                EXPECT_NE(got.find("between digits, which joins no digit groups; write one number as '"),
+                          std::string::npos)
+                    << shown << " " << got;
+            }
+        }
+        // Blanks alone, and lines of blanks: every blank separates.
+        EXPECT_EQ(read("12" + b + "18" + b + "30"), "[12|18|30]") << shown;
+        if (!group) EXPECT_EQ(read("58" + b + "370\n628"), "[58|370|628]") << shown;
+    }
+    EXPECT_GE(blanks, 18u);
 }
 
 }  // namespace
