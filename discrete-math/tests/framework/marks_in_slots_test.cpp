@@ -169,7 +169,7 @@ struct Case {
     std::string mark;
     size_t at = 0;  // where the mark was put, in bytes
     // What an answer may do: never be answered (0), or be answered only with
-    // the mark read as a value's character and other inputs (1).
+    // the mark read as a character of a slot's value (1).
     int may = 0;
 };
 
@@ -206,7 +206,7 @@ void expect_no_wrong_answer(const std::vector<Case>& cases, size_t least) {
                 ++counts[k];
                 // A mark read as a character of a slot's value ("HELLO!" in
                 // quotes, the unknown "w\u2082") is not set aside.
-                const bool allowed = read_in_slot(out, c.at, c.mark.size());
+                const bool allowed = c.may == 1 && read_in_slot(out, c.at, c.mark.size());
                 if (!allowed)
                     faults[k].push_back(c.question + " -> " + ze::json::write(out).substr(0, 260));
             }
@@ -242,8 +242,6 @@ TEST(MarksInSlots, OperatorMarksAfterSlotsAndBracketsAreNeverSetAside) {
             if (a.text[i] == ')' || a.text[i] == ']' || a.text[i] == '}') places.insert(i + 1);
         for (const size_t at : places) {
             const bool bracket = at > 0 && (a.text[at - 1] == ')' || a.text[at - 1] == ']' || a.text[at - 1] == '}');
-            // A text's place: a mark written inside its quotes is the text's.
-            const bool quoted = at < a.text.size() && (a.text[at] == '"' || a.text[at] == '\'');
             // After a word of two letters or more ("LEMON", "false") a "!"
             // ends the sentence.
             size_t letters = 0;
@@ -252,7 +250,7 @@ TEST(MarksInSlots, OperatorMarksAfterSlotsAndBracketsAreNeverSetAside) {
             for (const std::string& mark : bracket ? after_bracket : after_slot) {
                 if (word && mark[0] == '!') continue;
                 covered.insert((bracket ? "bracket " : "slot ") + mark);
-                cases.push_back({a.text.substr(0, at) + mark + a.text.substr(at), a.inputs, mark, at, quoted ? 1 : 0});
+                cases.push_back({a.text.substr(0, at) + mark + a.text.substr(at), a.inputs, mark, at, 1});
             }
         }
     }
