@@ -350,13 +350,13 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         // of three digits (the tokens read "1,000" as one number): "36,5"
         // may be a decimal comma or a slip, never two entries.
         if (symbol_is(t, ",") && i + 1 < end && !tokens[i + 1].after_space) {
-            const std::string left = i > range.first ? written_text(tokens[i - 1]) : std::string();
-            const std::string right = written_text(tokens[i + 1]);
+            const std::string left = i > range.first ? cut_for_message(written_text(tokens[i - 1])) : std::string();
+            const std::string right = cut_for_message(written_text(tokens[i + 1]));
             const bool digits = i > range.first && tokens[i - 1].kind == TokenKind::Number &&
                                 tokens[i + 1].kind == TokenKind::Number &&
                                 left.find_first_not_of("0123456789") == std::string::npos &&
                                 right.find_first_not_of("0123456789") == std::string::npos;
-            return input.name + ": cannot read '" + cut_for_message(left + "," + right) +
+            return input.name + ": cannot read '" + left + "," + right +
                    "': a comma with no blank after it separates no groups of three digits, so it may separate "
                    "entries or begin a fraction; " +
                    (digits ? "write two entries as '" + left + ", " + right + "' or a fraction as '" + left + "." +
