@@ -99,9 +99,9 @@ TEST(DocumentedWordings, Reproducers) {
          R"({"counts":[2,3,5],"total":10})", "SOLVED", "form", ""},
         {"How many integers from 1 to 1000 are divisible by 3, 5, or 7?", "inclusion_exclusion",
          R"({"divisors":[3,5,7],"n":1000})", "SOLVED", "form", ""},
-        // "and" between other entries is the list's to refuse.
+        // "and" between other entries is refused, named.
         {"Decode the Pr\u00fcfer sequence 3 and 3, 3.", "prufer_decode", "{}", "NEEDS_INPUT", "form",
-         "sequence: cannot read the entry '3 and 3'"},
+         "sequence: 'and' in '3 and 3, 3' stands before a number that is not the last"},
         // The steps of a lattice path are the differences of its points.
         // Before: "points written as pairs are read only by a documented
         // form".

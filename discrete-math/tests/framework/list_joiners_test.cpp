@@ -1,9 +1,12 @@
 // A list's joiners and an ellipsis stand only where the documented questions
 // write them: "and" or "or" before the last entry, a comma with a blank
-// after it between entries (a comma glued to digits is a group mark of three
-// digits, or the list is withheld), and no "...", "\u2026", "etc." or "and
-// so on" after the entries: a list that says it goes on is not the list the
-// question gives.
+// after it between entries, and no "...", "\u2026", "etc." or "and so on"
+// after the entries: a list that says it goes on is not the list the
+// question gives. A comma glued to digits on both sides is a group mark of
+// three digits (withheld as one number or a list), a separator where every
+// comma of the list is glued and nothing else separates ("3,3,2,2,2", read
+// entry by entry as the form reads it), and withholds in a list that also
+// separates entries by ", " or a joiner ("84 and 36,5").
 //
 //   Reproducers  questions answered with a list other than they write ("84
 //                and 36,5" as [84, 36, 5], "C-A, ...?" as three edges), a
@@ -12,7 +15,8 @@
 //                own brackets), each with what it gets now; guard rows stay
 //                answered.
 //   Generators   every documented question and check with a list slot,
-//                written with a joiner or a glued comma at every position;
+//                written with a joiner or a glued comma at every position,
+//                and wholly with glued commas (read as the form reads it);
 //                every documented question and check with a list or an edge
 //                slot, with every ellipsis after its slot and in it. No
 //                question is answered with a list other than it writes.
@@ -28,6 +32,7 @@
 #include "ask/forms.h"
 #include "ask/index.h"
 #include "ask/tokens.h"
+#include "solver/list_text.h"
 #include "framework/lib.h"
 #include "framework/question_rows.h"
 
@@ -51,7 +56,28 @@ TEST(ListJoiners, Reproducers) {
         {"Find the LCM of 4, 6 and 10,5.", "gcd_lcm", "{}", "NEEDS_INPUT", "cannot read '10,5'"},
         {"How many integers from 1 to 1000 are divisible by 3, 5 or 7,5?", "inclusion_exclusion", R"({"n":1000})",
          "NEEDS_INPUT", "divisors: cannot read '7,5'"},
-        {"What is the gcd of 84,36?", "gcd_lcm", "{}", "NEEDS_INPUT", "write two entries as '84, 36'"},
+        {"What is the gcd of 84,36 and 5?", "gcd_lcm", "{}", "NEEDS_INPUT",
+         "numbers: cannot read '84,36': a comma with no blank after it"},
+        {"What is the gcd of 84, 36,5?", "gcd_lcm", "{}", "NEEDS_INPUT", "write two entries as '36, 5'"},
+        {"Find the LCM of 4,6, 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "cannot read '4,6'"},
+        {"How many integers from 1 to 1000 are divisible by 3,5 or 7?", "inclusion_exclusion", R"({"n":1000})",
+         "NEEDS_INPUT", "divisors: cannot read '3,5': a comma with no blank after it"},
+        // A list written wholly with glued commas, and nothing else between
+        // its entries, gives each comma one meaning: it reads entry by
+        // entry, as the form reads it. Before (with the glued comma always
+        // withheld): NEEDS_INPUT.
+        {"What is the gcd of 84,36?", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
+        {"Is the sequence 3,3,2,2,2 graphical?", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", "SOLVED", ""},
+        {"Decode the Pr\u00fcfer sequence 1,4.", "prufer_decode", R"({"sequence":[1,4]})", "SOLVED", ""},
+        {"Find the minimal sum of products of minterms 0,2,8 with 4 variables.", "minimal_sop_minterms",
+         R"({"minterms":[0,2,8],"variables":4})", "SOLVED", ""},
+        {"Compute the multinomial coefficient for 4,3,2.", "multinomial", R"({"counts":[4,3,2]})", "SOLVED", ""},
+        {"Find the greatest common divisor of 4,117,575,6.", "gcd_lcm", R"({"numbers":[4,117,575,6]})", "SOLVED",
+         ""},
+        // Glued commas between digit groups of three stay a group mark, or
+        // withhold: the list could be one number.
+        {"What is the gcd of 120,180,300?", "gcd_lcm", "{}", "NEEDS_INPUT", "could be one number or a list"},
+        {"What is the gcd of 36,1,000?", "gcd_lcm", "{}", "NEEDS_INPUT", "is one number or a list"},
         // A joiner stands before the last entry only. Before: SOLVED with
         // [84, 36, 5], [4, 6, 10], [3, 2, 5, 7].
         {"What is the gcd of 84 and 36, 5?", "gcd_lcm", "{}", "NEEDS_INPUT",
@@ -179,10 +205,12 @@ std::string as_json_list(const std::vector<std::string>& numbers) {
 // Every documented list written with each separator at each gap between
 // its entries: ", ", "," with no blank, " and ", " or ", ", and ", ", or ",
 // the other gaps ", " (or the separator before the last entry that the
-// documented question writes). A list is read only where the joiner stands
-// before the last entry, as the documented question writes it, and then
-// with exactly the numbers written; a glued comma or a joiner elsewhere
-// withholds it.
+// documented question writes); and written with "," alone at every gap. A
+// list is read only where the joiner stands before the last entry, as the
+// documented question writes it, or where every gap is a glued comma, and
+// then with exactly the numbers written, the entries the form's list
+// reading gives the same text; a glued comma beside another separator, or
+// a joiner elsewhere, withholds it.
 TEST(ListJoiners, JoinersAtEveryPosition) {
     const std::vector<ListBase> bases = list_bases(false);
     ASSERT_GE(bases.size(), 20u);
@@ -192,6 +220,7 @@ TEST(ListJoiners, JoinersAtEveryPosition) {
         std::string name;
         std::string written;  // the numbers written, as JSON
         bool documented_shape = false;
+        std::string glued;  // the list text when every gap is ",", else empty
     };
     std::vector<Case> cases;
     for (const ListBase& b : bases) {
@@ -203,6 +232,10 @@ TEST(ListJoiners, JoinersAtEveryPosition) {
         std::vector<std::vector<std::string>> lists{numbers, numbers};
         lists[1].push_back(numbers.front());
         for (const std::vector<std::string>& list : lists) {
+            std::string glued = list[0];
+            for (size_t k = 1; k < list.size(); ++k) glued += "," + list[k];
+            cases.push_back({rewritten(b.tokens, {{b.from, b.count, glued}}), b.input->name, as_json_list(list), true,
+                             glued});
             for (size_t gap = 0; gap + 1 < list.size(); ++gap) {
                 for (const std::string& sep : separators) {
                     for (const bool documented_last : {false, true}) {
@@ -220,8 +253,11 @@ TEST(ListJoiners, JoinersAtEveryPosition) {
                             shape = shape && fine;
                             text += s + list[k];
                         }
+                        // A two-entry list with "," at its one gap is the
+                        // wholly glued list, written above.
+                        if (list.size() == 2 && sep == ",") continue;
                         cases.push_back({rewritten(b.tokens, {{b.from, b.count, text}}), b.input->name,
-                                         as_json_list(list), shape});
+                                         as_json_list(list), shape, ""});
                     }
                 }
             }
@@ -232,7 +268,7 @@ TEST(ListJoiners, JoinersAtEveryPosition) {
     std::vector<std::string> indexed;
     for (size_t k = 0; k < cases.size(); ++k) indexed.push_back(std::to_string(k));
     std::vector<uint8_t> read_flags(cases.size(), 0);
-    size_t counted = 0, read = 0, documented = 0;
+    size_t counted = 0, read = 0, documented = 0, glued = 0, glued_read = 0;
     const std::vector<std::string> faults =
         dm::faults_over(indexed, &counted, [&](const std::string& id, std::vector<std::string>& f, size_t& n) {
             const size_t k = std::stoul(id);
@@ -243,18 +279,32 @@ TEST(ListJoiners, JoinersAtEveryPosition) {
             const std::string text = c.question + " -> " + ze::json::write(out);
             if (!got.empty() && !c.documented_shape) f.push_back("read from a list not written so: " + text);
             if (!got.empty() && got != c.written) f.push_back("read as another list: " + text);
+            // What the question reads, the form reads: the same entries.
+            if (!got.empty() && !c.glued.empty()) {
+                const ze::ListText form = ze::read_list_text(c.glued, c.name);
+                std::string entries = "[";
+                for (size_t e = 0; e < form.entries.size(); ++e) entries += (e == 0 ? "" : ",") + form.entries[e];
+                entries += "]";
+                if (!form.refusal.empty() || entries != got)
+                    f.push_back("read otherwise than the form reads '" + c.glued + "' (" +
+                                (form.refusal.empty() ? entries : form.refusal) + "): " + text);
+            }
             read_flags[k] = got.empty() ? 0 : 1;
         });
     for (size_t k = 0; k < cases.size(); ++k) {
         documented += cases[k].documented_shape ? 1 : 0;
         read += read_flags[k];
+        glued += cases[k].glued.empty() ? 0 : 1;
+        glued_read += cases[k].glued.empty() ? 0 : read_flags[k];
     }
     for (size_t k = 0; k < faults.size() && k < 20; ++k) ADD_FAILURE() << faults[k];
     EXPECT_EQ(faults.size(), 0u);
-    std::printf("  %zu lists (%zu of the documented shape), %zu read\n", counted, documented, read);
+    std::printf("  %zu lists (%zu of the documented shape, %zu wholly with glued commas), %zu read (%zu glued)\n",
+                counted, documented, glued, read, glued_read);
     // Most of the lists written as documented are read: the generator is
     // not vacuous.
     EXPECT_GT(read * 10, documented * 7);
+    EXPECT_GT(glued_read * 10, glued * 5);
     EXPECT_GT(counted, 1000u);
 }
 

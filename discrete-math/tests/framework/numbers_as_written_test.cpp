@@ -224,7 +224,12 @@ TEST(NumbersAsWritten, Questions) {
         {"Is 5_61 prime?", "is_prime", "{}", "NEEDS_INPUT", "'5_61' is not a number"},
         {"Is 97.0 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"Is 9l prime?", "is_prime", "{}", "NEEDS_INPUT", "'9l' is not a number"},
+        // A list written wholly with glued commas gives each one meaning:
+        // it reads entry by entry, as the form reads it. Beside a comma
+        // with a blank after it, a glued one may be a decimal comma.
         {"Is the sequence 3,3,2,2,2 graphical?", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", "SOLVED", ""},
+        {"Is the sequence 3, 3,2, 2, 2 graphical?", "graphical_sequence", "{}", "NEEDS_INPUT",
+         "degrees: cannot read '3,2': a comma with no blank after it"},
         {"Is the sequence 3, 3, 2, 2, 2 graphical?", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", "SOLVED",
          ""},
         {"Find the LCM of 4, 6 and 10.", "gcd_lcm", R"({"numbers":[4,6,10]})", "SOLVED", ""},

@@ -339,6 +339,15 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
     if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "number"))
         return std::move(*refusal);
     const size_t end = range.first + range.second;
+    // A list written wholly with commas glued on both sides ("3,3,2,2,2",
+    // "120,180,300") gives each comma one meaning, a separator of entries,
+    // and reads as the form reads it. A list that also separates entries
+    // by a blank (", ", " and ") or a joiner gives a glued comma there a
+    // second meaning: a decimal comma or a slip ("84 and 36,5", "4, 6 and
+    // 10,5").
+    bool glued_only = true;
+    for (size_t i = range.first; i < end; ++i)
+        if ((i > range.first && tokens[i].after_space) || is_joiner(tokens[i])) glued_only = false;
     for (size_t i = range.first; i < end; ++i) {
         const QuestionToken& t = tokens[i];
         // The documented list separates its numbers by commas and its
@@ -347,17 +356,18 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         if (symbol_is(t, ";"))
             return input.name + ": ';' in '" + cut_for_message(span_text(tokens, range)) +
                    "' separates numbers where this question writes a list as " + list_example(kind);
-        // A comma with no blank after it, inside the list, is no group mark
-        // of three digits (the tokens read "1,000" as one number): "36,5"
-        // may be a decimal comma or a slip, never two entries.
-        if (symbol_is(t, ",") && i + 1 < end && !tokens[i + 1].after_space) {
-            const std::string left = i > range.first ? written_text(tokens[i - 1]) : std::string();
-            const std::string right = written_text(tokens[i + 1]);
+        // A comma with no blank after it, in a list that separates entries
+        // otherwise, is no group mark of three digits (the tokens read
+        // "1,000" as one number, withheld below): "36,5" may be a decimal
+        // comma or a slip, never two entries.
+        if (!glued_only && symbol_is(t, ",") && i + 1 < end && !tokens[i + 1].after_space) {
+            const std::string left = i > range.first ? cut_for_message(written_text(tokens[i - 1])) : std::string();
+            const std::string right = cut_for_message(written_text(tokens[i + 1]));
             const bool digits = i > range.first && tokens[i - 1].kind == TokenKind::Number &&
                                 tokens[i + 1].kind == TokenKind::Number &&
                                 left.find_first_not_of("0123456789") == std::string::npos &&
                                 right.find_first_not_of("0123456789") == std::string::npos;
-            return input.name + ": cannot read '" + cut_for_message(left + "," + right) +
+            return input.name + ": cannot read '" + left + "," + right +
                    "': a comma with no blank after it separates no groups of three digits, so it may separate "
                    "entries or begin a fraction; " +
                    (digits ? "write two entries as '" + left + ", " + right + "' or a fraction as '" + left + "." +

@@ -165,15 +165,21 @@ TEST(TrimQuestion, MarksGluedAfterTheFinalOneCloseTheQuestion) {
         {"Is it prime? ;", "Is it prime? ;"},
         {"?;", ""},
         {";", ";"},
+        // An ellipsis says the question goes on: no final mark.
+        {"Is it prime...", "Is it prime..."},
+        {"Is it prime...?", "Is it prime..."},
+        {"Is it prime?...", "Is it prime?..."},
+        {"edges 1-2, 2-3, ...?", "edges 1-2, 2-3, ..."},
+        {"Is it prime..", "Is it prime"},
     };
     for (const auto& [question, kept] : rows) {
         const std::vector<QuestionToken> tokens = tokenize_question(question);
         const auto [start, end] = trim_question(tokens);
         EXPECT_EQ(start == end ? std::string() : tokens_text(tokens, start, end - 1), kept) << question;
     }
-    // Every run of up to four of these marks glued to the question: all of
-    // it goes from its first ".", "?" or "!" on, and what comes before that
-    // stays.
+    // Every run of up to four of these marks glued to the question, but
+    // for an ellipsis ("..."): all of it goes from its first ".", "?" or
+    // "!" on, and what comes before that stays.
     const std::string marks = ".?!;,)";
     for (size_t length = 1; length <= 4; ++length) {
         size_t combinations = 1;
@@ -181,6 +187,7 @@ TEST(TrimQuestion, MarksGluedAfterTheFinalOneCloseTheQuestion) {
         for (size_t code = 0; code < combinations; ++code) {
             std::string run;
             for (size_t i = 0, c = code; i < length; ++i, c /= marks.size()) run += marks[c % marks.size()];
+            if (run.find("...") != std::string::npos) continue;
             const std::string question = "Is it prime" + run;
             const std::vector<QuestionToken> tokens = tokenize_question(question);
             const auto [start, end] = trim_question(tokens);
