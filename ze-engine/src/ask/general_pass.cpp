@@ -338,7 +338,12 @@ std::vector<std::string> written_values(std::span<const QuestionToken> tokens) {
             out.push_back(std::move(piece));
         }
     };
+    // A letter the question defines ("(n = 10)") is written as its value.
+    std::vector<std::string> defined;
+    for (size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Word && symbol_is(tokens[i + 1], "=")) defined.push_back(tokens[i].text);
     for (const QuestionToken& t : tokens) {
+        if (t.kind == TokenKind::Word && std::find(defined.begin(), defined.end(), t.text) != defined.end()) continue;
         if (t.kind == TokenKind::Number && t.value == t.value) {
             out.push_back(fmt::format("{}", t.value));
             continue;
