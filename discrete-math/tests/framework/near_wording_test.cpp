@@ -288,4 +288,55 @@ TEST(NearWording, SuggestionsKeepEveryEntryWritten) {
     EXPECT_GE(asked, 40u);
 }
 
+// A word glued to a documented word across a mark the form does not write
+// there changes the word: "non-hexadecimal" is no "hexadecimal", so the
+// form never opens with the documented word's value. Before, the target
+// base 16 filled the form.
+TEST(NearWording, AWordGluedAcrossAMarkIsNoDocumentedWord) {
+    dm::rows::expect_questions({
+        {"Convert 255 to non-hexadecimal.", "base_convert", "{}", "NEEDS_INPUT", "!documented wording"},
+        {"Convert 255 to hexadecimal-free.", "base_convert", "{}", "NEEDS_INPUT", "!documented wording"},
+        // Guards: the form's own mark joins a word to its token.
+        {"How many 6 and-letter strings can be made from 26 letters with repetition?", "sequences_with_repetition",
+         R"({"k":6,"n":26})", "NEEDS_INPUT",
+         "'and-letter' is not in its documented wording 'How many 6-letter strings can be made from 26 letters"},
+        {"Convert 255 to hexadecimal.", "base_convert", R"({"digits":"255","from_base":10,"to_base":16})", "SOLVED",
+         ""},
+    });
+    // Every word of every documented question and check, with a word glued
+    // before or after it across each kind of joining mark.
+    static const std::vector<std::string> words{"non", "anti", "un", "semi", "free", "less", "like", "x"};
+    static const std::vector<std::string> marks{"-", "\u2010", "\u2011", "\u2013", "/", "_"};
+    dm::SlotDraws d{{0x5e7a11}};
+    std::vector<std::string> questions;
+    for (const std::string& q : dm::documented_questions()) {
+        const std::vector<ze::QuestionToken> tokens = ze::tokenize_question(q);
+        bool quoted = false;  // a message between quotation marks is a value as written
+        for (size_t at = 0; at < tokens.size(); ++at) {
+            const std::string& w = tokens[at].text;
+            if (w == "\"") quoted = !quoted;
+            if (quoted || tokens[at].kind != ze::TokenKind::Word || w.size() < 2 ||
+                !std::all_of(w.begin(), w.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }))
+                continue;
+            const std::string glued = d.chance(2) ? d.pick(words) + d.pick(marks) + w : w + d.pick(marks) + d.pick(words);
+            questions.push_back(dm::rewritten(tokens, {{at, 1, glued}}) + "\n" + glued);
+        }
+    }
+    size_t asked = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(questions, &asked, [](const std::string& line, std::vector<std::string>& out, size_t& n) {
+            const size_t cut = line.rfind('\n');
+            const std::string q = line.substr(0, cut), glued = line.substr(cut + 1);
+            const Value answer = ze::ask(dm::get_model(), q);
+            ++n;
+            const std::string message = dm::member_text(answer, "message");
+            if (dm::member_text(answer, "outcome") == "SOLVED" ||
+                message.find("'" + glued + "'" + std::string(kNote)) != std::string::npos)
+                out.push_back(q + " -> " + dm::member_text(answer, "outcome") + ": " + message.substr(0, 300));
+        });
+    for (size_t i = 0; i < faults.size() && i < 12; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_EQ(faults.size(), 0u) << "of " << asked << " questions";
+    EXPECT_GE(asked, 1000u);
+}
+
 }  // namespace

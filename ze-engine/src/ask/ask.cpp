@@ -102,7 +102,7 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     if (near.outcome) return std::move(*near.outcome);
     // 5. The general pass: the form opens with what the words say, and the
     // near pass's note is said beside its own capability's form.
-    return read_by_words(model, *index, t.tokens, services, held, near.key, near.note);
+    return read_by_words(model, *index, t.tokens, services, held, near.key, near.note, near.named);
 }
 
 }  // namespace ze

@@ -44,6 +44,7 @@ constexpr size_t kNearTokenLimit = 72;
 constexpr size_t kNearSkipLimit = 40;
 
 constexpr std::string_view kNotInWording = "{} is not in its documented wording '{}'";
+constexpr std::string_view kNotInNearest = "{} is not in the nearest documented wording of {}";
 constexpr std::string_view kFormUnanswered =
     "This documented question is not answered by the package: see the capability's guide for what it computes.";
 constexpr std::string_view kFormsDisagree =
@@ -357,25 +358,32 @@ std::vector<std::string> number_texts(std::span<const QuestionToken> tokens) {
     return out;
 }
 
-bool alphanumeric_at(std::string_view text, size_t at) {
-    return at < text.size() && std::isalnum(static_cast<unsigned char>(text[at])) != 0;
+// Whether the first (or last) character of the text is a letter or digit.
+bool starts_alphanumeric(std::string_view text) {
+    size_t at = 0;
+    return !text.empty() && u_isalnum(static_cast<UChar32>(next_utf8_char(text, at)));
+}
+bool ends_alphanumeric(std::string_view text) {
+    char32_t last = 0;
+    for (size_t at = 0; at < text.size();) last = next_utf8_char(text, at);
+    return !text.empty() && u_isalnum(static_cast<UChar32>(last));
 }
 
 // Whether the question's token is the form's with a word glued to it across
-// a mark ("and-letter" for "-letter"), or the congruence sign written as
-// "=": a token the form's may stand in for. Another word ("and" for
-// "multichoose"), a word that merely begins with the form's ("phi" for
-// "P", "modulo" for "mod") and a token glued to a number before it ("4n-bit"
-// for "-bit", where "4n" is the number) are no such token.
+// a mark that the form itself writes there ("and-letter" for "-letter"), or
+// the congruence sign written as "=": a token the form's may stand in for.
+// A word glued to the form's word across a mark of the question's own
+// changes the word ("non-hexadecimal" is no "hexadecimal"). Another word
+// ("and" for "multichoose"), a word that merely begins with the form's
+// ("phi" for "P", "modulo" for "mod") and a token glued to a number before
+// it ("4n-bit" for "-bit", where "4n" is the number) are no such token.
 bool written_over(std::span<const QuestionToken> tokens, size_t j, std::string_view form_lower) {
     const QuestionToken& q = tokens[j];
     if (form_lower.empty() || q.lower.size() <= form_lower.size()) return q.text == "=" && form_lower == "\u2261";
     if (j > 0 && !q.after_space && tokens[j - 1].kind == TokenKind::Number) return false;
     const std::string_view lower = q.lower;
-    const size_t cut = lower.size() - form_lower.size();
-    if (lower.ends_with(form_lower) && !(alphanumeric_at(lower, cut - 1) && alphanumeric_at(lower, cut))) return true;
-    return lower.starts_with(form_lower) &&
-           !(alphanumeric_at(lower, form_lower.size() - 1) && alphanumeric_at(lower, form_lower.size()));
+    if (lower.ends_with(form_lower) && !starts_alphanumeric(form_lower)) return true;
+    return lower.starts_with(form_lower) && !ends_alphanumeric(form_lower);
 }
 
 // The tokens of an edited question, its signs and numbers read as the
@@ -748,16 +756,14 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         // joiner or a sign put in is named beside them.
         const bool fills = (near->marks || near->glued) && near->keeps_numbers;
         if (!fills) {
+            const bool named_piece = near->marks || joiner_piece(near->piece) || sign_piece(near->piece);
+            if (!named_piece) return {};
+            std::string named = fmt::format(fmt::runtime(kNotInNearest), piece, capability_label(model, p->key).name);
             // A joiner or a sign put in with an entry, an edge or a name
             // ("and D-E", "or 3"): the documented wording would leave out
             // what the student wrote, so none is quoted.
-            if (!near->marks && holds_value(near->piece)) {
-                if (joiner_piece(near->piece) || sign_piece(near->piece)) return {std::nullopt, {}, near->form->key};
-                return {};
-            }
-            if (near->marks || joiner_piece(near->piece) || sign_piece(near->piece))
-                return {std::nullopt, std::move(note), near->form->key};
-            return {};
+            if (!near->marks && holds_value(near->piece)) return {std::nullopt, {}, near->form->key, std::move(named)};
+            return {std::nullopt, std::move(note), near->form->key, std::move(named)};
         }
         Reading reading;
         reading.key = near->form->key;
@@ -765,7 +771,7 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         reading.doubts = held_beside(all, from, to, held);
         reading.doubts.push_back(std::move(note));
         reading.target = services.asked_output ? services.asked_output(*p, sentence) : std::nullopt;
-        return {reading_outcome(model, reading, "reader", json::Value::array()), {}, {}};
+        return {reading_outcome(model, reading, "reader", json::Value::array()), {}, {}, {}};
     }
     return {};
 }

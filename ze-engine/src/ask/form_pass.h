@@ -41,10 +41,14 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
 // ("561 and is prime", "945 -") the note that names them, for the general
 // pass to give beside what it reads. Nothing when no form is that near, or
 // forms of several capabilities are.
+// `named` names the piece and the capability without quoting a wording,
+// for a form of another capability, or where the wording would leave out
+// an entry the student wrote ("or 3").
 struct NearReading {
     std::optional<json::Value> outcome;
     std::string note;
     std::string key;  // with a note: the capability of the documented question
+    std::string named;
 };
 NearReading read_near_form(const Model& model, const ReadingIndex& index, const TracedTokens& t,
                            const ReaderServices& services, const std::vector<std::string>& held);

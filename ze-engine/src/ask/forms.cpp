@@ -1630,13 +1630,32 @@ bool QuestionWords::has(std::string_view lower) const {
 
 bool writes_form_words(const DocumentedForm& form, const QuestionWords& words) {
     if (form.unit_mask.size() != form.tokens.size()) return false;
+    // Whether the form writes the token at `p` as its own text: no slot's
+    // value, and inside no slot's span (the fixed units of form_units,
+    // found without building them: this runs for every form and sentence).
+    const size_t n = form.tokens.size();
+    const auto fixed = [&](size_t p) {
+        for (const FormInput& input : form.inputs) {
+            if (!input.value.slot) continue;
+            const ValueSlot& slot = *input.value.slot;
+            if (slot.position >= n) continue;
+            if (is_span(slot.kind.type)) {
+                if (p >= slot.position && p - slot.position < std::max<size_t>(1, std::min(slot.length, n - slot.position)))
+                    return false;
+                continue;
+            }
+            if (p == slot.position || std::find(slot.also.begin(), slot.also.end(), p) != slot.also.end() ||
+                (slot.kind.type == SlotType::DifferenceSlot && slot.kind.start == p))
+                return false;
+        }
+        return true;
+    };
     std::optional<size_t> first, last;
-    for (const FormUnit& unit : form_units(form)) {
-        if (unit.kind != FormUnit::Kind::Fixed) continue;
-        const QuestionToken& f = form.tokens[unit.position];
-        if (f.kind != TokenKind::Word || words.has(f.lower)) continue;
-        if (!first) first = unit.position;
-        last = unit.position;
+    for (size_t p = 0; p < n; ++p) {
+        const QuestionToken& f = form.tokens[p];
+        if (f.kind != TokenKind::Word || words.has(f.lower) || !fixed(p)) continue;
+        if (!first) first = p;
+        last = p;
     }
     if (!first) return true;
     // The words the question lacks are one token's worth: at most three of

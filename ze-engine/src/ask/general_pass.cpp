@@ -338,7 +338,12 @@ std::vector<std::string> written_values(std::span<const QuestionToken> tokens) {
             out.push_back(std::move(piece));
         }
     };
+    // A letter the question defines ("(n = 10)") is written as its value.
+    std::vector<std::string> defined;
+    for (size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Word && symbol_is(tokens[i + 1], "=")) defined.push_back(tokens[i].text);
     for (const QuestionToken& t : tokens) {
+        if (t.kind == TokenKind::Word && std::find(defined.begin(), defined.end(), t.text) != defined.end()) continue;
         if (t.kind == TokenKind::Number && t.value == t.value) {
             out.push_back(fmt::format("{}", t.value));
             continue;
@@ -392,7 +397,8 @@ std::optional<std::string> documented_wording(const Model& model, std::string_vi
 
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
                           const ReaderServices& services, const std::vector<std::string>& earlier,
-                          std::string_view near_key, const std::string& near_note) {
+                          std::string_view near_key, const std::string& near_note,
+                          const std::string& near_named) {
     // The sentence that holds most words of the capabilities is read for
     // values; the others are named. The capabilities are scored by the words
     // of every sentence.
@@ -411,14 +417,20 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     const std::vector<std::string> held = held_beside(question, from, to, earlier);
     // The near pass's note quotes a documented wording of its capability:
     // it is said only with that capability's form, or among the choices
-    // that offer it.
+    // that offer it. Elsewhere the piece is named with the capability whose
+    // wording leaves it out, quoting no wording.
     std::vector<std::string> held_near = held, earlier_near = earlier;
-    if (!near_note.empty()) {
-        held_near.push_back(near_note);
-        earlier_near.push_back(near_note);
+    std::vector<std::string> held_other = held, earlier_other = earlier;
+    if (const std::string& note = near_note.empty() ? near_named : near_note; !note.empty()) {
+        held_near.push_back(note);
+        earlier_near.push_back(note);
+    }
+    if (!near_named.empty()) {
+        held_other.push_back(near_named);
+        earlier_other.push_back(near_named);
     }
     const auto held_for = [&](std::string_view key) -> const std::vector<std::string>& {
-        return key == near_key ? held_near : held;
+        return key == near_key ? held_near : held_other;
     };
     // Scoring capabilities by the words of every sentence, each sentence's
     // formula naming its own variables. A question of words alone, none of
@@ -444,7 +456,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         return !variants.empty() && index.capability_words.contains(variants.front().word);
     });
     const std::vector<CapabilityScore> scores = score_capabilities(index, query);
-    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", with_held(std::string(kNoScore), earlier_near));
+    if (scores.empty() || !names_one) return error_outcome("UNRECOGNIZED_FORMAT", with_held(std::string(kNoScore), earlier_other));
 
     std::vector<Reading> readings;
     std::vector<std::string> notes;
@@ -596,7 +608,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
                                best->key == near_key || std::find(competitors.begin(), competitors.end(), near_key) !=
                                                             competitors.end()
                                    ? earlier_near
-                                   : earlier)));
+                                   : earlier_other)));
         return out;
     }
     if (first.key == best->key || first.score < kLeadFactor * best->score)
@@ -607,7 +619,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     out.set("message", json::Value::string(with_held(fmt::format(fmt::runtime(kEitherOr), capability_label(model, first.key).name,
                                                                  capability_label(model, best->key).name),
                                                      first.key == near_key || best->key == near_key ? earlier_near
-                                                                                                    : earlier)));
+                                                                                                    : earlier_other)));
     return out;
 }
 

@@ -39,9 +39,13 @@ namespace ze {
 // wording says what is asked, so a reading of it names no word or result
 // as unsaid. `near_note` names what was put in and quotes that wording: it
 // is said only where the form of `near_key` opens, or is among the choices.
+// `near_named` names what was put in and the capability, quoting no
+// wording: it is said where another form opens, and where `near_note` is
+// empty.
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
                           const ReaderServices& services, const std::vector<std::string>& held,
-                          std::string_view near_key = {}, const std::string& near_note = {});
+                          std::string_view near_key = {}, const std::string& near_note = {},
+                          const std::string& near_named = {});
 
 // The first documented question of `key` that, with `inputs` in its slots,
 // reads back as exactly those inputs; none when no documented question
