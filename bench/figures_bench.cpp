@@ -18,8 +18,12 @@
 //                      v31: the median of 15 builds of each, and the ratio
 //                      of the medians (the benchmark's time is the long
 //                      names' median; the label gives the ratio and the
-//                      worst ratio of two builds side by side). The cost of
-//                      a page grows with its names only by measuring them.
+//                      worst ratio of two builds side by side), and the
+//                      same network with names of 16 characters. The cost
+//                      of a page grows with its names only by measuring
+//                      them: where the short names fit at once and longer
+//                      ones must be cut (a ring of 32), the 16-character
+//                      names cost about what the long ones do.
 //                      The driver stops starting
 //                      samples 250 ms after it began, so the worst stays
 //                      under that plus the last sample.
@@ -127,13 +131,16 @@ std::string twelve_digits(size_t i) { return std::to_string(291868791657u + 7919
 // "v0" to "v31".
 std::string short_named(size_t i) { return "v" + std::to_string(i); }
 
-// 64 characters that part only in their last two: "Wroclaw…Wroclaw07".
-std::string named_64(size_t i) {
+// `length` characters that part only in their last two: "Wroclaw…Wroclaw07".
+std::string named_of(size_t i, size_t length) {
     const std::string number = fmt::format("{:02}", i);
     std::string word;
-    while (word.size() + number.size() < 64) word += "Wroclaw"[word.size() % 7];
+    while (word.size() + number.size() < length) word += "Wroclaw"[word.size() % 7];
     return word + number;
 }
+std::string named_64(size_t i) { return named_of(i, 64); }
+// Names a crowded ring must cut too, a quarter as long.
+std::string named_16(size_t i) { return named_of(i, 16); }
 
 // A network request of 32 vertices named by `name`, on `key`, from its
 // edges as pairs of vertex numbers.
@@ -152,25 +159,34 @@ void time_name_lengths(benchmark::State& state, const std::string& key,
                        const std::vector<std::pair<size_t, size_t>>& edges) {
     const ze::FigureRequest long_names = named_network(key, edges, named_64);
     const ze::FigureRequest short_names = named_network(key, edges, short_named);
+    const ze::FigureRequest mid_names = named_network(key, edges, named_16);
+    const auto timed = [](const ze::FigureRequest& r) {
+        const Clock::time_point start = Clock::now();
+        ze::build_figures(r);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     for (auto _ : state) {
-        std::vector<double> long_times, short_times, ratios;
+        std::vector<double> long_times, short_times, mid_times, ratios;
         for (int pass = 0; pass < 15; ++pass) {
-            Clock::time_point start = Clock::now();
-            ze::build_figures(long_names);
-            long_times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-            start = Clock::now();
-            ze::build_figures(short_names);
-            short_times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            long_times.push_back(timed(long_names));
+            short_times.push_back(timed(short_names));
+            mid_times.push_back(timed(mid_names));
             ratios.push_back(long_times.back() / short_times.back());
         }
         std::sort(long_times.begin(), long_times.end());
         std::sort(short_times.begin(), short_times.end());
+        std::sort(mid_times.begin(), mid_times.end());
         std::sort(ratios.begin(), ratios.end());
         const double ratio = long_times[7] / short_times[7];
         state.SetIterationTime(long_times[7]);
         state.counters["ratio"] = ratio;
-        state.SetLabel(fmt::format("long {:.1f} ms, short {:.1f} ms, ratio {:.2f} (worst pair {:.2f})",
-                                   long_times[7] * 1e3, short_times[7] * 1e3, ratio, ratios.back()));
+        // Against names of 16 characters too: where the short names fit at
+        // once and the long ones must be cut, this ratio shows what the
+        // length alone costs.
+        state.SetLabel(fmt::format("long {:.1f} ms, short {:.1f} ms, ratio {:.2f} (worst pair {:.2f}); "
+                                   "16 chars {:.1f} ms, long/16 {:.2f}",
+                                   long_times[7] * 1e3, short_times[7] * 1e3, ratio, ratios.back(),
+                                   mid_times[7] * 1e3, long_times[7] / mid_times[7]));
     }
 }
 

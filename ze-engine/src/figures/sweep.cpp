@@ -84,13 +84,6 @@ std::string series_words(const AnswerRef& ref, const std::vector<SampleValue>& v
 
 std::string g4(double x) { return number_text(x); }
 
-// "2nd", "11th", "23rd", "35 490th".
-std::string ordinal(double n) {
-    const int64_t whole = static_cast<int64_t>(n);
-    const int64_t last_two = whole % 100, last = whole % 10;
-    const char* suffix = last_two >= 11 && last_two <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
-    return number_text(n) + suffix;
-}
 
 // The sentence that says which whole values a shaded sweep computed when it
 // stepped over others: the primes of a prime input, else the step between
@@ -610,6 +603,13 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     }
     content.caption = std::move(caption);
     return content;
+}
+
+std::string ordinal(double n) {
+    const int64_t whole = static_cast<int64_t>(n);
+    const int64_t last_two = whole % 100, last = whole % 10;
+    const char* suffix = last_two >= 11 && last_two <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return number_text(n) + suffix;
 }
 
 }  // namespace ze

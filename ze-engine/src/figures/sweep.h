@@ -40,6 +40,8 @@ std::string output_label(const std::vector<SampleValue>& values, std::string_vie
 std::string sweep_title(const FigureContext& ctx, const SweepKnob& knob, bool flat = false);
 std::string sweep_subject(const FigureContext& ctx, const SweepKnob& knob, bool flat = false);
 std::string sweep_varied(const SweepKnob& knob);
+// "2nd", "11th", "23rd", "35 490th".
+std::string ordinal(double n);
 
 // The caption's sentences on the values of the drawn series that lie beyond
 // the y axis (beyond_axis_sentences of the chart), each placed at the knob's

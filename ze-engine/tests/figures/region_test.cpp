@@ -27,9 +27,19 @@ TEST(RegionMap, TwoAmountsClassified) {
         if (f.title.find(" over ") != std::string::npos) map = &f;
     ASSERT_TRUE(map) << (figures.empty() ? std::string("no figures") : figures[0].title);
     EXPECT_TRUE(map->title == "The size class over a and b" || map->title == "The size class over b and a") << map->title;
-    EXPECT_NE(map->caption.find("the ring marks your inputs, which give middle. Blank cells admit no answer."),
+    // Two number inputs: each pair computed is a dot, and no cell spreads
+    // its answer over the amounts between.
+    EXPECT_NE(map->caption.find("the ring marks your inputs, which give middle. Each cell or dot is the one pair it "
+                                "was computed at: the pairs between were not computed, and are left blank, as are "
+                                "the pairs that admit no answer."),
               std::string::npos)
         << map->caption;
+    EXPECT_NE(map->caption.find(" around your inputs, a from -4 to 12 and b from -4 to 12 ("), std::string::npos)
+        << map->caption;
+    // The cells stand before the ring of the user's pair, the legend after.
+    const std::string cells = map->svg.substr(0, map->svg.find("<circle class=\"zep-k\""));
+    EXPECT_EQ(cells.find("<rect class=\"zep-b"), std::string::npos);
+    EXPECT_NE(cells.find("<circle class=\"zep-b"), std::string::npos);
     EXPECT_NE(map->svg.find("r=\"8\"/><circle class=\"zep-m\""), std::string::npos);
     expect_well_formed(figures);
 }
