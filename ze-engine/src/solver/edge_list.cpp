@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -502,8 +503,9 @@ struct TypedText {
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
 // `most` pieces, which the count and the pattern module then find (and word).
+template <class Written>
 bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view text, size_t most,
-                          const TypedText& typed, EdgeTextItems& out) {
+                          const Written& written, EdgeTextItems& out) {
     for (const char c : text)
         if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
     const auto separators =
@@ -536,7 +538,7 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                 return true;
             }
             if (!e.dash && !run_together.settled())
-                run_together.note(spec, notation, typed.of(piece), e.first, e.second, e.weight, name_is_dash_edge(e.first),
+                run_together.note(spec, notation, written(piece), e.first, e.second, e.weight, name_is_dash_edge(e.first),
                                   name_is_dash_edge(e.second));
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
@@ -617,6 +619,9 @@ Bracket bracket_at(std::string_view t, size_t i) {
         case '}': return {2, false, 1};
         default: break;
     }
+    // The full-width forms all start with the byte 0xEF: most bytes are
+    // passed over here, in the walks over a whole list.
+    if (t[i] != '\xEF') return {};
     static constexpr std::string_view kWide[] = {"\uFF3B", "\uFF3D", "\uFF08", "\uFF09", "\uFF5B", "\uFF5D"};
     for (size_t k = 0; k < std::size(kWide); ++k)
         if (t.substr(i).starts_with(kWide[k])) return {3 + static_cast<int>(k / 2), k % 2 == 0, kWide[k].size()};
@@ -666,8 +671,19 @@ void trim_bounds(std::string_view t, size_t& a, size_t& b) {
 
 // Where a name of an edge text may end: white space, a separator, a
 // bracket or a mark that may stand between two names ("-", "->", "→").
-bool is_word_boundary(char32_t c) {
+bool is_word_boundary_char(char32_t c) {
     return is_white_space_char(c) || is_edge_separator(c) || is_bracket_char(c) || is_edge_mark(c);
+}
+
+// The same, with the ASCII answers kept in a table: the walks over a whole
+// list ask it of every character.
+bool is_word_boundary(char32_t c) {
+    static const std::array<bool, 128> kAscii = [] {
+        std::array<bool, 128> out{};
+        for (char32_t a = 0; a < 128; ++a) out[a] = is_word_boundary_char(a);
+        return out;
+    }();
+    return c < 128 ? kAscii[c] : is_word_boundary_char(c);
 }
 
 // Where the character that ends at `at` (> floor) starts, no further back
@@ -1584,7 +1600,14 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         return edge_holding(unblanked, unblanked_offset + from);
     };
     // A text that the byte reader reads whole has no more pieces than edges.
-    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed, out)) {
+    // A piece of `text` as typed: the whole edge, with the stops and brackets
+    // read as punctuation and the list's marks.
+    const auto typed_piece = [&](std::string_view piece) {
+        if (!unblanked.empty() && piece.data() >= text.data() && piece.data() + piece.size() <= text.data() + text.size())
+            piece = edge_holding(unblanked, unblanked_offset + static_cast<size_t>(piece.data() - text.data()));
+        return typed.of(piece);
+    };
+    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, out)) {
         out.plain = true;
         return out;
     }
