@@ -63,6 +63,19 @@ TEST(MarksInLists, Requests) {
         {"gcd_lcm", R"({"numbers":"['12', '18', '30']"})", "INVALID_INPUT",
          "a quotation mark; write the numbers without quotation marks", ""},
 
+        // A message quotes the edge as typed, with the list's own marks that
+        // were taken off before the edge was read. Before: 'C', 'C', 'A-B C',
+        // 'C<-A', 'A-B\u3001B-C'.
+        {"chromatic_number", R"({"edges":"“A-B”, “B-C”, “C-A”, “C”"})", "INVALID_INPUT",
+         "edges: cannot read the edge '“C”'; write", ""},
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A, C?"})", "INVALID_INPUT", "edges: cannot read the edge 'C?'",
+         ""},
+        {"chromatic_number", R"({"edges":"\"A-B C\", \"B-C\", \"C-A\""})", "INVALID_INPUT",
+         "edges: '\"A-B C\"' reads as one edge between 'A-B' and 'C'", ""},
+        {"chromatic_number", R"({"edges":"“A-B, B-C, C<-A”"})", "INVALID_INPUT",
+         "edges: cannot read the edge 'C<-A”'; write 'A-C'", ""},
+        {"chromatic_number", R"({"edges":"“A-B、B-C”"})", "INVALID_INPUT",
+         "edges: cannot read the edge '“A-B\\u3001B-C”': it holds '\\u3001' (ideographic comma)", ""},
         // A sign is set apart from its number only by a blank that may stand
         // inside a number. Before: the field read -465508, the list -1.
         {"linear_diophantine", R"({"a":3,"b":5,"c":"−\t465508"})", "INVALID_INPUT",

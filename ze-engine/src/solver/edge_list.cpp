@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -306,9 +307,10 @@ std::string arrow_rewritten(const EdgeNotation& notation, std::string_view piece
 // "edges: cannot read the edge 'A<-B'; write 'B->A'": a reversed or two-way
 // arrow would read as a name ending in "<", so it is refused with the edge
 // written as the form writes it (or the form's general hint).
-std::string reversed_arrow(const InputSpec& spec, const EdgeNotation& notation, std::string_view piece) {
+std::string reversed_arrow(const InputSpec& spec, const EdgeNotation& notation, std::string_view piece,
+                           std::string_view typed) {
     const std::string rewritten = arrow_rewritten(notation, piece);
-    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(piece) + "; write " +
+    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(typed) + "; write " +
            (rewritten.empty() ? std::string(notation.forms) : quoted_for_message(rewritten));
 }
 
@@ -466,12 +468,44 @@ struct RunTogether {
 
 std::optional<char32_t> loose_bracket_of_name(std::string_view name);
 
+// Where a piece of the text read stands in the text as typed. The list's
+// own punctuation (quotes around every edge or the list, a final '?' or '!')
+// is blanked out in place, so the text read keeps the offsets of the text as
+// typed, and so does its copy with stops blanked, from `shift` bytes on: a
+// piece quoted in a message widens over the blanked marks beside it ("C"
+// -> "\u201cC\u201d?"), as it was typed.
+struct TypedText {
+    std::string_view typed;    // the text as typed, trimmed; empty: no marks taken off
+    std::string_view unmarked; // it with its list marks blanked, offsets kept
+    std::string_view copy;     // a copy of unmarked[shift, ...) with stops blanked, or empty
+    size_t shift = 0;
+
+    std::string_view of(std::string_view v) const {
+        if (typed.empty() || v.empty()) return v;
+        size_t a = 0;
+        if (v.data() >= unmarked.data() && v.data() + v.size() <= unmarked.data() + unmarked.size())
+            a = static_cast<size_t>(v.data() - unmarked.data());
+        else if (!copy.empty() && v.data() >= copy.data() && v.data() + v.size() <= copy.data() + copy.size())
+            a = static_cast<size_t>(v.data() - copy.data()) + shift;
+        else
+            return v;
+        size_t b = a + v.size();
+        const auto blanked = [&](size_t i) { return unmarked[i] == ' ' && typed[i] != ' '; };
+        while (a > 0 && blanked(a - 1)) --a;
+        while (b < unmarked.size() && blanked(b)) ++b;
+        // The final mark taken off the end of the list.
+        if (b == unmarked.size()) b = typed.size();
+        return typed.substr(a, b - a);
+    }
+};
+
 // Reads the edges of a text of plain bytes into out, split at the edge
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
 // `most` pieces, which the count and the pattern module then find (and word).
+template <class Written>
 bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view text, size_t most,
-                          EdgeTextItems& out) {
+                          const Written& written, EdgeTextItems& out) {
     for (const char c : text)
         if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
     const auto separators =
@@ -504,7 +538,7 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                 return true;
             }
             if (!e.dash && !run_together.settled())
-                run_together.note(spec, notation, piece, e.first, e.second, e.weight, name_is_dash_edge(e.first),
+                run_together.note(spec, notation, written(piece), e.first, e.second, e.weight, name_is_dash_edge(e.first),
                                   name_is_dash_edge(e.second));
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
@@ -550,6 +584,7 @@ std::optional<std::string> refused_char_in(const InputSpec& spec, std::string_vi
 std::optional<std::string> mark_run_into_name(const InputSpec& spec, const EdgeNotation& notation,
                                               std::string_view piece, std::string_view u, std::string_view v,
                                               std::string_view weight) {
+    // `piece` as typed, for the message.
     const bool back = v.starts_with('<');
     const bool maps_to = u.ends_with('|');
     if (!back && !maps_to) return std::nullopt;
@@ -584,6 +619,9 @@ Bracket bracket_at(std::string_view t, size_t i) {
         case '}': return {2, false, 1};
         default: break;
     }
+    // The full-width forms all start with the byte 0xEF: most bytes are
+    // passed over here, in the walks over a whole list.
+    if (t[i] != '\xEF') return {};
     static constexpr std::string_view kWide[] = {"\uFF3B", "\uFF3D", "\uFF08", "\uFF09", "\uFF5B", "\uFF5D"};
     for (size_t k = 0; k < std::size(kWide); ++k)
         if (t.substr(i).starts_with(kWide[k])) return {3 + static_cast<int>(k / 2), k % 2 == 0, kWide[k].size()};
@@ -633,8 +671,19 @@ void trim_bounds(std::string_view t, size_t& a, size_t& b) {
 
 // Where a name of an edge text may end: white space, a separator, a
 // bracket or a mark that may stand between two names ("-", "->", "→").
-bool is_word_boundary(char32_t c) {
+bool is_word_boundary_char(char32_t c) {
     return is_white_space_char(c) || is_edge_separator(c) || is_bracket_char(c) || is_edge_mark(c);
+}
+
+// The same, with the ASCII answers kept in a table: the walks over a whole
+// list ask it of every character.
+bool is_word_boundary(char32_t c) {
+    static const std::array<bool, 128> kAscii = [] {
+        std::array<bool, 128> out{};
+        for (char32_t a = 0; a < 128; ++a) out[a] = is_word_boundary_char(a);
+        return out;
+    }();
+    return c < 128 ? kAscii[c] : is_word_boundary_char(c);
 }
 
 // Where the character that ends at `at` (> floor) starts, no further back
@@ -1075,6 +1124,7 @@ std::optional<char32_t> loose_bracket_of_name(std::string_view name) {
 // the list in brackets as in '[A-B, B-C]'".
 std::optional<std::string> loose_bracket_refusal(const InputSpec& spec, const EdgeNotation& notation,
                                                  std::string_view piece, std::string_view u, std::string_view v) {
+    // `piece` as typed, for the message.
     for (const std::string_view name : {u, v}) {
         const std::string_view trimmed = trim_white_space(name);
         const std::optional<char32_t> c = loose_bracket_of_name(trimmed);
@@ -1482,29 +1532,35 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         out.refusal = std::move(marks.refusal);
         return out;
     }
+    TypedText typed;
     if (marks.text) {
         out.unmarked = std::make_unique<std::string>(std::move(*marks.text));
+        typed.typed = text;
+        typed.unmarked = *out.unmarked;
         text = trim_white_space(*out.unmarked);
     }
     // Names are read as they are shown: a control or a direction control
     // refuses the edge that holds it, and what draws nothing is dropped, so
     // that "A\u2063" is the vertex A and never a second one that looks
     // the same.
-    if (std::optional<std::string> refused = refused_char_in(spec, text)) {
+    // Checks that read no list mark quote the text as typed.
+    const auto as_typed = [&] { return typed.typed.empty() ? text : typed.typed; };
+    if (std::optional<std::string> refused = refused_char_in(spec, as_typed())) {
         out.refusal = std::move(*refused);
         return out;
     }
     if (has_silent_chars(text)) {
         out.shown = std::make_unique<std::string>(without_silent_chars(text));
         text = trim_white_space(*out.shown);
+        typed = {};  // the offsets differ from here on: the pieces are quoted as read
     }
     // Punctuation and digits the list cannot read as written are refused
     // before they can end up inside a name.
-    if (std::optional<std::string> refused = foreign_punctuation_in(spec, text)) {
+    if (std::optional<std::string> refused = foreign_punctuation_in(spec, as_typed())) {
         out.refusal = std::move(*refused);
         return out;
     }
-    if (std::optional<std::string> refused = mixed_digit_scripts(spec, text)) {
+    if (std::optional<std::string> refused = mixed_digit_scripts(spec, as_typed())) {
         out.refusal = std::move(*refused);
         return out;
     }
@@ -1515,6 +1571,10 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     size_t unblanked_offset = 0;  // where `text` starts in it
     if (may_hold_punctuation(text)) {
         auto plain = std::make_unique<std::string>(text);
+        if (!typed.typed.empty()) {
+            typed.copy = *plain;
+            typed.shift = static_cast<size_t>(text.data() - typed.unmarked.data());
+        }
         if (std::string refusal = drop_edge_punctuation(spec, notation, *plain); !refusal.empty()) {
             out.refusal = std::move(refusal);
             return out;
@@ -1528,15 +1588,26 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     // An edge of `text` as written: with the stops and brackets around it
     // that were read as punctuation ("3-1.)").
     size_t cursor = 0;
+    // Where list marks were taken off, the edge as it stands in `text`, which
+    // `typed` widens over them.
     const auto as_written = [&](std::string_view piece, std::string_view trimmed) {
-        if (unblanked.empty()) return trimmed;
+        if (unblanked.empty() && typed.typed.empty()) return trimmed;
         const size_t at = text.find(piece, cursor);
         if (at == std::string_view::npos) return trimmed;
         cursor = at + piece.size();
-        return edge_holding(unblanked, unblanked_offset + at + static_cast<size_t>(trimmed.data() - piece.data()));
+        const size_t from = at + static_cast<size_t>(trimmed.data() - piece.data());
+        if (unblanked.empty()) return text.substr(from, trimmed.size());
+        return edge_holding(unblanked, unblanked_offset + from);
     };
     // A text that the byte reader reads whole has no more pieces than edges.
-    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, out)) {
+    // A piece of `text` as typed: the whole edge, with the stops and brackets
+    // read as punctuation and the list's marks.
+    const auto typed_piece = [&](std::string_view piece) {
+        if (!unblanked.empty() && piece.data() >= text.data() && piece.data() + piece.size() <= text.data() + text.size())
+            piece = edge_holding(unblanked, unblanked_offset + static_cast<size_t>(piece.data() - text.data()));
+        return typed.of(piece);
+    };
+    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, out)) {
         out.plain = true;
         return out;
     }
@@ -1571,12 +1642,14 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         const std::string_view p = piece.str_view();
         const std::string_view trimmed = trim_white_space(p);
         if (trimmed.empty()) continue;
+        // The edge as typed, for the messages.
+        const std::string_view written = typed.of(as_written(p, trimmed));
         if (reversed_arrow_at(trimmed) != std::string_view::npos) {
-            out.refusal = reversed_arrow(spec, notation, trimmed);
+            out.refusal = reversed_arrow(spec, notation, trimmed, written);
             return out;
         }
-        const std::string cannot_read = who_prefix(spec) + "cannot read the edge " +
-                                        quoted_for_message(as_written(p, trimmed)) + "; write " + notation.forms;
+        const std::string cannot_read =
+            who_prefix(spec) + "cannot read the edge " + quoted_for_message(written) + "; write " + notation.forms;
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
         bool dash_read = true;
         if (m.ok() && m.value().is_none()) {
@@ -1596,7 +1669,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         // The names as views into the piece, which outlives the match.
         const auto name = [&](size_t g) { return p.substr(match.spans[g].start, match.spans[g].end - match.spans[g].start); };
         if (ends_in_angle(name(1)) || ends_in_angle(name(2))) {
-            out.refusal = reversed_arrow(spec, notation, trimmed);
+            out.refusal = reversed_arrow(spec, notation, trimmed, written);
             return out;
         }
         if (by_dash) {
@@ -1605,13 +1678,13 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                     ? p.substr(match.spans[3].start, match.spans[3].end - match.spans[3].start)
                     : std::string_view();
             if (std::optional<std::string> refusal =
-                    mark_run_into_name(spec, notation, trimmed, name(1), name(2), weight)) {
+                    mark_run_into_name(spec, notation, written, name(1), name(2), weight)) {
                 out.refusal = std::move(*refusal);
                 return out;
             }
         }
         if (!loose_bracket)
-            loose_bracket = loose_bracket_refusal(spec, notation, trimmed, name(1), name(2));
+            loose_bracket = loose_bracket_refusal(spec, notation, written, name(1), name(2));
         if (!vertices.add(name(1)) || !vertices.add(name(2))) {
             out.refusal = too_many_vertices(spec);
             return out;
@@ -1630,7 +1703,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                 }
                 is_edge[g] = !name_match.value().is_none();
             }
-            run_together.note(spec, notation, trimmed, item[0].as_text(), item[1].as_text(),
+            run_together.note(spec, notation, written, item[0].as_text(), item[1].as_text(),
                               item.size() > 2 ? std::string_view(item[2].as_text()) : std::string_view(), is_edge[0],
                               is_edge[1]);
         }

@@ -28,6 +28,15 @@
 //     "1,000, 2,000"    -> "1000", "2000"
 //     "1,000,500"       -> "numbers: cannot tell whether '1,000,500' is one number
 //                          or a list; write a number as '2520' and a list as '2520, 3150'"
+// Beside semicolons and commas, a blank between two digits that never
+// stands between digit groups (a tab, an ideographic space: any but the four
+// of is_digit_group_blank) is refused whatever the digits, naming it; in a
+// list of blanks or of lines it separates:
+//     "30; 2; 489\u3000877" -> "x: cannot read the entry '489\u3000877': it holds
+//                             an ideographic space between digits, which joins no
+//                             digit groups; write one number as '489877', or the
+//                             entries with ';' between them, as in '489; 877'"
+//     "58\t370\n628"        -> "58", "370", "628"
 // A blank between digits that cannot stand between digit groups (before a
 // piece that is not three digits long, after more than three digits) only
 // separates, in any list; a list whose blanks would join digit groups in
@@ -74,7 +83,8 @@ ListText read_list_text(std::string_view text, std::string_view name);
 size_t list_text_count(std::string_view text);
 
 // One number written as a list entry writes it, made ready for the number
-// reading: a sign set apart by blanks closes up ("- 5" -> "-5") and digit
+// reading: a sign set apart by the blanks that may stand inside a number
+// closes up ("- 5" -> "-5"; any other blank there, "-\t5", is refused) and digit
 // groups of three join ("1 000 003" -> "1000003", "1'000" -> "1000"). False
 // when the text holds a blank, comma or apostrophe that separates no regular
 // groups, with the reason in `clause`, where `noun` names what holds it:
