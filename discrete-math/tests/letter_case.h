@@ -51,13 +51,16 @@ enum class CaseStyle { Upper, Alternating };
 
 // The question with the letter case of its words changed, except the words
 // that are values or names: words of the documented input texts, single
-// letters that are not stop words ("C" of C(52, 5), the variable x) and
-// words with a digit or "_" (x1, B_10).
+// letters that are not stop words ("C" of C(52, 5), the variable x), a
+// single letter given a value by name (the key a of "a = 5": A would be
+// another name) and words with a digit or "_" (x1, B_10).
 inline std::string recased(const std::string& question, const std::set<std::string>& values, CaseStyle style) {
     std::string out, word;
     bool lower_next = true;
-    const auto flush = [&] {
+    const auto flush = [&](size_t next) {
         if (word.empty()) return;
+        while (next < question.size() && question[next] == ' ') ++next;
+        const bool given = next < question.size() && question[next] == '=';
         bool keep = false;
         std::string piece;
         for (char c : word + "-") {
@@ -73,7 +76,7 @@ inline std::string recased(const std::string& question, const std::set<std::stri
         }));
         std::string lower = word;
         set_case(lower, false);
-        keep = keep || (letters == 1 && !ze::is_stop_word(lower)) ||
+        keep = keep || (letters == 1 && (given || !ze::is_stop_word(lower))) ||
                word.find_first_of("0123456789_") != std::string::npos;
         if (!keep && style == CaseStyle::Upper) set_case(word, true);
         if (!keep && style == CaseStyle::Alternating) {
@@ -92,16 +95,17 @@ inline std::string recased(const std::string& question, const std::set<std::stri
         out += word;
         word.clear();
     };
-    for (char c : question) {
+    for (size_t i = 0; i < question.size(); ++i) {
+        const char c = question[i];
         const auto u = static_cast<unsigned char>(c);
         if (std::isalnum(u) != 0 || (u & 0x80) != 0 || c == '_' || c == '-' || c == '\'') {
             word += c;
         } else {
-            flush();
+            flush(i);
             out += c;
         }
     }
-    flush();
+    flush(question.size());
     return out;
 }
 

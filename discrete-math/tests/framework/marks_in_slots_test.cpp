@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -78,6 +79,18 @@ TEST(MarksInSlots, MarksAndCaseThatChangeTheQuestionAreWithheld) {
         {"Is 5_61 prime?", "5_61"},
         // Two unknowns that differ in case were one: x = 8 (mod 15).
         {"Solve x \u2261 2 (mod 3), X \u2261 3 (mod 5).", ""},
+        // A capital letter given a value named the lower-case input: A is
+        // the first party's public value, not the secret a; the affine
+        // cipher's keys are a and b.
+        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, A = 6, b = 15.", "A"},
+        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, a = 6, B = 15.", "B"},
+        {"Encrypt \"AFFINE CIPHER\" with the affine cipher A = 5, b = 8.", "A"},
+        {"Encrypt \"AFFINE CIPHER\" with the affine cipher a = 5, B = 8.", "B"},
+        {"Make an RSA key with P = 61, q = 53 and e = 17.", "P"},
+        // All in capitals, a question tells no letter's case: A may be the
+        // public value or the secret.
+        {"COMPUTE THE DIFFIE-HELLMAN SHARED SECRET FOR P = 23, G = 5, A = 6, B = 15.", "A"},
+        {"ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER A = 5, B = 8.", "A"},
     };
     const ze::Model& model = dm::get_model();
     for (const WithheldRow& r : rows) {
@@ -111,6 +124,11 @@ TEST(MarksInSlots, WritingsTheReadingAllowsStayAnswered) {
          "form", ""},
         {"Convert 255 to hexadecimal.", "base_convert", "", "SOLVED", "form", ""},
         {"What is the coefficient of x^3 in (2x + 4)^5?", "binomial_term", "", "SOLVED", "form", ""},
+        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, a = 6, b = 15.", "diffie_hellman",
+         R"({"a":6,"b":15,"g":5,"p":23})", "SOLVED", "form", ""},
+        // Words in capitals, the keys as written.
+        {"ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER a = 5, b = 8.", "affine_cipher",
+         R"({"a":5,"b":8,"message":"AFFINE CIPHER","mode":"encrypt"})", "SOLVED", "form", ""},
     };
     const ze::Model& model = dm::get_model();
     for (const Row& r : rows) {
@@ -168,8 +186,9 @@ struct Case {
     std::string original_inputs;
     std::string mark;
     size_t at = 0;  // where the mark was put, in bytes
-    // What an answer may do: never be answered (0), or be answered only with
-    // the mark read as a character of a slot's value (1).
+    // What an answer may do: never be answered (0 and 2), or be answered only
+    // with the mark read as a character of a slot's value (1). In the letter
+    // case run, 0 is "never answered as before" and 2 "never answered".
     int may = 0;
 };
 
@@ -340,13 +359,27 @@ TEST(MarksInSlots, GroupBlanksInEveryNumberSlotRead) {
     EXPECT_GT(tried, 30u);
 }
 
+std::string flip_case(std::string letter) {
+    for (char& c : letter) {
+        const auto u = static_cast<unsigned char>(c);
+        c = static_cast<char>(std::islower(u) ? std::toupper(u) : std::tolower(u));
+    }
+    return letter;
+}
+
+// Whether the answer's inputs (the opened form) hold a value for `symbol`.
+bool holds_input(const Value& out, const std::string& symbol) {
+    const Value* inputs = out.find("inputs");
+    return inputs != nullptr && inputs->is_object() && inputs->find(symbol) != nullptr;
+}
+
 // Both cases of every letter a documented question names (an unknown, a
 // variable, a vertex, a function's letter): one occurrence written in the
 // other case is another name, so the question is never answered as if the
 // two were one.
 TEST(MarksInSlots, ALetterThatNamesKeepsItsCase) {
     std::vector<Case> cases;
-    size_t names = 0;
+    size_t names = 0, given_names = 0;
     for (const Answered& a : answered_documented()) {
         const std::vector<ze::QuestionToken> tokens = ze::tokenize_question(a.text);
         // The byte offset of each token in the text.
@@ -363,16 +396,18 @@ TEST(MarksInSlots, ALetterThatNamesKeepsItsCase) {
                 !std::all_of(t.text.begin() + 1, t.text.end(), ascii_digit))
                 continue;
             if (t.lower == "a" && i + 1 < tokens.size() && tokens[i + 1].kind != ze::TokenKind::Symbol) continue;
-            // A letter given its value by name ("a = 5"): the reader of
-            // values by name still matches its name in any case ("A = 6"
-            // reads a = 6), which this run does not yet hold it to.
-            if (i + 1 < tokens.size() && tokens[i + 1].kind == ze::TokenKind::Symbol && tokens[i + 1].text == "=")
-                continue;
             // Its other occurrences, as written.
             size_t same = 0;
             for (const ze::QuestionToken& u : tokens) same += u.kind == ze::TokenKind::Word && u.text == t.text;
             bool in_slot = false;
             for (const Place& s : a.slots) in_slot = in_slot || (s.from <= at && at < s.to);
+            // A letter of the fixed text given its value by name ("a = 5"):
+            // in the other case it names no input ("A = 6" is the first
+            // party's public value, never the secret a), so the question is
+            // never answered.
+            const bool given = !in_slot && i + 1 < tokens.size() && tokens[i + 1].kind == ze::TokenKind::Symbol &&
+                               tokens[i + 1].text == "=";
+            given_names += given ? 1 : 0;
             ++names;
             std::string other = a.text;
             other[at] = static_cast<char>(std::islower(static_cast<unsigned char>(other[at]))
@@ -381,10 +416,11 @@ TEST(MarksInSlots, ALetterThatNamesKeepsItsCase) {
             // Fixed text, or a name written elsewhere too: never answered as
             // before. A name in a slot written once renames it: answered,
             // if at all, with what it writes.
-            cases.push_back({other, a.inputs, other.substr(at, 1), at, in_slot && same == 1 ? 1 : 0});
+            cases.push_back({other, a.inputs, other.substr(at, 1), at, given ? 2 : in_slot && same == 1 ? 1 : 0});
         }
     }
     EXPECT_GT(names, 200u);
+    EXPECT_GT(given_names, 20u);
     // A slot's renamed letter may be answered with its new name; a letter
     // of the fixed text, or one of two occurrences, never.
     const ze::Model& model = dm::get_model();
@@ -395,11 +431,17 @@ TEST(MarksInSlots, ALetterThatNamesKeepsItsCase) {
             for (size_t i = k; i < cases.size(); i += faults.size()) {
                 const Case& c = cases[i];
                 const Value out = ze::ask(model, c.question);
+                // Withheld, the opened form holds no value under the name in
+                // its other case ("A = 6" fills no a).
+                if (c.may == 2 && holds_input(out, flip_case(c.mark)))
+                    faults[k].push_back(c.question + " opens the form with " + flip_case(c.mark) + " -> " +
+                                        ze::json::write(out).substr(0, 260));
                 if (member_text(out, "outcome") != "SOLVED") continue;
                 const std::string inputs = member_text(out, "inputs");
                 const bool renamed = c.may == 1 && read_in_slot(out, c.at, 1);
-                // Two occurrences of a name read as one give the same inputs.
-                if (!renamed && inputs == c.original_inputs)
+                // Two occurrences of a name read as one give the same inputs;
+                // a value given under a name no input has fills another role.
+                if (c.may == 2 || (!renamed && inputs == c.original_inputs))
                     faults[k].push_back(c.question + " -> " + ze::json::write(out).substr(0, 260));
             }
         });
@@ -409,6 +451,49 @@ TEST(MarksInSlots, ALetterThatNamesKeepsItsCase) {
         for (const std::string& s : f)
             if (count++ < 16) ADD_FAILURE() << s;
     EXPECT_EQ(count, 0u) << "of " << cases.size() << " questions";
+}
+
+// Every documented question that gives a letter of its fixed text a value by
+// name ("a = 5"), written wholly in capitals: the capitals tell nothing of
+// the letter's case ("A = 6" may be the public value A or the secret a), so
+// the question is withheld, never answered by a guess.
+TEST(MarksInSlots, QuestionsInCapitalsGiveNoNameItsCase) {
+    std::vector<Case> cases;
+    std::vector<std::vector<std::string>> names;
+    for (const Answered& a : answered_documented()) {
+        const std::vector<ze::QuestionToken> tokens = ze::tokenize_question(a.text);
+        size_t offset = 0;
+        size_t first = std::string::npos;
+        std::vector<std::string> given;
+        for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+            const ze::QuestionToken& t = tokens[i];
+            offset += (i == 0 ? 0 : t.gap.size());
+            const size_t at = a.text.find(t.text, offset);
+            if (at == std::string::npos) break;
+            offset = at + t.text.size();
+            if (t.kind != ze::TokenKind::Word || t.text.size() != 1 || !std::islower(static_cast<unsigned char>(t.text[0])))
+                continue;
+            if (tokens[i + 1].kind != ze::TokenKind::Symbol || tokens[i + 1].text != "=") continue;
+            bool in_slot = false;
+            for (const Place& s : a.slots) in_slot = in_slot || (s.from <= at && at < s.to);
+            if (in_slot) continue;
+            if (first == std::string::npos) first = at;
+            given.push_back(t.text);
+        }
+        if (first == std::string::npos) continue;
+        std::string upper = a.text;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        cases.push_back({upper, a.inputs, upper.substr(first, 1), first, 0});
+        names.push_back(given);
+    }
+    expect_no_wrong_answer(cases, 20);
+    // Nor does the opened form hold a value under a guessed name.
+    const ze::Model& model = dm::get_model();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Value out = ze::ask(model, cases[i].question);
+        for (const std::string& name : names[i])
+            EXPECT_FALSE(holds_input(out, name)) << cases[i].question << " -> " << ze::json::write(out).substr(0, 260);
+    }
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ TEST(MistypedInput, QuestionsReadAsTypedRefusedOrAsked) {
         {"X² − 61Y² = 1, SMALLEST SOLUTION?", "pell_equation", "{}", "NEEDS_INPUT", "Pell's equation"},
         {"ord_n(a) for a = 3, n = 7", "multiplicative_order", R"({"a":3,"n":7})", "NEEDS_INPUT",
          "Multiplicative order"},
-        {"ORD_N(A) FOR A = 3, N = 7", "multiplicative_order", R"({"a":3,"n":7})", "NEEDS_INPUT",
+        // All in capitals, "N = 7" tells no case: N is another name than n,
+        // so 7 fills nothing. A's value goes where ORD_N(A) writes A.
+        {"ORD_N(A) FOR A = 3, N = 7", "multiplicative_order", R"({"a":3})", "NEEDS_INPUT",
          "Multiplicative order"},
         // Guard rows: the documented questions in any letter case.
         {"What Is The Integer Square Root Of 1000?", "integer_sqrt", R"({"n":1000})", "SOLVED", ""},

@@ -160,7 +160,10 @@ TEST(DocumentedQuestions, LetterCaseAndWholeNumberExamples) {
          R"({"a":5,"b":8,"message":"AFFINE CIPHER","mode":"encrypt"})"},
         // Whole numbers named in the question fill integer inputs as integers.
         {"Make an RSA key with p = 61, q = 53 and e = 17", "rsa_keygen", R"({"p":61,"q":53,"e":17})"},
-        {"MAKE AN RSA KEY WITH P = 61, Q = 53 AND E = 17.0", "rsa_keygen", R"({"p":61,"q":53,"e":17})"},
+        {"MAKE AN RSA KEY WITH p = 61, q = 53 AND e = 17.0", "rsa_keygen", R"({"p":61,"q":53,"e":17})"},
+        // All in capitals, a letter given a value tells no case (P may be
+        // another name than p): no value fills an input by a guess.
+        {"MAKE AN RSA KEY WITH P = 61, Q = 53 AND E = 17.0", "rsa_keygen", "{}"},
     };
     for (const Row& r : rows) {
         const Value out = ze::ask(dm::get_model(), r.question);

@@ -60,11 +60,15 @@ std::shared_ptr<const std::vector<IndexedCheck>> checks_of(const Model& model) {
     return entry;
 }
 
-// Words as the documented forms compare them: a name exactly, any other
-// word in any letter case; numbers and marks as written.
-bool same_token(const QuestionToken& a, const QuestionToken& b) {
+// Words as the documented forms compare them: a name exactly (a letter
+// given a value by name too, "a = 5"), any other word in any letter case;
+// numbers and marks as written.
+bool same_token(std::span<const QuestionToken> question, std::span<const QuestionToken> check, size_t i) {
+    const QuestionToken& a = question[i];
+    const QuestionToken& b = check[i];
     if (a.kind != b.kind) return false;
-    if (a.kind == TokenKind::Word && !is_significant_word(b)) return same_spelling(a.lower, b.lower);
+    if (a.kind == TokenKind::Word && !is_significant_word(b) && !is_given_name(check, i))
+        return same_spelling(a.lower, b.lower);
     return a.text == b.text;
 }
 
@@ -76,7 +80,7 @@ std::optional<CheckReading> read_as_check(const Model& model, std::span<const Qu
     for (const IndexedCheck& c : *checks) {
         if (c.tokens.size() != trimmed.size()) continue;
         bool same = true;
-        for (size_t i = 0; i < trimmed.size() && same; ++i) same = same_token(trimmed[i], c.tokens[i]);
+        for (size_t i = 0; i < trimmed.size() && same; ++i) same = same_token(trimmed, c.tokens, i);
         if (!same) continue;
         if (found != nullptr && (found->key != c.key || !same_json_value(found->inputs, c.inputs))) return std::nullopt;
         found = &c;

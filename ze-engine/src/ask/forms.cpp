@@ -934,7 +934,8 @@ bool position_matches(const DocumentedForm& form, size_t l, const QuestionToken&
     // 'HELLO' (the tokens read curly ones as straight).
     if (is_symbol(f, "\"") && is_symbol(q, "'")) return true;
     const bool value_word = l < form.value_words.size() && form.value_words[l] != 0;
-    const bool exact = form.unit_mask[l] != 0 || value_word || is_significant_word(q) || is_significant_word(f);
+    const bool exact = form.unit_mask[l] != 0 || value_word || is_significant_word(q) || is_significant_word(f) ||
+                       is_given_name(form.tokens, l);
     if (!exact && q.kind == f.kind && same_spelling(q.lower, f.lower)) return true;
     if (exact && q.text == f.text) return true;
     return q.kind == TokenKind::Group && f.kind == TokenKind::Group &&
@@ -942,6 +943,14 @@ bool position_matches(const DocumentedForm& form, size_t l, const QuestionToken&
 }
 
 }  // namespace
+
+// A one-letter word given a value by name ("a = 5"): a name, which keeps its
+// case, the stop word "a" too. Elsewhere "a" before a word is the article.
+bool is_given_name(std::span<const QuestionToken> tokens, size_t at) {
+    const QuestionToken& t = tokens[at];
+    return t.kind == TokenKind::Word && reader_char_count(t.text) == 1 && at + 1 < tokens.size() &&
+           tokens[at + 1].kind == TokenKind::Symbol && tokens[at + 1].text == "=";
+}
 
 bool is_significant_word(const QuestionToken& token) {
     if (token.kind != TokenKind::Word || is_stop_word(token.lower)) return false;

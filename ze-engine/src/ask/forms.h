@@ -244,6 +244,8 @@ std::optional<std::vector<std::string>> form_token_roles(const DocumentedForm& f
 // notation C(52, 5), the variable x1). Any other word matches in any letter
 // case: "GCD", "Gcd" and "gcd" are one word.
 bool is_significant_word(const QuestionToken& token);
+// Whether tokens[at] is a one-letter name given a value ("a = 5").
+bool is_given_name(std::span<const QuestionToken> tokens, size_t at);
 // Two words in lower case that are one word as the documented forms read
 // words: the same, or spelt "colour" in one and "color" in the other.
 bool same_spelling(std::string_view a, std::string_view b);

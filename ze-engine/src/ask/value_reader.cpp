@@ -125,6 +125,36 @@ WordSet question_word_set(std::span<const QuestionToken> tokens) {
 }
 
 // "a = 5", "mode: encrypt", "p = 5 %", "v = 3 m/s", "degrees = [3, 2, 1]".
+namespace {
+
+constexpr std::string_view kOtherCaseName =
+    "'{}' is not the name of an input: a letter keeps its case, and the input is '{}'";
+
+// The input whose symbol the token writes: a one-letter name in its own
+// case only (a and A are two names), a longer name in any case
+// ("Message: HELLO").
+const InputSpec* input_named(const Procedure& procedure, const QuestionToken& name) {
+    const bool letter = reader_char_count(name.text) == 1;
+    for (const InputSpec& in : procedure.inputs)
+        if (letter ? in.symbol == name.text : lower_text(in.symbol) == name.lower) return &in;
+    return nullptr;
+}
+
+}  // namespace
+
+bool set_aside_other_case(ValueReaderState& s, size_t name, size_t value) {
+    const QuestionToken& letter = s.tokens[name];
+    if (reader_char_count(letter.text) != 1) return false;
+    for (const InputSpec& in : s.procedure.inputs) {
+        if (lower_text(in.symbol) != letter.lower || in.symbol == letter.text) continue;
+        s.used[value] = true;
+        ++s.reading.unread;
+        s.doubt(fmt::format(fmt::runtime(kOtherCaseName), letter.text, in.symbol));
+        return true;
+    }
+    return false;
+}
+
 void read_named_values(ValueReaderState& s) {
     const std::span<const QuestionToken> t = s.tokens;
     if (t.size() <= 2) return;
@@ -133,15 +163,14 @@ void read_named_values(ValueReaderState& s) {
         // "in 8 bits: -84": a word after a number is that number's noun,
         // no name of what follows the colon.
         if (written_as(t[i + 1], ":") && i > 0 && t[i - 1].kind == TokenKind::Number) continue;
-        const InputSpec* x = nullptr;
-        for (const InputSpec& in : s.procedure.inputs)
-            if (lower_text(in.symbol) == t[i].lower) {
-                x = &in;
-                break;
-            }
+        const InputSpec* x = input_named(s.procedure, t[i]);
         const size_t v = i + 2;
         // A letter's value that an earlier step set aside.
         if (s.used[v]) continue;
+        // A letter in the other case than an input's is another name ("A =
+        // 6" is a public value, the secret is a), and in a question all in
+        // capitals it may be either: its value fills no input.
+        if (x == nullptr && set_aside_other_case(s, i, v)) continue;
         if (x == nullptr) {
             // Another capability's input: its value is spoken for.
             if (s.index.input_symbols.contains(t[i].lower) &&
@@ -836,14 +865,6 @@ namespace {
 constexpr std::string_view kUnreadLetter = "the letter '{}' is not read: write the number it stands for";
 constexpr std::string_view kUnreadExpression = "'{}' is not read: write the number it stands for";
 
-// The input whose symbol the letter writes, in either letter case ("K =
-// 10" names k, as "K = 10" does in a named value).
-const InputSpec* input_named(const Procedure& procedure, const QuestionToken& letter) {
-    for (const InputSpec& in : procedure.inputs)
-        if (lower_text(in.symbol) == letter.lower) return &in;
-    return nullptr;
-}
-
 // Whether any input of the capability takes a quantity with a unit: only
 // then is a letter after a number ("5 m") a unit rather than a coefficient.
 bool takes_units(const ValueReaderState& s) {
@@ -1049,7 +1070,8 @@ std::vector<std::pair<size_t, size_t>> read_letter_definitions(ValueReaderState&
             continue;
         }
         if (uses.empty()) {
-            if (input_named(s.procedure, t[*letter]) == nullptr && t[p - 1].kind == TokenKind::Symbol) {
+            if (input_named(s.procedure, t[*letter]) == nullptr && t[p - 1].kind == TokenKind::Symbol &&
+                !set_aside_other_case(s, *letter, p)) {
                 s.used[p] = true;
                 ++s.reading.unread;
             }

@@ -42,6 +42,10 @@ struct ValueReaderState {
 };
 
 void read_named_values(ValueReaderState& s);
+// A one-letter name that writes an input's letter in the other case ("A =
+// 6" beside the input a) is another name: its value is set aside, fills
+// nothing, and a note says so. Whether the name was such a letter.
+bool set_aside_other_case(ValueReaderState& s, size_t name, size_t value);
 void read_list_values(ValueReaderState& s);
 void read_number_values(ValueReaderState& s);
 // Inputs that the question states without a number: the number of
