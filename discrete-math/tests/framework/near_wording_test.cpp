@@ -212,9 +212,11 @@ TEST(NearWording, ReproducersQuoteWhatIsTrue) {
         {"Fin\U0001d427d the prime factorization of 360.", "prime_factorization", R"({"n":360})", "NEEDS_INPUT",
          "is not in its documented wording 'Find the prime factorization of 360.'"},
         // The near documented question is Bell's: its wording is not quoted
-        // beside the Stirling numbers' form.
+        // beside the Stirling numbers' form; the piece is named with it.
         {"In how many ways can we partition a set of 4 or 6 elements?", "stirling2", R"({"n":4})", "NEEDS_INPUT",
-         "!documented wording"},
+         "!is not in its documented wording"},
+        {"In how many ways can we partition a set of 4 or 6 elements?", "stirling2", R"({"n":4})", "NEEDS_INPUT",
+         "'or 6' is not in the nearest documented wording of Bell numbers"},
         // No wording that leaves out the edge D-E.
         {"Find the articulation points of the graph with edges A-B, B-C, C-A, C-D and D-E.", "articulation_points", "{}",
          "NEEDS_INPUT", "!C-A, C-D.'"},
