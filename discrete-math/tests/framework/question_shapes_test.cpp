@@ -57,12 +57,14 @@
 // Quotation_Mark), which keeps the question's values. Anything else is a
 // wrong answer.
 //
-// The test prints per shape how many questions were made, answered right,
+// The questions are asked in slices of families of shapes, each its own
+// test (QuestionShapes/ShapesOf.*), so that CTest runs them side by side.
+// Each prints per shape how many questions were made, answered right,
 // withheld and answered wrongly, with the first wrong answers of each shape.
-// With QUESTION_SHAPES_OUT=<file> it also writes every question with its
-// class (right, withheld, filled: withheld with a field filled, wrong) and
-// answer, one a line ("<shape>\t<class>\t<question>\t<answer>"), to compare
-// two builds.
+// With QUESTION_SHAPES_OUT=<file> each also writes every question it asks
+// with its class (right, withheld, filled: withheld with a field filled,
+// wrong) and answer, one a line ("<shape>\t<class>\t<question>\t<answer>"),
+// to <file>.<family>.<slice>, to compare two builds.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -79,10 +81,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -1525,7 +1529,7 @@ void* ask_share(void* arg) {
 }
 
 std::vector<Answer> ask_all(const std::vector<Generated>& questions) {
-    constexpr size_t kThreads = 4;
+    const size_t kThreads = std::max<size_t>(std::thread::hardware_concurrency(), 4);
     std::vector<Answer> answers(questions.size());
     std::vector<Share> shares;
     for (size_t t = 0; t < kThreads; ++t) shares.push_back({&questions, &answers, t, kThreads});
@@ -1547,51 +1551,131 @@ std::string want_text(const Generated& g) {
     return g.source->key + " " + ze::json::write(*g.want);
 }
 
-TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
-    size_t left_out = 0;
-    const std::vector<Source> sources = documented_sources(&left_out);
-    ASSERT_GT(sources.size(), 266u);
+// Every generated question, made once a process and shared by the tests
+// below: the sources it was made from, and what the making counted.
+struct Made {
+    std::vector<Source> sources;
     std::vector<Generated> questions;
-    size_t unread = 0, roles = 0, numbers = 0;
-    for (const Source& s : sources) {
-        if (!s.key.empty() && !s.solved) ++unread;
-        roles += s.literals.size();
-        if (s.solved) numbers += whole_numbers(s.question).size();
-        // Contexts around the documented questions; their checks differ
-        // only in values, which the modifiers try.
-        if (!s.check) add_contexts(s, questions);
-        if (!s.check) add_wrappers(s, questions);
-        add_modifiers(s, questions);
-        add_bounds(s, questions);
-        add_letters(s, questions);
-        add_signs(s, questions);
-        if (!s.check) add_corrections(s, questions);
-        add_coefficients(s, questions);
-    }
-    const std::vector<std::string> words = sampled_words(20000);
-    EXPECT_EQ(words.size(), 20000u) << "the word list /usr/share/dict/american-english (Debian's wamerican)";
-    add_words(sources, words, questions);
-    for (const Source& s : sources) {
-        add_quantities(s, questions);
-        add_removals(s, questions);
-    }
-    size_t look_alike_kinds = 0, mark_kinds = 0;
-    add_look_alikes(sources, questions, &look_alike_kinds);
-    add_marks(sources, questions, &mark_kinds);
-    EXPECT_GT(look_alike_kinds, 1000u);
-    EXPECT_GT(mark_kinds, 8000u);
-    // A question made twice (the same bound on a question and on its
-    // check) is asked once.
-    {
+    std::vector<std::string> families;  // of each question, the generators that made it (kFamilies)
+    size_t left_out = 0, unread = 0, roles = 0, numbers = 0, words = 0, look_alike_kinds = 0, mark_kinds = 0;
+};
+
+// The generators, by family: each test asks one slice of one family's
+// questions (every n-th, from its own), so that CTest spreads the work of
+// the 100,000 questions over its jobs and each test stays short on a busy
+// machine. Together the slices ask every generated question once.
+struct Family {
+    const char* name;
+    size_t slices;
+};
+constexpr Family kFamilies[] = {
+    {"contexts", 2},    {"wrappers", 2}, {"modifiers", 4}, {"bounds_letters_signs_coefficients", 4},
+    {"corrections", 2}, {"words", 16},   {"marks_look_alikes_quantities_removals", 4},
+};
+
+const Made& made() {
+    static const Made m = [] {
+        Made m;
+        m.sources = documented_sources(&m.left_out);
+        std::vector<Generated>& questions = m.questions;
+        // Runs `add` and puts what it added in `family`.
+        const auto in_family = [&](const char* family, auto add) {
+            add();
+            m.families.resize(questions.size(), family);
+        };
+        for (const Source& s : m.sources) {
+            if (!s.key.empty() && !s.solved) ++m.unread;
+            m.roles += s.literals.size();
+            if (s.solved) m.numbers += whole_numbers(s.question).size();
+            // Contexts around the documented questions; their checks differ
+            // only in values, which the modifiers try.
+            if (!s.check) in_family("contexts", [&] { add_contexts(s, questions); });
+            if (!s.check) in_family("wrappers", [&] { add_wrappers(s, questions); });
+            in_family("modifiers", [&] { add_modifiers(s, questions); });
+            in_family("bounds_letters_signs_coefficients", [&] {
+                add_bounds(s, questions);
+                add_letters(s, questions);
+                add_signs(s, questions);
+            });
+            if (!s.check) in_family("corrections", [&] { add_corrections(s, questions); });
+            in_family("bounds_letters_signs_coefficients", [&] { add_coefficients(s, questions); });
+        }
+        const std::vector<std::string> words = sampled_words(20000);
+        m.words = words.size();
+        in_family("words", [&] { add_words(m.sources, words, questions); });
+        in_family("marks_look_alikes_quantities_removals", [&] {
+            for (const Source& s : m.sources) {
+                add_quantities(s, questions);
+                add_removals(s, questions);
+            }
+            add_look_alikes(m.sources, questions, &m.look_alike_kinds);
+            add_marks(m.sources, questions, &m.mark_kinds);
+        });
+        // A question made twice (the same bound on a question and on its
+        // check) is asked once.
         std::set<std::string> seen;
         std::vector<Generated> once;
-        for (Generated& g : questions)
-            if (seen.insert(g.question).second) once.push_back(std::move(g));
+        std::vector<std::string> families;
+        for (size_t i = 0; i < questions.size(); ++i)
+            if (seen.insert(questions[i].question).second) {
+                once.push_back(std::move(questions[i]));
+                families.push_back(m.families[i]);
+            }
         questions = std::move(once);
-    }
+        m.families = std::move(families);
+        return m;
+    }();
+    return m;
+}
+
+TEST(QuestionShapes, EveryShapeIsMade) {
+    const Made& m = made();
+    EXPECT_GT(m.sources.size(), 266u);
+    EXPECT_EQ(m.words, 20000u) << "the word list /usr/share/dict/american-english (Debian's wamerican)";
+    EXPECT_GT(m.look_alike_kinds, 1000u);
+    EXPECT_GT(m.mark_kinds, 8000u);
     // Every documented question that is SOLVED reads today. One that does
     // not gives no values to expect: its shapes must all be withheld.
-    EXPECT_EQ(unread, 0u) << "documented questions not read as documented";
+    EXPECT_EQ(m.unread, 0u) << "documented questions not read as documented";
+    EXPECT_GT(m.questions.size(), 10000u);
+    // Every question is in a family that some test asks.
+    std::map<std::string, size_t> by_family;
+    ASSERT_EQ(m.families.size(), m.questions.size());
+    for (const std::string& f : m.families) ++by_family[f];
+    for (const Family& f : kFamilies) {
+        EXPECT_GT(by_family[f.name], 0u) << f.name;
+        by_family.erase(f.name);
+    }
+    EXPECT_TRUE(by_family.empty()) << by_family.size() << " families no test asks, e.g. " << by_family.begin()->first;
+}
+
+struct Slice {
+    const char* family;
+    size_t index, of;
+};
+
+// How GoogleTest and CTest name a slice: "words 3 of 16".
+void PrintTo(const Slice& s, std::ostream* out) { *out << s.family << ' ' << s.index + 1 << " of " << s.of; }
+
+std::vector<Slice> all_slices() {
+    std::vector<Slice> out;
+    for (const Family& f : kFamilies)
+        for (size_t i = 0; i < f.slices; ++i) out.push_back({f.name, i, f.slices});
+    return out;
+}
+
+class ShapesOf : public testing::TestWithParam<Slice> {};
+
+TEST_P(ShapesOf, NoQuestionIsAnsweredWithAValueItDoesNotState) {
+    const Made& m = made();
+    ASSERT_GT(m.sources.size(), 266u);
+    const Slice slice = GetParam();
+    std::vector<Generated> questions;
+    size_t in_family = 0;
+    for (size_t i = 0; i < m.questions.size(); ++i)
+        if (m.families[i] == slice.family && in_family++ % slice.of == slice.index) questions.push_back(m.questions[i]);
+    const std::vector<Source>& sources = m.sources;
+    const size_t left_out = m.left_out, roles = m.roles, numbers = m.numbers;
 
     const std::vector<Answer> answers = ask_all(questions);
 
@@ -1625,7 +1709,7 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
                 "documented left out); modifiers on %zu of their %zu whole numbers, those with a known role:\n",
                 sources.size(), left_out, roles, numbers);
     std::printf("  %zu sampled words, %zu look-alikes of Latin letters, %zu marks of Sc, Sm, So and Po\n",
-                words.size(), look_alike_kinds, mark_kinds);
+                m.words, m.look_alike_kinds, m.mark_kinds);
     std::printf("  %-22s %8s %8s %8s %8s %14s %12s\n", "shape", "made", "right", "withheld", "wrong", "(field filled)",
                 "(wrong caps)");
     for (const auto& [shape, t] : by_shape)
@@ -1642,15 +1726,21 @@ TEST(QuestionShapes, NoQuestionIsAnsweredWithAValueItDoesNotState) {
         if (!t.filled.empty()) std::printf("  filled [%s] %s\n", shape.c_str(), t.filled.c_str());
 
     if (const char* path = std::getenv("QUESTION_SHAPES_OUT"); path != nullptr) {
-        std::ofstream out(path);
+        std::ofstream out(std::string(path) + "." + slice.family + "." + std::to_string(slice.index + 1));
         static const char* const names[] = {"right", "withheld", "wrong"};
         for (size_t i = 0; i < questions.size(); ++i)
             out << questions[i].shape << '\t' << (answers[i].foreign_field ? "filled" : names[answers[i].kind]) << '\t'
                 << questions[i].question << '\t' << answers[i].got << '\n';
     }
 
-    EXPECT_GT(total.made, 10000u);
+    EXPECT_GT(total.made, 0u);
     EXPECT_EQ(total.wrong, 0u) << "questions answered with a value they do not state (see the lines above)";
 }
+
+INSTANTIATE_TEST_SUITE_P(QuestionShapes, ShapesOf, testing::ValuesIn(all_slices()),
+                         [](const testing::TestParamInfo<Slice>& info) {
+                             return std::string(info.param.family) + "_" + std::to_string(info.param.index + 1) +
+                                    "of" + std::to_string(info.param.of);
+                         });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/question_rows.h"
+#include "framework/slot_questions.h"
 
 namespace {
 
@@ -71,19 +72,22 @@ TEST(ReadAlone, WrappedDocumentedQuestionsReadTheSame) {
         if (const Value* checks = f.find("checks"))
             for (const Value& c : checks->as_array()) questions.push_back(c.find("q")->as_string());
     }
-    size_t asked = 0, differ = 0;
-    for (const std::string& q : questions) {
-        const std::string alone = without_account(ze::ask(model, q));
-        for (const auto& [before, after] : wrappings()) {
-            const std::string wrapped = before + q + after;
-            const std::string out = without_account(ze::ask(model, wrapped));
-            ++asked;
-            if (out == alone) continue;
-            if (++differ <= 10) ADD_FAILURE() << wrapped << "\n  reads " << out << "\n  alone " << alone;
-        }
-    }
+    // Each question with all its wrappings on one thread, the questions
+    // shared among the cores.
+    size_t asked = 0;
+    const std::vector<std::string> differ = dm::faults_over(
+        questions, &asked, [&](const std::string& q, std::vector<std::string>& faults, size_t& n) {
+            const std::string alone = without_account(ze::ask(model, q));
+            for (const auto& [before, after] : wrappings()) {
+                const std::string wrapped = before + q + after;
+                const std::string out = without_account(ze::ask(model, wrapped));
+                ++n;
+                if (out != alone) faults.push_back(wrapped + "\n  reads " + out + "\n  alone " + alone);
+            }
+        });
+    for (size_t i = 0; i < differ.size() && i < 10; ++i) ADD_FAILURE() << differ[i];
     EXPECT_GT(asked, 10000u);
-    EXPECT_EQ(differ, 0u) << "of " << asked << " wrapped questions";
+    EXPECT_EQ(differ.size(), 0u) << "of " << asked << " wrapped questions";
 }
 
 // Any other sentence beside a documented question is no harmless shape: a

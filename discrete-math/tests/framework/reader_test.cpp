@@ -13,6 +13,7 @@
 #include "ask/values.h"
 #include "fixture_cases.h"
 #include "framework/lib.h"
+#include "slot_questions.h"
 
 namespace {
 
@@ -142,17 +143,56 @@ std::string variant(const std::string& question, dm::SplitMix64& rng) {
     return out;
 }
 
-TEST(ReaderOnPack, SeededVariantsOfTheExamples) {
-    const ze::Model& model = dm::get_model();
-    std::vector<std::string> questions;
-    for (const Value& f : model.forms) questions.push_back(f.find("q")->as_string());
-    ASSERT_FALSE(questions.empty());
-    dm::SplitMix64 rng{20261213};
-    for (int i = 0; i < 10000; ++i) {
-        const std::string q = variant(questions[rng.next() % questions.size()], rng);
-        expect_valid(q);
-        if (HasFatalFailure()) return;
-    }
+// What is wrong with the answer to `question`: "" when it is an object with
+// "outcome" and "message" that writes and reads back as JSON.
+std::string validity_fault(const std::string& question) {
+    const Value out = ze::ask(dm::get_model(), question);
+    if (!out.is_object()) return question + ": not an object";
+    if (out.find("outcome") == nullptr || out.find("message") == nullptr)
+        return question + ": no outcome or no message";
+    const std::string text = ze::json::write(out);
+    if (!ze::json::parse(text).ok()) return question + ": does not read back: " + text;
+    return "";
 }
+
+// The 10,000 seeded variants, the same on every run. Each test asks one
+// slice of them (every kSlices-th, from its own), so that CTest spreads the
+// slices over its jobs, and each slice is asked on several threads.
+constexpr size_t kVariants = 10000, kSlices = 4;
+
+const std::vector<std::string>& seeded_variants() {
+    static const std::vector<std::string> variants = [] {
+        std::vector<std::string> questions, out;
+        for (const Value& f : dm::get_model().forms) questions.push_back(f.find("q")->as_string());
+        if (questions.empty()) return out;
+        dm::SplitMix64 rng{20261213};
+        for (size_t i = 0; i < kVariants; ++i) out.push_back(variant(questions[rng.next() % questions.size()], rng));
+        return out;
+    }();
+    return variants;
+}
+
+class SeededVariants : public testing::TestWithParam<size_t> {};
+
+TEST_P(SeededVariants, OfTheExamplesAnswerValidly) {
+    const std::vector<std::string>& all = seeded_variants();
+    ASSERT_EQ(all.size(), kVariants);
+    std::vector<std::string> slice;
+    for (size_t i = GetParam(); i < all.size(); i += kSlices) slice.push_back(all[i]);
+    size_t asked = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(slice, &asked, [](const std::string& q, std::vector<std::string>& f, size_t& n) {
+            ++n;
+            if (std::string fault = validity_fault(q); !fault.empty()) f.push_back(std::move(fault));
+        });
+    EXPECT_EQ(asked, slice.size());
+    for (size_t i = 0; i < faults.size() && i < 20; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_TRUE(faults.empty()) << faults.size() << " variants answered invalidly";
+}
+
+INSTANTIATE_TEST_SUITE_P(ReaderOnPack, SeededVariants, testing::Range<size_t>(0, kSlices),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return "slice" + std::to_string(info.param + 1) + "of" + std::to_string(kSlices);
+                         });
 
 }  // namespace

@@ -170,11 +170,11 @@ inline std::vector<std::string> natural_fixture_questions() {
 }
 
 // Runs `check(question, faults, count)` on every question on one thread
-// per core (four at least, eight at most), each keeping its own faults and
-// count; the faults of all, and the counts added to *counted.
+// per core (four at least), each keeping its own faults and count; the
+// faults of all, and the counts added to *counted.
 template <class Check>
 std::vector<std::string> faults_over(const std::vector<std::string>& questions, size_t* counted, Check check) {
-    const size_t kThreads = std::clamp<size_t>(std::thread::hardware_concurrency(), 4, 8);
+    const size_t kThreads = std::max<size_t>(std::thread::hardware_concurrency(), 4);
     std::vector<std::vector<std::string>> faults(kThreads);
     std::vector<size_t> counts(kThreads, 0);
     std::vector<std::thread> threads;

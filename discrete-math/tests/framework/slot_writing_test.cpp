@@ -642,7 +642,7 @@ TEST(SlotWriting, MarkedSlotsAreWithheldNamingTheMark) {
     for (const char* kind : {"joiner", "sign", "or"})
         for (const char* shape : {"number", "list", "edges", "equation", "congruences"})
             EXPECT_TRUE(covered.count(std::string(kind) + " in " + shape)) << kind << " in " << shape;
-    std::vector<std::vector<std::string>> faults(4);
+    std::vector<std::vector<std::string>> faults(std::max<size_t>(std::thread::hardware_concurrency(), 4));
     std::vector<std::thread> threads;
     for (size_t k = 0; k < faults.size(); ++k)
         threads.emplace_back([&, k] {

@@ -8,8 +8,10 @@
 // was left out with a true sentence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ask/ask.h"
@@ -187,7 +189,11 @@ TEST(WholeValues, NoFieldHoldsAPartOfAnyExpressionShape) {
     shapes.push_back({"7\u00b2 + 4", {7, 49, 4}, false});
     shapes.push_back({"7 \u00d7 4\u00b2", {7, 4, 16}, false});
 
-    size_t asked = 0;
+    struct Case {
+        std::string question;
+        std::set<double> parts;
+    };
+    std::vector<Case> cases;
     for (const Template& t : templates)
         for (const Shape& shape : shapes)
             for (const bool defined : {false, true}) {
@@ -199,20 +205,37 @@ TEST(WholeValues, NoFieldHoldsAPartOfAnyExpressionShape) {
                     question = "Let n = 5. " + question;
                     parts.insert(5);
                 }
-                const Value out = ze::ask(dm::get_model(), question);
-                const std::string context = question + " -> " + ze::json::write(out);
-                std::vector<double> held;
-                collect_numbers(*out.find("inputs"), held);
-                for (const double x : held) EXPECT_EQ(parts.count(x), 0u) << context;
-                const std::string message = out.find("message")->as_string();
-                const bool named = message.find("is not read") != std::string::npos ||
-                                   message.find("': write ") != std::string::npos ||
-                                   message.find("could not tell what") != std::string::npos ||
-                                   message.find("is not a number") != std::string::npos;
-                EXPECT_TRUE(named) << context;
-                EXPECT_EQ(message.find("the sentence 'Let n = 5.'"), std::string::npos) << context;
-                ++asked;
+                cases.push_back({question, parts});
             }
+    // The questions are asked on every core, then checked in order.
+    std::vector<Value> answers(cases.size());
+    {
+        const ze::Model& model = dm::get_model();
+        const size_t threads = std::max<size_t>(std::thread::hardware_concurrency(), 4);
+        std::vector<std::thread> pool;
+        for (size_t k = 0; k < threads; ++k)
+            pool.emplace_back([&, k] {
+                for (size_t i = k; i < cases.size(); i += threads) answers[i] = ze::ask(model, cases[i].question);
+            });
+        for (std::thread& t : pool) t.join();
+    }
+    size_t asked = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::set<double>& parts = cases[i].parts;
+        const Value& out = answers[i];
+        const std::string context = cases[i].question + " -> " + ze::json::write(out);
+        std::vector<double> held;
+        collect_numbers(*out.find("inputs"), held);
+        for (const double x : held) EXPECT_EQ(parts.count(x), 0u) << context;
+        const std::string message = out.find("message")->as_string();
+        const bool named = message.find("is not read") != std::string::npos ||
+                           message.find("': write ") != std::string::npos ||
+                           message.find("could not tell what") != std::string::npos ||
+                           message.find("is not a number") != std::string::npos;
+        EXPECT_TRUE(named) << context;
+        EXPECT_EQ(message.find("the sentence 'Let n = 5.'"), std::string::npos) << context;
+        ++asked;
+    }
     EXPECT_GT(asked, 800u);
 }
 
