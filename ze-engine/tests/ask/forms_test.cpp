@@ -196,10 +196,14 @@ TEST(MatchQuestionTemplates, AffineForm) {
               R"(a=i:5 b=i:8 message=t:"AFFINE Cipher" mode=t:"encrypt")");
     EXPECT_EQ(read_text(f, "Encrypt \"affine cipher\" with the affine cipher a = 5, b = 8."),
               R"(a=i:5 b=i:8 message=t:"affine cipher" mode=t:"encrypt")");
-    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" With The Affine cipher A = 5, b = 8."),
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" With The Affine cipher a = 5, b = 8."),
               R"(a=i:5 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
-    EXPECT_EQ(read_text(f, "ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER A = 5, b = 8."),
+    EXPECT_EQ(read_text(f, "ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER a = 5, b = 8."),
               R"(a=i:5 b=i:8 message=t:"AFFINE CIPHER" mode=t:"encrypt")");
+    // A letter given a value keeps its case: A is another name than the key
+    // a, in a question in capitals too.
+    EXPECT_EQ(read_text(f, "Encrypt \"AFFINE CIPHER\" With The Affine cipher A = 5, b = 8."), "none");
+    EXPECT_EQ(read_text(f, "ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER A = 5, b = 8."), "none");
     EXPECT_EQ(read_text(f, "ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER A = 5, B = 8."), "none");
 }
 

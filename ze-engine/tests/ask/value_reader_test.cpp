@@ -56,7 +56,9 @@ TEST(NamedValues, Table) {
     } rows[] = {
         // Whole numbers fill integer inputs as integers; six tokens used.
         {"affine_cipher", "Encrypt it with the affine cipher a = 5, b = 8.", "a=5 b=8 used 6 7 8 10 11 12 unread 0"},
-        {"affine_cipher", "with A = 5 only", "a=5 used 1 2 3 unread 0"},
+        // A is another name than the key a: its value fills nothing.
+        {"affine_cipher", "with A = 5 only",
+         "used 3 unread 1 | 'A' is not the name of an input: a letter keeps its case, and the input is 'a'"},
         {"affine_cipher", "with a = 5.0 only", "a=5 used 1 2 3 unread 0"},
         {"affine_cipher", "with a = -1e3 only", "a=-1000 used 1 2 3 unread 0"},
         {"affine_cipher", "with a = 9007199254740993 only", "a=9007199254740993 used 1 2 3 unread 0"},
