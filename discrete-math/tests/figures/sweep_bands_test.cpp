@@ -262,7 +262,9 @@ TEST(SweepBands, SteppedShadingNamesItsStep) {
         }
     // Either the sweep computes every value of its range, or it says which.
     for (const ze::Figure& f : solved.figures) {
-        if (shaded(f) && !stepped) EXPECT_NE(f.caption.find(" Computed at "), std::string::npos) << f.caption;
+        if (shaded(f) && !stepped) {
+            EXPECT_NE(f.caption.find(" Computed at "), std::string::npos) << f.caption;
+        }
     }
 }
 

@@ -33,8 +33,26 @@ inline std::string account_fault(std::string_view question, const ze::json::Valu
         if (from < 0 || to < from || static_cast<size_t>(to) > text.size()) return "a part outside the text";
         for (int64_t i = from; i < to; ++i) covered[static_cast<size_t>(i)] = true;
     }
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!covered[i] && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') return "character " + std::to_string(i);
+    // A blank of another width (no-break, thin, ideographic space: Unicode's
+    // space separators beyond ASCII) is white space too: the reader keeps it
+    // as typed, since it may group digits.
+    const auto wide_blank = [&](size_t i) -> size_t {
+        const auto at = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+        if (at(i) == 0xC2 && at(i + 1) == 0xA0) return 2;
+        if (at(i) == 0xE2 && at(i + 1) == 0x80 && ((at(i + 2) >= 0x80 && at(i + 2) <= 0x8A) || at(i + 2) == 0xAF)) return 3;
+        if (at(i) == 0xE2 && at(i + 1) == 0x81 && at(i + 2) == 0x9F) return 3;
+        if (at(i) == 0xE3 && at(i + 1) == 0x80 && at(i + 2) == 0x80) return 3;
+        if (at(i) == 0xE1 && at(i + 1) == 0x9A && at(i + 2) == 0x80) return 3;
+        return 0;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (covered[i] || text[i] == ' ' || text[i] == '\t' || text[i] == '\n') continue;
+        if (const size_t blank = wide_blank(i); blank > 0) {
+            i += blank - 1;
+            continue;
+        }
+        return "character " + std::to_string(i);
+    }
     // The account's text is the question's, white space aside, where the
     // question is plain ASCII (other characters may be normalised).
     const auto squeeze = [](std::string_view s) {

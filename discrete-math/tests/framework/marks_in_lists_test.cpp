@@ -123,7 +123,7 @@ TEST(MarksInLists, Questions) {
         {"What is the chromatic number of the graph with edges A-B, B-C, C-A※?", "chromatic_number", needs_edges,
          "NEEDS_INPUT", "edges: cannot read the name 'A※': a name does not end with '※' (reference mark)"},
         {"Count the triangles in the graph with edges 1-2, 2-3, 3-1…", "graph_triangles", needs_edges, "NEEDS_INPUT",
-         "'…' says the list goes on"},
+         "'…' in '1-2, 2-3, 3-1…' says that the list goes on"},
         {"What is the chromatic number of the graph with edges \"A-B\", \"B-C\", \"C-A\"?", "chromatic_number",
          needs_edges, "NEEDS_INPUT", ""},
         // A sign across a tab, as the form refuses it. Before: [-1, 2].

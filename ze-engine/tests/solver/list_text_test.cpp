@@ -954,7 +954,9 @@ TEST(ListText, EveryBlankByOneRule) {
         }
         // Blanks alone, and lines of blanks: every blank separates.
         EXPECT_EQ(read("12" + b + "18" + b + "30"), "[12|18|30]") << shown;
-        if (!group) EXPECT_EQ(read("58" + b + "370\n628"), "[58|370|628]") << shown;
+        if (!group) {
+            EXPECT_EQ(read("58" + b + "370\n628"), "[58|370|628]") << shown;
+        }
     }
     EXPECT_GE(blanks, 18u);
 }
