@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "caption_numbers.h"
 #include "figures/driver.h"
 #include "figures/frame.h"
 #include "figures/knobs.h"
@@ -34,36 +35,6 @@
 
 namespace dm {
 namespace {
-
-// A number as a sweep's caption writes a range end: grouped whole numbers
-// and plain decimals; none for another form (a power of ten).
-std::optional<double> range_number(const std::string& text) {
-    std::string plain;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "\u2009") == 0) {
-            i += 2;
-            continue;
-        }
-        plain += text[i];
-    }
-    static const std::regex number(R"(-?\d{1,16}(\.\d+)?)");
-    if (std::regex_match(plain, number)) return std::stod(plain);
-    // "1 × 10¹⁵", "-2.5 × 10⁹": a mantissa and a power of ten.
-    static const std::regex scaled(R"((-?\d{1,16}(\.\d+)?) × 10((?:⁰|¹|²|³|⁴|⁵|⁶|⁷|⁸|⁹)+))");
-    std::smatch m;
-    if (!std::regex_match(plain, m, scaled)) return std::nullopt;
-    static const std::vector<std::string> digits = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-    const std::string power = m[3].str();
-    int e = 0;
-    for (size_t i = 0; i < power.size();)
-        for (size_t d = 0; d < digits.size(); ++d)
-            if (power.compare(i, digits[d].size(), digits[d]) == 0) {
-                e = 10 * e + static_cast<int>(d);
-                i += digits[d].size();
-                break;
-            }
-    return std::stod(m[1].str()) * std::pow(10.0, e);
-}
 
 struct Band {
     size_t colour = 0;  // 0 for zep-s, 1 for zep-s2, ...
@@ -173,7 +144,7 @@ BandCheck check_bands(const std::string& key, const ze::RequestInputs& inputs, c
     static const std::regex range(R"( runs from (.+?) to (.+?), every other input as you entered it \()");
     std::smatch m;
     if (spec == nullptr || !std::regex_search(f.caption, m, range)) return out;
-    const std::optional<double> lo = range_number(m[1].str()), hi = range_number(m[2].str());
+    const std::optional<double> lo = caption_number(m[1].str()), hi = caption_number(m[2].str());
     if (!lo || !hi || !(*hi > *lo)) return out;
     // A sweep over whole steps pads its range by 6 % on each side.
     const double span = *hi - *lo, left = *lo - 0.06 * span, right = *hi + 0.06 * span;
