@@ -215,28 +215,7 @@ TEST(RegionMaps, EveryMapClaimsOnlyWhatItComputed) {
             if (!c.faults.empty() && ++faulty <= 10) report += c.faults.substr(0, 2000);
         }
     };
-    for (const WorkedExample& w : worked_examples()) {
-        check(w.key, w.inputs);
-        const ze::Procedure* p = get_model().find_procedure(w.key);
-        if (p == nullptr) continue;
-        for (const ze::InputSpec& spec : p->inputs) {
-            if (spec.type != "integer") continue;
-            std::vector<int64_t> values;
-            for (const auto& [bound, toward, far] : {std::tuple{spec.min, int64_t{1}, int64_t{-1000000000000000000}},
-                                                     std::tuple{spec.max, int64_t{-1}, int64_t{1000000000000000000}}}) {
-                const int64_t at = bound ? static_cast<int64_t>(bound->value) : far;
-                if (bound && !(std::fabs(bound->value) <= 1e18)) continue;
-                values.push_back(at);
-                values.push_back(at + toward * static_cast<int64_t>(1 + draw.next() % 3));
-            }
-            for (const int64_t v : values) {
-                ze::RequestInputs inputs = w.inputs;
-                for (auto& [name, given] : inputs)
-                    if (name == spec.symbol) given = ze::InputValue::text(std::to_string(v));
-                check(w.key, inputs);
-            }
-        }
-    }
+    over_examples_near_bounds(draw, false, check);
     RecordProperty("maps", static_cast<int>(maps));
     RecordProperty("cells", static_cast<int>(cells));
     RecordProperty("dots", static_cast<int>(dots));

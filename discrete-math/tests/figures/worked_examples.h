@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/documents.h"
@@ -41,6 +44,36 @@ inline std::vector<WorkedExample> worked_examples() {
         out.push_back(std::move(w));
     }
     return out;
+}
+
+// Each worked example, then the same request with one whole input at each of
+// its bounds and 1 to 3 inside it (-10¹⁸ or 10¹⁸ where it has none), drawn
+// from the seed: the requests a figure test checks at and near the bounds.
+// With numbers_too, inputs of type "number" are moved the same way.
+template <class Draw, class Check>
+void over_examples_near_bounds(Draw& draw, bool numbers_too, const Check& check) {
+    for (const WorkedExample& w : worked_examples()) {
+        check(w.key, w.inputs);
+        const ze::Procedure* p = get_model().find_procedure(w.key);
+        if (p == nullptr) continue;
+        for (const ze::InputSpec& spec : p->inputs) {
+            if (spec.type != "integer" && !(numbers_too && spec.type == "number")) continue;
+            std::vector<int64_t> values;
+            for (const auto& [bound, toward, far] : {std::tuple{spec.min, int64_t{1}, int64_t{-1000000000000000000}},
+                                                     std::tuple{spec.max, int64_t{-1}, int64_t{1000000000000000000}}}) {
+                const int64_t at = bound ? static_cast<int64_t>(bound->value) : far;
+                if (bound && !(std::fabs(bound->value) <= 1e18)) continue;
+                values.push_back(at);
+                values.push_back(at + toward * static_cast<int64_t>(1 + draw.next() % 3));
+            }
+            for (const int64_t v : values) {
+                ze::RequestInputs inputs = w.inputs;
+                for (auto& [name, given] : inputs)
+                    if (name == spec.symbol) given = ze::InputValue::text(std::to_string(v));
+                check(w.key, inputs);
+            }
+        }
+    }
 }
 
 }  // namespace dm
