@@ -12,6 +12,7 @@
 // draw what one thread draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -309,7 +310,7 @@ TEST(FiguresPlanned, TimeRunningOutAtEveryReadingChangesNothingSilently) {
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) threads.emplace_back(draw_each);
+    for (unsigned t = 0; t < std::max(std::thread::hardware_concurrency(), 4u); ++t) threads.emplace_back(draw_each);
     for (std::thread& th : threads) th.join();
     RecordProperty("drawings", static_cast<int>(drawings.load()));
     EXPECT_GE(requests.size(), 15 * examples.size());

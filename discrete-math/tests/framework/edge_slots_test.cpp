@@ -328,12 +328,16 @@ TEST(EdgeSlots, NoWordsAfterTheListAreReadAsAnEdge) {
     const std::vector<GraphBase> bases = graph_bases(model);
     const std::vector<std::string> words = tail_words();
     dm::SlotDraws d{{20261218}};
-    size_t made = 0, solved = 0;
     // "after a comma", "on a new line", "after a comma, then a comma":
     // the last one stands in the middle of the sentence where the question
     // goes on after the list.
     const std::vector<std::pair<std::string, std::string>> frames{{", ", ""}, {"\n", ""}, {", ", ","},
                                                                   {",\n", ""}, {"; ", ""}};
+    // The questions are drawn in one order from the seed, then asked on
+    // every core; each question keeps the edge list and the edge input's
+    // name that it was written with.
+    std::vector<std::string> questions;
+    std::vector<std::pair<std::string, std::string>> written;  // input name, edges as JSON
     for (const GraphBase& base : bases) {
         for (const auto& [before, after] : frames) {
             for (size_t count = 1; count <= 3; ++count) {
@@ -341,24 +345,33 @@ TEST(EdgeSlots, NoWordsAfterTheListAreReadAsAnEdge) {
                     std::string tail;
                     for (size_t w = 0; w < count; ++w) tail += (w == 0 ? "" : " ") + d.pick(words);
                     const Generated g = generate(d, base, before + tail + after);
-                    ++made;
-                    const Value out = ze::ask(model, g.question);
-                    const std::string text = g.question + " -> " + ze::json::write(out);
-                    if (member_text(out, "outcome") != "SOLVED") continue;
-                    ++solved;
-                    // Answered only where the words were taken out around the
-                    // question: with the edges written, no other.
-                    const Value* inputs = out.find("inputs");
-                    ASSERT_NE(inputs, nullptr) << text;
-                    const Value* edges = inputs->find(base.edges->name);
-                    ASSERT_NE(edges, nullptr) << text;
-                    EXPECT_EQ(ze::json::write(*edges), ze::json::write(g.list.edges)) << text;
+                    questions.push_back(g.question);
+                    written.emplace_back(base.edges->name, ze::json::write(g.list.edges));
                 }
             }
         }
     }
-    std::printf("  %zu questions with words after the edges, %zu answered\n", made, solved);
-    EXPECT_GT(made, 2000u);
+    std::vector<std::string> indices;
+    for (size_t i = 0; i < questions.size(); ++i) indices.push_back(std::to_string(i));
+    size_t solved = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(indices, &solved, [&](const std::string& index, std::vector<std::string>& found, size_t& count) {
+            const size_t i = std::stoul(index);
+            const Value out = ze::ask(model, questions[i]);
+            if (member_text(out, "outcome") != "SOLVED") return;
+            ++count;
+            // Answered only where the words were taken out around the
+            // question: with the edges written, no other.
+            const Value* inputs = out.find("inputs");
+            const Value* edges = inputs == nullptr ? nullptr : inputs->find(written[i].first);
+            const std::string got = edges == nullptr ? "(no edges)" : ze::json::write(*edges);
+            if (got != written[i].second)
+                found.push_back(questions[i] + " -> " + ze::json::write(out) + "\n    wrote " + written[i].second);
+        });
+    std::printf("  %zu questions with words after the edges, %zu answered\n", questions.size(), solved);
+    EXPECT_GT(questions.size(), 2000u);
+    for (size_t i = 0; i < faults.size() && i < 20; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_EQ(faults.size(), 0u);
 }
 
 }  // namespace

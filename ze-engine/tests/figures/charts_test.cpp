@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <regex>
+#include <thread>
 
 #include "figure_support.h"
 #include "figures/chart_frame_support.h"
@@ -677,66 +679,87 @@ TEST(BarChart, CategoryLabelsClearOfTheAxisTextsAtEveryLengthAndCount) {
     std::vector<size_t> lengths;
     for (size_t length = 1; length <= 60; ++length) lengths.push_back(length);
     lengths.push_back(2000);
-    size_t charts = 0, faulty = 0;
-    std::string report;
+    struct Chart {
+        const std::string* title;
+        bool log;
+        size_t length, n;
+    };
+    std::vector<Chart> charts;
     for (const std::string& title : titles)
         for (const bool log : {false, true})
             for (const size_t length : lengths)
                 for (size_t n = 1; n <= 32; ++n) {
-                    std::vector<std::string> names;
-                    BarSeries s{"", {}};
                     // Beside the title that reaches the labels on the
                     // linear axis every length, elsewhere every third; the
                     // longest, which takes a while a chart, at the counts
                     // where the labels thin out or part into rows.
                     if ((title != titles[1] || log) && (length % 3 != 0 || length > 60)) continue;
                     if (length > 60 && n > 4 && n % 7 != 0 && n != 15 && n != 32) continue;
-                    for (size_t i = 0; i < n; ++i) {
-                        // A word cut or repeated to length, the bar's number
-                        // at its end; at its start in the longest, whose
-                        // names part long before the room runs out.
-                        const std::string number = std::to_string(i);
-                        std::u32string word;
-                        while (word.size() + number.size() < length) word += U"Wrocław"[word.size() % 7];
-                        names.push_back(length <= number.size() ? std::string(1, static_cast<char>('A' + i % 26))
-                                        : length > 60           ? number + utf8_text(word)
-                                                                : utf8_text(word) + number);
-                        // 13 and 1 300 000 give the log axis 10 to 1.69 x 10^6, "10" at its foot.
-                        s.values.emplace_back(log ? (i % 2 == 0 ? 13.0 : 1300000.0) : static_cast<double>(i % 4 + 1));
-                    }
-                    const std::string body = bar_chart_body(names, {s}, {}, "", title, "");
-                    ++charts;
-                    const std::vector<testing::TextBox> boxes = testing::svg_text_boxes(body);
-                    std::vector<std::string> faults;
-                    double cut_width = -1;
-                    size_t labels = 0;
-                    for (size_t i = 0; i < boxes.size(); ++i) {
-                        const testing::TextBox& label = boxes[i];
-                        const std::string y = testing::attribute(label.markup, "y").value_or("");
-                        if (!label.markup.starts_with("<text class=\"zep-t\"") || (y != "296" && y != "298" && y != "311"))
-                            continue;
-                        ++labels;
-                        if (!testing::inside_canvas(label.corners)) faults.push_back("off the canvas: " + label.markup);
-                        for (size_t j = 0; j < boxes.size(); ++j)
-                            if (j != i && testing::boxes_overlap(label.corners, boxes[j].corners))
-                                faults.push_back("over: " + label.markup + " / " + boxes[j].markup);
-                        if (label.text.ends_with("...")) {
-                            const double width = label.corners[1].first - label.corners[0].first;
-                            if (cut_width >= 0 && std::fabs(width - cut_width) > 0.01)
-                                faults.push_back("cut to another width: " + label.markup);
-                            cut_width = width;
-                        }
-                    }
-                    if (labels != (n + (n + 13) / 14 - 1) / ((n + 13) / 14)) faults.push_back("labels missing");
-                    if (faults.empty()) continue;
-                    ++faulty;
-                    if (faulty <= 8) {
-                        report += "\n" + std::to_string(n) + " bars of " + std::to_string(length) + " characters" +
-                                  (log ? ", log axis" : "") + ", title \"" + title.substr(0, 20) + "\":";
-                        for (const std::string& fault : faults) report += "\n  " + fault.substr(0, 400);
-                    }
+                    charts.push_back({&title, log, length, n});
                 }
-    EXPECT_EQ(faulty, 0u) << charts << " charts" << report;
+    // The charts are drawn on every core; each keeps its own faults, and
+    // the report lists the first faulty ones in the order above.
+    std::vector<std::vector<std::string>> faults_of(charts.size());
+    const auto check = [&](size_t c) {
+        const auto& [title_ptr, log, length, n] = charts[c];
+        const std::string& title = *title_ptr;
+        std::vector<std::string> names;
+        BarSeries s{"", {}};
+        for (size_t i = 0; i < n; ++i) {
+            // A word cut or repeated to length, the bar's number
+            // at its end; at its start in the longest, whose
+            // names part long before the room runs out.
+            const std::string number = std::to_string(i);
+            std::u32string word;
+            while (word.size() + number.size() < length) word += U"Wrocław"[word.size() % 7];
+            names.push_back(length <= number.size() ? std::string(1, static_cast<char>('A' + i % 26))
+                            : length > 60           ? number + utf8_text(word)
+                                                    : utf8_text(word) + number);
+            // 13 and 1 300 000 give the log axis 10 to 1.69 x 10^6, "10" at its foot.
+            s.values.emplace_back(log ? (i % 2 == 0 ? 13.0 : 1300000.0) : static_cast<double>(i % 4 + 1));
+        }
+        const std::string body = bar_chart_body(names, {s}, {}, "", title, "");
+        const std::vector<testing::TextBox> boxes = testing::svg_text_boxes(body);
+        std::vector<std::string>& faults = faults_of[c];
+        double cut_width = -1;
+        size_t labels = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const testing::TextBox& label = boxes[i];
+            const std::string y = testing::attribute(label.markup, "y").value_or("");
+            if (!label.markup.starts_with("<text class=\"zep-t\"") || (y != "296" && y != "298" && y != "311"))
+                continue;
+            ++labels;
+            if (!testing::inside_canvas(label.corners)) faults.push_back("off the canvas: " + label.markup);
+            for (size_t j = 0; j < boxes.size(); ++j)
+                if (j != i && testing::boxes_overlap(label.corners, boxes[j].corners))
+                    faults.push_back("over: " + label.markup + " / " + boxes[j].markup);
+            if (label.text.ends_with("...")) {
+                const double width = label.corners[1].first - label.corners[0].first;
+                if (cut_width >= 0 && std::fabs(width - cut_width) > 0.01)
+                    faults.push_back("cut to another width: " + label.markup);
+                cut_width = width;
+            }
+        }
+        if (labels != (n + (n + 13) / 14 - 1) / ((n + 13) / 14)) faults.push_back("labels missing");
+    };
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::max(std::thread::hardware_concurrency(), 4u); ++t)
+        pool.emplace_back([&] {
+            for (size_t c = next++; c < charts.size(); c = next++) check(c);
+        });
+    for (std::thread& t : pool) t.join();
+    size_t faulty = 0;
+    std::string report;
+    for (size_t c = 0; c < charts.size(); ++c) {
+        if (faults_of[c].empty()) continue;
+        if (++faulty > 8) continue;
+        const Chart& chart = charts[c];
+        report += "\n" + std::to_string(chart.n) + " bars of " + std::to_string(chart.length) + " characters" +
+                  (chart.log ? ", log axis" : "") + ", title \"" + chart.title->substr(0, 20) + "\":";
+        for (const std::string& fault : faults_of[c]) report += "\n  " + fault.substr(0, 400);
+    }
+    EXPECT_EQ(faulty, 0u) << charts.size() << " charts" << report;
 }
 
 // Drawn lines and bars of every shape a seeded draw makes: one to three
