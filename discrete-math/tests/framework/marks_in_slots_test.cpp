@@ -11,17 +11,21 @@
 //                mark after every slot and closing bracket; base subscripts
 //                with "_" and with subscript digits after every number slot,
 //                "_" between groups that are not of three digits; both cases
-//                of every letter the question names. None is answered with a
-//                value other than it writes.
+//                of every letter the question names; every Unicode
+//                punctuation and symbol character after a slot or a closing
+//                bracket. None is answered with a value other than it writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unicode/uchar.h>
 
 #include "slot_questions.h"
 #include "ask/ask.h"
@@ -43,7 +47,7 @@ bool quotes(const std::string& message, const std::string& piece) {
         if (c < 0x80)
             escaped += static_cast<char>(c);
         else
-            escaped += (std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c)), buf);
+            escaped += (std::snprintf(buf, sizeof buf, c > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(c)), buf);
     }
     for (size_t open = message.find('\''); open != std::string::npos; open = message.find('\'', open + 1)) {
         const size_t close = message.find('\'', open + 1);
@@ -276,6 +280,103 @@ TEST(MarksInSlots, OperatorMarksAfterSlotsAndBracketsAreNeverSetAside) {
     for (const std::string& m : after_slot) EXPECT_TRUE(covered.count("slot " + m)) << m;
     for (const std::string& m : after_bracket) EXPECT_TRUE(covered.count("bracket " + m)) << m;
     expect_no_wrong_answer(cases, 5000);
+}
+
+// Every punctuation and symbol character of Unicode (general categories P*
+// and S*, over the Basic Multilingual Plane and the plane after it) put
+// right after a slot's value or a closing bracket of a documented question
+// or check. Each character stands once at a seeded place, the places taken
+// in turn, so that every character is tried and every place gets about as
+// many; the ASCII ones, which students type most, stand at every place.
+// A question is answered only with the character read inside a slot's
+// value, or with a sentence's own mark: "." or "?" where the question ends,
+// and "!" after a word. A question withheld quotes the character.
+// The withheld questions of the sweep below whose message does not quote the
+// mark, as measured; lower it as refusals learn to name the mark.
+constexpr size_t kUnquotedMarkCeiling = 4320;
+
+TEST(MarksInSlots, EveryPunctuationAndSymbolAfterSlotsAndBrackets) {
+    std::vector<char32_t> marks;
+    for (char32_t c = 0; c < 0x20000; ++c)
+        if ((U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_P_MASK | U_GC_S_MASK)) != 0) marks.push_back(c);
+    ASSERT_GT(marks.size(), 8000u);
+    struct Spot {
+        const Answered* question;
+        size_t at;
+    };
+    std::vector<Spot> spots;
+    for (const Answered& a : answered_documented()) {
+        std::set<size_t> places;
+        for (const Place& s : a.slots) places.insert(s.to);
+        for (size_t i = 0; i < a.text.size(); ++i)
+            if (a.text[i] == ')' || a.text[i] == ']' || a.text[i] == '}') places.insert(i + 1);
+        for (const size_t at : places) spots.push_back({&a, at});
+    }
+    ASSERT_GT(spots.size(), 500u);
+    // The places in a seeded order, so that neighbouring characters (one
+    // block's) stand in different questions.
+    std::vector<size_t> order(spots.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    dm::SlotDraws d{{20261216}};
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[d.below(i)]);
+    std::vector<Case> cases;
+    const auto add = [&](const Spot& s, char32_t c) {
+        std::string mark;
+        ze::append_utf8(mark, static_cast<uint32_t>(c));
+        const std::string& text = s.question->text;
+        cases.push_back({text.substr(0, s.at) + mark + text.substr(s.at), s.question->inputs, mark, s.at, 1});
+    };
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] < 0x80) {
+            for (const Spot& s : spots) add(s, marks[i]);
+        } else {
+            add(spots[order[i % spots.size()]], marks[i]);
+        }
+    }
+    // What the sentence's own mark may be at the case's place.
+    const auto sentence_mark = [](const Case& c) {
+        if (c.mark != "." && c.mark != "?" && c.mark != "!") return false;
+        const std::string before = c.question.substr(0, c.at);
+        const std::string after = c.question.substr(c.at + 1);
+        size_t letters = 0;
+        while (letters < before.size() && ascii_letter(before[before.size() - 1 - letters])) ++letters;
+        const bool word = letters >= 2 && (letters == before.size() || !ascii_digit(before[before.size() - 1 - letters]));
+        if (word) return true;
+        // After a number or a bracket only "." and "?" end the sentence
+        // ("!" is a factorial there), and only where the question ends.
+        return c.mark != "!" && after.find_first_not_of(".?") == std::string::npos;
+    };
+    const ze::Model& model = dm::get_model();
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < cases.size(); ++i) ids.push_back(std::to_string(i));
+    size_t asked = 0;
+    // A withheld question whose message does not quote the mark: its form
+    // opens, but the student is not told which character stopped it.
+    std::vector<uint8_t> unquoted(cases.size(), 0);
+    const std::vector<std::string> faults =
+        dm::faults_over(ids, &asked, [&](const std::string& id, std::vector<std::string>& out, size_t& n) {
+            const size_t i = std::stoul(id);
+            const Case& c = cases[i];
+            ++n;
+            const Value answer = ze::ask(model, c.question);
+            if (member_text(answer, "outcome") != "SOLVED") {
+                unquoted[i] = quotes(member_text(answer, "message"), c.mark) ? 0 : 1;
+                return;
+            }
+            if (read_in_slot(answer, c.at, c.mark.size())) return;
+            if (sentence_mark(c) && member_text(answer, "inputs") == c.original_inputs) return;
+            out.push_back(c.question + " -> " + ze::json::write(answer).substr(0, 300));
+        });
+    for (size_t i = 0; i < faults.size() && i < 30; ++i) ADD_FAILURE() << "answered as if the mark were not there: " << faults[i];
+    EXPECT_EQ(faults.size(), 0u) << "of " << asked << " questions, " << marks.size() << " marks at " << spots.size()
+                                 << " places";
+    size_t unquoted_count = 0;
+    for (const uint8_t u : unquoted) unquoted_count += u;
+    std::printf("  %zu questions, %zu marks at %zu places; %zu withheld without quoting the mark\n", asked,
+                marks.size(), spots.size(), unquoted_count);
+    // Not every refusal names the mark yet (a formula's parser says "the
+    // formula is incomplete or malformed"); the count may only fall.
+    EXPECT_LE(unquoted_count, kUnquotedMarkCeiling);
 }
 
 // The digits of every number slot (a run of ASCII digits) followed by a
