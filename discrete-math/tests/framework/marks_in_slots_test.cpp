@@ -2,11 +2,10 @@
 // inside a number is part of the number, and a letter that names something
 // keeps its case: none of them is set aside as if it were not there.
 //
-//   Reproducers  questions answered before as if the mark or the case were
-//                not there ("C(5, 2)!", "101_2", "x" and "X" joined), each
-//                withheld now; writings the reading allows (group blanks,
-//                one pair of brackets around a number) and guard rows stay
-//                answered.
+// The questions once answered as if the mark or the case were not there
+// ("C(5, 2)!", "101_2", "x" and "X" joined) are rows of the reader's
+// reproducer table.
+//
 //   Generators   over every documented question and check: every operator
 //                mark after every slot and closing bracket; base subscripts
 //                with "_" and with subscript digits after every number slot,
@@ -56,95 +55,6 @@ bool quotes(const std::string& message, const std::string& piece) {
         if (quoted.find(piece) != std::string::npos || quoted.find(escaped) != std::string::npos) return true;
     }
     return false;
-}
-
-// ---------------------------------------------------------------------------
-// Reproducers
-
-struct WithheldRow {
-    const char* question;
-    const char* named;  // a piece the message quotes ("" for the message not checked)
-};
-
-TEST(MarksInSlots, MarksAndCaseThatChangeTheQuestionAreWithheld) {
-    const WithheldRow rows[] = {
-        // A "!" after a closing bracket was taken as the sentence's mark:
-        // 10, 12 and -1.
-        {"Compute C(5, 2)!.", ""},
-        {"Compute phi(36)!.", ""},
-        {"What is the Legendre symbol (5/13)!?", ""},
-        {"Factorize 12!.", ""},
-        // A base subscript was read as more digits: n = 1012, 63A6, b = 48.
-        {"Is 101_2 prime?", "101_2"},
-        {"Convert 255_10 to hexadecimal.", "255_10"},
-        {"What is the coefficient of x^3 in (2x + 4_8)^5?", "4_8"},
-        {"Is 101\u2082 prime?", "\u2082"},
-        // "_" between digits that are no groups of three: read as 561.
-        {"Is 5_61 prime?", "5_61"},
-        // Two unknowns that differ in case were one: x = 8 (mod 15).
-        {"Solve x \u2261 2 (mod 3), X \u2261 3 (mod 5).", ""},
-        // A capital letter given a value named the lower-case input: A is
-        // the first party's public value, not the secret a; the affine
-        // cipher's keys are a and b.
-        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, A = 6, b = 15.", "A"},
-        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, a = 6, B = 15.", "B"},
-        {"Encrypt \"AFFINE CIPHER\" with the affine cipher A = 5, b = 8.", "A"},
-        {"Encrypt \"AFFINE CIPHER\" with the affine cipher a = 5, B = 8.", "B"},
-        {"Make an RSA key with P = 61, q = 53 and e = 17.", "P"},
-        // All in capitals, a question tells no letter's case: A may be the
-        // public value or the secret.
-        {"COMPUTE THE DIFFIE-HELLMAN SHARED SECRET FOR P = 23, G = 5, A = 6, B = 15.", "A"},
-        {"ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER A = 5, B = 8.", "A"},
-    };
-    const ze::Model& model = dm::get_model();
-    for (const WithheldRow& r : rows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
-        if (*r.named != '\0') {
-            EXPECT_TRUE(quotes(member_text(out, "message"), r.named)) << text;
-        }
-    }
-}
-
-TEST(MarksInSlots, WritingsTheReadingAllowsStayAnswered) {
-    using Row = dm::ReplyRow;
-    const Row rows[] = {
-        // The four blanks written between digit groups.
-        {"Is 1\u00a0009 prime?", "is_prime", R"({"n":1009})", "SOLVED", "form", ""},
-        {"Is 1\u2009009 prime?", "is_prime", R"({"n":1009})", "SOLVED", "form", ""},
-        {"Is 1\u202f009 prime?", "is_prime", R"({"n":1009})", "SOLVED", "form", ""},
-        {"Compute C(1\u2009000, 6).", "combinations", R"({"k":6,"n":1000})", "SOLVED", "form", ""},
-        {"Compute C(1\u00a0000, 6).", "combinations", R"({"k":6,"n":1000})", "SOLVED", "form", ""},
-        // One pair of brackets around a number.
-        {"Is (17) prime?", "is_prime", R"({"n":17})", "SOLVED", "form", ""},
-        // "_" between groups of three.
-        {"Is 1_000_003 prime?", "is_prime", R"({"n":1000003})", "SOLVED", "form", ""},
-        // Guards.
-        {"Compute C(52, 5).", "combinations", R"({"k":5,"n":52})", "SOLVED", "form", ""},
-        {"Solve x \u2261 2 (mod 3), x \u2261 3 (mod 5).", "crt", R"({"moduli":[3,5],"residues":[2,3]})", "SOLVED",
-         "form", ""},
-        {"Solve X \u2261 2 (mod 3), X \u2261 3 (mod 5).", "crt", R"({"moduli":[3,5],"residues":[2,3]})", "SOLVED",
-         "form", ""},
-        {"Convert 255 to hexadecimal.", "base_convert", "", "SOLVED", "form", ""},
-        {"What is the coefficient of x^3 in (2x + 4)^5?", "binomial_term", "", "SOLVED", "form", ""},
-        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, a = 6, b = 15.", "diffie_hellman",
-         R"({"a":6,"b":15,"g":5,"p":23})", "SOLVED", "form", ""},
-        // Words in capitals, the keys as written.
-        {"ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER a = 5, b = 8.", "affine_cipher",
-         R"({"a":5,"b":8,"message":"AFFINE CIPHER","mode":"encrypt"})", "SOLVED", "form", ""},
-    };
-    const ze::Model& model = dm::get_model();
-    for (const Row& r : rows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
-        if (*r.inputs != '\0') {
-            EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
-        }
-        EXPECT_EQ(member_text(out, "outcome"), r.outcome) << text;
-        EXPECT_EQ(member_text(out, "reading"), r.reading) << text;
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -717,6 +717,21 @@ bool holds_value(std::string_view piece) {
     return false;
 }
 
+// Whether [from, to) holds, after its first sentence, a note in brackets
+// that sentences_of split from the sentence it closes ("p ^ q | (not
+// 3064).", "phi(100) | (< 5)."): a sentence that opens with a bracket
+// right after one with no final mark. Such a note may bound or change what
+// is asked, so no slot reads it as part of its value.
+bool holds_closing_note(std::span<const QuestionToken> all, std::span<const std::pair<size_t, size_t>> sentences,
+                        size_t from, size_t to) {
+    return std::any_of(sentences.begin(), sentences.end(), [&](const std::pair<size_t, size_t>& s) {
+        return s.first > from && s.first < to && symbol_is(all[s.first], "(") &&
+               !(all[s.first - 1].kind == TokenKind::Symbol &&
+                 (all[s.first - 1].text == "." || all[s.first - 1].text == "?" || all[s.first - 1].text == "!" ||
+                  all[s.first - 1].text == ";"));
+    });
+}
+
 }  // namespace
 
 NearReading read_near_form(const Model& model, const ReadingIndex& index, const TracedTokens& t,
@@ -754,7 +769,13 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         // left out ("forty", "28 squared", "into even parts", "the") may
         // change what is asked, and the general pass reads the values; a
         // joiner or a sign put in is named beside them.
-        const bool fills = (near->marks || near->glued) && near->keeps_numbers;
+        // A joiner left hanging at the end ("Compute P(10, 4) or.") adds no
+        // entry: the form reads the values before it as written, and the
+        // joiner is named beside them.
+        const std::vector<QuestionToken> piece_tokens = tokenize_question(near->piece);
+        const bool hanging = piece_tokens.size() == 1 && joiner_piece(near->piece) && near->keeps_numbers &&
+                             sentence[end - 1].kind == TokenKind::Word && sentence[end - 1].lower == piece_tokens[0].lower;
+        const bool fills = ((near->marks || near->glued) && near->keeps_numbers) || hanging;
         if (!fills) {
             const bool named_piece = near->marks || joiner_piece(near->piece) || sign_piece(near->piece);
             if (!named_piece) return {};
@@ -807,6 +828,7 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
     const auto others_held = [&](size_t from, size_t to) { return held_beside(all, from, to, held); };
     for (size_t r = 0; r < ranges.size(); ++r) {
         const auto [from, to] = ranges[r];
+        if (holds_closing_note(all, sentences, from, to)) continue;
         const std::span<const QuestionToken> sentence = all.subspan(from, to - from);
         const auto [start, end] = trim_question(sentence);
         const DocumentedForm* form = nullptr;

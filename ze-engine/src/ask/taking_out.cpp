@@ -265,6 +265,14 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
     return best;
 }
 
+// Whether the label that leads `t` starts with its label word ("Q4:",
+// "Problem 2.", "(Exercise 5)"), not with a designator alone ("3.", "1)",
+// "(a)").
+bool worded_label(std::span<const QuestionToken> t) {
+    const size_t first = !t.empty() && symbol_is(t[0], "(") ? 1 : 0;
+    return first < t.size() && (label_word(t[first]) || glued_label(t[first]));
+}
+
 // ---- bullet -----------------------------------------------------------
 
 // The end of a bullet that leads `t`, or 0: "\u2022 Is 97 prime?", "- How
@@ -752,6 +760,10 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
         }
     }
     // "Hi! \"Q4: Is 97 prime?\" Thanks!": each shape may uncover another.
+    // After a greeting, only a label with its label word is one: a number
+    // there ("Thanks! 4466. Find ...") may be a value the student meant,
+    // and stays.
+    bool greeted = false;
     for (int round = 0; round < 4; ++round) {
         bool changed = false;
         if (const size_t end = leading_bullet_end(t.tokens);
@@ -760,7 +772,8 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
             changed = true;
         }
         if (const size_t end = leading_label_end(t.tokens);
-            end > 0 && end < t.tokens.size() && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
+            end > 0 && end < t.tokens.size() && (!greeted || worded_label(t.tokens)) &&
+            holds_capability_word(std::span(t.tokens).subspan(end), words)) {
             take(t, account, 0, end, "label");
             changed = true;
         }
@@ -772,6 +785,7 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
         if (const size_t end = changed ? 0 : leading_plea_end(t.tokens, words);
             end > 0 && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
             take(t, account, 0, end, "greeting");
+            greeted = true;
             changed = true;
         }
         if (const std::optional<std::pair<size_t, size_t>> q = whole_quotes(t.tokens)) {
@@ -794,6 +808,7 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
                 question = question || (!greeting.back() && holds_capability_word(all.subspan(from, to - from), words));
             }
             if (question && std::find(greeting.begin(), greeting.end(), true) != greeting.end()) {
+                greeted = greeted || greeting.front();
                 for (size_t k = sentences.size(); k-- > 0;)
                     if (greeting[k]) take(t, account, sentences[k].first, sentences[k].second, "greeting");
                 changed = true;
