@@ -38,7 +38,7 @@ struct Row {
     const char* question;
     const char* outcome;     // "SOLVED", an outcome code, or kWithheld
     const char* capability;  // "" for any, "null" for none
-    const char* inputs;      // the "inputs" member as written; "" for any
+    const char* inputs;      // the "inputs" member as written; "!" before a piece it must not hold; "" for any
     const char* says;        // a piece of the message; "!" before a piece it must not hold; "" for any
 };
 
@@ -98,8 +98,8 @@ const Row kRows[] = {
     {"Let n = 52 mod 7. Compute C(n, 5).", kWithheld, "combinations", "{}", "the letter 'n'"},
     // Two unknowns with coefficients are no sum of two variables: no count
     // of variables is written. Before: stars and bars with variables = 2.
-    {"Find all integer solutions of 12x - 18y = 30.", kWithheld, "", "", ""},
-    {"How many solutions does 2x + 3y = 12 have?", kWithheld, "", "", ""},
+    {"Find all integer solutions of 12x - 18y = 30.", kWithheld, "", "!variables", ""},
+    {"How many solutions does 2x + 3y = 12 have?", kWithheld, "", "!variables", ""},
 
     // ---- Marks after a slot or a bracket, marks in a number, letter case.
     // A "!" after a closing bracket was taken as the sentence's mark: 10,
@@ -316,9 +316,11 @@ TEST(ReaderReproducers, EachQuestionIsAnsweredOrWithheldAsItsRowSays) {
             const Value* cap = out.find("capability");
             EXPECT_EQ(cap != nullptr && cap->is_string() ? cap->as_string() : "null", r.capability) << text;
         }
-        if (*r.inputs != '\0') {
-            EXPECT_EQ(dm::member_text(out, "inputs"), r.inputs) << text;
-        }
+        const std::string inputs = r.inputs;
+        if (inputs.starts_with("!"))
+            EXPECT_EQ(dm::member_text(out, "inputs").find(inputs.substr(1)), std::string::npos) << text;
+        else if (!inputs.empty())
+            EXPECT_EQ(dm::member_text(out, "inputs"), inputs) << text;
         const std::string message = dm::member_text(out, "message");
         const std::string says = r.says;
         if (says.starts_with("!"))

@@ -16,6 +16,7 @@
 #include "ask/slot_writing.h"
 #include "ask/taking_out.h"
 #include "ask/value_reader.h"
+#include "ask/value_roles.h"
 #include "ask/values.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
@@ -718,17 +719,27 @@ bool holds_value(std::string_view piece) {
 }
 
 // Whether [from, to) holds, after its first sentence, a note in brackets
-// that sentences_of split from the sentence it closes ("p ^ q | (not
-// 3064).", "phi(100) | (< 5)."): a sentence that opens with a bracket
-// right after one with no final mark. Such a note may bound or change what
-// is asked, so no slot reads it as part of its value.
+// with a number that sentences_of split from the sentence it closes ("p ^
+// q | (not 3064).", "phi(100) | (< 5)."): a sentence that opens with a
+// bracket right after one with no final mark, and writes a number other
+// than a truth value, or a number word. Such a note may bound or change
+// what is asked, so no slot reads it as part of its value; a bracket of
+// names, truth values and operators may be the formula's own ("(Rain =>
+// ~Snow)", "(x2 | 1)").
 bool holds_closing_note(std::span<const QuestionToken> all, std::span<const std::pair<size_t, size_t>> sentences,
                         size_t from, size_t to) {
+    const auto numbered = [](const QuestionToken& x) {
+        if (x.kind == TokenKind::Number) return x.text != "0" && x.text != "1";
+        if (x.kind == TokenKind::Group) return true;
+        return x.kind == TokenKind::Word && number_word_value(x.lower).has_value();
+    };
     return std::any_of(sentences.begin(), sentences.end(), [&](const std::pair<size_t, size_t>& s) {
         return s.first > from && s.first < to && symbol_is(all[s.first], "(") &&
                !(all[s.first - 1].kind == TokenKind::Symbol &&
                  (all[s.first - 1].text == "." || all[s.first - 1].text == "?" || all[s.first - 1].text == "!" ||
-                  all[s.first - 1].text == ";"));
+                  all[s.first - 1].text == ";")) &&
+               std::any_of(all.begin() + static_cast<std::ptrdiff_t>(s.first),
+                           all.begin() + static_cast<std::ptrdiff_t>(s.second), numbered);
     });
 }
 

@@ -265,12 +265,16 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
     return best;
 }
 
-// Whether the label that leads `t` starts with its label word ("Q4:",
-// "Problem 2.", "(Exercise 5)"), not with a designator alone ("3.", "1)",
-// "(a)").
-bool worded_label(std::span<const QuestionToken> t) {
+// Whether a label that leads `t` up to `end` may stand after a greeting:
+// one that starts with its label word ("Q4:", "Problem 2.", "(Exercise
+// 5)") or names a part by letters ("a)", "(b)"). A number alone there
+// ("Thanks! 4466. Find ...", "Hi! 12) ...") may be a value the student
+// meant.
+bool label_after_greeting(std::span<const QuestionToken> t, size_t end) {
     const size_t first = !t.empty() && symbol_is(t[0], "(") ? 1 : 0;
-    return first < t.size() && (label_word(t[first]) || glued_label(t[first]));
+    if (first < t.size() && (label_word(t[first]) || glued_label(t[first]))) return true;
+    return std::none_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(std::min(end, t.size())),
+                        [](const QuestionToken& x) { return number_like(x); });
 }
 
 // ---- bullet -----------------------------------------------------------
@@ -760,9 +764,9 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
         }
     }
     // "Hi! \"Q4: Is 97 prime?\" Thanks!": each shape may uncover another.
-    // After a greeting, only a label with its label word is one: a number
-    // there ("Thanks! 4466. Find ...") may be a value the student meant,
-    // and stays.
+    // After a greeting, a label of a number alone is none: the number
+    // ("Thanks! 4466. Find ...") may be a value the student meant, and
+    // stays.
     bool greeted = false;
     for (int round = 0; round < 4; ++round) {
         bool changed = false;
@@ -772,7 +776,7 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
             changed = true;
         }
         if (const size_t end = leading_label_end(t.tokens);
-            end > 0 && end < t.tokens.size() && (!greeted || worded_label(t.tokens)) &&
+            end > 0 && end < t.tokens.size() && (!greeted || label_after_greeting(t.tokens, end)) &&
             holds_capability_word(std::span(t.tokens).subspan(end), words)) {
             take(t, account, 0, end, "label");
             changed = true;
