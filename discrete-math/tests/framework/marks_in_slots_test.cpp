@@ -203,7 +203,7 @@ TEST(MarksInSlots, OperatorMarksAfterSlotsAndBracketsAreNeverSetAside) {
 // and "!" after a word. A question withheld quotes the character.
 // The withheld questions of the sweep below whose message does not quote the
 // mark, as measured; lower it as refusals learn to name the mark.
-constexpr size_t kUnquotedMarkCeiling = 4320;
+constexpr size_t kUnquotedMarkCeiling = 1828;
 
 TEST(MarksInSlots, EveryPunctuationAndSymbolAfterSlotsAndBrackets) {
     std::vector<char32_t> marks;

@@ -106,7 +106,10 @@ const Row kRows[] = {
     // 12 and -1.
     {"Compute C(5, 2)!.", kWithheld, "combinations", "{}", "'(5, 2)!' holds '!'"},
     {"Compute phi(36)!.", kWithheld, "euler_phi", "{}", "'36)!'"},
-    {"What is the Legendre symbol (5/13)!?", kWithheld, "legendre_symbol", "{}", ""},
+    {"What is the Legendre symbol (5/13)!?", kWithheld, "legendre_symbol", "{}",
+     "'!' is not in its documented wording 'What is the Legendre symbol (5/13)?'"},
+    {"Find the Jacobi symbol (2/21)!.", kWithheld, "jacobi_symbol", "{}",
+     "'!' is not in its documented wording 'Find the Jacobi symbol (2/21).'"},
     {"Factorize 12!.", kWithheld, "prime_factorization", "{}", "'12!' is not a number"},
     // A base subscript was read as more digits: n = 1012, 63A6, b = 48.
     {"Is 101_2 prime?", kWithheld, "is_prime", "{}", "'101_2' is not a number"},

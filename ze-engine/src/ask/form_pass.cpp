@@ -692,6 +692,19 @@ bool sign_piece(std::string_view piece) {
            in_list(tokens.front().text, {"-", "+", "\u2212", "\u2013"});
 }
 
+// Whether the piece is one mark of punctuation or a symbol ("!", "#", "\u00a7"):
+// put after a value or a bracket it may be the mathematics ("C(5, 2)!"),
+// so it is named, never read past.
+bool mark_piece(std::string_view piece) {
+    const std::vector<QuestionToken> tokens = tokenize_question(piece);
+    if (tokens.size() != 1 || tokens.front().kind != TokenKind::Symbol || tokens.front().text.empty()) return false;
+    const std::string& text = tokens.front().text;
+    for (size_t at = 0; at < text.size();)
+        if ((U_GET_GC_MASK(static_cast<UChar32>(next_utf8_char(text, at))) & (U_GC_P_MASK | U_GC_S_MASK)) == 0)
+            return false;
+    return true;
+}
+
 // Whether the piece writes a value: a number, a digit, or a name (a letter
 // alone, a letter with digits, the ends of an edge "D-E"). A wording
 // without it would leave out an entry, an edge or a name the student wrote.
@@ -788,7 +801,8 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
                              sentence[end - 1].kind == TokenKind::Word && sentence[end - 1].lower == piece_tokens[0].lower;
         const bool fills = ((near->marks || near->glued) && near->keeps_numbers) || hanging;
         if (!fills) {
-            const bool named_piece = near->marks || joiner_piece(near->piece) || sign_piece(near->piece);
+            const bool named_piece =
+                near->marks || joiner_piece(near->piece) || sign_piece(near->piece) || mark_piece(near->piece);
             if (!named_piece) return {};
             std::string named = fmt::format(fmt::runtime(kNotInNearest), piece, capability_label(model, p->key).name);
             // A joiner or a sign put in with an entry, an edge or a name
