@@ -36,8 +36,9 @@ namespace {
 using ze::json::Value;
 using dm::member_text;
 
-// Whether some text the message quotes holds `piece`, as typed or as a
-// message shows a character ("\u2082").
+// Whether some text the message quotes, between single or double quotation
+// marks, holds `piece`, as typed or as a message shows a character
+// ("\u2082"); a quotation mark alone is quoted as "'''".
 bool quotes(const std::string& message, const std::string& piece) {
     std::string escaped;
     for (size_t i = 0; i < piece.size();) {
@@ -48,12 +49,15 @@ bool quotes(const std::string& message, const std::string& piece) {
         else
             escaped += (std::snprintf(buf, sizeof buf, c > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(c)), buf);
     }
-    for (size_t open = message.find('\''); open != std::string::npos; open = message.find('\'', open + 1)) {
-        const size_t close = message.find('\'', open + 1);
-        if (close == std::string::npos) break;
-        const std::string quoted = message.substr(open + 1, close - open - 1);
-        if (quoted.find(piece) != std::string::npos || quoted.find(escaped) != std::string::npos) return true;
-    }
+    if (message.find("'" + piece + "'") != std::string::npos || message.find("'" + escaped + "'") != std::string::npos)
+        return true;
+    for (const char mark : {'\'', '"'})
+        for (size_t open = message.find(mark); open != std::string::npos; open = message.find(mark, open + 1)) {
+            const size_t close = message.find(mark, open + 1);
+            if (close == std::string::npos) break;
+            const std::string quoted = message.substr(open + 1, close - open - 1);
+            if (quoted.find(piece) != std::string::npos || quoted.find(escaped) != std::string::npos) return true;
+        }
     return false;
 }
 
@@ -202,8 +206,10 @@ TEST(MarksInSlots, OperatorMarksAfterSlotsAndBracketsAreNeverSetAside) {
 // value, or with a sentence's own mark: "." or "?" where the question ends,
 // and "!" after a word. A question withheld quotes the character.
 // The withheld questions of the sweep below whose message does not quote the
-// mark, as measured; lower it as refusals learn to name the mark.
-constexpr size_t kUnquotedMarkCeiling = 1828;
+// mark, as measured; lower it as refusals learn to name the mark. Most are a
+// field's own refusal of a value that holds the mark ("the formula is
+// incomplete or malformed", "the key must be letters A-Z only").
+constexpr size_t kUnquotedMarkCeiling = 834;
 
 TEST(MarksInSlots, EveryPunctuationAndSymbolAfterSlotsAndBrackets) {
     std::vector<char32_t> marks;
@@ -270,7 +276,15 @@ TEST(MarksInSlots, EveryPunctuationAndSymbolAfterSlotsAndBrackets) {
             ++n;
             const Value answer = ze::ask(model, c.question);
             if (member_text(answer, "outcome") != "SOLVED") {
-                unquoted[i] = quotes(member_text(answer, "message"), c.mark) ? 0 : 1;
+                const std::string message = member_text(answer, "message");
+                // A quotation mark inside a quoted piece ("'(1, 0)''") is
+                // found with the character before it.
+                size_t before = c.at;
+                if (before > 0) --before;
+                while (before > 0 && (static_cast<unsigned char>(c.question[before]) & 0xC0) == 0x80) --before;
+                const bool glued = (c.mark == "'" || c.mark == "\"") && c.at > 0 &&
+                                   message.find(c.question.substr(before, c.at - before) + c.mark) != std::string::npos;
+                unquoted[i] = quotes(message, c.mark) || glued ? 0 : 1;
                 return;
             }
             if (read_in_slot(answer, c.at, c.mark.size())) return;
@@ -284,8 +298,7 @@ TEST(MarksInSlots, EveryPunctuationAndSymbolAfterSlotsAndBrackets) {
     for (const uint8_t u : unquoted) unquoted_count += u;
     std::printf("  %zu questions, %zu marks at %zu places; %zu withheld without quoting the mark\n", asked,
                 marks.size(), spots.size(), unquoted_count);
-    // Not every refusal names the mark yet (a formula's parser says "the
-    // formula is incomplete or malformed"); the count may only fall.
+    // Not every refusal names the mark yet; the count may only fall.
     EXPECT_LE(unquoted_count, kUnquotedMarkCeiling);
 }
 
