@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "account_check.h"
 #include "framework/slot_questions.h"
 #include "test_support.h"
 

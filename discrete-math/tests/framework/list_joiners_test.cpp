@@ -32,7 +32,6 @@
 #include "ask/tokens.h"
 #include "solver/list_text.h"
 #include "framework/lib.h"
-#include "framework/question_rows.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "ask/ask.h"
 #include "ask/tokens.h"
 #include "base/utf8.h"
-#include "framework/question_rows.h"
 #include "framework/slot_questions.h"
 #include "json/json.h"
 
