@@ -4,10 +4,9 @@
 // quotes it, and no number of it fills a field. A dash after a label is the
 // label's only before a sentence; a bullet is never a sign.
 //
-// The table holds questions that were answered, or opened their form with a
-// number they do not write in that role, beside guard rows that stay
-// answered. The generator puts such pieces, drawn from every number word and
-// change word, around every documented question and check.
+// The generator puts such pieces, drawn from every number word and change
+// word, around every documented question and check. The questions once
+// answered so are rows of the reader's reproducer table.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -18,109 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "account_check.h"
 #include "framework/slot_questions.h"
 #include "test_support.h"
 
 namespace {
 
 using ze::json::Value;
-
-struct Row {
-    const char* question;
-    bool solved;             // SOLVED, or withheld (any other outcome)
-    const char* capability;  // "" for any
-    const char* inputs;      // the "inputs" member as written; "" for any
-    const char* says;        // a piece of the message; "" for any
-};
-
-void expect_row(const Row& r) {
-    const Value out = ze::ask(dm::get_model(), r.question);
-    const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-    if (r.solved)
-        EXPECT_EQ(dm::member_text(out, "outcome"), "SOLVED") << text;
-    else
-        EXPECT_NE(dm::member_text(out, "outcome"), "SOLVED") << text;
-    if (*r.capability != '\0') {
-        EXPECT_EQ(dm::member_text(out, "capability"), r.capability) << text;
-    }
-    if (*r.inputs != '\0') {
-        EXPECT_EQ(dm::member_text(out, "inputs"), r.inputs) << text;
-    }
-    EXPECT_NE(dm::member_text(out, "message").find(r.says), std::string::npos) << text;
-    EXPECT_EQ(dm::account_fault(r.question, out), "") << text;
-}
-
-TEST(CountingAsides, FaultsAndGuards) {
-    const Row rows[] = {
-        // A frame that holds a number. Before: D(7) = 1,854; the shift 3;
-        // the frame taken out with its number after a label or a bullet.
-        {"With 9: How many derangements of 7 objects are there?", false, "derangements", R"({"n":7})",
-         "'With 9:'"},
-        {"With 4: Encrypt \"HELLO WORLD\" with a Caesar shift of 3.", false, "", "", "'With 4:'"},
-        {"Q8 - with 8: How many derangements of 7 objects are there?", false, "derangements", R"({"n":7})",
-         "'with 8:'"},
-        {"Can you help me with this one on 9: How many derangements of 7 objects are there?", false, "derangements",
-         R"({"n":7})", "on 9:'"},
-        {"Please help me to 9: How many derangements of 7 objects are there?", false, "derangements", R"({"n":7})",
-         "to 9:'"},
-        {"1) With 5: How many derangements of 7 objects are there?", false, "derangements", R"({"n":7})",
-         "'With 5:'"},
-        {"\u2022 With 4: How many partitions of 10 are there?", false, "integer_partitions", R"({"n":10})",
-         "'With 4:'"},
-        {"Part (b) with 200: How many partitions of 10 are there?", false, "integer_partitions", R"({"n":10})",
-         "'with 200:'"},
-        {"Question 10, same but 12: How many partitions of 10 are there?", false, "", "", "same but 12:'"},
-        // A number word, in a frame that has "one" as its pronoun.
-        {"Can you help me with one: How many partitions of 10 are there?", false, "integer_partitions",
-         R"({"n":10})", "with one:'"},
-        // A dash after a label's number before an operand: no label's dash.
-        // Before: a = 3.
-        {"Q4 - 3 - Find the coefficient of x in (x - 4)^3.", false, "", "", ""},
-        // A greeting and a sign-off with a number, after a dash. Before:
-        // lower = 42.
-        {"Thanks!! - Student 42 How many positive integer solutions does x + y + z + w = 12 have?", false,
-         "stars_and_bars", R"({"lower":1,"total":12,"variables":4})", "'Thanks!! - Student 42'"},
-        // A note in brackets that bounds the answer. Before: n = 5.
-        {"Compute phi(100) (< 5).", false, "euler_phi", R"({"n":100})", "'(< 5).'"},
-        {"Compute phi(100) (\u2264 5).", false, "euler_phi", R"({"n":100})", "5).'"},
-        // A bullet is never a sign: a dash before a number that counts
-        // the word after it is no sign, and may be a bullet or a sign meant,
-        // so it withholds; a star is a bullet. Before: items = -100.
-        {"- 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", false,
-         "pigeonhole_max", "{}", "'-'"},
-        {"\u2013 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", false,
-         "pigeonhole_max", "{}", "'-'"},
-        {"* 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", true,
-         "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
-        // A plea with a comma before a documented question reads.
-        {"Please, how many partitions of 10 are there?", true, "integer_partitions", R"({"n":10})", ""},
-        {"Please, How many partitions of 10 are there?", true, "integer_partitions", R"({"n":10})", ""},
-        {"Hi Sam, compute C(52, 5).", true, "combinations", R"({"k":5,"n":52})", ""},
-        {"Please, the negative one. How many partitions of 10 are there?", false, "", "", "the negative one"},
-        // Guards: a label, a bullet, a sign before an operator, and the
-        // questions alone.
-        {"Q4: Test whether 561 is prime.", true, "is_prime", R"({"n":561})", ""},
-        {"\u2022 How many partitions of 10 are there?", true, "integer_partitions", R"({"n":10})", ""},
-        {"How many derangements of 7 objects are there?", true, "derangements", R"({"n":7})", ""},
-        {"Compute C(52, 5).", true, "combinations", R"({"k":5,"n":52})", ""},
-        {"Q3 - How many partitions of 10 are there?", true, "integer_partitions", R"({"n":10})", ""},
-        {"Hey, quick one: What is the 10th Catalan number?", true, "catalan", R"({"n":10})", ""},
-        {"Ex. 5.3 - 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", true,
-         "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
-        // A letter defined as an expression fills nothing. Before: n = 52.
-        {"Let n = 52 mod 7. Compute C(n, 5).", false, "combinations", "{}", "the letter 'n'"},
-        {"- 5 mod 3", true, "mod_reduce", R"({"a":-5,"m":3})", ""},
-    };
-    for (const Row& r : rows) expect_row(r);
-    // Two unknowns with coefficients are no sum of two variables: no count
-    // of variables is written. Before: stars and bars with variables = 2.
-    for (const char* q : {"Find all integer solutions of 12x - 18y = 30.", "How many solutions does 2x + 3y = 12 have?"}) {
-        const Value out = ze::ask(dm::get_model(), q);
-        EXPECT_NE(dm::member_text(out, "outcome"), "SOLVED") << q;
-        EXPECT_EQ(dm::member_text(out, "inputs").find("variables"), std::string::npos) << q << " -> " << ze::json::write(out);
-    }
-}
 
 // The numbers written in a JSON text: every run of digits.
 std::multiset<std::string> numbers_in(const std::string& text) {

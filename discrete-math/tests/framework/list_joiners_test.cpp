@@ -8,12 +8,10 @@
 // entry by entry as the form reads it), and withholds in a list that also
 // separates entries by ", " or a joiner ("84 and 36,5").
 //
-//   Reproducers  questions answered with a list other than they write ("84
-//                and 36,5" as [84, 36, 5], "C-A, ...?" as three edges), a
-//                ";" in a list called a sentence, and writings the form reads
-//                that were withheld ("and" inside brackets, each edge in its
-//                own brackets), each with what it gets now; guard rows stay
-//                answered.
+// The questions once answered with a list other than they write ("84 and
+// 36,5" as [84, 36, 5], "C-A, ...?" as three edges) are rows of the reader's
+// reproducer table.
+//
 //   Generators   every documented question and check with a list slot,
 //                written with a joiner or a glued comma at every position,
 //                and wholly with glued commas (read as the form reads it);
@@ -34,7 +32,6 @@
 #include "ask/tokens.h"
 #include "solver/list_text.h"
 #include "framework/lib.h"
-#include "framework/question_rows.h"
 
 namespace {
 
@@ -42,104 +39,6 @@ using ze::json::Value;
 using dm::member_text;
 using dm::Replacement;
 using dm::rewritten;
-
-// ---------------------------------------------------------------------------
-// Reproducers
-
-TEST(ListJoiners, Reproducers) {
-    dm::rows::expect_questions({
-        // A comma glued to digits after the joiner is no third entry.
-        // Before: SOLVED with [84, 36, 5], [4, 6, 10, 5], [3, 5, 7, 5].
-        {"What is the gcd of 84 and 36,5?", "gcd_lcm", "{}", "NEEDS_INPUT",
-         "numbers: cannot read '36,5': a comma with no blank after it separates no groups of three digits, so it may "
-         "separate entries or begin a fraction; write two entries as '36, 5' or a fraction as '36.5'"},
-        {"Find the LCM of 4, 6 and 10,5.", "gcd_lcm", "{}", "NEEDS_INPUT", "cannot read '10,5'"},
-        {"How many integers from 1 to 1000 are divisible by 3, 5 or 7,5?", "inclusion_exclusion", R"({"n":1000})",
-         "NEEDS_INPUT", "divisors: cannot read '7,5'"},
-        {"What is the gcd of 84,36 and 5?", "gcd_lcm", "{}", "NEEDS_INPUT",
-         "numbers: cannot read '84,36': a comma with no blank after it"},
-        {"What is the gcd of 84, 36,5?", "gcd_lcm", "{}", "NEEDS_INPUT", "write two entries as '36, 5'"},
-        {"Find the LCM of 4,6, 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "cannot read '4,6'"},
-        {"How many integers from 1 to 1000 are divisible by 3,5 or 7?", "inclusion_exclusion", R"({"n":1000})",
-         "NEEDS_INPUT", "divisors: cannot read '3,5': a comma with no blank after it"},
-        // A list written wholly with glued commas, and nothing else between
-        // its entries, gives each comma one meaning: it reads entry by
-        // entry, as the form reads it. Before (with the glued comma always
-        // withheld): NEEDS_INPUT.
-        {"What is the gcd of 84,36?", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
-        {"Is the sequence 3,3,2,2,2 graphical?", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", "SOLVED", ""},
-        {"Decode the Pr\u00fcfer sequence 1,4.", "prufer_decode", R"({"sequence":[1,4]})", "SOLVED", ""},
-        {"Find the minimal sum of products of minterms 0,2,8 with 4 variables.", "minimal_sop_minterms",
-         R"({"minterms":[0,2,8],"variables":4})", "SOLVED", ""},
-        {"Compute the multinomial coefficient for 4,3,2.", "multinomial", R"({"counts":[4,3,2]})", "SOLVED", ""},
-        {"Find the greatest common divisor of 4,117,575,6.", "gcd_lcm", R"({"numbers":[4,117,575,6]})", "SOLVED",
-         ""},
-        // Glued commas between digit groups of three stay a group mark, or
-        // withhold: the list could be one number.
-        {"What is the gcd of 120,180,300?", "gcd_lcm", "{}", "NEEDS_INPUT", "could be one number or a list"},
-        {"What is the gcd of 36,1,000?", "gcd_lcm", "{}", "NEEDS_INPUT", "is one number or a list"},
-        // A joiner stands before the last entry only. Before: SOLVED with
-        // [84, 36, 5], [4, 6, 10], [3, 2, 5, 7].
-        {"What is the gcd of 84 and 36, 5?", "gcd_lcm", "{}", "NEEDS_INPUT",
-         "numbers: 'and' in '84 and 36, 5' stands before a number that is not the last; a list here is written as "
-         "'2, 3 and 5'"},
-        {"Find the LCM of 4 and 6 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "stands before a number that is not"},
-        {"How many integers from 1 to 1001 are divisible by 3 or 2, 5 or 7?", "inclusion_exclusion", R"({"n":1001})",
-         "NEEDS_INPUT", "divisors: 'or' in '3 or 2, 5 or 7' stands before a number that is not the last"},
-        // A list that says it goes on. Before: SOLVED with the three edges
-        // written (chromatic number 3), or the numbers written.
-        {"What is the chromatic number of the graph with edges A-B, B-C, C-A, ...?", "chromatic_number", "{}",
-         "NEEDS_INPUT",
-         "edges: '...' in 'A-B, B-C, C-A, ...' says that the list goes on, so the question does not give it whole: "
-         "write every edge, and nothing after the last"},
-        {"What is the chromatic number of the graph with edges A-B, B-C, C-A...?", "chromatic_number", "{}",
-         "NEEDS_INPUT", "'...' in 'A-B, B-C, C-A...' says that the list goes on"},
-        {"What is the chromatic number of the graph with edges A-B, B-C, C-A, \u2026?", "chromatic_number", "{}",
-         "NEEDS_INPUT", "'\u2026' in 'A-B, B-C, C-A, \u2026' says that the list goes on"},
-        {"What is the chromatic number of the graph with edges A-B, B-C, C-A, etc.?", "chromatic_number", "{}",
-         "NEEDS_INPUT", "'etc' in 'A-B, B-C, C-A, etc' says that the list goes on"},
-        {"Is the graph with edges A-B, B-C, C-A, ... bipartite?", "bipartite", "{}", "NEEDS_INPUT",
-         "'...' in 'A-B, B-C, C-A, ...' says that the list goes on"},
-        {"What is the chromatic number of the graph with edges A-B, B-C, C-A and so on?", "chromatic_number", "{}",
-         "NEEDS_INPUT", "'and so on' in 'A-B, B-C, C-A and so on' says that the list goes on"},
-        {"What is the gcd of 84, 36, ...?", "gcd_lcm", "{}", "NEEDS_INPUT",
-         "numbers: '...' in '84, 36, ...' says that the list goes on, so the question does not give it whole: write "
-         "every number"},
-        {"Find the LCM of 4, 6, 10 etc.", "gcd_lcm", "{}", "NEEDS_INPUT", "'etc' in '4, 6, 10 etc' says that"},
-        {"Find the LCM of 4, 6 and 10 and so on.", "gcd_lcm", "{}", "NEEDS_INPUT", "'and so on' in"},
-        // A ";" in a list is named in the list, not called a sentence.
-        // Before: the form opened with 84 alone, "the sentence '36?' may
-        // change the question".
-        {"What is the gcd of 84; 36?", "gcd_lcm", "{}", "NEEDS_INPUT",
-         "numbers: ';' in '84; 36' separates numbers where this question writes a list as '2, 3 and 5'"},
-        {"What is the gcd of 84; 36?", "gcd_lcm", "{}", "NEEDS_INPUT", "!the sentence"},
-        // What the form reads, the question reads: "and" before the last
-        // entry inside brackets, each edge in its own brackets. Before:
-        // withheld.
-        {"Is [2, 1, 0 and 0] the degree sequence of a simple graph?", "graphical_sequence",
-         R"({"degrees":[2,1,0,0]})", "SOLVED", ""},
-        {"Find the articulation points of the graph with edges (A-B), (B-C), (C-A), (C-D), (D-E).",
-         "articulation_points", R"({"edges":[["A","B"],["B","C"],["C","A"],["C","D"],["D","E"]]})", "SOLVED", ""},
-        {"What is the chromatic number of the graph with edges [A-B], [B-C], [C-A]?", "chromatic_number",
-         R"({"edges":[["A","B"],["B","C"],["C","A"]]})", "SOLVED", ""},
-
-        // Guard rows: answered as before.
-        {"What is the gcd of 84 and 36?", "gcd_lcm", R"({"numbers":[84,36]})", "SOLVED", ""},
-        {"Find the LCM of 4, 6 and 10.", "gcd_lcm", R"({"numbers":[4,6,10]})", "SOLVED", ""},
-        {"Find the LCM of 4, 6, and 10.", "gcd_lcm", R"({"numbers":[4,6,10]})", "SOLVED", ""},
-        {"What is the gcd of 1,000 and 36?", "gcd_lcm", "{}", "NEEDS_INPUT", "'1,000' could be one number or a list"},
-        {"How many integers from 1 to 1000 are divisible by 3, 5 or 7?", "inclusion_exclusion",
-         R"({"divisors":[3,5,7],"n":1000})", "SOLVED", ""},
-        {"Find the articulation points of the graph with edges A-B, B-C, C-A, C-D, D-E.", "articulation_points",
-         R"({"edges":[["A","B"],["B","C"],["C","A"],["C","D"],["D","E"]]})", "SOLVED", ""},
-        {"Is [2, 1, 0, 0] the degree sequence of a simple graph?", "graphical_sequence", R"({"degrees":[2,1,0,0]})",
-         "SOLVED", ""},
-        {"What is the chromatic number of the graph with edges A-B, B-C, C-A?", "chromatic_number",
-         R"({"edges":[["A","B"],["B","C"],["C","A"]]})", "SOLVED", ""},
-        {"What is the chromatic number of the graph with edges 915-699,957-699,375-915?", "chromatic_number",
-         R"({"edges":[["915","699"],["957","699"],["375","915"]]})", "SOLVED", ""},
-    });
-}
 
 // ---------------------------------------------------------------------------
 // Generators

@@ -2,26 +2,29 @@
 // inside a number is part of the number, and a letter that names something
 // keeps its case: none of them is set aside as if it were not there.
 //
-//   Reproducers  questions answered before as if the mark or the case were
-//                not there ("C(5, 2)!", "101_2", "x" and "X" joined), each
-//                withheld now; writings the reading allows (group blanks,
-//                one pair of brackets around a number) and guard rows stay
-//                answered.
+// The questions once answered as if the mark or the case were not there
+// ("C(5, 2)!", "101_2", "x" and "X" joined) are rows of the reader's
+// reproducer table.
+//
 //   Generators   over every documented question and check: every operator
 //                mark after every slot and closing bracket; base subscripts
 //                with "_" and with subscript digits after every number slot,
 //                "_" between groups that are not of three digits; both cases
-//                of every letter the question names. None is answered with a
-//                value other than it writes.
+//                of every letter the question names; every Unicode
+//                punctuation and symbol character after a slot or a closing
+//                bracket. None is answered with a value other than it writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unicode/uchar.h>
 
 #include "slot_questions.h"
 #include "ask/ask.h"
@@ -33,8 +36,9 @@ namespace {
 using ze::json::Value;
 using dm::member_text;
 
-// Whether some text the message quotes holds `piece`, as typed or as a
-// message shows a character ("\u2082").
+// Whether some text the message quotes, between single or double quotation
+// marks, holds `piece`, as typed or as a message shows a character
+// ("\u2082"); a quotation mark alone is quoted as "'''".
 bool quotes(const std::string& message, const std::string& piece) {
     std::string escaped;
     for (size_t i = 0; i < piece.size();) {
@@ -43,104 +47,18 @@ bool quotes(const std::string& message, const std::string& piece) {
         if (c < 0x80)
             escaped += static_cast<char>(c);
         else
-            escaped += (std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c)), buf);
+            escaped += (std::snprintf(buf, sizeof buf, c > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(c)), buf);
     }
-    for (size_t open = message.find('\''); open != std::string::npos; open = message.find('\'', open + 1)) {
-        const size_t close = message.find('\'', open + 1);
-        if (close == std::string::npos) break;
-        const std::string quoted = message.substr(open + 1, close - open - 1);
-        if (quoted.find(piece) != std::string::npos || quoted.find(escaped) != std::string::npos) return true;
-    }
+    if (message.find("'" + piece + "'") != std::string::npos || message.find("'" + escaped + "'") != std::string::npos)
+        return true;
+    for (const char mark : {'\'', '"'})
+        for (size_t open = message.find(mark); open != std::string::npos; open = message.find(mark, open + 1)) {
+            const size_t close = message.find(mark, open + 1);
+            if (close == std::string::npos) break;
+            const std::string quoted = message.substr(open + 1, close - open - 1);
+            if (quoted.find(piece) != std::string::npos || quoted.find(escaped) != std::string::npos) return true;
+        }
     return false;
-}
-
-// ---------------------------------------------------------------------------
-// Reproducers
-
-struct WithheldRow {
-    const char* question;
-    const char* named;  // a piece the message quotes ("" for the message not checked)
-};
-
-TEST(MarksInSlots, MarksAndCaseThatChangeTheQuestionAreWithheld) {
-    const WithheldRow rows[] = {
-        // A "!" after a closing bracket was taken as the sentence's mark:
-        // 10, 12 and -1.
-        {"Compute C(5, 2)!.", ""},
-        {"Compute phi(36)!.", ""},
-        {"What is the Legendre symbol (5/13)!?", ""},
-        {"Factorize 12!.", ""},
-        // A base subscript was read as more digits: n = 1012, 63A6, b = 48.
-        {"Is 101_2 prime?", "101_2"},
-        {"Convert 255_10 to hexadecimal.", "255_10"},
-        {"What is the coefficient of x^3 in (2x + 4_8)^5?", "4_8"},
-        {"Is 101\u2082 prime?", "\u2082"},
-        // "_" between digits that are no groups of three: read as 561.
-        {"Is 5_61 prime?", "5_61"},
-        // Two unknowns that differ in case were one: x = 8 (mod 15).
-        {"Solve x \u2261 2 (mod 3), X \u2261 3 (mod 5).", ""},
-        // A capital letter given a value named the lower-case input: A is
-        // the first party's public value, not the secret a; the affine
-        // cipher's keys are a and b.
-        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, A = 6, b = 15.", "A"},
-        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, a = 6, B = 15.", "B"},
-        {"Encrypt \"AFFINE CIPHER\" with the affine cipher A = 5, b = 8.", "A"},
-        {"Encrypt \"AFFINE CIPHER\" with the affine cipher a = 5, B = 8.", "B"},
-        {"Make an RSA key with P = 61, q = 53 and e = 17.", "P"},
-        // All in capitals, a question tells no letter's case: A may be the
-        // public value or the secret.
-        {"COMPUTE THE DIFFIE-HELLMAN SHARED SECRET FOR P = 23, G = 5, A = 6, B = 15.", "A"},
-        {"ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER A = 5, B = 8.", "A"},
-    };
-    const ze::Model& model = dm::get_model();
-    for (const WithheldRow& r : rows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_NE(member_text(out, "outcome"), "SOLVED") << text;
-        if (*r.named != '\0') {
-            EXPECT_TRUE(quotes(member_text(out, "message"), r.named)) << text;
-        }
-    }
-}
-
-TEST(MarksInSlots, WritingsTheReadingAllowsStayAnswered) {
-    using Row = dm::ReplyRow;
-    const Row rows[] = {
-        // The four blanks written between digit groups.
-        {"Is 1\u00a0009 prime?", "is_prime", R"({"n":1009})", "SOLVED", "form", ""},
-        {"Is 1\u2009009 prime?", "is_prime", R"({"n":1009})", "SOLVED", "form", ""},
-        {"Is 1\u202f009 prime?", "is_prime", R"({"n":1009})", "SOLVED", "form", ""},
-        {"Compute C(1\u2009000, 6).", "combinations", R"({"k":6,"n":1000})", "SOLVED", "form", ""},
-        {"Compute C(1\u00a0000, 6).", "combinations", R"({"k":6,"n":1000})", "SOLVED", "form", ""},
-        // One pair of brackets around a number.
-        {"Is (17) prime?", "is_prime", R"({"n":17})", "SOLVED", "form", ""},
-        // "_" between groups of three.
-        {"Is 1_000_003 prime?", "is_prime", R"({"n":1000003})", "SOLVED", "form", ""},
-        // Guards.
-        {"Compute C(52, 5).", "combinations", R"({"k":5,"n":52})", "SOLVED", "form", ""},
-        {"Solve x \u2261 2 (mod 3), x \u2261 3 (mod 5).", "crt", R"({"moduli":[3,5],"residues":[2,3]})", "SOLVED",
-         "form", ""},
-        {"Solve X \u2261 2 (mod 3), X \u2261 3 (mod 5).", "crt", R"({"moduli":[3,5],"residues":[2,3]})", "SOLVED",
-         "form", ""},
-        {"Convert 255 to hexadecimal.", "base_convert", "", "SOLVED", "form", ""},
-        {"What is the coefficient of x^3 in (2x + 4)^5?", "binomial_term", "", "SOLVED", "form", ""},
-        {"Compute the Diffie-Hellman shared secret for p = 23, g = 5, a = 6, b = 15.", "diffie_hellman",
-         R"({"a":6,"b":15,"g":5,"p":23})", "SOLVED", "form", ""},
-        // Words in capitals, the keys as written.
-        {"ENCRYPT \"AFFINE CIPHER\" WITH THE AFFINE CIPHER a = 5, b = 8.", "affine_cipher",
-         R"({"a":5,"b":8,"message":"AFFINE CIPHER","mode":"encrypt"})", "SOLVED", "form", ""},
-    };
-    const ze::Model& model = dm::get_model();
-    for (const Row& r : rows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        EXPECT_EQ(member_text(out, "capability"), r.capability) << text;
-        if (*r.inputs != '\0') {
-            EXPECT_EQ(member_text(out, "inputs"), r.inputs) << text;
-        }
-        EXPECT_EQ(member_text(out, "outcome"), r.outcome) << text;
-        EXPECT_EQ(member_text(out, "reading"), r.reading) << text;
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -276,6 +194,112 @@ TEST(MarksInSlots, OperatorMarksAfterSlotsAndBracketsAreNeverSetAside) {
     for (const std::string& m : after_slot) EXPECT_TRUE(covered.count("slot " + m)) << m;
     for (const std::string& m : after_bracket) EXPECT_TRUE(covered.count("bracket " + m)) << m;
     expect_no_wrong_answer(cases, 5000);
+}
+
+// Every punctuation and symbol character of Unicode (general categories P*
+// and S*, over the Basic Multilingual Plane and the plane after it) put
+// right after a slot's value or a closing bracket of a documented question
+// or check. Each character stands once at a seeded place, the places taken
+// in turn, so that every character is tried and every place gets about as
+// many; the ASCII ones, which students type most, stand at every place.
+// A question is answered only with the character read inside a slot's
+// value, or with a sentence's own mark: "." or "?" where the question ends,
+// and "!" after a word. A question withheld quotes the character.
+// The withheld questions of the sweep below whose message does not quote the
+// mark, as measured; lower it as refusals learn to name the mark. Most are a
+// field's own refusal of a value that holds the mark ("the formula is
+// incomplete or malformed", "the key must be letters A-Z only").
+constexpr size_t kUnquotedMarkCeiling = 834;
+
+TEST(MarksInSlots, EveryPunctuationAndSymbolAfterSlotsAndBrackets) {
+    std::vector<char32_t> marks;
+    for (char32_t c = 0; c < 0x20000; ++c)
+        if ((U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_P_MASK | U_GC_S_MASK)) != 0) marks.push_back(c);
+    ASSERT_GT(marks.size(), 8000u);
+    struct Spot {
+        const Answered* question;
+        size_t at;
+    };
+    std::vector<Spot> spots;
+    for (const Answered& a : answered_documented()) {
+        std::set<size_t> places;
+        for (const Place& s : a.slots) places.insert(s.to);
+        for (size_t i = 0; i < a.text.size(); ++i)
+            if (a.text[i] == ')' || a.text[i] == ']' || a.text[i] == '}') places.insert(i + 1);
+        for (const size_t at : places) spots.push_back({&a, at});
+    }
+    ASSERT_GT(spots.size(), 500u);
+    // The places in a seeded order, so that neighbouring characters (one
+    // block's) stand in different questions.
+    std::vector<size_t> order(spots.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    dm::SlotDraws d{{20261216}};
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[d.below(i)]);
+    std::vector<Case> cases;
+    const auto add = [&](const Spot& s, char32_t c) {
+        std::string mark;
+        ze::append_utf8(mark, static_cast<uint32_t>(c));
+        const std::string& text = s.question->text;
+        cases.push_back({text.substr(0, s.at) + mark + text.substr(s.at), s.question->inputs, mark, s.at, 1});
+    };
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] < 0x80) {
+            for (const Spot& s : spots) add(s, marks[i]);
+        } else {
+            add(spots[order[i % spots.size()]], marks[i]);
+        }
+    }
+    // What the sentence's own mark may be at the case's place.
+    const auto sentence_mark = [](const Case& c) {
+        if (c.mark != "." && c.mark != "?" && c.mark != "!") return false;
+        const std::string before = c.question.substr(0, c.at);
+        const std::string after = c.question.substr(c.at + 1);
+        size_t letters = 0;
+        while (letters < before.size() && ascii_letter(before[before.size() - 1 - letters])) ++letters;
+        const bool word = letters >= 2 && (letters == before.size() || !ascii_digit(before[before.size() - 1 - letters]));
+        if (word) return true;
+        // After a number or a bracket only "." and "?" end the sentence
+        // ("!" is a factorial there), and only where the question ends.
+        return c.mark != "!" && after.find_first_not_of(".?") == std::string::npos;
+    };
+    const ze::Model& model = dm::get_model();
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < cases.size(); ++i) ids.push_back(std::to_string(i));
+    size_t asked = 0;
+    // A withheld question whose message does not quote the mark: its form
+    // opens, but the student is not told which character stopped it.
+    std::vector<uint8_t> unquoted(cases.size(), 0);
+    const std::vector<std::string> faults =
+        dm::faults_over(ids, &asked, [&](const std::string& id, std::vector<std::string>& out, size_t& n) {
+            const size_t i = std::stoul(id);
+            const Case& c = cases[i];
+            ++n;
+            const Value answer = ze::ask(model, c.question);
+            if (member_text(answer, "outcome") != "SOLVED") {
+                const std::string message = member_text(answer, "message");
+                // A quotation mark inside a quoted piece ("'(1, 0)''") is
+                // found with the character before it.
+                size_t before = c.at;
+                if (before > 0) --before;
+                while (before > 0 && (static_cast<unsigned char>(c.question[before]) & 0xC0) == 0x80) --before;
+                const bool glued = (c.mark == "'" || c.mark == "\"") && c.at > 0 &&
+                                   message.find(c.question.substr(before, c.at - before) + c.mark) != std::string::npos;
+                unquoted[i] = quotes(message, c.mark) || glued ? 0 : 1;
+                return;
+            }
+            if (read_in_slot(answer, c.at, c.mark.size())) return;
+            if (sentence_mark(c) && member_text(answer, "inputs") == c.original_inputs) return;
+            out.push_back(c.question + " -> " + ze::json::write(answer).substr(0, 300));
+        });
+    for (size_t i = 0; i < faults.size() && i < 30; ++i) ADD_FAILURE() << "answered as if the mark were not there: " << faults[i];
+    EXPECT_EQ(faults.size(), 0u) << "of " << asked << " questions, " << marks.size() << " marks at " << spots.size()
+                                 << " places";
+    size_t unquoted_count = 0;
+    for (const uint8_t u : unquoted) unquoted_count += u;
+    std::printf("  %zu questions, %zu marks at %zu places; %zu withheld without quoting the mark\n", asked,
+                marks.size(), spots.size(), unquoted_count);
+    // Not every refusal names the mark yet; the count may only fall.
+    EXPECT_LE(unquoted_count, kUnquotedMarkCeiling);
 }
 
 // The digits of every number slot (a run of ASCII digits) followed by a

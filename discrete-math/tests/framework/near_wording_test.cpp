@@ -17,7 +17,6 @@
 #include "ask/ask.h"
 #include "ask/tokens.h"
 #include "base/utf8.h"
-#include "framework/question_rows.h"
 #include "framework/slot_questions.h"
 #include "json/json.h"
 
@@ -200,35 +199,6 @@ std::string edited(const std::string& q, dm::SlotDraws& d, int kind) {
     }
 }
 
-TEST(NearWording, ReproducersQuoteWhatIsTrue) {
-    dm::rows::expect_questions({
-        // A mark in a number is part of it: the wording keeps the form's own
-        // number there, never the digits left ("C(2, 5)", "P(0, 3)").
-        {"Compute C(\uff152, 5).", "combinations", "{}", "NEEDS_INPUT",
-         "'\\uff15' (fullwidth digit five) is not in its documented wording 'Compute C(52, 5).'"},
-        {"Compute P(\uff110, 3).", "integer_partitions", "{}", "NEEDS_INPUT", "!P(0, 3)"},
-        // The wording is the documented question whole, with the words it
-        // leads with.
-        {"Fin\U0001d427d the prime factorization of 360.", "prime_factorization", R"({"n":360})", "NEEDS_INPUT",
-         "is not in its documented wording 'Find the prime factorization of 360.'"},
-        // The near documented question is Bell's: its wording is not quoted
-        // beside the Stirling numbers' form; the piece is named with it.
-        {"In how many ways can we partition a set of 4 or 6 elements?", "stirling2", R"({"n":4})", "NEEDS_INPUT",
-         "!is not in its documented wording"},
-        {"In how many ways can we partition a set of 4 or 6 elements?", "stirling2", R"({"n":4})", "NEEDS_INPUT",
-         "'or 6' is not in the nearest documented wording of Bell numbers"},
-        // No wording that leaves out the edge D-E.
-        {"Find the articulation points of the graph with edges A-B, B-C, C-A, C-D and D-E.", "articulation_points", "{}",
-         "NEEDS_INPUT", "!C-A, C-D.'"},
-        // Guards: the near pass still names what it reads past.
-        {"Compute C\u2074(52, 5).", "combinations", R"({"k":5,"n":52})", "NEEDS_INPUT",
-         "'\u2074' (superscript four) is not in its documented wording 'Compute C(52, 5).'"},
-        {"Test whether 561 and is prime.", "is_prime", R"({"n":561})", "NEEDS_INPUT",
-         "'and' is not in its documented wording 'Test whether 561 is prime.'"},
-        {"Compute C(52, 5).", "combinations", R"({"k":5,"n":52})", "SOLVED", ""},
-    });
-}
-
 // Property: over every documented question and check, each with a piece put
 // in, a token taken out and a mark put on, every near note quotes a
 // documented wording of a capability the answer offers, names pieces the
@@ -292,19 +262,8 @@ TEST(NearWording, SuggestionsKeepEveryEntryWritten) {
 
 // A word glued to a documented word across a mark the form does not write
 // there changes the word: "non-hexadecimal" is no "hexadecimal", so the
-// form never opens with the documented word's value. Before, the target
-// base 16 filled the form.
+// form never opens with the documented word's value.
 TEST(NearWording, AWordGluedAcrossAMarkIsNoDocumentedWord) {
-    dm::rows::expect_questions({
-        {"Convert 255 to non-hexadecimal.", "base_convert", "{}", "NEEDS_INPUT", "!documented wording"},
-        {"Convert 255 to hexadecimal-free.", "base_convert", "{}", "NEEDS_INPUT", "!documented wording"},
-        // Guards: the form's own mark joins a word to its token.
-        {"How many 6 and-letter strings can be made from 26 letters with repetition?", "sequences_with_repetition",
-         R"({"k":6,"n":26})", "NEEDS_INPUT",
-         "'and-letter' is not in its documented wording 'How many 6-letter strings can be made from 26 letters"},
-        {"Convert 255 to hexadecimal.", "base_convert", R"({"digits":"255","from_base":10,"to_base":16})", "SOLVED",
-         ""},
-    });
     // Every word of every documented question and check, with a word glued
     // before or after it across each kind of joining mark.
     static const std::vector<std::string> words{"non", "anti", "un", "semi", "free", "less", "like", "x"};

@@ -16,6 +16,7 @@
 #include "ask/slot_writing.h"
 #include "ask/taking_out.h"
 #include "ask/value_reader.h"
+#include "ask/value_roles.h"
 #include "ask/values.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
@@ -691,6 +692,19 @@ bool sign_piece(std::string_view piece) {
            in_list(tokens.front().text, {"-", "+", "\u2212", "\u2013"});
 }
 
+// Whether the piece is one mark of punctuation or a symbol ("!", "#", "\u00a7"):
+// put after a value or a bracket it may be the mathematics ("C(5, 2)!"),
+// so it is named, never read past.
+bool mark_piece(std::string_view piece) {
+    const std::vector<QuestionToken> tokens = tokenize_question(piece);
+    if (tokens.size() != 1 || tokens.front().kind != TokenKind::Symbol || tokens.front().text.empty()) return false;
+    const std::string& text = tokens.front().text;
+    for (size_t at = 0; at < text.size();)
+        if ((U_GET_GC_MASK(static_cast<UChar32>(next_utf8_char(text, at))) & (U_GC_P_MASK | U_GC_S_MASK)) == 0)
+            return false;
+    return true;
+}
+
 // Whether the piece writes a value: a number, a digit, or a name (a letter
 // alone, a letter with digits, the ends of an edge "D-E"). A wording
 // without it would leave out an entry, an edge or a name the student wrote.
@@ -715,6 +729,31 @@ bool holds_value(std::string_view piece) {
             return true;
     }
     return false;
+}
+
+// Whether [from, to) holds, after its first sentence, a note in brackets
+// with a number that sentences_of split from the sentence it closes ("p ^
+// q | (not 3064).", "phi(100) | (< 5)."): a sentence that opens with a
+// bracket right after one with no final mark, and writes a number other
+// than a truth value, or a number word. Such a note may bound or change
+// what is asked, so no slot reads it as part of its value; a bracket of
+// names, truth values and operators may be the formula's own ("(Rain =>
+// ~Snow)", "(x2 | 1)").
+bool holds_closing_note(std::span<const QuestionToken> all, std::span<const std::pair<size_t, size_t>> sentences,
+                        size_t from, size_t to) {
+    const auto numbered = [](const QuestionToken& x) {
+        if (x.kind == TokenKind::Number) return x.text != "0" && x.text != "1";
+        if (x.kind == TokenKind::Group) return true;
+        return x.kind == TokenKind::Word && number_word_value(x.lower).has_value();
+    };
+    return std::any_of(sentences.begin(), sentences.end(), [&](const std::pair<size_t, size_t>& s) {
+        return s.first > from && s.first < to && symbol_is(all[s.first], "(") &&
+               !(all[s.first - 1].kind == TokenKind::Symbol &&
+                 (all[s.first - 1].text == "." || all[s.first - 1].text == "?" || all[s.first - 1].text == "!" ||
+                  all[s.first - 1].text == ";")) &&
+               std::any_of(all.begin() + static_cast<std::ptrdiff_t>(s.first),
+                           all.begin() + static_cast<std::ptrdiff_t>(s.second), numbered);
+    });
 }
 
 }  // namespace
@@ -754,9 +793,16 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         // left out ("forty", "28 squared", "into even parts", "the") may
         // change what is asked, and the general pass reads the values; a
         // joiner or a sign put in is named beside them.
-        const bool fills = (near->marks || near->glued) && near->keeps_numbers;
+        // A joiner left hanging at the end ("Compute P(10, 4) or.") adds no
+        // entry: the form reads the values before it as written, and the
+        // joiner is named beside them.
+        const std::vector<QuestionToken> piece_tokens = tokenize_question(near->piece);
+        const bool hanging = piece_tokens.size() == 1 && joiner_piece(near->piece) && near->keeps_numbers &&
+                             sentence[end - 1].kind == TokenKind::Word && sentence[end - 1].lower == piece_tokens[0].lower;
+        const bool fills = ((near->marks || near->glued) && near->keeps_numbers) || hanging;
         if (!fills) {
-            const bool named_piece = near->marks || joiner_piece(near->piece) || sign_piece(near->piece);
+            const bool named_piece =
+                near->marks || joiner_piece(near->piece) || sign_piece(near->piece) || mark_piece(near->piece);
             if (!named_piece) return {};
             std::string named = fmt::format(fmt::runtime(kNotInNearest), piece, capability_label(model, p->key).name);
             // A joiner or a sign put in with an entry, an edge or a name
@@ -807,6 +853,7 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
     const auto others_held = [&](size_t from, size_t to) { return held_beside(all, from, to, held); };
     for (size_t r = 0; r < ranges.size(); ++r) {
         const auto [from, to] = ranges[r];
+        if (holds_closing_note(all, sentences, from, to)) continue;
         const std::span<const QuestionToken> sentence = all.subspan(from, to - from);
         const auto [start, end] = trim_question(sentence);
         const DocumentedForm* form = nullptr;

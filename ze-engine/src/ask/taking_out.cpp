@@ -265,6 +265,18 @@ size_t leading_label_end(std::span<const QuestionToken> t) {
     return best;
 }
 
+// Whether a label that leads `t` up to `end` may stand after a greeting:
+// one that starts with its label word ("Q4:", "Problem 2.", "(Exercise
+// 5)") or names a part by letters ("a)", "(b)"). A number alone there
+// ("Thanks! 4466. Find ...", "Hi! 12) ...") may be a value the student
+// meant.
+bool label_after_greeting(std::span<const QuestionToken> t, size_t end) {
+    const size_t first = !t.empty() && symbol_is(t[0], "(") ? 1 : 0;
+    if (first < t.size() && (label_word(t[first]) || glued_label(t[first]))) return true;
+    return std::none_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(std::min(end, t.size())),
+                        [](const QuestionToken& x) { return number_like(x); });
+}
+
 // ---- bullet -----------------------------------------------------------
 
 // The end of a bullet that leads `t`, or 0: "\u2022 Is 97 prime?", "- How
@@ -752,6 +764,10 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
         }
     }
     // "Hi! \"Q4: Is 97 prime?\" Thanks!": each shape may uncover another.
+    // After a greeting, a label of a number alone is none: the number
+    // ("Thanks! 4466. Find ...") may be a value the student meant, and
+    // stays.
+    bool greeted = false;
     for (int round = 0; round < 4; ++round) {
         bool changed = false;
         if (const size_t end = leading_bullet_end(t.tokens);
@@ -760,7 +776,8 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
             changed = true;
         }
         if (const size_t end = leading_label_end(t.tokens);
-            end > 0 && end < t.tokens.size() && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
+            end > 0 && end < t.tokens.size() && (!greeted || label_after_greeting(t.tokens, end)) &&
+            holds_capability_word(std::span(t.tokens).subspan(end), words)) {
             take(t, account, 0, end, "label");
             changed = true;
         }
@@ -772,6 +789,7 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
         if (const size_t end = changed ? 0 : leading_plea_end(t.tokens, words);
             end > 0 && holds_capability_word(std::span(t.tokens).subspan(end), words)) {
             take(t, account, 0, end, "greeting");
+            greeted = true;
             changed = true;
         }
         if (const std::optional<std::pair<size_t, size_t>> q = whole_quotes(t.tokens)) {
@@ -794,6 +812,7 @@ void take_out_harmless(TracedTokens& t, Account& account, const std::unordered_s
                 question = question || (!greeting.back() && holds_capability_word(all.subspan(from, to - from), words));
             }
             if (question && std::find(greeting.begin(), greeting.end(), true) != greeting.end()) {
+                greeted = greeted || greeting.front();
                 for (size_t k = sentences.size(); k-- > 0;)
                     if (greeting[k]) take(t, account, sentences[k].first, sentences[k].second, "greeting");
                 changed = true;
