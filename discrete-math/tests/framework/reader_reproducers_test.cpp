@@ -320,16 +320,18 @@ TEST(ReaderReproducers, EachQuestionIsAnsweredOrWithheldAsItsRowSays) {
             EXPECT_EQ(cap != nullptr && cap->is_string() ? cap->as_string() : "null", r.capability) << text;
         }
         const std::string inputs = r.inputs;
-        if (inputs.starts_with("!"))
+        if (inputs.starts_with("!")) {
             EXPECT_EQ(dm::member_text(out, "inputs").find(inputs.substr(1)), std::string::npos) << text;
-        else if (!inputs.empty())
+        } else if (!inputs.empty()) {
             EXPECT_EQ(dm::member_text(out, "inputs"), inputs) << text;
+        }
         const std::string message = dm::member_text(out, "message");
         const std::string says = r.says;
-        if (says.starts_with("!"))
+        if (says.starts_with("!")) {
             EXPECT_EQ(message.find(says.substr(1)), std::string::npos) << text;
-        else
+        } else {
             EXPECT_NE(message.find(says), std::string::npos) << text;
+        }
         // An answer reads every character of the question.
         EXPECT_EQ(dm::account_fault(r.question, out), "") << text;
     }
