@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -94,7 +95,7 @@ const OutputSpec* output_named(const Procedure& p, const std::string& symbol) {
 // labels, documented questions and checks, templates and listed
 // questions), as written and normalised: a word of them is never foreign
 // to it.
-WordSet own_text_words(const ValueReaderState& s) {
+WordSet make_own_text_words(const ValueReaderState& s) {
     WordSet words;
     if (const auto it = s.index.own_words.find(s.procedure.key); it != s.index.own_words.end())
         words.insert(it->second.begin(), it->second.end());
@@ -106,6 +107,14 @@ WordSet own_text_words(const ValueReaderState& s) {
     for (const std::string& t : s.procedure.templates) add(t);
     for (const std::string& q : s.procedure.questions) add(q);
     return words;
+}
+
+// own_text_words, kept in the index for a capability of the index's model:
+// they are the same for every question.
+std::shared_ptr<const WordSet> own_text_words(const ValueReaderState& s) {
+    if (s.index.model == nullptr || s.index.model->find_procedure(s.procedure.key) != &s.procedure)
+        return std::make_shared<const WordSet>(make_own_text_words(s));
+    return kept_word_set(s.index, "own texts", s.procedure.key, [&] { return make_own_text_words(s); });
 }
 
 // Whether the capability's documented questions, templates or listed
@@ -446,9 +455,9 @@ void check_target(ValueReaderState& s) {
 
 void check_other_capabilities(ValueReaderState& s) {
     const size_t self = capability_position(s.index, s.procedure.key);
-    const WordSet own = own_text_words(s);
+    const std::shared_ptr<const WordSet> own = own_text_words(s);
     const auto unknown_here = [&](const std::string& w) {
-        return !capability_has_word(s.index.capabilities, self, w) && !own.contains(w);
+        return !capability_has_word(s.index.capabilities, self, w) && !own->contains(w);
     };
     const auto found = [&](std::string_view shown) {
         s.doubt(fmt::format("the question asks about '{}', which this capability does not mention", shown));
@@ -579,7 +588,7 @@ void check_asked_phrase(ValueReaderState& s) {
     for (const std::string& k : s.procedure.keywords) insert_content(vocabulary, k);
     // The words of its documented questions, templates and labels are its
     // own: "encrypt", "solve", "convert", "expansion".
-    for (const std::string& w : own_text_words(s)) vocabulary.insert(w);
+    for (const std::string& w : *own_text_words(s)) vocabulary.insert(w);
     if (s.reading.target) {
         if (target != nullptr) insert_content(vocabulary, target->meaning);
         for (std::string& piece : symbol_pieces(*s.reading.target)) vocabulary.insert(std::move(piece));
