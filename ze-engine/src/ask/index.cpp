@@ -506,6 +506,14 @@ std::shared_ptr<const std::unordered_set<std::string>> kept_word_set(
     return kept.sets.emplace(std::move(name), std::move(words)).first->second;
 }
 
+std::shared_ptr<const std::unordered_set<std::string>> kept_word_set(
+    const ReadingIndex& index, std::string_view kind, const Procedure& p,
+    const std::function<std::unordered_set<std::string>()>& make) {
+    if (index.model == nullptr || index.model->find_procedure(p.key) != &p)
+        return std::make_shared<const std::unordered_set<std::string>>(make());
+    return kept_word_set(index, kind, p.key, make);
+}
+
 std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
     static constexpr std::string_view lead_phrases[][2] = {
         {"please", ""}, {"can", "you"},  {"could", "you"}, {"what", "is"}, {"what", "are"}, {"what's", ""},

@@ -109,6 +109,12 @@ std::shared_ptr<const std::unordered_set<std::string>> kept_word_set(
     const ReadingIndex& index, std::string_view kind, std::string_view key,
     const std::function<std::unordered_set<std::string>()>& make);
 
+// kept_word_set for the procedure `p` where it is the index's model's own
+// (the first of its key); make() every time for any other.
+std::shared_ptr<const std::unordered_set<std::string>> kept_word_set(
+    const ReadingIndex& index, std::string_view kind, const Procedure& p,
+    const std::function<std::unordered_set<std::string>()>& make);
+
 // The model's index, built on first use and shared; never fails.
 std::shared_ptr<const ReadingIndex> reading_index(const Model& model);
 ReadingIndex build_reading_index(const Model& model);
