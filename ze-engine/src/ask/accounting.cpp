@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,7 +120,7 @@ bool comparative(std::string_view w) {
 
 // The words of the capability: its name, keywords and the words of its
 // documented questions, normalised.
-WordSet capability_words(const ValueReaderState& s) {
+WordSet make_capability_words(const ValueReaderState& s) {
     WordSet words = content_word_set(s.procedure.name);
     for (const std::string& k : s.procedure.keywords)
         for (const std::string& w : content_word_set(k)) words.insert(w);
@@ -129,6 +130,12 @@ WordSet capability_words(const ValueReaderState& s) {
             if (t.kind == TokenKind::Word) words.insert(normalize_word(without_apostrophes(t.lower)));
     }
     return words;
+}
+
+// capability_words, kept in the index for a capability of the index's
+// model: they are the same for every question.
+std::shared_ptr<const WordSet> capability_words(const ValueReaderState& s) {
+    return kept_word_set(s.index, "capability words", s.procedure, [&] { return make_capability_words(s); });
 }
 
 // The documented slots of the input, as form and position.
@@ -584,7 +591,7 @@ std::vector<bool> aside_sentences(const ValueReaderState& s) {
     const std::span<const QuestionToken> t = s.tokens;
     const size_t n = t.size();
     std::vector<bool> aside(n, false);
-    const WordSet words = capability_words(s);
+    const std::shared_ptr<const WordSet> words = capability_words(s);
     std::vector<std::pair<size_t, size_t>> sentences;
     size_t start = 0;
     size_t depth = 0;  // of round and square brackets
@@ -608,7 +615,7 @@ std::vector<bool> aside_sentences(const ValueReaderState& s) {
     for (size_t k = 0; k < sentences.size(); ++k) {
         for (size_t i = sentences[k].first; i < sentences[k].second && !holds[k]; ++i)
             holds[k] = t[i].kind == TokenKind::Word && !is_stop_word(t[i].lower) &&
-                       words.contains(normalize_word(without_apostrophes(t[i].lower)));
+                       words->contains(normalize_word(without_apostrophes(t[i].lower)));
         any = any || holds[k];
     }
     if (!any) return aside;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
@@ -425,9 +426,12 @@ std::string form_tokens_text(const DocumentedForm& form, size_t p, size_t m) {
 // there; a sign taken off a number; two or three tokens left out; what
 // stands up to the form's next word left out. Last, the token just before
 // the furthest place left out. Each edited question costs `reads` its
-// length; none is read once they are spent.
+// length; none is read once they are spent. `read_again` keeps the tokens
+// of each edited text read so far: the forms that leave the question at one
+// place try the same edits there, and each text is read once.
+using ReadTexts = std::unordered_map<std::string, std::vector<QuestionToken>>;
 std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const QuestionToken> trimmed,
-                                  const FormDeparture& d, size_t& reads) {
+                                  const FormDeparture& d, size_t& reads, ReadTexts& read_again) {
     const auto attempt = [&](const std::vector<QuestionToken>& edited, std::string piece,
                              size_t cost) -> std::optional<NearMatch> {
         // Each read costs as many steps as the question has tokens.
@@ -435,7 +439,13 @@ std::optional<NearMatch> repaired(const DocumentedForm& form, std::span<const Qu
         reads -= trimmed.size();
         // Read again from its characters, as the question was: a sign that
         // stood after a word left out is an operator again ("1 or - 2x").
-        std::vector<QuestionToken> tokens = tokens_read_as_asked(written_text(edited));
+        std::string text = written_text(edited);
+        auto known = read_again.find(text);
+        if (known == read_again.end()) {
+            std::vector<QuestionToken> read = tokens_read_as_asked(text);
+            known = read_again.emplace(std::move(text), std::move(read)).first;
+        }
+        const std::vector<QuestionToken>& tokens = known->second;
         if (tokens.empty()) return std::nullopt;
         // A slot the form's field refuses would be a second difference.
         std::optional<FormReading> read = read_documented_form(form, tokens);
@@ -662,10 +672,11 @@ std::optional<NearMatch> near_match(const ReadingIndex& index, std::span<const Q
                      [](const auto& a, const auto& b) { return a.first.places.front().token > b.first.places.front().token; });
     std::vector<NearMatch> found;
     size_t reads = kNearReadLimit;
+    ReadTexts read_again;
     for (size_t i = 0; i < departures.size() && i < kNearFormLimit && reads >= trimmed.size(); ++i) {
         if (!found.empty() && departures[i].first.places.front().token < departures[i - 1].first.places.front().token)
             break;
-        if (std::optional<NearMatch> m = repaired(*departures[i].second, trimmed, departures[i].first, reads))
+        if (std::optional<NearMatch> m = repaired(*departures[i].second, trimmed, departures[i].first, reads, read_again))
             found.push_back(std::move(*m));
     }
     // Of the near matches, those with the fewest tokens changed.

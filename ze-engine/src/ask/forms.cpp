@@ -933,6 +933,16 @@ bool position_matches(const DocumentedForm& form, size_t l, const QuestionToken&
     // The quotation marks of a quoted text, double or single: "HELLO" or
     // 'HELLO' (the tokens read curly ones as straight).
     if (is_symbol(f, "\"") && is_symbol(q, "'")) return true;
+    // The same token matches however it is compared, and another token
+    // (the common case: most forms are tried on every question) matches
+    // only as a group, however it is compared: whether the comparison is
+    // exact matters only where the two comparisons differ.
+    const bool same_text = q.text == f.text;
+    const bool same_word = q.kind == f.kind && same_spelling(q.lower, f.lower);
+    if (same_text && same_word) return true;
+    if (!same_text && !same_word)
+        return q.kind == TokenKind::Group && f.kind == TokenKind::Group &&
+               without_white_space(q.lower) == without_white_space(f.lower);
     const bool value_word = l < form.value_words.size() && form.value_words[l] != 0;
     const bool exact = form.unit_mask[l] != 0 || value_word || is_significant_word(q) || is_significant_word(f) ||
                        is_given_name(form.tokens, l);
@@ -969,6 +979,8 @@ std::string american_spelling(std::string_view w) {
 // "colouring" read as "colors", "colored", "coloring".
 bool same_spelling(std::string_view a, std::string_view b) {
     if (a == b) return true;
+    // Without "colour" in either, the spellings are the words themselves.
+    if (a.find("colour") == std::string_view::npos && b.find("colour") == std::string_view::npos) return false;
     return american_spelling(a) == american_spelling(b);
 }
 
@@ -1001,6 +1013,34 @@ struct FormUnit {
     const ValueSlot* span = nullptr;
 };
 
+// Whether a form has a span slot, and whether its first token is fixed
+// text: what form_units would say, found without building the units, so
+// that most forms are set aside before they are built.
+struct FormShape {
+    bool spans = false;
+    bool first_fixed = true;
+};
+
+FormShape form_shape(const DocumentedForm& form) {
+    const size_t n = form.tokens.size();
+    FormShape shape;
+    if (n == 0) shape.first_fixed = false;
+    for (const FormInput& input : form.inputs) {
+        if (!input.value.slot) continue;
+        const ValueSlot& slot = *input.value.slot;
+        if (slot.position >= n) continue;
+        if (is_span(slot.kind.type)) {
+            shape.spans = true;
+            if (slot.position == 0) shape.first_fixed = false;
+            continue;
+        }
+        if (slot.position == 0 || std::find(slot.also.begin(), slot.also.end(), size_t{0}) != slot.also.end() ||
+            (slot.kind.type == SlotType::DifferenceSlot && slot.kind.start == 0))
+            shape.first_fixed = false;
+    }
+    return shape;
+}
+
 std::vector<FormUnit> form_units(const DocumentedForm& form) {
     const size_t n = form.tokens.size();
     std::vector<const ValueSlot*> span_at(n, nullptr);
@@ -1019,6 +1059,7 @@ std::vector<FormUnit> form_units(const DocumentedForm& form) {
         if (slot.kind.type == SlotType::DifferenceSlot && slot.kind.start < n) value_at[slot.kind.start] = 1;
     }
     std::vector<FormUnit> units;
+    units.reserve(n);
     for (size_t p = 0; p < n;) {
         if (span_at[p] != nullptr) {
             const size_t length = std::max<size_t>(1, std::min(span_at[p]->length, n - p));
@@ -1472,14 +1513,12 @@ bool one_linear_congruence(std::span<const QuestionToken> tokens, std::pair<size
 
 std::optional<FormReading> read_documented_form(const DocumentedForm& form, std::span<const QuestionToken> tokens) {
     if (form.unit_mask.size() != form.tokens.size() || tokens.empty()) return std::nullopt;
-    const std::vector<FormUnit> units = form_units(form);
     // Without spans the question has a token for each of the form's, and
     // more only where marks are glued to a number.
-    const bool spans = std::any_of(units.begin(), units.end(), [](const FormUnit& u) { return u.kind == FormUnit::Kind::Span; });
-    if (!spans && tokens.size() < form.tokens.size()) return std::nullopt;
-    if (!spans && !tokens.empty() && !units.empty() && units.front().kind == FormUnit::Kind::Fixed &&
-        !position_matches(form, 0, tokens[0]))
-        return std::nullopt;
+    const FormShape shape = form_shape(form);
+    if (!shape.spans && tokens.size() < form.tokens.size()) return std::nullopt;
+    if (!shape.spans && shape.first_fixed && !position_matches(form, 0, tokens[0])) return std::nullopt;
+    const std::vector<FormUnit> units = form_units(form);
     std::optional<SplitDoubt> split;
     UnitRanges ranges;
     if (const std::optional<FormulaSplit> found = split_formulas(form, units, tokens)) {

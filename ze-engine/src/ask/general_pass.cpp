@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -154,6 +155,13 @@ std::unordered_set<std::string> page_words(const Model& model, std::string_view 
                 if (const json::Value* q = c.find("q"); q != nullptr && q->is_string()) add_page_words(words, q->as_string());
     }
     return words;
+}
+
+// page_words of the index's model, made once for each key and kind.
+std::shared_ptr<const std::unordered_set<std::string>> kept_page_words(const Model& model, const ReadingIndex& index,
+                                                                       std::string_view key, bool with_texts) {
+    return kept_word_set(index, with_texts ? "page with texts" : "page", key,
+                         [&] { return page_words(model, key, with_texts); });
 }
 
 // The notes that call a word foreign to the capability, with the place of
@@ -484,9 +492,9 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         }
         // A word on the capability's own page is never called foreign.
         if (!r.doubts.empty()) {
-            const std::unordered_set<std::string> documented = page_words(model, r.key, false);
-            const std::unordered_set<std::string> page = page_words(model, r.key, true);
-            std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, documented, page); });
+            const auto documented = kept_page_words(model, index, r.key, false);
+            const auto page = kept_page_words(model, index, r.key, true);
+            std::erase_if(r.doubts, [&](const std::string& d) { return calls_own_word_foreign(d, *documented, *page); });
         }
         std::erase_if(r.doubts, [&](const std::string& d) { return repeats_letter_note(d, earlier); });
         if (r.key == near_key) std::erase_if(r.doubts, unsaid_word_doubt);

@@ -490,6 +490,30 @@ std::shared_ptr<const ReadingIndex> reading_index(const Model& model) {
     return index;
 }
 
+std::shared_ptr<const std::unordered_set<std::string>> kept_word_set(
+    const ReadingIndex& index, std::string_view kind, std::string_view key,
+    const std::function<std::unordered_set<std::string>()>& make) {
+    ReadingIndex::KeptWordSets& kept = *index.kept_word_sets;
+    std::pair<std::string, std::string> name{std::string(kind), std::string(key)};
+    {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (const auto it = kept.sets.find(name); it != kept.sets.end()) return it->second;
+    }
+    // Made outside the lock: two threads that miss together make the same
+    // set, and the first one kept is used.
+    auto words = std::make_shared<const std::unordered_set<std::string>>(make());
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    return kept.sets.emplace(std::move(name), std::move(words)).first->second;
+}
+
+std::shared_ptr<const std::unordered_set<std::string>> kept_word_set(
+    const ReadingIndex& index, std::string_view kind, const Procedure& p,
+    const std::function<std::unordered_set<std::string>()>& make) {
+    if (index.model == nullptr || index.model->find_procedure(p.key) != &p)
+        return std::make_shared<const std::unordered_set<std::string>>(make());
+    return kept_word_set(index, kind, p.key, make);
+}
+
 std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
     static constexpr std::string_view lead_phrases[][2] = {
         {"please", ""}, {"can", "you"},  {"could", "you"}, {"what", "is"}, {"what", "are"}, {"what's", ""},

@@ -14,8 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,9 +90,30 @@ struct ReadingIndex {
     // inside double quotes are values ("HELLO"), not words of it. A sentence
     // that holds none of them says nothing of any capability.
     std::unordered_set<std::string> capability_words;
+    // Word sets the reader makes from a capability's own texts, by kind and
+    // key, each made on its first use and kept (see kept_word_set).
+    struct KeptWordSets {
+        std::mutex lock;
+        std::map<std::pair<std::string, std::string>, std::shared_ptr<const std::unordered_set<std::string>>> sets;
+    };
+    std::shared_ptr<KeptWordSets> kept_word_sets = std::make_shared<KeptWordSets>();
 
     float idf_of(const std::string& word) const;
 };
+
+// The word set of `kind` ("page", "own texts", ...) for the capability
+// `key`: make() on the first call for the pair, the kept set after. A set
+// of a capability's own texts is the same for every question, and making
+// it reads all of them; make() reads only the index's model.
+std::shared_ptr<const std::unordered_set<std::string>> kept_word_set(
+    const ReadingIndex& index, std::string_view kind, std::string_view key,
+    const std::function<std::unordered_set<std::string>()>& make);
+
+// kept_word_set for the procedure `p` where it is the index's model's own
+// (the first of its key); make() every time for any other.
+std::shared_ptr<const std::unordered_set<std::string>> kept_word_set(
+    const ReadingIndex& index, std::string_view kind, const Procedure& p,
+    const std::function<std::unordered_set<std::string>()>& make);
 
 // The model's index, built on first use and shared; never fails.
 std::shared_ptr<const ReadingIndex> reading_index(const Model& model);

@@ -138,13 +138,23 @@ std::vector<WordVariant> expand_word(std::span<const std::string> vocabulary, st
 std::vector<CapabilityScore> score_capabilities(const ReadingIndex& index, const Query& query) {
     std::vector<CapabilityScore> scores;
     if (query.empty()) return scores;
+    // Each variant's weight is looked up once. A word with no weight is in
+    // no capability's fields, or adds nothing where it is: it is left out.
+    struct Weighted {
+        const WordVariant* variant;
+        float idf;
+    };
+    std::vector<std::vector<Weighted>> weighted(query.size());
+    for (size_t k = 0; k < query.size(); ++k)
+        for (const WordVariant& v : query[k])
+            if (const auto it = index.idf.find(v.word); it != index.idf.end()) weighted[k].push_back({&v, it->second});
     for (size_t i = 0; i < index.capabilities.size(); ++i) {
         const IndexedCapability& c = index.capabilities[i];
         float total = 0.0f;
-        for (const std::vector<WordVariant>& list : query) {
+        for (const std::vector<Weighted>& list : weighted) {
             float best = 0.0f;
-            for (const WordVariant& v : list) {
-                const float idf = index.idf_of(v.word);
+            for (const auto& [variant, idf] : list) {
+                const WordVariant& v = *variant;
                 for (const WordField& f : c.fields) {
                     if (!f.words.contains(v.word)) continue;
                     const float contribution = (f.weight * v.weight) * idf;

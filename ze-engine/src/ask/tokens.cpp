@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/numtext.h"
 #include "base/typed_chars.h"
@@ -26,7 +27,10 @@ const std::array<std::string_view, 110> STOP_WORDS = {
 };
 
 bool is_stop_word(std::string_view word) {
-    return std::find(STOP_WORDS.begin(), STOP_WORDS.end(), word) != STOP_WORDS.end();
+    // Looked up by hash: the reader asks this of every word of every text
+    // it compares, many times a question.
+    static const std::unordered_set<std::string_view> stop_words(STOP_WORDS.begin(), STOP_WORDS.end());
+    return stop_words.contains(word);
 }
 
 bool is_reader_space(char32_t c) {

@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -94,7 +95,7 @@ const OutputSpec* output_named(const Procedure& p, const std::string& symbol) {
 // labels, documented questions and checks, templates and listed
 // questions), as written and normalised: a word of them is never foreign
 // to it.
-WordSet own_text_words(const ValueReaderState& s) {
+WordSet make_own_text_words(const ValueReaderState& s) {
     WordSet words;
     if (const auto it = s.index.own_words.find(s.procedure.key); it != s.index.own_words.end())
         words.insert(it->second.begin(), it->second.end());
@@ -106,6 +107,17 @@ WordSet own_text_words(const ValueReaderState& s) {
     for (const std::string& t : s.procedure.templates) add(t);
     for (const std::string& q : s.procedure.questions) add(q);
     return words;
+}
+
+// own_text_words, kept in the index for a capability of the index's model:
+// they are the same for every question.
+std::shared_ptr<const WordSet> own_text_words(const ValueReaderState& s) {
+    return kept_word_set(s.index, "own texts", s.procedure, [&] { return make_own_text_words(s); });
+}
+
+// focus_words of the procedure's name, kept in the index.
+std::shared_ptr<const WordSet> name_focus_words(const ReadingIndex& index, const Procedure& p) {
+    return kept_word_set(index, "name focus", p, [&] { return focus_words(p.name); });
 }
 
 // Whether the capability's documented questions, templates or listed
@@ -446,9 +458,9 @@ void check_target(ValueReaderState& s) {
 
 void check_other_capabilities(ValueReaderState& s) {
     const size_t self = capability_position(s.index, s.procedure.key);
-    const WordSet own = own_text_words(s);
+    const std::shared_ptr<const WordSet> own = own_text_words(s);
     const auto unknown_here = [&](const std::string& w) {
-        return !capability_has_word(s.index.capabilities, self, w) && !own.contains(w);
+        return !capability_has_word(s.index.capabilities, self, w) && !own->contains(w);
     };
     const auto found = [&](std::string_view shown) {
         s.doubt(fmt::format("the question asks about '{}', which this capability does not mention", shown));
@@ -497,7 +509,8 @@ void check_same_inputs(ValueReaderState& s) {
     for (const std::string& k : s.procedure.keywords)
         for (const std::string& w : content_words(k))
             if (question.contains(w)) return;
-    const WordSet own = focus_words(s.procedure.name);
+    const std::shared_ptr<const WordSet> own_kept = name_focus_words(s.index, s.procedure);
+    const WordSet& own = *own_kept;
     // The name words of its relatives, the capabilities of its topic whose
     // name shares a word with its own and that take its inputs and maybe
     // more ("Partitions into exactly k parts" beside "Partitions into
@@ -506,7 +519,8 @@ void check_same_inputs(ValueReaderState& s) {
     WordSet relatives;
     for (const Procedure& other : s.index.model->procedures) {
         if (other.key == s.procedure.key || other.topic != s.procedure.topic) continue;
-        const WordSet theirs = focus_words(other.name);
+        const std::shared_ptr<const WordSet> theirs_kept = name_focus_words(s.index, other);
+        const WordSet& theirs = *theirs_kept;
         if (overlap_count(own, theirs) == 0) continue;
         const bool takes_inputs = std::all_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
                                               [&](const InputSpec& in) {
@@ -523,7 +537,8 @@ void check_same_inputs(ValueReaderState& s) {
         if (examined++ == 64) break;
         const Procedure* other = s.index.model->find_procedure(key);
         if (other == nullptr) continue;
-        const WordSet theirs = focus_words(other->name);
+        const std::shared_ptr<const WordSet> theirs_kept = name_focus_words(s.index, *other);
+        const WordSet& theirs = *theirs_kept;
         std::vector<std::string> distinct;
         for (const std::string& w : own)
             if (!theirs.contains(w) && !relatives.contains(w)) distinct.push_back(w);
@@ -573,21 +588,30 @@ void check_asked_phrase(ValueReaderState& s) {
             }
     }
 
-    WordSet vocabulary;
-    insert_content(vocabulary, s.procedure.name);
-    insert_content(vocabulary, s.procedure.topic);
-    for (const std::string& k : s.procedure.keywords) insert_content(vocabulary, k);
-    // The words of its documented questions, templates and labels are its
-    // own: "encrypt", "solve", "convert", "expansion".
-    for (const std::string& w : own_text_words(s)) vocabulary.insert(w);
+    // The capability's vocabulary: the words of its name, topic and
+    // keywords, and of its documented questions, templates and labels, its
+    // own ("encrypt", "solve", "convert", "expansion"), the same for every
+    // question; and the words of the asked result.
+    const std::shared_ptr<const WordSet> own_vocabulary = kept_word_set(s.index, "vocabulary", s.procedure, [&] {
+        WordSet words;
+        insert_content(words, s.procedure.name);
+        insert_content(words, s.procedure.topic);
+        for (const std::string& k : s.procedure.keywords) insert_content(words, k);
+        for (const std::string& w : *own_text_words(s)) words.insert(w);
+        return words;
+    });
+    WordSet target_vocabulary;
     if (s.reading.target) {
-        if (target != nullptr) insert_content(vocabulary, target->meaning);
-        for (std::string& piece : symbol_pieces(*s.reading.target)) vocabulary.insert(std::move(piece));
-        vocabulary.insert(normalize_word(lower_text(*s.reading.target)));
+        if (target != nullptr) insert_content(target_vocabulary, target->meaning);
+        for (std::string& piece : symbol_pieces(*s.reading.target)) target_vocabulary.insert(std::move(piece));
+        target_vocabulary.insert(normalize_word(lower_text(*s.reading.target)));
     }
+    const auto in_vocabulary = [&](const std::string& w) {
+        return own_vocabulary->contains(w) || target_vocabulary.contains(w);
+    };
     const auto known_piece = [&](const std::string& piece) {
         const std::string w = normalize_word(piece);
-        return reader_char_count(w) <= 2 || is_stop_word(w) || is_generic_noun(w) || vocabulary.contains(w);
+        return reader_char_count(w) <= 2 || is_stop_word(w) || is_generic_noun(w) || in_vocabulary(w);
     };
     // The variables of a formula the question writes name no result.
     WordSet variables;
@@ -600,7 +624,7 @@ void check_asked_phrase(ValueReaderState& s) {
             s.doubt(fmt::format("the asked quantity is written as the symbol '{}'", w));
             break;
         }
-        if (vocabulary.contains(w)) continue;
+        if (in_vocabulary(w)) continue;
         if (w.find('-') != std::string::npos) {
             const std::vector<std::string> pieces = hyphen_pieces(w);
             if (std::all_of(pieces.begin(), pieces.end(), known_piece)) continue;
@@ -609,19 +633,23 @@ void check_asked_phrase(ValueReaderState& s) {
         break;
     }
 
-    WordSet broad;
-    insert_content(broad, s.procedure.name);
-    for (const OutputSpec& out : s.procedure.outputs) {
-        insert_content(broad, out.meaning);
-        broad.insert(normalize_word(lower_text(out.symbol)));
-    }
-    // An input's symbol is a word of the capability too: "the Bell number
-    // for n = 6" asks about no other result.
-    for (const InputSpec& in : s.procedure.inputs) {
-        insert_content(broad, in.meaning);
-        broad.insert(normalize_word(lower_text(in.symbol)));
-    }
-    for (const std::string& k : s.procedure.keywords) insert_content(broad, k);
+    const std::shared_ptr<const WordSet> broad_kept = kept_word_set(s.index, "results", s.procedure, [&] {
+        WordSet broad;
+        insert_content(broad, s.procedure.name);
+        for (const OutputSpec& out : s.procedure.outputs) {
+            insert_content(broad, out.meaning);
+            broad.insert(normalize_word(lower_text(out.symbol)));
+        }
+        // An input's symbol is a word of the capability too: "the Bell
+        // number for n = 6" asks about no other result.
+        for (const InputSpec& in : s.procedure.inputs) {
+            insert_content(broad, in.meaning);
+            broad.insert(normalize_word(lower_text(in.symbol)));
+        }
+        for (const std::string& k : s.procedure.keywords) insert_content(broad, k);
+        return broad;
+    });
+    const WordSet& broad = *broad_kept;
     // The vocabulary holds normalised words, so the pieces are normalised
     // too: "derangements" is the word "derangement", "Pell's" is "pell".
     for (const std::string& w : phrase.of_words)
