@@ -1261,15 +1261,51 @@ void check_refused_paste_costs_nothing(const std::filesystem::path& dir) {
 
 }  // namespace
 
+// The checks that open windows of their own for the keyboard, the search,
+// characters beyond the basic plane and pastes.
+template <class DoneAt>
+void check_input_windows(const std::filesystem::path& dir, DoneAt done_at) {
+    check_page_opened_from_search(dir);
+    done_at("check_page_opened_from_search");
+    check_keyboard_paths(dir);
+    done_at("check_keyboard_paths");
+    check_characters_beyond_the_basic_plane(dir);
+    done_at("check_characters_beyond_the_basic_plane");
+    check_pastes_of_many_characters(dir);
+    done_at("check_pastes_of_many_characters");
+    check_refused_paste_costs_nothing(dir);
+    done_at("check_refused_paste_costs_nothing");
+}
+
+int finish() {
+    fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");
+    // The warm-up thread may still be building the search index.
+    std::fflush(nullptr);
+    std::_Exit(failures == 0 ? 0 : 1);
+}
+
 int main(int argc, char** argv) {
     const auto start = Clock::now();
-    if (argc < 2) {
-        fmt::print(stderr, "usage: window_smoke <output directory>\n");
+    const std::string part = argc > 2 ? argv[2] : "all";
+    if (argc < 2 || (part != "all" && part != "window" && part != "input")) {
+        fmt::print(stderr, "usage: window_smoke <output directory> [all|window|input]\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
+    const auto done_at = [&](const char* check) {
+        fmt::print("{} done at {:.1f} s\n", check, std::chrono::duration<double>(Clock::now() - start).count());
+    };
+    // "window" checks the first window's pages, "input" the windows opened
+    // for typing, pasting and searching; each runs as a test of its own so
+    // that neither grows long on a busy machine.
+    if (part == "input") {
+        Display* held = XOpenDisplay(nullptr);
+        check_input_windows(dir, done_at);
+        if (held != nullptr) XCloseDisplay(held);
+        return finish();
+    }
 
     std::string error;
     LaunchOptions launch;
@@ -1364,8 +1400,11 @@ int main(int argc, char** argv) {
     shoot(*window, dir, "asked", true);
 
     shoot_formula_and_figure_pages(*window, dir);
+    done_at("shoot_formula_and_figure_pages");
     check_formulas_at_smallest_size(*window, dir);
+    done_at("check_formulas_at_smallest_size");
     check_answer_cards_at_smallest_size(*window, dir);
+    done_at("check_answer_cards_at_smallest_size");
 
     // Closing the only window leaves the X server without a client, and a
     // server started without -noreset then resets; the next window's
@@ -1373,16 +1412,7 @@ int main(int argc, char** argv) {
     // the end, keeps the server as it is.
     Display* held = XOpenDisplay(nullptr);
     window.reset();
-
-    check_page_opened_from_search(dir);
-    check_keyboard_paths(dir);
-    check_characters_beyond_the_basic_plane(dir);
-    check_pastes_of_many_characters(dir);
-    check_refused_paste_costs_nothing(dir);
+    if (part == "all") check_input_windows(dir, done_at);
     if (held != nullptr) XCloseDisplay(held);
-
-    fmt::print("{}\n", failures == 0 ? "PASS" : "FAIL");
-    // The warm-up thread may still be building the search index.
-    std::fflush(nullptr);
-    std::_Exit(failures == 0 ? 0 : 1);
+    return finish();
 }
