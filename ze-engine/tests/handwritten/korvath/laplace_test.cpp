@@ -4,8 +4,12 @@
 // when the poles made at up to 1088 bits do not settle; never poles that more
 // bits would move.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "handwritten/handwritten_support.h"
@@ -35,15 +39,29 @@ const PoleCase kMessageCases[] = {
 
 TEST(KorvathLaplace, ClusteredPolesAtTimeZero) {
     ASSERT_GE(std::size(kPoleCases), 150u);
+    // The cases are inverted on every core (the working precision is each
+    // thread's own), then compared in order.
+    std::vector<std::string> got(std::size(kPoleCases));
+    std::vector<uint64_t> precision_after(std::size(kPoleCases));
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::max(std::thread::hardware_concurrency(), 4u); ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i = next++; i < got.size(); i = next++) {
+                const PoleCase& c = kPoleCases[i];
+                got[i] = text_of(inverse_laplace(expr_div2(poly_in_s(c.num), poly_in_s(c.den)), c.t));
+                precision_after[i] = working_precision();
+            }
+        });
+    for (std::thread& t : pool) t.join();
     std::size_t answered = 0;
-    for (const PoleCase& c : kPoleCases) {
-        const Expr fs = expr_div2(poly_in_s(c.num), poly_in_s(c.den));
-        const std::string got = text_of(inverse_laplace(fs, c.t));
-        if (got != "Value: the poles of F(s) could not be separated") {
-            EXPECT_EQ(got, c.want) << c.label;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const PoleCase& c = kPoleCases[i];
+        if (got[i] != "Value: the poles of F(s) could not be separated") {
+            EXPECT_EQ(got[i], c.want) << c.label;
             ++answered;
         }
-        ASSERT_EQ(working_precision(), 53u);
+        EXPECT_EQ(precision_after[i], 53u) << c.label;
     }
     // Clusters of up to 7 poles at gaps down to 1e-12 settle within the
     // ladder; only the largest and tightest are refused.
