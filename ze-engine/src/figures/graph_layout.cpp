@@ -164,6 +164,8 @@ private:
     std::vector<Arrangement> trees_;        // layered trees, or walks on rings
     std::vector<TreeDrawing> drawings_;     // the forest round its roots, in units
     std::vector<Arrangement> ellipses_, circles_;  // rings for level names, names along rays
+    // The flat rings for names along the rays, by the longest name's width.
+    mutable std::map<uint64_t, std::vector<Arrangement>> flat_;
     std::vector<std::u32string> chars_;
     bool fits_whole_ = false;
     // The ways to cut the names, and the names of each as cut, written out
@@ -215,7 +217,7 @@ Chooser::Chooser(const GraphScene& s, Count count)
     // The widest name at the smallest size: past the canvas's width no
     // layout draws it whole.
     double widest = 0.0;
-    for (const std::string& name : s.names) widest = std::max(widest, name_width(name, 10.0));
+    for (const std::string& name : s.names) widest = std::max(widest, name_width(name, kNodeMinFontSize));
     fits_whole_ = widest <= kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0);
 }
 
@@ -253,8 +255,12 @@ std::vector<Arrangement> Chooser::beside_candidates(const std::vector<std::strin
     std::vector<Arrangement> rings = along_ray ? circles_ : ellipses_;
     double longest = 0.0;
     for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
-    if (along_ray && !s_.placed && (!forest_ || star_))
-        for (Arrangement& a : flat_rings(count_, hub_, centre_, longest)) rings.push_back(std::move(a));
+    if (along_ray && !s_.placed && (!forest_ || star_)) {
+        // The same cut is tried again once the search has chosen it.
+        auto found = flat_.find(std::bit_cast<uint64_t>(longest));
+        if (found == flat_.end()) found = flat_.emplace(std::bit_cast<uint64_t>(longest), flat_rings(count_, hub_, centre_, longest)).first;
+        rings.insert(rings.end(), found->second.begin(), found->second.end());
+    }
     std::erase_if(rings, [&](const Arrangement& a) { return !ring_kept(a); });
     rings.insert(rings.end(), trees_.begin(), trees_.end());
     if (forest_ && count_ >= 2) {
@@ -458,7 +464,7 @@ bool Chooser::fits(size_t k, bool only) {
     const bool ray_first = search == Search::first_clean && fitted_at_ && fitted_at_->along_ray;
     for (const bool along_ray : {ray_first, !ray_first}) {
         if (along_ray && s_.placed) continue;
-        if (try_beside(cut(k), 10.0, along_ray, search)) break;
+        if (try_beside(cut(k), kNodeMinFontSize, along_ray, search)) break;
         if (search == Search::first_clean && rank_.kept()) break;
     }
     const bool kept_here = rank_.kept();
@@ -523,7 +529,7 @@ std::optional<GraphLayout> Chooser::marked_names() {
     }
     // Names that no cut tells apart (they differ only far from both ends)
     // and too long for the canvas: drawn whole, at the smallest size.
-    if (!best) try_beside(s_.names, 10.0, false);
+    if (!best) try_beside(s_.names, kNodeMinFontSize, false);
     if (partial_ && !sure) return std::nullopt;
     // Cut names that stand clear keep more where their room allows, as
     // above, though others come close to an edge or a node.

@@ -29,8 +29,9 @@ namespace {
 // The places beside node i for its name, best first: level, in the eight
 // directions from the one that points away from `centre`; or along the ray
 // from `centre` through the node.
-std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, size_t i, const Point& centre,
-                                   bool along_ray, const Fixed& f) {
+// `places` is filled afresh: a buffer the caller keeps from name to name.
+void name_places(const GraphScene& s, const GraphLayout& l, size_t i, const Point& centre, bool along_ray, const Fixed& f,
+                 std::vector<NamePlace>& places) {
     const auto [x, y] = l.at[i];
     const double r = outer_radius(s, l, i);
     const double size = l.font_size;
@@ -45,7 +46,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         ux = 0.0;
         uy = -1.0;
     }
-    std::vector<NamePlace> places;
+    places.clear();
     if (along_ray && l.at.size() >= 3 && l.away.empty()) {
         // Along the ring's outward normal, square to the line through the
         // two neighbours: on a flat ring the names then part as far as the
@@ -96,7 +97,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         }
         // On a tree, level places beside the node after that one: a node
         // of many edges may have no opening wide enough for a turned name.
-        if (l.away.empty()) return places;
+        if (l.away.empty()) return;
     }
     const double phi = std::atan2(uy, ux) * 4.0 / std::numbers::pi;  // in eighths of a turn
     const double nearest = std::round(phi);
@@ -117,7 +118,6 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
             default: places.push_back({x + d + 1.0, y - d - 0.24 * size, "start", 0.0}); break;
         }
     }
-    return places;
 }
 
 }  // namespace
@@ -176,7 +176,9 @@ NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const st
     const Fixed& f = room.fixed;
     NameFit fit{{}, {std::numeric_limits<size_t>::max(), 0}, 0};
     const bool tree = !l.away.empty() && !l.parts;
-    for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
+    thread_local std::vector<NamePlace> places;
+    name_places(s, l, i, centre, along_ray, f, places);
+    for (const NamePlace& p : places) {
         ++fit.tried;
         const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
         size_t clashes = on_canvas(box) ? 0 : 1, lesser = 0;
@@ -242,6 +244,9 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
     NameRoom room = name_room(s, l);
     size_t n = node_faults ? *node_faults : node_overlaps(s, l, room.fixed);
     l.name.clear();
+    l.name.reserve(l.at.size());
+    room.placed.reserve(l.at.size());
+    room.placed_extent.reserve(l.at.size());
     l.clashes = n;
     for (size_t i = 0; i < l.at.size(); ++i) {
         const double width = name_width(l.shown[i], l.font_size);
@@ -452,7 +457,7 @@ std::vector<NameCut> name_cuts(const std::vector<std::string>& names, const std:
     const size_t count = names.size();
     size_t longest = 0;
     for (const std::u32string& c : chars) longest = std::max(longest, c.size());
-    longest = std::min(longest, static_cast<size_t>(kCanvasWidth / (0.19 * 10.0)) + 2);
+    longest = std::min(longest, static_cast<size_t>(kCanvasWidth / (0.19 * kNodeMinFontSize)) + 2);
     // A number cut to fewer than 4 digits reads as a shorter number ("291…"
     // for 291868791657): such cuts are not tried.
     size_t longest_number = 0;
@@ -489,7 +494,7 @@ std::vector<NameCut> name_cuts(const std::vector<std::string>& names, const std:
                 const size_t n = chars[i].size();
                 const double units = n > keep ? head_units[i][head] + ellipsis + (head_units[i][n] - head_units[i][n - tail])
                                               : whole_units[i];
-                wide = std::max(wide, units * 10.0 / 2048.0);
+                wide = std::max(wide, units * kNodeMinFontSize / 2048.0);
             }
             return wide <= room;
         };
