@@ -780,7 +780,9 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         for (const LabelBox& box : boxes) {
             if (mark) clear = clear && (box.right < mark->left || mark->right < box.left || box.bottom < mark->top ||
                                         mark->bottom < box.top);
-            crossed += crossings(box, lines);
+            // With the reach of a line's stroke: a line that passes a
+            // unit off a word still runs into its letters.
+            crossed += crossings(LabelBox{box.left - 2, box.top - 2, box.right + 2, box.bottom + 2}, lines);
         }
         if (mark) {
             const size_t chars = char_count(marker_label);

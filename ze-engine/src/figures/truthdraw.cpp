@@ -13,7 +13,7 @@ namespace ze {
 
 namespace {
 
-constexpr double kHeaderSize = 13, kSmallestHeaderSize = 9;
+constexpr double kHeaderSize = 13, kSmallestHeaderSize = kLeastTextSize;
 // The map's headings: the 15 px bold of class zep-l, down to the least
 // size where a heading needs it. Every text keeps kEdge units inside the 520-unit
 // canvas.

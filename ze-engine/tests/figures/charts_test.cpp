@@ -627,14 +627,14 @@ TEST(TruthDrawing, TableAndMap) {
     // header, whole at 13 px, while the table fits the canvas.
     EXPECT_NE(four.find(">a_long_header_name</text>"), std::string::npos);
     EXPECT_EQ(four.find("font-size:"), std::string::npos);
-    // Six long names do not fit at 9 px: the widest columns share the room
+    // Six long names do not fit at the least size: the widest columns share the room
     // left, their names cut there and still told apart; the short one whole.
     std::string six;
     const std::string name(40, 'n');
     truth_table_svg(six, {"a" + name, "b" + name, "c" + name, "p"}, {{"d" + name, {}}, {"e" + name, {}}}, false, 0, "");
     EXPECT_NE(six.find(">p</text>"), std::string::npos);
     EXPECT_EQ(count_of(six, "...</text>"), 5u);
-    EXPECT_NE(six.find("style=\"font-size:9.0px\""), std::string::npos);
+    EXPECT_NE(six.find("style=\"font-size:12.3px\""), std::string::npos);
 
     std::string map5;
     std::vector<std::optional<double>> values(32);
