@@ -248,17 +248,19 @@ const Row kRows[] = {
      "The partial quotients [a0, a1, ..., an]", nullptr},
     // A text is cut only where its room is too small: a sweep's y axis
     // names the answer by the words of its quantity, whole, rather than a
-    // cut label; a truth table's column widens for a long variable name.
+    // cut label; a truth table's column widens for a long variable name,
+    // and where the columns still cannot hold the names at the least size
+    // of a figure text, the title names each variable whole.
     {R"j({"key":"linear_congruence","inputs":{"a":"3","b":"4","m":"7"}})j", "figure text",
      "Smallest non-negative solution", "solution..."},
     {R"j({"key":"linear_congruence","inputs":{"a":"1000","b":"2000","m":"3000"}})j", "figure text",
      "Smallest non-negative solution", "solution..."},
     {R"j({"key":"logic_equivalence","inputs":{"formula1":"temperature & humidity -> rain","formula2":"~rain -> ~(temperature & humidity) | wind"}})j",
-     "figure text", "temperature", "temperatu..."},
+     "title", "temperature", "temperatu..."},
     {R"j({"key":"logic_equivalence","inputs":{"formula1":"temperature & humidity -> rain","formula2":"~rain -> ~(temperature & humidity) | wind"}})j",
-     "figure text", "humidity", "..."},
+     "title", "humidity", "..."},
     {R"j({"key":"logic_satisfiable","inputs":{"formula":"(temperature_outside | humidity_inside) & ~(rain_expected ^ wind_strong)"}})j",
-     "figure text", "temperature_outside", "..."},
+     "title", "temperature_outside", "..."},
 };
 
 bool of_kind(const PageText& t, std::string_view kind) { return kind.empty() || t.kind == kind; }

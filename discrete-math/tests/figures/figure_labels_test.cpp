@@ -174,7 +174,7 @@ std::set<std::u32string> vocabulary(const Request& r, const std::vector<ze::Figu
 // ---- Numbers
 
 // The numbers written in a text: digits with their thin-space groups and
-// decimal part, and a "× 10ⁿ" after them. Whole: no decimal part, or a
+// decimal part, and a "× 10ⁿ" (or "×10ⁿ") after them. Whole: no decimal part, or a
 // mantissa whose decimals a positive power of ten covers.
 std::vector<bool> numbers_whole(std::string_view text) {
     const std::u32string t = ze::utf8_chars(text);
@@ -193,8 +193,10 @@ std::vector<bool> numbers_whole(std::string_view text) {
             while (digit(j)) ++j, ++decimals;
         }
         int power = 0;
-        if (t.compare(j, 5, U" × 10") == 0) {
-            size_t k = j + 5;
+        // With its blanks, or without them where a y tick is written short.
+        const size_t times = t.compare(j, 5, U" × 10") == 0 ? 5 : t.compare(j, 3, U"×10") == 0 ? 3 : 0;
+        if (times > 0) {
+            size_t k = j + times;
             const bool negative = k < t.size() && t[k] == U'⁻';
             if (negative) ++k;
             std::u32string raised = U"⁰¹²³⁴⁵⁶⁷⁸⁹";

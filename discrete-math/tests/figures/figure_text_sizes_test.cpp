@@ -1,9 +1,10 @@
-// Every text of a figure is drawn at 8 units or more: the window shows a
-// figure's 520 units at least 520 pixels wide, so each text is at least 8
-// pixels there. Long tick numbers are written shorter or fewer, never
-// shrunk below that. Held where y ticks such as "999 999 999 999 960" were
-// set at 5.4 units, on every capability's worked example and seeded
-// requests at and near each bound of each number input.
+// Every text of a figure is drawn at 8 pixels or more at the scale the
+// window draws it: at the window's smallest a figure's 520 units take 340
+// pixels of its card, so each text is set at 8 · 520 / 340 units or more.
+// Long tick numbers are written shorter or fewer, never shrunk below that.
+// Held where y ticks such as "999 999 999 999 960" were set at 5.4 units,
+// on every capability's worked example and seeded requests at and near
+// each bound of each number input.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "figures/axes.h"
 #include "figures/frame.h"
 #include "fixture_cases.h"
 #include "solved_figures.h"
@@ -23,7 +25,9 @@
 namespace dm {
 namespace {
 
-constexpr double kLeastSize = 8.0;
+// The pixels a text takes on the screen for each unit of its size.
+constexpr double kShownScale = ze::kSmallestShownWidth / 520.0;
+constexpr double kLeastSize = 8.0 / kShownScale;
 
 // The size a style sheet rule gives a class ("zep-t" -> 14); the figure's
 // own font-size, 12, for a class without one.
@@ -75,7 +79,7 @@ TEST(FigureTextSizes, ReproducersReadAtEightUnits) {
         EXPECT_FALSE(solved.figures.empty()) << key;
         for (const ze::Figure& f : solved.figures)
             for (const SmallText& t : small_texts(f.svg))
-                ADD_FAILURE() << key << " \"" << f.title << "\": \"" << t.text << "\" at " << t.size;
+                ADD_FAILURE() << key << " \"" << f.title << "\": \"" << t.text << "\" at " << t.size << " units";
     }
 }
 
@@ -92,7 +96,7 @@ TEST(FigureTextSizes, EveryCapabilitysFiguresReadAtEightUnits) {
             for (const SmallText& t : small_texts(f.svg)) {
                 ++texts_small;
                 if (by_key[key]++ < 2)
-                    report += "\n  " + what + " \"" + f.title + "\": \"" + t.text + "\" at " + std::to_string(t.size);
+                    report += "\n  " + what + " \"" + f.title + "\": \"" + t.text + "\" at " + std::to_string(t.size) + " units";
             }
         }
     };
@@ -116,7 +120,7 @@ TEST(FigureTextSizes, EveryCapabilitysFiguresReadAtEightUnits) {
     }
     RecordProperty("figures", static_cast<int>(figures));
     EXPECT_GT(figures, 300u);
-    EXPECT_EQ(texts_small, 0u) << by_key.size() << " capabilities draw texts under 8 units:" << report;
+    EXPECT_EQ(texts_small, 0u) << by_key.size() << " capabilities draw texts under 8 px at the window's smallest scale:" << report;
 }
 
 }  // namespace

@@ -83,16 +83,26 @@ std::vector<double> nice_ticks(const PlotAxis& a) {
     return ticks;
 }
 
+double note_size(std::string_view note) {
+    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
+    if (width <= 420.0) return 15.0;
+    // Rounded up to a tenth, as written, so that the least size stays.
+    return std::max(std::floor(15.0 * 420.0 / width * 10) / 10, kLeastTextSize);
+}
+
 void draw_note(std::string& body, std::string_view note) {
     if (note.empty()) return;
     // The line runs from x 96 to the figure's edge at 520 in a 15 px
     // monospace (0.602 em a character); a longer one is set smaller so that
     // its end, often a number, is never clipped.
+    // Never below the least size: a line still too long there is cut, its
+    // whole text being the answer the page shows above.
     const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
     const double room = 420.0;
-    const std::string size =
-        width > room ? fmt::format(" style=\"font-size:{}px\"", px(15.0 * room / width)) : std::string();
-    body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\"{}>{}</text>", size, xml_escape(note));
+    const double shown = note_size(note);
+    const std::string size = shown < 15.0 ? fmt::format(" style=\"font-size:{}px\"", px(shown)) : std::string();
+    body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\"{}>{}</text>", size,
+                        xml_escape(width * shown / 15.0 > room ? fit_text(note, room, shown, TextFace::Mono) : std::string(note)));
 }
 
 namespace {
@@ -195,12 +205,12 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
 
 namespace {
 
-constexpr double kTitleSize = 15, kSmallestTitleSize = 11;
+constexpr double kTitleSize = 15, kSmallestTitleSize = kLeastTextSize;
 // Centred at 300, an x title keeps 2 units off the figure's right edge.
 constexpr double kXTitleRoom = 2 * (518 - 300), kYTitleRoom = 300;
 
-// The size an axis title is set in: 15 px, or smaller down to 11 px as far
-// as it needs to fit the room.
+// The size an axis title is set in: 15 px, or smaller down to the least
+// size as far as it needs to fit the room.
 double title_size(std::string_view title, double room) {
     const double width = text_width(title, kTitleSize, TextFace::Bold);
     if (width <= room) return kTitleSize;
@@ -265,11 +275,33 @@ double y_tick_size(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
     const double title_end =
         y_title.lines.size() == 2 ? y_title_baseline(y_title, 1) + 0.24 * y_title.size + 3 : 90 - kYTickRoom;
     const double room = std::min(kYTickRoom, 90 - title_end);
-    // Never under 8 px: a label wider than that size fits runs left over
+    // Never under the least size: a label wider than that size fits runs left over
     // the margin rather than shrink past reading.
     return kTickCharWidth * static_cast<double>(widest) > room
                ? std::max(14.0 * room / (kTickCharWidth * static_cast<double>(widest)), kLeastTextSize)
                : 14.0;
+}
+
+// The y ticks as drawn: where they would run past their room even at the
+// least size, written shorter without their blanks ("1.5×10²³" for
+// "1.5 × 10²³", "38053805" for "38 053 805"), so that they keep clear of
+// the title rather than shrink past reading.
+std::vector<AxisTick> y_ticks_drawn(const PlotAxis& y, const YTitle& y_title) {
+    std::vector<AxisTick> ticks = axis_ticks(y, false);
+    if (y_tick_size(ticks, y_title) > kLeastTextSize) return ticks;
+    for (AxisTick& t : ticks) {
+        std::string shorter;
+        for (size_t i = 0; i < t.text.size(); ++i) {
+            if (t.text[i] == ' ') continue;
+            if (t.text.compare(i, 3, "\u2009") == 0) {
+                i += 2;
+                continue;
+            }
+            shorter += t.text[i];
+        }
+        t.text = std::move(shorter);
+    }
+    return ticks;
 }
 
 }  // namespace
@@ -293,7 +325,7 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
         }
     const YTitle y_title = y_label.empty() ? YTitle{} : y_title_lines(y_label);
     if (y) {
-        const std::vector<AxisTick> ticks = axis_ticks(*y, false);
+        const std::vector<AxisTick> ticks = y_ticks_drawn(*y, y_title);
         const double tick_size = y_tick_size(ticks, y_title);
         const std::string size = tick_size < 14.0 ? fmt::format(" style=\"font-size:{}px\"", px(tick_size)) : std::string();
         for (const AxisTick& t : ticks) {
@@ -319,7 +351,7 @@ std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::s
     std::vector<LabelBox> out;
     const YTitle y_title = y_label.empty() ? YTitle{} : y_title_lines(y_label);
     if (y) {
-        const std::vector<AxisTick> ticks = axis_ticks(*y, false);
+        const std::vector<AxisTick> ticks = y_ticks_drawn(*y, y_title);
         // As drawn: the size with one decimal.
         const double size = std::atof(px(y_tick_size(ticks, y_title)).c_str());
         for (const AxisTick& t : ticks) {
@@ -364,6 +396,24 @@ std::string polyline_path(const std::vector<PlotPoint>& points, const PlotAxis& 
     }
     while (!d.empty() && d.back() == ' ') d.pop_back();
     return d;
+}
+
+double legend_left(const std::vector<LegendEntry>& entries) {
+    size_t count = 0;
+    for (const LegendEntry& e : entries) count += e.name.empty() ? 0 : 1;
+    count = std::min<size_t>(count, 4);
+    if (count == 0) return 504;
+    std::vector<std::string> names;
+    for (const LegendEntry& e : entries) names.push_back(e.name);
+    names = fit_labels(names, 408.0 / static_cast<double>(count) - 22, kLegendSize, TextFace::Sans);
+    double x = 504;
+    size_t drawn = 0;
+    for (size_t k = entries.size(); k-- > 0 && drawn < 4;) {
+        if (entries[k].name.empty()) continue;
+        x -= text_width(names[k], kLegendSize, TextFace::Sans) + 22;
+        ++drawn;
+    }
+    return x;
 }
 
 void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {

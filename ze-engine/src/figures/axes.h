@@ -48,9 +48,13 @@ struct AxisTick {
     double value = 0.0;
     std::string text;
 };
-// The least size of any figure text: 8 px at the window's scale, where a
-// figure's 520 units take at least 520 pixels.
-inline constexpr double kLeastTextSize = 8.0;
+// The least size of any figure text: 8 px at the scale the window draws a
+// figure. At its smallest (760 × 520, the search panel at its usual width)
+// the window shows a figure's 520 units across 340 pixels of its card, so
+// a text of 8 pixels there is 8 · 520 / 340 = 12.24 units, set at 12.3.
+inline constexpr double kSmallestShownWidth = 340.0;
+inline constexpr double kLeastTextSize = 12.3;
+static_assert(kLeastTextSize * kSmallestShownWidth / 520.0 >= 8.0);
 inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick labels
 inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);
@@ -68,6 +72,9 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
 // under the plot that reach left of it keep clear of these.
 std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::string_view y_label);
 // The note line at the top left; nothing for an empty note.
+// The size the answer line is set in: 15 px, smaller down to the least
+// size for a line longer than its 420 units (then cut to them).
+double note_size(std::string_view note);
 void draw_note(std::string& body, std::string_view note);
 // The x title centred at x 300 on the baseline y (draw_axes: 326); nothing
 // for an empty title. A title too wide for the figure is set smaller, down
@@ -85,6 +92,8 @@ struct LegendEntry {
 // Right-aligned to x 504, the last entry rightmost; at most four entries,
 // their names in the 13 px sans of class zep-lt.
 inline constexpr double kLegendSize = 13;
+// Where the legend draw_legend sets along the top ends on the left.
+double legend_left(const std::vector<LegendEntry>& entries);
 void draw_legend(std::string& body, const std::vector<LegendEntry>& entries);
 
 // Numbers in markup: fixed with one decimal ("96.4"), or shortest ("14").

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "figures/axes.h"
 #include "figures/charts.h"
 #include "figures/texts.h"
 #include "figures/values.h"
@@ -15,7 +16,7 @@ namespace ze {
 namespace {
 
 // The room and the smallest size of a y-axis title (draw_axes).
-constexpr double kAxisTitleRoom = 300, kSmallestAxisTitleSize = 11;
+constexpr double kAxisTitleRoom = 300, kSmallestAxisTitleSize = kLeastTextSize;
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
     std::string out;

@@ -336,8 +336,13 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     return body;
 }
 
+// A character of the marker's label: 0.602 em of its 15 px monospace, as
+// drawn (a box measured at 9 units a character falls short of a long
+// label's end by a unit or more, where a line may then run).
+constexpr double kMarkerCharWidth = 0.602 * 15.0;
+
 LabelBox marker_label_box(const LabelPlace& place, size_t chars) {
-    const double w = 9.0 * static_cast<double>(chars);
+    const double w = kMarkerCharWidth * static_cast<double>(chars);
     const double left = place.anchor == "start" ? place.x : place.anchor == "end" ? place.x - w : place.x - w / 2;
     return LabelBox{left, place.y - 12.0, left + w, place.y + 4.0};
 }
@@ -483,8 +488,8 @@ double marker_distance(double mx, double my, const LabelBox& box) {
 constexpr double kMarkerClear = 8.0;
 
 LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cover,
-                       const std::vector<LabelBox>& keep_clear, bool strip_free) {
-    const double w = 9.0 * static_cast<double>(chars);
+                       const std::vector<LabelBox>& keep_clear, double strip_right) {
+    const double w = kMarkerCharWidth * static_cast<double>(chars);
     const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     // The first choice: right of the marker when it fits, else left, else
@@ -552,12 +557,13 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
             }
     if (free) return *free;
     // The lines leave no room in the plot: the strip between the answer
-    // line and the plot's top, which no line reaches, when no legend
-    // stands there; as near above the marker as it can.
-    if (strip_free && w <= 408) {
+    // line and the plot's top, which no line reaches, left of the legend
+    // of the lines where one stands there (`strip_right`); as near above
+    // the marker as it can.
+    if (strip_right - w >= 96) {
         std::optional<LabelPlace> above;
         double off = 0;
-        for (const double left : steps(96, 504 - w)) {
+        for (const double left : steps(96, strip_right - w)) {
             const LabelPlace p{left, 40, "start"};
             const LabelBox box = marker_label_box(p, chars);
             if (marker_distance(mx, my, box) < kMarkerClear) continue;
@@ -590,7 +596,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
 LabelPlace place_marker_label(double mx, double my, size_t chars,
                               const std::vector<std::vector<std::pair<double, double>>>& lines,
                               const std::vector<LabelBox>& keep_clear) {
-    return place_label(mx, my, chars, PlotCover(lines), keep_clear, true);
+    return place_label(mx, my, chars, PlotCover(lines), keep_clear, 504);
 }
 
 std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series, const PlotPoint& marker) {
@@ -757,32 +763,60 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     }
     double widest = 0;
     for (const std::string& name : band_names) widest = std::max(widest, text_width(name, kLegendSize, TextFace::Sans));
+    // The strip above the plot, up to the legend of the lines (6 units off
+    // it) where there is one.
+    std::vector<LegendEntry> line_legend;
+    if (series.size() > 1)
+        for (size_t k = 0; k < series.size(); ++k) line_legend.push_back({series[k].name, kBarClass[k % 4]});
+    const double strip_right = series.size() > 1 ? legend_left(line_legend) - 6 : 504;
     std::vector<LabelBox> legend_boxes;
     std::optional<std::pair<bool, size_t>> best;  // (clear of the marker, crossings) of legend_boxes
-    for (const auto& [left_side, low] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
-        std::vector<LabelBox> boxes;
-        const double x = left_side ? 104 : 496 - 16 - widest;
+    // Each place's boxes weighed: clear of the marker first, then the
+    // fewest crossings of the lines through the legend and the marker's
+    // label placed around it.
+    const auto weigh = [&](std::vector<LabelBox> boxes) {
         bool clear = true;
         size_t crossed = 0;
-        for (size_t k = 0; k < shown; ++k) {
-            const double y = low ? 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k)
-                                 : 62.0 + 16.0 * static_cast<double>(k);
-            const LabelBox box{x, y - 10, x + 16 + text_width(band_names[k], kLegendSize, TextFace::Sans), y + 4};
+        for (const LabelBox& box : boxes) {
             if (mark) clear = clear && (box.right < mark->left || mark->right < box.left || box.bottom < mark->top ||
                                         mark->bottom < box.top);
-            crossed += crossings(box, lines);
-            boxes.push_back(box);
+            // With the reach of a line's stroke: a line that passes a
+            // unit off a word still runs into its letters.
+            crossed += crossings(LabelBox{box.left - 2, box.top - 2, box.right + 2, box.bottom + 2}, lines);
         }
         if (mark) {
             const size_t chars = char_count(marker_label);
             const double mx = (mark->left + mark->right) / 2, my = mark->top + 26;
-            crossed += crossings(marker_label_box(place_label(mx, my, chars, cover, boxes, series.size() <= 1), chars), lines);
+            crossed += crossings(marker_label_box(place_label(mx, my, chars, cover, boxes, strip_right), chars), lines);
         }
         const bool better = !best || (clear && !best->first) || (clear == best->first && crossed < best->second);
         if (better) {
             best = std::pair{clear, crossed};
             legend_boxes = std::move(boxes);
         }
+    };
+    for (const auto& [left_side, low] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+        std::vector<LabelBox> boxes;
+        const double x = left_side ? 104 : 496 - 16 - widest;
+        for (size_t k = 0; k < shown; ++k) {
+            const double y = low ? 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k)
+                                 : 62.0 + 16.0 * static_cast<double>(k);
+            boxes.push_back(LabelBox{x, y - 10, x + 16 + text_width(band_names[k], kLegendSize, TextFace::Sans), y + 4});
+        }
+        weigh(std::move(boxes));
+    }
+    // Where every corner has a line through it: the strip above the plot,
+    // which no line reaches, the entries side by side, when no legend of
+    // the lines stands there.
+    if (best && best->second > 0 && series.size() <= 1 && shown > 0) {
+        std::vector<LabelBox> boxes;
+        double x = 104;
+        for (size_t k = 0; k < shown; ++k) {
+            const double right = x + 16 + text_width(band_names[k], kLegendSize, TextFace::Sans);
+            boxes.push_back(LabelBox{x, 28, right, 42});
+            x = right + 12;
+        }
+        if (boxes.back().right <= 504) weigh(std::move(boxes));
     }
     // Each swatch in its band's colour at full strength, set inline as the
     // narrow samples' marks are (the dots' classes name dots): the legend stands
@@ -831,16 +865,15 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             // The label keeps off the lines it describes. Where the lines
             // leave no clear place for it, the shorter text takes one that
             // they leave clear, when there is one.
-            const bool strip_free = series.size() <= 1;
             std::string label = marker_label;
-            LabelPlace place = place_label(mx, my, char_count(label), cover, legend_boxes, strip_free);
+            LabelPlace place = place_label(mx, my, char_count(label), cover, legend_boxes, strip_right);
             const auto clear = [&](const LabelPlace& p, size_t chars) {
                 const LabelBox box = marker_label_box(p, chars);
                 return box.bottom <= kPlotTop || (box_inside_plot(box) && cover.taken(box) == 0);
             };
             const std::string shorter = shorten_text(short_marker_text, 40);
             if (!shorter.empty() && shorter != label && !clear(place, char_count(label))) {
-                const LabelPlace other = place_label(mx, my, char_count(shorter), cover, legend_boxes, strip_free);
+                const LabelPlace other = place_label(mx, my, char_count(shorter), cover, legend_boxes, strip_right);
                 if (clear(other, char_count(shorter))) {
                     label = shorter;
                     place = other;
@@ -889,7 +922,8 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
         for (double v : row)
             if (std::isfinite(v)) max = std::max(max, std::fabs(v));
     // Values in the monospace, each whole inside its cell: the longest
-    // sets a smaller size for all of them when it needs one, down to 8 px.
+    // sets a smaller size for all of them when it needs one, down to the
+    // least size.
     // A value too long for that is written as a power of ten ("10⁶" for
     // 1 000 000) where that is shorter; when one still does not fit, the
     // cells show their shades alone.
@@ -931,21 +965,24 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
                     px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), shortest_number(fs), xml_escape(text));
             }
         }
-    const double fl = std::min(std::max(0.6 * cell, 8.0), 12.0);
+    // The labels: the 13 px of their class, smaller on small cells down to
+    // the least size (every rs-th row and cs-th column has one, so that
+    // they keep apart).
+    const double fl = std::ceil(std::clamp(0.6 * cell, kLeastTextSize, 13.0) * 10) / 10;
     const size_t rs = std::max<size_t>((r + 15) / 16, 1);
     const std::vector<std::string> rows_shown = distinct_labels(row_labels, 10);
     const size_t cs = std::max<size_t>((c + 15) / 16, 1);
     for (size_t i = 0; i < row_labels.size(); i += rs)
         body += fmt::format(
             "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\" style=\"font-size:{}px\">{}</text>", px(x0 - 5),
-            px(52 + (static_cast<double>(i) + 0.5) * cell + 4), fixed_text(fl, 0), xml_escape(rows_shown[i]));
+            px(52 + (static_cast<double>(i) + 0.5) * cell + 4), shortest_number(fl), xml_escape(rows_shown[i]));
     const size_t budget = std::min<size_t>(
-        std::max<size_t>(static_cast<size_t>(std::floor(cell * static_cast<double>(cs) / 7.5)), 2), 8);
+        std::max<size_t>(static_cast<size_t>(std::floor(cell * static_cast<double>(cs) / (7.5 * fl / 12.0))), 2), 8);
     for (size_t j = 0; j < column_labels.size(); j += cs)
         body += fmt::format(
             "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" style=\"font-size:{}px\">{}</text>",
             px(x0 + (static_cast<double>(j) + 0.5) * cell), px(52 + static_cast<double>(r) * cell + 15),
-            fixed_text(fl, 0), xml_escape(keep_tail(column_labels[j], budget)));
+            shortest_number(fl), xml_escape(keep_tail(column_labels[j], budget)));
     return body;
 }
 

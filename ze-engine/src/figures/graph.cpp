@@ -300,11 +300,10 @@ bool has_edge(const std::vector<Edge>& edges, std::string_view first, std::strin
 }
 
 // The box of the answer line along the top, as draw_note sets it: 15 px
-// monospace from x 96, set smaller beyond 420 units.
+// monospace from x 96, set smaller beyond 420 units (note_size).
 Corners note_corners(std::string_view note) {
-    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
-    const double size = width > 420.0 ? 15.0 * 420.0 / width : 15.0;
-    const double right = 96.0 + std::min(width, 420.0);
+    const double size = note_size(note);
+    const double right = 96.0 + std::min(0.602 * size * static_cast<double>(char_count(note)), 420.0);
     return Corners{std::pair{96.0, 20.0 - 0.76 * size}, std::pair{right, 20.0 - 0.76 * size},
                    std::pair{right, 20.0 + 0.24 * size}, std::pair{96.0, 20.0 + 0.24 * size}};
 }

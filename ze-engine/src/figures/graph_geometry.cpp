@@ -147,9 +147,14 @@ size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f) 
         if (!circle_on_canvas(l.at[i], ri)) ++n;
         if (f.numbers[i] && !on_canvas(*f.numbers[i])) ++n;
         for (size_t j = i + 1; j < count; ++j) {
-            const double d = length_of(l.at[i].first - l.at[j].first, l.at[i].second - l.at[j].second);
-            if (d < std::max(ri + outer_radius(s, l, j) + 2.0, l.radius[i] + l.radius[j] + shown)) ++n;
             if (f.numbers[i] && f.numbers[j] && boxes_meet(*f.numbers[i], *f.numbers[j], -1.0)) ++n;
+            const double dx = l.at[i].first - l.at[j].first, dy = l.at[i].second - l.at[j].second;
+            const double near = std::max(ri + outer_radius(s, l, j) + 2.0, l.radius[i] + l.radius[j] + shown);
+            // Farther apart along one axis than the nearest they may come
+            // (with room for the rounding of the length): apart, without
+            // the square root that most of the pairs would otherwise take.
+            if (std::fabs(dx) > near * (1.0 + 1e-9) + 1e-9 || std::fabs(dy) > near * (1.0 + 1e-9) + 1e-9) continue;
+            if (length_of(dx, dy) < near) ++n;
         }
         for (size_t j = 0; j < count; ++j)
             if (j != i && f.numbers[j] && circle_meets(l.at[i], ri + 1.0, *f.numbers[j])) ++n;

@@ -81,6 +81,14 @@ struct Ranking {
 // of measuring them.
 enum class Count { probe, full };
 
+// How far try_beside looks on a graph that is not untangled (where a
+// layout that keeps everything apart is kept whatever edges run through
+// nodes): through every arrangement; past those whose nodes alone have
+// more edges through them than a clean layout already found (they cannot
+// be taken over it); or only until the first clean layout, where all that
+// is asked is whether some layout keeps everything apart.
+enum class Search { every, better, first_clean };
+
 class Chooser {
 public:
     Chooser(const GraphScene& s, Count count);
@@ -110,10 +118,13 @@ private:
     std::vector<Arrangement> beside_candidates(const std::vector<std::string>& shown, double size, bool along_ray) const;
     // The names `shown` at `size` beside small nodes on each candidate:
     // the one that ranks first is kept. True once it has no fault.
-    bool try_beside(const std::vector<std::string>& shown, double size, bool along_ray);
+    bool try_beside(const std::vector<std::string>& shown, double size, bool along_ray,
+                    Search search = Search::every);
     // Whether the k-th way of cutting fits: the layout found is then kept
-    // aside, and the one to fall back on stays as it was.
-    bool fits(size_t k);
+    // aside, and the one to fall back on stays as it was. Asked `only`
+    // whether, the layout kept aside is merely one that fits (a cut is
+    // measured whole once the search has chosen it).
+    bool fits(size_t k, bool only = false);
     bool ring_kept(const Arrangement& a) const { return !forest_ || (star_ && a.centre_node); }
     // Whether the names `shown` at `size` have the canvas's room, whatever
     // the arrangement.
@@ -122,7 +133,24 @@ private:
     // their numbers under them or not), and whether the nodes alone keep
     // apart (on a forest, with no edge through a node). Names do not
     // change either: each is counted once for all the names tried.
-    std::pair<size_t, bool> node_faults(const Arrangement& a, double dot, bool under);
+    // Also how much they overlap (node_overlaps), which names_beside
+    // starts from. Off a forest, path or cycle the edges through nodes are
+    // counted only when asked for (`through`): they rank only the
+    // arrangements whose names are placed.
+    struct NodeFaults {
+        std::optional<size_t> through;
+        bool hopeful = false;
+        size_t overlaps = 0;
+    };
+    NodeFaults node_faults(const Arrangement& a, double dot, bool under, bool through = true);
+    // Where a layout kept everything apart: names along the rays or not,
+    // and the arrangement's place among the candidates, counted from their
+    // end (the flat rings near their end drop their tallest first as the
+    // names grow).
+    struct Spot {
+        bool along_ray = false;
+        size_t from_end = 0;
+    };
 
     const GraphScene& s_;
     const size_t count_;
@@ -136,12 +164,26 @@ private:
     std::vector<Arrangement> trees_;        // layered trees, or walks on rings
     std::vector<TreeDrawing> drawings_;     // the forest round its roots, in units
     std::vector<Arrangement> ellipses_, circles_;  // rings for level names, names along rays
+    // The flat rings for names along the rays, by the longest name's width.
+    mutable std::map<uint64_t, std::vector<Arrangement>> flat_;
     std::vector<std::u32string> chars_;
     bool fits_whole_ = false;
-    std::vector<std::vector<std::string>> cuts_;
+    // The ways to cut the names, and the names of each as cut, written out
+    // when it is first tried (then the place marks, where tried).
+    std::vector<NameCut> ways_;
+    std::vector<std::optional<std::vector<std::string>>> cuts_;
+    const std::vector<std::string>& cut(size_t k) {
+        if (!cuts_[k]) cuts_[k] = network::cut_names(s_.names, chars_, ways_[k]);
+        return *cuts_[k];
+    }
     std::vector<std::optional<GraphLayout>> fitting_;
+    // Where the last cut found to fit kept everything apart. Where all that
+    // is asked is whether a cut fits, the order of the tries does not
+    // change the answer, and a cut of about the same length most likely
+    // fits near there: it is tried there first, then ever farther off.
+    std::optional<Spot> fitted_at_;
     // node_faults by the places' bits, the node's radius and `under`.
-    std::map<std::tuple<std::vector<uint64_t>, uint64_t, bool>, std::pair<size_t, bool>> node_faults_;
+    std::map<std::tuple<std::vector<uint64_t>, uint64_t, bool>, NodeFaults> node_faults_;
 };
 
 Chooser::Chooser(const GraphScene& s, Count count)
@@ -175,7 +217,7 @@ Chooser::Chooser(const GraphScene& s, Count count)
     // The widest name at the smallest size: past the canvas's width no
     // layout draws it whole.
     double widest = 0.0;
-    for (const std::string& name : s.names) widest = std::max(widest, name_width(name, 10.0));
+    for (const std::string& name : s.names) widest = std::max(widest, name_width(name, kNodeMinFontSize));
     fits_whole_ = widest <= kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0);
 }
 
@@ -213,8 +255,12 @@ std::vector<Arrangement> Chooser::beside_candidates(const std::vector<std::strin
     std::vector<Arrangement> rings = along_ray ? circles_ : ellipses_;
     double longest = 0.0;
     for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
-    if (along_ray && !s_.placed && (!forest_ || star_))
-        for (Arrangement& a : flat_rings(count_, hub_, centre_, longest)) rings.push_back(std::move(a));
+    if (along_ray && !s_.placed && (!forest_ || star_)) {
+        // The same cut is tried again once the search has chosen it.
+        auto found = flat_.find(std::bit_cast<uint64_t>(longest));
+        if (found == flat_.end()) found = flat_.emplace(std::bit_cast<uint64_t>(longest), flat_rings(count_, hub_, centre_, longest)).first;
+        rings.insert(rings.end(), found->second.begin(), found->second.end());
+    }
     std::erase_if(rings, [&](const Arrangement& a) { return !ring_kept(a); });
     rings.insert(rings.end(), trees_.begin(), trees_.end());
     if (forest_ && count_ >= 2) {
@@ -239,23 +285,30 @@ std::vector<Arrangement> Chooser::beside_candidates(const std::vector<std::strin
     return rings;
 }
 
-std::pair<size_t, bool> Chooser::node_faults(const Arrangement& a, double dot, bool under) {
+Chooser::NodeFaults Chooser::node_faults(const Arrangement& a, double dot, bool under, bool through) {
     std::vector<uint64_t> places;
     for (const auto& [x, y] : a.at) {
         places.push_back(std::bit_cast<uint64_t>(x));
         places.push_back(std::bit_cast<uint64_t>(y));
     }
     auto key = std::tuple{std::move(places), std::bit_cast<uint64_t>(dot), under};
-    if (const auto found = node_faults_.find(key); found != node_faults_.end()) return found->second;
+    auto found = node_faults_.find(key);
+    if (found != node_faults_.end() && (found->second.through || !(through || rank_.untangled))) return found->second;
     GraphLayout l;
     apply(l, a);
     l.dot = dot;
     l.numbers_under = under;
     small_nodes(s_, l);
-    const size_t through = rank_.through_of(l);
-    const bool hopeful = node_overlaps(s_, l, fixed_boxes(s_, l)) == 0 && (!rank_.untangled || through == 0);
-    node_faults_.emplace(std::move(key), std::pair{through, hopeful});
-    return {through, hopeful};
+    if (found == node_faults_.end()) {
+        const size_t overlaps = node_overlaps(s_, l, fixed_boxes(s_, l));
+        found = node_faults_.emplace(std::move(key), NodeFaults{std::nullopt, overlaps == 0, overlaps}).first;
+    }
+    NodeFaults& faults = found->second;
+    if (through || rank_.untangled) {
+        faults.through = rank_.through_of(l);
+        faults.hopeful = faults.overlaps == 0 && (!rank_.untangled || *faults.through == 0);
+    }
+    return faults;
 }
 
 // Names only add to what the nodes alone overlap: where some arrangement
@@ -279,7 +332,7 @@ bool Chooser::room_for(const std::vector<std::string>& shown, double size) const
     return area <= (kCanvasWidth - 1.0) * (kCanvasHeight - 1.0);
 }
 
-bool Chooser::try_beside(const std::vector<std::string>& shown, double size, bool along_ray) {
+bool Chooser::try_beside(const std::vector<std::string>& shown, double size, bool along_ray, Search search) {
     // A probe does not try names that cannot all find room: none of its
     // layouts would be kept.
     if (counting_ == Count::probe && !room_for(shown, size)) {
@@ -290,27 +343,53 @@ bool Chooser::try_beside(const std::vector<std::string>& shown, double size, boo
     const bool untangled = rank_.untangled;
     std::optional<GraphLayout>& best = rank_.best;
     std::optional<GraphLayout> clean;
+    std::vector<std::string> spare = shown;
     // The numbers of the nodes, on them or under the smallest ones.
     for (const auto& [dot, under] :
          {std::pair{kDotRadius, false}, std::pair{kSmallestDot, false}, std::pair{kSmallestDot, true}}) {
         if (dot < kDotRadius && (!untangled || rank_.kept())) break;
         if (under && s_.numbers.size() != count_) break;
         std::vector<bool> hopeful(rings.size(), true);
-        std::vector<size_t> through(rings.size(), 0);  // of the nodes alone, which names do not change
+        std::vector<size_t> overlaps(rings.size(), 0);
         bool any = false;
         for (size_t k = 0; k < rings.size(); ++k) {
-            const auto [faults, clear] = node_faults(rings[k], dot, under);
-            through[k] = faults;
-            hopeful[k] = clear;
+            const NodeFaults faults = node_faults(rings[k], dot, under, false);
+            overlaps[k] = faults.overlaps;
+            hopeful[k] = faults.hopeful;
             any = any || hopeful[k];
         }
-        for (size_t k = 0; k < rings.size(); ++k) {
+        // The edges through the nodes alone (which names do not change),
+        // counted where an arrangement is looked at.
+        std::vector<size_t> through(rings.size(), 0);
+        std::vector<size_t> order(rings.size());
+        for (size_t k = 0; k < rings.size(); ++k) order[k] = k;
+        if (search == Search::first_clean && fitted_at_ && fitted_at_->along_ray == along_ray && !rings.empty()) {
+            // From the place where the last cut fitted, then alternately
+            // after and before it.
+            const size_t start = rings.size() - std::min(fitted_at_->from_end, rings.size());
+            size_t next = 0;
+            order[next++] = start;
+            for (size_t d = 1; next < rings.size(); ++d) {
+                if (start + d < rings.size()) order[next++] = start + d;
+                if (d <= start) order[next++] = start - d;
+            }
+        }
+        for (const size_t k : order) {
             if (any && !hopeful[k]) continue;
+            if (!untangled && clean && search == Search::first_clean) continue;
+            through[k] = *node_faults(rings[k], dot, under).through;
             // On a forest, an edge through a node is never taken over a
             // layout kept without one, whatever its names do.
             if (untangled && best && through[k] > best->through) continue;
+            // Elsewhere a clean layout found here is taken over any with
+            // more edges through its nodes, or over any at all where the
+            // question is only whether one fits.
+            if (!untangled && clean && (search == Search::first_clean ||
+                                        (search == Search::better && through[k] > clean->through)))
+                continue;
             GraphLayout l;
-            l.shown = shown;
+            // The names, copied only for a layout that is kept.
+            l.shown = std::move(spare);
             apply(l, rings[k]);
             l.dot = dot;
             l.numbers_under = under;
@@ -323,7 +402,7 @@ bool Chooser::try_beside(const std::vector<std::string>& shown, double size, boo
             // A probe counts no further once a text clashes.
             if (counting_ == Count::probe && std::pair{limit.clashes, limit.overlaps} > std::pair{size_t{0}, kNoLimit})
                 limit = {0, kNoLimit};
-            l.overlaps = names_beside(s_, l, centre_, along_ray, limit);
+            l.overlaps = names_beside(s_, l, centre_, along_ray, limit, overlaps[k]);
             // Stopped by the probe alone: its faults are fewer than it has.
             if (l.name.size() < count_ &&
                 std::pair{l.clashes, l.overlaps} <= std::pair{ranked.clashes, ranked.overlaps})
@@ -332,10 +411,19 @@ bool Chooser::try_beside(const std::vector<std::string>& shown, double size, boo
             // On a forest the ranking alone decides: a layout with an edge
             // through a node is never taken over one without.
             if (l.overlaps > 0 || untangled) {
-                rank_.consider(std::move(l));
+                if (!best || rank_.key(l) < rank_.key(*best)) {
+                    spare = l.shown;
+                    rank_.consider(std::move(l));
+                } else {
+                    spare = std::move(l.shown);
+                }
             } else if (!clean || l.through < clean->through ||
                        (l.through == clean->through && l.detour < clean->detour)) {
+                if (!clean) fitted_at_ = Spot{along_ray, rings.size() - k};
+                spare = l.shown;
                 clean = std::move(l);
+            } else {
+                spare = std::move(l.shown);
             }
         }
     }
@@ -367,11 +455,17 @@ bool Chooser::whole_names_beside() {
     return rank_.kept();
 }
 
-bool Chooser::fits(size_t k) {
+bool Chooser::fits(size_t k, bool only) {
     const std::optional<GraphLayout> before = rank_.best;
-    for (const bool along_ray : {false, true}) {
-        if (along_ray && s_.placed) break;
-        if (try_beside(cuts_[k], 10.0, along_ray)) break;
+    // Where the layout kept does not hang on what was kept before (a graph
+    // not untangled, whose best so far never keeps everything apart here),
+    // a clean layout answers the question at once.
+    const Search search = rank_.untangled ? Search::every : only ? Search::first_clean : Search::better;
+    const bool ray_first = search == Search::first_clean && fitted_at_ && fitted_at_->along_ray;
+    for (const bool along_ray : {ray_first, !ray_first}) {
+        if (along_ray && s_.placed) continue;
+        if (try_beside(cut(k), kNodeMinFontSize, along_ray, search)) break;
+        if (search == Search::first_clean && rank_.kept()) break;
     }
     const bool kept_here = rank_.kept();
     if (kept_here) {
@@ -382,16 +476,20 @@ bool Chooser::fits(size_t k) {
 }
 
 std::optional<GraphLayout> Chooser::cut_names() {
-    cuts_ = name_cuts(s_.names, chars_);
+    ways_ = name_cuts(s_.names, chars_);
+    cuts_.assign(ways_.size(), std::nullopt);
     fitting_.assign(cuts_.size(), std::nullopt);
     // A shorter cut leaves more room: the longest that fits is found by
     // halving, from the longest and the shortest.
-    if (cuts_.empty() || !(fits(0) || (cuts_.size() > 1 && fits(cuts_.size() - 1)))) return std::nullopt;
+    if (cuts_.empty() || !(fits(0, true) || (cuts_.size() > 1 && fits(cuts_.size() - 1, true)))) return std::nullopt;
     size_t low = 0, high = fitting_[0] ? 0 : cuts_.size() - 1;  // cuts_[low] does not fit; cuts_[high] does
     while (high > low + 1) {
         const size_t middle = low + (high - low) / 2;
-        (fits(middle) ? high : low) = middle;
+        (fits(middle, true) ? high : low) = middle;
     }
+    // The cut chosen, measured whole: what it keeps does not hang on the
+    // cuts tried before it (fits).
+    if (!rank_.untangled) fits(high);
     GraphLayout l = *fitting_[high];
     if (forest_) grow_names(s_, l, chars_, centre_);
     return l;
@@ -427,11 +525,11 @@ std::optional<GraphLayout> Chooser::marked_names() {
         // that the cut leaves clashing.
         if (before && best && std::pair{before->through, before->clashes} <= std::pair{best->through, best->clashes})
             best = before;
-        if (best && best->shown == cuts_.back()) best->marks = true;
+        if (best && best->shown == *cuts_.back()) best->marks = true;
     }
     // Names that no cut tells apart (they differ only far from both ends)
     // and too long for the canvas: drawn whole, at the smallest size.
-    if (!best) try_beside(s_.names, 10.0, false);
+    if (!best) try_beside(s_.names, kNodeMinFontSize, false);
     if (partial_ && !sure) return std::nullopt;
     // Cut names that stand clear keep more where their room allows, as
     // above, though others come close to an edge or a node.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "figures/graph.h"
 
@@ -26,8 +29,9 @@ namespace {
 // The places beside node i for its name, best first: level, in the eight
 // directions from the one that points away from `centre`; or along the ray
 // from `centre` through the node.
-std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, size_t i, const Point& centre,
-                                   bool along_ray, const Fixed& f) {
+// `places` is filled afresh: a buffer the caller keeps from name to name.
+void name_places(const GraphScene& s, const GraphLayout& l, size_t i, const Point& centre, bool along_ray, const Fixed& f,
+                 std::vector<NamePlace>& places) {
     const auto [x, y] = l.at[i];
     const double r = outer_radius(s, l, i);
     const double size = l.font_size;
@@ -42,7 +46,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         ux = 0.0;
         uy = -1.0;
     }
-    std::vector<NamePlace> places;
+    places.clear();
     if (along_ray && l.at.size() >= 3 && l.away.empty()) {
         // Along the ring's outward normal, square to the line through the
         // two neighbours: on a flat ring the names then part as far as the
@@ -81,7 +85,8 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         const double a = turn * std::numbers::pi / 180.0;
         // Centred on the ray: the baseline 0.26 em below the middle of the box.
         const double sx = -std::sin(a) * 0.26 * size, sy = std::cos(a) * 0.26 * size;
-        const double width = name_width(l.shown[i], size);
+        // Measured only where the node has a number under it to keep clear of.
+        const double width = f.numbers[i] ? name_width(l.shown[i], size) : 0.0;
         for (double d = r + kNameGap; d <= r + kNameGap + 40.0; d += 2.0) {
             const NamePlace p{x + ux * d + sx, y + uy * d + sy, right ? "start" : "end", turn};
             // Past the node's own number when the ray runs through it.
@@ -92,7 +97,7 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
         }
         // On a tree, level places beside the node after that one: a node
         // of many edges may have no opening wide enough for a turned name.
-        if (l.away.empty()) return places;
+        if (l.away.empty()) return;
     }
     const double phi = std::atan2(uy, ux) * 4.0 / std::numbers::pi;  // in eighths of a turn
     const double nearest = std::round(phi);
@@ -113,7 +118,6 @@ std::vector<NamePlace> name_places(const GraphScene& s, const GraphLayout& l, si
             default: places.push_back({x + d + 1.0, y - d - 0.24 * size, "start", 0.0}); break;
         }
     }
-    return places;
 }
 
 }  // namespace
@@ -168,12 +172,13 @@ struct NameFit {
 };
 
 NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const std::string& text, const Point& centre,
-                   bool along_ray, const NameRoom& room, size_t skip) {
+                   bool along_ray, const NameRoom& room, size_t skip, double width) {
     const Fixed& f = room.fixed;
-    const double width = name_width(text, l.font_size);
     NameFit fit{{}, {std::numeric_limits<size_t>::max(), 0}, 0};
     const bool tree = !l.away.empty() && !l.parts;
-    for (const NamePlace& p : name_places(s, l, i, centre, along_ray, f)) {
+    thread_local std::vector<NamePlace> places;
+    name_places(s, l, i, centre, along_ray, f, places);
+    for (const NamePlace& p : places) {
         ++fit.tried;
         const Corners box = text_corners(width, l.font_size, p.anchor, p.x, p.y, p.degrees);
         size_t clashes = on_canvas(box) ? 0 : 1, lesser = 0;
@@ -184,14 +189,21 @@ NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const st
         // A place already no better than the best so far is not
         // counted further: its faults only grow.
         const auto no_better = [&] { return std::pair{clashes, lesser} >= fit.faults; };
+        const double near = own + kNameGap + 3.0;
+        // Past this along either axis from the box's extent, a node is
+        // farther than `near` from it (with room for the rounding of the
+        // length), and its circle, as circle_meets tells first, is clear.
+        const double far = near * (1.0 + 1e-9) + 1e-9;
         for (size_t j = 0; j < l.at.size() && !no_better(); ++j) {
-            if (circle_meets(l.at[j], outer_radius(s, l, j) + 1.0, box)) ++clashes;
+            const auto [x, y] = l.at[j];
+            const double r = outer_radius(s, l, j) + 1.0;
+            const double off_x = std::max({e.left - x, 0.0, x - e.right}), off_y = std::max({e.top - y, 0.0, y - e.bottom});
+            if (!(x + r <= e.left || x - r >= e.right || y + r <= e.top || y - r >= e.bottom) &&
+                circle_meets(l.at[j], r, box))
+                ++clashes;
             // No nearer to the box than to its extent: most nodes are
             // told apart by that alone.
-            const auto [x, y] = l.at[j];
-            const double near = own + kNameGap + 3.0;
-            if (j != i && length_of(std::max({e.left - x, 0.0, x - e.right}), std::max({e.top - y, 0.0, y - e.bottom})) < near &&
-                box_distance(l.at[j], box) < near)
+            if (j != i && off_x < far && off_y < far && length_of(off_x, off_y) < near && box_distance(l.at[j], box) < near)
                 ++lesser;
             if (f.numbers[j] && boxes_meet(box, *f.numbers[j], -1.0)) ++clashes;
         }
@@ -224,16 +236,21 @@ NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const st
 
 }  // namespace
 
-size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit) {
+size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit,
+                    std::optional<size_t> node_faults) {
     small_nodes(s, l);
     l.detour = 0;
     l.along_ray = along_ray;
     NameRoom room = name_room(s, l);
-    size_t n = node_overlaps(s, l, room.fixed);
+    size_t n = node_faults ? *node_faults : node_overlaps(s, l, room.fixed);
     l.name.clear();
+    l.name.reserve(l.at.size());
+    room.placed.reserve(l.at.size());
+    room.placed_extent.reserve(l.at.size());
     l.clashes = n;
     for (size_t i = 0; i < l.at.size(); ++i) {
-        const NameFit fit = place_name(s, l, i, l.shown[i], centre, along_ray, room, room.placed.size());
+        const double width = name_width(l.shown[i], l.font_size);
+        const NameFit fit = place_name(s, l, i, l.shown[i], centre, along_ray, room, room.placed.size(), width);
         if (fit.faults.first + fit.faults.second == 0) {
             l.detour += fit.tried - 1;
         } else {
@@ -242,7 +259,7 @@ size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bo
         }
         l.name.push_back(fit.place);
         const NamePlace& chosen = fit.place;
-        room.placed.push_back(text_corners(name_width(l.shown[i], l.font_size), l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
+        room.placed.push_back(text_corners(width, l.font_size, chosen.anchor, chosen.x, chosen.y, chosen.degrees));
         room.placed_extent.push_back(extent_of(room.placed.back().data(), 4));
         if (l.clashes > limit.clashes || (l.clashes == limit.clashes && n > limit.overlaps)) return n;
     }
@@ -289,7 +306,7 @@ void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32s
         while (keep + 1 < chars[i].size() && shared(keep)) ++keep;
         const bool whole = keep + 1 >= chars[i].size();
         const std::string text = whole ? s.names[i] : utf8_text(std::u32string_view(chars[i]).substr(0, keep)) + "\u2026";
-        const NameFit fit = place_name(s, l, i, text, centre, l.along_ray, room, i);
+        const NameFit fit = place_name(s, l, i, text, centre, l.along_ray, room, i, name_width(text, l.font_size));
         if (fit.faults.first + fit.faults.second > 0) continue;
         l.shown[i] = text;
         l.name[i] = fit.place;
@@ -311,7 +328,8 @@ void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32s
                             utf8_text(std::u32string_view(chars[i]).substr(chars[i].size() - tail[i]));
             bool same = false;
             for (size_t j = 0; j < count && !same; ++j) same = j != i && l.shown[j] == text;
-            const NameFit fit = same ? NameFit{} : place_name(s, l, i, text, centre, l.along_ray, room, i);
+            const NameFit fit =
+                same ? NameFit{} : place_name(s, l, i, text, centre, l.along_ray, room, i, name_width(text, l.font_size));
             if (same || fit.faults.first + fit.faults.second > 0) {
                 growing[i] = false;
                 continue;
@@ -328,68 +346,159 @@ void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32s
     }
 }
 
-std::optional<std::vector<std::string>> shown_names(const std::vector<std::string>& names,
-                                                    const std::vector<std::u32string>& chars, size_t whole) {
+namespace {
+
+// What every two names have alike at their ends, measured once for all the
+// cuts tried: the characters they begin with alike and end with alike.
+struct NamePairs {
+    size_t count = 0;
+    std::vector<size_t> start, end;  // for the pair i < j, at i * count + j
+    std::vector<bool> same;          // the two names are one
+};
+
+NamePairs name_pairs(const std::vector<std::string>& names, const std::vector<std::u32string>& chars) {
+    NamePairs pairs{names.size(), std::vector<size_t>(names.size() * names.size(), 0),
+                    std::vector<size_t>(names.size() * names.size(), 0), std::vector<bool>(names.size() * names.size(), false)};
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            const std::u32string& a = chars[i];
+            const std::u32string& b = chars[j];
+            const size_t shorter = std::min(a.size(), b.size());
+            size_t start = 0, end = 0;
+            while (start < shorter && a[start] == b[start]) ++start;
+            while (end < shorter && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
+            pairs.start[i * pairs.count + j] = start;
+            pairs.end[i * pairs.count + j] = end;
+            pairs.same[i * pairs.count + j] = names[i] == names[j];
+        }
+    return pairs;
+}
+
+// Every name longer than `whole` characters cut to whole - 1 of them, its
+// last `tail` after the "…".
+std::vector<std::string> cut_with(const std::vector<std::string>& names, const std::vector<std::u32string>& chars,
+                                  size_t whole, size_t tail) {
+    const size_t keep = std::max<size_t>(whole, 2) - 1;
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < names.size(); ++i)
+        shown.push_back(!(chars[i].size() > whole && keep < chars[i].size())
+                            ? names[i]
+                            : utf8_text(std::u32string_view(chars[i]).substr(0, keep - tail)) + "\u2026" +
+                                  utf8_text(std::u32string_view(chars[i]).substr(chars[i].size() - tail)));
+    return shown;
+}
+
+// The count of last characters the names keep where shown_names cuts them
+// to `whole`, from the pairs measured once; none where no split tells them
+// apart, or where `fits` (of that count) refuses the cut.
+template <typename Fits>
+std::optional<size_t> cut_alike(const std::vector<std::string>& names, const std::vector<std::u32string>& chars,
+                                const NamePairs& pairs, size_t whole, const Fits& fits) {
     const size_t keep = std::max<size_t>(whole, 2) - 1;
     const auto cut = [&](size_t i) { return chars[i].size() > whole && keep < chars[i].size(); };
     // Two cut names read the same while their first `keep - tail` and last
     // `tail` characters agree: for each pair of different names, the tails
     // that do not tell them apart form one range [keep - common start,
-    // common end]. A name drawn whole is compared as drawn.
-    std::vector<std::pair<size_t, size_t>> alike;  // tails that leave some pair alike, as ranges
-    for (size_t i = 0; i < names.size(); ++i)
+    // common end]. A name drawn whole is compared as drawn. The ranges are
+    // added up as steps, so that each tail is looked up at once.
+    std::vector<ptrdiff_t> alike(keep + 1, 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!cut(i)) continue;
         for (size_t j = i + 1; j < names.size(); ++j) {
-            if (names[i] == names[j]) continue;
-            const std::u32string& a = chars[i];
-            const std::u32string& b = chars[j];
             // A name drawn whole is told apart below, as drawn.
-            if (!cut(i) || !cut(j)) continue;
-            size_t start = 0, end = 0;
-            const size_t shorter = std::min(a.size(), b.size());
-            while (start < shorter && start < keep && a[start] == b[start]) ++start;
-            while (end < shorter && end < keep && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
-            if (start + end >= keep) alike.emplace_back(keep - start, end);
+            if (!cut(j) || pairs.same[i * pairs.count + j]) continue;
+            const size_t start = std::min(pairs.start[i * pairs.count + j], keep);
+            const size_t end = std::min(pairs.end[i * pairs.count + j], keep);
+            if (start + end < keep) continue;
+            const size_t low = keep - start, high = std::min(end, keep - 1);
+            if (low > high) continue;
+            ++alike[low];
+            --alike[high + 1];
         }
+    }
+    // A whole name can read like a cut one only where it holds "…"; two
+    // cut names read alike only as the ranges above say.
+    bool ellipsis = false;
+    for (size_t i = 0; i < names.size() && !ellipsis; ++i)
+        ellipsis = !cut(i) && chars[i].find(U'\u2026') != std::u32string::npos;
+    ptrdiff_t blocking = 0;
     for (size_t tail = 0; tail < keep; ++tail) {
-        bool apart = true;
-        for (const auto& [low, high] : alike) apart = apart && !(tail >= low && tail <= high);
-        if (!apart) continue;
-        std::vector<std::string> shown;
-        for (size_t i = 0; i < names.size(); ++i)
-            shown.push_back(!cut(i) ? names[i]
-                                    : utf8_text(std::u32string_view(chars[i]).substr(0, keep - tail)) + "\u2026" +
-                                          utf8_text(std::u32string_view(chars[i]).substr(chars[i].size() - tail)));
-        // A whole name reads like a cut one only where it holds "…".
-        bool same = false;
-        for (size_t i = 0; i < names.size() && !same; ++i)
-            for (size_t j = i + 1; j < names.size() && !same; ++j) same = shown[i] == shown[j] && names[i] != names[j];
-        if (!same) return shown;
+        blocking += alike[tail];
+        if (blocking > 0) continue;
+        if (ellipsis) {
+            const std::vector<std::string> shown = cut_with(names, chars, whole, tail);
+            bool same = false;
+            for (size_t i = 0; i < names.size() && !same; ++i)
+                for (size_t j = i + 1; j < names.size() && !same; ++j) same = shown[i] == shown[j] && names[i] != names[j];
+            if (same) continue;
+        }
+        if (!fits(tail)) return std::nullopt;
+        return tail;
     }
     return std::nullopt;
 }
 
-std::vector<std::vector<std::string>> name_cuts(const std::vector<std::string>& names,
-                                                const std::vector<std::u32string>& chars) {
+}  // namespace
+
+std::optional<std::vector<std::string>> shown_names(const std::vector<std::string>& names,
+                                                    const std::vector<std::u32string>& chars, size_t whole) {
+    const std::optional<size_t> tail =
+        cut_alike(names, chars, name_pairs(names, chars), whole, [](size_t) { return true; });
+    if (!tail) return std::nullopt;
+    return cut_with(names, chars, whole, *tail);
+}
+
+std::vector<std::string> cut_names(const std::vector<std::string>& names, const std::vector<std::u32string>& chars,
+                                   const NameCut& cut) {
+    return cut_with(names, chars, cut.whole, cut.tail);
+}
+
+std::vector<NameCut> name_cuts(const std::vector<std::string>& names, const std::vector<std::u32string>& chars) {
     const size_t count = names.size();
     size_t longest = 0;
     for (const std::u32string& c : chars) longest = std::max(longest, c.size());
-    longest = std::min(longest, static_cast<size_t>(kCanvasWidth / (0.19 * 10.0)) + 2);
+    longest = std::min(longest, static_cast<size_t>(kCanvasWidth / (0.19 * kNodeMinFontSize)) + 2);
     // A number cut to fewer than 4 digits reads as a shorter number ("291…"
     // for 291868791657): such cuts are not tried.
     size_t longest_number = 0;
     for (size_t i = 0; i < count; ++i)
         if (!chars[i].empty() && std::all_of(chars[i].begin(), chars[i].end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }))
             longest_number = std::max(longest_number, chars[i].size());
-    std::vector<std::vector<std::string>> cuts;  // the longest first
-    std::vector<std::string> previous = names;
+    // Each name measured once: its width whole, and the advances of its
+    // characters, whose sums give the width of every cut of it (the
+    // advances are whole units, so any sum is the one text_width makes).
+    const NamePairs pairs = name_pairs(names, chars);
+    std::vector<double> whole_units(count, 0.0);
+    std::vector<std::vector<double>> head_units(count);
+    for (size_t i = 0; i < count; ++i) {
+        whole_units[i] = text_width(names[i], 2048.0, TextFace::Bold);
+        head_units[i].assign(1, 0.0);
+        for (const char32_t c : chars[i]) head_units[i].push_back(head_units[i].back() + char_units(c, TextFace::Bold));
+    }
+    const double ellipsis = char_units(U'\u2026', TextFace::Bold);
+    const double room = kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0);
+    // A cut differs from the one before it (one character longer) exactly
+    // where it cuts some name: the cut name is one character shorter.
+    size_t longest_name = 0;
+    for (const std::u32string& c : chars) longest_name = std::max(longest_name, c.size());
+    std::vector<NameCut> cuts;  // the longest first
     for (size_t keep = longest; keep-- > 2;) {
         if (keep < kNumberDigitsKept + 1 && longest_number > keep) break;
-        std::optional<std::vector<std::string>> shown = shown_names(names, chars, keep);
-        if (!shown || *shown == previous) continue;
-        previous = *shown;
-        double wide = 0.0;
-        for (const std::string& name : *shown) wide = std::max(wide, name_width(name, 10.0));
-        if (wide <= kCanvasWidth - 2.0 * (kDotRadius + kNameGap + 1.0)) cuts.push_back(std::move(*shown));
+        if (longest_name <= keep) continue;
+        // The widest name of the cut keeping `tail` last characters, at
+        // 10 px, from the advances measured above.
+        const auto fits = [&](size_t tail) {
+            const size_t head = keep - 1 - tail;
+            double wide = 0.0;
+            for (size_t i = 0; i < count; ++i) {
+                const size_t n = chars[i].size();
+                const double units = n > keep ? head_units[i][head] + ellipsis + (head_units[i][n] - head_units[i][n - tail])
+                                              : whole_units[i];
+                wide = std::max(wide, units * kNodeMinFontSize / 2048.0);
+            }
+            return wide <= room;
+        };
+        if (const std::optional<size_t> tail = cut_alike(names, chars, pairs, keep, fits)) cuts.push_back({keep, *tail});
     }
     return cuts;
 }

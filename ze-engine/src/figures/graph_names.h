@@ -36,7 +36,10 @@ struct FaultLimit {
 // the canvas's edge: the level places round the node from the one that
 // points away from `centre` (on a tree, away from its edges), or first the
 // place along the ray. Gives the overlaps, as l.overlaps counts them.
-size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit = {});
+// `node_faults`: node_overlaps of the small nodes, where it is known
+// already (it does not change with the names).
+size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit = {},
+                    std::optional<size_t> node_faults = std::nullopt);
 
 // On a forest, whose names stand in rooms of very different sizes (a
 // ring's are alike, and stay cut alike), names cut all alike to the length
@@ -55,12 +58,21 @@ void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32s
 std::optional<std::vector<std::string>> shown_names(const std::vector<std::string>& names,
                                                     const std::vector<std::u32string>& chars, size_t whole);
 
+// One way to cut the names, as shown_names cuts them to `whole`: every
+// name longer than that shows whole - 1 characters around a "…", the last
+// `tail` of them after it.
+struct NameCut {
+    size_t whole = 0, tail = 0;
+};
+
 // The ways to cut the names, the longest first, each all the same way (as
 // shown_names cuts them): none longer than the canvas is wide at 10 px,
 // and none that leaves a number name fewer than 4 digits ("291…" reads as
-// the number 291).
-std::vector<std::vector<std::string>> name_cuts(const std::vector<std::string>& names,
-                                                const std::vector<std::u32string>& chars);
+// the number 291). Each name is measured once for all of them, and a cut's
+// names are written out only when it is tried (cut_names).
+std::vector<NameCut> name_cuts(const std::vector<std::string>& names, const std::vector<std::u32string>& chars);
+std::vector<std::string> cut_names(const std::vector<std::string>& names, const std::vector<std::u32string>& chars,
+                                   const NameCut& cut);
 
 // Every name longer than 3 characters as its place among them ("#1",
 // "#2", ...), which the caption's list of the names shortened gives in the

@@ -1,6 +1,7 @@
 #include "figures/graph_rings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -30,13 +31,33 @@ std::vector<Point> ring_positions(const Ring& ring, size_t n) {
 // n nodes evenly spaced along the ellipse (by length, not by angle), the
 // first at the top and the others clockwise on screen: on a flat ellipse
 // the nodes at its ends do not crowd.
+constexpr size_t kRingSteps = 720;
+
+// The cosine and sine of each step's angle round the ring, from the top:
+// the same for every ellipse, so worked out once (a layout tries dozens of
+// ellipses, and each would otherwise take 1 440 of them afresh).
+const std::array<Point, kRingSteps + 1>& ring_step_angles() {
+    static const std::array<Point, kRingSteps + 1> angles = [] {
+        std::array<Point, kRingSteps + 1> out{};
+        for (size_t k = 0; k <= kRingSteps; ++k) {
+            const double t =
+                2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(kRingSteps) - std::numbers::pi / 2.0;
+            out[k] = {std::cos(t), std::sin(t)};
+        }
+        return out;
+    }();
+    return angles;
+}
+
 std::vector<Point> even_ring_positions(const Ring& ring, size_t n) {
-    constexpr size_t kSteps = 720;
-    std::vector<double> along{0.0};
+    constexpr size_t kSteps = kRingSteps;
+    const std::array<Point, kRingSteps + 1>& angles = ring_step_angles();
+    std::vector<double> along;
+    along.reserve(kSteps + 1);
+    along.push_back(0.0);
     Point last{ring.cx, ring.cy - ring.b};
     const auto at_angle = [&](size_t k) {
-        const double t = 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(kSteps) - std::numbers::pi / 2.0;
-        return Point{ring.cx + ring.a * std::cos(t), ring.cy + ring.b * std::sin(t)};
+        return Point{ring.cx + ring.a * angles[k].first, ring.cy + ring.b * angles[k].second};
     };
     for (size_t k = 1; k <= kSteps; ++k) {
         const Point p = at_angle(k);

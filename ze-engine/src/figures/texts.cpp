@@ -513,6 +513,8 @@ std::vector<std::string> names_for_caption(const std::vector<std::string>& names
     return shown_with(0);
 }
 
+double char_units(char32_t c, TextFace face) { return char_advance(c, face); }
+
 double text_width(std::string_view text, double size, TextFace face) {
     double units = 0;
     for (size_t i = 0; i < text.size();) units += char_advance(next_utf8_char(text, i), face);

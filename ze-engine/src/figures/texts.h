@@ -74,6 +74,10 @@ enum class TextFace { Sans, Bold, Mono };
 // average a little above the face's own).
 //     text_width("cyclomatic_number", 14, Mono)   143.3 (17 x 0.602 em)
 double text_width(std::string_view text, double size, TextFace face);
+// The advance of one character, in the face's units (2048 to the em): a
+// whole number, so that the advances of a text add up to its width in any
+// order, exactly as text_width adds them.
+double char_units(char32_t c, TextFace face);
 // The text when it is at most `room` units wide at the size, else cut as
 // cut_text cuts it, to the most characters whose cut text fits (the "..."
 // counted); "..." alone when not even one character fits.

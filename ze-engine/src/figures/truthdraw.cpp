@@ -13,11 +13,11 @@ namespace ze {
 
 namespace {
 
-constexpr double kHeaderSize = 13, kSmallestHeaderSize = 9;
-// The map's headings: the 15 px bold of class zep-l, down to 11 px where
-// a heading needs it. Every text keeps kEdge units inside the 520-unit
+constexpr double kHeaderSize = 13, kSmallestHeaderSize = kLeastTextSize;
+// The map's headings: the 15 px bold of class zep-l, down to the least
+// size where a heading needs it. Every text keeps kEdge units inside the 520-unit
 // canvas.
-constexpr double kHeadingSize = 15, kSmallestHeadingSize = 11, kEdge = 4, kCanvasWidth = 520;
+constexpr double kHeadingSize = 15, kSmallestHeadingSize = kLeastTextSize, kEdge = 4, kCanvasWidth = 520;
 // A cell is never made smaller than this to make room for the row
 // heading: its column label of three digits (13 px) keeps a gap to the next.
 constexpr double kSmallestCell = 30;

@@ -1,3 +1,4 @@
+#include "figures/axes.h"
 #include "figures/charts.h"
 #include "figures/texts.h"
 
@@ -82,13 +83,14 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     EXPECT_NE(body.find("<line class=\"zep-g\" x1=\"96\" y1=\"278.0\" x2=\"504\" y2=\"278.0\"/><text class=\"zep-t\" "
                         "x=\"90\" y=\"283.0\" text-anchor=\"end\">0</text>"),
               std::string::npos);
-    // 70 characters are too wide for the figure even at 11 px: cut to the
-    // room at that size, never to a count of characters.
+    // 70 characters are too wide for the figure even at the least size: cut
+    // to the room at that size, never to a count of characters.
     const std::string long_title = std::string(58, 'a') + " " + std::string(11, 'b');
-    EXPECT_NE(body.find(" style=\"font-size:11.0px\">" + fit_text(long_title, 436, 11, TextFace::Bold) + "</text>"),
+    EXPECT_NE(body.find(" style=\"font-size:12.3px\">" + fit_text(long_title, 436, kLeastTextSize, TextFace::Bold) +
+                        "</text>"),
               std::string::npos)
         << body;
-    EXPECT_GT(fit_text(long_title, 436, 11, TextFace::Bold).size(), 40u);
+    EXPECT_GT(fit_text(long_title, 436, kLeastTextSize, TextFace::Bold).size(), 40u);
     EXPECT_NE(body.find("transform=\"translate(16,161.0) rotate(-90)\""), std::string::npos);
     EXPECT_TRUE(body.ends_with("<text class=\"zep-mt\" x=\"96\" y=\"20\">n = 5</text>"));
     // A title wider than the room right of its centre at 300 is set smaller,
@@ -572,14 +574,21 @@ TEST(CellGrid, MatrixReaderAndGrid) {
     EXPECT_NE(body.find("fill-opacity=\"0.90\""), std::string::npos);
     // Row and column labels say their size in a style attribute: the
     // class's 13 px would win over a font-size attribute.
-    EXPECT_NE(body.find("style=\"font-size:12px\">3</text>"), std::string::npos);
-    // Values of 9 digits are set smaller, each whole inside its 70-unit cell.
-    const std::string nine = cell_grid_body({{31622741, 1}, {31622743, 1}}, {"1", "2"}, {"1", "2"}, "");
-    const size_t at = nine.find("font-size=\"");
+    EXPECT_NE(body.find("style=\"font-size:13px\">3</text>"), std::string::npos);
+    // Values of 8 characters are set smaller, each whole inside its 70-unit
+    // cell; those of 10 would be under the least size, and the cells show
+    // their shades alone.
+    const std::string eight = cell_grid_body({{-316227, 1}, {-316229, 1}}, {"1", "2"}, {"1", "2"}, "");
+    const size_t at = eight.find("font-size=\"");
     ASSERT_NE(at, std::string::npos);
-    const double size = std::stod(nine.substr(at + 11));
-    EXPECT_LE(text_width("31\u2009622\u2009741", size, TextFace::Mono), 66.0) << nine;
-    EXPECT_NE(nine.find(">31\u2009622\u2009741</text>"), std::string::npos);
+    const double size = std::stod(eight.substr(at + 11));
+    EXPECT_LT(size, 14.0);
+    EXPECT_GE(size, kLeastTextSize);
+    EXPECT_LE(text_width("-316\u2009227", size, TextFace::Mono), 66.0) << eight;
+    EXPECT_NE(eight.find(">-316\u2009227</text>"), std::string::npos);
+    const std::string ten = cell_grid_body({{31622741, 1}, {31622743, 1}}, {"1", "2"}, {"1", "2"}, "");
+    EXPECT_EQ(ten.find("31\u2009622\u2009741"), std::string::npos);
+    EXPECT_EQ(ten.find("font-size=\""), std::string::npos);
     EXPECT_EQ(count_of(body, "zep-hn"), 2u);
 
     const Matrix zeros = {{0, -0.0}};
@@ -620,14 +629,14 @@ TEST(TruthDrawing, TableAndMap) {
     // header, whole at 13 px, while the table fits the canvas.
     EXPECT_NE(four.find(">a_long_header_name</text>"), std::string::npos);
     EXPECT_EQ(four.find("font-size:"), std::string::npos);
-    // Six long names do not fit at 9 px: the widest columns share the room
+    // Six long names do not fit at the least size: the widest columns share the room
     // left, their names cut there and still told apart; the short one whole.
     std::string six;
     const std::string name(40, 'n');
     truth_table_svg(six, {"a" + name, "b" + name, "c" + name, "p"}, {{"d" + name, {}}, {"e" + name, {}}}, false, 0, "");
     EXPECT_NE(six.find(">p</text>"), std::string::npos);
     EXPECT_EQ(count_of(six, "...</text>"), 5u);
-    EXPECT_NE(six.find("style=\"font-size:9.0px\""), std::string::npos);
+    EXPECT_NE(six.find("style=\"font-size:12.3px\""), std::string::npos);
 
     std::string map5;
     std::vector<std::optional<double>> values(32);
