@@ -4,7 +4,8 @@
 // computed, beyond the axis) add up, with N, to the values of the range:
 // to the count a sentence states ("(4 of 41)", "8 of the 20 values of the
 // range") and, on a range of whole numbers whose dots mostly step by 1, to
-// every whole number from its low end to its high end.
+// every whole number from its low end to its high end; one whose dots step
+// over whole numbers says which it computed.
 //
 //     sweep_count_faults(figure)   "" when the caption counts what is drawn
 #pragma once
@@ -150,6 +151,12 @@ inline std::string sweep_count_faults(const ze::Figure& f) {
     if (step_one && !adds_up(whole_values))
         fault(sums() + " do not add up to the " + std::to_string(whole_values) + " whole numbers from " +
               std::to_string(*lo) + " to " + std::to_string(*hi));
+    // Dots that step over whole numbers the caption does not count: the
+    // caption says which it computed ("every 2nd", "primes only"), so that
+    // no line or shade between two dots is read as the values between.
+    if (!step_one && !adds_up(whole_values) && c.find(" Computed at ") == std::string::npos)
+        fault("the dots step over whole numbers from " + std::to_string(*lo) + " to " + std::to_string(*hi) +
+              " and the caption does not say which it computed");
     return faults;
 }
 

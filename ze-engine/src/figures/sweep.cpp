@@ -85,11 +85,13 @@ std::string series_words(const AnswerRef& ref, const std::vector<SampleValue>& v
 std::string g4(double x) { return number_text(x); }
 
 
-// The sentence that says which whole values a shaded sweep computed when it
+// The sentence that says which whole values a sweep computed when it
 // stepped over others: the primes of a prime input, else the step between
-// most neighbours ("every 26th shift"). Empty when most neighbours are one
-// apart.
-std::string stepped_sentence(const SweepKnob& knob, const std::vector<const SweepPoint*>& kept) {
+// most neighbours ("every 26th shift"), and that nothing between them is
+// claimed: no shade covers them, and a line between two points is no value.
+// Empty when most neighbours are one apart.
+std::string stepped_sentence(const SweepKnob& knob, const std::vector<const SweepPoint*>& kept,
+                             std::string_view between) {
     if (!knob.integer || kept.size() < 2) return std::string();
     std::string what = element_label(knob);
     if (what.starts_with("the ")) what.erase(0, 4);
@@ -100,10 +102,10 @@ std::string stepped_sentence(const SweepKnob& knob, const std::vector<const Swee
         if (it == gaps.end()) gaps.emplace_back(gap, 1);
         else ++it->second;
     }
-    if (knob.prime) return " Computed at primes only: the values between are not shaded.";
+    if (knob.prime) return fmt::format(" Computed at primes only: {}.", between);
     const auto most = std::max_element(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     if (!(most->first > 1) || !(most->first < 1e15)) return std::string();
-    return fmt::format(" Computed at every {} {} only: the values between are not shaded.", ordinal(most->first), what);
+    return fmt::format(" Computed at every {} {} only: {}.", ordinal(most->first), what, between);
 }
 
 // The user's own value of a knob: "your n", and "your source base" or "your
@@ -576,6 +578,10 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     std::string caption = fmt::format("{} as {} runs from {} to {}{}, every other input as you entered it ({} {}{}).",
                                       first_upper(label_stem(about)), label_x, x_texts[0], x_texts[1], unit,
                                       count->drawn, lines ? "point" : "value", count->drawn == 1 ? "" : "s");
+    if (lines && !shaded)
+        caption += stepped_sentence(knob, kept,
+                                    series.size() == 1 ? "the line only joins the computed points"
+                                                       : "the lines only join the computed points");
     if (count->no_answer != 0)
         caption += fmt::format(" Values in this range where the inputs admit no answer ({} of {}) are left out.",
                                count->no_answer, count->values);
@@ -595,7 +601,7 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         caption += fmt::format(" Marked: {} = {}{} gives {} = {}.", your_words(label_x), x_texts[2], unit,
                                series_words(knob.series.front(), ctx.values), g4(*y0));
     if (shaded) {
-        caption += stepped_sentence(knob, kept);
+        caption += stepped_sentence(knob, kept, "the values between are not shaded");
         std::string joined;
         for (size_t i = 0; i < shades.size(); ++i) joined += (i ? ", " : "") + shades[i];
         caption += fmt::format(" Shaded by {}: {}.",
