@@ -100,24 +100,7 @@ TEST(FigureTextSizes, EveryCapabilitysFiguresReadAtEightUnits) {
             }
         }
     };
-    for (const WorkedExample& w : worked_examples()) {
-        check(w.key, w.inputs, w.key);
-        const ze::Procedure* p = get_model().find_procedure(w.key);
-        if (p == nullptr) continue;
-        for (const ze::InputSpec& spec : p->inputs) {
-            if (spec.type != "integer" && spec.type != "number") continue;
-            for (const auto& [bound, toward] : {std::pair{spec.min, int64_t{1}}, std::pair{spec.max, int64_t{-1}}}) {
-                if (!bound || !(std::fabs(bound->value) <= 1e18)) continue;
-                const int64_t at = static_cast<int64_t>(bound->value);
-                for (const int64_t v : {at, at + toward * static_cast<int64_t>(1 + draw.next() % 3)}) {
-                    ze::RequestInputs inputs = w.inputs;
-                    for (auto& [name, given] : inputs)
-                        if (name == spec.symbol) given = ze::InputValue::text(std::to_string(v));
-                    check(w.key, inputs, w.key + " " + spec.symbol + " = " + std::to_string(v));
-                }
-            }
-        }
-    }
+    over_examples_near_bounds(draw, true, check);
     RecordProperty("figures", static_cast<int>(figures));
     EXPECT_GT(figures, 300u);
     EXPECT_EQ(texts_small, 0u) << by_key.size() << " capabilities draw texts under 8 px at the window's smallest scale:" << report;

@@ -200,7 +200,7 @@ TEST(RegionMaps, EveryMapClaimsOnlyWhatItComputed) {
     SplitMix64 draw{20261216};
     size_t maps = 0, unread = 0, cells = 0, dots = 0, recomputed = 0, faulty = 0;
     std::string report, unread_report;
-    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs) {
+    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string&) {
         for (const ze::Figure& f : solve_with_figures(key, inputs).figures) {
             if (!is_region_map(f)) continue;
             ++maps;

@@ -248,7 +248,7 @@ TEST(SweepBands, EveryShadedSweepCoversOnlyItsAnswer) {
     SplitMix64 draw{20261231};
     size_t sweeps = 0, unread = 0, bands = 0, recomputed = 0, faulty = 0;
     std::string report, unread_report;
-    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs) {
+    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string&) {
         for (const ze::Figure& f : solve_with_figures(key, inputs).figures) {
             if (!shaded(f)) continue;
             ++sweeps;

@@ -49,11 +49,13 @@ inline std::vector<WorkedExample> worked_examples() {
 // Each worked example, then the same request with one whole input at each of
 // its bounds and 1 to 3 inside it (-10¹⁸ or 10¹⁸ where it has none), drawn
 // from the seed: the requests a figure test checks at and near the bounds.
-// With numbers_too, inputs of type "number" are moved the same way.
+// With numbers_too, inputs of type "number" are moved the same way. The
+// check is called with the key, the inputs and what was moved ("gcd_lcm",
+// "gcd_lcm b = 1000000000000000").
 template <class Draw, class Check>
 void over_examples_near_bounds(Draw& draw, bool numbers_too, const Check& check) {
     for (const WorkedExample& w : worked_examples()) {
-        check(w.key, w.inputs);
+        check(w.key, w.inputs, w.key);
         const ze::Procedure* p = get_model().find_procedure(w.key);
         if (p == nullptr) continue;
         for (const ze::InputSpec& spec : p->inputs) {
@@ -70,7 +72,7 @@ void over_examples_near_bounds(Draw& draw, bool numbers_too, const Check& check)
                 ze::RequestInputs inputs = w.inputs;
                 for (auto& [name, given] : inputs)
                     if (name == spec.symbol) given = ze::InputValue::text(std::to_string(v));
-                check(w.key, inputs);
+                check(w.key, inputs, w.key + " " + spec.symbol + " = " + std::to_string(v));
             }
         }
     }
