@@ -21,6 +21,7 @@
 
 #include "account_check.h"
 #include "base/utf8.h"
+#include "framework/reading_rows.h"
 #include "framework/slot_questions.h"
 #include "test_support.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 using ze::json::Value;
 
-constexpr const char* kWithheld = "withheld";  // any outcome but SOLVED
+using dm::kWithheld;
 
 struct LabelRow {
     const char* question;
@@ -38,28 +39,7 @@ struct LabelRow {
     const char* message;  // a piece of the message; with a leading "!" a piece it must not hold
 };
 
-void expect_row(const LabelRow& r) {
-    const Value out = ze::ask(dm::get_model(), r.question);
-    const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-    const std::string outcome = dm::member_text(out, "outcome");
-    if (std::string(r.outcome) == kWithheld)
-        EXPECT_NE(outcome, "SOLVED") << text;
-    else
-        EXPECT_EQ(outcome, r.outcome) << text;
-    if (*r.capability != '\0') {
-        EXPECT_EQ(dm::member_text(out, "capability"), r.capability) << text;
-    }
-    if (*r.inputs != '\0') {
-        EXPECT_EQ(dm::member_text(out, "inputs"), r.inputs) << text;
-    }
-    const std::string message = dm::member_text(out, "message");
-    const std::string piece = r.message;
-    if (piece.starts_with("!"))
-        EXPECT_EQ(message.find(piece.substr(1)), std::string::npos) << text;
-    else
-        EXPECT_NE(message.find(piece), std::string::npos) << text;
-    EXPECT_EQ(dm::account_fault(r.question, out), "") << text;
-}
+void expect_row(const LabelRow& r) { dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.message); }
 
 // A number and a dash before an expression subtract: the answer is never
 // the expression's value with the number dropped. Bullets and labels

@@ -22,17 +22,11 @@
 
 #include <string>
 
-#include "account_check.h"
-#include "ask/ask.h"
-#include "framework/slot_questions.h"
-#include "json/json.h"
-#include "test_support.h"
+#include "framework/reading_rows.h"
 
 namespace {
 
-using ze::json::Value;
-
-constexpr const char* kWithheld = "withheld";  // any outcome but SOLVED
+using dm::kWithheld;
 
 struct Row {
     const char* question;
@@ -306,35 +300,7 @@ const Row kRows[] = {
 // clang-format on
 
 TEST(ReaderReproducers, EachQuestionIsAnsweredOrWithheldAsItsRowSays) {
-    const ze::Model& model = dm::get_model();
-    for (const Row& r : kRows) {
-        const Value out = ze::ask(model, r.question);
-        const std::string text = std::string(r.question) + " -> " + ze::json::write(out);
-        const std::string outcome = dm::member_text(out, "outcome");
-        if (std::string(r.outcome) == kWithheld)
-            EXPECT_NE(outcome, "SOLVED") << text;
-        else
-            EXPECT_EQ(outcome, r.outcome) << text;
-        if (*r.capability != '\0') {
-            const Value* cap = out.find("capability");
-            EXPECT_EQ(cap != nullptr && cap->is_string() ? cap->as_string() : "null", r.capability) << text;
-        }
-        const std::string inputs = r.inputs;
-        if (inputs.starts_with("!")) {
-            EXPECT_EQ(dm::member_text(out, "inputs").find(inputs.substr(1)), std::string::npos) << text;
-        } else if (!inputs.empty()) {
-            EXPECT_EQ(dm::member_text(out, "inputs"), inputs) << text;
-        }
-        const std::string message = dm::member_text(out, "message");
-        const std::string says = r.says;
-        if (says.starts_with("!")) {
-            EXPECT_EQ(message.find(says.substr(1)), std::string::npos) << text;
-        } else {
-            EXPECT_NE(message.find(says), std::string::npos) << text;
-        }
-        // An answer reads every character of the question.
-        EXPECT_EQ(dm::account_fault(r.question, out), "") << text;
-    }
+    for (const Row& r : kRows) dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.says);
 }
 
 }  // namespace
