@@ -128,7 +128,7 @@ TEST(MarksInLists, Questions) {
          needs_edges, "NEEDS_INPUT", ""},
         // A sign across a tab, as the form refuses it. Before: [-1, 2].
         {"Find the gcd of −\t1\t2", "gcd_lcm", needs_numbers, "NEEDS_INPUT",
-         "numbers: cannot read '-\\u00091': a tab parts the sign '-' from its number; write the sign next to its "
+         "numbers: cannot read '−\\u00091': a tab parts the sign '−' from its number; write the sign next to its "
          "digits, as in '-1'"},
         {"Find the gcd of −\t1 and 2", "gcd_lcm", needs_numbers, "NEEDS_INPUT", "a tab parts the sign"},
         // Guard rows: read as before.

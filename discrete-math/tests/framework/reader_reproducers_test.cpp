@@ -79,7 +79,7 @@ const Row kRows[] = {
     {"- 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", kWithheld,
      "pigeonhole_max", "{}", "'-'"},
     {"\u2013 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", kWithheld,
-     "pigeonhole_max", "{}", "'-'"},
+     "pigeonhole_max", "{}", "'\u2013'"},
     {"* 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
      "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
     // A plea with a comma before a documented question reads. Before:

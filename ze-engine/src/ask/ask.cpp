@@ -9,6 +9,7 @@
 #include "ask/general_pass.h"
 #include "ask/letters.h"
 #include "ask/taking_out.h"
+#include "ask/typed_quotes.h"
 #include "ask/value_reader.h"
 
 namespace ze {
@@ -75,7 +76,9 @@ json::Value ask(const Model& model, std::string_view question) {
     return ask(model, question, default_reader_services());
 }
 
-json::Value ask(const Model& model, std::string_view question, const ReaderServices& services) {
+namespace {
+
+json::Value read_question(const Model& model, std::string_view question, const ReaderServices& services) {
     // Limits and tokens.
     if (reader_char_count(question) > kQuestionCharLimit)
         return error_outcome("INVALID_INPUT", fmt::format(fmt::runtime(kLongQuestion), kQuestionCharLimit));
@@ -103,6 +106,17 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // 5. The general pass: the form opens with what the words say, and the
     // near pass's note is said beside its own capability's form.
     return read_by_words(model, *index, t.tokens, services, held, near.key, near.note, near.named);
+}
+
+}  // namespace
+
+json::Value ask(const Model& model, std::string_view question, const ReaderServices& services) {
+    json::Value out = read_question(model, question, services);
+    // The reader read "–", "×", "‘" and their kind as ASCII; what its
+    // message quotes of the question is written back as typed.
+    if (const json::Value* message = out.find("message"); message != nullptr && message->is_string())
+        out.set("message", json::Value::string(quoted_as_typed(message->as_string(), question)));
+    return out;
 }
 
 }  // namespace ze

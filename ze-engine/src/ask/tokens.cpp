@@ -96,30 +96,35 @@ std::u32string without_blank_marks(const std::u32string& s) {
     return out;
 }
 
+// What the reader reads a typed character as: the typographic dashes and
+// minus as "-", the curly quotation marks as straight ones, the dot and
+// cross operators as "*", "≤" and "≥" as "<=" and ">="; any other
+// character as itself.
+void append_normalised(char32_t c, std::u32string& s) {
+    switch (c) {
+    case 0x00B7:
+    case 0x00D7:
+    case 0x22C5: s += U'*'; break;
+    case 0x2212:
+    case 0x2013:
+    case 0x2014: s += U'-'; break;
+    case 0x2018:
+    case 0x2019: s += U'\''; break;
+    case 0x201C:
+    case 0x201D: s += U'"'; break;
+    case 0x2264: s += U"<="; break;
+    case 0x2265: s += U">="; break;
+    default: s += c;
+    }
+}
+
 // The characters of the text after the typographic normalisation, at most
 // the first kQuestionCharLimit characters of the text read. A byte that is
 // no valid UTF-8 reads as U+FFFD.
 std::u32string normalised_chars(std::string_view text) {
     std::u32string s;
     size_t read = 0;
-    for (size_t i = 0; i < text.size() && read < kQuestionCharLimit; ++read) {
-        const char32_t c = next_utf8_char(text, i);
-        switch (c) {
-        case 0x00B7:
-        case 0x00D7:
-        case 0x22C5: s += U'*'; break;
-        case 0x2212:
-        case 0x2013:
-        case 0x2014: s += U'-'; break;
-        case 0x2018:
-        case 0x2019: s += U'\''; break;
-        case 0x201C:
-        case 0x201D: s += U'"'; break;
-        case 0x2264: s += U"<="; break;
-        case 0x2265: s += U">="; break;
-        default: s += c;
-        }
-    }
+    for (size_t i = 0; i < text.size() && read < kQuestionCharLimit; ++read) append_normalised(next_utf8_char(text, i), s);
     return without_blank_marks(s);
 }
 
@@ -130,6 +135,22 @@ std::string utf8_of(const std::u32string& s, size_t from, size_t to) {
 }
 
 }  // namespace
+
+NormalisedText normalised_with_origins(std::string_view text) {
+    NormalisedText out;
+    size_t read = 0;
+    for (size_t i = 0; i < text.size() && read < kQuestionCharLimit; ++read) {
+        const char32_t c = next_utf8_char(text, i);
+        out.typed += c;
+        if (is_silent_char(c)) continue;
+        const size_t before = out.chars.size();
+        append_normalised(c, out.chars);
+        out.typed_at.resize(out.chars.size(), out.typed.size() - 1);
+        out.changed = out.changed || out.chars.size() != before + 1 || out.chars.back() != c;
+    }
+    out.changed = out.changed || out.chars.size() != out.typed.size();
+    return out;
+}
 
 bool is_decimal_text(std::string_view t) {
     size_t i = 0;

@@ -51,6 +51,19 @@ inline constexpr size_t kQuestionTokenLimit = 400;
 
 std::vector<QuestionToken> tokenize_question(std::string_view text);
 
+// The characters the tokens are made of (the typographic dashes, quotation
+// marks and operators written as their ASCII forms, the characters that
+// draw nothing left out), each with the place of the typed character it
+// stands for: chars[i] comes from typed[typed_at[i]]. `changed` when the
+// two differ at all.
+struct NormalisedText {
+    std::u32string chars;
+    std::u32string typed;
+    std::vector<size_t> typed_at;
+    bool changed = false;
+};
+NormalisedText normalised_with_origins(std::string_view text);
+
 // The text of tokens from..to (inclusive) as written, with the gaps between
 // them; "" for an empty span.
 std::string tokens_text(std::span<const QuestionToken> tokens, size_t from, size_t to);

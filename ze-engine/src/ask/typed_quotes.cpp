@@ -1,0 +1,176 @@
+#include "ask/typed_quotes.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "ask/tokens.h"
+#include "base/typed_chars.h"
+#include "base/utf8.h"
+
+namespace ze {
+namespace {
+
+// The read text as UTF-8, with the character each byte belongs to.
+struct ReadText {
+    std::string bytes;
+    std::vector<size_t> char_of_byte;
+};
+
+ReadText read_text(const NormalisedText& n) {
+    ReadText out;
+    for (size_t i = 0; i < n.chars.size(); ++i) {
+        append_utf8(out.bytes, static_cast<uint32_t>(n.chars[i]));
+        out.char_of_byte.resize(out.bytes.size(), i);
+    }
+    return out;
+}
+
+// The typed characters that the read characters from..to (exclusive) come
+// from, each once ("≤" is read as two characters).
+std::u32string typed_span(const NormalisedText& n, size_t from, size_t to) {
+    std::u32string out;
+    size_t last = std::string::npos;
+    for (size_t i = from; i < to; ++i) {
+        if (n.typed_at[i] == last) continue;
+        last = n.typed_at[i];
+        out += n.typed[last];
+    }
+    return out;
+}
+
+// The piece as typed, and the read character it starts at. Where the read
+// text holds it at places typed differently ("'" read from both "‘" and
+// "’"), the first place at or after `after` is taken: a message names the
+// pieces of the question in their order ("the name "‘D’": a name does not
+// start with "‘""). None when the read text does not hold it.
+std::optional<std::pair<std::u32string, size_t>> typed_piece(const NormalisedText& n, const ReadText& r,
+                                                             std::string_view piece, size_t after) {
+    std::optional<std::pair<std::u32string, size_t>> first, first_after;
+    bool alike = true;
+    for (size_t at = r.bytes.find(piece); at != std::string::npos; at = r.bytes.find(piece, at + 1)) {
+        // Only whole characters: a piece that starts or ends inside one is
+        // no piece of the text.
+        const size_t end = at + piece.size();
+        if ((at > 0 && r.char_of_byte[at - 1] == r.char_of_byte[at]) ||
+            (end < r.bytes.size() && r.char_of_byte[end - 1] == r.char_of_byte[end]))
+            continue;
+        const size_t from = r.char_of_byte[at];
+        std::pair<std::u32string, size_t> typed{typed_span(n, from, r.char_of_byte[end - 1] + 1), from};
+        if (first && first->first != typed.first) alike = false;
+        if (!first) first = typed;
+        if (!first_after && from >= after) first_after = typed;
+    }
+    if (!first || alike) return first;
+    return first_after;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A quoted piece with the characters a message writes escaped ("\u0009"
+// for a tab) written as those characters, and the characters so escaped.
+std::pair<std::string, std::u32string> unescaped(std::string_view piece) {
+    std::pair<std::string, std::u32string> out;
+    for (size_t i = 0; i < piece.size();) {
+        const size_t digits = piece.substr(i, 2) == "\\u" ? 4 : piece.substr(i, 2) == "\\U" ? 8 : 0;
+        char32_t c = 0;
+        bool escape = digits != 0 && i + 2 + digits <= piece.size();
+        for (size_t k = 0; escape && k < digits; ++k) {
+            const int h = hex_value(piece[i + 2 + k]);
+            escape = h >= 0;
+            c = static_cast<char32_t>((c << 4) | static_cast<char32_t>(h < 0 ? 0 : h));
+        }
+        if (escape && c <= 0x10FFFF) {
+            append_utf8(out.first, static_cast<uint32_t>(c));
+            out.second += c;
+            i += 2 + digits;
+        } else {
+            out.first += piece[i++];
+        }
+    }
+    return out;
+}
+
+// The character escaped as the message escaped it.
+std::string escaped(char32_t c) {
+    static const char kHex[] = "0123456789abcdef";
+    const int digits = c > 0xFFFF ? 8 : 4;
+    std::string out = c > 0xFFFF ? "\\U" : "\\u";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+    return out;
+}
+
+bool opens_quote_after(char c) { return c == ' ' || c == '(' || c == ':' || c == ',' || c == ';'; }
+bool closes_quote_before(char c) {
+    return c == ' ' || c == ')' || c == ':' || c == ',' || c == ';' || c == '.';
+}
+
+}  // namespace
+
+std::string quoted_as_typed(std::string_view message, std::string_view question) {
+    const NormalisedText n = normalised_with_origins(question);
+    if (!n.changed) return std::string(message);
+    const ReadText r = read_text(n);
+    std::string out;
+    size_t i = 0, after = 0;
+    while (i < message.size()) {
+        const char q = message[i];
+        if ((q != '\'' && q != '"') || (i > 0 && !opens_quote_after(message[i - 1]))) {
+            out += message[i++];
+            continue;
+        }
+        // The closing mark: the next one of the same kind that ends a word.
+        size_t close = std::string::npos;
+        for (size_t j = message.find(q, i + 1); j != std::string::npos; j = message.find(q, j + 1))
+            if (j + 1 == message.size() || closes_quote_before(message[j + 1])) {
+                close = j;
+                break;
+            }
+        if (close == std::string::npos || close == i + 1) {
+            out += message[i++];
+            continue;
+        }
+        const std::string_view piece = message.substr(i + 1, close - i - 1);
+        const auto [read_piece_text, escapes] = unescaped(piece);
+        std::optional<std::pair<std::u32string, size_t>> found;
+        if (question.find(read_piece_text) == std::string_view::npos)
+            found = typed_piece(n, r, read_piece_text, after);
+        if (!found) {
+            out.append(message.substr(i, close + 1 - i));
+            i = close + 1;
+            continue;
+        }
+        const std::u32string& typed = found->first;
+        after = found->second;
+        std::string typed_text;
+        for (const char32_t c : typed) {
+            if (escapes.find(c) != std::u32string::npos) typed_text += escaped(c);
+            else append_utf8(typed_text, static_cast<uint32_t>(c));
+        }
+        out += q;
+        out += typed_text;
+        out += q;
+        i = close + 1;
+        // A single character's name after it: "'\'' (apostrophe)" names the
+        // typed "‘" as "left single quotation mark".
+        size_t k = 0;
+        std::u32string read_piece;
+        for (size_t b = 0; b < piece.size();) read_piece += next_utf8_char(piece, b);
+        if (read_piece.size() == 1 && typed.size() == 1) {
+            const std::string said = " (" + char_name(read_piece[0]) + ")";
+            if (message.substr(i, said.size()) == said) {
+                out += " (" + char_name(typed[0]) + ")";
+                k = said.size();
+            }
+        }
+        i += k;
+    }
+    return out;
+}
+
+}  // namespace ze
