@@ -232,14 +232,31 @@ std::vector<Arrangement> ray_name_rings(size_t count, std::optional<size_t> hub,
     return circles;
 }
 
+namespace {
+
+double flat_width(double longest) { return 259.0 - kNumberNodeRadius - kNameGap - longest; }
+
+}  // namespace
+
+std::vector<double> flat_ring_heights(double longest) {
+    std::vector<double> heights;
+    for (double b = 120.0; b >= 50.0; b -= 5.0)
+        if (flat_width(longest) > b) heights.push_back(b);
+    return heights;
+}
+
+std::vector<Arrangement> flat_ring(size_t count, std::optional<size_t> hub, const Point& centre, double longest,
+                                   double height) {
+    std::vector<Arrangement> rings;
+    rings.push_back({even_ring_positions(Ring{260.0, 183.0, flat_width(longest), height}, count), std::nullopt, {}, {}});
+    if (hub) rings.push_back({hub_at_centre(rings.back().at, *hub, centre), hub, {}, {}});
+    return rings;
+}
+
 std::vector<Arrangement> flat_rings(size_t count, std::optional<size_t> hub, const Point& centre, double longest) {
     std::vector<Arrangement> rings;
-    const double wide = 259.0 - kNumberNodeRadius - kNameGap - longest;
-    for (double b = 120.0; b >= 50.0; b -= 5.0)
-        if (wide > b) {
-            rings.push_back({even_ring_positions(Ring{260.0, 183.0, wide, b}, count), std::nullopt, {}, {}});
-            if (hub) rings.push_back({hub_at_centre(rings.back().at, *hub, centre), hub, {}, {}});
-        }
+    for (const double b : flat_ring_heights(longest))
+        for (Arrangement& a : flat_ring(count, hub, centre, longest, b)) rings.push_back(std::move(a));
     return rings;
 }
 
