@@ -131,7 +131,7 @@ private:
     // fits counts of the layouts that do not is never drawn, so each
     // arrangement is given up at its first fault, and the flat rings are
     // built only where visited. The answer is fits' own.
-    bool clean_somewhere(const std::vector<std::string>& shown);
+    bool clean_somewhere(const std::vector<std::string>& shown, double size = kNodeMinFontSize);
     // The layout fits keeps for a cut whose names some arrangement keeps
     // apart, on such a graph: of those that keep everything apart, the one
     // with the fewest edges through nodes, then the fewest names turned,
@@ -153,7 +153,12 @@ private:
     // The names `shown` at the least size beside the usual small nodes of
     // the arrangement, placed until the first fault: whether none has one,
     // and the layout where none has.
-    bool clean_on(const Arrangement& a, std::vector<std::string>& shown, bool along_ray, GraphLayout& l);
+    // `nodes_first`: the arrangement's own faults are known already.
+    bool clean_on(const Arrangement& a, std::vector<std::string>& shown, bool along_ray, double size, bool nodes_first,
+                  GraphLayout& l);
+    // The whole names beside small nodes, as whole_names_beside tries them.
+    bool try_whole_names();
+    bool whole_skipped_ = false;  // whole_names_beside found no size to try them at
     bool ring_kept(const Arrangement& a) const { return !forest_ || (star_ && a.centre_node); }
     // Whether the names `shown` at `size` have the canvas's room, whatever
     // the arrangement.
@@ -481,14 +486,31 @@ bool Chooser::whole_names_beside() {
         std::erase_if(circles_, [&](const Arrangement& a) { return !ring_kept(a); });
     }
     if (forest_ && count_ >= 2) drawings_ = radial_drawings(*forest_);
-    if (fits_whole_)
-        for (const bool along_ray : {false, true}) {
-            if (along_ray && s_.placed) break;
-            for (const double size : {13.0, 12.0, 11.0, 10.0})
-                if (try_beside(s_.names, size, along_ray)) return true;
+    if (!fits_whole_) return rank_.kept();
+    if (!rank_.untangled && !rank_.kept()) {
+        // Where nothing is kept yet, what the tries below count of layouts
+        // that do not keep everything apart is drawn only where no cut of
+        // the names fits either: first asked only whether some size fits
+        // (cut_names tries them again where nothing fits).
+        bool any = false;
+        for (const double size : {13.0, 12.0, 11.0, 10.0}) any = any || clean_somewhere(s_.names, size);
+        if (!any) {
+            whole_skipped_ = true;
+            return false;
         }
+    }
+    if (try_whole_names()) return true;
     // Whole names with some edge through a node rather than cut names.
     return rank_.kept();
+}
+
+bool Chooser::try_whole_names() {
+    for (const bool along_ray : {false, true}) {
+        if (along_ray && s_.placed) break;
+        for (const double size : {13.0, 12.0, 11.0, 10.0})
+            if (try_beside(s_.names, size, along_ray)) return true;
+    }
+    return false;
 }
 
 bool Chooser::fits(size_t k, bool only) {
@@ -538,14 +560,16 @@ const Arrangement& Chooser::ring_at(FlatRings& flat, bool along_ray, size_t k) c
     return built[(k - rings.size()) % per];
 }
 
-bool Chooser::clean_on(const Arrangement& a, std::vector<std::string>& shown, bool along_ray, GraphLayout& l) {
+bool Chooser::clean_on(const Arrangement& a, std::vector<std::string>& shown, bool along_ray, double size,
+                       bool nodes_first, GraphLayout& l) {
+    if (nodes_first && node_faults(a, kDotRadius, false, false).overlaps > 0) return false;
     l = GraphLayout{};
     l.shown = std::move(shown);
     apply(l, a);
     l.dot = kDotRadius;
-    l.font_size = kNodeMinFontSize;
-    // The names first: on a ring new to this cut, most are given up at
-    // their first name, before the nodes' own faults are counted.
+    l.font_size = size;
+    // Otherwise the names first: on a ring new to this cut, most are
+    // given up at their first name, before the nodes' faults are counted.
     // The names that last had a fault are tried alone first: the
     // arrangements tried one after another are much alike, and most fail
     // at the same few names (the top one on a tall ring).
@@ -562,10 +586,10 @@ bool Chooser::clean_on(const Arrangement& a, std::vector<std::string>& shown, bo
     return clean;
 }
 
-bool Chooser::clean_somewhere(const std::vector<std::string>& shown) {
+bool Chooser::clean_somewhere(const std::vector<std::string>& shown, double size) {
     // Names that cannot all find room on the canvas clash on every
     // arrangement.
-    if (!room_for(shown, kNodeMinFontSize)) return false;
+    if (!room_for(shown, size)) return false;
     std::vector<std::string> names = shown;
     GraphLayout l;
     // A cut of about the length of the last one that fitted most likely
@@ -573,8 +597,9 @@ bool Chooser::clean_somewhere(const std::vector<std::string>& shown) {
     const bool ray_first = fitted_at_ && fitted_at_->along_ray;
     for (const bool along_ray : {ray_first, !ray_first}) {
         if (along_ray && s_.placed) continue;
-        FlatRings& flat = flat_rings_of(names, kNodeMinFontSize, along_ray);
+        FlatRings& flat = flat_rings_of(names, size, along_ray);
         const size_t count = ring_count(flat, along_ray);
+        const size_t base = (along_ray ? circles_ : ellipses_).size();
         const size_t start = fitted_at_ && fitted_at_->along_ray == along_ray
                                  ? count - std::min(fitted_at_->from_end, count)
                                  : 0;
@@ -584,7 +609,7 @@ bool Chooser::clean_somewhere(const std::vector<std::string>& shown) {
             const bool after = d % 2 == 1 || d == 0;
             if (after ? start + step >= count : step > start) continue;
             const size_t k = after ? start + step : start - step;
-            if (!clean_on(ring_at(flat, along_ray, k), names, along_ray, l)) continue;
+            if (!clean_on(ring_at(flat, along_ray, k), names, along_ray, size, k < base, l)) continue;
             fitted_at_ = Spot{along_ray, count - k};
             return true;
         }
@@ -609,7 +634,7 @@ std::optional<GraphLayout> Chooser::clean_ranked(const std::vector<std::string>&
             if (faults.overlaps > 0) continue;
             const size_t through = *node_faults(a, kDotRadius, false).through;
             if (clean && through > clean->through) continue;
-            if (!clean_on(a, names, along_ray, l)) continue;
+            if (!clean_on(a, names, along_ray, kNodeMinFontSize, true, l)) continue;
             l.through = through;
             if (!clean || l.through < clean->through || (l.through == clean->through && l.detour < clean->detour)) {
                 names = l.shown;
@@ -634,21 +659,23 @@ std::optional<GraphLayout> Chooser::cut_names() {
     ways_ = name_cuts(s_.names, chars_);
     cuts_.assign(ways_.size(), std::nullopt);
     fitting_.assign(cuts_.size(), std::nullopt);
-    if (!rank_.untangled && !cuts_.empty()) {
-        const size_t last = cuts_.size() - 1;
-        const bool first = clean_somewhere(cut(0));
-        if (!(first || (last > 0 && clean_somewhere(cut(last))))) {
-            // No cut fits: what is drawn instead ranks among the layouts
-            // these two tries count whole (marked_names), as fits counts them.
-            if (!fits(0, true) && last > 0) fits(last, true);
-            return std::nullopt;
+    if (!rank_.untangled) {
+        const size_t last = cuts_.empty() ? 0 : cuts_.size() - 1;
+        const bool first = !cuts_.empty() && clean_somewhere(cut(0));
+        if (first || (last > 0 && clean_somewhere(cut(last)))) {
+            size_t low = 0, high = first ? 0 : last;
+            while (high > low + 1) {
+                const size_t middle = low + (high - low) / 2;
+                (clean_somewhere(cut(middle)) ? high : low) = middle;
+            }
+            if (std::optional<GraphLayout> l = clean_ranked(cut(high))) return l;
         }
-        size_t low = 0, high = first ? 0 : last;
-        while (high > low + 1) {
-            const size_t middle = low + (high - low) / 2;
-            (clean_somewhere(cut(middle)) ? high : low) = middle;
-        }
-        return clean_ranked(cut(high));
+        // No cut fits: what is drawn instead ranks among the layouts the
+        // whole names and these two tries count (marked_names), counted
+        // as they are, in their order.
+        if (whole_skipped_) try_whole_names();
+        if (!cuts_.empty() && !fits(0, true) && last > 0) fits(last, true);
+        return std::nullopt;
     }
     // A shorter cut leaves more room: the longest that fits is found by
     // halving, from the longest and the shortest.
