@@ -493,7 +493,9 @@ bool Chooser::whole_names_beside() {
         // the names fits either: first asked only whether some size fits
         // (cut_names tries them again where nothing fits).
         bool any = false;
-        for (const double size : {13.0, 12.0, 11.0, 10.0}) any = any || clean_somewhere(s_.names, size);
+        // The smallest size first: names that fit at any size most likely
+        // fit at that one.
+        for (const double size : {10.0, 11.0, 12.0, 13.0}) any = any || clean_somewhere(s_.names, size);
         if (!any) {
             whole_skipped_ = true;
             return false;
@@ -629,12 +631,17 @@ std::optional<GraphLayout> Chooser::clean_ranked(const std::vector<std::string>&
         // None can beat a layout with no edge through a node and no name
         // turned from pointing out: it is taken only over more of either.
         for (size_t k = 0; k < count && !(clean && clean->through == 0 && clean->detour == 0); ++k) {
+            // The edges through the nodes are counted only for an
+            // arrangement that keeps the names apart: it is passed over
+            // where it has more than the one kept.
             const Arrangement& a = ring_at(flat, along_ray, k);
-            const NodeFaults faults = node_faults(a, kDotRadius, false, false);
-            if (faults.overlaps > 0) continue;
+            if (!clean_on(a, names, along_ray, kNodeMinFontSize, k < (along_ray ? circles_ : ellipses_).size(), l))
+                continue;
             const size_t through = *node_faults(a, kDotRadius, false).through;
-            if (clean && through > clean->through) continue;
-            if (!clean_on(a, names, along_ray, kNodeMinFontSize, true, l)) continue;
+            if (clean && through > clean->through) {
+                names = std::move(l.shown);
+                continue;
+            }
             l.through = through;
             if (!clean || l.through < clean->through || (l.through == clean->through && l.detour < clean->detour)) {
                 names = l.shown;

@@ -52,18 +52,20 @@ const std::array<Point, kRingSteps + 1>& ring_step_angles() {
 std::vector<Point> even_ring_positions(const Ring& ring, size_t n) {
     constexpr size_t kSteps = kRingSteps;
     const std::array<Point, kRingSteps + 1>& angles = ring_step_angles();
-    std::vector<double> along;
-    along.reserve(kSteps + 1);
-    along.push_back(0.0);
-    Point last{ring.cx, ring.cy - ring.b};
     const auto at_angle = [&](size_t k) {
         return Point{ring.cx + ring.a * angles[k].first, ring.cy + ring.b * angles[k].second};
     };
-    for (size_t k = 1; k <= kSteps; ++k) {
-        const Point p = at_angle(k);
-        along.push_back(along.back() + length_of(p.first - last.first, p.second - last.second));
-        last = p;
+    // The length of each step first, each on its own (so they are worked
+    // out side by side), then their running sum, in order.
+    std::array<double, kSteps + 1> along;
+    along[0] = 0.0;
+    along[1] = length_of(at_angle(1).first - ring.cx, at_angle(1).second - (ring.cy - ring.b));
+    for (size_t k = 2; k <= kSteps; ++k) {
+        const double dx = ring.a * angles[k].first + ring.cx - (ring.a * angles[k - 1].first + ring.cx);
+        const double dy = ring.b * angles[k].second + ring.cy - (ring.b * angles[k - 1].second + ring.cy);
+        along[k] = length_of(dx, dy);
     }
+    for (size_t k = 1; k <= kSteps; ++k) along[k] += along[k - 1];
     std::vector<Point> at;
     size_t k = 0;
     for (size_t i = 0; i < n; ++i) {
