@@ -150,6 +150,12 @@ private:
     FlatRings& flat_rings_of(const std::vector<std::string>& shown, double size, bool along_ray);
     size_t ring_count(const FlatRings& flat, bool along_ray) const;
     const Arrangement& ring_at(FlatRings& flat, bool along_ray, size_t k) const;
+    // Whether the k-th arrangement is a flat ring whose top node's name
+    // (`shown` at `size`) certainly stands off the canvas or over the
+    // answer line: no layout on it keeps the names apart, and it need not
+    // be built.
+    bool top_name_blocked(const FlatRings& flat, bool along_ray, size_t k, const std::vector<std::string>& shown,
+                          double size) const;
     // The names `shown` at the least size beside the usual small nodes of
     // the arrangement, placed until the first fault: whether none has one,
     // and the layout where none has.
@@ -562,6 +568,33 @@ const Arrangement& Chooser::ring_at(FlatRings& flat, bool along_ray, size_t k) c
     return built[(k - rings.size()) % per];
 }
 
+bool Chooser::top_name_blocked(const FlatRings& flat, bool along_ray, size_t k, const std::vector<std::string>& shown,
+                               double size) const {
+    const size_t base = (along_ray ? circles_ : ellipses_).size();
+    const size_t per = hub_ ? 2 : 1;
+    // The ring with the hub at its centre leaves its top place empty; a
+    // node with a number or a ring round it sets its name farther out.
+    if (k < base || (k - base) % per != 0 || count_ == 0 || !s_.numbers.empty() || (!s_.ringed.empty() && s_.ringed[0]))
+        return false;
+    // Node 0 stands at the ring's top, (260, 183 - height), and its name
+    // along the ray from a rim 8 units round, 3 units off it, centred on
+    // the ray: the box holds the stretch of the ray from `near` to `far`
+    // units above the node. The nodes part evenly round the ring, so the
+    // ray there is square to the level within far less than a hundredth
+    // of a radian (sin 0.01, cos 0.9999 below).
+    const double top = 183.0 - flat.heights[(k - base) / per];
+    const double near = kDotRadius + kNameGap, far = near + name_width(shown[0], size);
+    constexpr double kSin = 0.01, kCos = 0.9999;
+    // Its far corners above the canvas.
+    if (top - far * kCos + 0.5 * size * kSin < 0.5) return true;
+    if (!s_.note) return false;
+    // The stretch through the answer line's box.
+    const Extent note = extent_of(s_.note->data(), 4);
+    const double sway = far * kSin + 1e-6;
+    return 260.0 - sway > note.left + 0.5 && 260.0 + sway < note.right - 0.5 && top - far * kCos < note.bottom - 0.5 &&
+           top - near > note.top + 0.5;
+}
+
 bool Chooser::clean_on(const Arrangement& a, std::vector<std::string>& shown, bool along_ray, double size,
                        bool nodes_first, GraphLayout& l) {
     if (nodes_first && node_faults(a, kDotRadius, false, false).overlaps > 0) return false;
@@ -611,6 +644,7 @@ bool Chooser::clean_somewhere(const std::vector<std::string>& shown, double size
             const bool after = d % 2 == 1 || d == 0;
             if (after ? start + step >= count : step > start) continue;
             const size_t k = after ? start + step : start - step;
+            if (top_name_blocked(flat, along_ray, k, names, size)) continue;
             if (!clean_on(ring_at(flat, along_ray, k), names, along_ray, size, k < base, l)) continue;
             fitted_at_ = Spot{along_ray, count - k};
             return true;
@@ -634,6 +668,7 @@ std::optional<GraphLayout> Chooser::clean_ranked(const std::vector<std::string>&
             // The edges through the nodes are counted only for an
             // arrangement that keeps the names apart: it is passed over
             // where it has more than the one kept.
+            if (top_name_blocked(flat, along_ray, k, names, kNodeMinFontSize)) continue;
             const Arrangement& a = ring_at(flat, along_ray, k);
             if (!clean_on(a, names, along_ray, kNodeMinFontSize, k < (along_ray ? circles_ : ellipses_).size(), l))
                 continue;
