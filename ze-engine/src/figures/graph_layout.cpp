@@ -125,6 +125,46 @@ private:
     // whether, the layout kept aside is merely one that fits (a cut is
     // measured whole once the search has chosen it).
     bool fits(size_t k, bool only = false);
+    // On a graph that is not untangled, what the search for the longest
+    // cut asks of each cut is only whether some arrangement keeps its names
+    // apart (at the least size, beside the usual small nodes): there, what
+    // fits counts of the layouts that do not is never drawn, so each
+    // arrangement is given up at its first fault, and the flat rings are
+    // built only where visited. The answer is fits' own.
+    bool clean_somewhere(const std::vector<std::string>& shown, double size = kNodeMinFontSize);
+    // The layout fits keeps for a cut whose names some arrangement keeps
+    // apart, on such a graph: of those that keep everything apart, the one
+    // with the fewest edges through nodes, then the fewest names turned,
+    // the first in the candidates' order, level names before names along
+    // the rays on a tie; found with each arrangement given up at its first
+    // fault, and none looked at past one that nothing after it can beat.
+    std::optional<GraphLayout> clean_ranked(const std::vector<std::string>& shown);
+    // The arrangements beside_candidates gives such a graph (rings alone),
+    // by their place among them; the flat rings of names `longest` wide
+    // are built when first asked for.
+    struct FlatRings {
+        double longest = 0.0;
+        std::vector<double> heights;
+        std::vector<std::vector<Arrangement>> built;  // by height, empty until asked for
+    };
+    FlatRings& flat_rings_of(const std::vector<std::string>& shown, double size, bool along_ray);
+    size_t ring_count(const FlatRings& flat, bool along_ray) const;
+    const Arrangement& ring_at(FlatRings& flat, bool along_ray, size_t k) const;
+    // Whether the k-th arrangement is a flat ring whose top node's name
+    // (`shown` at `size`) certainly stands off the canvas or over the
+    // answer line: no layout on it keeps the names apart, and it need not
+    // be built.
+    bool top_name_blocked(const FlatRings& flat, bool along_ray, size_t k, const std::vector<std::string>& shown,
+                          double size) const;
+    // The names `shown` at the least size beside the usual small nodes of
+    // the arrangement, placed until the first fault: whether none has one,
+    // and the layout where none has.
+    // `nodes_first`: the arrangement's own faults are known already.
+    bool clean_on(const Arrangement& a, std::vector<std::string>& shown, bool along_ray, double size, bool nodes_first,
+                  GraphLayout& l);
+    // The whole names beside small nodes, as whole_names_beside tries them.
+    bool try_whole_names();
+    bool whole_skipped_ = false;  // whole_names_beside found no size to try them at
     bool ring_kept(const Arrangement& a) const { return !forest_ || (star_ && a.centre_node); }
     // Whether the names `shown` at `size` have the canvas's room, whatever
     // the arrangement.
@@ -166,6 +206,13 @@ private:
     std::vector<Arrangement> ellipses_, circles_;  // rings for level names, names along rays
     // The flat rings for names along the rays, by the longest name's width.
     mutable std::map<uint64_t, std::vector<Arrangement>> flat_;
+    std::map<uint64_t, FlatRings> lazy_flat_;
+    // The names at which the last arrangements clean_on tried had their
+    // first fault, the latest first.
+    std::vector<size_t> suspects_;
+    // None, for a graph whose rings take no flat ones (names level, or
+    // nodes at given places).
+    FlatRings no_flat_;
     std::vector<std::u32string> chars_;
     bool fits_whole_ = false;
     // The ways to cut the names, and the names of each as cut, written out
@@ -445,14 +492,33 @@ bool Chooser::whole_names_beside() {
         std::erase_if(circles_, [&](const Arrangement& a) { return !ring_kept(a); });
     }
     if (forest_ && count_ >= 2) drawings_ = radial_drawings(*forest_);
-    if (fits_whole_)
-        for (const bool along_ray : {false, true}) {
-            if (along_ray && s_.placed) break;
-            for (const double size : {13.0, 12.0, 11.0, 10.0})
-                if (try_beside(s_.names, size, along_ray)) return true;
+    if (!fits_whole_) return rank_.kept();
+    if (!rank_.untangled && !rank_.kept()) {
+        // Where nothing is kept yet, what the tries below count of layouts
+        // that do not keep everything apart is drawn only where no cut of
+        // the names fits either: first asked only whether some size fits
+        // (cut_names tries them again where nothing fits).
+        bool any = false;
+        // The smallest size first: names that fit at any size most likely
+        // fit at that one.
+        for (const double size : {10.0, 11.0, 12.0, 13.0}) any = any || clean_somewhere(s_.names, size);
+        if (!any) {
+            whole_skipped_ = true;
+            return false;
         }
+    }
+    if (try_whole_names()) return true;
     // Whole names with some edge through a node rather than cut names.
     return rank_.kept();
+}
+
+bool Chooser::try_whole_names() {
+    for (const bool along_ray : {false, true}) {
+        if (along_ray && s_.placed) break;
+        for (const double size : {13.0, 12.0, 11.0, 10.0})
+            if (try_beside(s_.names, size, along_ray)) return true;
+    }
+    return false;
 }
 
 bool Chooser::fits(size_t k, bool only) {
@@ -475,10 +541,184 @@ bool Chooser::fits(size_t k, bool only) {
     return kept_here;
 }
 
+Chooser::FlatRings& Chooser::flat_rings_of(const std::vector<std::string>& shown, double size, bool along_ray) {
+    if (!along_ray || s_.placed) return no_flat_;
+    double longest = 0.0;
+    for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
+    auto found = lazy_flat_.find(std::bit_cast<uint64_t>(longest));
+    if (found == lazy_flat_.end()) {
+        FlatRings flat{longest, flat_ring_heights(longest), {}};
+        flat.built.resize(flat.heights.size());
+        found = lazy_flat_.emplace(std::bit_cast<uint64_t>(longest), std::move(flat)).first;
+    }
+    return found->second;
+}
+
+size_t Chooser::ring_count(const FlatRings& flat, bool along_ray) const {
+    return (along_ray ? circles_ : ellipses_).size() + flat.heights.size() * (hub_ ? 2 : 1);
+}
+
+const Arrangement& Chooser::ring_at(FlatRings& flat, bool along_ray, size_t k) const {
+    const std::vector<Arrangement>& rings = along_ray ? circles_ : ellipses_;
+    if (k < rings.size()) return rings[k];
+    const size_t per = hub_ ? 2 : 1;
+    const size_t height = (k - rings.size()) / per;
+    std::vector<Arrangement>& built = flat.built[height];
+    if (built.empty()) built = flat_ring(count_, hub_, centre_, flat.longest, flat.heights[height]);
+    return built[(k - rings.size()) % per];
+}
+
+bool Chooser::top_name_blocked(const FlatRings& flat, bool along_ray, size_t k, const std::vector<std::string>& shown,
+                               double size) const {
+    const size_t base = (along_ray ? circles_ : ellipses_).size();
+    const size_t per = hub_ ? 2 : 1;
+    // The ring with the hub at its centre leaves its top place empty; a
+    // node with a number or a ring round it sets its name farther out.
+    if (k < base || (k - base) % per != 0 || count_ == 0 || !s_.numbers.empty() || (!s_.ringed.empty() && s_.ringed[0]))
+        return false;
+    // Node 0 stands at the ring's top, (260, 183 - height), and its name
+    // along the ray from a rim 8 units round, 3 units off it, centred on
+    // the ray: the box holds the stretch of the ray from `near` to `far`
+    // units above the node. The nodes part evenly round the ring, so the
+    // ray there is square to the level within far less than a hundredth
+    // of a radian (sin 0.01, cos 0.9999 below).
+    const double top = 183.0 - flat.heights[(k - base) / per];
+    const double near = kDotRadius + kNameGap, far = near + name_width(shown[0], size);
+    constexpr double kSin = 0.01, kCos = 0.9999;
+    // Its far corners above the canvas.
+    if (top - far * kCos + 0.5 * size * kSin < 0.5) return true;
+    if (!s_.note) return false;
+    // The stretch through the answer line's box.
+    const Extent note = extent_of(s_.note->data(), 4);
+    const double sway = far * kSin + 1e-6;
+    return 260.0 - sway > note.left + 0.5 && 260.0 + sway < note.right - 0.5 && top - far * kCos < note.bottom - 0.5 &&
+           top - near > note.top + 0.5;
+}
+
+bool Chooser::clean_on(const Arrangement& a, std::vector<std::string>& shown, bool along_ray, double size,
+                       bool nodes_first, GraphLayout& l) {
+    if (nodes_first && node_faults(a, kDotRadius, false, false).overlaps > 0) return false;
+    l = GraphLayout{};
+    l.shown = std::move(shown);
+    apply(l, a);
+    l.dot = kDotRadius;
+    l.font_size = size;
+    // Otherwise the names first: on a ring new to this cut, most are
+    // given up at their first name, before the nodes' faults are counted.
+    // The names that last had a fault are tried alone first: the
+    // arrangements tried one after another are much alike, and most fail
+    // at the same few names (the top one on a tall ring).
+    l.overlaps = names_beside(s_, l, centre_, along_ray, FaultLimit{0, 0}, 0, suspects_);
+    if (l.overlaps > 0 && !l.name.empty()) {
+        const size_t at = l.name.size() - 1;
+        std::erase(suspects_, at);
+        suspects_.insert(suspects_.begin(), at);
+        if (suspects_.size() > 3) suspects_.pop_back();
+    }
+    const bool clean =
+        l.overlaps == 0 && l.name.size() == count_ && node_faults(a, kDotRadius, false, false).overlaps == 0;
+    if (!clean) shown = std::move(l.shown);
+    return clean;
+}
+
+bool Chooser::clean_somewhere(const std::vector<std::string>& shown, double size) {
+    // Names that cannot all find room on the canvas clash on every
+    // arrangement.
+    if (!room_for(shown, size)) return false;
+    std::vector<std::string> names = shown;
+    GraphLayout l;
+    // A cut of about the length of the last one that fitted most likely
+    // fits near where it did: tried there first, then ever farther off.
+    const bool ray_first = fitted_at_ && fitted_at_->along_ray;
+    for (const bool along_ray : {ray_first, !ray_first}) {
+        if (along_ray && s_.placed) continue;
+        FlatRings& flat = flat_rings_of(names, size, along_ray);
+        const size_t count = ring_count(flat, along_ray);
+        const size_t base = (along_ray ? circles_ : ellipses_).size();
+        const size_t start = fitted_at_ && fitted_at_->along_ray == along_ray
+                                 ? count - std::min(fitted_at_->from_end, count)
+                                 : 0;
+        for (size_t d = 0; d < 2 * count; ++d) {
+            // start, start + 1, start - 1, start + 2, ...
+            const size_t step = (d + 1) / 2;
+            const bool after = d % 2 == 1 || d == 0;
+            if (after ? start + step >= count : step > start) continue;
+            const size_t k = after ? start + step : start - step;
+            if (top_name_blocked(flat, along_ray, k, names, size)) continue;
+            if (!clean_on(ring_at(flat, along_ray, k), names, along_ray, size, k < base, l)) continue;
+            fitted_at_ = Spot{along_ray, count - k};
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<GraphLayout> Chooser::clean_ranked(const std::vector<std::string>& shown) {
+    std::vector<std::string> names = shown;
+    std::optional<GraphLayout> level;
+    GraphLayout l;
+    for (const bool along_ray : {false, true}) {
+        if (along_ray && s_.placed) break;
+        std::optional<GraphLayout> clean;
+        FlatRings& flat = flat_rings_of(names, kNodeMinFontSize, along_ray);
+        const size_t count = ring_count(flat, along_ray);
+        // None can beat a layout with no edge through a node and no name
+        // turned from pointing out: it is taken only over more of either.
+        for (size_t k = 0; k < count && !(clean && clean->through == 0 && clean->detour == 0); ++k) {
+            // The edges through the nodes are counted only for an
+            // arrangement that keeps the names apart: it is passed over
+            // where it has more than the one kept.
+            if (top_name_blocked(flat, along_ray, k, names, kNodeMinFontSize)) continue;
+            const Arrangement& a = ring_at(flat, along_ray, k);
+            if (!clean_on(a, names, along_ray, kNodeMinFontSize, k < (along_ray ? circles_ : ellipses_).size(), l))
+                continue;
+            const size_t through = *node_faults(a, kDotRadius, false).through;
+            if (clean && through > clean->through) {
+                names = std::move(l.shown);
+                continue;
+            }
+            l.through = through;
+            if (!clean || l.through < clean->through || (l.through == clean->through && l.detour < clean->detour)) {
+                names = l.shown;
+                clean = std::move(l);
+            } else {
+                names = std::move(l.shown);
+            }
+        }
+        // Level names with no edge through a node are taken at once;
+        // names along the rays only over more edges through nodes.
+        if (!along_ray) {
+            level = std::move(clean);
+            if (level && level->through == 0) break;
+        } else if (clean && (!level || clean->through < level->through)) {
+            return clean;
+        }
+    }
+    return level;
+}
+
 std::optional<GraphLayout> Chooser::cut_names() {
     ways_ = name_cuts(s_.names, chars_);
     cuts_.assign(ways_.size(), std::nullopt);
     fitting_.assign(cuts_.size(), std::nullopt);
+    if (!rank_.untangled) {
+        const size_t last = cuts_.empty() ? 0 : cuts_.size() - 1;
+        const bool first = !cuts_.empty() && clean_somewhere(cut(0));
+        if (first || (last > 0 && clean_somewhere(cut(last)))) {
+            size_t low = 0, high = first ? 0 : last;
+            while (high > low + 1) {
+                const size_t middle = low + (high - low) / 2;
+                (clean_somewhere(cut(middle)) ? high : low) = middle;
+            }
+            if (std::optional<GraphLayout> l = clean_ranked(cut(high))) return l;
+        }
+        // No cut fits: what is drawn instead ranks among the layouts the
+        // whole names and these two tries count (marked_names), counted
+        // as they are, in their order.
+        if (whole_skipped_) try_whole_names();
+        if (!cuts_.empty() && !fits(0, true) && last > 0) fits(last, true);
+        return std::nullopt;
+    }
     // A shorter cut leaves more room: the longest that fits is found by
     // halving, from the longest and the shortest.
     if (cuts_.empty() || !(fits(0, true) || (cuts_.size() > 1 && fits(cuts_.size() - 1, true)))) return std::nullopt;

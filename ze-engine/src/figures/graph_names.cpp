@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -237,13 +238,24 @@ NameFit place_name(const GraphScene& s, const GraphLayout& l, size_t i, const st
 }  // namespace
 
 size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit,
-                    std::optional<size_t> node_faults) {
+                    std::optional<size_t> node_faults, const std::vector<size_t>& suspects) {
     small_nodes(s, l);
     l.detour = 0;
     l.along_ray = along_ray;
     NameRoom room = name_room(s, l);
     size_t n = node_faults ? *node_faults : node_overlaps(s, l, room.fixed);
     l.name.clear();
+    l.clashes = n;
+    // A name with a fault in each of its places before any other name is
+    // placed has one whatever they do: the layout has a fault.
+    for (const size_t i : suspects) {
+        if (limit.clashes != 0 || limit.overlaps != 0 || n > 0 || i >= l.at.size()) break;
+        const NameFit fit = place_name(s, l, i, l.shown[i], centre, along_ray, room, room.placed.size(),
+                                       name_width(l.shown[i], l.font_size));
+        if (fit.faults.first + fit.faults.second == 0) continue;
+        l.clashes += fit.faults.first;
+        return n + fit.faults.first + fit.faults.second;
+    }
     l.name.reserve(l.at.size());
     room.placed.reserve(l.at.size());
     room.placed_extent.reserve(l.at.size());
@@ -348,28 +360,30 @@ void grow_names(const GraphScene& s, GraphLayout& l, const std::vector<std::u32s
 
 namespace {
 
-// What every two names have alike at their ends, measured once for all the
-// cuts tried: the characters they begin with alike and end with alike.
+// What every two different names have alike at their ends, measured once
+// for all the cuts tried: the characters they begin with alike and end
+// with alike, and the shorter one's length. Whether two names read alike
+// once cut hangs on these alone, so each such triple is kept once.
+struct PairAlike {
+    size_t start = 0, end = 0, shorter = 0;
+};
 struct NamePairs {
-    size_t count = 0;
-    std::vector<size_t> start, end;  // for the pair i < j, at i * count + j
-    std::vector<bool> same;          // the two names are one
+    std::vector<PairAlike> alike;
 };
 
 NamePairs name_pairs(const std::vector<std::string>& names, const std::vector<std::u32string>& chars) {
-    NamePairs pairs{names.size(), std::vector<size_t>(names.size() * names.size(), 0),
-                    std::vector<size_t>(names.size() * names.size(), 0), std::vector<bool>(names.size() * names.size(), false)};
+    std::set<std::tuple<size_t, size_t, size_t>> seen;
+    NamePairs pairs;
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = i + 1; j < names.size(); ++j) {
+            if (names[i] == names[j]) continue;
             const std::u32string& a = chars[i];
             const std::u32string& b = chars[j];
             const size_t shorter = std::min(a.size(), b.size());
             size_t start = 0, end = 0;
             while (start < shorter && a[start] == b[start]) ++start;
             while (end < shorter && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
-            pairs.start[i * pairs.count + j] = start;
-            pairs.end[i * pairs.count + j] = end;
-            pairs.same[i * pairs.count + j] = names[i] == names[j];
+            if (seen.emplace(start, end, shorter).second) pairs.alike.push_back({start, end, shorter});
         }
     return pairs;
 }
@@ -402,19 +416,17 @@ std::optional<size_t> cut_alike(const std::vector<std::string>& names, const std
     // common end]. A name drawn whole is compared as drawn. The ranges are
     // added up as steps, so that each tail is looked up at once.
     std::vector<ptrdiff_t> alike(keep + 1, 0);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (!cut(i)) continue;
-        for (size_t j = i + 1; j < names.size(); ++j) {
-            // A name drawn whole is told apart below, as drawn.
-            if (!cut(j) || pairs.same[i * pairs.count + j]) continue;
-            const size_t start = std::min(pairs.start[i * pairs.count + j], keep);
-            const size_t end = std::min(pairs.end[i * pairs.count + j], keep);
-            if (start + end < keep) continue;
-            const size_t low = keep - start, high = std::min(end, keep - 1);
-            if (low > high) continue;
-            ++alike[low];
-            --alike[high + 1];
-        }
+    for (const PairAlike& pair : pairs.alike) {
+        // Both names are cut where the shorter is; a name drawn whole is
+        // told apart below, as drawn.
+        if (!(pair.shorter > whole && keep < pair.shorter)) continue;
+        const size_t start = std::min(pair.start, keep);
+        const size_t end = std::min(pair.end, keep);
+        if (start + end < keep) continue;
+        const size_t low = keep - start, high = std::min(end, keep - 1);
+        if (low > high) continue;
+        ++alike[low];
+        --alike[high + 1];
     }
     // A whole name can read like a cut one only where it holds "…"; two
     // cut names read alike only as the ranges above say.

@@ -38,8 +38,12 @@ struct FaultLimit {
 // place along the ray. Gives the overlaps, as l.overlaps counts them.
 // `node_faults`: node_overlaps of the small nodes, where it is known
 // already (it does not change with the names).
+// `suspects`: where all that is asked is whether the layout has any
+// fault (`limit` 0 and 0), these names are first tried each alone, before
+// any other is placed; the layout is given up, no name placed, at the
+// first that has a fault in every place.
 size_t names_beside(const GraphScene& s, GraphLayout& l, const Point& centre, bool along_ray, const FaultLimit& limit = {},
-                    std::optional<size_t> node_faults = std::nullopt);
+                    std::optional<size_t> node_faults = std::nullopt, const std::vector<size_t>& suspects = {});
 
 // On a forest, whose names stand in rooms of very different sizes (a
 // ring's are alike, and stay cut alike), names cut all alike to the length

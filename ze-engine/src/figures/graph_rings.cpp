@@ -52,18 +52,20 @@ const std::array<Point, kRingSteps + 1>& ring_step_angles() {
 std::vector<Point> even_ring_positions(const Ring& ring, size_t n) {
     constexpr size_t kSteps = kRingSteps;
     const std::array<Point, kRingSteps + 1>& angles = ring_step_angles();
-    std::vector<double> along;
-    along.reserve(kSteps + 1);
-    along.push_back(0.0);
-    Point last{ring.cx, ring.cy - ring.b};
     const auto at_angle = [&](size_t k) {
         return Point{ring.cx + ring.a * angles[k].first, ring.cy + ring.b * angles[k].second};
     };
-    for (size_t k = 1; k <= kSteps; ++k) {
-        const Point p = at_angle(k);
-        along.push_back(along.back() + length_of(p.first - last.first, p.second - last.second));
-        last = p;
+    // The length of each step first, each on its own (so they are worked
+    // out side by side), then their running sum, in order.
+    std::array<double, kSteps + 1> along;
+    along[0] = 0.0;
+    along[1] = length_of(at_angle(1).first - ring.cx, at_angle(1).second - (ring.cy - ring.b));
+    for (size_t k = 2; k <= kSteps; ++k) {
+        const double dx = ring.a * angles[k].first + ring.cx - (ring.a * angles[k - 1].first + ring.cx);
+        const double dy = ring.b * angles[k].second + ring.cy - (ring.b * angles[k - 1].second + ring.cy);
+        along[k] = length_of(dx, dy);
     }
+    for (size_t k = 1; k <= kSteps; ++k) along[k] += along[k - 1];
     std::vector<Point> at;
     size_t k = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -232,14 +234,31 @@ std::vector<Arrangement> ray_name_rings(size_t count, std::optional<size_t> hub,
     return circles;
 }
 
+namespace {
+
+double flat_width(double longest) { return 259.0 - kNumberNodeRadius - kNameGap - longest; }
+
+}  // namespace
+
+std::vector<double> flat_ring_heights(double longest) {
+    std::vector<double> heights;
+    for (double b = 120.0; b >= 50.0; b -= 5.0)
+        if (flat_width(longest) > b) heights.push_back(b);
+    return heights;
+}
+
+std::vector<Arrangement> flat_ring(size_t count, std::optional<size_t> hub, const Point& centre, double longest,
+                                   double height) {
+    std::vector<Arrangement> rings;
+    rings.push_back({even_ring_positions(Ring{260.0, 183.0, flat_width(longest), height}, count), std::nullopt, {}, {}});
+    if (hub) rings.push_back({hub_at_centre(rings.back().at, *hub, centre), hub, {}, {}});
+    return rings;
+}
+
 std::vector<Arrangement> flat_rings(size_t count, std::optional<size_t> hub, const Point& centre, double longest) {
     std::vector<Arrangement> rings;
-    const double wide = 259.0 - kNumberNodeRadius - kNameGap - longest;
-    for (double b = 120.0; b >= 50.0; b -= 5.0)
-        if (wide > b) {
-            rings.push_back({even_ring_positions(Ring{260.0, 183.0, wide, b}, count), std::nullopt, {}, {}});
-            if (hub) rings.push_back({hub_at_centre(rings.back().at, *hub, centre), hub, {}, {}});
-        }
+    for (const double b : flat_ring_heights(longest))
+        for (Arrangement& a : flat_ring(count, hub, centre, longest, b)) rings.push_back(std::move(a));
     return rings;
 }
 

@@ -35,6 +35,12 @@ std::vector<Arrangement> ray_name_rings(size_t count, std::optional<size_t> hub,
 // (`longest` units) leaves room for at the sides, and from 120 down to 50
 // high, so that there is room along the rays all round.
 std::vector<Arrangement> flat_rings(size_t count, std::optional<size_t> hub, const Point& centre, double longest);
+// The same one height at a time, for a search that builds only the rings
+// it visits: the heights flat_rings takes, tallest first, and the ring of
+// one of them (with the hub at its centre after it, where there is one).
+std::vector<double> flat_ring_heights(double longest);
+std::vector<Arrangement> flat_ring(size_t count, std::optional<size_t> hub, const Point& centre, double longest,
+                                   double height);
 
 // Paths and cycles: one on a ring in the order of a walk along it, or each
 // on a circle of its own. `note`: an answer line along the top takes room.
