@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "figures/texts.h"
 #include "fixture_cases.h"
 #include "solved_figures.h"
 #include "worked_examples.h"
@@ -59,6 +60,7 @@ struct Drawn {
     std::vector<std::pair<Point, Point>> segments;
     std::vector<Point> dots;
     std::vector<std::pair<Box, std::string>> labels;
+    std::vector<std::pair<Box, std::string>> legend;  // a band legend's entries, swatch and words
 };
 
 // The plotted lines ("<path class=\"zep-c…\" d=\"M x,y L x,y …\">"), the
@@ -88,6 +90,13 @@ Drawn drawn(const std::string& svg) {
             }
         } else if (tag.starts_with("<circle") && attribute(tag, "r") == "3") {
             out.dots.emplace_back(number(attribute(tag, "cx")), number(attribute(tag, "cy")));
+        } else if (tag.starts_with("<text") && cls == "zep-lt") {
+            // A band legend's entry: its swatch 16 units left of its words.
+            const size_t end = svg.find("</text>", close);
+            const std::string text = svg.substr(close + 1, end - close - 1);
+            const double x = number(attribute(tag, "x")), y = number(attribute(tag, "y"));
+            const double w = ze::text_width(text, 13.0, ze::TextFace::Sans);
+            out.legend.push_back({Box{x - 16, y - 10, x + w, y + 3}, text});
         } else if (tag.starts_with("<text") && cls == "zep-mt" && attribute(tag, "x") != "96") {
             const size_t end = svg.find("</text>", close);
             const std::string text = svg.substr(close + 1, end - close - 1);
@@ -158,6 +167,20 @@ std::vector<std::string> label_faults(const std::string& svg) {
     return faults;
 }
 
+// The dots a band legend's entries cover: the values computed there are
+// hidden under the legend.
+std::vector<std::string> legend_faults(const std::string& svg) {
+    const Drawn d = drawn(svg);
+    std::vector<std::string> faults;
+    for (const auto& [box, text] : d.legend)
+        for (const Point& c : d.dots)
+            if (dot_meets(c, box)) {
+                faults.push_back("the legend entry \"" + text + "\" covers a dot");
+                break;
+            }
+    return faults;
+}
+
 // Pages whose labels still meet a line: each a steep line through a plot
 // whose free places the label's search misses. Listed so that any other
 // page that comes to, and these when mended, show.
@@ -186,6 +209,26 @@ TEST(MarkerLabels, ReadClearOfLinesAndDots) {
     EXPECT_GT(labels, 100u);
     EXPECT_EQ(faulty, 0u) << "of " << labels << " marker labels:" << report;
     for (const std::string& page : kStillCrossed) EXPECT_TRUE(crossed.contains(page)) << page << " reads clear now";
+}
+
+// A band legend covers no dot: on linear_diophantine's worked example the
+// legend "yes" / "no" stood in the lower left over the dot of b = -2, as no
+// line ran there to keep it away. Held on every capability's worked
+// example and seeded requests at and near each bound.
+TEST(MarkerLabels, BandLegendsCoverNoDot) {
+    SplitMix64 draw{20261217};
+    size_t legends = 0, faulty = 0;
+    std::string report;
+    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what) {
+        for (const ze::Figure& f : solve_with_figures(key, inputs).figures) {
+            legends += drawn(f.svg).legend.empty() ? 0 : 1;
+            for (const std::string& fault : legend_faults(f.svg))
+                if (faulty++ < 12) report += "\n  " + what + " \"" + f.title + "\": " + fault;
+        }
+    };
+    over_examples_near_bounds(draw, true, check);
+    EXPECT_GT(legends, 20u);
+    EXPECT_EQ(faulty, 0u) << "of " << legends << " band legends:" << report;
 }
 
 // The reader of the drawing itself, on a label beside a line, across one

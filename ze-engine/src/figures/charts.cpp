@@ -380,11 +380,16 @@ bool box_inside_plot(const LabelBox& box) {
     return box.left >= 96.0 && box.right <= 504.0 && box.top >= 44.0 && box.bottom <= 278.0;
 }
 
-// How many segments of the lines pass through the box.
+// How many segments of the lines pass through the box, and how many of
+// their points (each drawn as a dot of radius 3) it covers: a word over a
+// dot hides a computed value, a line through it makes it hard to read.
 size_t crossings(const LabelBox& box, const std::vector<std::vector<std::pair<double, double>>>& lines) {
     size_t n = 0;
-    for (const auto& line : lines)
+    for (const auto& line : lines) {
         for (size_t i = 0; i + 1 < line.size(); ++i) n += segment_meets_box(line[i], line[i + 1], box) ? 1 : 0;
+        for (const auto& [x, y] : line)
+            n += x + 3 >= box.left && x - 3 <= box.right && y + 3 >= box.top && y - 3 <= box.bottom ? 1 : 0;
+    }
     return n;
 }
 
