@@ -27,18 +27,6 @@
 
 namespace {
 
-std::vector<std::string> documented_questions() {
-    std::vector<std::string> out;
-    for (const ze::json::Value& form : dm::get_model().forms) {
-        if (const ze::json::Value* q = form.find("q"); q != nullptr && q->is_string()) out.push_back(q->as_string());
-        if (const ze::json::Value* checks = form.find("checks"); checks != nullptr && checks->is_array())
-            for (const ze::json::Value& check : checks->as_array())
-                if (const ze::json::Value* q = check.find("q"); q != nullptr && q->is_string())
-                    out.push_back(q->as_string());
-    }
-    return out;
-}
-
 // Times `run` 15 times; the median is the benchmark's time, the worst its label.
 template <class F>
 void median_of_15(benchmark::State& state, F run) {
@@ -60,7 +48,7 @@ void bm_index_build(benchmark::State& state) {
 }
 
 void bm_documented(benchmark::State& state) {
-    const std::vector<std::string> questions = documented_questions();
+    const std::vector<std::string> questions = documented_questions(dm::get_model());
     const ze::Model& model = stubbed_model();
     ze::ask(model, "warm up");  // the index is built once, outside the timing
     for (auto _ : state) {

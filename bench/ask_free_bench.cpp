@@ -36,18 +36,6 @@ const char* pick(const char* const (&items)[N], uint64_t& rng) {
     return items[next_draw(rng) % N];
 }
 
-std::vector<std::string> plain_questions(const ze::Model& model) {
-    std::vector<std::string> out;
-    for (const ze::json::Value& form : model.forms) {
-        if (const ze::json::Value* q = form.find("q"); q != nullptr && q->is_string()) out.push_back(q->as_string());
-        if (const ze::json::Value* checks = form.find("checks"); checks != nullptr && checks->is_array())
-            for (const ze::json::Value& check : checks->as_array())
-                if (const ze::json::Value* q = check.find("q"); q != nullptr && q->is_string())
-                    out.push_back(q->as_string());
-    }
-    return out;
-}
-
 // A date written one of the ways students write one.
 std::string date(uint64_t& rng) {
     const uint64_t d = 1 + next_draw(rng) % 28, m = 1 + next_draw(rng) % 12, y = 2019 + next_draw(rng) % 8;
@@ -106,7 +94,7 @@ Times read_all(const ze::Model& model, const std::vector<std::string>& questions
 
 void bm_free_wordings(benchmark::State& state) {
     const ze::Model& model = stubbed_model();
-    const std::vector<std::string> plain = plain_questions(model);
+    const std::vector<std::string> plain = documented_questions(model);
     std::vector<std::string> free;
     uint64_t rng = 20260311;
     for (int i = 0; i < 2000 && !plain.empty(); ++i) free.push_back(free_wording(plain, rng));

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "framework/lib.h"
 #include "json/json.h"
@@ -28,4 +30,17 @@ inline const ze::Model& stubbed_model() {
         return m;
     }();
     return model;
+}
+
+// Every documented question and check of the model, as its forms write them.
+inline std::vector<std::string> documented_questions(const ze::Model& model) {
+    std::vector<std::string> out;
+    for (const ze::json::Value& form : model.forms) {
+        if (const ze::json::Value* q = form.find("q"); q != nullptr && q->is_string()) out.push_back(q->as_string());
+        if (const ze::json::Value* checks = form.find("checks"); checks != nullptr && checks->is_array())
+            for (const ze::json::Value& check : checks->as_array())
+                if (const ze::json::Value* q = check.find("q"); q != nullptr && q->is_string())
+                    out.push_back(q->as_string());
+    }
+    return out;
 }

@@ -81,12 +81,7 @@ std::string answer_at(const std::string& key, ze::RequestInputs inputs, const Ma
         if (name == x.spec->symbol) given = ze::InputValue::text(std::to_string(a));
         if (name == y.spec->symbol) given = ze::InputValue::text(std::to_string(b));
     }
-    ze::Outcome outcome;
-    ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
-    if (outcome.outcome != "SOLVED") return "(no answer)";
-    for (const ze::SampleValue& s : ze::outcome_values(get_model(), key, outcome))
-        if (s.name == output) return ze::short_value_text(s.value).value_or("(no short text)");
-    return "(no such output)";
+    return short_answer(key, inputs, output);
 }
 
 struct MapCheck {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "figures/driver.h"
 #include "figures/sampler.h"
+#include "figures/values.h"
 #include "framework/lib.h"
 #include "solver/engine.h"
 
@@ -45,6 +47,17 @@ inline Solved solve_with_figures(const std::string& key, const ze::RequestInputs
     request.outcome_steps = ze::work_budget().steps - s0;
     out.figures = ze::build_figures(request);
     return out;
+}
+
+// The output's short text for a request, as a figure's band or cell shows
+// it: "(no answer)" where the request is refused.
+inline std::string short_answer(const std::string& key, const ze::RequestInputs& inputs, const std::string& output) {
+    ze::Outcome outcome;
+    ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
+    if (outcome.outcome != "SOLVED") return "(no answer)";
+    for (const ze::SampleValue& s : ze::outcome_values(get_model(), key, outcome))
+        if (s.name == output) return ze::short_value_text(s.value).value_or("(no short text)");
+    return "(no such output)";
 }
 
 }  // namespace dm

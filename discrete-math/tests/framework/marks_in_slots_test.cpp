@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unicode/uchar.h>
@@ -121,40 +120,32 @@ bool read_in_slot(const Value& out, size_t at, size_t size) {
     return false;
 }
 
+// The cases' places in their list, as the questions faults_over hands out.
+std::vector<std::string> case_ids(const std::vector<Case>& cases) {
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < cases.size(); ++i) ids.push_back(std::to_string(i));
+    return ids;
+}
+
 // The faults of the cases: an answer where the case may have none, or one
 // that reads the question as if the mark were not there.
 void expect_no_wrong_answer(const std::vector<Case>& cases, size_t least) {
     EXPECT_GE(cases.size(), least);
     const ze::Model& model = dm::get_model();
-    std::vector<std::string> questions;
-    for (const Case& c : cases) questions.push_back(c.question);
-    std::vector<size_t> order(cases.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     size_t answered = 0;
-    std::vector<std::vector<std::string>> faults(4);
-    std::vector<size_t> counts(4, 0);
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < faults.size(); ++k)
-        threads.emplace_back([&, k] {
-            for (size_t i = k; i < cases.size(); i += faults.size()) {
-                const Case& c = cases[i];
-                const Value out = ze::ask(model, c.question);
-                if (member_text(out, "outcome") != "SOLVED") continue;
-                ++counts[k];
-                // A mark read as a character of a slot's value ("HELLO!" in
-                // quotes, the unknown "w\u2082") is not set aside.
-                const bool allowed = c.may == 1 && read_in_slot(out, c.at, c.mark.size());
-                if (!allowed)
-                    faults[k].push_back(c.question + " -> " + ze::json::write(out).substr(0, 260));
-            }
+    const std::vector<std::string> faults =
+        dm::faults_over(case_ids(cases), &answered, [&](const std::string& id, std::vector<std::string>& out, size_t& n) {
+            const Case& c = cases[std::stoul(id)];
+            const Value answer = ze::ask(model, c.question);
+            if (member_text(answer, "outcome") != "SOLVED") return;
+            ++n;
+            // A mark read as a character of a slot's value ("HELLO!" in
+            // quotes, the unknown "w\u2082") is not set aside.
+            const bool allowed = c.may == 1 && read_in_slot(answer, c.at, c.mark.size());
+            if (!allowed) out.push_back(c.question + " -> " + ze::json::write(answer).substr(0, 260));
         });
-    for (std::thread& t : threads) t.join();
-    size_t count = 0;
-    for (size_t k = 0; k < faults.size(); ++k) {
-        answered += counts[k];
-        for (const std::string& s : faults[k])
-            if (count++ < 16) ADD_FAILURE() << s;
-    }
+    for (size_t i = 0; i < faults.size() && i < 16; ++i) ADD_FAILURE() << faults[i];
+    const size_t count = faults.size();
     EXPECT_EQ(count, 0u) << "of " << cases.size() << " questions, " << answered << " answered";
 }
 
@@ -263,14 +254,12 @@ TEST(MarksInSlots, EveryPunctuationAndSymbolAfterSlotsAndBrackets) {
         return c.mark != "!" && after.find_first_not_of(".?") == std::string::npos;
     };
     const ze::Model& model = dm::get_model();
-    std::vector<std::string> ids;
-    for (size_t i = 0; i < cases.size(); ++i) ids.push_back(std::to_string(i));
     size_t asked = 0;
     // A withheld question whose message does not quote the mark: its form
     // opens, but the student is not told which character stopped it.
     std::vector<uint8_t> unquoted(cases.size(), 0);
     const std::vector<std::string> faults =
-        dm::faults_over(ids, &asked, [&](const std::string& id, std::vector<std::string>& out, size_t& n) {
+        dm::faults_over(case_ids(cases), &asked, [&](const std::string& id, std::vector<std::string>& out, size_t& n) {
             const size_t i = std::stoul(id);
             const Case& c = cases[i];
             ++n;
@@ -448,32 +437,27 @@ TEST(MarksInSlots, ALetterThatNamesKeepsItsCase) {
     // A slot's renamed letter may be answered with its new name; a letter
     // of the fixed text, or one of two occurrences, never.
     const ze::Model& model = dm::get_model();
-    std::vector<std::vector<std::string>> faults(4);
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < faults.size(); ++k)
-        threads.emplace_back([&, k] {
-            for (size_t i = k; i < cases.size(); i += faults.size()) {
-                const Case& c = cases[i];
-                const Value out = ze::ask(model, c.question);
-                // Withheld, the opened form holds no value under the name in
-                // its other case ("A = 6" fills no a).
-                if (c.may == 2 && holds_input(out, flip_case(c.mark)))
-                    faults[k].push_back(c.question + " opens the form with " + flip_case(c.mark) + " -> " +
-                                        ze::json::write(out).substr(0, 260));
-                if (member_text(out, "outcome") != "SOLVED") continue;
-                const std::string inputs = member_text(out, "inputs");
-                const bool renamed = c.may == 1 && read_in_slot(out, c.at, 1);
-                // Two occurrences of a name read as one give the same inputs;
-                // a value given under a name no input has fills another role.
-                if (c.may == 2 || (!renamed && inputs == c.original_inputs))
-                    faults[k].push_back(c.question + " -> " + ze::json::write(out).substr(0, 260));
-            }
+    size_t asked = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(case_ids(cases), &asked, [&](const std::string& id, std::vector<std::string>& out, size_t& n) {
+            const Case& c = cases[std::stoul(id)];
+            ++n;
+            const Value answer = ze::ask(model, c.question);
+            // Withheld, the opened form holds no value under the name in
+            // its other case ("A = 6" fills no a).
+            if (c.may == 2 && holds_input(answer, flip_case(c.mark)))
+                out.push_back(c.question + " opens the form with " + flip_case(c.mark) + " -> " +
+                              ze::json::write(answer).substr(0, 260));
+            if (member_text(answer, "outcome") != "SOLVED") return;
+            const std::string inputs = member_text(answer, "inputs");
+            const bool renamed = c.may == 1 && read_in_slot(answer, c.at, 1);
+            // Two occurrences of a name read as one give the same inputs;
+            // a value given under a name no input has fills another role.
+            if (c.may == 2 || (!renamed && inputs == c.original_inputs))
+                out.push_back(c.question + " -> " + ze::json::write(answer).substr(0, 260));
         });
-    for (std::thread& t : threads) t.join();
-    size_t count = 0;
-    for (const auto& f : faults)
-        for (const std::string& s : f)
-            if (count++ < 16) ADD_FAILURE() << s;
+    for (size_t i = 0; i < faults.size() && i < 16; ++i) ADD_FAILURE() << faults[i];
+    const size_t count = faults.size();
     EXPECT_EQ(count, 0u) << "of " << cases.size() << " questions";
 }
 

@@ -113,6 +113,9 @@ bool closes_quote_before(char c) {
 }  // namespace
 
 std::string quoted_as_typed(std::string_view message, std::string_view question) {
+    // Every character the reader reads as another is beyond ASCII: a
+    // question of ASCII alone is read as typed.
+    if (ascii_prefix_length(question) == question.size()) return std::string(message);
     const NormalisedText n = normalised_with_origins(question);
     if (!n.changed) return std::string(message);
     const ReadText r = read_text(n);
