@@ -143,12 +143,14 @@ bool bounded_attribute(std::string_view name) {
 
 // The greys of texts, grids and frames turn lighter on the dark card; the
 // dark text of truth-table cells turns light, since those cells are
-// translucent and show the dark card through them.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kDarkColours = {{
+// translucent and show the dark card through them; the light card's white
+// behind a legend over shaded bands turns the dark card's colour.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kDarkColours = {{
     {"#85828f", "#b4b1bf"},
     {"#7f7c8a", "#b9b6c4"},
     {"#8a8794", "#a19eac"},
     {"#1d1b26", "#f4f3f8"},
+    {"#ffffff", "#1d1c25"},
 }};
 
 void append_recoloured(std::string& out, std::string_view piece) {

@@ -82,6 +82,41 @@ TEST(FigureContrast, TextsOnFillsReadInBothThemes) {
     }
 }
 
+// The band legend stands over the shaded bands and the narrow samples'
+// marks (a band's colour at half strength); its grey words were hard to read
+// there in the dark theme. On its ground they read about as well as the
+// figure's texts on the bare card, over every band colour, in both themes.
+TEST(FigureContrast, BandLegendReadsOverEveryBand) {
+    const char* bands[] = {"zep-s", "zep-s2", "zep-s3", "zep-s4"};
+    const char* marks[] = {"zep-d", "zep-d2", "zep-d3", "zep-d4"};
+    for (const bool dark : {false, true}) {
+        const std::string light_sheet(ze::figure_style_sheet());
+        const std::string sheet = dark ? dark_recolour("<style>" + light_sheet + "</style>") : light_sheet;
+        const Rgba8 card = palette_for(dark).surface;
+        const std::optional<Colour> text = class_fill(sheet, "zep-lt");
+        const std::optional<Colour> ground = class_fill(sheet, "zep-lg");
+        ASSERT_TRUE(text && ground) << (dark ? "dark" : "light");
+        Colour on_ground = *ground;
+        const size_t opacity = sheet.find("fill-opacity:", sheet.find(".zep-lg{"));
+        ASSERT_NE(opacity, std::string::npos);
+        on_ground.a = std::stod(sheet.substr(opacity + 13));
+        const double on_card = contrast(over(*text, card), over(Colour{0, 0, 0, 0}, card));
+        for (size_t k = 0; k < 4; ++k) {
+            std::optional<Colour> mark = class_fill(sheet, marks[k]);
+            ASSERT_TRUE(mark && class_fill(sheet, bands[k]));
+            mark->a = 0.5;
+            for (const Colour& under : {*class_fill(sheet, bands[k]), *mark}) {
+                const Colour shaded = over(under, card);
+                const Rgba8 below{static_cast<uint8_t>(std::lround(shaded.r)), static_cast<uint8_t>(std::lround(shaded.g)),
+                                  static_cast<uint8_t>(std::lround(shaded.b)), 255};
+                const Colour behind = over(on_ground, below);
+                EXPECT_GE(contrast(over(*text, card), behind), 0.9 * on_card)
+                    << "over " << bands[k] << (under.a == 0.5 ? " (a narrow mark)" : "") << (dark ? " (dark)" : " (light)");
+            }
+        }
+    }
+}
+
 // The colours that were readable stay: only the two text classes are new.
 TEST(FigureContrast, EveryOtherColourIsKept) {
     const std::string_view sheet = ze::figure_style_sheet();

@@ -823,6 +823,21 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         }
         if (boxes.back().right <= 504) weigh(std::move(boxes));
     }
+    // The legend on a ground of the card's colour, a little translucent:
+    // the bands and the narrow samples' marks under its words made them
+    // hard to read, most of all in the dark theme.
+    if (shown > 0) {
+        double left = legend_boxes[0].left, top = legend_boxes[0].top, right = legend_boxes[0].right,
+               bottom = legend_boxes[0].bottom;
+        for (size_t k = 1; k < shown; ++k) {
+            left = std::min(left, legend_boxes[k].left);
+            top = std::min(top, legend_boxes[k].top);
+            right = std::max(right, legend_boxes[k].right);
+            bottom = std::max(bottom, legend_boxes[k].bottom);
+        }
+        body += fmt::format("<rect class=\"zep-lg\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" rx=\"3\"/>",
+                            px(left - 3), px(top - 1), px(right - left + 6), px(bottom - top + 3));
+    }
     // Each swatch in its band's colour at full strength, set inline as the
     // narrow samples' marks are (the dots' classes name dots): the legend stands
     // over the bands, and a swatch as translucent as its band would take

@@ -48,7 +48,8 @@ constexpr std::string_view kStyleSheet =
     ".zep-hn{fill:#7a5cf0}"
     ".zep-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
     ".zep-nt{fill:#000000;font-size:13px;font-weight:600}"
-    ".zep-ct{fill:#1d1b26;font-size:13px;font-weight:600}";
+    ".zep-ct{fill:#1d1b26;font-size:13px;font-weight:600}"
+    ".zep-lg{fill:#ffffff;fill-opacity:0.9}";
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
     std::string out;
