@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "core/compute.h"
+#include "figures/axes.h"
 #include "window/cards.h"
 
 namespace velmora {
@@ -20,7 +21,11 @@ constexpr size_t kTitleLines = static_cast<size_t>(-1);
 
 ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float scale) {
     if (width == 0 || height == 0) return ImVec2(0.0f, 0.0f);
-    const float shown_width = std::min(available, 0.5f * static_cast<float>(width) * 1.6f * scale);
+    const float natural = 0.5f * static_cast<float>(width) * 1.6f * scale;
+    // Never narrower than the width a figure's texts are sized for: below
+    // it they would be drawn under 8 pixels.
+    const float least = std::min(natural, static_cast<float>(ze::kSmallestShownWidth) * scale);
+    const float shown_width = std::max(std::min(available, natural), least);
     return ImVec2(shown_width, shown_width * static_cast<float>(height) / static_cast<float>(width));
 }
 
@@ -48,8 +53,17 @@ void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
     } else {
         const float available = ImGui::GetContentRegionAvail().x;
         const ImVec2 size = figure_shown_size(available, shown.texture->width(), shown.texture->height(), ui_scale());
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (available - size.x) / 2.0f));
-        ImGui::Image(shown.texture->id(), size);
+        if (size.x <= available + 0.5f) {
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (available - size.x) / 2.0f));
+            ImGui::Image(shown.texture->id(), size);
+        } else {
+            // A card narrower than that (the side panel dragged wide in a
+            // small window) shows the figure in a strip that scrolls across.
+            ImGui::BeginChild("##figure_strip", ImVec2(available, size.y + ImGui::GetStyle().ScrollbarSize), false,
+                              ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+            ImGui::Image(shown.texture->id(), size);
+            ImGui::EndChild();
+        }
     }
     if (!shown.figure.caption.empty()) {
         small_label(palette.muted, shown.figure.caption);

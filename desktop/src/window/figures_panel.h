@@ -9,7 +9,9 @@ namespace velmora {
 
 // The size a figure image of w x h pixels (drawn at two pixels per unit) is
 // shown at in a column `available` wide: 1.6 x its own size in points, at
-// most the column's width, in proportion. Pixels in, pixels out.
+// most the column's width, in proportion; but never narrower than 340
+// points, the width its texts are sized for (a narrower column scrolls it).
+// Pixels in, pixels out.
 ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float scale);
 
 // The figure section across the page's column, `width` pixels wide.

@@ -74,6 +74,17 @@ TEST(FiguresPanel, ShownSize) {
     EXPECT_EQ(narrow.x, 416.0f);
     EXPECT_EQ(narrow.y, 272.0f);
     EXPECT_EQ(figure_shown_size(2000.0f, 1040, 680, 2.0f).x, 1664.0f);
+    // A column narrower than 340 points (the side panel dragged to its
+    // widest in the smallest window) still shows the figure 340 wide: its
+    // texts are sized to read at 8 pixels there, and no smaller.
+    for (const float available : {0.0f, 120.0f, 200.0f, 339.0f}) {
+        const ImVec2 least = figure_shown_size(available, 1040, 680, 1.0f);
+        EXPECT_EQ(least.x, 340.0f) << available;
+        EXPECT_EQ(least.y, 340.0f * 680.0f / 1040.0f) << available;
+        EXPECT_EQ(figure_shown_size(available, 1040, 680, 2.0f).x, 680.0f) << available;
+    }
+    // An image smaller than that is never blown up past its own size.
+    EXPECT_EQ(figure_shown_size(100.0f, 200, 100, 1.0f).x, 160.0f);
 }
 
 TEST(FormPanel, Hints) {
