@@ -87,6 +87,14 @@ Drawn drawn(const std::string& key, const ze::RequestInputs& inputs, std::option
 }
 
 
+// Whether `shown` is `whole` cut short: its text before the ellipsis
+// begins `whole`, its text after it ends `whole` ("no…_1" of "node_1").
+bool shortened_from(const std::string& shown, const std::string& whole) {
+    const size_t cut = shown.find("\u2026");
+    if (cut == std::string::npos || shown.size() - 3 >= whole.size()) return false;
+    return whole.starts_with(shown.substr(0, cut)) && whole.ends_with(shown.substr(cut + 3));
+}
+
 bool ends_cut(const std::string& text) { return text.size() > 3 && text.compare(text.size() - 3, 3, "...") == 0; }
 
 using Segment = std::pair<std::pair<double, double>, std::pair<double, double>>;
@@ -407,7 +415,9 @@ TEST(FigureGeometry, NetworksBarsAndMarkersOfTheReports) {
            "Copenhagen-Göteborg, Frankfurt-Helsinki, Göteborg-Innsbruck, Edinburgh-Jyväskylä, Düsseldorf-Kraków, "
            "Copenhagen-Ljubljana"}},
          {"Barcelona", "Copenhagen", "5"}},
-        {"graph_degrees", {{"edges", cycle_of(twelve)}}, {"node00007919", "node00150461"}},
+        // Twenty 12-character names are cut at the least text size; the
+        // caption gives them whole.
+        {"graph_degrees", {{"edges", cycle_of(twelve)}}, {}},
         {"graph_degrees", {{"edges", cycle_of(seven)}}, {"1000003", "1221735"}},
         {"bfs_order", {{"edges", cycle_of(nine)}, {"source", "Aberdeen"}}, {"Copenhagen", "Düsseldorf"}},
         {"cf_rational", {{"numerator", "-999999999999962"}, {"denominator", "7000000"}}, {"-142\u2009857\u2009143"}},
@@ -849,12 +859,13 @@ size_t middle_kept(const Drawn& d) {
 
 // Names cut only as far as the room needs: trees named by 12-digit numbers
 // showed "291…" (read as the number 291). A number keeps 4 digits at least,
-// or is drawn as its place in the caption's list ("#3"); a tree of 24
-// numbers keeps 9 digits of each, and a tree of 32 nodes of 40-character
-// names keeps 4 characters of each. Names were all cut to what the most
-// crowded of them allowed ("Bri…5" with half the canvas empty, 9 of 12
-// digits where most numbers had room whole): each keeps what its own room
-// allows, so the middle name keeps far more.
+// or is drawn as its place in the caption's list ("#3"). At the least
+// size of a figure text a tree of 24 numbers keeps 5 digits of each, and a
+// tree of 32 nodes of 40-character names, filling the canvas's height,
+// keeps 2 characters of the most crowded names. Names were all cut to what
+// the most crowded of them allowed ("Bri…5" with half the canvas empty, 9
+// of 12 digits where most numbers had room whole): each keeps what its own
+// room allows, so the middle name keeps far more.
 TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
     std::mt19937 random(24);
     std::vector<std::string> numbers = {"291868791657", "383169919753", "843287826841", "761361077553"};
@@ -891,7 +902,7 @@ TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
         size_t middle;  // the characters the middle name keeps at least
     };
     const std::vector<Case> cases = {
-        {"graph_diameter", digits, 9, 12}, {"bridges", hubs, 4, 4}, {"bridges", words, 4, 12}};
+        {"graph_diameter", digits, 5, 7}, {"bridges", hubs, 4, 4}, {"bridges", words, 2, 7}};
     for (const Case& c : cases) {
         const Drawn d = drawn(c.key, typed({{"edges", edge_list(c.edges)}}));
         const std::vector<std::string> faults = forest_faults(d, nodes_of(edge_list(c.edges)));
@@ -1208,7 +1219,8 @@ TEST(FigureGeometry, NamesUseTheRoomAndTheCaptionNamesTheMiddle) {
                     middle = name;
                 }
             const size_t from = around + std::string("drawn as a tree around ").size();
-            EXPECT_EQ(f.caption.substr(from, f.caption.find('.', from) - from), middle) << c.key << ": " << f.caption;
+            const std::string named = f.caption.substr(from, f.caption.find('.', from) - from);
+            EXPECT_TRUE(named == middle || shortened_from(middle, named)) << c.key << ": " << middle << " / " << f.caption;
         }
     }
 }

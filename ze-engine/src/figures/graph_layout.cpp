@@ -501,7 +501,7 @@ bool Chooser::whole_names_beside() {
         bool any = false;
         // The smallest size first: names that fit at any size most likely
         // fit at that one.
-        for (const double size : {10.0, 11.0, 12.0, 13.0}) any = any || clean_somewhere(s_.names, size);
+        for (const double size : {kNodeMinFontSize, 13.0}) any = any || clean_somewhere(s_.names, size);
         if (!any) {
             whole_skipped_ = true;
             return false;
@@ -515,7 +515,7 @@ bool Chooser::whole_names_beside() {
 bool Chooser::try_whole_names() {
     for (const bool along_ray : {false, true}) {
         if (along_ray && s_.placed) break;
-        for (const double size : {13.0, 12.0, 11.0, 10.0})
+        for (const double size : {13.0, kNodeMinFontSize})
             if (try_beside(s_.names, size, along_ray)) return true;
     }
     return false;
