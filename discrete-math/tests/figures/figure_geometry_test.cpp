@@ -1070,6 +1070,39 @@ TEST(FigureGeometry, GeneratedTreeFamiliesOfEveryNameKeepEveryEdgeClear) {
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
 }
 
+// Two brooms of the generated families (a path of 16 nodes, a hub of 15
+// leaves at its end) whose names of 34 and 36 characters had no room at
+// the least text size: the first was drawn within 166 units of height with
+// its most crowded names cut to "W…18", the second with its names as their
+// places ("#3") and two nodes over the distances under their neighbours.
+// Each pair (a, b) is the edge named(a)-named(b), in the order given.
+TEST(FigureGeometry, CrowdedBroomsOfLongNamesUseTheCanvasHeight) {
+    struct Case {
+        std::string key;
+        size_t length;
+        std::vector<std::pair<int, int>> edges;
+        int source;  // for bfs_order
+    };
+    const std::vector<Case> cases = {
+        {"bridges", 34, {{7, 10}, {1, 0}, {6, 4}, {21, 18}, {3, 1}, {19, 7}, {21, 24}, {0, 21}, {21, 31}, {21, 17},
+                         {13, 6}, {21, 20}, {21, 27}, {9, 29}, {10, 8}, {21, 12}, {29, 19}, {21, 22}, {21, 2}, {30, 14},
+                         {14, 13}, {21, 23}, {4, 3}, {21, 28}, {8, 15}, {21, 25}, {21, 16}, {5, 9}, {26, 5}, {21, 11},
+                         {15, 30}}, -1},
+        {"bfs_order", 36, {{25, 2}, {2, 17}, {2, 20}, {2, 8}, {2, 16}, {2, 29}, {3, 18}, {10, 7}, {30, 0}, {2, 21},
+                           {2, 12}, {26, 25}, {2, 5}, {2, 28}, {0, 27}, {2, 6}, {18, 9}, {19, 26}, {2, 14}, {24, 4},
+                           {27, 1}, {4, 19}, {9, 30}, {2, 13}, {7, 3}, {15, 24}, {2, 22}, {2, 23}, {2, 11}, {1, 15}}, 25},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> edges;
+        for (const auto& [a, b] : c.edges) edges.emplace_back(named(a, c.length), named(b, c.length));
+        ze::RequestInputs inputs = typed({{"edges", edge_list(edges)}});
+        if (c.source >= 0) inputs.emplace_back("source", ze::InputValue::text(named(c.source, c.length)));
+        const Drawn d = drawn(c.key, inputs);
+        const std::vector<std::string> faults = forest_faults(d, nodes_of(edge_list(edges)));
+        EXPECT_TRUE(faults.empty()) << c.key << joined(faults);
+    }
+}
+
 // Pages of our own over the space the layouts cover: networks of 1 to 40
 // nodes named by cities, by 12-character and 7-digit names and by letters,
 // on fifteen graph capabilities (their bars name the nodes too); numbers at

@@ -34,8 +34,12 @@
 // A forest's room grows before its names are cut: a drawing round the
 // roots that stands within half the canvas's height is also tried
 // stretched to its height, and a forest of 4 trees or more in two and
-// three rows. On a tree, two level names one over the other keep apart,
-// so that each reads as its own node's.
+// three rows. Names cut to stubs (fewer than 4 characters, or their places
+// in the list) stand on no such drawing within half the canvas's height,
+// only on the same stretched; where no arrangement keeps them apart, the
+// taller drawings are tried again, each stretched to fill the canvas. On a
+// tree, two level names one over the other keep apart, so that each reads
+// as its own node's.
 // Paths and cycles (no node of more than two neighbours) are also drawn
 // in the order of a walk along each: one on a ring, several each on a
 // circle of its own; like a forest's, their edges through nodes count
