@@ -919,9 +919,9 @@ TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
 // then on a circle in the order they were named (edges ran across it).
 // Each component stands on a circle of its own, a cycle in its own order;
 // no edge runs through a node or crosses another, nothing leaves the canvas
-// or lies over another text. (A directed cycle of 32 in its given order
-// leaves 4 units of line beside each arrowhead, which the rule of a line's
-// visible stretch does not count, as before: only its edges are checked.)
+// or lies over another text. A directed cycle of 32 keeps its rules too:
+// it was drawn with 4 units of line beside each arrowhead, most of each
+// edge hidden under its nodes and its head.
 TEST(FigureGeometry, PathsAndCyclesOfTheReportsKeepEveryEdgeClear) {
     std::vector<std::pair<std::string, std::string>> triangles;
     for (int i = 0; i < 5; ++i)
@@ -954,13 +954,11 @@ TEST(FigureGeometry, PathsAndCyclesOfTheReportsKeepEveryEdgeClear) {
     for (int i = 1; i <= 32; ++i) nodes.push_back(std::to_string(i));
     for (const Case& c : cases) {
         const Drawn d = drawn(c.key, typed({{"edges", c.edges}}));
-        std::vector<std::string> faults = c.directed ? std::vector<std::string>{} : network_faults(d, nodes, true);
+        std::vector<std::string> faults = network_faults(d, nodes, true);
         bool network = false;
         for (const ze::Figure& f : d.figures) {
             if (!is_network(f)) continue;
             network = true;
-            if (c.directed)
-                for (const std::string& fault : ze::edges_through_nodes(f.svg)) faults.push_back(f.slug + ": " + fault);
             for (const std::string& fault : ze::crossing_edges(f.svg)) faults.push_back(f.slug + ": " + fault);
             if (f.caption.find("pass over or close by") != std::string::npos)
                 faults.push_back(f.slug + ": the caption owns to edges over nodes");

@@ -97,8 +97,9 @@ inline double outer_radius(const GraphScene& s, const GraphLayout& l, size_t i) 
 }
 
 // The overlaps among the nodes and the fixed boxes: nodes over nodes (or
-// too close for their edge to show), nodes over numbers, weights or the
-// answer line, numbers over each other, anything off the canvas.
+// too close for their edge to show, or an arrow's past its head), nodes
+// over numbers, weights or the answer line, numbers over each other,
+// anything off the canvas.
 size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f);
 
 // The edges that run through a node not one of their ends, or pass its

@@ -1,6 +1,7 @@
 // Where the nodes of a graph figure and their texts go, so that no node
 // covers another node, its name or its number, every edge keeps a visible
-// stretch between its ends, and every text stays on the canvas.
+// stretch between its ends (an arrow's, between its tail and its head),
+// and every text stays on the canvas.
 //
 // The layouts are tried from the most usual to the most compact, and the
 // first that keeps everything apart is taken:
@@ -72,6 +73,7 @@ struct GraphScene {
     std::vector<bool> ringed;
     std::vector<std::pair<size_t, size_t>> edges;
     std::vector<std::string> weights;  // one per edge, "" for none drawn
+    bool arrows = false;  // each edge an arrow, its head at its second node
     std::optional<Corners> note;
     // Nodes at given coordinates (figure units), or none for the circle.
     std::optional<std::vector<std::pair<double, double>>> placed;
