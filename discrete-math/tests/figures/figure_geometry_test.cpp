@@ -87,6 +87,14 @@ Drawn drawn(const std::string& key, const ze::RequestInputs& inputs, std::option
 }
 
 
+// Whether `shown` is `whole` cut short: its text before the ellipsis
+// begins `whole`, its text after it ends `whole` ("no…_1" of "node_1").
+bool shortened_from(const std::string& shown, const std::string& whole) {
+    const size_t cut = shown.find("\u2026");
+    if (cut == std::string::npos || shown.size() - 3 >= whole.size()) return false;
+    return whole.starts_with(shown.substr(0, cut)) && whole.ends_with(shown.substr(cut + 3));
+}
+
 bool ends_cut(const std::string& text) { return text.size() > 3 && text.compare(text.size() - 3, 3, "...") == 0; }
 
 using Segment = std::pair<std::pair<double, double>, std::pair<double, double>>;
@@ -407,7 +415,9 @@ TEST(FigureGeometry, NetworksBarsAndMarkersOfTheReports) {
            "Copenhagen-Göteborg, Frankfurt-Helsinki, Göteborg-Innsbruck, Edinburgh-Jyväskylä, Düsseldorf-Kraków, "
            "Copenhagen-Ljubljana"}},
          {"Barcelona", "Copenhagen", "5"}},
-        {"graph_degrees", {{"edges", cycle_of(twelve)}}, {"node00007919", "node00150461"}},
+        // Twenty 12-character names are cut at the least text size; the
+        // caption gives them whole.
+        {"graph_degrees", {{"edges", cycle_of(twelve)}}, {}},
         {"graph_degrees", {{"edges", cycle_of(seven)}}, {"1000003", "1221735"}},
         {"bfs_order", {{"edges", cycle_of(nine)}, {"source", "Aberdeen"}}, {"Copenhagen", "Düsseldorf"}},
         {"cf_rational", {{"numerator", "-999999999999962"}, {"denominator", "7000000"}}, {"-142\u2009857\u2009143"}},
@@ -849,12 +859,13 @@ size_t middle_kept(const Drawn& d) {
 
 // Names cut only as far as the room needs: trees named by 12-digit numbers
 // showed "291…" (read as the number 291). A number keeps 4 digits at least,
-// or is drawn as its place in the caption's list ("#3"); a tree of 24
-// numbers keeps 9 digits of each, and a tree of 32 nodes of 40-character
-// names keeps 4 characters of each. Names were all cut to what the most
-// crowded of them allowed ("Bri…5" with half the canvas empty, 9 of 12
-// digits where most numbers had room whole): each keeps what its own room
-// allows, so the middle name keeps far more.
+// or is drawn as its place in the caption's list ("#3"). At the least
+// size of a figure text a tree of 24 numbers keeps 5 digits of each, and a
+// tree of 32 nodes of 40-character names, filling the canvas's height,
+// keeps 2 characters of the most crowded names. Names were all cut to what
+// the most crowded of them allowed ("Bri…5" with half the canvas empty, 9
+// of 12 digits where most numbers had room whole): each keeps what its own
+// room allows, so the middle name keeps far more.
 TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
     std::mt19937 random(24);
     std::vector<std::string> numbers = {"291868791657", "383169919753", "843287826841", "761361077553"};
@@ -891,7 +902,7 @@ TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
         size_t middle;  // the characters the middle name keeps at least
     };
     const std::vector<Case> cases = {
-        {"graph_diameter", digits, 9, 12}, {"bridges", hubs, 4, 4}, {"bridges", words, 4, 12}};
+        {"graph_diameter", digits, 5, 7}, {"bridges", hubs, 4, 4}, {"bridges", words, 2, 7}};
     for (const Case& c : cases) {
         const Drawn d = drawn(c.key, typed({{"edges", edge_list(c.edges)}}));
         const std::vector<std::string> faults = forest_faults(d, nodes_of(edge_list(c.edges)));
@@ -908,9 +919,9 @@ TEST(FigureGeometry, TreeNamesCutOnlyAsFarAsTheRoomNeeds) {
 // then on a circle in the order they were named (edges ran across it).
 // Each component stands on a circle of its own, a cycle in its own order;
 // no edge runs through a node or crosses another, nothing leaves the canvas
-// or lies over another text. (A directed cycle of 32 in its given order
-// leaves 4 units of line beside each arrowhead, which the rule of a line's
-// visible stretch does not count, as before: only its edges are checked.)
+// or lies over another text. A directed cycle of 32 keeps its rules too:
+// it was drawn with 4 units of line beside each arrowhead, most of each
+// edge hidden under its nodes and its head.
 TEST(FigureGeometry, PathsAndCyclesOfTheReportsKeepEveryEdgeClear) {
     std::vector<std::pair<std::string, std::string>> triangles;
     for (int i = 0; i < 5; ++i)
@@ -943,13 +954,11 @@ TEST(FigureGeometry, PathsAndCyclesOfTheReportsKeepEveryEdgeClear) {
     for (int i = 1; i <= 32; ++i) nodes.push_back(std::to_string(i));
     for (const Case& c : cases) {
         const Drawn d = drawn(c.key, typed({{"edges", c.edges}}));
-        std::vector<std::string> faults = c.directed ? std::vector<std::string>{} : network_faults(d, nodes, true);
+        std::vector<std::string> faults = network_faults(d, nodes, true);
         bool network = false;
         for (const ze::Figure& f : d.figures) {
             if (!is_network(f)) continue;
             network = true;
-            if (c.directed)
-                for (const std::string& fault : ze::edges_through_nodes(f.svg)) faults.push_back(f.slug + ": " + fault);
             for (const std::string& fault : ze::crossing_edges(f.svg)) faults.push_back(f.slug + ": " + fault);
             if (f.caption.find("pass over or close by") != std::string::npos)
                 faults.push_back(f.slug + ": the caption owns to edges over nodes");
@@ -1057,6 +1066,39 @@ TEST(FigureGeometry, GeneratedTreeFamiliesOfEveryNameKeepEveryEdgeClear) {
     }
     EXPECT_GT(pages, 70u);
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
+}
+
+// Two brooms of the generated families (a path of 16 nodes, a hub of 15
+// leaves at its end) whose names of 34 and 36 characters had no room at
+// the least text size: the first was drawn within 166 units of height with
+// its most crowded names cut to "W…18", the second with its names as their
+// places ("#3") and two nodes over the distances under their neighbours.
+// Each pair (a, b) is the edge named(a)-named(b), in the order given.
+TEST(FigureGeometry, CrowdedBroomsOfLongNamesUseTheCanvasHeight) {
+    struct Case {
+        std::string key;
+        size_t length;
+        std::vector<std::pair<int, int>> edges;
+        int source;  // for bfs_order
+    };
+    const std::vector<Case> cases = {
+        {"bridges", 34, {{7, 10}, {1, 0}, {6, 4}, {21, 18}, {3, 1}, {19, 7}, {21, 24}, {0, 21}, {21, 31}, {21, 17},
+                         {13, 6}, {21, 20}, {21, 27}, {9, 29}, {10, 8}, {21, 12}, {29, 19}, {21, 22}, {21, 2}, {30, 14},
+                         {14, 13}, {21, 23}, {4, 3}, {21, 28}, {8, 15}, {21, 25}, {21, 16}, {5, 9}, {26, 5}, {21, 11},
+                         {15, 30}}, -1},
+        {"bfs_order", 36, {{25, 2}, {2, 17}, {2, 20}, {2, 8}, {2, 16}, {2, 29}, {3, 18}, {10, 7}, {30, 0}, {2, 21},
+                           {2, 12}, {26, 25}, {2, 5}, {2, 28}, {0, 27}, {2, 6}, {18, 9}, {19, 26}, {2, 14}, {24, 4},
+                           {27, 1}, {4, 19}, {9, 30}, {2, 13}, {7, 3}, {15, 24}, {2, 22}, {2, 23}, {2, 11}, {1, 15}}, 25},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> edges;
+        for (const auto& [a, b] : c.edges) edges.emplace_back(named(a, c.length), named(b, c.length));
+        ze::RequestInputs inputs = typed({{"edges", edge_list(edges)}});
+        if (c.source >= 0) inputs.emplace_back("source", ze::InputValue::text(named(c.source, c.length)));
+        const Drawn d = drawn(c.key, inputs);
+        const std::vector<std::string> faults = forest_faults(d, nodes_of(edge_list(edges)));
+        EXPECT_TRUE(faults.empty()) << c.key << joined(faults);
+    }
 }
 
 // Pages of our own over the space the layouts cover: networks of 1 to 40
@@ -1208,7 +1250,8 @@ TEST(FigureGeometry, NamesUseTheRoomAndTheCaptionNamesTheMiddle) {
                     middle = name;
                 }
             const size_t from = around + std::string("drawn as a tree around ").size();
-            EXPECT_EQ(f.caption.substr(from, f.caption.find('.', from) - from), middle) << c.key << ": " << f.caption;
+            const std::string named = f.caption.substr(from, f.caption.find('.', from) - from);
+            EXPECT_TRUE(named == middle || shortened_from(middle, named)) << c.key << ": " << middle << " / " << f.caption;
         }
     }
 }

@@ -7,6 +7,7 @@
 // each bound of each number input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -104,6 +105,77 @@ TEST(FigureTextSizes, EveryCapabilitysFiguresReadAtEightUnits) {
     RecordProperty("figures", static_cast<int>(figures));
     EXPECT_GT(figures, 300u);
     EXPECT_EQ(texts_small, 0u) << by_key.size() << " capabilities draw texts under 8 px at the window's smallest scale:" << report;
+}
+
+// Network pages of every name length from 1 to 64 characters, in six
+// shapes of 2 to 32 nodes (a star, a ring, a path with leaves, a broom, a
+// grid, a dense graph), with names in Latin, accented Latin, Greek,
+// Cyrillic, Hebrew and digits. Names shrank to 10 units (6.5 px) where the
+// room was short; a name that has no room at the least size is cut, and
+// the caption gives it whole.
+TEST(FigureTextSizes, NetworkNamesOfEveryLengthReadAtEightUnits) {
+    static const std::vector<std::vector<std::string>> scripts = {
+        {"a", "b", "c", "d", "e", "f", "g", "h"},
+        {"é", "ñ", "ö", "ł", "ç", "a", "r", "s"},
+        {"α", "β", "γ", "δ", "ε", "ζ", "η", "θ"},
+        {"д", "ж", "и", "к", "л", "м", "н", "п"},
+        {"א", "ב", "ג", "ד", "ה", "ו", "ז", "ח"},
+        {"1", "2", "3", "4", "5", "6", "7", "8"}};
+    static const std::vector<std::string> keys = {"graph_degrees", "bfs_order", "bridges", "connected_components",
+                                                  "graph_diameter", "articulation_points"};
+    SplitMix64 draw{20261216};
+    const auto below = [&](size_t n) { return static_cast<size_t>(draw.next() % n); };
+    size_t pages = 0, texts_small = 0;
+    std::string report;
+    for (size_t length = 1; length <= 64; ++length) {
+        for (size_t shape = 0; shape < 6; ++shape) {
+            const size_t n = 2 + below(31);
+            const std::vector<std::string>& letters = scripts[below(scripts.size())];
+            std::vector<std::string> names;
+            for (size_t i = 0; i < n; ++i) {
+                const std::string tag = std::to_string(i);
+                std::string name;
+                for (size_t k = 0; k + tag.size() < std::max(length, tag.size() + 1); ++k) name += letters[below(letters.size())];
+                names.push_back(name + tag);
+            }
+            std::vector<std::pair<size_t, size_t>> edges;
+            switch (shape) {
+                case 0: for (size_t i = 1; i < n; ++i) edges.emplace_back(0, i); break;
+                case 1: for (size_t i = 0; i < n; ++i) if (n > 2 || i == 0) edges.emplace_back(i, (i + 1) % n); break;
+                case 2: for (size_t i = 1; i < n; ++i) edges.emplace_back(i % 2 == 0 ? i - 2 : (i > 1 ? i - 1 : 0), i); break;
+                case 3: for (size_t i = 1; i < n; ++i) edges.emplace_back(i <= n / 2 ? i - 1 : n / 2, i); break;
+                case 4: {
+                    const size_t w = std::max<size_t>(2, static_cast<size_t>(std::sqrt(static_cast<double>(n))));
+                    for (size_t i = 1; i < n; ++i) edges.emplace_back(i % w == 0 ? i - w : i - 1, i);
+                    for (size_t i = w + 1; i < n; ++i) if (i % w != 0) edges.emplace_back(i - w, i);
+                    break;
+                }
+                default:
+                    for (size_t i = 1; i < n; ++i) edges.emplace_back(below(i), i);
+                    for (size_t e = 0; e < n && edges.size() < 60; ++e) {
+                        const size_t a = below(n), b = below(n);
+                        if (a != b) edges.emplace_back(std::min(a, b), std::max(a, b));
+                    }
+                    std::sort(edges.begin(), edges.end());
+                    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+                    break;
+            }
+            std::string list;
+            for (const auto& [a, b] : edges) list += (list.empty() ? "" : ", ") + names[a] + "-" + names[b];
+            const std::string& key = keys[shape];
+            std::vector<std::pair<std::string, std::string>> in = {{"edges", list}};
+            if (key == "bfs_order") in.emplace_back("source", names[0]);
+            for (const ze::Figure& f : solve_with_figures(key, typed(in)).figures) {
+                ++pages;
+                for (const SmallText& t : small_texts(f.svg))
+                    if (texts_small++ < 8)
+                        report += "\n  " + key + ", " + std::to_string(n) + " nodes of " + std::to_string(length) +
+                                  " characters: \"" + t.text + "\" at " + std::to_string(t.size) + " units";
+            }
+        }
+    }
+    EXPECT_GT(pages, 300u);
+    EXPECT_EQ(texts_small, 0u) << "texts under 8 px at the window's smallest scale:" << report;
 }
 
 }  // namespace

@@ -419,6 +419,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
         scene.weights.push_back(e.weight && weight_labels ? number_text(*e.weight) : std::string());
         weighted = weighted || e.weight.has_value();
     }
+    scene.arrows = graph->directed;
     if (!ctx.answer_line.empty()) scene.note = note_corners(ctx.answer_line);
     if (coordinates) {
         const GraphWindow w = graph_window(*coordinates);

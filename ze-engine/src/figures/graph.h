@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/axes.h"
 #include "figures/context.h"
 #include "figures/frame.h"
 
@@ -40,8 +41,9 @@ inline constexpr size_t kGraphMaxWeightLabels = 30;
 // Node names are drawn whole wherever the layout finds room for them
 // (graph_layout.h); a name cut for want of room is given whole in the
 // caption.
-// A name never shrinks below this size: the node grows instead.
-inline constexpr double kNodeMinFontSize = 10.0;
+// A name never shrinks below the least size of any figure text: the node
+// grows instead, or the name is cut.
+inline constexpr double kNodeMinFontSize = kLeastTextSize;
 // The arrowhead of a directed edge, and how far each edge of a 2-cycle
 // stands off the line between the centres.
 inline constexpr double kArrowLength = 10.0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "figures/graph.h"
+
 namespace ze::network {
 
 Corners text_corners(double width, double size, std::string_view anchor, double x, double y, double degrees) {
@@ -163,6 +165,13 @@ size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f) 
             if (f.numbers[i] && boxes_meet(*f.numbers[i], other, -1.0)) ++n;
         }
     }
+    // An arrow's head takes the last kArrowLength of its edge: the stretch
+    // that shows lies between the tail's rim and the head's base.
+    if (s.arrows)
+        for (const auto& [a, b] : s.edges)
+            if (a != b && length_of(l.at[a].first - l.at[b].first, l.at[a].second - l.at[b].second) <
+                              l.radius[a] + l.radius[b] + shown + kArrowLength)
+                ++n;
     return n;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "figures/axes.h"
 #include "figures/graph_layout.h"
 #include "figures/texts.h"
 
@@ -36,7 +37,7 @@ inline constexpr double kNumberSize = 13.0;  // the monospace of class zep-vt
 inline constexpr double kNumberDrop = 15.0;  // the number's baseline below the rim
 // The smallest size of a name on its node's fill; a name that needs a
 // smaller one goes beside its node instead, larger.
-inline constexpr double kInsideMinFont = 12.0;
+inline constexpr double kInsideMinFont = kLeastTextSize;
 // The fewest digits a number name cut short keeps.
 inline constexpr size_t kNumberDigitsKept = 4;
 // The largest small node that takes its number on its fill.
@@ -96,8 +97,9 @@ inline double outer_radius(const GraphScene& s, const GraphLayout& l, size_t i) 
 }
 
 // The overlaps among the nodes and the fixed boxes: nodes over nodes (or
-// too close for their edge to show), nodes over numbers, weights or the
-// answer line, numbers over each other, anything off the canvas.
+// too close for their edge to show, or an arrow's past its head), nodes
+// over numbers, weights or the answer line, numbers over each other,
+// anything off the canvas.
 size_t node_overlaps(const GraphScene& s, const GraphLayout& l, const Fixed& f);
 
 // The edges that run through a node not one of their ends, or pass its

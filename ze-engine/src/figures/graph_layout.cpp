@@ -38,8 +38,14 @@ namespace {
 
 constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
 
-// How far a flat drawing of a forest may be stretched one way.
+// How far a flat drawing of a forest, or one whose names are cut to stubs,
+// may be stretched one way.
 constexpr double kFlatStretch = 6.0;
+
+// A name cut to fewer characters than this ("W…18" of "Wrocław…18"), or
+// drawn as its place in the caption's list, tells the reader little more
+// than which node it is.
+constexpr size_t kStubChars = 4;
 
 // The one ordered list of faults that ranks the layouts, and the best so
 // far. On a graph at large: the fewest clashes (texts off the canvas or
@@ -115,11 +121,17 @@ private:
     // The arrangements for names beside their nodes: rings (for a forest,
     // a star's alone), the trees in layers, and the forest round its roots
     // with room for the longest name, stretched where it stands flat.
-    std::vector<Arrangement> beside_candidates(const std::vector<std::string>& shown, double size, bool along_ray) const;
+    // `spread`: only the forest round its roots, each drawing of it that
+    // does not fill the canvas's room stretched to fill it.
+    std::vector<Arrangement> beside_candidates(const std::vector<std::string>& shown, double size, bool along_ray,
+                                               bool spread = false) const;
+    // Whether some name of `shown` is cut to a stub: fewer than kStubChars
+    // characters kept, or its place in the caption's list.
+    bool stub_names(const std::vector<std::string>& shown) const;
     // The names `shown` at `size` beside small nodes on each candidate:
     // the one that ranks first is kept. True once it has no fault.
     bool try_beside(const std::vector<std::string>& shown, double size, bool along_ray,
-                    Search search = Search::every);
+                    Search search = Search::every, bool spread = false);
     // Whether the k-th way of cutting fits: the layout found is then kept
     // aside, and the one to fall back on stays as it was. Asked `only`
     // whether, the layout kept aside is merely one that fits (a cut is
@@ -298,18 +310,18 @@ bool Chooser::names_on_fill() {
 }
 
 std::vector<Arrangement> Chooser::beside_candidates(const std::vector<std::string>& shown, double size,
-                                                    bool along_ray) const {
-    std::vector<Arrangement> rings = along_ray ? circles_ : ellipses_;
+                                                    bool along_ray, bool spread) const {
+    std::vector<Arrangement> rings = spread ? std::vector<Arrangement>{} : along_ray ? circles_ : ellipses_;
     double longest = 0.0;
     for (const std::string& name : shown) longest = std::max(longest, name_width(name, size));
-    if (along_ray && !s_.placed && (!forest_ || star_)) {
+    if (along_ray && !s_.placed && (!forest_ || star_) && !spread) {
         // The same cut is tried again once the search has chosen it.
         auto found = flat_.find(std::bit_cast<uint64_t>(longest));
         if (found == flat_.end()) found = flat_.emplace(std::bit_cast<uint64_t>(longest), flat_rings(count_, hub_, centre_, longest)).first;
         rings.insert(rings.end(), found->second.begin(), found->second.end());
     }
     std::erase_if(rings, [&](const Arrangement& a) { return !ring_kept(a); });
-    rings.insert(rings.end(), trees_.begin(), trees_.end());
+    if (!spread) rings.insert(rings.end(), trees_.begin(), trees_.end());
     if (forest_ && count_ >= 2) {
         // The forest round its roots, with room at the sides for the
         // longest name beside its node (above and below too, where the
@@ -321,15 +333,43 @@ std::vector<Arrangement> Chooser::beside_candidates(const std::vector<std::strin
         // after all the others: its names then find room above and below
         // their nodes before they are cut. (One tree is drawn flat on
         // purpose, its longest extent across.)
+        // Names cut to stubs ("W…18", "#3") are the last resort: they are
+        // drawn on no flat drawing, one tree's or many, but on the same
+        // stretched instead, the nodes parted as far as the canvas allows.
+        // Where no arrangement keeps such names apart, the taller drawings
+        // are tried again (`spread`), each stretched to fill the canvas: a
+        // crowded hub's leaves then part up and down, where its long branch
+        // spreads across.
+        const bool stubs = stub_names(shown);
+        const double top = s_.note ? 25.0 : 0.0;
         std::vector<Arrangement> stretched;
         for (const TreeDrawing& t : drawings_) {
-            rings.push_back(fitted(*forest_, t, margin, s_.note ? 25.0 : 0.0));
-            if (t.trees.size() > 1 && height_of(rings.back()) < kCanvasHeight / 2.0)
-                stretched.push_back(fitted(*forest_, t, margin, s_.note ? 25.0 : 0.0, kFlatStretch));
+            Arrangement own = fitted(*forest_, t, margin, top);
+            const bool flat = height_of(own) < kCanvasHeight / 2.0;
+            if (spread) {
+                if (flat) continue;
+                Arrangement filled = fitted(*forest_, t, margin, top, kFlatStretch);
+                if (filled.at != own.at) rings.push_back(std::move(filled));
+            } else if (flat && stubs) {
+                rings.push_back(fitted(*forest_, t, margin, top, kFlatStretch));
+            } else {
+                rings.push_back(std::move(own));
+                if (flat && t.trees.size() > 1) stretched.push_back(fitted(*forest_, t, margin, top, kFlatStretch));
+            }
         }
         for (Arrangement& a : stretched) rings.push_back(std::move(a));
     }
     return rings;
+}
+
+bool Chooser::stub_names(const std::vector<std::string>& shown) const {
+    for (size_t i = 0; i < count_; ++i) {
+        if (shown[i] == s_.names[i]) continue;
+        const std::u32string chars = utf8_chars(shown[i]);
+        if (chars.size() - static_cast<size_t>(std::count(chars.begin(), chars.end(), U'\u2026')) < kStubChars)
+            return true;
+    }
+    return false;
 }
 
 Chooser::NodeFaults Chooser::node_faults(const Arrangement& a, double dot, bool under, bool through) {
@@ -379,14 +419,15 @@ bool Chooser::room_for(const std::vector<std::string>& shown, double size) const
     return area <= (kCanvasWidth - 1.0) * (kCanvasHeight - 1.0);
 }
 
-bool Chooser::try_beside(const std::vector<std::string>& shown, double size, bool along_ray, Search search) {
+bool Chooser::try_beside(const std::vector<std::string>& shown, double size, bool along_ray, Search search,
+                         bool spread) {
     // A probe does not try names that cannot all find room: none of its
     // layouts would be kept.
     if (counting_ == Count::probe && !room_for(shown, size)) {
         partial_ = true;
         return rank_.done();
     }
-    const std::vector<Arrangement> rings = beside_candidates(shown, size, along_ray);
+    const std::vector<Arrangement> rings = beside_candidates(shown, size, along_ray, spread);
     const bool untangled = rank_.untangled;
     std::optional<GraphLayout>& best = rank_.best;
     std::optional<GraphLayout> clean;
@@ -501,7 +542,7 @@ bool Chooser::whole_names_beside() {
         bool any = false;
         // The smallest size first: names that fit at any size most likely
         // fit at that one.
-        for (const double size : {10.0, 11.0, 12.0, 13.0}) any = any || clean_somewhere(s_.names, size);
+        for (const double size : {kNodeMinFontSize, 13.0}) any = any || clean_somewhere(s_.names, size);
         if (!any) {
             whole_skipped_ = true;
             return false;
@@ -515,7 +556,7 @@ bool Chooser::whole_names_beside() {
 bool Chooser::try_whole_names() {
     for (const bool along_ray : {false, true}) {
         if (along_ray && s_.placed) break;
-        for (const double size : {13.0, 12.0, 11.0, 10.0})
+        for (const double size : {13.0, kNodeMinFontSize})
             if (try_beside(s_.names, size, along_ray)) return true;
     }
     return false;
@@ -533,6 +574,11 @@ bool Chooser::fits(size_t k, bool only) {
         if (try_beside(cut(k), kNodeMinFontSize, along_ray, search)) break;
         if (search == Search::first_clean && rank_.kept()) break;
     }
+    // Stubs that no arrangement keeps apart: the forest's drawings again,
+    // stretched to fill the canvas.
+    if (forest_ && !rank_.kept() && stub_names(cut(k)))
+        for (const bool along_ray : {false, true})
+            if (try_beside(cut(k), kNodeMinFontSize, along_ray, search, true)) break;
     const bool kept_here = rank_.kept();
     if (kept_here) {
         fitting_[k] = rank_.best;

@@ -1,6 +1,7 @@
 // Where the nodes of a graph figure and their texts go, so that no node
 // covers another node, its name or its number, every edge keeps a visible
-// stretch between its ends, and every text stays on the canvas.
+// stretch between its ends (an arrow's, between its tail and its head),
+// and every text stays on the canvas.
 //
 // The layouts are tried from the most usual to the most compact, and the
 // first that keeps everything apart is taken:
@@ -34,8 +35,12 @@
 // A forest's room grows before its names are cut: a drawing round the
 // roots that stands within half the canvas's height is also tried
 // stretched to its height, and a forest of 4 trees or more in two and
-// three rows. On a tree, two level names one over the other keep apart,
-// so that each reads as its own node's.
+// three rows. Names cut to stubs (fewer than 4 characters, or their places
+// in the list) stand on no such drawing within half the canvas's height,
+// only on the same stretched; where no arrangement keeps them apart, the
+// taller drawings are tried again, each stretched to fill the canvas. On a
+// tree, two level names one over the other keep apart, so that each reads
+// as its own node's.
 // Paths and cycles (no node of more than two neighbours) are also drawn
 // in the order of a walk along each: one on a ring, several each on a
 // circle of its own; like a forest's, their edges through nodes count
@@ -68,6 +73,7 @@ struct GraphScene {
     std::vector<bool> ringed;
     std::vector<std::pair<size_t, size_t>> edges;
     std::vector<std::string> weights;  // one per edge, "" for none drawn
+    bool arrows = false;  // each edge an arrow, its head at its second node
     std::optional<Corners> note;
     // Nodes at given coordinates (figure units), or none for the circle.
     std::optional<std::vector<std::pair<double, double>>> placed;
