@@ -53,8 +53,13 @@ void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
     } else {
         const float available = ImGui::GetContentRegionAvail().x;
         const ImVec2 size = figure_shown_size(available, shown.texture->width(), shown.texture->height(), ui_scale());
-        if (size.x <= available + 0.5f) {
-            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (available - size.x) / 2.0f));
+        // A figure a little wider than the card's text column reaches into
+        // the card's margin, as far as the half of it that is still drawn
+        // (the smallest window's column is a dozen pixels narrower than the
+        // width the figure's texts are sized for).
+        const float reach = ImGui::GetWindowContentRegionMin().x / 2.0f;
+        if (size.x <= available + 2.0f * reach + 0.5f) {
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (available - size.x) / 2.0f);
             ImGui::Image(shown.texture->id(), size);
         } else {
             // A card narrower than that (the side panel dragged wide in a

@@ -49,9 +49,9 @@ struct AxisTick {
     std::string text;
 };
 // The least size of any figure text: 8 px at the scale the window draws a
-// figure. At its smallest (760 × 520, the search panel at its usual width)
-// the window shows a figure's 520 units across 340 pixels of its card, so
-// a text of 8 pixels there is 8 · 520 / 340 = 12.24 units, set at 12.3.
+// figure. The window never shows a figure's 520 units across fewer than 340
+// pixels (in a narrow card it reaches into the margin, or scrolls), so a
+// text of 8 pixels there is 8 · 520 / 340 = 12.24 units, set at 12.3.
 inline constexpr double kSmallestShownWidth = 340.0;
 inline constexpr double kLeastTextSize = 12.3;
 static_assert(kLeastTextSize * kSmallestShownWidth / 520.0 >= 8.0);
