@@ -433,9 +433,11 @@ std::optional<std::string> list_refusal(const std::string& input, const SlotKind
         // where a space may stand between digit groups. A sign's number
         // follows it across the blanks that may stand inside a number; the
         // list grammar refuses any other blank after a sign ("-\t1").
+        // Every blank is read, so the index moves on each pass whatever the
+        // blanks before it were.
         bool group_blanks = true;
         for (size_t i = 0; i < p.blank_before.size();)
-            group_blanks = group_blanks && is_digit_group_blank(next_utf8_char(p.blank_before, i));
+            if (!is_digit_group_blank(next_utf8_char(p.blank_before, i))) group_blanks = false;
         const bool after_sign = k > 0 && pieces[k - 1].kind == ListPiece::Kind::Entry &&
                                 (pieces[k - 1].text == "-" || pieces[k - 1].text == "+") && group_blanks;
         if (!list.empty()) list += after_sign ? std::string() : p.blank_before.empty() ? std::string(" ") : p.blank_before;
