@@ -65,7 +65,7 @@ const Row kRows[] = {
     // A number after a greeting is no label. Before: answered, "4466."
     // dropped as a label.
     {"Thanks! 4466. Find the prime factorization of 360.", kWithheld, "prime_factorization", "", "'4466.'"},
-    {"Hi! 12) Find the prime factorization of 360.", kWithheld, "prime_factorization", "", "'12'"},
+    {"Hi! 12) Find the prime factorization of 360.", kWithheld, "prime_factorization", "", "'12)'"},
     // A note in brackets that bounds the answer. Before: n = 5.
     {"Compute phi(100) (< 5).", kWithheld, "euler_phi", R"({"n":100})", "'(< 5).'"},
     {"Compute phi(100) (\u2264 5).", kWithheld, "euler_phi", R"({"n":100})", "5).'"},
@@ -73,11 +73,12 @@ const Row kRows[] = {
     // formula. Before: the formula 'p ^ q (not 3064)' refused at '3064)'.
     {"Give a minimal product of sums for p ^ q (not 3064).", kWithheld, "minimal_cnf", R"({"formula":"p ^ q"})",
      "'(not 3064).'"},
-    // A bullet is never a sign: a dash before a number that counts the word
-    // after it may be a bullet or a sign meant, so it withholds; a star is
-    // a bullet. Before: items = -100.
-    {"- 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", kWithheld,
-     "pigeonhole_max", "{}", "'-'"},
+    // A bullet is never a sign: the keyboard's "-" or a star before a
+    // number that counts the word after it is a bullet (rule G of the
+    // lists' table); another dash there may be a sign meant, so it
+    // withholds. Before: items = -100.
+    {"- 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
+     "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
     {"\u2013 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", kWithheld,
      "pigeonhole_max", "{}", "'\u2013'"},
     {"* 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
@@ -301,6 +302,121 @@ const Row kRows[] = {
 
 TEST(ReaderReproducers, EachQuestionIsAnsweredOrWithheldAsItsRowSays) {
     for (const Row& r : kRows) dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.says);
+}
+
+// Lists read entry by entry (rules A to G of the reading). Each row went
+// wrong before, as said above it; the guard rows were answered and stay so.
+// clang-format off
+const Row kListRows[] = {
+    // ---- A: every question returns. Before: these never returned (a list
+    // entry with two blanks before it, the first no digit-group blank).
+    {"What is the gcd of 84,\r\n36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
+    {"What is the gcd of 84,\n\n36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
+    {"What is the gcd of 84,\t\t36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
+    {"What is the gcd of 84 and\n 36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
+    {"Is the sequence 3,\u3000 3, 2, 2, 2 graphical?", "SOLVED", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", ""},
+    {"Compute the multinomial coefficient for 2,\u2028 3, 5.", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},
+    // Digits parted by line ends or tabs: one number or several.
+    {"Find the LCM of 4\r\n6.", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
+    {"What is the gcd of 84\n 36?", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
+
+    // ---- B: a blank between digits that are no groups of three. Before:
+    // minterms 0, 2, 8, 1, 0, 13, 15; gcd 3; 60; graphical; [79, 676].
+    {"Minimise the function with minterms 0, 2, 8, 1\u202f0, 13, 15 and don't-cares 5, 7 of 4 variables.", kWithheld,
+     "", "!minterms", "' could be one number or several"},
+    {"What is the gcd of 84 and 3\u202f6?", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
+    {"Compute the multinomial coefficient for 2, 3, 1\u00a00.", kWithheld, "multinomial", "!counts",
+     "could be one number or several"},
+    {"Is the sequence 3, 3, 2, 2, 2\u202f0 graphical?", kWithheld, "graphical_sequence", "!degrees",
+     "could be one number or several"},
+    {"What is the gcd of 84 and 3\u20096?", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
+    {"How many integers from 1 to 100 are divisible by 79\u2007676?", kWithheld, "inclusion_exclusion", "!divisors",
+     "could be one number or several"},
+    {"How many integers from 1 to 100 are divisible by 79\u2002676?", kWithheld, "inclusion_exclusion", "!divisors", ""},
+    {"How many integers from 1 to 100 are divisible by 79\u2003676?", kWithheld, "inclusion_exclusion", "!divisors", ""},
+    {"How many integers from 1 to 100 are divisible by 79\u3000676?", kWithheld, "inclusion_exclusion", "!divisors", ""},
+    {"How many integers from 1 to 100 are divisible by 79\u200a676?", kWithheld, "inclusion_exclusion", "!divisors", ""},
+
+    // ---- C: an entry is never empty. Before: the tree of [4, 4]; 2,520;
+    // 1; 3 spanning trees; answered.
+    {"Decode the Pr\u00fcfer sequence , , 4, 4.", kWithheld, "prufer_decode", "!sequence",
+     "',' in ', , 4, 4' has no entry before it"},
+    {"Compute the multinomial coefficient for 2, 3, , 5.", kWithheld, "multinomial", "!counts", "','"},
+    {"In how many ways can 10 people be split into groups of sizes ,,10?", kWithheld, "", "!sizes", "',"},
+    {"How many spanning trees does the graph with edges 1-2, 2-3, 3-1;; have?", kWithheld, "", "!edges", "';"},
+    {"What is the gcd of 84, , 36?", kWithheld, "gcd_lcm", "!numbers", "','"},
+    {"Is the graph with edges , 1-2, 2-3 bipartite?", kWithheld, "bipartite", "!edges",
+     "',' in ', 1-2, 2-3' has no entry before it"},
+
+    // ---- An edge list that says it goes on. Before: girth 4.
+    {"What is the girth of the graph with edges A-B, B-C, C-D, D-A, . . .?", kWithheld, "", "!edges",
+     "'. . .' in 'A-B, B-C, C-D, D-A, . . .' says that the list goes on"},
+
+    // ---- D: a number fills a field only from the question's own slot.
+    // Before: n = 3 (answered with k > n); c = 42; d = 42; a = 3; a = 11.
+    {"{n = 3} In how many ways can 5 people be arranged in a row?", kWithheld, "", "!\"n\":3", "'{n = 3}'"},
+    {"Decrypt c = 2790 with the RSA private key d = 2753, n = 3233 {c 42}.", kWithheld, "rsa_decrypt", "!42",
+     "'{c 42}'"},
+    {"Best, D 42 Find the continued fraction of sqrt(23).", kWithheld, "", "!42", "'Best, D 42'"},
+    {"Please, 3 Find the coefficient of x in (x - 4)^3.", kWithheld, "", "!\"a\":3", "'3' is no part of the question"},
+    {"Set 11 \u2014 Find the coefficient of x^2 in (1 - 2x)^6.", kWithheld, "", "!11", ""},
+    {"Lab 11 - Find the coefficient of x^2 in (1 - 2x)^6.", kWithheld, "", "!11", ""},
+    {"Drill 11 \u2014 Find the coefficient of x^2 in (1 - 2x)^6.", kWithheld, "", "!11", ""},
+    {"Lesson 11 \u2014 Find the coefficient of x^2 in (1 - 2x)^6.", kWithheld, "", "!11", ""},
+
+    // ---- E: a unit or mark beside a number withholds and fills nothing.
+    // Before: c = 27.9; c = 2790.
+    {"Decrypt c = 2790 % with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt", "!\"c\"", ""},
+    {"Decrypt c = 2790 \u2030 with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt", "!\"c\"", ""},
+    {"Decrypt c = 2790% with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt", "!\"c\"", ""},
+
+    // ---- F: messages are true. Before: a wording with the entry left out;
+    // the double's digits; "'－1' is not a number".
+    {"How many integers from 1 to 1000 are divisible by 3, 5 or seven?", kWithheld, "", "", "!divisible by 3, 5?'"},
+    {"Is 1e23 prime?", kWithheld, "is_prime", "", "!99999999999999991611392"},
+    {"Is 1e23 prime?", kWithheld, "is_prime", "", "1e23"},
+    {"Use the Chinese remainder theorem with residues \uff0d1, 2 and moduli 4, 9.", "SOLVED", "crt",
+     R"({"moduli":[4,9],"residues":[-1,2]})", ""},
+    {"Use the Chinese remainder theorem with residues \u20101, 2 and moduli 4, 9.", "SOLVED", "crt",
+     R"({"moduli":[4,9],"residues":[-1,2]})", ""},
+    {"Use the Chinese remainder theorem with residues \ufe631, 2 and moduli 4, 9.", "SOLVED", "crt",
+     R"({"moduli":[4,9],"residues":[-1,2]})", ""},
+
+    // ---- G: what the README reads, reads. Before: withheld.
+    {"Compute the multinomial coefficient for [2, 3, and 5].", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},
+    {"Compute the multinomial coefficient for [2, 3 and 5].", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},
+    {"What is the gcd of [84 and 36]?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
+    {"Find the 3,547th prime number.", "SOLVED", "nth_prime", R"({"n":3547})", ""},
+    {"Find the 3_547th prime number.", "SOLVED", "nth_prime", R"({"n":3547})", ""},
+    {"Find the 3'547th prime number.", "SOLVED", "nth_prime", R"({"n":3547})", ""},
+    {"Compute C(1_000, 3).", "SOLVED", "combinations", R"({"k":3,"n":1000})", ""},
+    {"Compute C(1'000, 3).", "SOLVED", "combinations", R"({"k":3,"n":1000})", ""},
+    {"- 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
+     "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
+    {"Hi Sam, 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
+     "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
+    {"Please, 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
+     "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
+    {"Hello, 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
+     "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
+    {"[3] 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
+     "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
+
+    // ---- Guard rows: answered as before.
+    {"What is the gcd of 84 and 36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
+    {"Compute the multinomial coefficient for 2, 3, 5.", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},
+    {"Is 1\u00a0009 prime?", "SOLVED", "is_prime", R"({"n":1009})", ""},
+    {"Decode the Pr\u00fcfer sequence 4, 4.", "SOLVED", "prufer_decode", R"({"sequence":[4,4]})", ""},
+    {"Find the 3547th prime number.", "SOLVED", "nth_prime", R"({"n":3547})", ""},
+    {"Compute the multinomial coefficient for 2, 3, 1\u00a0000.", kWithheld, "multinomial", R"({"counts":[2,3,1000]})",
+     "at most 170"},
+    {"What is the gcd of 84 and 1\u202f008?", "SOLVED", "gcd_lcm", R"({"numbers":[84,1008]})", ""},
+    {"Find the LCM of 4, 6, and 10.", "SOLVED", "gcd_lcm", R"({"numbers":[4,6,10]})", ""},
+};
+// clang-format on
+
+TEST(ReaderReproducers, ListsReadEntryByEntry) {
+    for (const Row& r : kListRows) dm::expect_reading(r.question, r.outcome, r.capability, r.inputs, r.says);
 }
 
 }  // namespace

@@ -726,6 +726,8 @@ bool holds_value(std::string_view piece) {
         for (size_t at = 0; at < t.text.size();) {
             if (numeric_char(next_utf8_char(t.text, at))) return true;
         }
+        // A number written as a word is an entry too: "or seven".
+        if (number_word_value(t.lower).has_value()) return true;
         if (reader_char_count(t.text) == 1 && t.text != "a" && t.text != "A" && t.text != "I") return true;
         // A name joined to another by a dash or an arrow: "D-E", "1->2".
         std::vector<std::string_view> names;
@@ -810,7 +812,15 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         const std::vector<QuestionToken> piece_tokens = tokenize_question(near->piece);
         const bool hanging = piece_tokens.size() == 1 && joiner_piece(near->piece) && near->keeps_numbers &&
                              sentence[end - 1].kind == TokenKind::Word && sentence[end - 1].lower == piece_tokens[0].lower;
-        const bool fills = ((near->marks || near->glued) && near->keeps_numbers) || hanging;
+        // A unit or mark beside a number ("2790 \u2030") leaves no value to
+        // fill (rule E): the general pass reads the question, and names it.
+        bool beside_number = false;
+        for (size_t k = start; k < end; ++k)
+            if (unit_mark(sentence[k]) &&
+                ((k > start && sentence[k - 1].kind == TokenKind::Number) ||
+                 (k + 1 < end && sentence[k + 1].kind == TokenKind::Number)))
+                beside_number = true;
+        const bool fills = (((near->marks || near->glued) && near->keeps_numbers) || hanging) && !beside_number;
         if (!fills) {
             const bool named_piece =
                 near->marks || joiner_piece(near->piece) || sign_piece(near->piece) || mark_piece(near->piece);

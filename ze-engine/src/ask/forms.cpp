@@ -1565,8 +1565,16 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         std::optional<SlotValue> value;
         SlotKept kept;
         switch (slot.kind.type) {
-        case SlotType::ListSpanSlot: value = read_list_span(input, slot.kind, tokens, *range); break;
-        case SlotType::EdgeSpanSlot: value = read_edge_span(input, slot.kind, tokens, *range); break;
+        case SlotType::ListSpanSlot:
+        case SlotType::EdgeSpanSlot:
+            // An entry is never empty, in a list or an edge list (rule C).
+            if (std::optional<std::string> r = empty_entry_refusal(input.name, slot.kind, tokens, *range))
+                value = std::move(*r);
+            else if (slot.kind.type == SlotType::ListSpanSlot)
+                value = read_list_span(input, slot.kind, tokens, *range);
+            else
+                value = read_edge_span(input, slot.kind, tokens, *range);
+            break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range, &kept); break;
         case SlotType::TextSpanSlot:
             value = slot.kind.formula ? read_formula_span(input, tokens, inside_quotes(tokens, *range), formula_ranges)

@@ -576,11 +576,16 @@ std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
                ((symbol_is(before, ")") || symbol_is(before, "]")) && !closes_outside(k - 1)) ||
                symbol_is(before, "}");
     };
-    // Three stops or more, glued, are an ellipsis, which says the sentence
-    // goes on ("with edges A-B, B-C, ...?"): no final mark, it stays.
+    // Three stops or more, glued or each after one space, are an ellipsis,
+    // which says the sentence goes on ("with edges A-B, B-C, ...?", "D-A,
+    // . . .?"): no final mark, it stays.
+    const auto stop_on = [&](size_t k) {
+        return tokens[k].text == "." && (tokens[k].kind == TokenKind::Symbol || tokens[k].unread) &&
+               (!tokens[k].after_space || tokens[k].gap == " ");
+    };
     const auto ellipsis = [&](size_t k) {
-        return symbol_is(tokens[k], ".") && k >= start + 2 && !tokens[k].after_space && symbol_is(tokens[k - 1], ".") &&
-               !tokens[k - 1].after_space && tokens[k - 2].text == ".";
+        return k >= start + 2 && stop_on(k) && stop_on(k - 1) && tokens[k - 2].text == "." &&
+               tokens[k].after_space == tokens[k - 1].after_space;
     };
     size_t end = n;
     for (;;) {

@@ -23,10 +23,11 @@ namespace {
 // "[2, 1, 0, and 0]", as the same list written with commas only; any other
 // text as it is. "and" stands before the last entry only: "[2 and 1, 0]"
 // stays as written, which no list reads.
-std::string and_before_last_entry(const std::string& text) {
-    const size_t at = text.rfind(" and ");
-    if (at == std::string::npos || text.find(" and ") != at) return text;
-    const std::string_view last = std::string_view(text).substr(at + 5);
+std::string and_before_last_entry(const std::string& text, std::string_view joiner = "and") {
+    const std::string word = " " + std::string(joiner) + " ";
+    const size_t at = text.rfind(word);
+    if (at == std::string::npos || text.find(word) != at) return text;
+    const std::string_view last = std::string_view(text).substr(at + word.size());
     if (last.find_first_of(",;") != std::string_view::npos) return text;
     const size_t before = at > 0 && text[at - 1] == ',' ? at - 1 : at;
     return text.substr(0, before) + ", " + std::string(last);
@@ -297,13 +298,16 @@ size_t ellipsis_at(std::span<const QuestionToken> tokens, size_t k) {
     if (k >= tokens.size()) return 0;
     const QuestionToken& t = tokens[k];
     if (symbol_is(t, "\u2026") || symbol_is(t, "\u22ef")) return 1;
-    // Three stops or more, glued: "...", "....". A stop that stands as an
-    // entry of a list is an unread word of its own ("2, ..."), as the
-    // tokens keep a mark in a list's place.
+    // Three stops or more, glued or each after one space: "...", "....",
+    // ". . .". A stop that stands as an entry of a list is an unread word of
+    // its own ("2, ..."), as the tokens keep a mark in a list's place.
     const auto stop = [](const QuestionToken& x) { return x.text == "." && (x.kind == TokenKind::Symbol || x.unread); };
     if (stop(t)) {
         size_t run = 1;
-        while (k + run < tokens.size() && stop(tokens[k + run]) && !tokens[k + run].after_space) ++run;
+        const bool spaced = k + 1 < tokens.size() && tokens[k + 1].after_space;
+        while (k + run < tokens.size() && stop(tokens[k + run]) && tokens[k + run].after_space == spaced &&
+               (!spaced || tokens[k + run].gap == " "))
+            ++run;
         return run >= 3 ? run : 0;
     }
     if (t.kind != TokenKind::Word || t.unread) return 0;
@@ -332,6 +336,65 @@ std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, s
         return std::nullopt;
     // A name keeps its case: "x" and "X" are two unknowns.
     return Congruence{t[0].text, s + 2, s + 5, s + 7};
+}
+
+std::optional<std::string> empty_entry_refusal(const std::string& input, const SlotKind& kind,
+                                               std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    const size_t end = std::min(range.first + range.second, tokens.size());
+    size_t first = range.first, last = end;
+    // One pair of brackets around the whole list is the list's own: "[2, 3, 5]".
+    const auto opens = [&](size_t i, std::string_view open, std::string_view close) {
+        if (!symbol_is(tokens[i], open)) return false;
+        size_t depth = 0;
+        for (size_t k = i; k < last; ++k) {
+            if (symbol_is(tokens[k], open)) ++depth;
+            if (symbol_is(tokens[k], close) && --depth == 0) return k + 1 == last;
+        }
+        return false;
+    };
+    if (last - first >= 2 && (opens(first, "[", "]") || opens(first, "(", ")") || opens(first, "{", "}"))) {
+        ++first;
+        --last;
+    }
+    const auto separator = [](const QuestionToken& t) {
+        return t.kind == TokenKind::Symbol && !t.text.empty() && t.text.find_first_not_of(",;") == std::string::npos;
+    };
+    const std::string example = kind.type == SlotType::EdgeSpanSlot ? (kind.arrows ? "'A->B, B->C'" : "'A-B, B-C'")
+                                                                    : list_example(kind);
+    const auto refuse = [&](const QuestionToken& t, std::string_view what) {
+        return input + ": '" + cut_for_message(t.text) + "' in '" + cut_for_message(span_text(tokens, range)) + "' " +
+               std::string(what) + ": an entry is never empty; a list here is written as " + example;
+    };
+    for (size_t i = first; i < last; ++i) {
+        const QuestionToken& t = tokens[i];
+        // A list in brackets that the tokens keep whole: "[2, , 5]".
+        if (t.kind == TokenKind::Group && !parse_bracket_value(t.text)) {
+            char32_t before = 0;
+            for (size_t at = 0; at < t.text.size();) {
+                const size_t from = at;
+                const char32_t c = next_utf8_char(t.text, at);
+                if (is_reader_space(c)) continue;
+                const bool mark = c == ',' || c == ';';
+                if ((mark && (before == 0 || before == ',' || before == ';' || before == '[' || before == '(')) ||
+                    ((c == ']' || c == ')') && (before == ',' || before == ';')))
+                    return input + ": '" + (mark ? t.text.substr(from, at - from) : std::string(1, static_cast<char>(before))) +
+                           "' in '" + cut_for_message(t.text) + "' stands where an entry is missing: an entry is never "
+                           "empty; a list here is written as " + example;
+                before = c;
+            }
+        }
+        if (!separator(t)) {
+            // A joiner with a separator or nothing after it: "2, 3 and , 5".
+            if (is_joiner(t) && i + 1 < last && separator(tokens[i + 1]))
+                return refuse(tokens[i + 1], "stands after '" + t.text + "' with no entry between them");
+            continue;
+        }
+        if (t.text.size() > 1) return refuse(t, "writes a separator twice with no entry between");
+        if (i == first) return refuse(t, "has no entry before it");
+        if (i + 1 == last) return refuse(t, "has no entry after it");
+        if (separator(tokens[i + 1])) return refuse(t, "is followed by '" + tokens[i + 1].text + "' with no entry between them");
+    }
+    return std::nullopt;
 }
 
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
@@ -394,8 +457,12 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         if (t.kind == TokenKind::Number && t.comma_groups) return comma_groups_doubt(t);
         // A number the tokens could not read as one value ("36 7", "0010",
         // "1.000") is no entry, though the list grammar would read its text.
+        // A blank of any kind between digits that joins no digit groups
+        // ("3\u202f6", "79\u2007676", "4\r\n6") makes the entry one number
+        // or several, as a plain space does (rule B).
         const auto numeral = [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-'; };
-        if (is_unread_number(t) && !t.text.empty() && std::all_of(t.text.begin(), t.text.end(), numeral))
+        if (is_unread_number(t) && !t.text.empty() &&
+            (std::all_of(t.text.begin(), t.text.end(), numeral) || digits_parted_by_blanks(t.text)))
             return input.name + ": " + not_a_number_doubt(t);
         // The joiner the documented list writes; a list of commas only takes
         // "and" before its last entry ("2, 3 and 5"). A comma before the
@@ -413,8 +480,13 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
                 return input.name + ": '" + cut_for_message(span_text(tokens, range)) + "' has no number after '" +
                        t.text + "'; a list here is numbers separated by commas";
         }
-        // A number keeps the digits it was read as ("1_0" is 10).
-        const std::string& written = t.kind == TokenKind::Number ? t.lower : t.text;
+        // A number keeps the digits it was read as ("1_0" is 10). A list in
+        // brackets takes the joiner before its last entry, as the form
+        // reads it: "[2, 3, and 5]", "[3, 5 or 7]".
+        const std::string written =
+            t.kind == TokenKind::Number ? t.lower
+            : t.kind == TokenKind::Group ? and_before_last_entry(t.text, kind.joiner.empty() ? "and" : kind.joiner)
+                                         : t.text;
         text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(after_comma ? "" : ",") : written);
     }
     const ListText list = read_list_text(text, input.name);

@@ -59,6 +59,14 @@ struct Congruence {
 // The congruence written from token s on, if one is.
 std::optional<Congruence> congruence_at(std::span<const QuestionToken> tokens, size_t s);
 
+// The refusal of a list or an edge list with an empty entry (rule C): a
+// "," or ";" before the first entry, after the last, doubled, or after a
+// joiner, named: "sequence: ',' in ', , 4, 4' has no entry before it: an
+// entry is never empty; ...". One pair of brackets around the list is its
+// own; the question's final mark is no part of the slot.
+std::optional<std::string> empty_entry_refusal(const std::string& input, const SlotKind& kind,
+                                               std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
+
 // Numbers written entry by entry, "84 and 36", "3, 5 or 7", "2, 3, 5": the
 // list as the list grammar reads it, with the slot's joiner as a separator.
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,

@@ -159,8 +159,11 @@ size_t designator_end(std::span<const QuestionToken> t, size_t k, bool after_wor
     } else if (symbol_is(t[k], "(") && k + 2 < n && part_name(t[k + 1]) && symbol_is(t[k + 2], ")")) {
         return k + 3;
     } else if (bracketed_part(t[k]) && k + 1 < n &&
-               (starts_capitalised(t[k + 1]) || (!t[k + 1].after_space && symbol_in(t[k + 1], {":", "."})))) {
-        // "[3] Find ...", "[b]:": a list "[2] the degree sequence" is none.
+               (starts_capitalised(t[k + 1]) || (!t[k + 1].after_space && symbol_in(t[k + 1], {":", "."})) ||
+                (t[k + 1].kind == TokenKind::Number && !t[k + 1].text.empty() && t[k + 1].text[0] >= '0' &&
+                 t[k + 1].text[0] <= '9' && counts_word_after(t, k + 1)))) {
+        // "[3] Find ...", "[b]:", "[3] 100 letters are ...": a list "[2] the
+        // degree sequence" is none.
         return k + 1;
     } else if (t[k].kind == TokenKind::Word && part_name(t[k]) && k + 1 < n && symbol_is(t[k + 1], ")") &&
                !t[k + 1].after_space) {
@@ -281,8 +284,9 @@ bool label_after_greeting(std::span<const QuestionToken> t, size_t end) {
 
 // The end of a bullet that leads `t`, or 0: "\u2022 Is 97 prime?", "- How
 // many ...?", "* Find ...". A dash or a star is a bullet only before a
-// capitalised word, as a sentence starts: "- 5 mod 3" is a sign; a star
-// also before a number that counts the word after it ("* 100 letters").
+// capitalised word, as a sentence starts, or before a number that counts
+// the word after it ("- 100 letters", "* 100 letters"): "- 5 mod 3" is a
+// sign.
 size_t leading_bullet_end(std::span<const QuestionToken> t) {
     if (t.size() < 2 || !t[1].after_space) return 0;
     if (symbol_in(t[0], {"\u2022", "\u25e6", "\u2023", "\u25aa", "\u25cf", "\u25cb", "\u25a0", "\u25ba"})) return 1;
@@ -290,10 +294,12 @@ size_t leading_bullet_end(std::span<const QuestionToken> t) {
     if (symbol_in(t[0], {"-", "*"}) && next.kind == TokenKind::Word && !next.unread && !next.text.empty() &&
         next.text[0] >= 'A' && next.text[0] <= 'Z')
         return 1;
-    // "* 100 letters are put into ...": the number counts the word after it.
-    // A dash there is no sign, but it may be one meant: it stays, and the
-    // question is withheld.
-    if (symbol_is(t[0], "*") && next.kind == TokenKind::Number && counts_word_after(t, 1)) return 1;
+    // "- 100 letters are put into ...", "* 100 letters ...": the number
+    // counts the word after it, so the dash is a bullet, never a sign.
+    // Only the keyboard's "-" is such a bullet: "\u2013 100 letters" may be
+    // a sign meant, and stays, so the question is withheld.
+    if (symbol_in(t[0], {"-", "*"}) && !t[0].typographic && next.kind == TokenKind::Number && counts_word_after(t, 1))
+        return 1;
     return 0;
 }
 
@@ -561,8 +567,12 @@ size_t leading_plea_end(std::span<const QuestionToken> t, const std::unordered_s
         return 0;
     for (size_t i = 1; i + 1 < n; ++i) {
         if (t[i].kind == TokenKind::Word) continue;
-        if (!symbol_is(t[i], ",") || t[i].after_space || !t[i + 1].after_space || t[i + 1].kind != TokenKind::Word ||
-            t[i + 1].unread)
+        // The question after the comma starts with a word, or with a number
+        // that counts the word after it ("Hi Sam, 100 letters are ...").
+        const bool counted = t[i + 1].kind == TokenKind::Number && !t[i + 1].text.empty() &&
+                             t[i + 1].text[0] >= '0' && t[i + 1].text[0] <= '9' && counts_word_after(t, i + 1);
+        if (!symbol_is(t[i], ",") || t[i].after_space || !t[i + 1].after_space ||
+            ((t[i + 1].kind != TokenKind::Word || t[i + 1].unread) && !counted))
             return 0;
         // "Thanks, Student 42 How many ...": a sign-off with a number is
         // a sentence of its own, no plea.

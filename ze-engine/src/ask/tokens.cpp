@@ -83,19 +83,6 @@ bool is_numeric_char(char32_t c) {
 // Alphabetic or numeric: "x²" is one word.
 bool is_alphanumeric(char32_t c) { return is_alphabetic_char(c) || is_numeric_char(c); }
 
-// The text without the characters that draw nothing (the Silent ones of
-// typed_chars), so that none splits a number or a word: "1\u2063000" is
-// 1000, "pri\u00adme" prime, "le\u200bast" least. A Refused character
-// stays, so that the number it touches is named and not read: "1\u00000",
-// "\u202e79".
-std::u32string without_blank_marks(const std::u32string& s) {
-    std::u32string out;
-    out.reserve(s.size());
-    for (const char32_t c : s)
-        if (!is_silent_char(c)) out += c;
-    return out;
-}
-
 // What the reader reads a typed character as: the typographic dashes and
 // minus as "-", the curly quotation marks as straight ones, the dot and
 // cross operators as "*", "≤" and "≥" as "<=" and ">="; any other
@@ -105,9 +92,14 @@ void append_normalised(char32_t c, std::u32string& s) {
     case 0x00B7:
     case 0x00D7:
     case 0x22C5: s += U'*'; break;
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
     case 0x2212:
     case 0x2013:
-    case 0x2014: s += U'-'; break;
+    case 0x2014:
+    case 0xFE63:
+    case 0xFF0D: s += U'-'; break;
     case 0x2018:
     case 0x2019: s += U'\''; break;
     case 0x201C:
@@ -118,16 +110,6 @@ void append_normalised(char32_t c, std::u32string& s) {
     }
 }
 
-// The characters of the text after the typographic normalisation, at most
-// the first kQuestionCharLimit characters of the text read. A byte that is
-// no valid UTF-8 reads as U+FFFD.
-std::u32string normalised_chars(std::string_view text) {
-    std::u32string s;
-    size_t read = 0;
-    for (size_t i = 0; i < text.size() && read < kQuestionCharLimit; ++read) append_normalised(next_utf8_char(text, i), s);
-    return without_blank_marks(s);
-}
-
 std::string utf8_of(const std::u32string& s, size_t from, size_t to) {
     std::string out;
     for (size_t i = from; i < to; ++i) append_utf8(out, static_cast<uint32_t>(s[i]));
@@ -136,6 +118,10 @@ std::string utf8_of(const std::u32string& s, size_t from, size_t to) {
 
 }  // namespace
 
+// The characters that draw nothing (the Silent ones of typed_chars) are
+// left out, so that none splits a number or a word: "1\u2063000" is 1000,
+// "pri\u00adme" prime, "le\u200bast" least. A Refused character stays, so
+// that the number it touches is named and not read: "1\u00000", "\u202e79".
 NormalisedText normalised_with_origins(std::string_view text) {
     NormalisedText out;
     size_t read = 0;
@@ -176,9 +162,10 @@ namespace {
 
 // "1\u2009000" -> "1000": digits in groups of three after a first group of
 // one to three, separated all alike by a no-break, thin or narrow no-break
-// space. Any other text is returned as it is.
+// space, "_" or an apostrophe ("1_000", "1'000"). Any other text is
+// returned as it is.
 std::string joined_digit_groups(const std::string& entry) {
-    for (const std::string_view blank : {"\u00A0", "\u2009", "\u202F"}) {
+    for (const std::string_view blank : {"\u00A0", "\u2009", "\u202F", "_", "'"}) {
         if (entry.find(blank) == std::string::npos) continue;
         std::string digits;
         size_t from = 0, groups = 0;
@@ -200,7 +187,14 @@ std::string joined_digit_groups(const std::string& entry) {
 
 class Tokenizer {
 public:
-    explicit Tokenizer(std::string_view text) : s_(normalised_chars(text)) {}
+    explicit Tokenizer(std::string_view text) {
+        NormalisedText n = normalised_with_origins(text);
+        s_ = std::move(n.chars);
+        if (n.changed) {
+            dash_.assign(s_.size(), false);
+            for (size_t i = 0; i < s_.size(); ++i) dash_[i] = s_[i] == '-' && n.typed[n.typed_at[i]] != '-';
+        }
+    }
 
     std::vector<QuestionToken> run() {
         const size_t n = s_.size();
@@ -229,6 +223,7 @@ private:
         t.gap = gap_;
         t.after_space = after_space;
         t.kind = kind;
+        t.typographic = kind == TokenKind::Symbol && to == from + 1 && from < dash_.size() && dash_[from];
         out_.push_back(std::move(t));
     }
 
@@ -381,6 +376,8 @@ private:
         for (size_t i = 0; i < pieces.size(); ++i) t.text += (i == 0 ? "" : ", ") + pieces[i];
         t.text += ")";
         t.lower = t.text;
+        // The characters as written, where they are not the text: "(1_000, 3)".
+        if (std::string raw = utf8_of(s_, k, close + 1); raw != t.text) t.written = std::move(raw);
         t.gap = gap_;
         t.after_space = after_space;
         t.kind = TokenKind::Group;
@@ -389,6 +386,7 @@ private:
     }
 
     std::u32string s_;
+    std::vector<bool> dash_;  // the character at i is "-" typed as another dash
     std::string gap_;
     std::vector<QuestionToken> out_;
 };
@@ -576,7 +574,33 @@ struct GroupRun {
     std::string written;  // as written, the separators included
     std::string number;   // the number a field reads; empty when the groups are irregular
     bool commas = false;
+    std::string suffix;   // an ordinal's suffix after the last group: "3,547th"
 };
+
+// The ordinal suffix the whole number `digits` takes: "st" for 1 and 21,
+// "th" for 11 and 547.
+std::string_view ordinal_suffix_of(std::string_view digits) {
+    const char last = digits.empty() ? '0' : digits.back();
+    const bool teen = digits.size() >= 2 && digits[digits.size() - 2] == '1';
+    if (!teen && last == '1') return "st";
+    if (!teen && last == '2') return "nd";
+    if (!teen && last == '3') return "rd";
+    return "th";
+}
+
+// "_547th" after "3": the digit groups joined by "_" of an ordinal, and
+// its suffix; none when the tail is no such groups.
+std::optional<std::pair<std::string, std::string>> underscore_ordinal(std::string_view digits, std::string_view tail) {
+    if (tail.size() < 2) return std::nullopt;
+    std::string suffix = lower_text(tail.substr(tail.size() - 2));
+    const std::string_view groups = tail.substr(0, tail.size() - 2);
+    if (!underscore_groups(digits, groups)) return std::nullopt;
+    std::string number(digits);
+    for (const char c : groups)
+        if (c != '_') number += c;
+    if (suffix != ordinal_suffix_of(number)) return std::nullopt;
+    return std::pair{number, suffix};
+}
 
 // Digit groups that start at the Number t[i]: "1,000", "1 000 000",
 // "1'000", "1.000.000"; none when no group separator follows it, or when
@@ -638,9 +662,17 @@ std::optional<GroupRun> digit_groups(const std::vector<QuestionToken>& t, size_t
         // to a group makes the groups irregular.
         const std::string_view rest = std::string_view(piece).substr(whole);
         const bool fraction = rest.size() >= 2 && rest[0] == '.' && ascii_digits(rest.substr(1));
-        regular = regular && whole == 3 && (rest.empty() || fraction);
+        // An ordinal's suffix after the last group: "3,547th", "3'547th".
+        const bool ordinal = t[at].kind == TokenKind::Number && rest.size() == 2 && whole == 3 &&
+                             lower_text(rest) == ordinal_suffix_of(digits + piece.substr(0, whole));
+        regular = regular && whole == 3 && (rest.empty() || fraction || ordinal);
         mistyped = mistyped || (whole >= 2 && piece[0] == '0');
-        digits += piece;
+        if (ordinal) {
+            digits += piece.substr(0, whole);
+            run.suffix = lower_text(rest);
+        } else {
+            digits += piece;
+        }
         run.written += (blank ? t[at].gap : t[k].text) + piece;
         k = at + 1;
         if (!rest.empty()) break;
@@ -797,6 +829,11 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, std::string
         if (const std::optional<int64_t> value = exact_power(digits, tail_chars))
             read = number_token(std::to_string(*value), std::to_string(*value), static_cast<double>(*value), first);
     } else if (numeral || comma_sign || other) {
+    } else if (const auto ordinal = plain && !tail.empty() && tail[0] == '_' ? underscore_ordinal(digits, tail)
+                                                                              : std::nullopt) {
+        // "3_547th": the ordinal 3547th.
+        if (const std::optional<double> value = parse_float_text(ordinal->first))
+            read = number_token(ordinal->first + ordinal->second, ordinal->first + ordinal->second, *value, first);
     } else if (!tail.empty() && tail[0] == '_' && !underscore_groups(digits, tail)) {
     } else if (!tail.empty()) {
         if (const std::optional<std::pair<double, std::string>> field = field_number(text + tail))
@@ -806,7 +843,7 @@ size_t read_number_at(const std::vector<QuestionToken>& t, size_t i, std::string
         if (!groups->number.empty()) {
             const std::optional<double> value = parse_float_text(groups->number);
             if (value) {
-                read = number_token(groups->number, groups->number, *value, first);
+                read = number_token(groups->number + groups->suffix, groups->number + groups->suffix, *value, first);
                 read->comma_groups = groups->commas;
             }
         }
@@ -1002,6 +1039,22 @@ void read_bracketed_numbers(std::vector<QuestionToken>& t) {
 
 bool is_unread_number(const QuestionToken& token) { return token.kind == TokenKind::Word && token.unread; }
 
+bool digits_parted_by_blanks(std::string_view text) {
+    bool digit_seen = false, blank_seen = false, blank_last = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_utf8_char(text, i);
+        if (c >= '0' && c <= '9') {
+            digit_seen = true;
+            blank_last = false;
+        } else if (is_reader_space(c) && digit_seen) {
+            blank_seen = blank_last = true;
+        } else {
+            return false;
+        }
+    }
+    return blank_seen && !blank_last;
+}
+
 std::string not_a_number_doubt(const QuestionToken& token) {
     // A power written with superscript digits whose value is too large.
     const std::u32string c = chars_of(token.text);
@@ -1015,11 +1068,9 @@ std::string not_a_number_doubt(const QuestionToken& token) {
         ascii_digits(std::string_view(token.text).substr(0, blank)) &&
         ascii_digits(std::string_view(token.text).substr(blank + 1)))
         return "'" + shown_in_message(token.text) + "' could be one number or two";
-    // Digits with single blanks between them that are no digit groups: "36 7".
-    if (const size_t gap = token.text.find(' ');
-        gap != std::string::npos && token.text.find("  ") == std::string::npos && !token.text.ends_with(' ') &&
-        std::all_of(token.text.begin(), token.text.end(), [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }))
-        return "'" + shown_in_message(token.text) + "' could be one number or several";
+    // Digits with blanks of any kind between them that are no digit groups:
+    // "36 7", "3\u202f6", "79\u2007676", "4\r\n6".
+    if (digits_parted_by_blanks(token.text)) return "'" + shown_in_message(token.text) + "' could be one number or several";
     // "_" that groups no digits by three: a base subscript ("101_2"), or
     // digits run together ("5_61").
     if (const size_t bar = token.text.find('_');

@@ -41,6 +41,9 @@ struct QuestionToken {
     // A Number written in groups with commas ("1,000"): for a list input it
     // could as well be a list.
     bool comma_groups = false;
+    // A Symbol "-" typed as another dash ("\u2013", "\u2014", "\u2212", ...):
+    // a bullet before a number is only the keyboard's "-".
+    bool typographic = false;
     TokenKind kind = TokenKind::Symbol;
 };
 
@@ -110,6 +113,10 @@ void read_written_numbers(std::vector<QuestionToken>& tokens);
 int superscript_digit(char32_t c);
 // A Word made of a number the field refuses ("0x561", "3l").
 bool is_unread_number(const QuestionToken& token);
+// Whether a text is digits with blanks of any kind between them, no blank
+// at either end: "36 7", "3\u202f6", "4\r\n6". Such a text could be one
+// number or several.
+bool digits_parted_by_blanks(std::string_view text);
 // The reply's note that names such a token: "'9l' is not a number".
 std::string not_a_number_doubt(const QuestionToken& token);
 // The note on a number written in comma groups where a list could be read:

@@ -192,7 +192,18 @@ void read_named_values(ValueReaderState& s) {
                     s.doubt(fmt::format("{} needs a unit of its kind", input_name(*x)));
                 }
             } else if (!unit || is_dimensionless(unit->unit.dims)) {
-                if (v + 1 < t.size() && written_as(t[v + 1], "%")) {
+                const bool percent = v + 1 < t.size() && written_as(t[v + 1], "%");
+                const bool marked = !percent && v + 1 < t.size() && unit_mark(t[v + 1]);
+                if ((percent && x->type == "integer") || (unit && !percent) || marked) {
+                    // A unit or mark beside a whole number fills nothing
+                    // (rule E): "c = 2790 %", "c = 2790 \u2030".
+                    s.doubt(fmt::format("'{} {}' is not a value of {}: a unit or mark stands beside the number",
+                                        t[v].text, percent ? std::string("%") : marked ? t[v + 1].text : unit->text,
+                                        input_name(*x)));
+                    // No other step reads the number either.
+                    s.used[i] = s.used[i + 1] = s.used[v] = true;
+                    ++s.reading.unread;
+                } else if (percent) {
                     s.used[v + 1] = true;
                     value = InputValue::floating(t[v].value / 100.0);
                 } else {
@@ -386,8 +397,6 @@ struct FreeNumber {
     bool percent = false;
     ValueContext context;
 };
-
-bool unit_dimensionless(const FreeNumber& f) { return !f.unit || is_dimensionless(f.unit->unit.dims); }
 
 std::u32string chars_of(std::string_view text) {
     std::u32string out;
@@ -606,7 +615,9 @@ void read_number_values(ValueReaderState& s) {
         const Kind* kind = s.kind_of(in.kind);
         if (kind != nullptr && !is_dimensionless(kind->dim)) {
             if (!f.unit || !same_dimensions(f.unit->unit.dims, kind->dim)) return false;
-        } else if (!unit_dimensionless(f)) {
+        } else if (f.unit) {
+            // A unit or mark beside a pure number fills nothing (rule E):
+            // "2790 \u2030".
             return false;
         }
         return in.type != "integer" || (integral(t[f.position].value) && !f.percent);
@@ -1054,6 +1065,8 @@ std::vector<std::pair<size_t, size_t>> read_letter_definitions(ValueReaderState&
     std::vector<std::pair<size_t, size_t>> set_aside;
     for (size_t p = 0; p < t.size(); ++p) {
         if (t[p].kind != TokenKind::Number || s.used[p]) continue;
+        // A unit or mark beside the number: no value (rule E).
+        if (p + 1 < t.size() && unit_mark(t[p + 1])) continue;
         const std::optional<size_t> letter = defined_letter_before(t, p);
         if (!letter) continue;
         const std::vector<size_t> uses = letter_uses(t, *letter);
@@ -1126,6 +1139,73 @@ void set_aside_label_number(ValueReaderState& s) {
     if (!(symbol_is(t[k + 1], ":") || symbol_is(t[k + 1], ")")) || t[k + 1].after_space || !t[k + 2].after_space)
         return;
     s.used[k] = true;
+}
+
+// A number outside the question's own text fills no field (rule D): a note
+// in braces anywhere ("{n = 3} In how many ...", "... n = 3233 {c 42}."), a
+// note in brackets before a capitalised question, and the words that run
+// into the question's first word with a number and no mark of a sentence
+// or a definition ("Best, D 42 Find ...", "Please, 3 Find ...", "Set 11 \u2014
+// Find ..."). Their numbers are set aside, and the question is withheld
+// naming them.
+bool symbol_in_list(const QuestionToken& t, std::initializer_list<std::string_view> marks) {
+    return t.kind == TokenKind::Symbol && std::find(marks.begin(), marks.end(), t.text) != marks.end();
+}
+
+void set_aside_outside_numbers(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    const size_t n = t.size();
+    const auto set_aside = [&](size_t from, size_t to) {
+        bool any = false;
+        for (size_t k = from; k < to && k < n; ++k) {
+            if (s.used[k] || !(t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Group || is_unread_number(t[k])))
+                continue;
+            s.used[k] = true;
+            any = true;
+        }
+        if (!any) return;
+        ++s.reading.unread;
+        s.doubt(fmt::format("'{}' is no part of the question, and no number in it fills a field",
+                            cut_for_message(tokens_text(t, from, to - 1))));
+    };
+    const auto matching = [&](size_t open, std::string_view o, std::string_view c) -> size_t {
+        size_t depth = 0;
+        for (size_t k = open; k < n; ++k) {
+            if (symbol_is(t[k], o)) ++depth;
+            if (symbol_is(t[k], c) && --depth == 0) return k;
+        }
+        return n;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (!symbol_is(t[i], "{")) continue;
+        const size_t close = matching(i, "{", "}");
+        if (close == n) break;
+        set_aside(i, close + 1);
+        i = close;
+    }
+    if (n > 2 && (symbol_is(t[0], "(") || symbol_is(t[0], "["))) {
+        const size_t close = matching(0, t[0].text, t[0].text == "(" ? ")" : "]");
+        if (close + 1 < n && t[close + 1].kind == TokenKind::Word && !t[close + 1].unread && !t[close + 1].text.empty() &&
+            t[close + 1].text[0] >= 'A' && t[close + 1].text[0] <= 'Z')
+            set_aside(0, close + 1);
+    }
+    static constexpr std::string_view kLeads[] = {
+        "find",    "compute", "what",  "how",      "is",      "decode",  "determine", "calculate", "give",
+        "evaluate", "solve",  "count", "convert",  "encrypt", "decrypt", "use",       "list",      "test",
+        "check",   "make",    "minimise", "minimize", "express", "write", "are",      "does",      "do",
+        "in",      "which",   "decide", "verify",  "get",     "tell",    "show",      "simplify",  "factor",
+        "factorize", "factorise", "reduce", "expand", "apply", "generate", "sort",  "order",     "let"};
+    bool number_seen = false;
+    for (size_t q = 0; q < n; ++q) {
+        const QuestionToken& w = t[q];
+        if (symbol_in_list(w, {".", "?", "!", ":", "=", ";", "\u2261"})) break;
+        if (w.kind == TokenKind::Number || is_unread_number(w)) number_seen = true;
+        if (q == 0 || !number_seen || w.kind != TokenKind::Word || w.unread || w.text.empty() || w.text[0] < 'A' ||
+            w.text[0] > 'Z' || std::find(std::begin(kLeads), std::end(kLeads), w.lower) == std::end(kLeads))
+            continue;
+        set_aside(0, q);
+        break;
+    }
 }
 
 // Numbers written as one run with commas ("5, 7", "2, 3 and 5") are the
@@ -1296,6 +1376,7 @@ Reading read_values(const ReadingIndex& index, const Procedure& procedure, std::
     reading.key = procedure.key;
     ValueReaderState s{index, procedure, tokens, reading, std::vector<bool>(tokens.size(), false), {},
                        std::vector<std::string>(tokens.size()), {}};
+    set_aside_outside_numbers(s);
     std::vector<std::pair<size_t, size_t>> named = read_letter_definitions(s);
     set_aside_label_number(s);
     read_named_values(s);

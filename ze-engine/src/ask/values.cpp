@@ -1,5 +1,7 @@
 #include "ask/values.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,8 +97,29 @@ std::optional<json::Value> parse_loose_list(const std::u32string& chars, size_t&
     }
 }
 
+bool unit_mark(const QuestionToken& t) {
+    if (t.kind != TokenKind::Symbol || t.text.empty()) return false;
+    size_t at = 0;
+    const char32_t c = next_utf8_char(t.text, at);
+    if (at != t.text.size()) return false;
+    if (c == '%' || c == 0x2030 || c == 0x2031 || c == 0x00B0 || c == 0x2032 || c == 0x2033 || c == 0x2034) return true;
+    if (c < 0x80) return c == '$' || c == '#';
+    const int8_t type = u_charType(static_cast<UChar32>(c));
+    return type == U_CURRENCY_SYMBOL || type == U_OTHER_SYMBOL;
+}
+
 std::optional<json::Value> parse_bracket_value(std::string_view text) {
     std::string t(trim_reader_space(text));
+    // An entry is never empty (rule C): "[2, , 1]", "[, 2]", "[2, 1,]".
+    char32_t before = 0;
+    for (size_t i = 0; i < t.size();) {
+        const char32_t c = next_utf8_char(t, i);
+        if (is_reader_space(c)) continue;
+        const bool mark = c == ',' || c == ';';
+        if (mark && (before == ',' || before == ';' || before == '[' || before == '(' || before == 0)) return std::nullopt;
+        if ((c == ']' || c == ')') && (before == ',' || before == ';')) return std::nullopt;
+        before = c;
+    }
     if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = "[" + t.substr(1, t.size() - 2) + "]";
     json::Result read = json::parse(t);
     std::optional<json::Value> value;
@@ -157,6 +180,9 @@ InputValue stated_number(double x, std::string_view text, bool integer) {
         return InputValue::integer(static_cast<int64_t>(x));
     if (std::string digits = written_whole_number(text); !digits.empty())
         return InputValue::floating_as_written(x, std::move(digits));
+    // A refusal shows the number as typed ("1e23"), never its double's
+    // digits (rule F).
+    if (is_decimal_text(text)) return InputValue::floating_as_written(x, std::string(text));
     return InputValue::floating(x);
 }
 

@@ -39,6 +39,11 @@ struct UnitReading {
 };
 std::optional<UnitReading> read_unit_after(std::span<const QuestionToken> tokens, size_t p);
 
+// A mark that stands beside a number as its unit: "%", "\u2030", "\u2031",
+// "\u00b0", "\u2032", "\u2033", a currency sign or another symbol. A
+// number with one beside it fills no field of a pure number (rule E).
+bool unit_mark(const QuestionToken& t);
+
 // "(5, 5)" -> [5, 5]; "[[1,2],[3,4],]" -> [[1, 2], [3, 4]] (the loose
 // reader); "5", "[1 2]", "[[[[1]]]]", texts inside -> none.
 std::optional<json::Value> parse_bracket_value(std::string_view text);
