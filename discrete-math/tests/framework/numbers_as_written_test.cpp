@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/typed_chars.h"
 #include "ask/ask.h"
 #include "ask/tokens.h"
 #include "base/utf8.h"
@@ -465,9 +466,12 @@ using ze::json::Value;
 
 // Every dash of the Basic Multilingual Plane (its dash punctuation, and the
 // plus and minus forms) before the number of "What is 17 mod 5?" and of a
-// wording that the general pass reads, glued and after a blank: only "-" and the minus, en and em dashes that the reader
-// writes as "-" are read as a sign; after any other the form never holds 17
-// or -17 read past the mark, and nothing is answered.
+// wording that the general pass reads, glued and after a blank: "-" and
+// every dash the fields read as a minus sign (the minus, the hyphen, the
+// non-breaking hyphen, the figure, en and em dashes, the small and the
+// fullwidth hyphen-minus), which the reader writes as "-", are read as a
+// sign; after any other the form never holds 17 or -17 read past the mark,
+// and nothing is answered.
 TEST(NumbersAsWritten, ADashBeforeANumberIsASignOrNoValue) {
     const ze::Model& model = dm::get_model();
     std::vector<char32_t> marks = {0x02D6, 0x02D7, 0x2043, 0x207A, 0x207B, 0x208A,
@@ -479,7 +483,7 @@ TEST(NumbersAsWritten, ADashBeforeANumberIsASignOrNoValue) {
     for (const char32_t c : marks) {
         std::string mark;
         ze::append_utf8(mark, static_cast<uint32_t>(c));
-        const bool sign = c == U'-' || c == 0x2212 || c == 0x2013 || c == 0x2014;
+        const bool sign = ze::is_minus_sign_char(c);
         for (const std::string gap : {"", " "})
         for (const std::string wording : {"What is {}17 mod 5?", "Find the remainder when {}17 is divided by 5."}) {
             std::string q = wording;

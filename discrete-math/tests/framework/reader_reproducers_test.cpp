@@ -65,7 +65,7 @@ const Row kRows[] = {
     // A number after a greeting is no label. Before: answered, "4466."
     // dropped as a label.
     {"Thanks! 4466. Find the prime factorization of 360.", kWithheld, "prime_factorization", "", "'4466.'"},
-    {"Hi! 12) Find the prime factorization of 360.", kWithheld, "prime_factorization", "", "'12)'"},
+    {"Hi! 12) Find the prime factorization of 360.", kWithheld, "prime_factorization", "", "'12'"},
     // A note in brackets that bounds the answer. Before: n = 5.
     {"Compute phi(100) (< 5).", kWithheld, "euler_phi", R"({"n":100})", "'(< 5).'"},
     {"Compute phi(100) (\u2264 5).", kWithheld, "euler_phi", R"({"n":100})", "5).'"},

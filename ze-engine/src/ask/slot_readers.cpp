@@ -450,7 +450,11 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
                            list_example(kind);
     }
     // The list as the list grammar reads it: the joiner is a separator.
-    std::string text;
+    // Digits parted by a blank of another kind ("3\u202f6", "79\u2007676",
+    // "4\r\n6") are one number or several: the list fills nothing, though
+    // the list grammar would cut them (the grammar's own refusal comes
+    // first: "it holds a tab between digits").
+    std::string text, parted;
     for (size_t i = range.first; i < range.first + range.second; ++i) {
         const QuestionToken& t = tokens[i];
         // "1,000" in a list could be one number or two entries.
@@ -461,9 +465,10 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         // ("3\u202f6", "79\u2007676", "4\r\n6") makes the entry one number
         // or several, as a plain space does (rule B).
         const auto numeral = [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-'; };
-        if (is_unread_number(t) && !t.text.empty() &&
-            (std::all_of(t.text.begin(), t.text.end(), numeral) || digits_parted_by_blanks(t.text)))
+        if (is_unread_number(t) && !t.text.empty() && std::all_of(t.text.begin(), t.text.end(), numeral))
             return input.name + ": " + not_a_number_doubt(t);
+        if (parted.empty() && is_unread_number(t) && digits_parted_by_blanks(t.text))
+            parted = input.name + ": '" + shown_in_message(t.text) + "' could be one number or several";
         // The joiner the documented list writes; a list of commas only takes
         // "and" before its last entry ("2, 3 and 5"). A comma before the
         // joiner is its own: "2, 3, and 5".
@@ -491,6 +496,7 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
     }
     const ListText list = read_list_text(text, input.name);
     if (!list.refusal.empty()) return list.refusal;
+    if (!parted.empty()) return parted;
     if (list.entries.empty()) return field_refusal(input, span_text(tokens, range));
     json::Value out = json::Value::array();
     for (const std::string& entry : list.entries) {

@@ -10,6 +10,8 @@
 #include "ask/asides.h"
 #include "ask/letters.h"
 #include "ask/value_roles.h"
+#include "base/typed_chars.h"
+#include "base/utf8.h"
 #include "solver/coerce.h"
 
 namespace ze {
@@ -298,7 +300,11 @@ size_t leading_bullet_end(std::span<const QuestionToken> t) {
     // counts the word after it, so the dash is a bullet, never a sign.
     // Only the keyboard's "-" is such a bullet: "\u2013 100 letters" may be
     // a sign meant, and stays, so the question is withheld.
-    if (symbol_in(t[0], {"-", "*"}) && !t[0].typographic && next.kind == TokenKind::Number && counts_word_after(t, 1))
+    // A dash alone on its line is a sign set apart ("-\n3"), no bullet.
+    bool line_break = false;
+    for (size_t at = 0; at < next.gap.size();) line_break = line_break || is_line_break(next_utf8_char(next.gap, at));
+    if (symbol_in(t[0], {"-", "*"}) && !t[0].typographic && !line_break && next.kind == TokenKind::Number &&
+        counts_word_after(t, 1))
         return 1;
     return 0;
 }

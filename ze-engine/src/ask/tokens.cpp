@@ -1068,9 +1068,11 @@ std::string not_a_number_doubt(const QuestionToken& token) {
         ascii_digits(std::string_view(token.text).substr(0, blank)) &&
         ascii_digits(std::string_view(token.text).substr(blank + 1)))
         return "'" + shown_in_message(token.text) + "' could be one number or two";
-    // Digits with blanks of any kind between them that are no digit groups:
-    // "36 7", "3\u202f6", "79\u2007676", "4\r\n6".
-    if (digits_parted_by_blanks(token.text)) return "'" + shown_in_message(token.text) + "' could be one number or several";
+    // Digits with single blanks between them that are no digit groups: "36 7".
+    if (const size_t gap = token.text.find(' ');
+        gap != std::string::npos && token.text.find("  ") == std::string::npos && !token.text.ends_with(' ') &&
+        std::all_of(token.text.begin(), token.text.end(), [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }))
+        return "'" + shown_in_message(token.text) + "' could be one number or several";
     // "_" that groups no digits by three: a base subscript ("101_2"), or
     // digits run together ("5_61").
     if (const size_t bar = token.text.find('_');

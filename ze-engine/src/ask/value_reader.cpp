@@ -1142,12 +1142,9 @@ void set_aside_label_number(ValueReaderState& s) {
 }
 
 // A number outside the question's own text fills no field (rule D): a note
-// in braces anywhere ("{n = 3} In how many ...", "... n = 3233 {c 42}."), a
-// note in brackets before a capitalised question, and the words that run
-// into the question's first word with a number and no mark of a sentence
-// or a definition ("Best, D 42 Find ...", "Please, 3 Find ...", "Set 11 \u2014
-// Find ..."). Their numbers are set aside, and the question is withheld
-// naming them.
+// in braces anywhere ("{n = 3} In how many ...", "... n = 3233 {c 42}.") and
+// a note in brackets before a capitalised question. Their numbers are set
+// aside, and the question is withheld naming them.
 bool symbol_in_list(const QuestionToken& t, std::initializer_list<std::string_view> marks) {
     return t.kind == TokenKind::Symbol && std::find(marks.begin(), marks.end(), t.text) != marks.end();
 }
@@ -1189,23 +1186,52 @@ void set_aside_outside_numbers(ValueReaderState& s) {
             t[close + 1].text[0] >= 'A' && t[close + 1].text[0] <= 'Z')
             set_aside(0, close + 1);
     }
+}
+
+// The words that run into the question's first word with a number and no
+// mark of a sentence, a definition or a line between ("Best, D 42 Find
+// ...", "Please, 3 Find ...", "Set 11 \u2014 Find ..."): [0, end), or 0 when
+// none leads the question so.
+size_t number_lead_in_end(std::span<const QuestionToken> t) {
     static constexpr std::string_view kLeads[] = {
         "find",    "compute", "what",  "how",      "is",      "decode",  "determine", "calculate", "give",
         "evaluate", "solve",  "count", "convert",  "encrypt", "decrypt", "use",       "list",      "test",
         "check",   "make",    "minimise", "minimize", "express", "write", "are",      "does",      "do",
         "in",      "which",   "decide", "verify",  "get",     "tell",    "show",      "simplify",  "factor",
-        "factorize", "factorise", "reduce", "expand", "apply", "generate", "sort",  "order",     "let"};
+        "factorize", "factorise", "reduce", "expand", "apply", "generate", "sort",  "order"};
     bool number_seen = false;
-    for (size_t q = 0; q < n; ++q) {
+    for (size_t q = 0; q < t.size(); ++q) {
         const QuestionToken& w = t[q];
-        if (symbol_in_list(w, {".", "?", "!", ":", "=", ";", "\u2261"})) break;
+        if (symbol_in_list(w, {".", "?", "!", ":", "=", ";", "|", "\u2261"})) return 0;
+        if (q > 0 && w.gap.find_first_of("\n\r") != std::string::npos) return 0;
         if (w.kind == TokenKind::Number || is_unread_number(w)) number_seen = true;
-        if (q == 0 || !number_seen || w.kind != TokenKind::Word || w.unread || w.text.empty() || w.text[0] < 'A' ||
-            w.text[0] > 'Z' || std::find(std::begin(kLeads), std::end(kLeads), w.lower) == std::end(kLeads))
+        // A capital then small letters, as a sentence starts ("Find"); a word
+        // all in capitals tells no sentence's start.
+        if (q == 0 || !number_seen || w.kind != TokenKind::Word || w.unread || w.text.size() < 2 || w.text[0] < 'A' ||
+            w.text[0] > 'Z' || w.text[1] < 'a' || w.text[1] > 'z' ||
+            std::find(std::begin(kLeads), std::end(kLeads), w.lower) == std::end(kLeads))
             continue;
-        set_aside(0, q);
-        break;
+        return q;
     }
+    return 0;
+}
+
+// A value placed from the words that lead into the question fills nothing
+// (rule D): the field is emptied, and the words named.
+void drop_lead_in_values(ValueReaderState& s) {
+    const size_t end = number_lead_in_end(s.tokens);
+    if (end == 0 || s.field_of.empty()) return;
+    bool dropped = false;
+    for (size_t p = 0; p < end && p < s.field_of.size(); ++p) {
+        if (s.field_of[p].empty()) continue;
+        s.filled.erase(s.field_of[p]);
+        s.field_of[p].clear();
+        dropped = true;
+    }
+    if (!dropped) return;
+    ++s.reading.unread;
+    s.doubt(fmt::format("'{}' is no part of the question, and no number in it fills a field",
+                        cut_for_message(tokens_text(s.tokens, 0, end - 1))));
 }
 
 // Numbers written as one run with commas ("5, 7", "2, 3 and 5") are the
@@ -1384,6 +1410,7 @@ Reading read_values(const ReadingIndex& index, const Procedure& procedure, std::
     read_number_values(s);
     read_worded_values(s);
     read_choice_values(s);
+    drop_lead_in_values(s);
     for (const std::pair<size_t, size_t>& span : leave_out_parts_of_expressions(s)) named.push_back(span);
     keep_runs_whole(s);
     account_for_values(s);
