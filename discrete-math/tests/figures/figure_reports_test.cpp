@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "chart_labels.h"
 #include "figures/driver.h"
+#include "figures/text_boxes_support.h"
 #include "solved_figures.h"
 #include "sweep_counts.h"
 
@@ -31,13 +33,22 @@ struct Row {
     std::optional<uint64_t> budget = std::nullopt;
 };
 
-// Every fault of the figures of one drawing, one line each.
+// Every fault of the figures of one drawing, one line each: a sweep's
+// counts or step sentence against its dots, a text under the least size,
+// off the canvas or over another, a legend, marker label or value label
+// on a line, a dot or the frame's edge.
 std::vector<std::string> page_faults(const std::vector<ze::Figure>& figures) {
     std::vector<std::string> out;
     for (const ze::Figure& f : figures) {
         if (is_sweep(f))
             if (const std::string faults = sweep_count_faults(f); !faults.empty())
                 out.push_back("\"" + f.title + "\": " + faults + "\n      " + f.caption);
+        std::vector<std::string> faults = ze::testing::text_faults(f.svg);
+        using Check = std::vector<std::string> (*)(const std::string&);
+        for (const Check check : {Check{&chart_labels::label_faults}, Check{&chart_labels::legend_faults},
+                                  Check{&chart_labels::value_label_faults}})
+            for (const std::string& fault : check(f.svg)) faults.push_back(fault);
+        for (const std::string& fault : faults) out.push_back("\"" + f.title + "\": " + fault);
     }
     return out;
 }
@@ -72,6 +83,23 @@ TEST(FigureReports, EveryReproducerReadsTrue) {
         {"two_squares", {{"n", "999999999940"}}, "\"every 343 749 999 980th n\" and \"6 of the 9 values\""},
         {"multiplicative_order", {{"a", "2"}, {"n", "999999999999989"}}, "a from 2 to 6, 3 points, 2 values unsaid"},
         {"cf_sqrt", {{"d", "33974464588"}}, "\"every 6th d\" and \"5 of the 15 values\" of 40", true},
+        // 3. Bar value labels at 8.6 units, and 10, 11 and 136 left off
+        // unsaid.
+        {"cf_rational", {{"numerator", "-999999999999999"}, {"denominator", "95534825"}}, "bar value labels at 8.6 units"},
+        {"extended_gcd", {{"a", "999999999999998"}, {"b", "196"}}, "bar value labels at 8.6 units"},
+        // 4. Y tick numbers past the canvas's left edge or over the title.
+        {"gcd_lcm", {{"numbers", "176971997233, 144936422178, 11"}}, "\"2.8214656905×10²³\" 36 units past the edge"},
+        {"pigeonhole_needed", {{"boxes", "111111111111111"}, {"at_least", "100000000"}}, "\"1.1111109×10²²\" past the edge"},
+        {"twos_complement", {{"n", "-96973186853464"}, {"bits", "64"}}, "tick numbers past the edge"},
+        {"linear_diophantine", {{"a", "12"}, {"b", "18"}, {"c", "866421317361600"}}, "the map's tick numbers past the edge"},
+        {"sequences_with_repetition", {{"n", "1000000"}, {"k", "4"}}, "\"9.9996×10²³\" over the title \"nᵏ\""},
+        // The lesser: a band legend crossed by the line and over a dot; a
+        // marker label on the frame's bottom line and a value label across
+        // its top line; the dot at d = 991 cut by the frame.
+        {"minimal_sop_minterms", {{"minterms", "0, 63"}, {"variables", "6"}, {"dont_cares", "1, 62"}},
+         "the band legend crossed by the line"},
+        {"cf_sqrt", {{"d", "999999999999"}}, "labels on the frame's edges"},
+        {"pell_equation", {{"d", "1000"}}, "the marker's label and dots by the frame"},
     };
     size_t drawings = 0;
     for (const Row& row : rows) {
