@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <numeric>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -104,15 +105,6 @@ struct WholeRange {
     double start = 0;
     uint64_t values = 0;
 };
-
-uint64_t gcd_u64(uint64_t a, uint64_t b) {
-    while (b != 0) {
-        const uint64_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
 
 // The sentence that says which whole values a sweep computed when it left
 // out any of its range: the primes of a prime input, every step-th value
@@ -305,7 +297,7 @@ WholeRange whole_range(const SweepKnob& knob, const Sweep& sweep, double lo, dou
     }
     uint64_t step = 0;
     if (!sweep.walked && others.size() >= 2)
-        for (const int64_t x : others) step = gcd_u64(step, static_cast<uint64_t>(x - others.front()));
+        for (const int64_t x : others) step = std::gcd(step, static_cast<uint64_t>(x - others.front()));
     if (step <= 1) {
         r.values = static_cast<uint64_t>(static_cast<int64_t>(hi) - static_cast<int64_t>(lo)) + 1;
         return r;
