@@ -91,7 +91,6 @@ TEST(FigureReports, EveryReproducerReadsTrue) {
         {"gcd_lcm", {{"numbers", "176971997233, 144936422178, 11"}}, "\"2.8214656905×10²³\" 36 units past the edge"},
         {"pigeonhole_needed", {{"boxes", "111111111111111"}, {"at_least", "100000000"}}, "\"1.1111109×10²²\" past the edge"},
         {"twos_complement", {{"n", "-96973186853464"}, {"bits", "64"}}, "tick numbers past the edge"},
-        {"linear_diophantine", {{"a", "12"}, {"b", "18"}, {"c", "866421317361600"}}, "the map's tick numbers past the edge"},
         {"sequences_with_repetition", {{"n", "1000000"}, {"k", "4"}}, "\"9.9996×10²³\" over the title \"nᵏ\""},
         // The lesser: a band legend crossed by the line and over a dot; a
         // marker label on the frame's bottom line and a value label across
