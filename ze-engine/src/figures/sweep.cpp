@@ -278,7 +278,9 @@ int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 
 WholeRange whole_range(const SweepKnob& knob, const Sweep& sweep, double lo, double hi) {
     WholeRange r;
     const auto whole = [](double x) { return std::fabs(x) < kExactWhole && std::trunc(x) == x; };
-    if (!knob.integer || !whole(lo) || !whole(hi) || hi < lo) return r;
+    // A range of 10¹⁵ values or more would be counted in rounded numbers:
+    // its caption counts the values the sweep tried instead.
+    if (!knob.integer || !whole(lo) || !whole(hi) || hi < lo || hi - lo >= 1e15) return r;
     std::vector<int64_t> others;  // the planned values of the range but the student's
     for (const double x : sweep.planned) {
         if (!(x >= lo && x <= hi) || near_current(x, knob)) continue;
