@@ -19,6 +19,7 @@
 
 #include "figures/axes.h"
 #include "figures/frame.h"
+#include "figures/text_boxes_support.h"
 #include "fixture_cases.h"
 #include "solved_figures.h"
 #include "worked_examples.h"
@@ -105,6 +106,28 @@ TEST(FigureTextSizes, EveryCapabilitysFiguresReadAtEightUnits) {
     RecordProperty("figures", static_cast<int>(figures));
     EXPECT_GT(figures, 300u);
     EXPECT_EQ(texts_small, 0u) << by_key.size() << " capabilities draw texts under 8 px at the window's smallest scale:" << report;
+}
+
+// On the same draw every text as drawn (its own size or its class's)
+// stands inside the canvas and clear of every other text: y tick numbers
+// such as "2.8214656905×10²³" ran 36 units past the left edge, and
+// "9.9996×10²³" over the axis title "nᵏ". A tick number too wide for its
+// room is written shorter or the axis gives part of it once, in its title.
+TEST(FigureTextSizes, EveryCapabilitysTextsStayOnTheCanvasApart) {
+    SplitMix64 draw{20261230};
+    size_t figures = 0, faulty = 0;
+    std::string report;
+    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what) {
+        for (const ze::Figure& f : solve_with_figures(key, inputs).figures) {
+            ++figures;
+            for (const std::string& fault : ze::testing::text_faults(f.svg))
+                if (faulty++ < 12) report += "\n  " + what + " \"" + f.title + "\": " + fault;
+        }
+    };
+    over_examples_near_bounds(draw, true, check);
+    RecordProperty("figures", static_cast<int>(figures));
+    EXPECT_GT(figures, 300u);
+    EXPECT_EQ(faulty, 0u) << "of " << figures << " figures:" << report;
 }
 
 // Network pages of every name length from 1 to 64 characters, in six

@@ -3,9 +3,18 @@
 // x share their cx), and the values left out (no answer, too long, not
 // computed, beyond the axis) add up, with N, to the values of the range:
 // to the count a sentence states ("(4 of 41)", "8 of the 20 values of the
-// range") and, on a range of whole numbers whose dots mostly step by 1, to
-// every whole number from its low end to its high end; one whose dots step
-// over whole numbers says which it computed.
+// range") and to the range its caption names (rules A and B of the
+// README's figures):
+//   - "Computed at every 3rd d only": every 3rd whole number from lo to
+//     hi, and the student's own value besides; every dot but one (the
+//     student's) stands on that step from another;
+//   - "Computed at 12 of the 40 values of the range only": every whole
+//     number from lo to hi, 12 of them computed (drawn, without an answer
+//     or beyond the axis);
+//   - "Computed at primes only": the primes from lo to hi, and the
+//     student's own value besides;
+//   - no such sentence, on a sweep over whole numbers (its dots at whole
+//     numbers): every whole number from lo to hi.
 //
 //     sweep_count_faults(figure)   "" when the caption counts what is drawn
 #pragma once
@@ -14,12 +23,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "caption_numbers.h"
 #include "figures/frame.h"
+#include "figures/knobs.h"
 
 namespace dm {
 
@@ -35,7 +47,10 @@ inline std::optional<size_t> group_count(const std::string& text, const std::reg
                                          bool all = false) {
     std::optional<size_t> out;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        out = out.value_or(0) + std::stoul((*it)[group].str());
+        std::string digits;
+        for (const char ch : (*it)[group].str())
+            if (ch >= '0' && ch <= '9') digits += ch;
+        out = out.value_or(0) + std::stoul(digits);
         if (!all) break;
     }
     return out;
@@ -75,15 +90,48 @@ inline std::vector<double> dot_places(const std::string& svg) {
     return out;
 }
 
+// How a chart's cx reads back as x, with the slack of a cx written to a
+// tenth: linear over lo - 6 % to hi + 6 % of the range (a sweep's x axis)
+// where its tick numbers stand there, else logarithmic through two of
+// them where the others stand so too; none otherwise.
+inline std::optional<std::function<std::pair<double, double>(double)>> x_reader(const std::string& svg, double lo,
+                                                                                 double hi) {
+    static const std::regex tick(
+        R"re(<line class="zep-g" x1="([-0-9.]+)" y1="44" x2="[-0-9.]+" y2="278"/><text class="zep-t" x="[-0-9.]+" y="298" text-anchor="middle">([^<]*)</text>)re");
+    std::vector<std::pair<double, double>> ticks;  // (value, cx)
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
+        if (const std::optional<double> v = caption_number((*it)[2].str())) ticks.emplace_back(*v, std::stod((*it)[1].str()));
+    const double span = hi - lo, left = lo - 0.06 * span, right = hi + 0.06 * span;
+    const double per_px = (right - left) / 408.0;
+    bool linear = true;
+    for (const auto& [v, cx] : ticks) linear = linear && std::fabs(96.0 + (v - left) / per_px - cx) <= 0.3;
+    if (linear)
+        return [=](double cx) { return std::pair{left + (cx - 96.0) * per_px, 0.06 * per_px}; };
+    if (ticks.size() < 2 || !(ticks.front().first > 0) || !(ticks.back().first > ticks.front().first)) return std::nullopt;
+    const double l0 = std::log10(ticks.front().first), p0 = ticks.front().second;
+    const double decade_px = (ticks.back().second - p0) / (std::log10(ticks.back().first) - l0);
+    for (const auto& [v, cx] : ticks)
+        if (!(v > 0) || std::fabs(p0 + (std::log10(v) - l0) * decade_px - cx) > 0.3) return std::nullopt;
+    return [=](double cx) {
+        const double x = std::pow(10.0, l0 + (cx - p0) / decade_px);
+        return std::pair{x, x * std::log(10.0) / decade_px * 0.06};
+    };
+}
+
 // "" when the sweep's caption counts what its SVG draws; else what is wrong.
 inline std::string sweep_count_faults(const ze::Figure& f) {
     using namespace sweep_counts_detail;
     const std::string& c = f.caption;
+    // A count may be grouped with thin spaces ("968 749 999 943").
+#define DM_COUNT "(\\d(?:\\d|\u2009)*)"
     static const std::regex points(R"(\((\d+) points?\)\.)"), values(R"(\((\d+) values?\)\.)"),
-        no_answer(R"(admit no answer \((\d+) of (\d+)\))"), too_long(R"( (\d+) values? that would take too long)"),
-        untried(R"( (\d+) of the (\d+) values of the range (?:was|were) not computed)"),
+        no_answer("admit no answer \\((\\d+) of " DM_COUNT "\\)"), too_long(R"( (\d+) values? that would take too long)"),
+        untried(" " DM_COUNT " of the " DM_COUNT " values of the range (?:was|were) not computed"),
         beyond_words(R"( (\d+) values? (?:lies|lie) (?:above|below) the axis)"),
-        range(R"( runs from (.+?) to (.+?), every other input as you entered it \()");
+        range(R"( runs from (.+?) to (.+?), every other input as you entered it \()"),
+        every(" Computed at every " DM_COUNT "(?:st|nd|rd|th) .+? only: "),
+        some(" Computed at " DM_COUNT " of the " DM_COUNT " values of the range only: ");
+#undef DM_COUNT
     const std::vector<double> dots = dot_places(f.svg);
     // With more than one line a place may hold a dot of each, and a value
     // beyond the axis beside a dot: the places are the distinct cx, and the
@@ -121,42 +169,89 @@ inline std::string sweep_count_faults(const ze::Figure& f) {
     std::vector<size_t> stated;
     if (const std::optional<size_t> m = group_count(c, no_answer, 2)) stated.push_back(*m);
     if (const std::optional<size_t> m = group_count(c, untried, 2)) stated.push_back(*m);
+    const std::optional<size_t> some_computed = group_count(c, some), some_of = group_count(c, some, 2);
+    if (some_of) stated.push_back(*some_of);
     for (const size_t m : stated)
         if (!adds_up(m)) fault(sums() + " do not add up to the " + std::to_string(m) + " values the caption states");
+    // "Computed at 12 of the 20 values": the values drawn, without an
+    // answer or beyond the axis, which the sweep computed.
+    if (some_computed) {
+        const size_t computed = n + e;
+        if (one_line ? *some_computed != computed + b : *some_computed < computed || *some_computed > computed + b)
+            fault("the caption says " + std::to_string(*some_computed) + " values were computed and counts " +
+                  std::to_string(computed) + " drawn or without an answer and " + std::to_string(b) + " beyond the axis");
+    }
+    const std::optional<size_t> step = group_count(c, every);
+    const bool primes = c.find(" Computed at primes only: ") != std::string::npos;
+    if ((step ? 1 : 0) + (some_computed ? 1 : 0) + (primes ? 1 : 0) > 1) fault("two sentences say what was computed");
+    if (step && *step < 2) fault("a step of " + std::to_string(*step));
 
-    // A range of whole numbers whose dots step by 1 holds every whole number
-    // from its low end to its high end: the dots' x read back from their cx
-    // on the axis of a sweep over whole steps (its ends 6 % of the range in
-    // from the plot's edges).
     std::smatch m;
     if (!std::regex_search(c, m, range)) {
         fault("the caption names no range");
         return faults;
     }
     const std::optional<int64_t> lo = whole_text(m[1].str()), hi = whole_text(m[2].str());
-    if (!lo || !hi || *hi <= *lo || *hi - *lo > 400 || places.size() < 2) return faults;
-    const double span = static_cast<double>(*hi - *lo), left = *lo - 0.06 * span, right = *hi + 0.06 * span;
-    std::vector<int64_t> xs;
-    for (const double cx : places) {
-        const double x = left + (cx - 96.0) / 408.0 * (right - left);
-        if (std::fabs(x - std::round(x)) > 0.25) return faults;  // not a sweep over whole steps
-        xs.push_back(static_cast<int64_t>(std::llround(x)));
+    if (!lo || !hi || *hi <= *lo) return faults;
+    const uint64_t whole_values = static_cast<uint64_t>(*hi - *lo) + 1;
+    const auto total_fits = [&](uint64_t want) {
+        return one_line ? counted + b == want : counted <= want && want <= counted + b;
+    };
+    // The values of the range a step names: every step-th whole number
+    // from its first computed value, and the student's own value besides.
+    if (step) {
+        const uint64_t g = static_cast<uint64_t>(*hi - *lo) / *step + 1;
+        if (!total_fits(g) && !total_fits(g + 1))
+            fault(sums() + " do not add up to the " + std::to_string(g) + " values (" + std::to_string(g + 1) +
+                  " with yours) from " + std::to_string(*lo) + " to " + std::to_string(*hi) + " at every " +
+                  std::to_string(*step) + "th");
     }
-    // Most dots have a neighbour one step on (a range two apart has at most
-    // the user's own value between two of its steps).
-    size_t ones = 0;
-    for (const int64_t x : xs) ones += std::find(xs.begin(), xs.end(), x + 1) != xs.end();
-    const bool step_one = 2 * ones >= xs.size();
-    const size_t whole_values = static_cast<size_t>(*hi - *lo + 1);
-    if (step_one && !adds_up(whole_values))
+    if (some_computed && *some_of != whole_values)
+        fault("the caption counts " + std::to_string(*some_of) + " values of the range from " + std::to_string(*lo) +
+              " to " + std::to_string(*hi) + ", which holds " + std::to_string(whole_values));
+    if (primes && whole_values <= 1000000) {
+        uint64_t count = 0;
+        for (int64_t x = *lo; x <= *hi; ++x) count += x >= 2 && ze::is_prime_u64(static_cast<uint64_t>(x));
+        if (!total_fits(count) && !total_fits(count + 1))
+            fault(sums() + " do not add up to the " + std::to_string(count) + " primes from " + std::to_string(*lo) +
+                  " to " + std::to_string(*hi));
+    }
+    if (places.size() < 2) return faults;
+    // The dots' x read back from their cx on the x axis, each with the
+    // slack of its cx written to a tenth; none where the axis is neither
+    // linear over the range widened by 6 % each side nor logarithmic
+    // through its tick numbers.
+    const std::optional<std::function<std::pair<double, double>(double)>> read_x = x_reader(f.svg, *lo, *hi);
+    if (!read_x) return faults;
+    std::vector<double> xs, slacks;
+    for (const double cx : places) {
+        const auto [x, slack] = (*read_x)(cx);
+        xs.push_back(x);
+        slacks.push_back(slack);
+    }
+    const double slack = *std::max_element(slacks.begin(), slacks.end());
+    if (step && static_cast<double>(*step) >= 8 * slack) {
+        // Every dot but the student's on the step from one of the first two.
+        const double s = static_cast<double>(*step);
+        bool on_step = false;
+        for (size_t anchor = 0; anchor < 2 && !on_step; ++anchor) {
+            size_t off = 0;
+            for (const double x : xs) {
+                const double r = std::fmod(std::fabs(x - xs[anchor]), s);
+                off += std::min(r, s - r) > 2 * slack + 0.01;
+            }
+            on_step = off <= 1;
+        }
+        if (!on_step) fault("the dots do not stand every " + std::to_string(*step) + " apart");
+    }
+    if (!(slack < 0.05)) return faults;
+    for (const double x : xs)
+        if (std::fabs(x - std::round(x)) > 0.25) return faults;  // not a sweep over whole steps
+    // A sweep over whole numbers that says nothing of what it computed
+    // computed every whole number of its range: its counts add up to them.
+    if (!step && !some_computed && !primes && !total_fits(whole_values))
         fault(sums() + " do not add up to the " + std::to_string(whole_values) + " whole numbers from " +
-              std::to_string(*lo) + " to " + std::to_string(*hi));
-    // Dots that step over whole numbers the caption does not count: the
-    // caption says which it computed ("every 2nd", "primes only"), so that
-    // no line or shade between two dots is read as the values between.
-    if (!step_one && !adds_up(whole_values) && c.find(" Computed at ") == std::string::npos)
-        fault("the dots step over whole numbers from " + std::to_string(*lo) + " to " + std::to_string(*hi) +
-              " and the caption does not say which it computed");
+              std::to_string(*lo) + " to " + std::to_string(*hi) + ", and the caption does not say which it computed");
     return faults;
 }
 

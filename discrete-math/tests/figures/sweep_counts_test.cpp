@@ -7,9 +7,14 @@
 // seeded requests near each bound of each input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "figures/knobs.h"
 
 #include "figures/driver.h"
 #include "fixture_cases.h"
@@ -42,8 +47,8 @@ TEST(SweepCounts, ReproducersCountWhatTheChartDraws) {
          {{"a", "12"}, {"b", "18"}, {"c", "30"}},
          "The solution with the smallest non-negative x as coefficient of y varies",
          11,
-         {" runs from -2 to 38, every other input as you entered it (11 points). Values in this range where the inputs "
-          "admit no answer (10 of 21) are left out."}},
+         {" runs from -2 to 38, every other input as you entered it (11 points). Computed at every 2nd b only: ",
+          " Values in this range where the inputs admit no answer (10 of 21) are left out."}},
         // n = 0 and 1 have no smallest prime factor: 5 of 7 drawn, the two
         // others counted (the caption said 7 points and drew 5).
         {"is_prime",
@@ -119,6 +124,120 @@ TEST(SweepCounts, EveryCapabilitysSweepsAddUp) {
     EXPECT_GT(left_out, 10u) << "few sweeps leave a value out";
     EXPECT_EQ(faulty, 0u) << sweeps << " sweeps" << report;
 }
+
+// The values a generator tries for one whole input besides the example's:
+// each bound and 1 to 3 inside it, and, where the bounds reach them, whole
+// numbers next to large squares (s² - 1, s², s² + 1, s² + 2 for the
+// largest s the bound allows and for 10⁶ and 10⁴) and next to large primes
+// (the largest below the bound and below 10¹², 10⁹ and 10⁶, and each ± 1
+// and 2).
+std::vector<int64_t> generated_values(const ze::InputSpec& spec, SplitMix64& draw) {
+    constexpr double kFar = 1e15;
+    const double lo = spec.min ? std::max(spec.min->value, -kFar) : -kFar;
+    const double hi = spec.max ? std::min(spec.max->value, kFar) : kFar;
+    std::vector<int64_t> out;
+    const auto add = [&](double v) {
+        if (v >= lo && v <= hi && std::trunc(v) == v) out.push_back(static_cast<int64_t>(v));
+    };
+    for (const double v : {lo, lo + static_cast<double>(1 + draw.next() % 3), hi, hi - static_cast<double>(1 + draw.next() % 3)})
+        add(v);
+    for (const double root : {std::floor(std::sqrt(std::max(hi, 0.0))), 1e6, 1e4})
+        for (const double d : {-1.0, 0.0, 1.0, 2.0}) add(root * root + d);
+    for (const double below : {hi, 1e12, 1e9, 1e6}) {
+        if (!(below >= 3) || below > 9e15) continue;
+        double p = std::floor(below);
+        while (p > 2 && !ze::is_prime_u64(static_cast<uint64_t>(p))) --p;
+        for (const double d : {-2.0, -1.0, 0.0, 1.0, 2.0}) add(p + d);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// A generator over work limits (issue 108): the capabilities whose worked
+// example draws a sweep, each whole input of them set at and near its
+// bounds and near large squares and primes, every request drawn under
+// sample budgets of 1, 2, 3, 4, 5, 8, 16 and 50 samples and none, and once
+// more with the figures' clock running out after a seeded number of its
+// readings. Every sweep drawn counts what it draws (the counts add up to
+// the range its caption names) and its sentence of what was computed
+// matches its dots (sweep_counts.h). The capabilities are cut into slices,
+// one CTest entry each.
+constexpr size_t kGeneratorSlices = 12;
+
+class SweepCountsUnderLimits : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SweepCountsUnderLimits, CountsAddUpAndStepsMatchTheDots) {
+    const size_t slice = GetParam();
+    SplitMix64 draw{20270108 + slice};
+    size_t sweeps = 0, faulty = 0, stepped = 0, counted_some = 0, requests = 0;
+    std::string report;
+    const std::vector<WorkedExample> examples = worked_examples();
+    for (size_t i = slice; i < examples.size(); i += kGeneratorSlices) {
+        const WorkedExample& w = examples[i];
+        bool sweeps_here = false;
+        for (const ze::Figure& f : solve_with_figures(w.key, w.inputs).figures) sweeps_here = sweeps_here || is_sweep(f);
+        if (!sweeps_here) continue;
+        const ze::Procedure* p = get_model().find_procedure(w.key);
+        if (p == nullptr) continue;
+        std::vector<std::pair<std::string, ze::RequestInputs>> variants;
+        for (const ze::InputSpec& spec : p->inputs) {
+            if (spec.type != "integer") continue;
+            for (const int64_t v : generated_values(spec, draw)) {
+                ze::RequestInputs inputs = w.inputs;
+                for (auto& [name, given] : inputs)
+                    if (name == spec.symbol) given = ze::InputValue::text(std::to_string(v));
+                variants.emplace_back(w.key + " " + spec.symbol + " = " + std::to_string(v), std::move(inputs));
+            }
+        }
+        for (const auto& [what, inputs] : variants) {
+            // The request solved once; its figures drawn under each limit.
+            ze::Outcome outcome;
+            const uint64_t s0 = ze::work_budget().steps;
+            ze::solve_request(outcome, get_model(), w.key, inputs, std::nullopt);
+            if (outcome.outcome != "SOLVED") continue;
+            const uint64_t steps = ze::work_budget().steps - s0;
+            struct Limit {
+                std::optional<uint64_t> budget;
+                std::optional<uint64_t> clock_stop;  // the readings before the clock runs out
+            };
+            std::vector<Limit> limits;
+            for (const uint64_t b : {1, 2, 3, 4, 5, 8, 16, 50}) limits.push_back({b, std::nullopt});
+            limits.push_back({std::nullopt, std::nullopt});
+            limits.push_back({std::nullopt, 1 + draw.next() % 64});
+            for (const Limit& limit : limits) {
+                ze::FigureRequest request;
+                request.model = &get_model();
+                request.key = w.key;
+                request.inputs = inputs;
+                request.budget = limit.budget;
+                request.outcome = outcome;
+                request.outcome_steps = steps;
+                uint64_t read = 0;
+                request.clock = [&read, &limit] {
+                    return limit.clock_stop && read++ >= *limit.clock_stop ? int64_t{1'000'000'000} : int64_t{0};
+                };
+                ++requests;
+                for (const ze::Figure& f : ze::build_figures(request)) {
+                    if (!is_sweep(f)) continue;
+                    ++sweeps;
+                    stepped += f.caption.find(" Computed at every ") != std::string::npos;
+                    counted_some += f.caption.find(" values of the range only: ") != std::string::npos;
+                    if (const std::string faults = sweep_count_faults(f); !faults.empty() && ++faulty <= 12)
+                        report += "\n" + what + ", budget " + (limit.budget ? std::to_string(*limit.budget) : "none") +
+                                  (limit.clock_stop ? ", clock out after " + std::to_string(*limit.clock_stop) : "") +
+                                  " \"" + f.title + "\": " + faults + "\n    " + f.caption;
+                }
+            }
+        }
+    }
+    RecordProperty("sweeps", static_cast<int>(sweeps));
+    RecordProperty("stepped", static_cast<int>(stepped));
+    RecordProperty("counted_some", static_cast<int>(counted_some));
+    EXPECT_EQ(faulty, 0u) << sweeps << " sweeps of " << requests << " drawings" << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, SweepCountsUnderLimits, ::testing::Range<size_t>(0, kGeneratorSlices));
 
 }  // namespace
 }  // namespace dm

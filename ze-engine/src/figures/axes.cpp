@@ -265,44 +265,161 @@ double y_title_baseline(const YTitle& t, size_t line) {
     return t.lines.size() == 1 ? 16.0 : 12.0 + static_cast<double>(line) * 1.15 * t.size;
 }
 
-// The size of the y tick labels: the 14 px of class zep-t, or smaller for
-// wide labels, which then end at x 90 and start right of the y title (x 8
-// to 24, or to the descent of its second line and a gap) rather than over
-// it.
-double y_tick_size(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
-    size_t widest = 0;
-    for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
+// The room of the y tick labels, which end at x 90: from the y title's end
+// (x 24, or the descent of its second line and a gap), at most kYTickRoom.
+double y_tick_room(const YTitle& y_title) {
     const double title_end =
         y_title.lines.size() == 2 ? y_title_baseline(y_title, 1) + 0.24 * y_title.size + 3 : 90 - kYTickRoom;
-    const double room = std::min(kYTickRoom, 90 - title_end);
-    // Never under the least size: a label wider than that size fits runs left over
-    // the margin rather than shrink past reading.
-    return kTickCharWidth * static_cast<double>(widest) > room
-               ? std::max(14.0 * room / (kTickCharWidth * static_cast<double>(widest)), kLeastTextSize)
-               : 14.0;
+    return std::min(kYTickRoom, 90 - title_end);
 }
 
-// The y ticks as drawn: where they would run past their room even at the
-// least size, written shorter without their blanks ("1.5×10²³" for
-// "1.5 × 10²³", "38053805" for "38 053 805"), so that they keep clear of
-// the title rather than shrink past reading.
-std::vector<AxisTick> y_ticks_drawn(const PlotAxis& y, const YTitle& y_title) {
-    std::vector<AxisTick> ticks = axis_ticks(y, false);
-    if (y_tick_size(ticks, y_title) > kLeastTextSize) return ticks;
-    for (AxisTick& t : ticks) {
-        std::string shorter;
-        for (size_t i = 0; i < t.text.size(); ++i) {
-            if (t.text[i] == ' ') continue;
-            if (t.text.compare(i, 3, "\u2009") == 0) {
-                i += 2;
-                continue;
-            }
-            shorter += t.text[i];
-        }
-        t.text = std::move(shorter);
-    }
-    return ticks;
+size_t widest_tick(const std::vector<AxisTick>& ticks) {
+    size_t widest = 0;
+    for (const AxisTick& t : ticks) widest = std::max(widest, char_count(t.text));
+    return widest;
 }
+
+// The size of the y tick labels: the 14 px of class zep-t, or smaller for
+// wide labels, which then end at x 90 and start right of the y title
+// rather than over it; never under the least size (y_axis_texts writes
+// labels too wide for that shorter).
+double y_tick_size(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
+    const double room = y_tick_room(y_title);
+    const double width = kTickCharWidth * static_cast<double>(widest_tick(ticks));
+    return width > room ? std::max(14.0 * room / width, kLeastTextSize) : 14.0;
+}
+
+bool ticks_fit(const std::vector<AxisTick>& ticks, const YTitle& y_title) {
+    return kTickCharWidth * kLeastTextSize / 14.0 * static_cast<double>(widest_tick(ticks)) <= y_tick_room(y_title);
+}
+
+// A tick's text without its blanks: "1.5×10²³" for "1.5 × 10²³",
+// "38053805" for "38 053 805".
+std::string without_blanks(std::string_view text) {
+    std::string shorter;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (text.compare(i, 3, "\u2009") == 0) {
+            i += 2;
+            continue;
+        }
+        shorter += text[i];
+    }
+    return shorter;
+}
+
+// Tick values written as `texts` without their blanks.
+std::vector<AxisTick> ticks_as(const std::vector<AxisTick>& ticks, const std::vector<std::string>& texts) {
+    std::vector<AxisTick> out;
+    for (size_t i = 0; i < ticks.size(); ++i) out.push_back({ticks[i].value, without_blanks(texts[i])});
+    return out;
+}
+
+// The ticks with the part of their numbers the axis gives once in its
+// title (y_axis_texts), where they then fit their room at the least size;
+// none where neither form fits.
+std::optional<YAxisTexts> given_once(const PlotAxis& y, const std::vector<AxisTick>& ticks, std::string_view y_label) {
+    const auto title_of = [](const std::string& text) { return text.empty() ? YTitle{} : y_title_lines(text); };
+    const auto done = [](std::string title, std::vector<AxisTick> drawn, const YTitle& t) {
+        YAxisTexts out;
+        out.title = std::move(title);
+        out.ticks = std::move(drawn);
+        out.tick_size = y_tick_size(out.ticks, t);
+        out.title_size = t.size;
+        out.title_lines = t.lines;
+        return out;
+    };
+    // The least tick that is not 0, by magnitude.
+    double least = 0;
+    for (const AxisTick& t : ticks)
+        if (t.value != 0 && (least == 0 || std::fabs(t.value) < least)) least = std::fabs(t.value);
+    if (!y.log && ticks.size() >= 2 && least > 0 && std::isfinite(least)) {
+        // The axis gives its power of ten once, in its title ("nᵏ (× 10²³)"),
+        // and the ticks their mantissas: 9.9992 to 10 for 9.9992 × 10²³ to
+        // 10²⁴.
+        const int e = static_cast<int>(std::floor(std::log10(least)));
+        if (e >= 4 || e <= -4) {
+            std::vector<double> mantissas;
+            for (const AxisTick& t : ticks) mantissas.push_back(t.value / std::pow(10.0, e));
+            // Joined by no-break spaces: a title of two lines never parts
+            // the number the axis gives once from its label.
+            const std::string titled = y_label.empty() ? fmt::format("×\u00a0{}", power_of_ten(e))
+                                                       : fmt::format("{}\u00a0(×\u00a0{})", y_label, power_of_ten(e));
+            const YTitle scaled_title = title_of(titled);
+            const std::vector<AxisTick> scaled = ticks_as(ticks, number_texts(mantissas));
+            if (ticks_fit(scaled, scaled_title)) {
+                return done(titled, scaled, scaled_title);
+            }
+        }
+        // Ticks close together far from 0: the axis gives the lowest tick
+        // once, in its title ("k (r − 1) + 1 − 1.1111109 × 10²²"), and
+        // the ticks their distance from it: 0, 1×10¹⁵, 2×10¹⁵.
+        // The distances as whole multiples of the ticks' step, read to
+        // three digits: far from 0 a difference of two ticks carries the
+        // rounding of the ticks themselves.
+        const double gap = ticks[1].value - ticks[0].value;
+        const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(gap))) - 2);
+        const double step = std::round(gap / unit) * unit;
+        std::vector<double> offsets, values;
+        for (const AxisTick& t : ticks) {
+            offsets.push_back(std::round((t.value - ticks.front().value) / step) * step);
+            values.push_back(t.value);
+        }
+        // The lowest tick as it reads beside the others, digit for digit.
+        std::string base = number_texts(values).front();
+        for (size_t at = base.find(' '); at != std::string::npos; at = base.find(' ', at)) base.replace(at, 1, "\u00a0");
+        const std::string titled = fmt::format("{}\u00a0\u2212\u00a0{}",
+                                               y_label.empty() ? std::string_view("Value") : y_label, base);
+        const YTitle offset_title = title_of(titled);
+        std::vector<std::string> offset_texts = number_texts(offsets);
+        // Each distance as its shorter form: "5×10¹³" for 50 000 000 000 000.
+        for (size_t i = 0; i < offsets.size(); ++i)
+            if (char_count(power_of_ten_text(offsets[i])) < char_count(offset_texts[i]))
+                offset_texts[i] = power_of_ten_text(offsets[i]);
+        const std::vector<AxisTick> shifted = ticks_as(ticks, offset_texts);
+        if (ticks_fit(shifted, offset_title)) {
+            return done(titled, shifted, offset_title);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+YAxisTexts y_axis_texts(const std::optional<PlotAxis>& y, std::string_view y_label) {
+    YAxisTexts out;
+    const auto title_of = [](const std::string& text) { return text.empty() ? YTitle{} : y_title_lines(text); };
+    out.title = std::string(y_label);
+    YTitle title = title_of(out.title);
+    const auto done = [&](std::vector<AxisTick> ticks, const YTitle& t) {
+        out.ticks = std::move(ticks);
+        out.tick_size = y_tick_size(out.ticks, t);
+        out.title_size = t.size;
+        out.title_lines = t.lines;
+        return out;
+    };
+    if (!y) return done({}, title);
+    const std::vector<AxisTick> ticks = axis_ticks(*y, false);
+    // 14 px, or smaller down to the least size.
+    if (y_tick_size(ticks, title) > kLeastTextSize) return done(ticks, title);
+    // Without their blanks, at the least size.
+    std::vector<std::string> texts;
+    for (const AxisTick& t : ticks) texts.push_back(t.text);
+    if (ticks_fit(ticks_as(ticks, texts), title)) return done(ticks_as(ticks, texts), title);
+    // The power of ten or the lowest tick given once, over every tick,
+    // then over every other one: fewer ticks hold fewer wide distances.
+    std::vector<AxisTick> set = ticks;
+    while (set.size() >= 2) {
+        if (std::optional<YAxisTexts> once = given_once(*y, set, y_label)) return *once;
+        if (set.size() == 2) break;
+        std::vector<AxisTick> fewer;
+        for (size_t i = 0; i < set.size(); i += 2) fewer.push_back(set[i]);
+        set = std::move(fewer);
+    }
+    return done(ticks_as(ticks, texts), title);
+}
+
+namespace {
 
 }  // namespace
 
@@ -323,12 +440,12 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
                 "y=\"298\" text-anchor=\"middle\">{1}</text>",
                 X, xml_escape(t.text));
         }
-    const YTitle y_title = y_label.empty() ? YTitle{} : y_title_lines(y_label);
+    const YAxisTexts texts = y_axis_texts(y, y_label);
+    const YTitle y_title{texts.title_size, texts.title_lines};
     if (y) {
-        const std::vector<AxisTick> ticks = y_ticks_drawn(*y, y_title);
-        const double tick_size = y_tick_size(ticks, y_title);
+        const double tick_size = texts.tick_size;
         const std::string size = tick_size < 14.0 ? fmt::format(" style=\"font-size:{}px\"", px(tick_size)) : std::string();
-        for (const AxisTick& t : ticks) {
+        for (const AxisTick& t : texts.ticks) {
             const double Y = axis_pixel(*y, t.value);
             body += fmt::format(
                 "<line class=\"zep-g\" x1=\"96\" y1=\"{0}\" x2=\"504\" y2=\"{0}\"/><text class=\"zep-t\" x=\"90\" "
@@ -349,12 +466,12 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
 
 std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::string_view y_label) {
     std::vector<LabelBox> out;
-    const YTitle y_title = y_label.empty() ? YTitle{} : y_title_lines(y_label);
+    const YAxisTexts texts = y_axis_texts(y, y_label);
+    const YTitle y_title{texts.title_size, texts.title_lines};
     if (y) {
-        const std::vector<AxisTick> ticks = y_ticks_drawn(*y, y_title);
         // As drawn: the size with one decimal.
-        const double size = std::atof(px(y_tick_size(ticks, y_title)).c_str());
-        for (const AxisTick& t : ticks) {
+        const double size = std::atof(px(texts.tick_size).c_str());
+        for (const AxisTick& t : texts.ticks) {
             const double baseline = std::atof(px(axis_pixel(*y, t.value) + 5).c_str());
             out.push_back({90 - text_width(t.text, size, TextFace::Mono), baseline - 0.76 * size, 90, baseline + 0.24 * size});
         }

@@ -71,6 +71,22 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
 // and its title: each tick label and each line of the turned title. Texts
 // under the plot that reach left of it keep clear of these.
 std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::string_view y_label);
+// The texts of the y axis as draw_axes sets them: its title (the label,
+// or the label and the part of the numbers the axis gives once) in its
+// lines at its size, and the tick numbers at their size. A tick number
+// too wide for its room even at the least size is written without its
+// blanks ("1.5×10²³"); where that is still too wide the title gives the
+// power of ten once and the ticks their mantissas ("nᵏ (× 10²³)", ticks
+// 9.9992 to 10), or the lowest tick once and the ticks their distance
+// from it ("k (r − 1) + 1 − 1.1111109 × 10²²", ticks 0, 1×10¹⁵, ...).
+struct YAxisTexts {
+    std::string title;
+    std::vector<std::string> title_lines;
+    double title_size = 15;
+    std::vector<AxisTick> ticks;
+    double tick_size = 14;
+};
+YAxisTexts y_axis_texts(const std::optional<PlotAxis>& y, std::string_view y_label);
 // The note line at the top left; nothing for an empty note.
 // The size the answer line is set in: 15 px, smaller down to the least
 // size for a line longer than its 420 units (then cut to them).

@@ -106,12 +106,15 @@ std::optional<FigureContent> letter_shift_figure(const FigureContext& ctx) {
                 shifts.values.push_back(static_cast<double>(((b - a) % 26 + 26) % 26));
             }
             FigureContent c;
-            c.body = bar_chart_body(categories, {shifts}, {}, "Letter (in, out)", "Shift in the alphabet", ctx.answer_line);
+            std::vector<UnlabelledBar> unlabelled;
+            c.body = bar_chart_body(categories, {shifts}, {}, "Letter (in, out)", "Shift in the alphabet", ctx.answer_line,
+                                    &unlabelled);
             c.title = fmt::format("How far each letter of {} moves", name);
             c.caption = fmt::format(
                 "For each letter of {} and the same position of {}: how many places along the alphabet (A to Z, "
                 "wrapping round) it moved{}.",
                 name, out.name, in.size() > 40 ? " (first 40 letters)" : "");
+            c.caption += unlabelled_bars_sentence(unlabelled, [&](const UnlabelledBar& b) { return categories[b.category]; });
             return c;
         }
     }

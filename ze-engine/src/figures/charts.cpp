@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -166,32 +167,36 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
 }
 
 // A bar's value label: the bar's centre, its top and height in pixels,
-// whether it hangs below the baseline, and the number as written.
+// whether it hangs below the baseline, the baseline, and the number as
+// written; the bar's category and series.
 struct BarValue {
     double cx = 0, top = 0, height = 0;
     bool hangs = false;
+    double baseline = 0;
     std::string text;
+    size_t category = 0, series = 0;
+    double value = 0;
 };
 
 constexpr double kValueSize = 13;  // the bold sans of class zep-bt
 
 // The baseline of a level value label: 4 above the bar, or 13 below one
-// that hangs, inside the plot's top.
-double level_value_y(const BarValue& b) { return std::max(b.hangs ? b.top + b.height + 13 : b.top - 4, 55.0); }
+// that hangs (the value axis leaves room for it inside the plot).
+double level_value_y(const BarValue& b) { return b.hangs ? b.top + b.height + 13 : b.top - 4; }
 
 // The centre of a level value label: its bar's, or moved right of the
-// y axis's tick labels (which end at x 90) and the frame, or left of the
-// figure's edge, as far as the label still spans its bar's centre.
-constexpr double kValueLeft = 98, kValueRight = 518;
+// frame's left edge or left of its right edge, as far as the label still
+// spans its bar's centre: a label crosses no edge of the frame.
+constexpr double kValueLeft = 98, kValueRight = 502;
 double level_value_x(const BarValue& b) {
     const double width = text_width(b.text, kValueSize, TextFace::Bold);
     if (width > kValueRight - kValueLeft) return b.cx;
     return std::clamp(b.cx, kValueLeft + width / 2, kValueRight - width / 2);
 }
 
-// Whether every value label fits level over its bar: inside the figure
-// right of the y axis, spanning its bar's centre, above the category
-// labels and 8 units or more from its neighbours.
+// Whether every value label fits level over its bar: inside the plot 2
+// units off the frame, spanning its bar's centre and 8 units or more from
+// its neighbours.
 bool level_values_fit(const std::vector<BarValue>& values) {
     std::vector<LabelBox> boxes;
     for (const BarValue& b : values) {
@@ -199,7 +204,8 @@ bool level_values_fit(const std::vector<BarValue>& values) {
         const double y = level_value_y(b);
         const double x = level_value_x(b);
         const LabelBox box{x - width / 2, y - 0.76 * kValueSize, x + width / 2, y + 0.24 * kValueSize};
-        if (box.left < kValueLeft || box.right > kValueRight || box.bottom > 284 || std::fabs(x - b.cx) > width / 2 - 2)
+        if (box.left < kValueLeft || box.right > kValueRight || box.top < kPlotTop + 2 || box.bottom > kPlotBottom - 2 ||
+            std::fabs(x - b.cx) > width / 2 - 2)
             return false;
         for (const LabelBox& other : boxes)
             if (box.left < other.right + 8 && other.left < box.right + 8 && box.top < other.bottom && other.top < box.bottom)
@@ -209,37 +215,73 @@ bool level_values_fit(const std::vector<BarValue>& values) {
     return true;
 }
 
+// Where a turned value label stands along its bar: where the text starts,
+// which way it runs (down: towards the plot's foot), whether it stands on
+// the bar's fill, and its size.
+struct TurnedPlace {
+    double start = 0;
+    bool down = false, on_fill = false;
+    double size = kValueSize;
+};
+
+constexpr double kInnerTop = kPlotTop + 2, kInnerBottom = kPlotBottom - 2;
+
+// The first of three places that holds the bar's label turned upright:
+// outside its bar's end, inside the bar (in the dark text of labels on
+// fills), or past the baseline in its bar's own column (a bar too short
+// for either); at the full size where one holds it so, else set smaller,
+// down to the least text size only. None where no place holds it.
+std::optional<TurnedPlace> turned_place(const BarValue& b) {
+    const double width = text_width(b.text, kValueSize, TextFace::Bold);
+    const double end = b.hangs ? b.top + b.height : b.top;
+    struct Place {
+        double room;
+        TurnedPlace at;
+    };
+    std::vector<Place> places = {
+        b.hangs ? Place{kInnerBottom - end - 4, {end + 4, true, false}} : Place{end - 4 - kInnerTop, {end - 4, false, false}},
+        b.hangs ? Place{b.height - 8, {end - 4, false, true}} : Place{b.height - 8, {end + 4, true, true}}};
+    if (b.baseline > kInnerTop && b.baseline < kInnerBottom)
+        places.push_back(b.hangs ? Place{b.baseline - 4 - kInnerTop, {b.baseline - 4, false, false}}
+                                 : Place{kInnerBottom - b.baseline - 4, {b.baseline + 4, true, false}});
+    for (const Place& p : places)
+        if (width <= p.room) return p.at;
+    for (Place p : places) {
+        p.at.size = std::floor(kValueSize * p.room / width * 10) / 10;
+        if (p.at.size >= kLeastTextSize) return p.at;
+    }
+    return std::nullopt;
+}
+
 // The value labels of the bars. Level over each bar when they all fit so;
-// else each turned upright, outside its bar's end when the plot has room
-// there, else inside the bar in the dark text of labels on fills, set
-// smaller only when neither room holds it at full size. Numbers stay whole.
-void draw_bar_values(std::string& body, const std::vector<BarValue>& values) {
+// else each turned upright where turned_place puts it. A label no place
+// holds is left off: the bars it belongs to are returned, for the caption
+// to give their values.
+std::vector<UnlabelledBar> draw_bar_values(std::string& body, const std::vector<BarValue>& values) {
+    std::vector<UnlabelledBar> left_off;
     if (level_values_fit(values)) {
         for (const BarValue& b : values)
             body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>",
                                 px(level_value_x(b)), px(level_value_y(b)), xml_escape(b.text));
-        return;
+        return left_off;
     }
     for (const BarValue& b : values) {
-        const double width = text_width(b.text, kValueSize, TextFace::Bold);
-        // Room beyond the bar's end up to the plot's edge, and inside it.
-        const double outside = b.hangs ? 276 - (b.top + b.height) - 4 : b.top - 4 - 46;
-        const double inside = b.height - 8;
-        const bool out = width <= outside || (width > inside && outside >= inside);
-        const double room = out ? outside : inside;
-        const double size = width <= room ? kValueSize : std::floor(kValueSize * room / width * 10) / 10;
-        if (size < 7) continue;
+        const std::optional<TurnedPlace> place = turned_place(b);
+        if (!place) {
+            left_off.push_back({b.category, b.series, b.value});
+            continue;
+        }
         // Turned a quarter left the text reads upwards; its glyphs stand
         // left of the baseline, so the baseline sits right of the centre.
-        const double x = b.cx + 0.26 * size;
-        const double end = b.hangs ? b.top + b.height : b.top;
-        const double y = b.hangs ? (out ? end + 4 : end - 4) : (out ? end - 4 : end + 4);
-        const char* anchor = b.hangs == out ? "end" : "start";
-        const std::string style = size < kValueSize ? fmt::format(" style=\"font-size:{}px\"", px(size)) : std::string();
+        const double x = b.cx + 0.26 * place->size;
+        const std::string style =
+            place->size < kValueSize ? fmt::format(" style=\"font-size:{}px\"", px(place->size)) : std::string();
         body += fmt::format(
             "<text class=\"{}\" transform=\"translate({},{}) rotate(-90)\" text-anchor=\"{}\"{}>{}</text>",
-            out ? "zep-bt" : "zep-ct", px(x), px(y), anchor, style, xml_escape(b.text));
+            place->on_fill ? "zep-ct" : "zep-bt", px(x), px(place->start), place->down ? "end" : "start", style,
+            xml_escape(b.text));
     }
+    return left_off;
 }
 
 }  // namespace
@@ -250,6 +292,42 @@ namespace {
 std::optional<double> bar_value(const BarSeries& s, size_t i, size_t categories) {
     if (i >= categories || i >= s.values.size() || !s.values[i] || !std::isfinite(*s.values[i])) return std::nullopt;
     return s.values[i];
+}
+
+}  // namespace
+
+namespace {
+
+// The bars of a chart on a value axis, in drawing order: each bar's
+// centre, end and height in pixels (a bar too short to see is drawn half a
+// unit tall on its own side of the baseline, so that a bar at the foot of
+// a logarithmic axis stays inside the plot), and its value as written.
+std::vector<BarValue> bars_on(const PlotAxis& axis, size_t n, const std::vector<BarSeries>& series) {
+    const double slot = 408.0 / static_cast<double>(n);
+    const size_t k = std::max<size_t>(series.size(), 1);
+    const double w = std::min(0.78 * slot / static_cast<double>(k), 60.0);
+    const double baseline = axis.log ? 278.0 : axis_pixel(axis, 0.0);
+    std::vector<BarValue> out;
+    for (size_t i = 0; i < n; ++i) {
+        const double cx = 96 + (static_cast<double>(i) + 0.5) * slot;
+        for (size_t j = 0; j < series.size(); ++j) {
+            const auto v = bar_value(series[j], i, n);
+            if (!v) continue;
+            const double x = cx - static_cast<double>(k) * w / 2 + static_cast<double>(j) * w;
+            const double p = axis_pixel(axis, *v);
+            const bool hangs = *v < 0 && !axis.log;
+            const double height = std::max(std::fabs(p - baseline), 0.5);
+            const double top = hangs ? baseline : std::min(p, baseline - height);
+            out.push_back({x + w / 2, top, height, hangs, baseline, number_text(*v), i, j, *v});
+        }
+    }
+    return out;
+}
+
+// The width of a bar as drawn, and its slot's.
+double bar_width(size_t n, size_t series) {
+    const double slot = 408.0 / static_cast<double>(n);
+    return std::min(0.78 * slot / static_cast<double>(std::max<size_t>(series, 1)), 60.0);
 }
 
 }  // namespace
@@ -267,32 +345,70 @@ std::optional<PlotAxis> bar_chart_y_axis(size_t categories, const std::vector<Ba
                 values.push_back(*v);
             }
     if (!any) return std::nullopt;
-    PlotAxis axis;
-    if (min > 0 && max / min > 10000) {
-        axis = y_axis(min / 1.3, max * 1.3, true);
-    } else {
-        double lo = std::min(min, 0.0), hi = std::max(max, 0.0);
-        widen_degenerate(lo, hi);
-        pad(lo, hi, 0.06);
-        axis = y_axis(lo, hi);
+    // The axis with `top` units of the plot beyond the highest bar and
+    // `foot` below the lowest bar that hangs: a share f of the plot's
+    // height beyond v over an axis from a to b is b = (v - f a) / (1 - f).
+    const auto axis_with = [&](double top, double foot) {
+        const double top_share = top / 234.0, foot_share = foot / 234.0;
+        PlotAxis axis;
+        if (min > 0 && max / min > 10000) {
+            // Never past the largest double: a value near it keeps what
+            // room is left.
+            constexpr double kLargestDecade = 308.0;
+            const double lo = std::log10(min / 1.3);
+            const double hi = std::min(std::max(std::log10(max * 1.3), (std::log10(max) - top_share * lo) / (1 - top_share)),
+                                       std::max(std::log10(max), kLargestDecade));
+            axis = y_axis(std::pow(10.0, lo), std::pow(10.0, hi), true);
+        } else {
+            double lo = std::min(min, 0.0), hi = std::max(max, 0.0);
+            widen_degenerate(lo, hi);
+            pad(lo, hi, 0.06);
+            const double roomy_hi = (max - top_share * lo) / (1 - top_share);
+            if (max > 0 && std::isfinite(roomy_hi)) hi = std::max(hi, roomy_hi);
+            const double roomy_lo = (min - foot_share * hi) / (1 - foot_share);
+            if (min < 0 && std::isfinite(roomy_lo)) lo = std::min(lo, roomy_lo);
+            axis = y_axis(lo, hi);
+        }
+        axis.whole = all_whole(values);
+        return axis;
+    };
+    if (categories * series.size() > kMostValueLabels) return axis_with(0, 0);
+    // Bars that carry value labels keep room for a level label beyond the
+    // longest bar on each side, inside the plot: no label meets the
+    // frame's edge. Where the labels stand turned, the room beyond grows
+    // (as far as 100 units) until each label its bar cannot hold inside
+    // fits outside its end.
+    double top = 18, foot = 20;
+    PlotAxis axis = axis_with(top, foot);
+    if (level_values_fit(bars_on(axis, categories, series))) return axis;
+    for (int round = 0; round < 3; ++round) {
+        double more_top = 0, more_foot = 0;
+        for (const BarValue& b : bars_on(axis, categories, series)) {
+            const double width = text_width(b.text, kValueSize, TextFace::Bold);
+            const double end = b.hangs ? b.top + b.height : b.top;
+            const double outside = b.hangs ? kInnerBottom - end - 4 : end - 4 - kInnerTop;
+            if (width <= b.height - 8 || width <= outside) continue;
+            (b.hangs ? more_foot : more_top) = std::max(b.hangs ? more_foot : more_top, width - outside + 1);
+        }
+        const double new_top = std::min(top + more_top, 100.0), new_foot = std::min(foot + more_foot, 100.0);
+        if (new_top == top && new_foot == foot) break;
+        top = new_top;
+        foot = new_foot;
+        axis = axis_with(top, foot);
     }
-    axis.whole = all_whole(values);
     return axis;
 }
 
 std::string bar_chart_body(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
                            const std::vector<size_t>& highlighted, std::string_view x_label, std::string_view y_label,
-                           std::string_view note) {
+                           std::string_view note, std::vector<UnlabelledBar>* unlabelled) {
+    if (unlabelled != nullptr) unlabelled->clear();
     const size_t n = categories.size();
-    auto present = [&](const BarSeries& s, size_t i) { return bar_value(s, i, n); };
     const std::optional<PlotAxis> value_axis = bar_chart_y_axis(n, series);
     if (!value_axis) return std::string();
     const PlotAxis& axis = *value_axis;
-    const double slot = 408.0 / static_cast<double>(n);
     const size_t k = std::max<size_t>(series.size(), 1);
-    const double w = std::min(0.78 * slot / static_cast<double>(k), 60.0);
-    const double drawn_w = std::max(w - 1, 1.0);
-    const double baseline = axis.log ? 278.0 : axis_pixel(axis, 0.0);
+    const double drawn_w = std::max(bar_width(n, series.size()) - 1, 1.0);
     const size_t step = std::max<size_t>((n + 13) / 14, 1);
     const CategoryLabels cats = category_labels(categories, step, y_axis_text_boxes(axis, y_label));
 
@@ -300,26 +416,16 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     draw_axes(body, std::nullopt, axis, "", y_label, note);
     draw_x_title(body, x_label, cats.stacked ? kStackedXTitleY : kXTitleY);
 
-    std::vector<BarValue> bar_values;
+    const std::vector<BarValue> bars = bars_on(axis, n, series);
+    size_t next = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double cx = 96 + (static_cast<double>(i) + 0.5) * slot;
-        for (size_t j = 0; j < series.size(); ++j) {
-            const auto v = present(series[j], i);
-            if (!v) continue;
-            const double x = cx - static_cast<double>(k) * w / 2 + static_cast<double>(j) * w;
-            const double p = axis_pixel(axis, *v);
-            // A bar too short to see is drawn half a unit tall on its own
-            // side of the baseline: a bar at the foot of a logarithmic
-            // axis stays inside the plot.
-            const bool hangs = *v < 0 && !axis.log;
-            const double height = std::max(std::fabs(p - baseline), 0.5);
-            const double top = hangs ? baseline : std::min(p, baseline - height);
-            const char* cls = kBarClass[j % 4];
+        for (; next < bars.size() && bars[next].category == i; ++next) {
+            const BarValue& b = bars[next];
+            const char* cls = kBarClass[b.series % 4];
             if (!highlighted.empty() && series.size() == 1)
                 cls = std::find(highlighted.begin(), highlighted.end(), i) != highlighted.end() ? "zep-b" : "zep-b4";
-            body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>", cls, px(x), px(top),
-                                px(drawn_w), px(height));
-            bar_values.push_back({x + w / 2, top, height, hangs, number_text(*v)});
+            body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/>", cls,
+                                px(b.cx - bar_width(n, series.size()) / 2), px(b.top), px(drawn_w), px(b.height));
         }
         if (i % step == 0) {
             const bool lower = cats.stacked && (i / step) % 2 == 1;
@@ -327,7 +433,10 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
                                 lower ? kLowerLabelY : cats.stacked ? kUpperLabelY : kLabelY, xml_escape(cats.shown[i]));
         }
     }
-    if (k * n <= 16) draw_bar_values(body, bar_values);
+    if (k * n <= kMostValueLabels) {
+        std::vector<UnlabelledBar> left_off = draw_bar_values(body, bars);
+        if (unlabelled != nullptr) *unlabelled = std::move(left_off);
+    }
     if (series.size() > 1) {
         std::vector<LegendEntry> legend;
         for (size_t j = 0; j < series.size(); ++j) legend.push_back({series[j].name, kBarClass[j % 4]});
@@ -376,8 +485,10 @@ bool segment_meets_box(std::pair<double, double> a, std::pair<double, double> b,
     return clip_to_box(a, b, box).has_value();
 }
 
+// Inside the plot 2 units off the frame: a label never sits on its edge.
 bool box_inside_plot(const LabelBox& box) {
-    return box.left >= 96.0 && box.right <= 504.0 && box.top >= 44.0 && box.bottom <= 278.0;
+    return box.left >= kPlotLeft + 2 && box.right <= kPlotRight - 2 && box.top >= kPlotTop + 2 &&
+           box.bottom <= kPlotBottom - 2;
 }
 
 // How many segments of the lines pass through the box, and how many of
@@ -569,7 +680,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
         std::optional<LabelPlace> above;
         double off = 0;
         for (const double left : steps(96, strip_right - w)) {
-            const LabelPlace p{left, 40, "start"};
+            const LabelPlace p{left, 39, "start"};
             const LabelBox box = marker_label_box(p, chars);
             if (marker_distance(mx, my, box) < kMarkerClear) continue;
             bool apart = true;
@@ -775,11 +886,12 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         for (size_t k = 0; k < series.size(); ++k) line_legend.push_back({series[k].name, kBarClass[k % 4]});
     const double strip_right = series.size() > 1 ? legend_left(line_legend) - 6 : 504;
     std::vector<LabelBox> legend_boxes;
+    std::vector<std::string> legend_names = band_names;
     std::optional<std::pair<bool, size_t>> best;  // (clear of the marker, crossings) of legend_boxes
     // Each place's boxes weighed: clear of the marker first, then the
     // fewest crossings of the lines through the legend and the marker's
     // label placed around it.
-    const auto weigh = [&](std::vector<LabelBox> boxes) {
+    const auto weigh = [&](std::vector<LabelBox> boxes, const std::vector<std::string>& names) {
         bool clear = true;
         size_t crossed = 0;
         for (const LabelBox& box : boxes) {
@@ -798,6 +910,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         if (better) {
             best = std::pair{clear, crossed};
             legend_boxes = std::move(boxes);
+            legend_names = names;
         }
     };
     for (const auto& [left_side, low] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
@@ -808,20 +921,28 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
                                  : 62.0 + 16.0 * static_cast<double>(k);
             boxes.push_back(LabelBox{x, y - 10, x + 16 + text_width(band_names[k], kLegendSize, TextFace::Sans), y + 4});
         }
-        weigh(std::move(boxes));
+        weigh(std::move(boxes), band_names);
     }
-    // Where every corner has a line through it: the strip above the plot,
-    // which no line reaches, the entries side by side, when no legend of
-    // the lines stands there.
-    if (best && best->second > 0 && series.size() <= 1 && shown > 0) {
+    // Where every corner has a line or a dot in it: the strip above the
+    // plot, which no line reaches, the entries side by side left of any
+    // legend of the lines, each name cut to its share where the row has no
+    // room for them whole (the caption names every shade whole).
+    if (best && best->second > 0 && shown > 0) {
+        const double row = strip_right - 104 - 12.0 * static_cast<double>(shown - 1);
+        std::vector<std::string> names = band_names;
+        double whole = 0;
+        for (const std::string& name : names) whole += 16 + text_width(name, kLegendSize, TextFace::Sans);
+        if (whole > row)
+            names = fit_labels(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(shown)),
+                               row / static_cast<double>(shown) - 16, kLegendSize, TextFace::Sans);
         std::vector<LabelBox> boxes;
         double x = 104;
         for (size_t k = 0; k < shown; ++k) {
-            const double right = x + 16 + text_width(band_names[k], kLegendSize, TextFace::Sans);
+            const double right = x + 16 + text_width(names[k], kLegendSize, TextFace::Sans);
             boxes.push_back(LabelBox{x, 28, right, 42});
             x = right + 12;
         }
-        if (boxes.back().right <= 504) weigh(std::move(boxes));
+        if (boxes.back().right <= strip_right) weigh(std::move(boxes), names);
     }
     // The legend on a ground of the card's colour, a little translucent:
     // the bands and the narrow samples' marks under its words made them
@@ -847,7 +968,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             "<rect style=\"fill:{}\" x=\"{}\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
             "y=\"{}\">{}</text>",
             kBandColour[k % 4], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
-            px(legend_boxes[k].bottom - 4), xml_escape(band_names[k]));
+            px(legend_boxes[k].bottom - 4), xml_escape(legend_names[k]));
 
     draw_axes(body, xa, ya, x_label, y_label, note);
     if (!ya) {
@@ -1004,6 +1125,16 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
             px(x0 + (static_cast<double>(j) + 0.5) * cell), px(52 + static_cast<double>(r) * cell + 15),
             shortest_number(fl), xml_escape(keep_tail(column_labels[j], budget)));
     return body;
+}
+
+std::string unlabelled_bars_sentence(const std::vector<UnlabelledBar>& bars,
+                                     const std::function<std::string(const UnlabelledBar&)>& place) {
+    if (bars.empty()) return std::string();
+    std::vector<std::string> items;
+    for (const UnlabelledBar& b : bars) items.push_back(fmt::format("{} = {}", place(b), number_text(b.value)));
+    std::string joined;
+    for (size_t i = 0; i < items.size(); ++i) joined += (i == 0 ? "" : ", ") + items[i];
+    return fmt::format(" No value label fits on {} bar{}: {}.", bars.size(), bars.size() == 1 ? "" : "s", joined);
 }
 
 }  // namespace ze

@@ -27,11 +27,32 @@ struct BarSeries {
 // the plot.
 std::optional<PlotAxis> bar_chart_y_axis(size_t categories, const std::vector<BarSeries>& series);
 
+// Bars carry value labels while there are at most 16 of them.
+inline constexpr size_t kMostValueLabels = 16;
+
+// A bar whose value label no place holds at the least text size.
+struct UnlabelledBar {
+    size_t category = 0;
+    size_t series = 0;
+    double value = 0.0;
+};
+
 // Empty when there is no category or no value to draw. With one series,
-// highlighted categories take the accent colour and the others grey.
+// highlighted categories take the accent colour and the others grey. Each
+// bar of a chart of at most 16 carries its value: level over the bars
+// where all fit so, else turned (bar_chart_body's draw_bar_values), never
+// under the least text size; `unlabelled`, when given, receives the bars
+// whose label has no room, which the caption then names
+// (unlabelled_bars_sentence).
 std::string bar_chart_body(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
                            const std::vector<size_t>& highlighted, std::string_view x_label, std::string_view y_label,
-                           std::string_view note);
+                           std::string_view note, std::vector<UnlabelledBar>* unlabelled = nullptr);
+
+// The caption's sentence on the bars left without a value label, each
+// named by `place` with its value; empty for none:
+//     " No value label fits on 2 bars: entry 5 = 10, entry 13 = 136."
+std::string unlabelled_bars_sentence(const std::vector<UnlabelledBar>& bars,
+                                     const std::function<std::string(const UnlabelledBar&)>& place);
 
 struct LineSeries {
     std::string name;

@@ -203,6 +203,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     FigureContent content;
     // What the line leaves off its axis (the bars' axis holds every value).
     std::string beyond;
+    std::vector<UnlabelledBar> unlabelled;
     if (n <= kMaxBars) {
         std::vector<BarSeries> bars;
         for (const ListOutput* s : shown) {
@@ -210,7 +211,7 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
             for (const double v : s->numbers) b.values.emplace_back(v);
             bars.push_back(std::move(b));
         }
-        content.body = bar_chart_body(labels, bars, {}, "Entry", value_title, ctx.answer_line);
+        content.body = bar_chart_body(labels, bars, {}, "Entry", value_title, ctx.answer_line, &unlabelled);
     } else {
         std::vector<LineSeries> lines;
         for (const ListOutput* s : shown) {
@@ -230,6 +231,12 @@ std::optional<FigureContent> every_entry_figure(const FigureContext& ctx) {
     std::vector<std::string> first;
     for (size_t i = 0; i < n && i < 8; ++i) first.push_back(number_text(main.numbers[i]));
     const std::string main_first = shown.size() > 1 ? fmt::format(", {} first", output_words(*main.value)) : std::string();
+    // A bar whose value label has no room is named with its value: the
+    // row of labels never skips an entry unsaid.
+    beyond += unlabelled_bars_sentence(unlabelled, [&](const UnlabelledBar& b) {
+        return shown.size() > 1 ? fmt::format("{} at entry {}", names[b.series], b.category + 1)
+                                : fmt::format("entry {}", b.category + 1);
+    });
     content.caption = fmt::format("Every entry of {} as computed ({} entries{}: {}{}).{}", join(names, ", "), n,
                                   main_first, join(first, ", "), n > 8 ? ", ..." : "", beyond);
     return content;

@@ -119,13 +119,15 @@ std::vector<FigureContent> genotype_figures(FigureSampler& sampler, const Figure
         for (const auto& v : series.values) present += v.has_value();
         if (!labels.empty() && present >= 2) {
             FigureContent c;
+            std::vector<UnlabelledBar> unlabelled;
             c.body = bar_chart_body(labels, {series}, highlighted, fmt::format("Genotype of one gene of {}", last.name),
-                                    label, ctx.answer_line);
+                                    label, ctx.answer_line, &unlabelled);
             c.title = fmt::format("{} for each genotype of each gene of {}", title_about, last.name);
             c.caption = fmt::format(
                 "Each bar: {0} with one gene of {1} changed to the genotype under it, every other gene and input as you "
                 "entered them. Highlighted: your {1} = {2}, which gives {3} = {4}.",
                 lower_first(about), last.name, last.text, name, y0_text);
+            c.caption += unlabelled_bars_sentence(unlabelled, [&](const UnlabelledBar& b) { return labels[b.category]; });
             if (!c.body.empty()) figures.push_back(std::move(c));
         }
     }

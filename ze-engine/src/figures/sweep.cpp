@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <numeric>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -85,27 +87,42 @@ std::string series_words(const AnswerRef& ref, const std::vector<SampleValue>& v
 std::string g4(double x) { return number_text(x); }
 
 
-// The sentence that says which whole values a sweep computed when it
-// stepped over others: the primes of a prime input, else the step between
-// most neighbours ("every 26th shift"), and that nothing between them is
-// claimed: no shade covers them, and a line between two points is no value.
-// Empty when most neighbours are one apart.
-std::string stepped_sentence(const SweepKnob& knob, const std::vector<const SweepPoint*>& kept,
+// Whole numbers up to 2^53 are exact as doubles: a range of them is
+// counted exactly; beyond, a sweep counts the values it tried.
+constexpr double kExactWhole = 9007199254740992.0;
+
+// The values of the range a sweep over whole numbers names, lo to hi,
+// which its caption counts: every whole number, every step-th from
+// `start` (the student's own value besides), or the primes the sweep
+// walked through. Not `known` for a sweep over a number that need not be
+// whole: its caption counts the values it set out to try.
+//     walk 96 .. 104:                         step 1, 9 values
+//     planned 0, 12, 24, 36 and 20, lo 0, hi 36:   step 12 from 0, 4 values and 20
+struct WholeRange {
+    bool known = false;
+    bool primes = false;
+    double step = 1;
+    double start = 0;
+    uint64_t values = 0;
+};
+
+// The sentence that says which whole values a sweep computed when it left
+// out any of its range: the primes of a prime input, every step-th value
+// where every computed value lies on that step from the range's start (the
+// student's own value aside), else how many of the range's values it
+// computed; and that nothing between them is claimed: no shade covers
+// them, and a line between two points is no value. Empty when it computed
+// every whole number of its range.
+std::string stepped_sentence(const SweepKnob& knob, const WholeRange& range, size_t computed,
                              std::string_view between) {
-    if (!knob.integer || kept.size() < 2) return std::string();
+    if (!range.known) return std::string();
     std::string what = element_label(knob);
     if (what.starts_with("the ")) what.erase(0, 4);
-    std::vector<std::pair<double, size_t>> gaps;  // (gap, how often), in the order first met
-    for (size_t i = 1; i < kept.size(); ++i) {
-        const double gap = kept[i]->x - kept[i - 1]->x;
-        auto it = std::find_if(gaps.begin(), gaps.end(), [&](const auto& g) { return g.first == gap; });
-        if (it == gaps.end()) gaps.emplace_back(gap, 1);
-        else ++it->second;
-    }
-    if (knob.prime) return fmt::format(" Computed at primes only: {}.", between);
-    const auto most = std::max_element(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (!(most->first > 1) || !(most->first < 1e15)) return std::string();
-    return fmt::format(" Computed at every {} {} only: {}.", ordinal(most->first), what, between);
+    if (range.primes) return fmt::format(" Computed at primes only: {}.", between);
+    if (range.step > 1) return fmt::format(" Computed at every {} {} only: {}.", ordinal(range.step), what, between);
+    if (computed >= range.values) return std::string();
+    return fmt::format(" Computed at {} of the {} values of the range only: {}.", computed,
+                       number_text(static_cast<double>(range.values)), between);
 }
 
 // The user's own value of a knob: "your n", and "your source base" or "your
@@ -129,6 +146,10 @@ public:
     // whether a walk stopped short for it.
     std::vector<double> untried;
     bool stopped_short = false;
+    // Every value a pass set out to try, the student's own among them; and
+    // whether the sweep walked out from the student's value one at a time.
+    std::vector<double> planned;
+    bool walked = false;
 
     // The three limits sample_solve checks before it solves; a value they
     // refuse counts as a sample refused, as sample_solve counts it.
@@ -177,6 +198,7 @@ public:
     }
 
     void pass(const std::vector<double>& values) {
+        planned.insert(planned.end(), values.begin(), values.end());
         for (const size_t i : bisection_order(values.size())) {
             const double x = values[i];
             if (tried(x)) continue;
@@ -190,6 +212,7 @@ public:
     }
 
     void walk(size_t n) {
+        walked = true;
         add_base();
         const size_t most = 4 * std::max<size_t>(n, 24);
         size_t run_count = 0;
@@ -246,12 +269,57 @@ struct RangeCount {
 
 bool in_list(const std::vector<double>& list, double x) { return std::find(list.begin(), list.end(), x) != list.end(); }
 
+int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The range of whole numbers lo to hi a sweep names, as its plan spread
+// it: a walk out from the student's value tries every whole number; a pass
+// the values it was given, whose common step is the range's; a prime input
+// the primes between its nearest ones.
+WholeRange whole_range(const SweepKnob& knob, const Sweep& sweep, double lo, double hi) {
+    WholeRange r;
+    const auto whole = [](double x) { return std::fabs(x) < kExactWhole && std::trunc(x) == x; };
+    // A range of 10¹⁵ values or more would be counted in rounded numbers:
+    // its caption counts the values the sweep tried instead.
+    if (!knob.integer || !whole(lo) || !whole(hi) || hi < lo || hi - lo >= 1e15) return r;
+    std::vector<int64_t> others;  // the planned values of the range but the student's
+    for (const double x : sweep.planned) {
+        if (!(x >= lo && x <= hi) || near_current(x, knob)) continue;
+        if (!whole(x)) return r;
+        others.push_back(static_cast<int64_t>(x));
+    }
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    const bool own = knob.value >= lo && knob.value <= hi;
+    r.known = true;
+    r.start = lo;
+    if (knob.prime && !knob.candidates && !sweep.walked) {
+        r.primes = true;
+        r.values = others.size() + (own ? 1 : 0);
+        return r;
+    }
+    uint64_t step = 0;
+    if (!sweep.walked && others.size() >= 2)
+        for (const int64_t x : others) step = std::gcd(step, static_cast<uint64_t>(x - others.front()));
+    if (step <= 1) {
+        r.values = static_cast<uint64_t>(static_cast<int64_t>(hi) - static_cast<int64_t>(lo)) + 1;
+        return r;
+    }
+    const int64_t s = static_cast<int64_t>(step), a = others.front();
+    r.step = static_cast<double>(step);
+    r.start = static_cast<double>(a);
+    const int64_t first = -floor_div(a - static_cast<int64_t>(lo), s), last = floor_div(static_cast<int64_t>(hi) - a, s);
+    r.values = static_cast<uint64_t>(last - first + 1);
+    if (own && (static_cast<int64_t>(knob.value) - a) % s != 0) ++r.values;
+    return r;
+}
+
 // The count of the kept points (whose entries the series hold in the same
 // order), the dots drawn at `dotted`, and the values the sweep left to too
 // long or untried; none when a kept point fits no reason.
 std::optional<RangeCount> count_range(const Sweep& sweep, const std::vector<const SweepPoint*>& kept,
                                       const std::vector<LineSeries>& series, const std::optional<PlotAxis>& y,
-                                      const std::vector<double>& dotted, double lo, double hi) {
+                                      const std::vector<double>& dotted, double lo, double hi,
+                                      const WholeRange& range) {
     RangeCount c;
     for (size_t i = 0; i < kept.size(); ++i) {
         const SweepPoint& p = *kept[i];
@@ -294,6 +362,15 @@ std::optional<RangeCount> count_range(const Sweep& sweep, const std::vector<cons
         else c.untried_beyond = true;
     }
     c.values = kept.size() + c.too_long + c.not_computed;
+    // A range of whole numbers counts each of its values: every one the
+    // sweep did not compute, planned or not, is counted as not computed,
+    // so that the counts add up to the range the caption names.
+    if (range.known) {
+        const uint64_t tried = kept.size() + c.too_long;
+        if (tried > range.values) return std::nullopt;
+        c.not_computed = range.values - tried;
+        c.values = range.values;
+    }
     return c;
 }
 
@@ -566,7 +643,8 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     // out under one reason. A value the count cannot place withholds the
     // figure rather than let its caption miscount.
     if (series.empty() && !shaded) return std::nullopt;  // neither lines nor bands: nothing to show
-    const std::optional<RangeCount> count = count_range(sweep, kept, series, y_axis, dotted, lo, hi);
+    const WholeRange range = whole_range(knob, sweep, lo, hi);
+    const std::optional<RangeCount> count = count_range(sweep, kept, series, y_axis, dotted, lo, hi, range);
     if (!count || count->drawn == 0) return std::nullopt;
 
     // 14. What the figure is about, whole: the window wraps the title, and
@@ -575,16 +653,18 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     content.title = sweep_title(ctx, knob, flat);
 
     const bool lines = !series.empty();
+    const auto counted = [](size_t n) { return number_text(static_cast<double>(n)); };
     std::string caption = fmt::format("{} as {} runs from {} to {}{}, every other input as you entered it ({} {}{}).",
                                       first_upper(label_stem(about)), label_x, x_texts[0], x_texts[1], unit,
                                       count->drawn, lines ? "point" : "value", count->drawn == 1 ? "" : "s");
-    if (lines && !shaded)
-        caption += stepped_sentence(knob, kept,
-                                    series.size() == 1 ? "the line only joins the computed points"
-                                                       : "the lines only join the computed points");
+    // Which values of the range were computed, before any count of them.
+    caption += stepped_sentence(knob, range, kept.size(),
+                                shaded          ? "the values between are not shaded"
+                                : series.size() == 1 ? "the line only joins the computed points"
+                                                     : "the lines only join the computed points");
     if (count->no_answer != 0)
         caption += fmt::format(" Values in this range where the inputs admit no answer ({} of {}) are left out.",
-                               count->no_answer, count->values);
+                               count->no_answer, counted(count->values));
     if (count->too_long != 0)
         caption += fmt::format(" {} value{} that would take too long to compute here {} left out.", count->too_long,
                                count->too_long == 1 ? "" : "s", count->too_long == 1 ? "is" : "are");
@@ -593,7 +673,8 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     if (count->not_computed != 0)
         caption += fmt::format(" {} of the {} values of the range {} not computed: the figure reached its limit of "
                                "time or work.",
-                               count->not_computed, count->values, count->not_computed == 1 ? "was" : "were");
+                               counted(count->not_computed), counted(count->values),
+                               count->not_computed == 1 ? "was" : "were");
     if (sweep.stopped_short || count->untried_beyond)
         caption += " The range stops short: the figure reached its limit of time or work.";
     caption += beyond;
@@ -601,7 +682,6 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         caption += fmt::format(" Marked: {} = {}{} gives {} = {}.", your_words(label_x), x_texts[2], unit,
                                series_words(knob.series.front(), ctx.values), g4(*y0));
     if (shaded) {
-        caption += stepped_sentence(knob, kept, "the values between are not shaded");
         std::string joined;
         for (size_t i = 0; i < shades.size(); ++i) joined += (i ? ", " : "") + shades[i];
         caption += fmt::format(" Shaded by {}: {}.",

@@ -683,7 +683,8 @@ constexpr double kExactWholeLimit = 1e15;
 // A whole number past kExactWholeLimit shows at least this many digits.
 constexpr int kLargeWholeDigits = 6;
 
-// "10" and the exponent in superscript digits: 10⁻⁵, 10²³.
+}  // namespace
+
 std::string power_of_ten(int64_t e) {
     static constexpr std::string_view kSuper[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
     std::string out = "10";
@@ -692,6 +693,8 @@ std::string power_of_ten(int64_t e) {
     for (char c : mag) out += kSuper[c - '0'];
     return out;
 }
+
+namespace {
 
 // The decimal digits of a whole number below 10^15 in magnitude, grouped
 // by thin spaces when there are more than 4: 12345 -> "12 345".

@@ -14,6 +14,7 @@
 //     math_text("c = m^e mod n")     "c = mᵉ mod n"
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -139,6 +140,8 @@ std::string number_text(double x, int digits = 4);
 // labels short of room: 200000000000000 gives "2 × 10¹⁴", 1000000010 gives
 // "1.00000001 × 10⁹"; anything else as number_text writes it.
 std::string power_of_ten_text(double x);
+// "10" and the exponent in superscript digits: 10⁻⁵, 10²³.
+std::string power_of_ten(int64_t e);
 // The texts of numbers shown side by side (the ticks of one axis, the ends
 // of a range), each as number_text writes it, with more significant digits,
 // up to 15, while two different values would read the same.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -855,6 +856,97 @@ TEST(ChartValues, SentencesPlaceEachValue) {
     EXPECT_EQ(beyond_axis_sentences({many}, y_axis(0, 20), entry),
               " 9 values lie above the axis: 101 at entry 1, 102 at entry 2, 103 at entry 3, 104 at entry 4, 105 at "
               "entry 5, 106 at entry 6, 107 at entry 7, 108 at entry 8, 109 at entry 9.");
+}
+
+}  // namespace
+}  // namespace ze
+
+namespace ze {
+namespace {
+
+// Every text of a chart as drawn (its own size or its class's) is at least
+// the least text size, inside the canvas and clear of every other text;
+// a bar's value label that has no room is left off and named by the
+// caption's sentence. Bar charts of 1 to 40 bars (value labels on up to
+// 16) of 1- to 15-digit values, of one sign or both, beside one or two
+// series; line charts whose values reach 10³⁰, far from 0 and close
+// together (ticks that only their 11th digit tells apart) or spread over
+// decades. Held where bar labels were set at 8.6 units or left off unsaid,
+// and tick numbers reached 36 units past the canvas's left edge or over
+// the axis title.
+TEST(ChartTexts, BarsAndLinesOfEveryWidthReadOnTheCanvasApart) {
+    std::mt19937_64 draw(20270108);
+    const auto below = [&](uint64_t n) { return draw() % n; };
+    size_t charts = 0, faulty = 0, left_off = 0;
+    std::string report;
+    const auto check = [&](const std::string& svg_body, const std::string& what) {
+        std::vector<Figure> figures;
+        svg_frame("", "t", figures, FigureContent{"t", svg_body, "c"});
+        ++charts;
+        for (const std::string& fault : testing::text_faults(figures[0].svg))
+            if (faulty++ < 12) report += "\n  " + what + ": " + fault;
+    };
+    for (size_t n = 1; n <= 40; ++n)
+        for (int digits = 1; digits <= 15; ++digits) {
+            const size_t series_count = 1 + below(2);
+            const int signs = static_cast<int>(below(3));  // 0 positive, 1 negative, 2 both
+            std::vector<std::string> categories;
+            std::vector<BarSeries> series(series_count);
+            for (size_t i = 0; i < n; ++i) {
+                categories.push_back(std::to_string(i + 1));
+                for (BarSeries& s : series) {
+                    // Mostly `digits` digits; now and then a value of 1 to
+                    // 3 digits beside them (a short bar by a tall one).
+                    const int d = below(4) == 0 ? 1 + static_cast<int>(below(3)) : digits;
+                    double v = static_cast<double>(below(9) + 1);
+                    for (int k = 1; k < d; ++k) v = 10 * v + static_cast<double>(below(10));
+                    const bool negative = signs == 1 || (signs == 2 && below(2) == 0);
+                    s.values.emplace_back(negative ? -v : v);
+                }
+            }
+            for (size_t j = 0; j < series_count; ++j) series[j].name = "series " + std::to_string(j + 1);
+            std::vector<UnlabelledBar> unlabelled;
+            const std::string body = bar_chart_body(categories, series, {}, "Entry", "Value", "", &unlabelled);
+            const std::string what = std::to_string(n) + " bars of " + std::to_string(digits) + " digits, " +
+                                     std::to_string(series_count) + " series";
+            check(body, what);
+            if (n * series_count > kMostValueLabels) continue;
+            // Each bar's value is drawn or named.
+            left_off += unlabelled.size();
+            for (size_t j = 0; j < series_count; ++j)
+                for (size_t i = 0; i < n; ++i) {
+                    const std::string text = number_text(*series[j].values[i]);
+                    bool named = false;
+                    for (const UnlabelledBar& u : unlabelled) named = named || (u.category == i && u.series == j);
+                    EXPECT_TRUE(named || body.find(">" + xml_escape(text) + "</text>") != std::string::npos)
+                        << what << ": the value " << text << " of bar " << i + 1 << " is neither drawn nor named";
+                }
+        }
+    for (int e = 0; e <= 30; ++e) {
+        for (const int spread : {0, 1, 2, 3}) {
+            // Far from 0 and close together (spread 0: the 11th digit),
+            // near 0, or over decades.
+            const double base = std::pow(10.0, e) * (1 + static_cast<double>(below(9)));
+            LineSeries line{"y", {}};
+            for (int i = 0; i < 20; ++i) {
+                double v = base;
+                if (spread == 0) v = base * (1 + 1e-10 * static_cast<double>(below(50)));
+                else if (spread == 1) v = base * (1 + 1e-5 * static_cast<double>(below(50)));
+                else if (spread == 2) v = base * static_cast<double>(below(50)) / 25.0;
+                else v = std::pow(10.0, static_cast<double>(below(static_cast<uint64_t>(e) + 1)));
+                if (below(5) == 0 && spread != 3) v = -v;
+                line.points.emplace_back(std::make_pair(static_cast<double>(i), v));
+            }
+            for (const bool long_title : {false, true}) {
+                const std::string title = long_title ? "The number of sequences with repetition" : "nᵏ";
+                check(line_chart_body({line}, {}, 0, 19, "x", title, PlotPoint(), "", "", true, false),
+                      "a line at 10^" + std::to_string(e) + ", spread " + std::to_string(spread) + ", title " + title);
+            }
+        }
+    }
+    RecordProperty("charts", static_cast<int>(charts));
+    RecordProperty("value_labels_left_off", static_cast<int>(left_off));
+    EXPECT_EQ(faulty, 0u) << "of " << charts << " charts:" << report;
 }
 
 }  // namespace

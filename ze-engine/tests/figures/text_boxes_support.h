@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "figures/axes.h"
 #include "figures/frame.h"
 #include "figures/texts.h"
 
@@ -199,6 +200,23 @@ inline bool inside_canvas(const std::array<std::pair<double, double>, 4>& box, d
     for (const auto& [x, y] : box)
         if (x < -slack || x > 520 + slack || y < -slack || y > 340 + slack) return false;
     return true;
+}
+
+// The faults of a figure's texts as drawn, one line each: a text set under
+// the least size, one reaching past the 520 x 340 canvas, two over each
+// other.
+inline std::vector<std::string> text_faults(const std::string& svg) {
+    std::vector<std::string> out;
+    const std::vector<TextBox> boxes = svg_text_boxes(svg);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].size < ze::kLeastTextSize - 1e-9)
+            out.push_back("at " + std::to_string(boxes[i].size) + " units: " + boxes[i].markup);
+        if (!inside_canvas(boxes[i].corners)) out.push_back("off the canvas: " + boxes[i].markup);
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes_overlap(boxes[i].corners, boxes[j].corners))
+                out.push_back("over each other: " + boxes[i].markup + " / " + boxes[j].markup);
+    }
+    return out;
 }
 
 }  // namespace ze::testing
