@@ -91,6 +91,7 @@
 #include <vector>
 
 #include "account_check.h"
+#include "ask/asides.h"
 #include "ask/ask.h"
 #include "ask/forms.h"
 #include "ask/index.h"
@@ -983,8 +984,14 @@ void add_signs(const Source& s, std::vector<Generated>& out) {
                                                    {"+", "+", false}}) {
             for (const char* blank : {"", " ", "  ", "\u00A0", "\u2009"}) {
                 const std::string shape = std::string("sign ") + name + (*blank == 0 ? " glued" : " blank");
-                out.push_back({shape, replaced(q, l, sign + std::string(blank) + magnitude), &s,
-                               inputs_with(s, l, negative ? negated(m) : m), std::nullopt});
+                const std::string written = replaced(q, l, sign + std::string(blank) + magnitude);
+                // The keyboard's "-" set apart at the start of the question,
+                // before a number that counts the word after it, is a bullet:
+                // "- 100 letters are put into ..." states 100.
+                const std::vector<ze::QuestionToken> t = ze::tokenize_question(written);
+                const bool bullet = b == 0 && *blank != 0 && std::string_view(name) == "-" && t.size() > 2 &&
+                                    t[1].kind == ze::TokenKind::Number && ze::counts_word_after(t, 1);
+                out.push_back({shape, written, &s, inputs_with(s, l, negative && !bullet ? negated(m) : m), std::nullopt});
             }
         }
     }

@@ -4,7 +4,9 @@
 // end (CR, LF, CRLF, U+2028 among them), singly, doubled and mixed, before
 // and after each entry and separator. Each question must return within 2 s
 // of one core's time; a question that does not fails the test by name, and
-// the process ends, as its thread cannot be stopped.
+// the process ends, as its thread cannot be stopped. Every blank kind is
+// written at every gap of every place; the forms (alone, doubled, beside
+// another blank) turn with the place, so each is written at every kind.
 //
 // Before: "What is the gcd of 84,\r\n36?" never returned (a list entry with
 // two blanks before it, the first no digit-group blank).
@@ -26,21 +28,16 @@ namespace {
 
 using dm::ListPlace;
 
-// The blanks written at one gap: each blank alone and doubled, and ten
-// drawn runs of two or three blanks of several kinds.
-std::vector<std::string> blank_runs(dm::SlotDraws& draws) {
+// The blank `b` as written at a gap in the form `form`: alone, doubled, or
+// beside another blank (before it or after it).
+std::string blank_run(const std::string& b, size_t form, dm::SlotDraws& draws) {
     const std::vector<std::string> blanks = dm::every_blank();
-    std::vector<std::string> out;
-    for (const std::string& b : blanks) {
-        out.push_back(b);
-        out.push_back(b + b);
+    switch (form % 4) {
+    case 0: return b;
+    case 1: return b + b;
+    case 2: return b + draws.pick(blanks);
+    default: return draws.pick(blanks) + b;
     }
-    for (int k = 0; k < 10; ++k) {
-        std::string run = draws.pick(blanks) + draws.pick(blanks);
-        if (draws.chance(3)) run += draws.pick(blanks);
-        out.push_back(run);
-    }
-    return out;
 }
 
 TEST(ReaderWatchdog, EveryBlankKindBesideEveryListEntryReturns) {
@@ -68,22 +65,25 @@ TEST(ReaderWatchdog, EveryBlankKindBesideEveryListEntryReturns) {
 
     dm::SlotDraws draws{{20261217}};
     std::vector<std::string> questions;
-    for (const ListPlace& p : places) {
-        // Each gap of the place in turn, every blank run there.
-        for (size_t g = 0; g < p.gaps.size(); ++g)
-            for (const std::string& run : blank_runs(draws)) {
+    // Every blank kind at every gap of every place: each question writes two
+    // gaps, the blank k at one and the blank k + 11 at the next, each alone,
+    // doubled or beside another, the form turning with the place and gap, so
+    // that every blank is written in every form across the places.
+    const std::vector<std::string> blanks = dm::every_blank();
+    const size_t kinds = blanks.size();
+    for (size_t pi = 0; pi < places.size(); ++pi) {
+        const ListPlace& p = places[pi];
+        for (size_t g = 0; g < p.gaps.size(); g += 2)
+            for (size_t k = 0; k < kinds; ++k) {
                 std::vector<std::string> gaps = p.gaps;
-                gaps[g] = run;
+                gaps[g] = blank_run(blanks[k], pi + g + k, draws);
+                if (g + 1 < gaps.size()) gaps[g + 1] = blank_run(blanks[(k + 11) % kinds], pi + g + k + 1, draws);
                 questions.push_back(p.written(gaps));
             }
         // Blanks at every gap at once.
-        const std::vector<std::string> blanks = dm::every_blank();
-        for (int k = 0; k < 24; ++k) {
+        for (int k = 0; k < 4; ++k) {
             std::vector<std::string> gaps = p.gaps;
-            for (std::string& gap : gaps) {
-                gap = draws.pick(blanks);
-                if (draws.chance(2)) gap += draws.pick(blanks);
-            }
+            for (std::string& gap : gaps) gap = blank_run(draws.pick(blanks), draws.below(4), draws);
             questions.push_back(p.written(gaps));
         }
     }

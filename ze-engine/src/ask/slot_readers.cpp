@@ -368,21 +368,11 @@ std::optional<std::string> empty_entry_refusal(const std::string& input, const S
     for (size_t i = first; i < last; ++i) {
         const QuestionToken& t = tokens[i];
         // A list in brackets that the tokens keep whole: "[2, , 5]".
-        if (t.kind == TokenKind::Group && !parse_bracket_value(t.text)) {
-            char32_t before = 0;
-            for (size_t at = 0; at < t.text.size();) {
-                const size_t from = at;
-                const char32_t c = next_utf8_char(t.text, at);
-                if (is_reader_space(c)) continue;
-                const bool mark = c == ',' || c == ';';
-                if ((mark && (before == 0 || before == ',' || before == ';' || before == '[' || before == '(')) ||
-                    ((c == ']' || c == ')') && (before == ',' || before == ';')))
-                    return input + ": '" + (mark ? t.text.substr(from, at - from) : std::string(1, static_cast<char>(before))) +
-                           "' in '" + cut_for_message(t.text) + "' stands where an entry is missing: an entry is never "
-                           "empty; a list here is written as " + example;
-                before = c;
-            }
-        }
+        if (t.kind == TokenKind::Group)
+            if (const std::optional<std::string> mark = missing_entry_mark(t.text))
+                return input + ": '" + *mark + "' in '" + cut_for_message(t.text) +
+                       "' stands where an entry is missing: an entry is never empty; a list here is written as " +
+                       example;
         if (!separator(t)) {
             // A joiner with a separator or nothing after it: "2, 3 and , 5".
             if (is_joiner(t) && i + 1 < last && separator(tokens[i + 1]))

@@ -302,7 +302,9 @@ size_t leading_bullet_end(std::span<const QuestionToken> t) {
     // a sign meant, and stays, so the question is withheld.
     // A dash alone on its line is a sign set apart ("-\n3"), no bullet.
     bool line_break = false;
-    for (size_t at = 0; at < next.gap.size();) line_break = line_break || is_line_break(next_utf8_char(next.gap, at));
+    // Every character of the gap is read, so the index moves on each pass.
+    for (size_t at = 0; at < next.gap.size();)
+        if (is_line_break(next_utf8_char(next.gap, at))) line_break = true;
     if (symbol_in(t[0], {"-", "*"}) && !t[0].typographic && !line_break && next.kind == TokenKind::Number &&
         counts_word_after(t, 1))
         return 1;

@@ -615,9 +615,9 @@ void read_number_values(ValueReaderState& s) {
         const Kind* kind = s.kind_of(in.kind);
         if (kind != nullptr && !is_dimensionless(kind->dim)) {
             if (!f.unit || !same_dimensions(f.unit->unit.dims, kind->dim)) return false;
-        } else if (f.unit) {
+        } else if (f.unit && !f.percent) {
             // A unit or mark beside a pure number fills nothing (rule E):
-            // "2790 \u2030".
+            // "2790 \u2030". A percentage is a fraction's (below).
             return false;
         }
         return in.type != "integer" || (integral(t[f.position].value) && !f.percent);

@@ -108,18 +108,25 @@ bool unit_mark(const QuestionToken& t) {
     return type == U_CURRENCY_SYMBOL || type == U_OTHER_SYMBOL;
 }
 
+std::optional<std::string> missing_entry_mark(std::string_view text) {
+    char32_t before = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t from = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (is_reader_space(c)) continue;
+        const bool mark = c == ',' || c == ';';
+        const bool after_mark = before == ',' || before == ';';
+        if (mark && (before == 0 || after_mark || before == '[' || before == '(')) return std::string(text.substr(from, i - from));
+        if ((c == ']' || c == ')') && after_mark) return std::string(1, static_cast<char>(before));
+        before = c;
+    }
+    return std::nullopt;
+}
+
 std::optional<json::Value> parse_bracket_value(std::string_view text) {
     std::string t(trim_reader_space(text));
     // An entry is never empty (rule C): "[2, , 1]", "[, 2]", "[2, 1,]".
-    char32_t before = 0;
-    for (size_t i = 0; i < t.size();) {
-        const char32_t c = next_utf8_char(t, i);
-        if (is_reader_space(c)) continue;
-        const bool mark = c == ',' || c == ';';
-        if (mark && (before == ',' || before == ';' || before == '[' || before == '(' || before == 0)) return std::nullopt;
-        if ((c == ']' || c == ')') && (before == ',' || before == ';')) return std::nullopt;
-        before = c;
-    }
+    if (missing_entry_mark(t)) return std::nullopt;
     if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = "[" + t.substr(1, t.size() - 2) + "]";
     json::Result read = json::parse(t);
     std::optional<json::Value> value;

@@ -39,6 +39,11 @@ struct UnitReading {
 };
 std::optional<UnitReading> read_unit_after(std::span<const QuestionToken> tokens, size_t p);
 
+// The separator of a list in brackets that stands where an entry is
+// missing: "," in "[2, , 1]", "[, 2]" and "[2, 1,]"; none when every entry
+// is written.
+std::optional<std::string> missing_entry_mark(std::string_view text);
+
 // A mark that stands beside a number as its unit: "%", "\u2030", "\u2031",
 // "\u00b0", "\u2032", "\u2033", a currency sign or another symbol. A
 // number with one beside it fills no field of a pure number (rule E).

@@ -51,7 +51,13 @@ TEST(ParseBracketValue, EdgeTable) {
     EXPECT_EQ(bracket("(5, 5)"), "[5,5]");
     EXPECT_EQ(bracket(" [1, 2.5, -3e2] "), "[1,2.5,-3e2]");
     EXPECT_EQ(bracket("5"), "none");
-    EXPECT_EQ(bracket("[[1,2],[3,4],]"), "[[1.0,2.0],[3.0,4.0]]");
+    // An entry is never empty: a separator before the closing bracket, at
+    // the start or doubled leaves none.
+    EXPECT_EQ(bracket("[[1,2],[3,4],]"), "none");
+    EXPECT_EQ(bracket("[[1,2],[3,4]]"), "[[1,2],[3,4]]");
+    EXPECT_EQ(bracket("[, 2, 1]"), "none");
+    EXPECT_EQ(bracket("[2, , 1]"), "none");
+    EXPECT_EQ(bracket("(2,\u3000, 1)"), "none");
     EXPECT_EQ(bracket("[1 2]"), "none");
     EXPECT_EQ(bracket(R"(["a", "b"])"), "none");
     EXPECT_EQ(bracket("[[[1]]]"), "[[[1]]]");
