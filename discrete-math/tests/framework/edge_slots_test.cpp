@@ -59,9 +59,9 @@ TEST(EdgeSlots, Reproducers) {
         // Words after the list, two of them with a blank between, are no
         // edge. Before: SOLVED with the edge many-thanks, ignoring-direction, ...
         {"Find the bridges of the graph with edges x4-x3, x3-x2, x4-x2, x2-x1, x3-x1, x1-x4, many thanks.", "bridges",
-         "{}", "NEEDS_INPUT", "edges: 'many thanks' is not an edge: this question writes each edge as 'A-B'"},
+         "{}", "NEEDS_INPUT", "edges: 'many thanks' is not an edge"},
         {"Find a topological sort of the directed graph with edges s2->s1, ignoring direction.", "topological_sort",
-         "{}", "NEEDS_INPUT", "edges: 'ignoring direction' is not an edge: this question writes each edge as 'A->B'"},
+         "{}", "NEEDS_INPUT", "edges: 'ignoring direction' is not an edge"},
         {"Find a largest clique in the graph with edges 1-2, 2-3, 3-1, 3-4, 10 Punkte.", "clique_number", "{}",
          "NEEDS_INPUT", "'10 Punkte' is not an edge"},
         {"Find the bridges of the graph with edges 1-2, 2-3, 3-1, 3-4, part b.", "bridges", "{}", "NEEDS_INPUT",

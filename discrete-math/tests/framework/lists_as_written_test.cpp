@@ -241,16 +241,24 @@ TEST(ListsAsWritten, PlainListsSignsBracketsAndStops) {
     expect_requests({
         // A comma with no digit on one side made the other commas digit-group
         // marks. Before: one divisor 100200300 (0); gcd 6 and lcm 100200;
-        // 142865; a false refusal; a false bound.
-        {"inclusion_exclusion", R"({"n":1000000,"divisors":"100,200,300,"})", "SOLVED", "", "divisible_by_any=10000"},
-        {"inclusion_exclusion", R"({"n":1000000,"divisors":",100,200,300"})", "SOLVED", "", "divisible_by_any=10000"},
-        {"inclusion_exclusion", R"({"n":1000000,"divisors":"[100,200,300,]"})", "SOLVED", "",
-         "divisible_by_any=10000"},
-        {"inclusion_exclusion", R"({"n":1000000,"divisors":"100,200,300;"})", "SOLVED", "", "divisible_by_any=10000"},
+        // 142865; a false refusal; a false bound. A separator at an end of
+        // the list holds no entry, and is refused naming it (issue 106, C).
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"100,200,300,"})", "INVALID_INPUT",
+         "divisors: the list ends with ',' after '300', with no entry after it; write every entry, with one "
+         "separator between two entries.",
+         ""},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":",100,200,300"})", "INVALID_INPUT",
+         "divisors: the list starts with ',', with no entry before it", ""},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"[100,200,300,]"})", "INVALID_INPUT",
+         "the list ends with ',' after '300', with no entry after it", ""},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"100,200,300;"})", "INVALID_INPUT",
+         "the list ends with ';' after '300', with no entry after it", ""},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"100,200,300"})", "SOLVED", "", "divisible_by_any=10000"},
         {"gcd_lcm", R"({"numbers":"6,+100,200"})", "SOLVED", "", "gcd=2 lcm=600"},
         {"inclusion_exclusion", R"({"n":1000000,"divisors":"7,+100,200"})", "SOLVED", "", "divisible_by_any=151429"},
         {"crt", R"({"residues":"7,-100,200","moduli":"9,11,13"})", "SOLVED", "", "x=538"},
-        {"graphical_sequence", R"({"degrees":"100,100,100,"})", "SOLVED", "", "is_graphical=false"},
+        {"graphical_sequence", R"({"degrees":"100,100,100,"})", "INVALID_INPUT", "the list ends with ','", ""},
+        {"graphical_sequence", R"({"degrees":"100,100,100"})", "SOLVED", "", "is_graphical=false"},
         // Mixed spacing. Before: 100 and 200300; 100200 and 300.
         {"gcd_lcm", R"({"numbers":"100, 200,300"})", "SOLVED", "", "gcd=100 lcm=600"},
         {"gcd_lcm", R"({"numbers":"100,200, 300"})", "SOLVED", "", "gcd=100 lcm=600"},
@@ -281,10 +289,10 @@ TEST(ListsAsWritten, PlainListsSignsBracketsAndStops) {
         {"gcd_lcm", R"({"numbers":"84 126 210"})", "SOLVED", "", "gcd=42 lcm=1260"},
         {"gcd_lcm", R"({"numbers":"252 105"})", "SOLVED", "", "gcd=21 lcm=1260"},
         {"gcd_lcm", R"({"numbers":"14 48 50 146 117 68 99"})", "SOLVED", "", "gcd=1"},
-        {"gcd_lcm", R"({"numbers":"12,18,30,"})", "SOLVED", "", "gcd=6 lcm=180"},
-        {"gcd_lcm", R"({"numbers":",12,18,30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"12,18,30,"})", "INVALID_INPUT", "the list ends with ','", ""},
+        {"gcd_lcm", R"({"numbers":",12,18,30"})", "INVALID_INPUT", "the list starts with ','", ""},
         {"gcd_lcm", R"({"numbers":"12,18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
-        {"gcd_lcm", R"({"numbers":"1,2,3;"})", "SOLVED", "", "gcd=1 lcm=6"},
+        {"gcd_lcm", R"({"numbers":"1,2,3;"})", "INVALID_INPUT", "the list ends with ';'", ""},
         {"crt", R"({"residues":"2,-1,3","moduli":"3,5,7"})", "SOLVED", "", "x=59"},
         {"multinomial", R"({"counts":"1,2,+3"})", "SOLVED", "", "coefficient=60"},
         // Messages that name the change to make. Before: a message about
@@ -328,8 +336,12 @@ TEST(ListsAsWritten, OneReadingOrATrueRefusal) {
         {"chromatic_number", R"({"edges":"{1-2, 2-3, 3-1.}"})", "SOLVED", "", "chromatic_number=3"},
         {"chromatic_number", R"j({"edges":"(1-2, 2-3, 3-1.)"})j", "SOLVED", "", "chromatic_number=3"},
         {"chromatic_number", R"j({"edges":"(1-2), (2-3), (3-1.)"})j", "SOLVED", "", "chromatic_number=3"},
-        {"chromatic_number", R"({"edges":"A-B, B-C, C-A.;"})", "SOLVED", "", "chromatic_number=3"},
-        {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1];"})", "SOLVED", "", "chromatic_number=3"},
+        // A separator after the last edge holds no edge (issue 106, C).
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A.;"})", "INVALID_INPUT",
+         "edges: the list ends with ';' after 'C-A', with no edge after it", ""},
+        {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1];"})", "INVALID_INPUT",
+         "edges: the list ends with ';' after '3-1', with no edge after it", ""},
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A."})", "SOLVED", "", "chromatic_number=3"},
         // Blanks of different kinds in one list were read half as digit
         // groups. Before: gcd 1 over 9089, 86 and 132; three congruences.
         {"gcd_lcm", R"({"numbers":"9 089\t86\u00a0132"})", "INVALID_INPUT",

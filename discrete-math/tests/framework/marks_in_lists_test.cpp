@@ -54,10 +54,16 @@ TEST(MarksInLists, Requests) {
         // The reason named is the trouble. Before: "a blank inside an entry
         // only separates groups of three digits" for the word, for the stop,
         // and "an apostrophe" for the quotes.
-        {"gcd_lcm", R"({"numbers":"12, 18 and 30"})", "INVALID_INPUT",
-         "numbers: cannot read the entry '18 and 30': it holds the word 'and'; write the entries with one separator, "
-         "as in '18, 30'.",
+        {"gcd_lcm", R"({"numbers":"12, 18 plus 30"})", "INVALID_INPUT",
+         "numbers: cannot read the entry '18 plus 30': it holds the word 'plus'; write the entries with one "
+         "separator, as in '18, 30'.",
          ""},
+        // "and" or "or" before the last entry joins it, as the documented
+        // questions write their lists (issue 107, G).
+        {"gcd_lcm", R"({"numbers":"12, 18 and 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"inclusion_exclusion", R"({"n":1000,"divisors":"3, 5, or 7"})", "SOLVED", "", ""},
+        {"gcd_lcm", R"({"numbers":"84 and 36"})", "SOLVED", "", "gcd=12"},
+        {"gcd_lcm", R"({"numbers":"12 and 18 and 30"})", "INVALID_INPUT", "'and' is not a number", ""},
         {"linear_diophantine", R"({"a":3,"b":5,"c":"1 000 003."})", "INVALID_INPUT",
          "c: cannot read '1 000 003.': a full stop ends it; write it as '1000003'", ""},
         {"gcd_lcm", R"({"numbers":"['12', '18', '30']"})", "INVALID_INPUT",

@@ -334,8 +334,12 @@ TEST(NumbersAsWritten, Requests) {
         // An invisible character inside a vertex name never makes a second
         // vertex that looks the same; names compare in NFC. Before: 2 with
         // "A" coloured twice, a forest of 6 vertices, two vertices "\u00e9".
-        {"chromatic_number", R"({"edges":"A-B, B-C, C-A\u2063, C-D"})", "SOLVED", "", "chromatic_number=3"},
-        {"is_tree", R"({"edges":"1-2, 1-3, 3\u2060-4, 3-5"})", "SOLVED", "", "is_tree=true vertices=5"},
+        // Names that differ only in what draws nothing are refused, naming
+        // both (issue 107, A).
+        {"chromatic_number", R"({"edges":"A-B, B-C, C-A\u2063, C-D"})", "INVALID_INPUT",
+         "edges: the names 'A' and 'A\\u2063' differ only in '\\u2063' (invisible separator), which draws nothing", ""},
+        {"is_tree", R"({"edges":"1-2, 1-3, 3\u2060-4, 3-5"})", "INVALID_INPUT",
+         "the names '3' and '3\\u2060' differ only in '\\u2060' (word joiner)", ""},
         {"connected_components", R"({"edges":"e\u0301-b, \u00e9-c"})", "SOLVED", "", "count=1 sizes=[3]"},
         {"is_tree", R"({"edges":"1-2, 2-3, 3-1\u0000"})", "INVALID_INPUT",
          R"(edges: cannot read the edge '3-1\u0000': it holds \u0000, a control character.)", ""},

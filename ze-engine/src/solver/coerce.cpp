@@ -913,6 +913,10 @@ CoerceAnswer coerce_vector(const InputSpec& spec, const InputValue& v) {
             const size_t count = list_text_count(v.as_text());
             if (count > *spec.max_length) return CoerceAnswer::refuse(count_message(spec, count));
         }
+        // An entry is never empty: a separator at either end of the list,
+        // doubled or with only blanks before the next is refused, naming it.
+        if (std::string empty = empty_list_entry(v.as_text(), input_name(spec)); !empty.empty())
+            return CoerceAnswer::refuse(empty);
         // Every list text is cut into entries by the one list grammar.
         ListText list = read_list_text(v.as_text(), input_name(spec));
         if (!list.refusal.empty()) return CoerceAnswer::refuse(list.refusal);

@@ -16,6 +16,8 @@
 #include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "runtime/pyre.h"
+#include "solver/list_text.h"
+#include "solver/vertex_identity.h"
 
 namespace ze {
 
@@ -34,6 +36,9 @@ constexpr size_t kMaxGraphEdges = kMaxGraphVertices * (kMaxGraphVertices - 1);
 // million. The edges read keep about one copy of the text.
 constexpr size_t kRoomyNameChars = 1000;
 constexpr size_t kMaxEdgeTextChars = kMaxGraphEdges * (2 * kRoomyNameChars + 8);
+// The longest name a JSON number gives, in plain decimals: beyond it the
+// number is refused rather than cut.
+constexpr size_t kLongestNumberName = 1000;
 
 // The dash form also takes "->" between the names, since directed graphs are
 // written u->v; the second name may not begin with ">", so "A->B" can only
@@ -104,7 +109,34 @@ private:
 struct EdgeWords {
     std::string_view first, second, weight;  // weight empty when not given
     bool dash = false;                         // read by the dash form
+    // Read by the dash form from "u -v" with v a number: the dash may be the
+    // sign of v, as the blank form would read it.
+    bool sign_doubt = false;
 };
+
+// "edges: cannot read the edge '1 -2': it may be the edge 1-2 or an edge
+// from 1 to -2; ...": a dash with a blank before it and digits right after
+// it stands with its number in one reading and between two names in the
+// other. A list reads a sign one way in every place, so it is refused.
+std::string sign_doubt_refusal(const InputSpec& spec, std::string_view written, std::string_view u,
+                               std::string_view v) {
+    return who_prefix(spec) + "cannot read the edge " + quoted_for_message(written) + ": it may be the edge " +
+           std::string(u) + "-" + std::string(v) + " or an edge from " + std::string(u) + " to -" + std::string(v) +
+           "; write " + quoted_for_message(std::string(u) + "-" + std::string(v)) +
+           ", or a negative vertex with the minus sign '\u2212', as in " +
+           quoted_for_message(std::string(u) + " \u2212" + std::string(v));
+}
+
+// Whether the dash between two names read by the dash form has a blank
+// before it and the digits of the second name right after it: "1 -2".
+bool dash_may_be_sign(std::string_view between, std::string_view second) {
+    if (second.empty() || second[0] < '0' || second[0] > '9') return false;
+    std::string_view b = between;
+    size_t first = 0;
+    if (b.empty() || !is_white_space_char(next_utf8_char(b, first))) return false;
+    b = trim_white_space(b);
+    return (b == "-" || b == "\u2013") && between.ends_with(b);
+}
 
 // "edges: '1-2 2-3' reads as one edge between '1-2' and '2-3'; separate
 // edges with commas": a piece the blank form read, one of whose names is an
@@ -196,6 +228,7 @@ bool read_edge_piece(std::string_view p, EdgeWords& out) {
                 e.second = p.substr(j, k - j);
                 if (read_weight(k, e.weight)) {
                     e.dash = true;
+                    e.sign_doubt = dash_may_be_sign(p.substr(i, j - i), e.second);
                     out = e;
                     return true;
                 }
@@ -393,7 +426,11 @@ std::optional<MarkedEdge> marked_edge(std::string_view name) {
 // Whether a name holds a mark the form does not take inside a name: any run
 // of marks but a lone "-" or "–" ("A-1", "-C" and "A-B-C" are names), or
 // nothing but marks. A name that is a dash edge ("A->B") is not meant here.
+bool is_signed_number_name(std::string_view name);
+
 bool holds_foreign_mark(std::string_view name) {
+    // "\u22122": a negative number's sign is no mark between two names.
+    if (is_signed_number_name(name)) return false;
     bool other = false;
     size_t i = 0;
     while (i < name.size()) {
@@ -468,6 +505,53 @@ struct RunTogether {
 
 std::optional<char32_t> loose_bracket_of_name(std::string_view name);
 
+// Words after the last edge: "1-2, 2-3, 3-1, et cetera", ", and more",
+// ", so on", ", et al.", ", etc etc". In a list whose edges are written with
+// a mark ("A-B", "1->2"), the pieces after the last such edge that the
+// blank form reads ("u v"), when a name of them is a word of two letters or
+// more and neither names a vertex of the edges written with a mark, are no
+// edges but words about the list: refused, naming them. ("A-B, B C" is an
+// edge to B.)
+struct TrailingWords {
+    bool marked = false;  // an edge written with a mark met
+    // The blank-form pieces since the last marked edge: as written, and their names.
+    std::vector<std::array<std::string_view, 3>> pieces;
+    bool wordy = false;
+
+    static bool is_word(std::string_view name) {
+        while (name.size() > 1 && name.ends_with('.')) name.remove_suffix(1);
+        size_t letters = 0;
+        for (size_t i = 0; i < name.size(); ++letters)
+            if (!is_alphabetic_char(next_utf8_char(name, i))) return false;
+        return letters >= 2;
+    }
+    void note(bool dash, std::string_view written, std::string_view u, std::string_view v) {
+        if (dash) {
+            marked = true;
+            pieces.clear();
+            wordy = false;
+            return;
+        }
+        if (!marked) return;
+        pieces.push_back({written, trim_white_space(u), trim_white_space(v)});
+        wordy = wordy || is_word(u) || is_word(v);
+    }
+    // `names_a_vertex(name)`: whether an edge written with a mark names it.
+    template <class NamesAVertex>
+    std::optional<std::string> refusal(const InputSpec& spec, const EdgeNotation& notation,
+                                       const NamesAVertex& names_a_vertex) const {
+        if (!marked || pieces.empty() || !wordy) return std::nullopt;
+        for (const auto& p : pieces)
+            if (names_a_vertex(p[1]) || names_a_vertex(p[2])) return std::nullopt;
+        std::string words;
+        for (const auto& p : pieces) words += (words.empty() ? "" : ", ") + std::string(p[0]);
+        return who_prefix(spec) + quoted_for_message(words) +
+               " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
+               "every edge of the graph as " + notation.forms + ", and nothing after them";
+    }
+};
+
+
 // Where a piece of the text read stands in the text as typed. The list's
 // own punctuation (quotes around every edge or the list, a final '?' or '!')
 // is blanked out in place, so the text read keeps the offsets of the text as
@@ -512,6 +596,7 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
         static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return is_edge_separator(c); }));
     out.plain_edges.reserve(std::min(separators + 1, most));
     RunTogether run_together;
+    TrailingWords trailing;
     VertexNames vertices;
     size_t start = 0;
     while (start <= text.size()) {
@@ -540,13 +625,90 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
             if (!e.dash && !run_together.settled())
                 run_together.note(spec, notation, written(piece), e.first, e.second, e.weight, name_is_dash_edge(e.first),
                                   name_is_dash_edge(e.second));
+            if (e.sign_doubt) {
+                out.refusal = sign_doubt_refusal(spec, written(piece), e.first, e.second);
+                return true;
+            }
+            trailing.note(e.dash, written(piece), e.first, e.second);
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
         }
         start = end + 1;
     }
+    // The trailing pieces are the last edges read; the others name the vertices.
+    const auto names_a_vertex = [&](std::string_view name) {
+        for (size_t k = 0; k + trailing.pieces.size() < out.plain_edges.size(); ++k)
+            if (out.plain_edges[k].first == name || out.plain_edges[k].second == name) return true;
+        return false;
+    };
     if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
+    else if (std::optional<std::string> words = trailing.refusal(spec, notation, names_a_vertex))
+        out.refusal = std::move(*words);
     return true;
+}
+
+// The text without the characters that draw nothing and touch no name:
+// those with only white space, separators or the text's ends around their
+// run. The others are part of the name they touch.
+std::string without_loose_silent_chars(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto names_char = [](char32_t c) { return !is_white_space_char(c) && !is_edge_separator(c); };
+    char32_t before = 0;  // the last character that is not silent, 0 at the start
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (!is_silent_char(c)) {
+            out.append(text.substr(start, i - start));
+            before = c;
+            continue;
+        }
+        // The run of silent characters, and what follows it.
+        size_t end = i;
+        char32_t after = 0;
+        while (end < text.size()) {
+            size_t next = end;
+            after = next_utf8_char(text, next);
+            if (!is_silent_char(after)) break;
+            after = 0;
+            end = next;
+        }
+        if ((before != 0 && names_char(before)) || (after != 0 && names_char(after)))
+            out.append(text.substr(start, end - start));
+        i = end;
+    }
+    return out;
+}
+
+// An edge whose negative vertices are written with "-" where the dash of
+// the edge stands too ("-1-2", "3--1", "1->-2"), with the minus sign
+// "\u2212" in their place when the edge then reads ("\u22121-2", "3-\u22121");
+// else empty.
+std::string with_minus_signs(std::string_view piece) {
+    std::string out;
+    bool changed = false;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        const bool sign = piece[i] == '-' && i + 1 < piece.size() && piece[i + 1] >= '0' && piece[i + 1] <= '9' &&
+                          (i == 0 || piece[i - 1] == '-' || piece[i - 1] == '>' ||
+                           is_ascii_space(static_cast<unsigned char>(piece[i - 1])));
+        if (sign && i > 0 && is_ascii_space(static_cast<unsigned char>(piece[i - 1]))) {
+            // "3 - -1": a sign after a blank only where a dash stands before it.
+            const std::string_view before = trim_white_space(piece.substr(0, i));
+            if (!before.ends_with('-') && !before.ends_with('>')) {
+                out += piece[i];
+                continue;
+            }
+        }
+        if (sign) {
+            out += "\u2212";
+            changed = true;
+        } else {
+            out += piece[i];
+        }
+    }
+    EdgeWords e;
+    if (!changed || !read_edge_piece(out, e) || !e.dash) return {};
+    return out;
 }
 
 // The refusal of the first edge that holds a Refused character: "edges:
@@ -1227,16 +1389,24 @@ std::optional<NameFault> name_fault(std::string_view name) {
     if (is_signed_number_name(name)) return std::nullopt;
     std::vector<char32_t> chars;
     for (size_t i = 0; i < name.size();) chars.push_back(next_utf8_char(name, i));
+    // What draws nothing is the name's (a joiner inside "\u0915\u094d\u200d\u0937"
+    // changes what is drawn), but a name of nothing else draws nothing.
+    size_t shown = 0;
+    while (shown < chars.size() && is_silent_char(chars[shown])) ++shown;
+    if (shown == chars.size()) return NameFault{NameFault::Where::Inside, chars[0]};
+    size_t last_shown = chars.size() - 1;
+    while (is_silent_char(chars[last_shown])) --last_shown;
     const auto at = [&](size_t k) {
-        return k == 0 ? NameFault::Where::Start : k + 1 == chars.size() ? NameFault::Where::End
-                                                                          : NameFault::Where::Inside;
+        return k == shown ? NameFault::Where::Start : k == last_shown ? NameFault::Where::End
+                                                                       : NameFault::Where::Inside;
     };
     std::vector<char32_t> open;  // the partners the open brackets wait for
     std::vector<int32_t> scripts;
     bool scripted = false;
     for (size_t k = 0; k < chars.size(); ++k) {
         const char32_t c = chars[k];
-        const bool first = k == 0;
+        if (is_silent_char(c)) continue;
+        const bool first = k == shown;
         if (is_name_letter_or_digit(c) || (!first && is_combining_mark(c))) {
             if (c < 0x80) continue;
             const std::vector<int32_t> own = name_scripts(c);
@@ -1258,7 +1428,7 @@ std::optional<NameFault> name_fault(std::string_view name) {
             open.pop_back();
             continue;
         }
-        if (const char32_t partner = name_bracket_partner(c); !first && partner != 0 && k + 1 < chars.size()) {
+        if (const char32_t partner = name_bracket_partner(c); !first && partner != 0 && k < last_shown) {
             open.push_back(partner);
             continue;
         }
@@ -1292,6 +1462,21 @@ std::string name_without_end_marks(std::string_view name) {
     return {};
 }
 
+// The number a name that breaks the grammar writes, as a name writes it:
+// "\u20142" and "-2" -> "\u22122" (a name after the dash of an edge cannot
+// start with "-"), ".5" -> "0.5"; none for any other name.
+std::optional<std::string> meant_number(std::string_view name) {
+    const size_t sign = sign_prefix_length(name);
+    const bool negative = sign > 0 && name[0] != '+';
+    const std::string_view rest = name.substr(sign);
+    if (rest.empty() || sign_prefix_length(rest) > 0) return std::nullopt;
+    const std::optional<ExactNumber> n = exact_number(rest);
+    if (!n) return std::nullopt;
+    const std::optional<std::string> plain = n->plain(kLongestNumberName);
+    if (!plain) return std::nullopt;
+    return (negative && *plain != "0" ? "\u2212" : "") + *plain;
+}
+
 // "edges: cannot read the name '\"A': a name does not start with '\"'
 // (quotation mark); write it as 'A'", or none for a name of the grammar.
 std::optional<std::string> name_refusal(const InputSpec& spec, std::string_view name) {
@@ -1306,14 +1491,26 @@ std::optional<std::string> name_refusal(const InputSpec& spec, std::string_view 
             out += std::string("a name does not ") + (start ? "start" : "end") + " with " + named_char(fault->c);
             // A mark written for a prime ("A\u2019") is advised as the prime
             // a name holds ("A'"), never dropped: A' is no A.
+            // A double or triple prime ("A\u2033") is as many primes ("A''").
+            // A number with a dash for its sign ("\u20142") or no digit before
+            // its point (".5") is advised as the number it writes ("\u22122",
+            // "0.5"), never as another one.
             std::string plain;
-            if (!start && (fault->c == 0x2019 || fault->c == 0x02BC || fault->c == 0x00B4 || fault->c == '`')) {
-                plain = std::string(name.substr(0, name.size() - last_utf8_size(name))) + "'";
+            std::string_view why;
+            const char32_t c = fault->c;
+            if (!start && (c == 0x2019 || c == 0x02BC || c == 0x00B4 || c == '`' || c == 0x02B9 || c == 0x2033 ||
+                           c == 0x2034 || c == 0x2057 || c == 0x02BA)) {
+                const size_t primes = c == 0x2033 || c == 0x02BA ? 2 : c == 0x2034 ? 3 : c == 0x2057 ? 4 : 1;
+                plain = std::string(name.substr(0, name.size() - last_utf8_size(name))) + std::string(primes, '\'');
                 if (name_fault(plain)) plain.clear();
+            } else if (std::optional<std::string> number = meant_number(name)) {
+                plain = std::move(*number);
+                if (plain.starts_with("\u2212")) why = " (a negative vertex takes the minus sign '\u2212')";
             } else {
                 plain = name_without_end_marks(name);
             }
-            return out + "; " + (plain.empty() ? std::string(grammar) : "write it as " + quoted_for_message(plain));
+            return out + "; " +
+                   (plain.empty() ? std::string(grammar) : "write it as " + quoted_for_message(plain) + std::string(why));
         }
         case NameFault::Where::Inside:
             return out + "a name does not hold " + named_char(fault->c) + "; " + std::string(grammar);
@@ -1334,46 +1531,48 @@ std::optional<std::string> names_refusal(const InputSpec& spec, const CoercedInp
     return std::nullopt;
 }
 
-// A name that writes a number, "12", "-3", "1.50", as its value writes it:
-// "1.50" -> "1.5", "1.0" -> "1"; empty for any other name.
-std::string number_name_value(std::string_view name) {
-    size_t k = name.starts_with("\u2212") ? 3 : name.starts_with('-') || name.starts_with('+') ? 1 : 0;
-    const std::string sign = k == 0 || name[0] == '+' ? "" : "-";
-    const size_t digits = k;
-    while (k < name.size() && name[k] >= '0' && name[k] <= '9') ++k;
-    if (k == digits) return {};
-    std::string out = sign + std::string(name.substr(digits, k - digits));
-    if (k == name.size()) return out;
-    if (name[k] != '.') return {};
-    const size_t point = k++;
-    while (k < name.size() && name[k] >= '0' && name[k] <= '9') ++k;
-    if (k != name.size() || k == point + 1) return {};
-    std::string_view fraction = name.substr(point + 1);
-    while (fraction.ends_with('0')) fraction.remove_suffix(1);
-    return fraction.empty() ? out : out + "." + std::string(fraction);
-}
-
-// Two names of a text that write one number two ways ("1" and "1.0") name
-// one vertex or two; the list is refused, naming both.
-std::optional<std::string> one_number_two_names(const InputSpec& spec, const CoercedInput::Edges& edges) {
-    std::unordered_map<std::string, std::string_view> by_value;
+// Two names of one list that a student cannot tell apart, one number
+// written two ways ("1" and "001"), names that differ only in what draws
+// nothing or in a final stop, or that look alike ("A" and the Greek
+// "\u0391"): the list is refused, naming both (solver/vertex_identity.h).
+std::optional<std::string> identity_refusal(const InputSpec& spec, const CoercedInput::Edges& edges) {
+    NameIdentities names;
     for (const Edge& e : edges)
-        for (const std::string* name : {&e.first, &e.second}) {
-            std::string value = number_name_value(*name);
-            if (value.empty()) continue;
-            const auto [it, added] = by_value.emplace(std::move(value), *name);
-            if (!added && it->second != *name)
-                return who_prefix(spec) + "the names " + quoted_for_message(it->second) + " and " +
-                       quoted_for_message(*name) + " write one number; write it one way, as " +
-                       quoted_for_message(it->first);
-        }
+        for (const std::string* name : {&e.first, &e.second})
+            if (const std::optional<NameClash> clash = names.add(*name)) return clash_message(who_prefix(spec), *clash);
     return std::nullopt;
 }
 
-// A JSON number given as a vertex is named by its value: 1 and 1.0 are one
-// vertex, "1".
-std::string number_vertex_name(const InputValue& v) {
-    if (v.kind() == InputValue::Kind::Float && v.as_text().empty()) {
+// The items of one edge of a JSON list. A number there keeps its text as
+// written, so that its vertex is named by the value the text writes.
+std::optional<std::vector<InputValue>> edge_element_items(const InputValue& e) {
+    if (e.kind() != InputValue::Kind::Array) return element_items(e);
+    std::vector<InputValue> out;
+    out.reserve(e.as_json().size());
+    for (const json::Value& item : e.as_json().as_array()) {
+        if (item.is_number() && !item.as_int64())
+            out.push_back(InputValue::floating_as_written(item.as_double(), item.number_text()));
+        else
+            out.push_back(input_value_borrowing_json(item));
+    }
+    return out;
+}
+
+// A JSON number given as a vertex is named by the exact value its text
+// writes: 1 and 1.0 are the vertex "1", 1e16 is "10000000000000000",
+// 9007199254740993.0 is "9007199254740993"; none, with the refusal, for a
+// number whose value takes more than kLongestNumberName characters.
+std::optional<std::string> number_vertex_name(const InputSpec& spec, const InputValue& v, std::string& refusal) {
+    if (v.kind() == InputValue::Kind::Int) return std::to_string(v.as_int());
+    if (v.kind() == InputValue::Kind::Float) {
+        if (!v.as_text().empty()) {
+            if (const std::optional<ExactNumber> n = exact_number(v.as_text())) {
+                if (std::optional<std::string> plain = n->plain(kLongestNumberName)) return plain;
+                refusal = who_prefix(spec) + "the vertex " + cut_for_message(v.as_text()) + " is a number of more than " +
+                          std::to_string(kLongestNumberName) + " digits; name it with fewer";
+                return std::nullopt;
+            }
+        }
         const double d = v.as_float();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
             return std::to_string(static_cast<int64_t>(d));
@@ -1463,13 +1662,23 @@ ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text) {
             break;
         end.remove_suffix(size);
     }
-    for (const std::string_view more : {std::string_view("\u2026"), std::string_view("..."), std::string_view("etc.")}) {
-        if (!end.ends_with(more)) continue;
+    // Stops with blanks between them, ". . .", go on as "..." does.
+    size_t spaced = end.size(), spaced_dots = 0;
+    while (spaced > 0 && (end[spaced - 1] == '.' || end[spaced - 1] == ' ' || end[spaced - 1] == '\t')) {
+        spaced_dots += end[spaced - 1] == '.' ? 1 : 0;
+        --spaced;
+    }
+    const std::string_view spaced_mark = trim_white_space(end.substr(spaced));
+    for (const std::string_view more : {std::string_view("\u2026"), std::string_view("..."), std::string_view("etc."),
+                                        std::string_view(". . .")}) {
+        if (more == ". . ." ? spaced_dots < 3 : !end.ends_with(more)) continue;
         std::string_view mark = more;
         if (more == "...") {
             size_t dots = 0;
             while (dots < end.size() && end[end.size() - 1 - dots] == '.') ++dots;
             mark = end.substr(end.size() - dots);
+        } else if (more == ". . .") {
+            mark = spaced_mark;
         }
         // The last edge as written, with the mark.
         size_t from = end.size();
@@ -1540,9 +1749,10 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         text = trim_white_space(*out.unmarked);
     }
     // Names are read as they are shown: a control or a direction control
-    // refuses the edge that holds it, and what draws nothing is dropped, so
-    // that "A\u2063" is the vertex A and never a second one that looks
-    // the same.
+    // refuses the edge that holds it. What draws nothing stays in the name
+    // it touches ("\u0915\u094d\u200d\u0937" is no "\u0915\u094d\u0937"),
+    // and names that differ only in it are refused, as their identity says;
+    // what touches no name ("A-B,\u200b B-C") is dropped.
     // Checks that read no list mark quote the text as typed.
     const auto as_typed = [&] { return typed.typed.empty() ? text : typed.typed; };
     if (std::optional<std::string> refused = refused_char_in(spec, as_typed())) {
@@ -1550,9 +1760,12 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         return out;
     }
     if (has_silent_chars(text)) {
-        out.shown = std::make_unique<std::string>(without_silent_chars(text));
-        text = trim_white_space(*out.shown);
-        typed = {};  // the offsets differ from here on: the pieces are quoted as read
+        std::string kept = without_loose_silent_chars(text);
+        if (kept.size() != text.size()) {
+            out.shown = std::make_unique<std::string>(std::move(kept));
+            text = trim_white_space(*out.shown);
+            typed = {};  // the offsets differ from here on: the pieces are quoted as read
+        }
     }
     // Punctuation and digits the list cannot read as written are refused
     // before they can end up inside a name.
@@ -1607,8 +1820,13 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             piece = edge_holding(unblanked, unblanked_offset + static_cast<size_t>(piece.data() - text.data()));
         return typed.of(piece);
     };
+    // An edge is never empty: ", 1-2", "1-2,, 2-3", "3-1;;" are refused,
+    // naming the separator, once the edges are read and no edge is refused
+    // for what it holds ("3-4, I think," names the words first).
+    std::string empty = empty_entry_refusal(text, input_name(spec), "edge");
     if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, out)) {
         out.plain = true;
+        if (out.refusal.empty() && !empty.empty()) out.refusal = std::move(empty);
         return out;
     }
     out.plain_edges.clear();
@@ -1633,6 +1851,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         return out;
     }
     RunTogether run_together;
+    TrailingWords trailing;
     // A bracket at a name's end is refused once every piece is read, after
     // the edges run together, whose refusal says more.
     std::optional<std::string> loose_bracket;
@@ -1648,8 +1867,11 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             out.refusal = reversed_arrow(spec, notation, trimmed, written);
             return out;
         }
+        const std::string negative = with_minus_signs(trimmed);
         const std::string cannot_read =
-            who_prefix(spec) + "cannot read the edge " + quoted_for_message(written) + "; write " + notation.forms;
+            who_prefix(spec) + "cannot read the edge " + quoted_for_message(written) + "; write " +
+            (negative.empty() ? std::string(notation.forms)
+                              : quoted_for_message(negative) + ": a negative vertex takes the minus sign '\u2212'");
         PyResult m = re_match_at(dash.value().as_pattern(), "fullmatch", piece, 0);
         bool dash_read = true;
         if (m.ok() && m.value().is_none()) {
@@ -1673,6 +1895,11 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             return out;
         }
         if (by_dash) {
+            const size_t end1 = match.spans[1].end, start2 = match.spans[2].start;
+            if (dash_may_be_sign(p.substr(end1, start2 - end1), name(2))) {
+                out.refusal = sign_doubt_refusal(spec, written, name(1), name(2));
+                return out;
+            }
             const std::string_view weight =
                 match.group_count() >= 3 && match.spans[3].present()
                     ? p.substr(match.spans[3].start, match.spans[3].end - match.spans[3].start)
@@ -1707,10 +1934,20 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                               item.size() > 2 ? std::string_view(item[2].as_text()) : std::string_view(), is_edge[0],
                               is_edge[1]);
         }
+        trailing.note(by_dash, written, name(1), name(2));
         out.items.push_back(std::move(item));
     }
     if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
+    else if (std::optional<std::string> words = trailing.refusal(spec, notation, [&](std::string_view name) {
+                 for (size_t k = 0; k + trailing.pieces.size() < out.items.size(); ++k)
+                     if (trim_white_space(out.items[k][0].as_text()) == name ||
+                         trim_white_space(out.items[k][1].as_text()) == name)
+                         return true;
+                 return false;
+             }))
+        out.refusal = std::move(*words);
     else if (loose_bracket) out.refusal = std::move(*loose_bracket);
+    else if (!empty.empty()) out.refusal = std::move(empty);
     return out;
 }
 
@@ -1720,7 +1957,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
 CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
                             const std::vector<std::pair<size_t, std::string_view>>& weights) {
     if (std::optional<std::string> refusal = names_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
-    if (std::optional<std::string> refusal = one_number_two_names(spec, edges)) return CoerceAnswer::refuse(*refusal);
+    if (std::optional<std::string> refusal = identity_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
     for (const auto& [at, text] : weights) {
         const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), input_name(spec));
         if (!n.ok()) return CoerceAnswer::refuse(n.error());
@@ -1753,7 +1990,7 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
         std::optional<std::vector<InputValue>> list = json_to_input_list(v);
         if (!list) return CoerceAnswer::wrong_form();
         for (const InputValue& e : *list) {
-            std::optional<std::vector<InputValue>> item = element_items(e);
+            std::optional<std::vector<InputValue>> item = edge_element_items(e);
             if (!item) return CoerceAnswer::wrong_form();
             items.push_back(std::move(*item));
         }
@@ -1765,30 +2002,37 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
             return CoerceAnswer::refuse(who_prefix(spec) + "each edge is (u, v) or (u, v, weight); got " +
                                         edge_item_text(item));
         Edge e;
-        // Names compare as they are shown: in NFC, without what draws
-        // nothing ("e\u0301" and "\u00e9" are one vertex).
+        // Names written alike are one vertex: in NFC ("e\u0301" and "\u00e9"
+        // are one), with what draws nothing kept (identity_refusal refuses
+        // names that differ only in it).
         for (size_t k = 0; k < 2; ++k)
             if (item[k].kind() == InputValue::Kind::Text)
                 if (const std::optional<char32_t> bad = first_refused_char(item[k].as_text()))
                     return CoerceAnswer::refuse(who_prefix(spec) + "cannot read the name " + input_value_repr(item[k]) +
                                                 ": it holds " + refused_char_text(*bad));
-        e.first = name_as_compared(trim_white_space(number_vertex_name(item[0])));
-        e.second = name_as_compared(trim_white_space(number_vertex_name(item[1])));
+        std::string refusal;
+        std::optional<std::string> first = number_vertex_name(spec, item[0], refusal);
+        std::optional<std::string> second = first ? number_vertex_name(spec, item[1], refusal) : std::nullopt;
+        if (!second) return CoerceAnswer::refuse(refusal);
+        e.first = nfc_text(trim_white_space(*first));
+        e.second = nfc_text(trim_white_space(*second));
         if (e.first.empty() || e.second.empty())
             return CoerceAnswer::refuse(who_prefix(spec) + "an edge needs two node names; got " + edge_item_text(item));
-        if (item.size() == 3) {
-            const TextResult<double> w = input_to_number(item[2], input_name(spec));
-            if (!w.ok()) return CoerceAnswer::refuse(w.error());
-            e.weight = w.value();
-            ++weighted;
-        }
+        weighted += item.size() == 3 ? 1 : 0;
         edges.push_back(std::move(e));
     }
-    if (weighted != 0 && weighted != edges.size())
-        return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
+    // The names are judged before the weights, as edges_of_words judges a
+    // text of plain bytes: one text gets one message, whichever reader
+    // reads it.
     if (v.kind() == InputValue::Kind::Text)
         if (std::optional<std::string> refusal = names_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
-    if (std::optional<std::string> refusal = one_number_two_names(spec, edges)) return CoerceAnswer::refuse(*refusal);
+    if (v.kind() != InputValue::Kind::Text) {
+        // A list naming more vertices than any graph has is refused as a
+        // text is, before the names are told apart.
+        VertexNames vertices;
+        for (const Edge& e : edges)
+            if (!vertices.add(e.first) || !vertices.add(e.second)) return CoerceAnswer::refuse(too_many_vertices(spec));
+    }
     // The names of a JSON list write their digits in one script too ("\uff11"
     // and "1" would be two vertices); a text was looked at as a whole.
     if (v.kind() != InputValue::Kind::Text) {
@@ -1802,6 +2046,15 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
                                         quoted_for_message(names[odd->text]) +
                                         odd_digit_clause(*odd, names[odd->text]));
     }
+    if (std::optional<std::string> refusal = identity_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (items[k].size() != 3) continue;
+        const TextResult<double> w = input_to_number(items[k][2], input_name(spec));
+        if (!w.ok()) return CoerceAnswer::refuse(w.error());
+        edges[k].weight = w.value();
+    }
+    if (weighted != 0 && weighted != edges.size())
+        return CoerceAnswer::refuse(who_prefix(spec) + "give a weight for every edge or for none");
     const std::string m = count_message(spec, edges.size());
     if (!m.empty()) return CoerceAnswer::refuse(m);
     return CoerceAnswer::of(CoercedInput::from_edges(std::move(edges)));

@@ -416,6 +416,22 @@ Reading read_by_pieces(const Layout& l, std::string_view name) {
             return refuse(std::string(name) + ": cannot read " + quoted_for_message(span_text(l, g, g + 1)) + ": " +
                           clause);
         }
+        // "79\u2007676": a blank alone that never joins digit groups (a
+        // figure, en or ideographic space: any but the four of
+        // is_digit_group_blank and the tab of a table) between digits that
+        // groups of three could be: one number or several, refused with
+        // both writings.
+        if (l.gaps[g].kind == GapKind::Blank && between_digits(l, g) && is_group_head(p[g]) &&
+            may_be_group(p[g + 1]) && char_count(l.gaps[g].text) == 1)
+            if (const char32_t odd = blank_outside_numbers(l.gaps[g].text); odd != 0 && odd != '\t') {
+                const std::string_view run = span_text(l, g, g + 1);
+                return refuse(std::string(name) + ": cannot tell whether " + quoted_for_message(run) +
+                              " is one number or several: it holds " + blank_name(odd) +
+                              " between digits, which joins no digit groups; write one number as " +
+                              quoted_for_message(std::string(p[g]) + std::string(p[g + 1])) +
+                              ", or the entries with ',' between them, as in " +
+                              quoted_for_message(std::string(p[g]) + ", " + std::string(p[g + 1])));
+            }
         if (before_zero_led_group(l, g)) {
             // The run of forced gaps g..end, over pieces g..end + 1, all alike.
             size_t end = g;
@@ -736,6 +752,51 @@ std::string joined_digits(const Layout& l, const EntrySpan& s) {
     return out;
 }
 
+// The entry of a list that holds byte `at`: the run between separators
+// around it.
+std::string_view entry_around(std::string_view list, size_t at) {
+    const auto separates = [](char32_t c) { return c == ',' || c == ';' || is_white_space_char(c); };
+    size_t a = at, b = at;
+    while (a > 0) {
+        size_t start = a - 1;
+        while (start > 0 && (static_cast<unsigned char>(list[start]) & 0xC0) == 0x80) --start;
+        size_t next = start;
+        if (separates(next_utf8_char(list, next))) break;
+        a = start;
+    }
+    while (b < list.size()) {
+        size_t next = b;
+        if (separates(next_utf8_char(list, next))) break;
+        b = next;
+    }
+    return list.substr(a, b - a);
+}
+
+// "numbers: cannot read '\u27e812, 18, 30\u27e9': '\u27e8' (mathematical left
+// angle bracket) does not enclose a list; use ( ) or [ ], as in '[12, 18,
+// 30]'": a bracket other than the square, round and curly ones (and their
+// full-width forms) at the start or end of a list. Empty for any other list.
+std::string odd_enclosure(std::string_view text, std::string_view name) {
+    const std::string_view list = trim_white_space(text);
+    if (list.empty()) return {};
+    const auto opening = [](char32_t c) {
+        return c == '<' || (c >= 0x80 && c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_START_PUNCTUATION);
+    };
+    const auto closing = [](char32_t c) {
+        return c == '>' || (c >= 0x80 && c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_END_PUNCTUATION);
+    };
+    size_t after_first = 0;
+    const char32_t first = next_utf8_char(list, after_first);
+    const char32_t last = last_char_of(list);
+    const bool opens = opening(first) && !is_bracket(first), closes = closing(last) && !is_bracket(last);
+    if (!opens && !closes) return {};
+    const std::string_view inner = list.substr(opens ? after_first : 0,
+                                               list.size() - (opens ? after_first : 0) - (closes ? last_char_size(list) : 0));
+    return std::string(name) + ": cannot read " + quoted_for_message(list) + ": " + named_char(opens ? first : last) +
+           " does not enclose a list; use ( ) or [ ], as in " +
+           quoted_for_message("[" + std::string(trim_white_space(inner)) + "]");
+}
+
 // The refusal of a list that holds a stop, comma or semicolon of another
 // script or width ("12\uff0c18\uff0c30"), which the list does not read and
 // which would end up inside an entry, or that writes its digits in more
@@ -766,37 +827,74 @@ std::string unread_characters(std::string_view text, std::string_view name) {
     }
     const std::string_view texts[] = {list};
     const std::optional<OddDigit> odd = odd_digit(texts);
-    if (!odd) return {};
-    // The entry that holds it: the run between separators around it.
-    const auto separates = [](char32_t c) { return c == ',' || c == ';' || is_white_space_char(c); };
-    size_t a = odd->at, b = odd->at;
-    while (a > 0) {
-        size_t start = a - 1;
-        while (start > 0 && (static_cast<unsigned char>(list[start]) & 0xC0) == 0x80) --start;
-        size_t next = start;
-        if (separates(next_utf8_char(list, next))) break;
-        a = start;
+    if (!odd) {
+        // Digits of one script, not ASCII: "\u0661\u0662, \u0661\u0668" is 12,
+        // 18 written in another script, which a number field does not read.
+        for (size_t i = 0; i < list.size();) {
+            const size_t at = i;
+            const char32_t c = next_utf8_char(list, i);
+            const std::optional<char32_t> zero = digit_zero(c);
+            if (!zero || *zero == U'0') continue;
+            const std::string_view entry = entry_around(list, at);
+            return std::string(name) + ": cannot read the entry " + quoted_for_message(entry) + ": its digit " +
+                   named_char(c) + " is of another script; write the digits as 0\u20139, as in " +
+                   quoted_for_message(with_digits_of(list, U'0'));
+        }
+        return {};
     }
-    while (b < list.size()) {
-        size_t next = b;
-        if (separates(next_utf8_char(list, next))) break;
-        b = next;
-    }
-    const std::string_view entry = list.substr(a, b - a);
+    const std::string_view entry = entry_around(list, odd->at);
     return std::string(name) + ": cannot read the entry " + quoted_for_message(entry) + odd_digit_clause(*odd, entry);
+}
+
+// Whether an entry could write a number in digit groups of three with one
+// stop between them ("12.000", "-1.500"): a head of one to three digits
+// that is no zero (a group never follows a lone 0: "0.500" is a fraction),
+// one stop, three digits.
+bool may_group_by_stop(std::string_view w) {
+    const size_t point = w.find('.');
+    if (point == std::string_view::npos || w.find('.', point + 1) != std::string_view::npos) return false;
+    const std::string_view head = w.substr(0, point);
+    return is_group_head(head) && head.substr(sign_length(head)) != "0" && is_three_digits(w.substr(point + 1));
+}
+
+// "12.000" -> "12", "1.500" -> "1.5": the entry read with a decimal point.
+std::string as_decimal(std::string_view w) {
+    std::string out(w);
+    while (out.ends_with('0')) out.pop_back();
+    if (out.ends_with('.')) out.pop_back();
+    return out;
 }
 
 // A list gives the full stop one meaning. Where it separates digit groups in
 // one entry ("2.000.000"), it does in every entry: "1.000" there is a
-// thousand. An entry whose stop can only be a decimal point then ("2.5"),
-// is refused, naming both readings. `read` are the entries as read from the
-// entries as `written`; an entry whose stop groups digits lost it.
+// thousand. An entry whose stop can only be a decimal point then ("2.5",
+// "0.500"), is refused, naming both readings. Where no entry shows what the
+// stop is, and every stop could separate groups ("12.000; 18.000"), the list
+// has two readings and is refused, naming both; an entry whose stop can only
+// be a decimal point ("2.5; 18.000") shows it. `read` are the entries as
+// read from the entries as `written`; an entry whose stop groups digits lost it.
 std::string one_meaning_of_stops(std::span<const std::string_view> written, std::vector<std::string>& read,
                                  std::string_view name) {
     size_t grouping = written.size();
     for (size_t k = 0; k < written.size() && grouping == written.size(); ++k)
         if (written[k].find('.') != std::string_view::npos && read[k].find('.') == std::string::npos) grouping = k;
-    if (grouping == written.size()) return {};
+    if (grouping == written.size()) {
+        size_t doubtful = written.size();
+        for (size_t k = 0; k < written.size(); ++k) {
+            if (read[k].find('.') == std::string::npos) continue;
+            if (!may_group_by_stop(read[k])) return {};  // a decimal point, shown
+            if (doubtful == written.size()) doubtful = k;
+        }
+        if (doubtful == written.size()) return {};
+        const std::string_view w = read[doubtful];
+        const size_t point = w.find('.');
+        std::string thousands(w.substr(0, point));
+        thousands += w.substr(point + 1);
+        const std::string decimal = as_decimal(w);
+        return std::string(name) + ": cannot read " + quoted_for_message(written[doubtful]) + ": it could be " +
+               decimal + " or " + thousands + "; write which, as " + quoted_for_message(decimal) + " or " +
+               quoted_for_message(thousands);
+    }
     for (size_t k = 0; k < written.size(); ++k) {
         if (read[k].find('.') == std::string::npos) continue;
         // One stop between a head of one to three digits and three digits.
@@ -804,8 +902,7 @@ std::string one_meaning_of_stops(std::span<const std::string_view> written, std:
         const size_t point = w.find('.');
         std::string regrouped(w.substr(0, point));
         regrouped += w.substr(point + 1);
-        if (w.find('.', point + 1) == std::string_view::npos && is_group_head(w.substr(0, point)) &&
-            is_three_digits(w.substr(point + 1))) {
+        if (may_group_by_stop(w)) {
             read[k] = std::move(regrouped);
             continue;
         }
@@ -897,7 +994,94 @@ bool number_as_entry(std::string_view e, std::string_view noun, std::string& out
     return false;
 }
 
+std::string empty_entry_refusal(std::string_view body, std::string_view name, std::string_view noun) {
+    const auto is_separator = [](char c) { return c == ',' || c == ';'; };
+    const auto blank_at = [&](size_t i) {
+        size_t k = i;
+        return is_white_space_char(next_utf8_char(body, k));
+    };
+    const std::string advice = "; write every " + std::string(noun) + ", with one separator between two " +
+                               (noun == "entry" ? std::string("entries") : std::string(noun) + "s");
+    const auto mark = [](char c) { return std::string("'") + c + "'"; };
+    // The entry that ends at the separator at `at`, trimmed, as a message names it.
+    const auto entry_before = [&](size_t at) {
+        size_t a = at;
+        while (a > 0 && !is_separator(body[a - 1])) --a;
+        return quoted_for_message(trim_white_space(body.substr(a, at - a)));
+    };
+    size_t last = kNone;  // the separator met last with only blanks after it
+    for (size_t i = 0; i < body.size();) {
+        const char c = body[i];
+        if (is_separator(c)) {
+            if (last == kNone && trim_white_space(body.substr(0, i)).empty())
+                return std::string(name) + ": the list starts with " + mark(c) + ", with no " + std::string(noun) +
+                       " before it" + advice;
+            if (last != kNone)
+                return std::string(name) + ": no " + std::string(noun) + " stands between " + mark(body[last]) +
+                       " and " + mark(c) + " after " + entry_before(last) + advice;
+            last = i++;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 0x80 ? !is_white_space_char(static_cast<unsigned char>(c)) : !blank_at(i))
+            last = kNone;
+        next_utf8_char(body, i);
+    }
+    if (last != kNone)
+        return std::string(name) + ": the list ends with " + mark(body[last]) + " after " + entry_before(last) +
+               ", with no " + std::string(noun) + " after it" + advice;
+    return {};
+}
+
+// The list with the joiner before its last entry written as its separator:
+// "12, 18 and 30" -> "12, 18, 30", "3, 5, or 7" -> "3, 5, 7", "84 and 36" ->
+// "84, 36", "2 520; 3 150 and 4 000" -> "2 520; 3 150; 4 000", as the
+// documented questions write their lists; none when the list holds no
+// such joiner ("and" or "or" between blanks, with no separator after it
+// and an entry on both sides).
+std::optional<std::string> with_joiner_as_separator(std::string_view text) {
+    const auto lower_is = [](std::string_view w, std::string_view word) {
+        if (w.size() != word.size()) return false;
+        for (size_t k = 0; k < w.size(); ++k)
+            if ((w[k] | 0x20) != word[k]) return false;
+        return true;
+    };
+    // The last word of letters with blanks around it.
+    size_t at = std::string_view::npos, size = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (!((text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z') || (i > 0 && text[i - 1] != ' ')) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && (text[end] | 0x20) >= 'a' && (text[end] | 0x20) <= 'z') ++end;
+        const std::string_view w = text.substr(i, end - i);
+        if (end < text.size() && text[end] == ' ' && (lower_is(w, "and") || lower_is(w, "or"))) {
+            if (at != std::string_view::npos) return std::nullopt;  // two joiners
+            at = i;
+            size = w.size();
+        }
+        i = end;
+    }
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view before = text.substr(0, at), after = text.substr(at + size);
+    if (after.find_first_of(",;\n\r") != std::string_view::npos) return std::nullopt;
+    std::string_view head = trim_white_space(before);
+    if (head.ends_with(',')) head.remove_suffix(1);
+    head = trim_white_space(head);
+    const std::string_view tail = trim_white_space(after);
+    if (head.empty() || tail.empty() || head.ends_with(';') || head.ends_with('[') || head.ends_with('(') ||
+        tail.starts_with(']') || tail.starts_with(')'))
+        return std::nullopt;
+    const bool semicolons = head.find(';') != std::string_view::npos;
+    return std::string(head) + (semicolons ? "; " : ", ") + std::string(tail);
+}
+
+std::string empty_list_entry(std::string_view text, std::string_view name) {
+    return empty_entry_refusal(list_body(text), name);
+}
+
 ListText read_list_text(std::string_view text, std::string_view name) {
+    if (const std::optional<std::string> joined = with_joiner_as_separator(text)) return read_list_text(*joined, name);
     ListText out;
     if (const std::string_view list = bracketed_before_stop(text); !list.empty()) {
         out.refusal = std::string(name) + ": cannot read the full stop after the list " + quoted_for_message(list) +
@@ -908,6 +1092,7 @@ ListText read_list_text(std::string_view text, std::string_view name) {
         out.refusal = unread_characters(text, name);
         if (!out.refusal.empty()) return out;
     }
+    if (out.refusal = odd_enclosure(text, name); !out.refusal.empty()) return out;
     const Layout l = layout_of(text);
     if (l.pieces.empty()) return out;
     const Reading r = read_layout(l, name);
@@ -939,6 +1124,7 @@ ListText read_list_text(std::string_view text, std::string_view name) {
 }
 
 size_t list_text_count(std::string_view text) {
+    if (const std::optional<std::string> joined = with_joiner_as_separator(text)) return list_text_count(*joined);
     if (!bracketed_before_stop(text).empty()) return 0;
     const Layout l = layout_of(text);
     if (l.pieces.empty()) return 0;

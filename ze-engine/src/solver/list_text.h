@@ -2,11 +2,12 @@
 //
 // One pair of brackets around the list is dropped ("[…]", "(…)" or "{…}",
 // or their full-width forms "［…］"), and the rest is cut at every blank,
-// comma and semicolon; a separator at either end cuts nothing, and a sign
-// starts an entry:
+// comma and semicolon; a separator at either end cuts nothing here (the
+// form's fields refuse it first: empty_list_entry), "and" or "or" before the
+// last entry is a separator ("12, 18 and 30"), and a sign starts an entry:
 //     "120,180,300"     -> "120", "180", "300"
 //     "252 105"         -> "252", "105"
-//     "[100,200,300,]"  -> "100", "200", "300"
+//     "[100,200,300,]"  -> "100", "200", "300" (a field refuses the last ',')
 //     "6,+100,200"      -> "6", "+100", "200"
 //     "100, 200,300"    -> "100", "200", "300"
 // Every blank (a space, a tab, a no-break, thin or ideographic space) is
@@ -53,10 +54,21 @@
 // a list in brackets ("[12, 18, 30].").
 // A list gives the full stop one meaning: where it separates digit groups
 // in one entry, it does in every entry, and an entry where it can only be a
-// decimal point is refused naming both readings:
+// decimal point ("2.5", "0.500": no group follows a lone 0) is refused
+// naming both readings; where no entry shows what the stop is and every
+// stop could separate groups, the list has two readings and is refused:
 //     "2.000.000; 1.000" -> "2000000", "1000"
 //     "2.000.000; 2.5"   -> "numbers: cannot read '2.5': '.' separates digit
 //                           groups in '2.000.000' but is a decimal point in '2.5'; ..."
+//     "12.000; 18.000"   -> "numbers: cannot read '12.000': it could be 12 or
+//                           12000; write which, as '12' or '12000'"
+//     "2.5; 18.000"      -> "2.5", "18.000"
+// In a list of blanks, a blank alone that never joins digit groups (a
+// figure, en or ideographic space) between digits that groups of three
+// could be is "one number or several", refused with both writings
+// ("79\u2007676"). Digits of another script ("\u0661\u0662") are refused with
+// "write the digits as 0\u20139", and a list in brackets other than
+// square, round or curly ones ("\u27e812, 18\u27e9") with "use ( ) or [ ]".
 // An entry that starts or ends with a quotation mark ("'12'") or holds a
 // word ("18 and 30") is refused naming it.
 // Entries are handed on as text, for the number reading to read or refuse:
@@ -81,6 +93,23 @@ ListText read_list_text(std::string_view text, std::string_view name);
 // texts: a pasted flood of millions is refused by its count. Zero for a
 // list that read_list_text refuses as a whole (its separators mixed).
 size_t list_text_count(std::string_view text);
+
+// The refusal of a list with an empty entry, naming the separator, or
+// empty: a ',' or ';' at the start or end of `body` (the list without the
+// blanks and brackets around it), or two of them with nothing but blanks
+// between them. A line break alone ends no entry. `noun` names an entry
+// ("entry", "edge"):
+//     ", , 4, 4" -> "sequence: the list starts with ',', with no entry before
+//                   it; write every entry, with one separator between two
+//                   entries"
+//     "84, , 36" -> "numbers: no entry stands between ',' and ',' after '84'; ..."
+//     "1, 2,"    -> "numbers: the list ends with ',' after '2', with no entry
+//                   after it; ..."
+std::string empty_entry_refusal(std::string_view body, std::string_view name, std::string_view noun = "entry");
+// The same for a list text as a field holds it, with the blanks and one
+// pair of brackets around it. The form's list fields ask it before they
+// read the list; read_list_text itself reads past empty entries.
+std::string empty_list_entry(std::string_view text, std::string_view name);
 
 // One number written as a list entry writes it, made ready for the number
 // reading: a sign set apart by the blanks that may stand inside a number

@@ -231,8 +231,9 @@ TEST(CoerceInput, TrimsOnlyUnicodeWhiteSpace) {
 }
 
 // Each character is decided once, by its Unicode properties, for every
-// reader: what draws nothing is passed over, so "1\u20630" is 10 and
-// "A\u2063" is the vertex A; a control character, a direction override, a
+// reader: what draws nothing is passed over in a number, so "1\u20630" is 10,
+// and kept in a vertex name, so "A\u2063" beside "A" is refused, naming both
+// (issue 107); a control character, a direction override, a
 // format character that draws a sign and an unassigned code point refuse
 // the number, entry or name, and the message names the character.
 TEST(CoerceInput, EachCharacterIsDecidedOnceByItsProperties) {
@@ -257,8 +258,11 @@ TEST(CoerceInput, EachCharacterIsDecidedOnceByItsProperties) {
         {"vector", R"("4, x\u202e")", "!x: 'x\\u202e' is not a number"},
         {"vector", R"(["4", "1\u00000"])", "!x: '1\\u00000' is not a number: it holds \\u0000, a control character"},
         {"vector", R"("4, 6, 1\u00a70")", "!x: '1\u00a70' is not a number"},
-        {"edges", R"("A-B, B-C, C-A\u2063")", "A>B B>C C>A"},
-        {"edges", R"("A\u200b-B, B-C\u00ad")", "A>B B>C"},
+        {"edges", R"("A-B, B-C, C-A\u2063")",
+         "!x: the names 'A' and 'A\\u2063' differ only in '\\u2063' (invisible separator), which draws nothing, so "
+         "they cannot be told apart; write each vertex one way, and two vertices with names that look different"},
+        {"edges", R"("A\u200b-B, B-C\u00ad")", "A\u200b>B B>C\u00ad"},
+        {"edges", R"("A-B,\u200b B-C")", "A>B B>C"},
         {"edges", R"("A-B, B-C, C-A\u0000, C-D")",
          "!x: cannot read the edge 'C-A\\u0000': it holds \\u0000, a control character"},
         {"edges", R"("A-B\u2028C-\u202eD")",
@@ -350,7 +354,11 @@ TEST(CoerceInput, CountMessagesNameWhatIsCounted) {
     InputSpec edges = spec_of("edges", "edges");
     edges.min_length = 1;
     EXPECT_EQ(describe(coerce_input(edges, json_input("[]"))), "!edges: needs at least 1 edge, got 0");
-    EXPECT_EQ(describe(coerce_input(edges, json_input(R"(" , ; ")"))), "!edges: needs at least 1 edge, got 0");
+    EXPECT_EQ(describe(coerce_input(edges, json_input(R"("  ")"))), "!edges: needs at least 1 edge, got 0");
+    // A separator with no edge before it is named (issue 106, C).
+    EXPECT_EQ(describe(coerce_input(edges, json_input(R"(" , ; ")"))),
+              "!edges: the list starts with ',', with no edge before it; write every edge, with one "
+              "separator between two edges");
     InputSpec vector = spec_of("vector", "degrees");
     vector.min_length = 1;
     vector.max_length = 2;
@@ -478,8 +486,14 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("999999999999999 -999999999999999")", "[999999999999999.0,-999999999999999.0]"},
         {"vector", R"("9007199254740993")", "[9007199254740992.0]"},
         {"vector", R"("12345678901234567890123")", "[1.2345678901234568e+22]"},
-        {"vector", R"("1,,2 , ,3")", "[1.0,2.0,3.0]"},
-        {"vector", R"("1;;2 ;3")", "[1.0,2.0,3.0]"},
+        // An entry is never empty (issue 106, C).
+        {"vector", R"("1,,2 , ,3")",
+         "!x: no entry stands between ',' and ',' after '1'; write every entry, with one separator between two "
+         "entries"},
+        {"vector", R"("1;;2 ;3")",
+         "!x: no entry stands between ';' and ';' after '1'; write every entry, with one separator between two "
+         "entries"},
+        {"vector", R"("1,2 , 3")", "[1.0,2.0,3.0]"},
         {"vector", R"("4\n5\r6\u000b7\u000c8\n\n9")", "[4.0,5.0,6.0,7.0,8.0,9.0]"},
         {"vector", R"("1 2\t3")", "[1.0,2.0,3.0]"},
         {"vector", R"("1 2\t3\n4")", "[1.0,2.0,3.0,4.0]"},
@@ -504,7 +518,9 @@ TEST(CoerceVectorAndMatrix, PlainNumberTextsReadAsTheGeneralReadingReads) {
         {"vector", R"("1\u001e2")", "!x: '1\\u001e2' is not a number: it holds \\u001e, a control character"},
         {"vector", R"("+5, 5., .5, 1e2")", "[5.0,5.0,0.5,100.0]"},
         {"vector", R"("1_000")", "[1000.0]"},
-        {"vector", R"("١٢")", "!x: '١٢' is not a number"},
+        {"vector", R"("١٢")",
+         "!x: cannot read the entry '١٢': its digit '١' (arabic-indic digit one) is of another script; write the "
+         "digits as 0\u20139, as in '12'"},
     };
     run_rows(rows, std::size(rows), spec_of("vector"));
     InputSpec counted = spec_of("vector", "degrees");
@@ -598,7 +614,8 @@ TEST(CoerceEdges, LongTextIsBoundedAndCounted) {
                   long_name + ">B B>" + long_name + "x");
     }
     std::string many;  // 2000 edges between 50 + 40 vertices
-    for (int i = 0; i < 2000; ++i) many += "a" + std::to_string(i % 50) + "-b" + std::to_string(i / 50) + ", ";
+    for (int i = 0; i < 2000; ++i)
+        many += (i ? ", " : "") + ("a" + std::to_string(i % 50)) + "-b" + std::to_string(i / 50);
     const CoerceAnswer b = coerce_input(spec_of("edges"), InputValue::text(many));
     ASSERT_EQ(b.kind, CoerceAnswer::Kind::Value);
     EXPECT_EQ(b.value->as_edges().size(), 2000u);
@@ -615,7 +632,7 @@ TEST(CoerceEdges, EveryGraphOfFourHundredVerticesReads) {
     std::string k400;
     size_t edges = 0;
     for (int u = 0; u < 400; ++u)
-        for (int v = u + 1; v < 400; ++v, ++edges) k400 += name(u) + "-" + name(v) + ", ";
+        for (int v = u + 1; v < 400; ++v, ++edges) k400 += (k400.empty() ? "" : ", ") + name(u) + "-" + name(v);
     EXPECT_GT(k400.size(), 1300000u);
     const CoerceAnswer undirected = coerce_input(spec_of("edges"), InputValue::text(k400));
     ASSERT_EQ(undirected.kind, CoerceAnswer::Kind::Value) << undirected.message.substr(0, 200);
@@ -624,15 +641,28 @@ TEST(CoerceEdges, EveryGraphOfFourHundredVerticesReads) {
     std::string digraph;
     for (int u = 0; u < 400; ++u)
         for (int v = 0; v < 400; ++v)
-            if (u != v) digraph += name(u) + "->" + name(v) + "; ";
+            if (u != v) digraph += (digraph.empty() ? "" : "; ") + name(u) + "->" + name(v);
     const CoerceAnswer directed = coerce_input(spec_of("edges"), InputValue::text(digraph));
     ASSERT_EQ(directed.kind, CoerceAnswer::Kind::Value) << directed.message.substr(0, 200);
     EXPECT_EQ(directed.value->as_edges().size(), 159600u);
 
-    EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(digraph + "a-b"))),
+    EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(digraph + "; a-b"))),
               "!x: a graph has at most 400 vertices, so at most 159600 edges; got 159601");
     EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(330000000, 'a')))),
               "!x: the edge list is too long: at most 320476800 characters, got 330000000");
+}
+
+// The text with a no-break space after its first separator that stands
+// inside it, where it reads as a blank before the next edge: a text that is
+// not plain ASCII, read by the edge patterns. A text of one piece stays as
+// it is.
+std::string through_patterns(const std::string& text) {
+    const size_t a = text.find_first_not_of(" \t\n\v\f\r"), b = text.find_last_not_of(" \t\n\v\f\r");
+    if (a == std::string::npos) return text;
+    for (size_t i = a; i < b; ++i)
+        if (std::string_view(",;\n").find(text[i]) != std::string_view::npos)
+            return text.substr(0, i + 1) + "\u00a0" + text.substr(i + 1);
+    return text;
 }
 
 // The vertices are counted while the text is split: the first name past the
@@ -651,7 +681,7 @@ TEST(CoerceEdges, AVertexPastFourHundredEndsTheReading) {
     for (int u = 0; u < 400; ++u)
         for (int v = 0; v < 400; ++v)
             if (u != v) full_then_more += "v" + std::to_string(u) + "->v" + std::to_string(v) + ", ";
-    full_then_more += "v400-v401";
+    full_then_more += "v400-v401";  // (the last separator stands before it)
     const struct {
         std::string text;
         std::string expected;
@@ -669,7 +699,7 @@ TEST(CoerceEdges, AVertexPastFourHundredEndsTheReading) {
         {path(400) + ", " + path(400) + ", v0 v399", "400 vertices"},
     };
     for (const auto& row : rows) {
-        for (const std::string& text : {row.text, ";\u00a0;" + row.text}) {  // both readers
+        for (const std::string& text : {row.text, through_patterns(row.text)}) {  // both readers
             const CoerceAnswer a = coerce_input(spec_of("edges"), InputValue::text(text));
             std::string got = describe(a);
             if (a.kind == CoerceAnswer::Kind::Value) {
@@ -692,8 +722,8 @@ TEST(CoerceEdges, LongNamesOfAFullGraphRead) {
     std::string digraph;
     for (int u = 0; u < 400; ++u)
         for (int v = 0; v < 400; ++v)
-            if (u != v) digraph += name(u) + "->" + name(v) + ", ";
-    EXPECT_GT(digraph.size(), 21705600u);
+            if (u != v) digraph += (digraph.empty() ? "" : ", ") + name(u) + "->" + name(v);
+    EXPECT_GT(digraph.size(), 21705000u);
     const CoerceAnswer read = coerce_input(spec_of("edges"), InputValue::text(digraph));
     ASSERT_EQ(read.kind, CoerceAnswer::Kind::Value) << read.message.substr(0, 200);
     EXPECT_EQ(read.value->as_edges().size(), 159600u);
@@ -701,14 +731,14 @@ TEST(CoerceEdges, LongNamesOfAFullGraphRead) {
 }
 
 // A text of printable ASCII and ASCII white space is read byte by byte; any
-// other text goes through the edge patterns. A leading ";\u00a0;" adds only
-// pieces of white space, which no reading keeps, and sends the text the
-// second way: both must give the same edges, or the same refusal.
+// other text goes through the edge patterns. A no-break space after a
+// separator inside the text (through_patterns) reads as a blank there and
+// sends the text the second way: both must give the same edges, or the same
+// refusal.
 TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
     const auto both_ways = [](const std::string& text) {
         const std::string plain = describe(coerce_input(spec_of("edges"), InputValue::text(text)));
-        const std::string patterned =
-            describe(coerce_input(spec_of("edges"), InputValue::text(";\u00a0;" + text)));
+        const std::string patterned = describe(coerce_input(spec_of("edges"), InputValue::text(through_patterns(text))));
         EXPECT_EQ(plain, patterned) << "text '" << text << "'";
         return plain;
     };
@@ -717,7 +747,12 @@ TEST(CoerceEdges, PlainTextsReadAsThePatternsRead) {
         const char* expected;
     } rows[] = {
         {"A-B, B->C; C D, D E 2", "!x: give a weight for every edge or for none"},
-        {" A - B ,\tB->  C ; ;, C\vD\f", "A>B B>C C>D"},
+        {" A - B ,\tB->  C ; ;, C\vD\f",
+         "!x: no edge stands between ';' and ';' after 'B->  C'; write every edge, with one separator "
+         "between two edges"},
+        {" A - B ,\tB->  C ;, C\vD\f", "!x: no edge stands between ';' and ',' after 'B->  C'; "
+                                      "write every edge, with one separator between two edges"},
+        {" A - B ,\tB->  C , C\vD\f", "A>B B>C C>D"},
         {"A->B 2, B - C -1.5e3, C D +.5, D E 7E+2", "A>B:2.0 B>C:-1500.0 C>D:0.5 D>E:700.0"},
         {"A>-B",
          "!x: cannot read the edge 'A>-B': a name does not end with '>' (greater-than sign); write the names without "
@@ -817,8 +852,15 @@ TEST(CoerceEdges, BracketsAndAFinalStopAreNeverPartOfAName) {
         {"edges", R"("[1-2, 2-3, 3-1.]")", "1>2 2>3 3>1"},
         {"edges", R"j("(1-2), (2-3), (3-1.)")j", "1>2 2>3 3>1"},
         {"edges", R"("{(1-2), (3-1.)}.")", "1>2 3>1"},
-        {"edges", R"("A-B, B-C, C-A.;")", "A>B B>C C>A"},
-        {"edges", R"("[A-B, B-C];\n")", "A>B B>C"},
+        // A separator after the last edge holds no edge (issue 106, C).
+        {"edges", R"("A-B, B-C, C-A.;")",
+         "!x: the list ends with ';' after 'C-A', with no edge after it; write every edge, with one separator "
+         "between two edges"},
+        {"edges", R"("[A-B, B-C];\n")",
+         "!x: the list ends with ';' after 'B-C', with no edge after it; write every edge, with one separator "
+         "between two edges"},
+        {"edges", R"("A-B, B-C, C-A.")", "A>B B>C C>A"},
+        {"edges", R"("[A-B, B-C]\n")", "A>B B>C"},
         {"edges", R"("[A-B, B-C .]")",
          "!x: cannot read the full stop after the last edge in 'B-C .'; write the list without it"},
         {"edges", R"("[St.-A, A-St.]")", "St.>A A>St."},
@@ -961,7 +1003,13 @@ TEST(CoerceEdges, RandomBracketedListsReadAsTheGraphMeantOrAreRefused) {
         }
         text += close;
         if (stop == 1) text += ".";
-        if (final_separator) text += finals[next(std::size(finals))];
+        if (final_separator) {
+            // A separator after the last edge holds no edge: refused, always
+            // (issue 106, C).
+            text += finals[next(std::size(finals))];
+            EXPECT_FALSE(coerce_input(spec_of("edges"), InputValue::text(text)).value) << visible_controls(text);
+            continue;
+        }
         ++lists;
         stops_inside += stop >= 2 ? 1 : 0;
         const CoerceAnswer a = coerce_input(spec_of("edges"), InputValue::text(text));
@@ -1059,7 +1107,7 @@ TEST(CoerceEdges, TwoEdgesWithoutTheirCommaAreRefused) {
     for (const auto& row : rows) {
         EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(row.text))), row.expected) << row.text;
         // The same through the pattern module (a non-ASCII blank piece first).
-        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(std::string(";\u00a0;") + row.text))),
+        EXPECT_EQ(describe(coerce_input(spec_of("edges"), InputValue::text(through_patterns(row.text)))),
                   row.expected)
             << row.text;
     }
@@ -1112,7 +1160,7 @@ TEST(CoerceEdges, ReversedArrowsAreRefusedWithTheEdgeAsTheFormWritesIt) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(row.text))), row.expected) << row.text;
-        EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(";\u00a0;" + row.text))), row.expected)
+        EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(through_patterns(row.text)))), row.expected)
             << row.text;  // through the pattern module
     }
 }
@@ -1182,7 +1230,7 @@ TEST(CoerceEdges, EdgesRunTogetherWithAnotherMarkAreRefused) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(row.text))), row.expected) << row.text;
-        EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(";\u00a0;" + row.text))), row.expected)
+        EXPECT_EQ(describe(coerce_input(row.spec, InputValue::text(through_patterns(row.text)))), row.expected)
             << row.text;  // through the pattern module
     }
     // Every mark, between the names of two edges run together, in both readers.
@@ -1197,7 +1245,7 @@ TEST(CoerceEdges, EdgesRunTogetherWithAnotherMarkAreRefused) {
                                         "A" + std::string(mark) + "B C"}) {
             for (const InputSpec* spec : {&std::as_const(directed), &std::as_const(undirected), &any}) {
                 EXPECT_EQ(coerce_input(*spec, InputValue::text(text)).kind, CoerceAnswer::Kind::Message) << text;
-                EXPECT_EQ(coerce_input(*spec, InputValue::text(";\u00a0;" + text)).kind, CoerceAnswer::Kind::Message)
+                EXPECT_EQ(coerce_input(*spec, InputValue::text(through_patterns(text))).kind, CoerceAnswer::Kind::Message)
                     << text;
             }
         }
@@ -1228,6 +1276,17 @@ TEST(CoerceEdges, MarksBeyondAsciiReadAsTheirAsciiStandIns) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<size_t>(state >> 33);
     };
+    // A dash right before digits is a sign, which "~" is not: a name such as
+    // "\u20142" is advised as the number "\u22122" (issue 107, F), and such
+    // texts are left out.
+    const auto dash_before_digit = [](const std::string& text) {
+        for (const char* dash : {"\u2014", "\u2010"})
+            for (size_t at = text.find(dash); at != std::string::npos; at = text.find(dash, at + 1)) {
+                const size_t after = at + std::string_view(dash).size();
+                if (after < text.size() && text[after] >= '0' && text[after] <= '9') return true;
+            }
+        return false;
+    };
     // A message that names a character says its Unicode name after it,
     // "'=' (equals sign)": the names are left out of the comparison.
     const auto unnamed = [](std::string text) {
@@ -1239,9 +1298,10 @@ TEST(CoerceEdges, MarksBeyondAsciiReadAsTheirAsciiStandIns) {
     };
     // (Most draws hold a mark no name takes, so many are drawn.)
     size_t read = 0, marked = 0;
-    for (int i = 0; i < 120000; ++i) {
+    for (int i = 0; i < 150000; ++i) {
         std::string text;
         for (size_t n = 1 + next() % 12; n > 0; --n) text += kBits[next() % std::size(kBits)];
+        if (dash_before_digit(text)) continue;
         std::string ascii = text, got = describe(coerce_input(spec_of("edges"), InputValue::text(text)));
         for (const auto& s : kStandIns) {
             ascii = replaced(ascii, s.mark, s.stand_in);

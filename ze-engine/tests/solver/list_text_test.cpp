@@ -61,7 +61,7 @@ TEST(ListText, EachListHasOneSeparator) {
         {"1.000.000; 2", "[1000000|2]"},
         {"1,234.5; \u22121 000; +2 000", "[1234.5|-1000|+2000]"},
         // A single point is a fraction's.
-        {"2.520; 3.150", "[2.520|3.150]"},
+        {"2.520; 3.150", "!x: cannot read '2.520': it could be 2.52 or 2520; write which, as '2.52' or '2520'"},
         // Lists as they were always read.
         {"12;18;30", "[12|18|30]"},
         {"[12, 18, 30]", "[12|18|30]"},
@@ -603,6 +603,24 @@ bool blank_use(std::string_view text, const std::vector<std::string>& entries, B
     return p == pieces.size();
 }
 
+// Whether a list holds a blank that never joins digit groups (any but the
+// four of is_digit_group_blank, a tab or a line break) between digits that
+// groups of three could be: "79\u2007676" is one number or several, and the
+// list of blanks that holds it is refused (issue 106, B).
+bool odd_blank_between_groups(std::string_view text) {
+    std::vector<char32_t> c;
+    for (size_t i = 0; i < text.size();) c.push_back(next_utf8_char(text, i));
+    const auto digit = [&](size_t k) { return k < c.size() && c[k] >= '0' && c[k] <= '9'; };
+    for (size_t k = 1; k + 3 < c.size(); ++k) {
+        if (!is_white_space_char(c[k]) || is_digit_group_blank(c[k]) || c[k] == '\t' || is_line_break(c[k])) continue;
+        size_t head = 0;
+        while (head < k && digit(k - 1 - head)) ++head;
+        if (head == 0 || head > 3 || (head > 1 && c[k - head] == '0')) continue;
+        if (digit(k + 1) && digit(k + 2) && digit(k + 3) && !digit(k + 4)) return true;
+    }
+    return false;
+}
+
 // Random lists of 1 to 6 entries of 1 to 7 digits, some signed, written in
 // every style: with blanks, commas without and with a blank, semicolons or
 // line breaks; with no brackets or square, round or curly ones; with a
@@ -634,6 +652,12 @@ TEST(ListText, RandomListsInEveryStyleReadAsTheirNumbersOrAreRefused) {
                                     const WrittenList w = write_list(draw, shape);
                                     const std::string shown = visible_controls(w.text);
                                     ++lists;
+                                    // A separator at an end of the list holds no entry: the
+                                    // list field refuses it, naming it (issue 106, C).
+                                    if (!empty_list_entry(w.text, "x").empty()) {
+                                        EXPECT_FALSE(numbers_of(w.text)) << shown;
+                                        continue;
+                                    }
                                     const std::optional<std::vector<double>> got = numbers_of(w.text);
                                     const ListText list = read_list_text(w.text, "x");
                                     EXPECT_EQ(got.has_value(), list.refusal.empty()) << shown;
@@ -654,7 +678,7 @@ TEST(ListText, RandomListsInEveryStyleReadAsTheirNumbersOrAreRefused) {
                                     // blank may be a decimal comma ("12,18 30").
                                     const bool one_kind =
                                         (!mixed || (style != ListStyle::Comma && style != ListStyle::CommaBlank)) &&
-                                        !(style == ListStyle::Comma && w.spread);
+                                        !(style == ListStyle::Comma && w.spread) && !odd_blank_between_groups(w.text);
                                     if (!one_kind || !w.plain) continue;
                                     ++exact;
                                     exact_spread += w.spread ? 1 : 0;

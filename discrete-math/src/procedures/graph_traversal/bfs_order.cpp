@@ -30,7 +30,7 @@ ze::PyResultOf<Search> search(const PyValue& edges, const PyValue& source, const
     Search s{PY_TRY(graph::read_edges(edges, ze::py_truthy(directed), false)), {}};
     const PyValue name = PY_TRY(graph::trimmed_name(source));
     const std::optional<uint32_t> start = s.g.find(name.str_view());
-    if (!start) return ze::value_error(graph::not_a_vertex_message("source", name.str_view()));
+    if (!start) return ze::value_error(graph::not_a_vertex_message("source", name.str_view(), s.g));
     s.found = PY_TRY(graph::breadth_first(s.g, *start, graph::vertex_ranks(s.g, graph::Ties::ByName)));
     return s;
 }

@@ -39,7 +39,7 @@ struct Visit {
 PyResult run(std::span<const PyValue> args) {
     const graph::Graph g = PY_TRY(graph::read_edges(args[0], ze::py_truthy(args[2]), false));
     const PyValue name = PY_TRY(graph::trimmed_name(args[1]));
-    if (!g.find(name.str_view())) return ze::value_error(graph::not_a_vertex_message("source", name.str_view()));
+    if (!g.find(name.str_view())) return ze::value_error(graph::not_a_vertex_message("source", name.str_view(), g));
     const PyValue call[] = {graph::to_adjacency(g), name};
     const PyValue order = PY_TRY(ze::call_handwritten("discrete_math:_dfs", call));
     const PyValue reached = PY_TRY(ze::builtin_len(order));

@@ -12,6 +12,8 @@
 #include "runtime/pyfunc.h"
 #include "runtime/pyiter.h"
 #include "runtime/pystrmethods.h"
+#include "solver/coerce.h"
+#include "solver/vertex_identity.h"
 
 namespace dm::graph {
 
@@ -647,6 +649,22 @@ std::string not_a_vertex_message(std::string_view input, std::string_view name) 
     // An empty name would leave the message starting with a blank.
     if (name.empty()) return std::string(input) + " is empty";
     return std::string(name) + " is not a vertex of the graph";
+}
+
+std::string not_a_vertex_message(std::string_view input, std::string_view name, const Graph& g) {
+    std::string out = not_a_vertex_message(input, name);
+    if (name.empty()) return out;
+    const std::optional<ze::ExactNumber> number = ze::exact_number(name);
+    const std::string look = ze::look_key(name);
+    for (uint32_t v = 0; v < g.size(); ++v) {
+        const std::optional<ze::ExactNumber> other = number ? ze::exact_number(g.name(v)) : std::nullopt;
+        if (other && other->key() == number->key())
+            return out + ": the edges write this number as " + ze::quoted_for_message(g.name(v)) + "; write it so";
+        if (ze::look_key(g.name(v)) == look)
+            return out + ": the edges hold " + ze::quoted_for_message(g.name(v)) +
+                   ", which looks alike; write it as the edges do";
+    }
+    return out;
 }
 
 PyValue name_list(const Graph& g, std::span<const uint32_t> vertices) {

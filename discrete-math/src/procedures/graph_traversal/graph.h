@@ -187,6 +187,11 @@ private:
 // "Z is not a vertex of the graph"; for an empty (trimmed) name, the input
 // named instead: "source is empty".
 std::string not_a_vertex_message(std::string_view input, std::string_view name);
+// The same, saying how the edges write the vertex meant when one vertex of
+// `g` writes the same number ("\u22122" for "-2") or looks alike (issue
+// 107): "-2 is not a vertex of the graph: the edges write this number as
+// '\u22122'; write it so".
+std::string not_a_vertex_message(std::string_view input, std::string_view name, const Graph& g);
 // A runtime list of the names of the given vertices.
 ze::PyValue name_list(const Graph& g, std::span<const uint32_t> vertices);
 // inputs.get(key): the value, or None when the dict has no such key.

@@ -37,9 +37,9 @@ ze::PyResultOf<Request> read_request(const PyValue& edges, const PyValue& source
     const PyValue t = PY_TRY(graph::trimmed_name(target));
     const PyValue k = PY_TRY(require_integer(length, "length", PyValue::small_int(0), PyValue::small_int(200)));
     const std::optional<uint32_t> u = r.g.find(s.str_view());
-    if (!u) return ze::value_error(graph::not_a_vertex_message("source", s.str_view()));
+    if (!u) return ze::value_error(graph::not_a_vertex_message("source", s.str_view(), r.g));
     const std::optional<uint32_t> v = r.g.find(t.str_view());
-    if (!v) return ze::value_error(graph::not_a_vertex_message("target", t.str_view()));
+    if (!v) return ze::value_error(graph::not_a_vertex_message("target", t.str_view(), r.g));
     r.source = *u;
     r.target = *v;
     r.length = k.as_small_int();

@@ -53,8 +53,9 @@ TEST(GraphStructure, SolvesTheDocumentedGraphs) {
         {"clique_number", "x-y", R"(clique_number=2 clique=["x","y"])"},
         {"clique_number", "10-11, 9-12", R"(clique_number=2 clique=["9","12"])"},
         {"clique_number", "a-1, 1-2, 2-a", R"(clique_number=3 clique=["1","2","a"])"},
-        {"clique_number", "1-2, 01-2", R"(clique_number=2 clique=["01","2"])"},
-        {"clique_number", "01-2, 1-2", R"(clique_number=2 clique=["01","2"])"},
+        // Two spellings of one number in one list are refused (issue 107).
+        {"clique_number", "1-2, 01-2", "edges: the names '1' and '01' write one number; write it one way, as '1'."},
+        {"clique_number", "01-2, 1-2", "edges: the names '01' and '1' write one number; write it one way, as '1'."},
         {"independence_number", "1-2, 2-3, 3-4, 4-5, 5-1", R"(independence_number=2 independent_set=["1","3"])"},
         {"independence_number", "A-B, A-C, A-D", R"(independence_number=3 independent_set=["B","C","D"])"},
         {"independence_number", "A-B, B-C, C-A, C-D, B-D, A-D, D-E", R"(independence_number=2 independent_set=["A","E"])"},
@@ -120,6 +121,10 @@ TEST(GraphStructure, RefusesWithTheDocumentedMessages) {
     const ze::Outcome o = solve_json("prufer_encode", edges_json("1-2, 2-3, 3-1"));
     EXPECT_EQ(o.outcome, "INVALID_INPUT");
     EXPECT_EQ(o.message, "Pr\xc3\xbc" "fer code of a labelled tree: the graph is not a tree.");
+    // Through the solver two spellings of one number are refused first
+    // (issue 107).
+    EXPECT_EQ(solve_json("prufer_encode", edges_json("1-01, 01-2")).message,
+              "edges: the names '1' and '01' write one number; write it one way, as '1'.");
 }
 
 TEST(GraphStructure, VertexLimits) {

@@ -46,7 +46,9 @@ TEST(BfsOrder, RefusesASourceThatIsNoVertex) {
         const char* message;
     } rows[] = {
         {"A-B, B-C", "Z", "Z is not a vertex of the graph"},
-        {"1-2", "01", "01 is not a vertex of the graph"},  // the match is exact
+        // The match is exact; the message names how the edges write the
+        // number (issue 107).
+        {"1-2", "01", "01 is not a vertex of the graph: the edges write this number as '1'; write it so"},
         {"A-B", "a", "a is not a vertex of the graph"},
         {"A-B", "   ", "source is empty"},
         {"A-B, B-A", "Z", "the edge B-A is given twice"},  // the graph is read first

@@ -37,8 +37,6 @@ TEST(CutStructure, SolvesTheDocumentedGraphs) {
         {"1-2, 3-4", R"(count=2 bridges=[["1","2"],["3","4"]])"},
         {"10-11, 10-9", R"(count=2 bridges=[["9","10"],["10","11"]])"},
         {"b-A", R"(count=1 bridges=[["A","b"]])"},
-        // Two spellings of one number: one total order, run and check agree.
-        {"2-01, 1-01", R"(count=2 bridges=[["01","1"],["01","2"]])"},
     });
     expect_solved("articulation_points", {
         {"A-B, B-C, C-A, C-D, D-E", R"(count=2 points=["C","D"])"},
@@ -50,8 +48,15 @@ TEST(CutStructure, SolvesTheDocumentedGraphs) {
         {"10-9, 9-11, 11-8", R"(count=2 points=["9","11"])"},
         // C is a cut vertex for two of its children and is listed once.
         {"C-A, A-B, B-C, C-D, D-E, E-C, C-F", R"(count=1 points=["C"])"},
-        {"x-1, 1-01, 01-y", R"(count=2 points=["01","1"])"},
     });
+    // Two spellings of one number in one list are refused, naming both
+    // (issue 107); the procedures order such names by value, then text.
+    for (const char* key : {"bridges", "articulation_points"})
+        for (const char* edges : {"2-01, 1-01", "x-1, 1-01, 01-y"}) {
+            const ze::Outcome o = solve_json(key, std::string(R"({"edges": ")") + edges + "\"}");
+            EXPECT_EQ(o.outcome, "INVALID_INPUT") << key << " " << edges;
+            EXPECT_NE(o.message.find("write one number"), std::string::npos) << o.message;
+        }
     for (const char* key : {"bridges", "articulation_points"}) {
         EXPECT_EQ(rows_text(graph_hook(key, "A-B 2")),
                   "error: this capability takes an unweighted graph: give edges without weights");

@@ -25,14 +25,16 @@ TEST(DfsOrder, SolvesTheDocumentedSearches) {
         {R"({"edges": "1-10, 1-9, 1-2", "source": "1"})", R"(order=["1","2","9","10"] reached=4)"},
         {R"({"edges": "A-B, C-D", "source": " A "})", R"(order=["A","B"] reached=2)"},
         {R"({"edges": [["X", "b"], ["X", "10"], ["X", "a"], ["X", "-5"]], "source": "X"})", R"(order=["X","-5","10","a","b"] reached=5)"},
-        // Two spellings of one number keep their neighbour order.
-        {R"({"edges": "s-007, s-7, s-07", "source": "s"})", R"(order=["s","007","7","07"] reached=4)"},
     };
     for (const auto& row : rows) {
         const ze::Outcome o = solve_json("dfs_order", row.inputs);
         EXPECT_EQ(o.outcome, "SOLVED") << row.inputs << ": " << o.message;
         EXPECT_EQ(values_text(o), row.values) << row.inputs;
     }
+    // Two spellings of one number in one list are refused (issue 107); the
+    // procedure given them keeps their neighbour order.
+    EXPECT_EQ(solve_json("dfs_order", R"({"edges": "s-007, s-7, s-07", "source": "s"})").message,
+              "edges: the names '007' and '7' write one number; write it one way, as '7'.");
     EXPECT_EQ(rows_text(graph_hook("dfs_order", "A-B", "Z")), "error: Z is not a vertex of the graph");
     EXPECT_EQ(rows_text(graph_hook("dfs_order", "A-B", "")), "error: source is empty");
     EXPECT_EQ(rows_text(graph_hook("dfs_order", "A-B, B-A", "Z")), "error: the edge B-A is given twice");

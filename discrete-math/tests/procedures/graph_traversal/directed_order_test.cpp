@@ -37,7 +37,6 @@ TEST(DirectedGraphs, SolveTheDocumentedGraphs) {
         {"10->9, 9->10, x->2", R"(count=3 sizes=[2,1,1] components=[["2"],["9","10"],["x"]])"},
         {"1->2, 3->4, 4->3", R"(count=3 sizes=[2,1,1] components=[["1"],["2"],["3","4"]])"},
         {R"([["0", "-1"]])", R"(count=2 sizes=[1,1] components=[["-1"],["0"]])"},
-        {R"([["1", "01"], ["01", "1"], ["0", "-0"]])", R"(count=3 sizes=[2,1,1] components=[["-0"],["0"],["01","1"]])"},
     });
     expect_solved("topological_sort", {
         {"A->C, B->C, C->D, B->D", R"(order=["A","B","C","D"] vertices=4)"},
@@ -45,9 +44,16 @@ TEST(DirectedGraphs, SolveTheDocumentedGraphs) {
         {"A->B, 2->B", R"(order=["2","A","B"] vertices=3)"},
         {"B->A, C->D", R"(order=["B","A","C","D"] vertices=4)"},
         {"A->B", R"(order=["A","B"] vertices=2)"},
-        {"1->x, 01->y, 001->z", R"(order=["001","01","1","x","y","z"] vertices=6)"},
-        {"01->1, 001->0", R"(order=["001","0","01","1"] vertices=4)"},
     });
+    // Two spellings of one number in one list are refused, naming both
+    // (issue 107).
+    for (const auto& [key, edges] : {std::pair{"strongly_connected", R"([["1", "01"], ["01", "1"], ["0", "-0"]])"},
+                                     std::pair{"topological_sort", "1->x, 01->y, 001->z"},
+                                     std::pair{"topological_sort", "01->1, 001->0"}}) {
+        const ze::Outcome o = solve_json(key, edges_json(edges));
+        EXPECT_EQ(o.outcome, "INVALID_INPUT") << key << " " << edges;
+        EXPECT_NE(o.message.find("write one number; write it one way, as '1'"), std::string::npos) << o.message;
+    }
     expect_solved("directed_cycle", {
         {"A->B, B->C, C->A", R"(has_cycle=true is_dag=false)"},
         {"1->2, 1->3, 2->3", R"(has_cycle=false is_dag=true)"},

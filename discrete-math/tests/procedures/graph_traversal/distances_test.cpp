@@ -24,13 +24,15 @@ TEST(GraphDiameter, SolvesTheDocumentedGraphs) {
         {"1-2, 2-3, 3-4, 4-5, 5-1", R"(diameter=2 radius=2 center=["1","2","3","4","5"] periphery=["1","2","3","4","5"])"},
         {"H-L1, H-L2, H-L3", R"(diameter=2 radius=1 center=["H"] periphery=["L1","L2","L3"])"},
         {R"([["10", "9"], ["9", "0"], ["0", "-1"]])", R"(diameter=3 radius=2 center=["0","9"] periphery=["-1","10"])"},
-        {"1-01, 01-x", R"(diameter=2 radius=1 center=["01"] periphery=["1","x"])"},
     };
     for (const auto& row : rows) {
         const ze::Outcome o = solve_json("graph_diameter", edges_json(row.edges));
         EXPECT_EQ(o.outcome, "SOLVED") << row.edges << ": " << o.message;
         EXPECT_EQ(values_text(o), row.values) << row.edges;
     }
+    // Two spellings of one number in one list are refused (issue 107).
+    const ze::Outcome twice = solve_json("graph_diameter", edges_json("1-01, 01-x"));
+    EXPECT_EQ(twice.message, "edges: the names '1' and '01' write one number; write it one way, as '1'.");
     const ze::Outcome apart = solve_json("graph_diameter", R"({"edges": "A-B, C-D"})");
     EXPECT_EQ(apart.outcome, "INVALID_INPUT");
     EXPECT_EQ(apart.message, "Diameter, radius and center: the graph is not connected (the diameter is infinite).");

@@ -95,7 +95,7 @@ TEST(GraphReader, CompleteGraphsTypedAsText) {
         std::string s;
         for (int u = 0; u < n; ++u)
             for (int v = directed ? 0 : u + 1; v < n; ++v)
-                if (u != v) s += name(u) + (directed ? "->" : "-") + name(v) + ", ";
+                if (u != v) s += (s.empty() ? "" : ", ") + name(u) + (directed ? "->" : "-") + name(v);
         return s;
     };
     auto request = [](const std::string& edges, bool directed) {

@@ -77,13 +77,16 @@ TEST(TiedNames, EveryEdgeOrderPassesItsCheck) {
 }
 
 TEST(TiedNames, OrderedByValueThenText) {
+    // A request that names one number two ways is refused before any
+    // procedure sees it (issue 107), naming both.
     const char* inputs = R"({"edges": [["1", "01"], ["01", "001"], ["0", "-0"], ["001", "0"]]})";
     const ze::Outcome degrees = solve_json("graph_degrees", inputs);
-    EXPECT_EQ(degrees.outcome, "SOLVED");
-    EXPECT_EQ(values_text(degrees).substr(0, 60), R"(vertices=5 edges=4 degrees={"-0":1,"0":2,"001":2,"01":2,"1":)");
-    const ze::Outcome components = solve_json("connected_components", inputs);
-    EXPECT_EQ(components.outcome, "SOLVED");
-    EXPECT_EQ(values_text(components),
+    EXPECT_EQ(degrees.outcome, "INVALID_INPUT");
+    EXPECT_EQ(degrees.message, "edges: the names '1' and '01' write one number; write it one way, as '1'.");
+    // The procedures given such names still order them by value, then text.
+    const ze::CoercedInput tied =
+        ze::CoercedInput::from_edges({{"1", "01", {}}, {"01", "001", {}}, {"0", "-0", {}}, {"001", "0", {}}});
+    EXPECT_EQ(rows_text(graph_hook("connected_components", tied)),
               R"(count=1 sizes=[5] is_connected=true components=[["-0","0","001","01","1"]])");
 }
 
