@@ -277,16 +277,22 @@ TEST(FiguresPlanned, TheNoteStandsAloneWhenNothingIsDrawn) {
 }
 
 // The clock runs out at every reading of the unhurried drawing in turn, for
-// every worked example with a sweep and 20 requests near each. The requests
-// are shared out to four threads, each drawing its own in turn.
-TEST(FiguresPlanned, TimeRunningOutAtEveryReadingChangesNothingSilently) {
+// every worked example with a sweep and 20 requests near each. The examples
+// are cut into slices that CTest runs side by side, and each slice shares its
+// requests out to the cores, each thread drawing its own in turn.
+constexpr size_t kTimeOutSlices = 4;
+
+class TimeRunningOut : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(TimeRunningOut, AtEveryReadingChangesNothingSilently) {
     const std::vector<Request> examples = sweep_examples();
     ASSERT_GT(examples.size(), 20u);
     std::vector<Request> requests;
-    uint32_t seed = 84;
-    for (const Request& example : examples) {
-        requests.push_back(example);
-        for (Request& r : nearby(example, 20, seed++)) requests.push_back(std::move(r));
+    size_t sliced = 0;
+    for (size_t k = GetParam(); k < examples.size(); k += kTimeOutSlices) {
+        ++sliced;
+        requests.push_back(examples[k]);
+        for (Request& r : nearby(examples[k], 20, static_cast<uint32_t>(84 + k))) requests.push_back(std::move(r));
     }
     std::atomic<size_t> next{0}, drawings{0}, cut{0}, left{0}, failures{0};
     std::mutex report_lock;
@@ -313,11 +319,13 @@ TEST(FiguresPlanned, TimeRunningOutAtEveryReadingChangesNothingSilently) {
     for (unsigned t = 0; t < std::max(std::thread::hardware_concurrency(), 4u); ++t) threads.emplace_back(draw_each);
     for (std::thread& th : threads) th.join();
     RecordProperty("drawings", static_cast<int>(drawings.load()));
-    EXPECT_GE(requests.size(), 15 * examples.size());
+    EXPECT_GE(requests.size(), 15 * sliced);
     EXPECT_GT(cut.load(), 0u) << "no sweep was drawn cut short";
     EXPECT_GT(left.load(), 0u) << "no figure was left out";
     EXPECT_EQ(failures.load(), 0u) << drawings << " drawings" << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, TimeRunningOut, ::testing::Range<size_t>(0, kTimeOutSlices));
 
 // Six threads drawing the same requests at once draw what one thread draws:
 // with the clock standing still exactly the same; on the real clock the
