@@ -74,7 +74,9 @@ std::string fit_to_width(std::string_view text, float width);
 void fitted_label(Rgba8 colour, std::string_view text, float width);
 
 // The text in at most `lines` lines of at most `width` pixels: broken
-// between words while lines remain, the last line cut by fit_to_width.
+// only between words while lines remain (a word wider than a line takes
+// a line of its own, cut by fit_to_width), the last line cut by
+// fit_to_width. A newline ends a line.
 std::vector<std::string> wrap_to_lines(std::string_view text, float width, size_t lines);
 // Those lines in a colour; a text cut on its last line shows itself whole
 // in a tooltip while the mouse is over it.
