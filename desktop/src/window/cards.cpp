@@ -217,12 +217,13 @@ std::string fit_to_width(std::string_view text, float width) {
     return std::string(head) + std::string(ellipsis);
 }
 
-void fitted_label(Rgba8 colour, std::string_view text, float width) {
-    const std::string shown = fit_to_width(text, width);
+std::string fitted_label(Rgba8 colour, std::string_view text, float width) {
+    std::string shown = fit_to_width(text, width);
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::PopStyleColor();
     if (shown.size() != text.size() && ImGui::IsItemHovered()) text_tooltip(text);
+    return shown;
 }
 
 std::vector<std::string> wrap_to_lines(std::string_view text, float width, size_t lines) {
@@ -275,8 +276,10 @@ void wrapped_label(Rgba8 colour, std::string_view text, float width, size_t line
     for (const std::string& line : shown) ImGui::TextUnformatted(line.data(), line.data() + line.size());
     ImGui::EndGroup();
     ImGui::PopStyleColor();
-    // Cut somewhere: the whole text on hover.
-    if (shown.back().ends_with(ellipsis) && ImGui::IsItemHovered()) text_tooltip(text);
+    // Cut somewhere (a word too wide for its line, or the last line): the
+    // whole text on hover.
+    const bool cut = std::any_of(shown.begin(), shown.end(), [](const std::string& line) { return line.ends_with(ellipsis); });
+    if (cut && ImGui::IsItemHovered()) text_tooltip(text);
 }
 
 void text_tooltip(std::string_view text) {

@@ -71,7 +71,8 @@ std::string fit_to_width(std::string_view text, float width);
 
 // One line of text in a colour, at most `width` pixels wide: a text cut by
 // fit_to_width shows itself whole in a tooltip while the mouse is over it.
-void fitted_label(Rgba8 colour, std::string_view text, float width);
+// Returns the text as shown.
+std::string fitted_label(Rgba8 colour, std::string_view text, float width);
 
 // The text in at most `lines` lines of at most `width` pixels: broken
 // only between words while lines remain (a word wider than a line takes

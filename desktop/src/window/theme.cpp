@@ -187,9 +187,7 @@ std::string section_caption(Rgba8 colour, std::string_view text) {
         .toUpper(icu::Locale::getRoot())
         .toUTF8String(upper);
     const FontScope font("bold", 11.5f);
-    const float room = std::max(0.0f, ImGui::GetContentRegionAvail().x);
-    fitted_label(colour, upper, room);
-    return fit_to_width(upper, room);
+    return fitted_label(colour, upper, std::max(0.0f, ImGui::GetContentRegionAvail().x));
 }
 
 }  // namespace velmora
