@@ -422,16 +422,19 @@ void check_formula_lines(MainWindow& window, const std::string& shot) {
 // pages with the longest formulas, opened and computed, each shown at its
 // top; the formula is wrapped, shrunk or scrolled, never cut. ElGamal is
 // seen in both themes; with the side panel dragged to its widest, the
-// Möbius function's cases no longer fit even shrunk and scroll sideways.
+// Möbius function's cases no longer fit even shrunk and scroll sideways,
+// and in the page column of about 130 px the linear Diophantine page's
+// title breaks only between its words, "Diophantine" cut with "…".
 struct SmallPage {
     const char* key;
     bool dark;
     bool widest_side = false;
+    bool formula_scrolls = false;
 };
 constexpr SmallPage kLongFormulaPages[] = {
-    {"elgamal_encrypt", false}, {"elgamal_encrypt", true}, {"mobius", false},         {"hamiltonian_cycle", false},
-    {"stars_and_bars", false},  {"prufer_encode", false},  {"chromatic_number", true}, {"bracelets", false},
-    {"mobius", false, true},
+    {"elgamal_encrypt", false},  {"elgamal_encrypt", true},   {"mobius", false},         {"hamiltonian_cycle", false},
+    {"stars_and_bars", false},   {"prufer_encode", false},    {"chromatic_number", true}, {"bracelets", false},
+    {"mobius", false, true, true}, {"linear_diophantine", false, true}, {"linear_diophantine", true, true},
 };
 
 void check_formulas_at_smallest_size(MainWindow& window, const std::filesystem::path& dir) {
@@ -457,7 +460,7 @@ void check_formulas_at_smallest_size(MainWindow& window, const std::filesystem::
         if (!answered) fail(shot + ": the worked example has no answer");
         shoot(window, dir, shot, true);
         check_formula_lines(window, shot);
-        if (p.widest_side) {
+        if (p.formula_scrolls) {
             if (capability_page(app)->formula_shown.scroll_max_x <= 0.0f)
                 fail(shot + ": the formula was expected to scroll sideways");
             shoot(window, dir, shot + "_scrolled", true);

@@ -217,33 +217,53 @@ std::string fit_to_width(std::string_view text, float width) {
     return std::string(head) + std::string(ellipsis);
 }
 
-void fitted_label(Rgba8 colour, std::string_view text, float width) {
-    const std::string shown = fit_to_width(text, width);
+std::string fitted_label(Rgba8 colour, std::string_view text, float width) {
+    std::string shown = fit_to_width(text, width);
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
     ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::PopStyleColor();
     if (shown.size() != text.size() && ImGui::IsItemHovered()) text_tooltip(text);
+    return shown;
 }
 
 std::vector<std::string> wrap_to_lines(std::string_view text, float width, size_t lines) {
+    const auto fits = [width](std::string_view part) {
+        return ImGui::CalcTextSize(part.data(), part.data() + part.size()).x <= width;
+    };
+    const auto skip_blanks = [](std::string_view& part) {
+        while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+    };
     std::vector<std::string> out;
-    const ImFont* font = ImGui::GetFont();
-    const float scale = font != nullptr && font->FontSize > 0.0f ? ImGui::GetFontSize() / font->FontSize : 1.0f;
     std::string_view rest = text;
+    skip_blanks(rest);
     while (out.size() + 1 < lines && !rest.empty()) {
-        if (rest.find('\n') == std::string_view::npos && ImGui::CalcTextSize(rest.data(), rest.data() + rest.size()).x <= width)
-            break;
-        const char* begin = rest.data();
-        const char* end = begin + rest.size();
-        const char* wrap = font != nullptr ? font->CalcWordWrapPositionA(scale, begin, end, std::max(width, 1.0f)) : end;
-        // A first word wider than the line: the last line cuts it.
-        if (wrap <= begin || wrap >= end) break;
-        std::string_view line(begin, static_cast<size_t>(wrap - begin));
-        line = line.substr(0, line.find('\n'));
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-        rest.remove_prefix(static_cast<size_t>(wrap - begin));
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\n')) rest.remove_prefix(1);
-        out.emplace_back(line);
+        if (rest.find('\n') == std::string_view::npos && fits(rest)) break;
+        // The longest run of whole words of this line's paragraph that fits.
+        // A line breaks only at a blank: ImGui's own wrap breaks a word
+        // wider than the line inside it ("Diophan" over "tine").
+        const std::string_view paragraph = rest.substr(0, rest.find('\n'));
+        size_t end = 0;
+        for (size_t at = 0; at < paragraph.size();) {
+            size_t stop = paragraph.find_first_of(" \t", at);
+            if (stop == std::string_view::npos) stop = paragraph.size();
+            if (!fits(paragraph.substr(0, stop))) break;
+            end = stop;
+            at = paragraph.find_first_not_of(" \t", stop);
+            if (at == std::string_view::npos) break;
+        }
+        if (end == 0 && !paragraph.empty()) {
+            // A first word wider than the line: that word alone, cut.
+            end = std::min(paragraph.find_first_of(" \t"), paragraph.size());
+            out.push_back(fit_to_width(paragraph.substr(0, end), width));
+        } else {
+            std::string_view line = paragraph.substr(0, end);
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+            out.emplace_back(line);
+        }
+        rest.remove_prefix(end);
+        skip_blanks(rest);
+        if (!rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+        skip_blanks(rest);
     }
     if (!rest.empty() || out.empty()) out.push_back(fit_to_width(rest, width));
     return out;
@@ -256,8 +276,10 @@ void wrapped_label(Rgba8 colour, std::string_view text, float width, size_t line
     for (const std::string& line : shown) ImGui::TextUnformatted(line.data(), line.data() + line.size());
     ImGui::EndGroup();
     ImGui::PopStyleColor();
-    // Cut somewhere: the whole text on hover.
-    if (shown.back().ends_with(ellipsis) && ImGui::IsItemHovered()) text_tooltip(text);
+    // Cut somewhere (a word too wide for its line, or the last line): the
+    // whole text on hover.
+    const bool cut = std::any_of(shown.begin(), shown.end(), [](const std::string& line) { return line.ends_with(ellipsis); });
+    if (cut && ImGui::IsItemHovered()) text_tooltip(text);
 }
 
 void text_tooltip(std::string_view text) {

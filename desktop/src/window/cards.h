@@ -71,10 +71,13 @@ std::string fit_to_width(std::string_view text, float width);
 
 // One line of text in a colour, at most `width` pixels wide: a text cut by
 // fit_to_width shows itself whole in a tooltip while the mouse is over it.
-void fitted_label(Rgba8 colour, std::string_view text, float width);
+// Returns the text as shown.
+std::string fitted_label(Rgba8 colour, std::string_view text, float width);
 
 // The text in at most `lines` lines of at most `width` pixels: broken
-// between words while lines remain, the last line cut by fit_to_width.
+// only between words while lines remain (a word wider than a line takes
+// a line of its own, cut by fit_to_width), the last line cut by
+// fit_to_width. A newline ends a line.
 std::vector<std::string> wrap_to_lines(std::string_view text, float width, size_t lines);
 // Those lines in a colour; a text cut on its last line shows itself whole
 // in a tooltip while the mouse is over it.

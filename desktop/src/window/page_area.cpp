@@ -109,9 +109,9 @@ void capability_header_ui(CapabilityPage& page, const Palette& palette) {
     section_caption(palette.muted, fmt::format("{} \xC2\xB7 {}", model_display(model_id_text), page.topic));
     {
         const FontScope title("bold", 24.0f);
-        ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextUnformatted(page.title.c_str());
-        ImGui::PopTextWrapPos();
+        // Broken between words only; in a column narrower than a word the
+        // word is cut with "…" and the title shows whole on hover.
+        wrapped_label(palette.text, cut_for_display(page.title), ImGui::GetContentRegionAvail().x, SIZE_MAX);
     }
     page.formula_shown = {};
     const CapData* cap = page.cap_data;

@@ -8,6 +8,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "window/cards.h"
 #include "window/fonts.h"
 
 namespace velmora {
@@ -180,15 +181,13 @@ FontScope::~FontScope() {
     ImGui::PopFont();
 }
 
-void section_caption(Rgba8 colour, std::string_view text) {
+std::string section_caption(Rgba8 colour, std::string_view text) {
     std::string upper;
     icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
         .toUpper(icu::Locale::getRoot())
         .toUTF8String(upper);
     const FontScope font("bold", 11.5f);
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(colour));
-    ImGui::TextUnformatted(upper.data(), upper.data() + upper.size());
-    ImGui::PopStyleColor();
+    return fitted_label(colour, upper, std::max(0.0f, ImGui::GetContentRegionAvail().x));
 }
 
 }  // namespace velmora

@@ -62,7 +62,9 @@ private:
 // The pixels per point the current theme was applied at.
 float ui_scale();
 
-// A caption above a section: the text upper-cased, in "bold" at 11.5 points.
-void section_caption(Rgba8 colour, std::string_view text);
+// A caption above a section: the text upper-cased, in "bold" at 11.5 points,
+// on one line: cut with "…" where the column is narrower (the whole text on
+// hover). Returns the text as shown.
+std::string section_caption(Rgba8 colour, std::string_view text);
 
 }  // namespace velmora

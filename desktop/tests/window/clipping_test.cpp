@@ -4,6 +4,8 @@
 // form start on one line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "window/answer_view.h"
 #include "window/cards.h"
 #include "window/formula_view.h"
+#include "window/theme.h"
 
 namespace velmora {
 namespace {
@@ -104,6 +107,104 @@ TEST(WrapToLines, TitlesTakeASecondLineBeforeBeingCut) {
         EXPECT_TRUE(ends_with(word.back(), ellipsis));
         for (const std::string& line : word) EXPECT_LE(ImGui::CalcTextSize(line.c_str()).x, width) << line;
     });
+}
+
+// The words of a text, split at its blanks.
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = text.find_first_not_of(' '); at != std::string::npos; at = text.find_first_not_of(' ', at)) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        out.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+// A page's title in a column of every width from 0 to 400 px (the side
+// panel dragged widest leaves about 130 at 760 x 520): it breaks only
+// between words, each line within the column; a word wider than the
+// column stands alone on its line, cut, ending in "…". ImGui's own wrap
+// broke "Diophantine" as "Diophan" over "tine".
+TEST(WrapToLines, TitlesBreakOnlyBetweenWordsInEveryColumnWidth) {
+    test::HeadlessFonts imgui;
+    apply_theme(false, 1.0f);
+    std::vector<std::string> titles = {"Linear Diophantine equation ax + by = c",
+                                       "Chromatic polynomial of a graph", std::string(60, 'x'),
+                                       "a  b   (two blanks) Supercalifragilisticexpialidocious"};
+    for (const IndexTopic& topic : find_index_model(catalogue_index(), "discrete_math")->topics)
+        for (const IndexCap& cap : topic.caps) titles.push_back(cap.display);
+    in_a_frame([&] {
+        const FontScope title_font("bold", 24.0f);
+        const float least = ImGui::CalcTextSize(ellipsis.c_str()).x;
+        size_t checked = 0;
+        for (const std::string& title : titles) {
+            const std::vector<std::string> words = words_of(title);
+            for (int width = 0; width <= 400; ++width) {
+                const std::vector<std::string> lines = wrap_to_lines(title, static_cast<float>(width), SIZE_MAX);
+                // Read the lines back as the title's words, in order.
+                size_t next = 0;
+                std::string fault;
+                for (const std::string& line : lines) {
+                    if (static_cast<float>(width) >= least && ImGui::CalcTextSize(line.c_str()).x > static_cast<float>(width))
+                        fault += " [" + line + "] is wider than the column;";
+                    // Whole words of the title, or one word cut on a line of its own.
+                    const std::vector<std::string> run = words_of(line);
+                    if (next + run.size() <= words.size() &&
+                        std::equal(run.begin(), run.end(), words.begin() + static_cast<std::ptrdiff_t>(next))) {
+                        next += run.size();
+                        continue;
+                    }
+                    const std::string head =
+                        ends_with(line, ellipsis) ? line.substr(0, line.size() - ellipsis.size()) : line;
+                    if (!ends_with(line, ellipsis) || next >= words.size() || head.find(' ') != std::string::npos ||
+                        words[next].compare(0, head.size(), head) != 0) {
+                        fault += " [" + line + "] breaks inside a word;";
+                        break;
+                    }
+                    ++next;
+                }
+                if (next != words.size()) fault += " not every word is shown;";
+                if (!fault.empty()) ADD_FAILURE() << "\"" << title << "\" at " << width << " px:" << fault;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 40000u);
+    });
+}
+
+// The caption over a page's title ("DISCRETE MATH · NUMBER THEORY") and
+// every section caption stays on its line inside a column of every width
+// from 0 to 400 px; where it is cut it ends in "…". It ran past the column
+// with no "…".
+TEST(SectionCaption, CutWithAnEllipsisInEveryColumnWidth) {
+    test::HeadlessFonts imgui;
+    apply_theme(false, 1.0f);
+    std::vector<std::string> captions = {"Holds when", "Discrete math \xC2\xB7 Straße"};
+    for (const IndexTopic& topic : find_index_model(catalogue_index(), "discrete_math")->topics)
+        captions.push_back("Discrete math \xC2\xB7 " + topic.name);
+    for (int width = 0; width <= 400; ++width) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width) + 2.0f * ImGui::GetStyle().WindowPadding.x, 800));
+        ImGui::Begin("column", nullptr, ImGuiWindowFlags_NoDecoration);
+        const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+        float least = 0.0f;
+        {
+            const FontScope caption("bold", 11.5f);
+            least = ImGui::CalcTextSize(ellipsis.c_str()).x;
+        }
+        for (const std::string& text : captions) {
+            const std::string shown = section_caption(palette_for(false).muted, text);
+            const float drawn = ImGui::GetItemRectMax().x;
+            if (width >= least) {
+                EXPECT_LE(drawn, right + 0.5f) << "\"" << shown << "\" at " << width << " px";
+            }
+            const bool whole = shown.size() >= text.size() && shown.find(ellipsis) == std::string::npos;
+            EXPECT_TRUE(whole || ends_with(shown, ellipsis)) << "\"" << shown << "\" at " << width << " px";
+        }
+        ImGui::End();
+        ImGui::Render();
+    }
 }
 
 // The tooltip of a long text (a period of a million terms) fits in the

@@ -107,6 +107,8 @@ TEST(Theme, TextStyleSizes) {
     apply_theme(false, 1.0f);
 
     ImGui::NewFrame();
+    // Wide enough for the caption whole: a narrower column cuts it.
+    ImGui::SetNextWindowSize(ImVec2(400, 200));
     ImGui::Begin("probe");
     const float body = ImGui::GetFontSize();
     {
