@@ -12,6 +12,22 @@
 //                                           refused; the time is the median of 15 runs, the
 //                                           label the worst
 //
+//     EdgeList/1 MB valid                   is_tree of 25,000 edges over 399 names of 17
+//                                           characters, "vertex_name_00017-vertex_name_00392, ...":
+//                                           solved (a graph has at most 400 vertices)
+//     EdgeList/1 MB look-alike last         the same list and one more edge, to
+//                                           "vertex_name_OOO17" (letters O for zeros): every
+//                                           edge read, then refused, naming both names
+//     EdgeList/1 MB distinct names          25,000 edges between 50,000 distinct names,
+//                                           "vertex_name_00000-vertex_name_00001, ...":
+//                                           refused at the 401st name
+//     EdgeList/1 MB number writings         25,000 edges over 399 numbers of 17 digits, and one
+//                                           more edge between one of them and it with a leading
+//                                           zero: read, then refused
+// (the EdgeList figures are the median of 15 runs, the label the worst): what
+// telling a list's names apart costs on a long list. Every name is keyed
+// once, in a hash map, so a list costs one pass over its names.
+//
 // Measured at load 1.3 (medians of three): the array 0.22 s, the text
 // 0.06 s, the edge array 0.10 s, the path 5 ms. The first request of a
 // process takes longer: its hundreds of megabytes of pages are new.
@@ -22,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/compute.h"
@@ -62,6 +79,60 @@ std::string bracketed_names_request() {
         std::snprintf(name, sizeof name, "-(vertex_name_%05d).", 2 * i + 1);
         return edge + name;
     }, ", ");
+}
+
+// Long edge lists typed as text, over kNames names of 17 characters.
+constexpr int kEdges = 25000;
+constexpr int kNames = 399;  // one left for the name a refused list adds
+
+std::string vertex_name(int i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "vertex_name_%05d", i);
+    return text;
+}
+
+// The ends of edge i of a list over kNames names: every name met, no edge twice.
+std::pair<int, int> edge_ends(int i) {
+    return {i % kNames, (i % kNames + 1 + (i / kNames) % (kNames - 1)) % kNames};
+}
+
+std::string edges_request(const std::string& edges) {
+    return R"({"key":"is_tree","inputs":{"edges":")" + edges + "\"}}";
+}
+
+std::string long_edge_list() {
+    std::string edges;
+    edges.reserve(1 << 20);
+    for (int i = 0; i < kEdges; ++i) {
+        const auto [u, v] = edge_ends(i);
+        edges += (i ? ", " : "") + vertex_name(u) + "-" + vertex_name(v);
+    }
+    return edges;
+}
+
+std::string valid_edges_request() { return edges_request(long_edge_list()); }
+
+// "0" and the letter "O" look alike.
+std::string look_alike_request() {
+    return edges_request(long_edge_list() + ", vertex_name_00017-vertex_name_OOO17");
+}
+
+std::string distinct_names_request() {
+    std::string edges;
+    edges.reserve(1 << 20);
+    for (int i = 0; i < kEdges; ++i) edges += (i ? ", " : "") + vertex_name(2 * i) + "-" + vertex_name(2 * i + 1);
+    return edges_request(edges);
+}
+
+std::string number_writings_request() {
+    std::string edges;
+    edges.reserve(1 << 20);
+    for (int i = 0; i < kEdges; ++i) {
+        const auto [u, v] = edge_ends(i);
+        edges += (i ? ", " : "") + std::to_string(100000000 + u) + "00000000-" + std::to_string(100000000 + v) +
+                 "00000000";
+    }
+    return edges_request(edges + ", 10000001700000000-010000001700000000");
 }
 
 // Times one request 15 times: the median is the benchmark's time, the worst
@@ -105,11 +176,21 @@ const bool registered = [] {
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, bm_request, c.build)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("Refused/chromatic_number/1 MB of bracketed names with stops", bm_median_of_15,
-                                 bracketed_names_request)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(1);
+    const struct {
+        const char* name;
+        std::string (*build)();
+    } timed[] = {
+        {"Refused/chromatic_number/1 MB of bracketed names with stops", bracketed_names_request},
+        {"EdgeList/1 MB valid", valid_edges_request},
+        {"EdgeList/1 MB look-alike last", look_alike_request},
+        {"EdgeList/1 MB distinct names", distinct_names_request},
+        {"EdgeList/1 MB number writings", number_writings_request},
+    };
+    for (const auto& c : timed)
+        benchmark::RegisterBenchmark(c.name, bm_median_of_15, c.build)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
     return true;
 }();
 
