@@ -348,6 +348,12 @@ const Row kListRows[] = {
     {"Is the graph with edges , 1-2, 2-3 bipartite?", kWithheld, "bipartite", "!edges",
      "',' in ', 1-2, 2-3' has no entry before it"},
 
+    // A list in brackets with an empty entry. Before: a graphical sequence
+    // of [2, 1, 0, 0].
+    {"Is [2, 1, 0, 0,] the degree sequence of a simple graph?", kWithheld, "graphical_sequence", "!degrees", ""},
+    {"Compute the multinomial coefficient for [2, 3, , 5].", kWithheld, "multinomial", "!counts",
+     "',' in '[2, 3, , 5]' stands where an entry is missing"},
+
     // ---- An edge list that says it goes on. Before: girth 4.
     {"What is the girth of the graph with edges A-B, B-C, C-D, D-A, . . .?", kWithheld, "", "!edges",
      "'. . .' in 'A-B, B-C, C-D, D-A, . . .' says that the list goes on"},
@@ -382,7 +388,12 @@ const Row kListRows[] = {
     {"Use the Chinese remainder theorem with residues \ufe631, 2 and moduli 4, 9.", "SOLVED", "crt",
      R"({"moduli":[4,9],"residues":[-1,2]})", ""},
 
+    {"Find all integer solutions of 12x + 18y = \u201230.", "SOLVED", "linear_diophantine", R"({"a":12,"b":18,"c":-30})",
+     ""},
+
     // ---- G: what the README reads, reads. Before: withheld.
+    {"How many integers from 1 to 1000 are divisible by [3, 5 or 7]?", "SOLVED", "inclusion_exclusion",
+     R"({"divisors":[3,5,7],"n":1000})", ""},
     {"Compute the multinomial coefficient for [2, 3, and 5].", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},
     {"Compute the multinomial coefficient for [2, 3 and 5].", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},
     {"What is the gcd of [84 and 36]?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
