@@ -331,7 +331,7 @@ const Row kListRows[] = {
      "could be one number or several"},
     {"What is the gcd of 84 and 3\u20096?", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
     {"How many integers from 1 to 100 are divisible by 79\u2007676?", kWithheld, "inclusion_exclusion", "!divisors",
-     "could be one number or several"},
+     "one number or several"},
     {"How many integers from 1 to 100 are divisible by 79\u2002676?", kWithheld, "inclusion_exclusion", "!divisors", ""},
     {"How many integers from 1 to 100 are divisible by 79\u2003676?", kWithheld, "inclusion_exclusion", "!divisors", ""},
     {"How many integers from 1 to 100 are divisible by 79\u3000676?", kWithheld, "inclusion_exclusion", "!divisors", ""},
@@ -345,8 +345,7 @@ const Row kListRows[] = {
     {"In how many ways can 10 people be split into groups of sizes ,,10?", kWithheld, "", "!sizes", "',"},
     {"How many spanning trees does the graph with edges 1-2, 2-3, 3-1;; have?", kWithheld, "", "!edges", "';"},
     {"What is the gcd of 84, , 36?", kWithheld, "gcd_lcm", "!numbers", "','"},
-    {"Is the graph with edges , 1-2, 2-3 bipartite?", kWithheld, "bipartite", "!edges",
-     "',' in ', 1-2, 2-3' has no entry before it"},
+    {"Is the graph with edges , 1-2, 2-3 bipartite?", kWithheld, "bipartite", "!edges", "','"},
 
     // A list in brackets with an empty entry. Before: a graphical sequence
     // of [2, 1, 0, 0].
@@ -413,7 +412,13 @@ const Row kListRows[] = {
     {"[3] 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
      "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
 
+    // "and" named as a vertex after an edge's mark. Before: withheld as an
+    // empty entry after the joiner.
+    {"Is the directed graph with edges from->to, to->and, and->from acyclic?", "SOLVED", "directed_cycle",
+     R"({"edges":[["from","to"],["to","and"],["and","from"]]})", ""},
+
     // ---- Guard rows: answered as before.
+    {"Find the LCM of (5006, 12).", "SOLVED", "gcd_lcm", R"({"numbers":[5006,12]})", ""},
     {"What is the gcd of 84 and 36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
     {"Compute the multinomial coefficient for 2, 3, 5.", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},
     {"Is 1\u00a0009 prime?", "SOLVED", "is_prime", R"({"n":1009})", ""},

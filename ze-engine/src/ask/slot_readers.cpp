@@ -375,7 +375,11 @@ std::optional<std::string> empty_entry_refusal(const std::string& input, const S
                        example;
         if (!separator(t)) {
             // A joiner with a separator or nothing after it: "2, 3 and , 5".
-            if (is_joiner(t) && i + 1 < last && separator(tokens[i + 1]))
+            // In an edge list a word after the edge's mark is the edge's
+            // second name, "to->and, and->from".
+            const bool edge_name = kind.type == SlotType::EdgeSpanSlot && i > first &&
+                                   tokens[i - 1].kind == TokenKind::Symbol && !separator(tokens[i - 1]);
+            if (is_joiner(t) && !edge_name && i + 1 < last && separator(tokens[i + 1]))
                 return refuse(tokens[i + 1], "stands after '" + t.text + "' with no entry between them");
             continue;
         }
