@@ -412,12 +412,19 @@ const Row kListRows[] = {
     {"[3] 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", "SOLVED",
      "pigeonhole_max", R"({"boxes":9,"items":100})", ""},
 
+    // A comma glued before three digits beside a comma with a blank, in
+    // brackets. Before: [5, 6, 12], where "5,006" may be one number.
+    {"Find the LCM of (5,006, 12).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
+    {"Find the LCM of (5,006 , 12).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
+    {"Find the LCM of (12, 5,006).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
     // "and" named as a vertex after an edge's mark. Before: withheld as an
     // empty entry after the joiner.
     {"Is the directed graph with edges from->to, to->and, and->from acyclic?", "SOLVED", "directed_cycle",
      R"({"edges":[["from","to"],["to","and"],["and","from"]]})", ""},
 
     // ---- Guard rows: answered as before.
+    {"Find the LCM of (5,6,12).", "SOLVED", "gcd_lcm", R"({"numbers":[5,6,12]})", ""},
+    {"Find the LCM of (5, 6, 12).", "SOLVED", "gcd_lcm", R"({"numbers":[5,6,12]})", ""},
     {"Find the LCM of (5006, 12).", "SOLVED", "gcd_lcm", R"({"numbers":[5006,12]})", ""},
     {"What is the gcd of 84 and 36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
     {"Compute the multinomial coefficient for 2, 3, 5.", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},

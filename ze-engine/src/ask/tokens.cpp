@@ -350,6 +350,19 @@ private:
             }
         }
         if (close == 0) return 0;
+        // A comma glued before three digits beside a comma with a blank
+        // after it, "(5,006, 12)", may group the digits of one number: no
+        // tuple, so the list reader weighs "5,006" as it does outside
+        // brackets.
+        bool glued_group = false, spaced = false;
+        for (size_t j = k + 1; j < close; ++j) {
+            if (s_[j] != ',') continue;
+            if (is_reader_space(s_[j + 1])) spaced = true;
+            const bool three = j + 4 <= close && is_digit(s_[j + 1]) && is_digit(s_[j + 2]) && is_digit(s_[j + 3]) &&
+                               (s_[j + 4] == ',' || j + 4 == close || is_reader_space(s_[j + 4]));
+            if (j > k + 1 && is_digit(s_[j - 1]) && three) glued_group = true;
+        }
+        if (glued_group && spaced) return 0;
         std::vector<std::string> pieces;
         size_t from = k + 1;
         for (size_t j = k + 1; j <= close; ++j) {

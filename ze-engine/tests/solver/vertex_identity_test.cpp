@@ -131,7 +131,9 @@ void expect_one_vertex_or_refused(const std::optional<CoercedInput::Edges>& edge
     const std::string na = nfc_text(a), nb = nfc_text(b);
     // a and b as the list reads them: a JSON number by its value.
     EXPECT_TRUE(names.count(na) + names.count(nb) > 0) << context;
-    if (na != nb) EXPECT_FALSE(names.count(na) && names.count(nb)) << context << ": read as two vertices";
+    if (na != nb) {
+        EXPECT_FALSE(names.count(na) && names.count(nb)) << context << ": read as two vertices";
+    }
 }
 
 // Every code point whose confusable skeleton is that of an ASCII letter or
