@@ -1823,10 +1823,12 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     // An edge is never empty: ", 1-2", "1-2,, 2-3", "3-1;;" are refused,
     // naming the separator, once the edges are read and no edge is refused
     // for what it holds ("3-4, I think," names the words first).
-    std::string empty = empty_entry_refusal(text, input_name(spec), "edge");
+    // Read only where no other refusal comes first, so a list refused
+    // early is not scanned again.
+    const auto empty_entry = [&] { return empty_entry_refusal(text, input_name(spec), "edge"); };
     if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, out)) {
         out.plain = true;
-        if (out.refusal.empty() && !empty.empty()) out.refusal = std::move(empty);
+        if (out.refusal.empty()) out.refusal = empty_entry();
         return out;
     }
     out.plain_edges.clear();
@@ -1947,7 +1949,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
              }))
         out.refusal = std::move(*words);
     else if (loose_bracket) out.refusal = std::move(*loose_bracket);
-    else if (!empty.empty()) out.refusal = std::move(empty);
+    else if (std::string empty = empty_entry(); !empty.empty()) out.refusal = std::move(empty);
     return out;
 }
 
