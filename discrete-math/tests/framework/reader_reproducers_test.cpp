@@ -417,12 +417,17 @@ const Row kListRows[] = {
     {"Find the LCM of (5,006, 12).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
     {"Find the LCM of (5,006 , 12).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
     {"Find the LCM of (12, 5,006).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
+    // A comma glued after a number whose groups a blank parts. Before:
+    // [1000, 36], where "1 000,36" may be 1000.36.
+    {"What is the gcd of 1\u00a0000,36?", kWithheld, "gcd_lcm", "!numbers", "cannot read '1\u00a0000,36'"},
+    {"What is the gcd of 12, 1\u202f000,5?", kWithheld, "gcd_lcm", "!numbers", "cannot read"},
     // "and" named as a vertex after an edge's mark. Before: withheld as an
     // empty entry after the joiner.
     {"Is the directed graph with edges from->to, to->and, and->from acyclic?", "SOLVED", "directed_cycle",
      R"({"edges":[["from","to"],["to","and"],["and","from"]]})", ""},
 
     // ---- Guard rows: answered as before.
+    {"What is the gcd of 1\u00a0000, 36?", "SOLVED", "gcd_lcm", R"({"numbers":[1000,36]})", ""},
     {"Find the LCM of (5,6,12).", "SOLVED", "gcd_lcm", R"({"numbers":[5,6,12]})", ""},
     {"Find the LCM of (5, 6, 12).", "SOLVED", "gcd_lcm", R"({"numbers":[5,6,12]})", ""},
     {"Find the LCM of (5006, 12).", "SOLVED", "gcd_lcm", R"({"numbers":[5006,12]})", ""},

@@ -11,6 +11,7 @@
 
 #include "ask/formula_text.h"
 #include "ask/values.h"
+#include "base/typed_chars.h"
 #include "base/utf8.h"
 #include "solver/edge_list.h"
 #include "solver/list_text.h"
@@ -402,9 +403,19 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
     // by a blank (", ", " and ") or a joiner gives a glued comma there a
     // second meaning: a decimal comma or a slip ("84 and 36,5", "4, 6 and
     // 10,5").
+    // A number whose digit groups stand apart by a blank ("1\u00a0000")
+    // separates by a blank as well: a comma glued after it ("1\u00a0000,36")
+    // may be a decimal comma.
+    const auto grouped_by_blank = [](const QuestionToken& t) {
+        if (t.kind != TokenKind::Number) return false;
+        for (size_t i = 0; i < t.written.size();)
+            if (is_digit_group_blank(next_utf8_char(t.written, i))) return true;
+        return false;
+    };
     bool glued_only = true;
     for (size_t i = range.first; i < end; ++i)
-        if ((i > range.first && tokens[i].after_space) || is_joiner(tokens[i])) glued_only = false;
+        if ((i > range.first && tokens[i].after_space) || is_joiner(tokens[i]) || grouped_by_blank(tokens[i]))
+            glued_only = false;
     for (size_t i = range.first; i < end; ++i) {
         const QuestionToken& t = tokens[i];
         // The documented list separates its numbers by commas and its
@@ -424,7 +435,11 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
                                 tokens[i + 1].kind == TokenKind::Number &&
                                 left.find_first_not_of("0123456789") == std::string::npos &&
                                 right.find_first_not_of("0123456789") == std::string::npos;
-            return input.name + ": cannot read '" + left + "," + right +
+            // The number as typed: "1\u00a0000", not the "1000" it was read as.
+            const std::string shown = i > range.first && !tokens[i - 1].written.empty()
+                                          ? cut_for_message(tokens[i - 1].written)
+                                          : left;
+            return input.name + ": cannot read '" + shown + "," + right +
                    "': a comma with no blank after it separates no groups of three digits, so it may separate "
                    "entries or begin a fraction; " +
                    (digits ? "write two entries as '" + left + ", " + right + "' or a fraction as '" + left + "." +
