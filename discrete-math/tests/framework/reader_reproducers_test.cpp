@@ -368,6 +368,13 @@ const Row kListRows[] = {
     {"Lab 11 - Find the coefficient of x^2 in (1 - 2x)^6.", kWithheld, "", "!11", ""},
     {"Drill 11 \u2014 Find the coefficient of x^2 in (1 - 2x)^6.", kWithheld, "", "!11", ""},
     {"Lesson 11 \u2014 Find the coefficient of x^2 in (1 - 2x)^6.", kWithheld, "", "!11", ""},
+    // A second question after a documented one: its numbers are its own,
+    // and the documented question's are not the second's. Before: a = 1,
+    // the "1" of "from 1 to 100", both ways round.
+    {"How many integers from 1 to 100 are divisible by 2 or 3 and compute the Legendre symbol (-1/13).", kWithheld,
+     "legendre_symbol", "!\"a\":1", ""},
+    {"Compute the Legendre symbol (-1/13) and how many integers from 1 to 100 are divisible by 2 or 3?", kWithheld,
+     "legendre_symbol", "!\"a\":1", ""},
 
     // ---- E: a unit or mark beside a number withholds and fills nothing.
     // Before: c = 27.9; c = 2790.
@@ -380,6 +387,10 @@ const Row kListRows[] = {
     {"How many integers from 1 to 1000 are divisible by 3, 5 or seven?", kWithheld, "", "", "!divisible by 3, 5?'"},
     {"Is 1e23 prime?", kWithheld, "is_prime", "", "!99999999999999991611392"},
     {"Is 1e23 prime?", kWithheld, "is_prime", "", "1e23"},
+    // A sentence set aside is quoted as typed, its sign apart from the number.
+    // Before: "'Hi Sam, -100 letters ...'".
+    {"Hi Sam, - 100 letters are put into 9 mailboxes; what is the least number some mailbox must contain?", kWithheld,
+     "pigeonhole_max", "", "'Hi Sam, - 100 letters are put into 9 mailboxes;'"},
     {"Use the Chinese remainder theorem with residues \uff0d1, 2 and moduli 4, 9.", "SOLVED", "crt",
      R"({"moduli":[4,9],"residues":[-1,2]})", ""},
     {"Use the Chinese remainder theorem with residues \u20101, 2 and moduli 4, 9.", "SOLVED", "crt",

@@ -105,7 +105,8 @@ json::Value read_question(const Model& model, std::string_view question, const R
     if (near.outcome) return std::move(*near.outcome);
     // 5. The general pass: the form opens with what the words say, and the
     // near pass's note is said beside its own capability's form.
-    return read_by_words(model, *index, t.tokens, services, held, near.key, near.note, near.named);
+    return read_by_words(model, *index, t.tokens, services, held, near.key, near.note, near.named, near.piece,
+                         near.values);
 }
 
 }  // namespace

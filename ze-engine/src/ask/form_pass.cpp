@@ -829,8 +829,12 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
             // A joiner or a sign put in with an entry, an edge or a name
             // ("and D-E", "or 3"): the documented wording would leave out
             // what the student wrote, so none is quoted.
-            if (!near->marks && holds_value(near->piece)) return {std::nullopt, {}, near->form->key, std::move(named)};
-            return {std::nullopt, std::move(note), near->form->key, std::move(named)};
+            std::vector<QuestionToken> piece_tokens = tokens_read_as_asked(near->piece);
+            if (!near->marks && holds_value(near->piece))
+                return {std::nullopt, {}, near->form->key, std::move(named), std::move(piece_tokens),
+                        std::move(near->read.values)};
+            return {std::nullopt, std::move(note), near->form->key, std::move(named), std::move(piece_tokens),
+                    std::move(near->read.values)};
         }
         Reading reading;
         reading.key = near->form->key;
@@ -838,7 +842,7 @@ NearReading read_near_form(const Model& model, const ReadingIndex& index, const 
         reading.doubts = held_beside(all, from, to, held);
         reading.doubts.push_back(std::move(note));
         reading.target = services.asked_output ? services.asked_output(*p, sentence) : std::nullopt;
-        return {reading_outcome(model, reading, "reader", json::Value::array()), {}, {}, {}};
+        return {reading_outcome(model, reading, "reader", json::Value::array()), {}, {}, {}, {}, {}};
     }
     return {};
 }

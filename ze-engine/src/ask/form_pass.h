@@ -49,6 +49,13 @@ struct NearReading {
     std::string note;
     std::string key;  // with a note: the capability of the documented question
     std::string named;
+    // What the question writes that the documented question does not, read
+    // as a question of its own: another capability's values come from it
+    // alone, the rest being the documented question's.
+    std::vector<QuestionToken> piece;
+    // The values the documented question's own slots hold: its capability's
+    // form keeps no other.
+    RequestInputs values;
 };
 NearReading read_near_form(const Model& model, const ReadingIndex& index, const TracedTokens& t,
                            const ReaderServices& services, const std::vector<std::string>& held);

@@ -17,6 +17,7 @@
 #include "ask/taking_out.h"
 #include "ask/terms.h"
 #include "ask/value_reader.h"
+#include "ask/value_roles.h"
 #include "ask/values.h"
 #include "ask/words.h"
 
@@ -406,7 +407,8 @@ std::optional<std::string> documented_wording(const Model& model, std::string_vi
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
                           const ReaderServices& services, const std::vector<std::string>& earlier,
                           std::string_view near_key, const std::string& near_note,
-                          const std::string& near_named) {
+                          const std::string& near_named, std::span<const QuestionToken> near_piece,
+                          const RequestInputs& near_values) {
     // The sentence that holds most words of the capabilities is read for
     // values; the others are named. The capabilities are scored by the words
     // of every sentence.
@@ -444,6 +446,14 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     // formula naming its own variables. A question of words alone, none of
     // which a capability's texts use ("Hello!": the "HELLO" of a documented
     // question is a value there), names no capability.
+    // A piece put in that says words of the capabilities ("and compute the
+    // Legendre symbol (-1/13)") asks a question of its own; one of a joiner
+    // and values ("or 6") writes another entry of the documented question.
+    const bool second_question =
+        !near_key.empty() && std::any_of(near_piece.begin(), near_piece.end(), [&](const QuestionToken& t) {
+            return t.kind == TokenKind::Word && t.lower != "and" && t.lower != "or" && t.lower.size() > 2 &&
+                   !number_word_value(t.lower) && index.capability_words.contains(t.lower);
+        });
     Query query;
     std::unordered_set<std::string> queried;
     bool words_alone = true;
@@ -498,6 +508,33 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         }
         std::erase_if(r.doubts, [&](const std::string& d) { return repeats_letter_note(d, earlier); });
         if (r.key == near_key) std::erase_if(r.doubts, unsaid_word_doubt);
+        // Outside the piece put in stands the documented question of another
+        // capability: its numbers are that question's, and fill none of this
+        // one's fields.
+        if (second_question && r.key != near_key) {
+            Reading own = services.read_values(index, *p, near_piece);
+            r.inputs = std::move(own.inputs);
+            r.needs = std::move(own.needs);
+        }
+        // Its own capability keeps what the documented question's slots hold:
+        // a number of the piece put in is another question's.
+        if (second_question && r.key == near_key)
+            std::erase_if(r.inputs, [&](const auto& input) {
+                const auto slot = std::find_if(near_values.begin(), near_values.end(),
+                                               [&](const auto& v) { return v.first == input.first; });
+                const bool kept = slot != near_values.end() && same_json_value(input_value_json(slot->second),
+                                                                               input_value_json(input.second));
+                if (!kept && std::find(r.needs.begin(), r.needs.end(), input.first) == r.needs.end())
+                    r.needs.push_back(input.first);
+                return !kept;
+            });
+        if (second_question) {
+            // The needs in the capability's input order, as a reading gives them.
+            std::vector<std::string> needs;
+            for (const auto& in : p->inputs)
+                if (std::find(r.needs.begin(), r.needs.end(), in.symbol) != r.needs.end()) needs.push_back(in.symbol);
+            if (needs.size() == r.needs.size()) r.needs = std::move(needs);
+        }
         r.score = scores[i].score + r.read_score;
         // A question that asks yes or no asks for a capability's yes or no:
         // "Is 2027 a prime?" is the primality test, not the next prime.

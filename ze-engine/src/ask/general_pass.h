@@ -41,11 +41,20 @@ namespace ze {
 // is said only where the form of `near_key` opens, or is among the choices.
 // `near_named` names what was put in and the capability, quoting no
 // wording: it is said where another form opens, and where `near_note` is
-// empty.
+// empty. `near_piece` is what was put in: the rest of the question is the
+// documented question of `near_key`, so where the piece says words of the
+// capabilities, a question of its own, another capability's form takes
+// its values from the piece alone ("How many integers from 1 to 100 are
+// divisible by 2 or 3 and compute the Legendre symbol (-1/13)." gives the
+// Legendre symbol no 1). `near_values` are the values of the documented
+// question's own slots: the form of `near_key` keeps only those, as the
+// piece may be another question ("Compute the Legendre symbol (-1/13) and
+// how many integers from 1 to 100 ...": a is -1, never 1).
 json::Value read_by_words(const Model& model, const ReadingIndex& index, std::span<const QuestionToken> question,
                           const ReaderServices& services, const std::vector<std::string>& held,
                           std::string_view near_key = {}, const std::string& near_note = {},
-                          const std::string& near_named = {});
+                          const std::string& near_named = {}, std::span<const QuestionToken> near_piece = {},
+                          const RequestInputs& near_values = {});
 
 // The first documented question of `key` that, with `inputs` in its slots,
 // reads back as exactly those inputs; none when no documented question

@@ -9,6 +9,7 @@
 
 #include "ask/asides.h"
 #include "ask/letters.h"
+#include "ask/slot_writing.h"
 #include "ask/value_roles.h"
 #include "base/typed_chars.h"
 #include "base/utf8.h"
@@ -740,7 +741,9 @@ std::vector<std::pair<size_t, size_t>> sentences_of(std::span<const QuestionToke
 }
 
 std::string held_sentence_note(std::span<const QuestionToken> sentence) {
-    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(tokens_text(sentence, 0, sentence.size())));
+    // Each token as typed: a sign joined to its number keeps its blank
+    // ("- 100"), as the student wrote it.
+    return fmt::format(fmt::runtime(kHeldSentence), cut_for_message(slot_written_text(sentence, {0, sentence.size()})));
 }
 
 std::vector<std::string> held_beside(std::span<const QuestionToken> t, size_t from, size_t to,
