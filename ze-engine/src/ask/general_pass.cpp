@@ -446,13 +446,16 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     // formula naming its own variables. A question of words alone, none of
     // which a capability's texts use ("Hello!": the "HELLO" of a documented
     // question is a value there), names no capability.
-    // A piece put in that says words of the capabilities ("and compute the
-    // Legendre symbol (-1/13)") asks a question of its own; one of a joiner
-    // and values ("or 6") writes another entry of the documented question.
+    // A piece put in that asks, in the words that frame the documented
+    // questions ("and compute the Legendre symbol (-1/13)", "and how many
+    // ..."), is a question of its own; one of a joiner and values ("or 6")
+    // writes another entry of the documented question, and one of other
+    // words ("or equal to") changes what it asks.
     const bool second_question =
         !near_key.empty() && std::any_of(near_piece.begin(), near_piece.end(), [&](const QuestionToken& t) {
-            return t.kind == TokenKind::Word && t.lower != "and" && t.lower != "or" && t.lower.size() > 2 &&
-                   !number_word_value(t.lower) && index.capability_words.contains(t.lower);
+            return t.kind == TokenKind::Word && index.framing_words.contains(t.lower) &&
+                   in_list(t.lower, {"how", "what", "whats", "which", "find", "compute", "calculate", "determine",
+                                     "evaluate", "give", "state", "obtain", "express", "list", "show", "tell", "count"});
         });
     Query query;
     std::unordered_set<std::string> queried;
