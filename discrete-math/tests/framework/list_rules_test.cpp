@@ -9,8 +9,9 @@
 //   C  an empty entry: a "," or ";" before the first entry, after the last,
 //      doubled, or after the joiner: the list fills nothing;
 //   D  a number outside the place (a note in brackets, a sign-off, a plea,
-//      a label word, a second question): it fills no input, and the list
-//      is read as written or not at all;
+//      a label word, a second question before or after the documented
+//      one): it fills no input of the list's form, and the list is read as
+//      written or not at all;
 //   E  a unit or a mark beside a number of the list, with a blank or
 //      without ("36 %", "36\u2030", "36 cm"): the list fills nothing.
 #include <gtest/gtest.h>
@@ -55,7 +56,24 @@ struct Case {
     std::string rule;
     std::string must_not;  // "" when the input must stay unfilled; else a piece its inputs must not hold
     std::string as_read;   // for D: the input as the documented question reads it ("" for any)
+    // For two questions joined: each one's capability and the question
+    // alone. The form of either holds only values that its question alone
+    // gives.
+    std::string own, own_alone, second, second_alone;
 };
+
+// Each input of `inputs` that `alone` (the inputs of a question asked by
+// itself) does not hold with the same value.
+std::vector<std::string> inputs_not_alone(const Value& inputs, const Value& alone) {
+    std::vector<std::string> out;
+    if (!inputs.is_object()) return out;
+    for (const auto& [name, value] : inputs.as_object()) {
+        const Value* same = alone.is_object() ? alone.find(name) : nullptr;
+        if (same == nullptr || ze::json::write(*same) != ze::json::write(value))
+            out.push_back(name + " = " + ze::json::write(value));
+    }
+    return out;
+}
 
 std::string input_read(const Value& out, const std::string& name) {
     const Value* inputs = out.find("inputs");
@@ -69,6 +87,18 @@ void check_case(const Case& c, std::vector<std::string>& faults) {
     const std::string got = input_read(out, c.input);
     const std::string text = "[" + c.rule + "] " + c.question + " -> " + ze::json::write(out);
     const std::string outcome = dm::member_text(out, "outcome");
+    if (!c.second.empty()) {
+        if (outcome == "SOLVED") faults.push_back("answered one of two questions: " + text);
+        const std::string opened = dm::member_text(out, "capability");
+        const Value* inputs = out.find("inputs");
+        if (inputs == nullptr || (opened != c.own && opened != c.second)) return;
+        const std::string& alone_question = opened == c.own ? c.own_alone : c.second_alone;
+        const Value alone = ze::ask(dm::get_model(), alone_question);
+        const Value* alone_inputs = alone.find("inputs");
+        for (const std::string& odd : inputs_not_alone(*inputs, alone_inputs ? *alone_inputs : Value()))
+            faults.push_back(opened + "'s form holds " + odd + ", which '" + alone_question + "' alone does not: " + text);
+        return;
+    }
     if (c.must_not.empty()) {
         if (!got.empty()) faults.push_back("filled " + c.input + " = " + got + ": " + text);
         if (outcome == "SOLVED") faults.push_back("answered: " + text);
@@ -113,7 +143,7 @@ TEST(ListRules, NoValueTheTextDoesNotWriteInItsPlace) {
                 units[u] = digits.substr(0, at) + blank + digits.substr(at);
                 ListPlace q = *p;
                 q.units = units;
-                cases.push_back({q.written(q.gaps), p->input, "B", "", ""});
+                cases.push_back({q.written(q.gaps), p->input, "B", "", "", "", "", "", ""});
             }
         }
     }
@@ -129,20 +159,20 @@ TEST(ListRules, NoValueTheTextDoesNotWriteInItsPlace) {
                 const size_t first = !q.units.empty() && q.units.front() == "[" ? 1 : 0;
                 q.units.insert(q.units.begin() + static_cast<ptrdiff_t>(first), sep);
                 q.gaps.insert(q.gaps.begin() + static_cast<ptrdiff_t>(first + 1), blank.empty() ? " " : blank);
-                cases.push_back({q.written(q.gaps), p.input, "C", "", ""});
+                cases.push_back({q.written(q.gaps), p.input, "C", "", "", "", "", "", ""});
                 // After the last entry, before the question's final mark.
                 ListPlace r = p;
                 const size_t last = !r.units.empty() && r.units.back() == "]" ? r.units.size() - 1 : r.units.size();
                 r.units.insert(r.units.begin() + static_cast<ptrdiff_t>(last), sep);
                 r.gaps.insert(r.gaps.begin() + static_cast<ptrdiff_t>(last), "");
-                cases.push_back({r.written(r.gaps), p.input, "C", "", ""});
+                cases.push_back({r.written(r.gaps), p.input, "C", "", "", "", "", "", ""});
                 // Doubled at each separator.
                 for (size_t u = 0; u < p.units.size(); ++u) {
                     if (!separator(p.units[u])) continue;
                     ListPlace d = p;
                     d.units.insert(d.units.begin() + static_cast<ptrdiff_t>(u + 1), sep);
                     d.gaps.insert(d.gaps.begin() + static_cast<ptrdiff_t>(u + 1), blank);
-                    cases.push_back({d.written(d.gaps), p.input, "C", "", ""});
+                    cases.push_back({d.written(d.gaps), p.input, "C", "", "", "", "", "", ""});
                 }
                 // After the joiner.
                 for (size_t u = 0; u < p.units.size(); ++u) {
@@ -150,7 +180,7 @@ TEST(ListRules, NoValueTheTextDoesNotWriteInItsPlace) {
                     ListPlace d = p;
                     d.units.insert(d.units.begin() + static_cast<ptrdiff_t>(u + 1), sep);
                     d.gaps.insert(d.gaps.begin() + static_cast<ptrdiff_t>(u + 1), blank.empty() ? " " : blank);
-                    cases.push_back({d.written(d.gaps), p.input, "C", "", ""});
+                    cases.push_back({d.written(d.gaps), p.input, "C", "", "", "", "", "", ""});
                 }
             }
         }
@@ -164,9 +194,49 @@ TEST(ListRules, NoValueTheTextDoesNotWriteInItsPlace) {
                                          " And what about 9173?", " Thanks, 9173"};
     for (const ListPlace& p : places) {
         for (int n = 0; n < 3; ++n) {
-            cases.push_back({draws.pick(before) + p.question, p.input, "D", "9173", ""});
+            cases.push_back({draws.pick(before) + p.question, p.input, "D", "9173", "", "", "", "", ""});
             std::string q = p.question;
-            cases.push_back({q + draws.pick(after), p.input, "D", "9173", ""});
+            cases.push_back({q + draws.pick(after), p.input, "D", "9173", "", "", "", "", ""});
+        }
+    }
+
+    // D: a second question, another capability's documented question with
+    // each of its numbers written 9173, joined by "and" before the list's
+    // question and after it: the form of either holds only what its own
+    // question, asked alone, gives.
+    std::vector<std::pair<std::string, std::string>> others;  // capability, question
+    for (const Value& f : dm::get_model().forms) {
+        const Value* key = f.find("key");
+        if (key == nullptr || !key->is_string()) continue;
+        std::string q, run;
+        for (const char c : f.find("q")->as_string() + " ") {
+            if (c >= '0' && c <= '9') {
+                run += c;
+                continue;
+            }
+            if (!run.empty()) q += "9173";
+            run.clear();
+            q += c;
+        }
+        q.pop_back();
+        if (q.find("9173") != std::string::npos) others.emplace_back(key->as_string(), q);
+    }
+    const auto lowered = [](std::string q) {
+        if (!q.empty() && q.front() >= 'A' && q.front() <= 'Z') q.front() = static_cast<char>(q.front() - 'A' + 'a');
+        return q;
+    };
+    const auto unmarked = [](std::string q) {
+        if (!q.empty() && (q.back() == '?' || q.back() == '.')) q.pop_back();
+        return q;
+    };
+    for (const ListPlace& p : places) {
+        for (int n = 0; n < 2; ++n) {
+            const auto& [key, other] = others[draws.below(others.size())];
+            if (key == p.key) continue;
+            cases.push_back(
+                {unmarked(other) + " and " + lowered(p.question), p.input, "D", "", "", p.key, p.question, key, other});
+            cases.push_back(
+                {unmarked(p.question) + " and " + lowered(other), p.input, "D", "", "", p.key, p.question, key, other});
         }
     }
 
@@ -182,7 +252,7 @@ TEST(ListRules, NoValueTheTextDoesNotWriteInItsPlace) {
                 ListPlace q = *p;
                 const bool before_number = mark == "$" || mark == "\u20ac" || mark == "#";
                 q.units[u] = before_number ? mark + blank + q.units[u] : q.units[u] + blank + mark;
-                cases.push_back({q.written(q.gaps), p->input, "E", "", ""});
+                cases.push_back({q.written(q.gaps), p->input, "E", "", "", "", "", "", ""});
             }
         }
     }
