@@ -26,7 +26,12 @@
 //                                           zero: read, then refused
 // (the EdgeList figures are the median of 15 runs, the label the worst): what
 // telling a list's names apart costs on a long list. Every name is keyed
-// once, in a hash map, so a list costs one pass over its names.
+// once, in a hash map, so a list costs one pass over its names. Side by side
+// with the build before names were told apart (a63daf2; tools/bench_ab.py,
+// 9 rounds in turns at load 53-58, medians): valid 44 ms against 61 ms,
+// look-alike last 28 against 60 (which read it as two vertices), distinct
+// names 15 against 23, number writings 28 against 67, the bracketed names
+// 61 against 60.
 //
 // Measured at load 1.3 (medians of three): the array 0.22 s, the text
 // 0.06 s, the edge array 0.10 s, the path 5 ms. The first request of a

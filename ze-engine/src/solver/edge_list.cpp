@@ -940,6 +940,16 @@ size_t words_between(std::string_view t, size_t a, size_t b) {
 bool may_hold_punctuation(std::string_view t) {
     bool stop = false;  // a stop with only white space after it so far
     for (size_t i = 0; i < t.size();) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        if (b < 0x80) {
+            // The ASCII bytes, which make most of a list, without a call each.
+            if (b == '[' || b == ']' || b == '(' || b == ')' || b == '{' || b == '}') return true;
+            ++i;
+            if ((b == ',' || b == ';' || b == '\n' || b == '\r') && stop) return true;
+            if (b == '.') stop = true;
+            else if (!is_ascii_space(b)) stop = false;
+            continue;
+        }
         if (bracket_at(t, i).size != 0) return true;
         const char32_t c = next_utf8_char(t, i);
         if (is_edge_separator(c) && stop) return true;
@@ -1268,10 +1278,18 @@ std::optional<std::string> mixed_digit_scripts(const InputSpec& spec, std::strin
 // character ("v\u27e81\u27e9", "v(1)").
 std::optional<char32_t> loose_bracket_of_name(std::string_view name) {
     if (name.empty()) return std::nullopt;
+    // Most names neither open nor close like a bracket: their first and
+    // last characters say so without a copy. An ASCII last byte is the last
+    // character, since no sequence takes an ASCII byte in.
+    size_t after_first = 0;
+    const char32_t first = next_utf8_char(name, after_first);
+    if (opens_like_bracket(first)) return first;
+    char32_t last = static_cast<unsigned char>(name.back());
+    if (last >= 0x80)
+        for (size_t i = 0; i < name.size();) last = next_utf8_char(name, i);
+    if (!closes_like_bracket(last)) return std::nullopt;
     std::vector<char32_t> c;
     for (size_t i = 0; i < name.size();) c.push_back(next_utf8_char(name, i));
-    if (opens_like_bracket(c.front())) return c.front();
-    if (!closes_like_bracket(c.back())) return std::nullopt;
     // Walking back from the last character to its partner.
     int depth = 0;
     for (size_t k = c.size(); k-- > 0;) {

@@ -1011,6 +1011,12 @@ std::string empty_entry_refusal(std::string_view body, std::string_view name, st
     };
     size_t last = kNone;  // the separator met last with only blanks after it
     for (size_t i = 0; i < body.size();) {
+        if (last == kNone) {
+            // Up to the next separator nothing can make an entry empty. (A
+            // separator's byte is never inside another character's.)
+            while (i < body.size() && !is_separator(body[i])) ++i;
+            if (i == body.size()) break;
+        }
         const char c = body[i];
         if (is_separator(c)) {
             if (last == kNone && trim_white_space(body.substr(0, i)).empty())

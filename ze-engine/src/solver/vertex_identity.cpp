@@ -251,7 +251,7 @@ std::string look_key(std::string_view name) {
 }
 
 std::optional<NameClash> NameIdentities::add(std::string_view name) {
-    if (!seen_.emplace(name, true).second) return std::nullopt;
+    if (!seen_.try_emplace(name, true).second) return std::nullopt;  // no node made for a name seen
     const NameForms f = forms_of(name);
     const std::string_view unstopped = f.unstopped();
     const auto clash = [&](std::string_view other, ClashKind kind, std::string number) {

@@ -12,6 +12,10 @@
 //               float) of 1 to 400 digits beside its plain writing. Every
 //               such list is read as one vertex or refused, and no two
 //               vertices of a list read share an identity key.
+//   ASCII keys  every name of one to three printable ASCII characters keyed
+//               as ICU's spoof checker keys it.
+//   Scale       the longest list a graph takes (159,600 edges over 400
+//               names) is read in one pass, not one per name.
 #include "solver/vertex_identity.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +23,8 @@
 #include <unicode/uchar.h>
 #include <unicode/uspoof.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -265,6 +271,69 @@ TEST(VertexIdentity, EveryWritingOfOneNumberIsOneVertexOrRefused) {
         ASSERT_TRUE(y) << apart;
         expect_keys_apart(*y, apart);
     }
+}
+
+// look_key keys a name of printable ASCII from a table of each character's
+// skeleton, without asking ICU for the name: over every such name of one to
+// three characters ("rn", "l1I", "0O", " a.") the key is the skeleton ICU
+// gives the whole name. A name ending in a stop is keyed without it.
+TEST(VertexIdentity, EveryAsciiNameOfUpToThreeCharactersKeysAsIcuSkeleton) {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* checker = uspoof_open(&status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    char buffer[64];
+    size_t names = 0, wrong = 0;
+    std::string name;
+    for (size_t length = 1; length <= 3; ++length) {
+        size_t count = 1;
+        for (size_t k = 0; k < length; ++k) count *= 95;
+        for (size_t n = 0; n < count; ++n) {
+            name.clear();
+            for (size_t k = 0, rest = n; k < length; ++k, rest /= 95) name += static_cast<char>(0x20 + rest % 95);
+            if (name.back() == '.') continue;
+            ++names;
+            UErrorCode e = U_ZERO_ERROR;
+            const int32_t size = uspoof_getSkeletonUTF8(checker, 0, name.data(), static_cast<int32_t>(name.size()),
+                                                        buffer, sizeof buffer, &e);
+            ASSERT_TRUE(U_SUCCESS(e)) << name;
+            const std::string icu(buffer, static_cast<size_t>(size));
+            if (look_key(name) != icu && ++wrong <= 10)
+                ADD_FAILURE() << "'" << name << "': look_key '" << look_key(name) << "', ICU '" << icu << "'";
+        }
+    }
+    uspoof_close(checker);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(names, 800000u);
+}
+
+// A guard against a reading that keys each name against the names before it
+// (hours here), not a speed claim: `make bench` reports the figures
+// (EdgeList/*, about 50 ms for a sixth of these edges), and the bound leaves
+// ten times that and more on a loaded machine.
+TEST(VertexIdentity, LongestListIsReadInLinearTime) {
+    // Every ordered pair of 400 names: the most edges and vertices a graph
+    // takes, each name written 798 times.
+    const auto vertex = [](int i) {
+        std::string out = "v000";
+        out[1] = static_cast<char>('0' + i / 100);
+        out[2] = static_cast<char>('0' + i / 10 % 10);
+        out[3] = static_cast<char>('0' + i % 10);
+        return out;
+    };
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        for (int j = 0; j < 400; ++j)
+            if (i != j) text += (text.empty() ? "" : ", ") + vertex(i) + "-" + vertex(j);
+    double best = 1e9;
+    for (int round = 0; round < 3 && best > 2.0; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<CoercedInput::Edges> edges = read_text(text);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ASSERT_TRUE(edges);
+        ASSERT_EQ(edges->size(), 159600u);
+        EXPECT_EQ((*edges)[159599].first, "v399");
+    }
+    EXPECT_LT(best, 20.0);
 }
 
 }  // namespace
