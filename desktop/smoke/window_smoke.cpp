@@ -820,27 +820,97 @@ bool own_clipboard(const std::filesystem::path& dir, const std::string& text) {
     return std::system(("xclip -selection clipboard -i '" + file.string() + "' >/dev/null 2>&1").c_str()) == 0;
 }
 
+// A spare key of the X server's keyboard map (one with no symbol), given
+// the character `c` while this lives, then given back empty. xdotool types
+// a character that no key has by mapping a spare key itself and putting
+// the old map back right after the key: a client that reads the key after
+// that, as a loaded machine's may, reads nothing. With the key mapped here
+// until the box holds the character, xdotool finds it in the map and does
+// not remap.
+class SpareKey {
+public:
+    explicit SpareKey(char32_t c) : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) return;
+        int min = 0, max = 0, per = 0;
+        XDisplayKeycodes(display_, &min, &max);
+        KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(min), max - min + 1, &per);
+        if (map == nullptr) return;
+        for (int k = max; k >= min && code_ == 0; --k) {
+            bool empty = true;
+            for (int j = 0; j < per; ++j) empty = empty && map[(k - min) * per + j] == NoSymbol;
+            if (empty) code_ = k;
+        }
+        XFree(map);
+        if (code_ == 0) return;
+        // A character beyond Latin-1 is the keysym 0x01000000 + its code point.
+        const KeySym sym = c < 0x100 ? static_cast<KeySym>(c) : static_cast<KeySym>(0x01000000u | c);
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(display_, code_, 2, syms, 1);
+        XSync(display_, False);
+    }
+    ~SpareKey() {
+        if (display_ == nullptr) return;
+        if (code_ != 0) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(display_, code_, 2, none, 1);
+            XSync(display_, False);
+        }
+        XCloseDisplay(display_);
+    }
+    SpareKey(const SpareKey&) = delete;
+    SpareKey& operator=(const SpareKey&) = delete;
+    bool mapped() const { return code_ != 0; }
+
+private:
+    Display* display_;
+    int code_ = 0;
+};
+
 // `text` pasted with Ctrl+V from the X clipboard into the box that has the
-// keyboard, then `typed` typed after it through the X server; the loop runs
-// until `holds(text + typed)` at a moment it would wait. xdotool types a
-// character that no key has by mapping a spare key to it first; a client
-// reads that key with the old map when the next key follows within tens of
-// milliseconds, or after xdotool has put the old map back: so the keys go
-// 250 ms apart while the window's loop runs and reads each as it comes.
+// keyboard, then `typed` typed after it through the X server, a run of
+// ASCII or one other character at a time: each waits until the box holds
+// it (`holds(text + typed so far)` at a moment the loop would wait) before
+// the next is sent. A
+// character beyond ASCII has a spare key mapped to it first (SpareKey), and
+// the loop runs a little before the key, so the window has read the new map.
 template <class Holds>
 bool paste_and_type(MainWindow& window, const std::filesystem::path& dir, const std::string& text,
                     const std::string& typed, Holds holds) {
     if (!own_clipboard(dir, text)) return false;
     if (!send_keys(window, "key --delay 20 ctrl+v", [&] { return holds(text); })) return false;
-    std::atomic<bool> typing = true;
-    bool sent = false;
-    std::thread typist([&] {
-        sent = xdotool("type --delay 250 '" + typed + "'");
-        typing = false;
-    });
-    const bool held = run_loop_until_idle(window, [&] { return !typing && holds(text + typed); }, 30.0);
-    typist.join();
-    return sent && held;
+    std::string so_far = text;
+    for (size_t at = 0; at < typed.size();) {
+        const size_t from = at;
+        const char32_t c = ze::next_utf8_char(typed, at);
+        // A run of ASCII goes in one call: each of its characters has a key.
+        if (c < 0x80)
+            while (at < typed.size() && static_cast<unsigned char>(typed[at]) < 0x80) ++at;
+        const std::string one = typed.substr(from, at - from);
+        std::optional<SpareKey> key;
+        if (c >= 0x80) {
+            key.emplace(c);
+            if (!key->mapped()) return false;
+            const auto settle = Clock::now() + std::chrono::milliseconds(300);
+            run_loop_until_idle(window, [&] { return Clock::now() >= settle; }, 5.0);
+        }
+        so_far += one;
+        std::atomic<bool> typing = true;
+        bool sent = false;
+        std::thread typist([&] {
+            sent = xdotool("type --delay 20 -- '" + one + "'");
+            typing = false;
+        });
+        const bool held = run_loop_until_idle(window, [&] { return !typing && holds(so_far); }, 30.0);
+        typist.join();
+        if (!sent || !held) return false;
+        if (key) {
+            // The old map back, and read by the window, before the next key.
+            key.reset();
+            const auto settle = Clock::now() + std::chrono::milliseconds(300);
+            run_loop_until_idle(window, [&] { return Clock::now() >= settle; }, 5.0);
+        }
+    }
+    return true;
 }
 
 // The code points of a text, written for a failure message.
