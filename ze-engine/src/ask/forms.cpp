@@ -1559,7 +1559,7 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         mark(*range, input.name);
         if (split && std::find(split->positions.begin(), split->positions.end(), slot.position) !=
                          split->positions.end()) {
-            out.refused.push_back({input.name, split->message});
+            out.refused.push_back({input.name, split->message, std::nullopt});
             continue;
         }
         std::optional<SlotValue> value;
@@ -1567,8 +1567,8 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         switch (slot.kind.type) {
         case SlotType::ListSpanSlot:
         case SlotType::EdgeSpanSlot:
-            value = slot.kind.type == SlotType::ListSpanSlot ? read_list_span(input, slot.kind, tokens, *range)
-                                                             : read_edge_span(input, slot.kind, tokens, *range);
+            value = slot.kind.type == SlotType::ListSpanSlot ? read_list_span(input, slot.kind, tokens, *range, &kept)
+                                                             : read_edge_span(input, slot.kind, tokens, *range, &kept);
             // An entry is never empty, in a list or an edge list (rule C):
             // a list read without one is refused, naming its separator.
             if (std::holds_alternative<InputValue>(*value))
@@ -1666,7 +1666,10 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
                 return std::nullopt;
         }
         if (std::holds_alternative<std::string>(*value)) {
-            out.refused.push_back({input.name, std::get<std::string>(std::move(*value))});
+            std::optional<std::string> typed;
+            if (slot.kind.type == SlotType::ListSpanSlot || slot.kind.type == SlotType::EdgeSpanSlot)
+                typed = refused_list_text(input, kept, tokens, *range);
+            out.refused.push_back({input.name, std::get<std::string>(std::move(*value)), std::move(typed)});
             continue;
         }
         out.values.emplace_back(input.name, std::get<InputValue>(std::move(*value)));

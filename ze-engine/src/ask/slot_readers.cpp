@@ -293,6 +293,35 @@ std::optional<std::string> goes_on_refusal(const std::string& input, std::span<c
     return std::nullopt;
 }
 
+// Whether the text stands whole in one pair of brackets: "[('A','B'),
+// ('B','C')]", "(2, 3, 5)"; not "(A-B), (B-C)".
+bool in_one_pair_of_brackets(std::string_view text) {
+    if (text.size() < 2 || (text.front() != '[' && text.front() != '(')) return false;
+    const char open = text.front(), close = open == '[' ? ']' : ')';
+    size_t depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == open) ++depth;
+        if (text[i] == close && --depth == 0) return i + 1 == text.size();
+    }
+    return false;
+}
+
+// Whether the whole text, or each of its entries between "," and ";",
+// stands in one kind of quotation marks: "'A-B, B-C'", "'A-B', 'B-C'".
+// (The reader reads the curly marks as the straight ones.)
+bool in_quotation_marks(std::string_view text) {
+    const auto quoted = [](std::string_view t) {
+        return t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front();
+    };
+    if (quoted(text)) return true;
+    for (size_t from = 0; from <= text.size();) {
+        const size_t to = std::min(text.find_first_of(",;", from), text.size());
+        if (!quoted(trim_reader_space(text.substr(from, to - from)))) return false;
+        from = to + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 size_t ellipsis_at(std::span<const QuestionToken> tokens, size_t k) {
@@ -393,9 +422,14 @@ std::optional<std::string> empty_entry_refusal(const std::string& input, const S
 }
 
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                         std::pair<size_t, size_t> range) {
+                         std::pair<size_t, size_t> range, SlotKept* kept) {
+    // A refusal of where the list ends, not of what its entries hold.
+    const auto ends_in_doubt = [&](std::string message) {
+        if (kept != nullptr) kept->ends_in_doubt = true;
+        return SlotValue(std::move(message));
+    };
     if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "number"))
-        return std::move(*refusal);
+        return ends_in_doubt(std::move(*refusal));
     const size_t end = range.first + range.second;
     // A list written wholly with commas glued on both sides ("3,3,2,2,2",
     // "120,180,300") gives each comma one meaning, a separator of entries,
@@ -454,9 +488,10 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         if (is_joiner(t))
             for (size_t k = i + 1; k < end; ++k)
                 if (symbol_is(tokens[k], ",") || is_joiner(tokens[k]))
-                    return input.name + ": '" + t.text + "' in '" + cut_for_message(span_text(tokens, range)) +
-                           "' stands before a number that is not the last; a list here is written as " +
-                           list_example(kind);
+                    return ends_in_doubt(input.name + ": '" + t.text + "' in '" +
+                                         cut_for_message(span_text(tokens, range)) +
+                                         "' stands before a number that is not the last; a list here is written as " +
+                                         list_example(kind));
     }
     // The list as the list grammar reads it: the joiner is a separator.
     // Digits parted by a blank of another kind ("3\u202f6", "79\u2007676",
@@ -491,8 +526,8 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
                                       (tokens[i + 1].kind == TokenKind::Number || tokens[i + 1].kind == TokenKind::Group ||
                                        (is_unread_number(tokens[i + 1]) && tokens[i + 1].text != "."));
             if (!number_after)
-                return input.name + ": '" + cut_for_message(span_text(tokens, range)) + "' has no number after '" +
-                       t.text + "'; a list here is numbers separated by commas";
+                return ends_in_doubt(input.name + ": '" + cut_for_message(span_text(tokens, range)) +
+                                     "' has no number after '" + t.text + "'; a list here is numbers separated by commas");
         }
         // A number keeps the digits it was read as ("1_0" is 10). A list in
         // brackets takes the joiner before its last entry, as the form
@@ -524,9 +559,14 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
 }
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                         std::pair<size_t, size_t> range) {
+                         std::pair<size_t, size_t> range, SlotKept* kept) {
+    // A refusal of where the list ends, not of what its edges hold.
+    const auto ends_in_doubt = [&](std::string message) {
+        if (kept != nullptr) kept->ends_in_doubt = true;
+        return SlotValue(std::move(message));
+    };
     if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "edge"))
-        return std::move(*refusal);
+        return ends_in_doubt(std::move(*refusal));
     const std::string text = written_span(tokens, range);
     if (!input.spec) return field_refusal(input, text);
     // A question that writes arrows makes its graph directed: an edge the
@@ -548,8 +588,8 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
         const bool arrow = arrow_at != std::string_view::npos;
         const size_t mark = arrow ? arrow_at : piece.find('-');
         if (mark == std::string_view::npos)
-            return input.name + ": '" + cut_for_message(piece) + "' is not an edge: this question writes each edge as " +
-                   std::string(documented);
+            return ends_in_doubt(input.name + ": '" + cut_for_message(piece) +
+                                 "' is not an edge: this question writes each edge as " + std::string(documented));
         // The mark stands between the names with a blank on both sides or
         // on neither: "x -3" is a word and a negative number.
         const std::string_view left = piece.substr(0, mark), right = piece.substr(mark + (arrow ? 2 : 1));
@@ -583,9 +623,9 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
     for (size_t k = 0; !edges.empty() && k < edges.size() && written.size() == edges.size(); ++k)
         if (name_shape(edges[k].first) != name_shape(edges[0].first) ||
             name_shape(edges[k].second) != name_shape(edges[0].first))
-            return input.name + ": '" + cut_for_message(written[k].text) + "' names its vertices unlike '" +
-                   cut_for_message(written[k == 0 ? 1 % edges.size() : 0].text) +
-                   "', so it may be no edge: write every vertex name alike";
+            return ends_in_doubt(input.name + ": '" + cut_for_message(written[k].text) + "' names its vertices unlike '" +
+                                 cut_for_message(written[k == 0 ? 1 % edges.size() : 0].text) +
+                                 "', so it may be no edge: write every vertex name alike");
     json::Value out = json::Value::array();
     for (const Edge& e : answer.value->as_edges()) {
         json::Value edge = json::Value::array();
@@ -800,6 +840,15 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
     // stands is the field's to refuse.
     if (slot.kind.type == SlotType::NumberSlot && slot.kind.integer && slot.kind.shift == 0 && std::isfinite(q.value))
         return SlotValue(field_refusal(input, q.text));
+    return std::nullopt;
+}
+
+std::optional<std::string> refused_list_text(const FormInput& input, const SlotKept& kept,
+                                             std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    if (kept.ends_in_doubt || range.second == 0 || !input.spec) return std::nullopt;
+    const std::string text = slot_written_text(tokens, range);
+    if (in_one_pair_of_brackets(text) || in_quotation_marks(text)) return text;
+    if (coerce_input(*input.spec, InputValue::text(text)).value) return text;
     return std::nullopt;
 }
 

@@ -70,7 +70,7 @@ std::optional<std::string> empty_entry_refusal(const std::string& input, const S
 // Numbers written entry by entry, "84 and 36", "3, 5 or 7", "2, 3, 5": the
 // list as the list grammar reads it, with the slot's joiner as a separator.
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                         std::pair<size_t, size_t> range);
+                         std::pair<size_t, size_t> range, SlotKept* kept = nullptr);
 
 // An edge list, "A-B, B-C" or "1->2, 2->3", read by the edge list reader:
 // the edges as JSON, [["A", "B"], ["B", "C"]]. The slot takes only what the
@@ -83,7 +83,18 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
 //     "Z->Q" in an undirected question -> "... written with an arrow ..."
 //     "Y-E:2"             -> "edges: the vertex 'E:2' holds ':' ..."
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                         std::pair<size_t, size_t> range);
+                         std::pair<size_t, size_t> range, SlotKept* kept = nullptr);
+
+// The text of a list or edge slot that its reader refuses, as the question
+// writes it, for the form's field to open with, so that the student sees
+// what they wrote and solves it from the form: where the text is the whole
+// list, because the field reads it, or it stands in one pair of brackets,
+// "[('A','B'), ('B','C')]", or each of its entries or the whole of it
+// stands in quotation marks, "'A-B', 'B-C'". None where the reader doubts
+// where the list ends (`kept.ends_in_doubt`): "A-B, B-C, and more".
+//     "edges A'-B, B-C, C-A' bipartite"  -> "A'-B, B-C, C-A'"
+std::optional<std::string> refused_list_text(const FormInput& input, const SlotKept& kept,
+                                             std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
 
 // The place of one vertex ("starting at carol"): the name as written, if it
 // is a vertex name an edge slot takes.

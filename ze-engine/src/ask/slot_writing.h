@@ -47,6 +47,10 @@ struct SlotKept {
     std::string unknown;             // CongruenceSlot
     json::Value residues;            // CongruenceSlot
     json::Value moduli;
+    // ListSpanSlot, EdgeSpanSlot: the reader refused the text for where it
+    // ends, not for what its entries hold: it says the list goes on, or it
+    // holds words or an empty entry, so the text may not be the list meant.
+    bool ends_in_doubt = false;
 };
 
 // The characters no value writes, whatever the field: a character with a

@@ -176,4 +176,15 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
     return out;
 }
 
+std::string text_as_typed(std::string_view piece, std::string_view question) {
+    if (piece.empty() || question.find(piece) != std::string_view::npos) return std::string(piece);
+    const NormalisedText n = normalised_with_origins(question);
+    if (!n.changed) return std::string(piece);
+    const std::optional<std::pair<std::u32string, size_t>> found = typed_piece(n, read_text(n), piece, 0);
+    if (!found) return std::string(piece);
+    std::string out;
+    for (const char32_t c : found->first) append_utf8(out, static_cast<uint32_t>(c));
+    return out;
+}
+
 }  // namespace ze
