@@ -845,10 +845,12 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
 
 std::optional<std::string> refused_list_text(const FormInput& input, const SlotKept& kept,
                                              std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
-    if (kept.ends_in_doubt || range.second == 0 || !input.spec) return std::nullopt;
+    if (range.second == 0 || !input.spec) return std::nullopt;
     const std::string text = slot_written_text(tokens, range);
+    // Brackets or quotation marks at both ends say where the list ends,
+    // whatever it holds.
     if (in_one_pair_of_brackets(text) || in_quotation_marks(text)) return text;
-    if (coerce_input(*input.spec, InputValue::text(text)).value) return text;
+    if (!kept.ends_in_doubt && coerce_input(*input.spec, InputValue::text(text)).value) return text;
     return std::nullopt;
 }
 

@@ -90,8 +90,9 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
 // what they wrote and solves it from the form: where the text is the whole
 // list, because the field reads it, or it stands in one pair of brackets,
 // "[('A','B'), ('B','C')]", or each of its entries or the whole of it
-// stands in quotation marks, "'A-B', 'B-C'". None where the reader doubts
-// where the list ends (`kept.ends_in_doubt`): "A-B, B-C, and more".
+// stands in quotation marks, "'A-B', 'B-C'". None where no brackets or
+// quotation marks end it and the reader doubts where it ends
+// (`kept.ends_in_doubt`): "A-B, B-C, many thanks".
 //     "edges A'-B, B-C, C-A' bipartite"  -> "A'-B, B-C, C-A'"
 std::optional<std::string> refused_list_text(const FormInput& input, const SlotKept& kept,
                                              std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
