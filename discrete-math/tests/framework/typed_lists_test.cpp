@@ -217,8 +217,9 @@ TEST(TypedLists, Reproducers) {
         // Typed with curly quotes: the field opens with them.
         {"Is the graph with edges ‘A-B’, ‘B-C’, ‘C-A’ bipartite?", "bipartite",
          R"({"edges":"‘A-B’, ‘B-C’, ‘C-A’"})", "NEEDS_INPUT", "!it needs"},
-        {"What is the gcd of '12', '18', '30'?", "gcd_lcm", R"({"numbers":"'12', '18', '30'"})", "NEEDS_INPUT",
-         "!it needs"},
+        // A list of numbers withheld fills nothing (rules B, C and E of the
+        // lists: a list withheld for two readings or a mark fills nothing).
+        {"What is the gcd of '12', '18', '30'?", "gcd_lcm", "{}", "NEEDS_INPUT", "it needs: numbers"},
         // Where the list may end elsewhere, or the field refuses a list in
         // no brackets or quotes, the form opens without it.
         {"Is the graph with edges A-B, B-C, C-A, many thanks bipartite?", "bipartite", "{}", "NEEDS_INPUT",

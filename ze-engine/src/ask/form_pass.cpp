@@ -58,12 +58,12 @@ struct FormMatch {
     RequestInputs values;
     std::vector<std::string> unread;    // inputs whose number the field refuses
     std::vector<std::string> refusals;  // the fields' refusals of what their slots hold
-    // Refused list and edge slots whose text is the whole list, as typed:
-    // the form's field opens with it.
+    // Refused edge slots whose text is the whole list, as typed: the
+    // form's field opens with it.
     RequestInputs typed;
 };
 
-// A withheld reading opens the form with each refused list that the
+// A withheld reading opens the form with each refused edge list that the
 // question writes whole in its field, as typed: the inputs hold it, and the
 // note does not say it is missing.
 void fill_typed_lists(Reading& reading, const FormMatch& match) {

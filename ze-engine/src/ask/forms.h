@@ -176,8 +176,8 @@ std::optional<RequestInputs> match_question_templates(const DocumentedForm& form
 struct SlotRefusal {
     std::string name;     // the input
     std::string message;  // the field's refusal: "n: expected a whole number ..., got '84th'"
-    // A list or edge slot's text as the question writes it, where it is the
-    // whole list (refused_list_text): the form's field opens with it.
+    // An edge slot's text as the question writes it, where it is the whole
+    // list (refused_edges_text): the form's field opens with it.
     std::optional<std::string> typed;
 };
 

@@ -422,14 +422,9 @@ std::optional<std::string> empty_entry_refusal(const std::string& input, const S
 }
 
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                         std::pair<size_t, size_t> range, SlotKept* kept) {
-    // A refusal of where the list ends, not of what its entries hold.
-    const auto ends_in_doubt = [&](std::string message) {
-        if (kept != nullptr) kept->ends_in_doubt = true;
-        return SlotValue(std::move(message));
-    };
+                         std::pair<size_t, size_t> range) {
     if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "number"))
-        return ends_in_doubt(std::move(*refusal));
+        return std::move(*refusal);
     const size_t end = range.first + range.second;
     // A list written wholly with commas glued on both sides ("3,3,2,2,2",
     // "120,180,300") gives each comma one meaning, a separator of entries,
@@ -488,10 +483,9 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
         if (is_joiner(t))
             for (size_t k = i + 1; k < end; ++k)
                 if (symbol_is(tokens[k], ",") || is_joiner(tokens[k]))
-                    return ends_in_doubt(input.name + ": '" + t.text + "' in '" +
-                                         cut_for_message(span_text(tokens, range)) +
-                                         "' stands before a number that is not the last; a list here is written as " +
-                                         list_example(kind));
+                    return input.name + ": '" + t.text + "' in '" + cut_for_message(span_text(tokens, range)) +
+                           "' stands before a number that is not the last; a list here is written as " +
+                           list_example(kind);
     }
     // The list as the list grammar reads it: the joiner is a separator.
     // Digits parted by a blank of another kind ("3\u202f6", "79\u2007676",
@@ -526,8 +520,8 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
                                       (tokens[i + 1].kind == TokenKind::Number || tokens[i + 1].kind == TokenKind::Group ||
                                        (is_unread_number(tokens[i + 1]) && tokens[i + 1].text != "."));
             if (!number_after)
-                return ends_in_doubt(input.name + ": '" + cut_for_message(span_text(tokens, range)) +
-                                     "' has no number after '" + t.text + "'; a list here is numbers separated by commas");
+                return input.name + ": '" + cut_for_message(span_text(tokens, range)) + "' has no number after '" +
+                       t.text + "'; a list here is numbers separated by commas";
         }
         // A number keeps the digits it was read as ("1_0" is 10). A list in
         // brackets takes the joiner before its last entry, as the form
@@ -560,13 +554,10 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range, SlotKept* kept) {
-    // A refusal of where the list ends, not of what its edges hold.
-    const auto ends_in_doubt = [&](std::string message) {
+    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "edge")) {
         if (kept != nullptr) kept->ends_in_doubt = true;
-        return SlotValue(std::move(message));
-    };
-    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "edge"))
-        return ends_in_doubt(std::move(*refusal));
+        return std::move(*refusal);
+    }
     const std::string text = written_span(tokens, range);
     if (!input.spec) return field_refusal(input, text);
     // A question that writes arrows makes its graph directed: an edge the
@@ -588,8 +579,8 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
         const bool arrow = arrow_at != std::string_view::npos;
         const size_t mark = arrow ? arrow_at : piece.find('-');
         if (mark == std::string_view::npos)
-            return ends_in_doubt(input.name + ": '" + cut_for_message(piece) +
-                                 "' is not an edge: this question writes each edge as " + std::string(documented));
+            return input.name + ": '" + cut_for_message(piece) + "' is not an edge: this question writes each edge as " +
+                   std::string(documented);
         // The mark stands between the names with a blank on both sides or
         // on neither: "x -3" is a word and a negative number.
         const std::string_view left = piece.substr(0, mark), right = piece.substr(mark + (arrow ? 2 : 1));
@@ -606,7 +597,13 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
     }
     for (const Edge& e : answer.value->as_edges())
         for (const std::string* name : {&e.first, &e.second})
-            if (std::optional<std::string> refusal = vertex_name_refusal(input.name, *name)) return std::move(*refusal);
+            if (std::optional<std::string> refusal = vertex_name_refusal(input.name, *name)) {
+                // Every edge is read, written with the question's mark: the
+                // refusal is of a character a name holds ("A'", "b.c"). A
+                // name of two alphabets may be a slip for another name.
+                if (kept != nullptr) kept->names_refused = foreign_in_name(*name).has_value();
+                return std::move(*refusal);
+            }
     // The vertex names of one list are written alike: numbers, letters
     // (alone or with digits: "A", "x4") or words ("Cairo", "alice"). An
     // edge named otherwise than the first is words after the list that look
@@ -623,9 +620,9 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
     for (size_t k = 0; !edges.empty() && k < edges.size() && written.size() == edges.size(); ++k)
         if (name_shape(edges[k].first) != name_shape(edges[0].first) ||
             name_shape(edges[k].second) != name_shape(edges[0].first))
-            return ends_in_doubt(input.name + ": '" + cut_for_message(written[k].text) + "' names its vertices unlike '" +
-                                 cut_for_message(written[k == 0 ? 1 % edges.size() : 0].text) +
-                                 "', so it may be no edge: write every vertex name alike");
+            return input.name + ": '" + cut_for_message(written[k].text) + "' names its vertices unlike '" +
+                   cut_for_message(written[k == 0 ? 1 % edges.size() : 0].text) +
+                   "', so it may be no edge: write every vertex name alike";
     json::Value out = json::Value::array();
     for (const Edge& e : answer.value->as_edges()) {
         json::Value edge = json::Value::array();
@@ -843,14 +840,14 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
     return std::nullopt;
 }
 
-std::optional<std::string> refused_list_text(const FormInput& input, const SlotKept& kept,
-                                             std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
-    if (range.second == 0 || !input.spec) return std::nullopt;
+std::optional<std::string> refused_edges_text(const FormInput& input, const SlotKept& kept,
+                                              std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    if (kept.ends_in_doubt || range.second == 0 || !input.spec) return std::nullopt;
     const std::string text = slot_written_text(tokens, range);
     // Brackets or quotation marks at both ends say where the list ends,
     // whatever it holds.
     if (in_one_pair_of_brackets(text) || in_quotation_marks(text)) return text;
-    if (!kept.ends_in_doubt && coerce_input(*input.spec, InputValue::text(text)).value) return text;
+    if (kept.names_refused && coerce_input(*input.spec, InputValue::text(text)).value) return text;
     return std::nullopt;
 }
 

@@ -70,7 +70,7 @@ std::optional<std::string> empty_entry_refusal(const std::string& input, const S
 // Numbers written entry by entry, "84 and 36", "3, 5 or 7", "2, 3, 5": the
 // list as the list grammar reads it, with the slot's joiner as a separator.
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                         std::pair<size_t, size_t> range, SlotKept* kept = nullptr);
+                         std::pair<size_t, size_t> range);
 
 // An edge list, "A-B, B-C" or "1->2, 2->3", read by the edge list reader:
 // the edges as JSON, [["A", "B"], ["B", "C"]]. The slot takes only what the
@@ -85,17 +85,19 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range, SlotKept* kept = nullptr);
 
-// The text of a list or edge slot that its reader refuses, as the question
-// writes it, for the form's field to open with, so that the student sees
-// what they wrote and solves it from the form: where the text is the whole
-// list, because the field reads it, or it stands in one pair of brackets,
-// "[('A','B'), ('B','C')]", or each of its entries or the whole of it
-// stands in quotation marks, "'A-B', 'B-C'". None where no brackets or
-// quotation marks end it and the reader doubts where it ends
-// (`kept.ends_in_doubt`): "A-B, B-C, many thanks".
-//     "edges A'-B, B-C, C-A' bipartite"  -> "A'-B, B-C, C-A'"
-std::optional<std::string> refused_list_text(const FormInput& input, const SlotKept& kept,
-                                             std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
+// The text of an edge slot that its reader refuses, as the question writes
+// it, for the form's field to open with, so that the student sees what they
+// wrote and solves it from the form: where the text is the whole list and
+// the refusal is of what it holds, not of two readings or of where the list
+// ends. So when it stands in one pair of brackets, "[('A','B'), ('B','C')]",
+// or it or each of its edges stands in quotation marks, "'A-B', 'B-C'"; or
+// when the reader read every edge and refuses a character of a name that
+// the field reads with one reading (`kept.names_refused`), "A'-B, B-C,
+// C-A'". None for a list that goes on or holds an empty entry
+// (`kept.ends_in_doubt`), and none for a list of numbers: a list withheld
+// for two readings or a mark beside a number fills nothing.
+std::optional<std::string> refused_edges_text(const FormInput& input, const SlotKept& kept,
+                                              std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
 
 // The place of one vertex ("starting at carol"): the name as written, if it
 // is a vertex name an edge slot takes.
