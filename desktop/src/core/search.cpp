@@ -89,7 +89,14 @@ QuestionInput question_input(const std::string& name, const ze::json::Value& v, 
     case ze::json::Kind::Null: break;
     case ze::json::Kind::Bool: in.value = v.as_bool() ? "true" : "false"; break;
     case ze::json::Kind::Number: in.value = v.number_text(); break;
-    case ze::json::Kind::String: std::tie(in.value, in.unit) = split_value_unit(v.as_string()); break;
+    case ze::json::Kind::String:
+        // A list or an edge list as the question writes it ("1 2, 2 3"),
+        // which the reader left to the form: its field takes it whole.
+        if (spec != nullptr && (spec->type == "edges" || spec->type == "vector"))
+            in.value = v.as_string();
+        else
+            std::tie(in.value, in.unit) = split_value_unit(v.as_string());
+        break;
     case ze::json::Kind::Array: {
         const bool flat = std::all_of(v.as_array().begin(), v.as_array().end(), [](const ze::json::Value& e) {
             return !e.is_array() && !e.is_object();

@@ -160,6 +160,10 @@ TEST(AskQuestion, ReadEdgesAreWrittenAsTheFormTakesThem) {
         {"bipartite", R"({"edges":[[1,2],[2,3]]})", "1-2, 2-3"},
         {"bipartite", R"({"edges":[["A","B","C","D"]]})", R"([["A","B","C","D"]])"},  // no edge: as read
         {"is_prime", R"({"edges":[["A","B"]]})", R"([["A","B"]])"},                    // no such input
+        // A list the reader withheld, as the question types it, fills the
+        // box whole: a number and a blank at its start are no unit.
+        {"bipartite", R"({"edges":"1 2, 2 3, 3 1'"})", "1 2, 2 3, 3 1'"},
+        {"bipartite", R"({"edges":"A'-B, B-C"})", "A'-B, B-C"},
     };
     for (const auto& row : rows) {
         const ze::json::Value v = js(std::string(R"({"capability":")") + row.key + R"(","request":{"inputs":)" +
@@ -170,6 +174,12 @@ TEST(AskQuestion, ReadEdgesAreWrittenAsTheFormTakesThem) {
         ASSERT_NE(edges, r.inputs.end()) << row.inputs;
         EXPECT_EQ(edges->value, row.edges) << row.key << " " << row.inputs;
     }
+    // So does a list of numbers.
+    const QuestionReading r = std::get<QuestionReading>(question_answer_from(
+        js(R"({"capability":"gcd_lcm","request":{"inputs":{"numbers":"12 18 '30'"}},"outcome":"NEEDS_INPUT"})"), "q"));
+    ASSERT_EQ(r.inputs.size(), 1u);
+    EXPECT_EQ(r.inputs[0].value, "12 18 '30'");
+    EXPECT_EQ(r.inputs[0].unit, "");
 }
 
 // A question's reading fills the capability's form, and Compute sends the

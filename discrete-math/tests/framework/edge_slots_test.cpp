@@ -86,10 +86,12 @@ TEST(EdgeSlots, Reproducers) {
          "NEEDS_INPUT", "cannot read the name 'G/7': a name does not hold '/' (solidus)"},
         {"What is the chromatic number of the graph with edges Q-G, V-F=6?", "chromatic_number", "{}", "NEEDS_INPUT",
          "cannot read the name 'F=6': a name does not hold '=' (equals sign)"},
-        {"Find the bridges of the graph with edges a_1-a_2, a_2-b.c.", "bridges", "{}", "NEEDS_INPUT",
-         "the vertex 'b.c' holds '.'"},
-        {"How many colours are needed to colour the graph with edges 3'-2', 1'-3', 1'-2'?", "chromatic_number", "{}",
-         "NEEDS_INPUT", "the vertex '3'' holds '''"},
+        // A name the field reads, which the slot does not take: the form
+        // opens with the list as typed (the lists issue, rule G).
+        {"Find the bridges of the graph with edges a_1-a_2, a_2-b.c.", "bridges", R"({"edges":"a_1-a_2, a_2-b.c"})",
+         "NEEDS_INPUT", "the vertex 'b.c' holds '.'"},
+        {"How many colours are needed to colour the graph with edges 3'-2', 1'-3', 1'-2'?", "chromatic_number",
+         R"({"edges":"3'-2', 1'-3', 1'-2'"})", "NEEDS_INPUT", "the vertex '3'' holds '''"},
         // One list names its vertices alike: numbers, letters (alone or with
         // digits) or words. Before: SOLVED with the edges well-known,
         // non-planar and must-know.

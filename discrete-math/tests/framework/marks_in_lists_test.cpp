@@ -130,8 +130,10 @@ TEST(MarksInLists, Questions) {
          "NEEDS_INPUT", "edges: cannot read the name 'A※': a name does not end with '※' (reference mark)"},
         {"Count the triangles in the graph with edges 1-2, 2-3, 3-1…", "graph_triangles", needs_edges, "NEEDS_INPUT",
          "'…' in '1-2, 2-3, 3-1…' says that the list goes on"},
+        // Quotes around each edge: the form opens with the list as typed
+        // (the lists issue, rule G).
         {"What is the chromatic number of the graph with edges \"A-B\", \"B-C\", \"C-A\"?", "chromatic_number",
-         needs_edges, "NEEDS_INPUT", ""},
+         R"({"edges":"\"A-B\", \"B-C\", \"C-A\""})", "NEEDS_INPUT", ""},
         // A sign across a tab, as the form refuses it. Before: [-1, 2].
         {"Find the gcd of −\t1\t2", "gcd_lcm", needs_numbers, "NEEDS_INPUT",
          "numbers: cannot read '−\\u00091': a tab parts the sign '−' from its number; write the sign next to its "

@@ -6,7 +6,9 @@
 //
 //   Reproducers   each request and question of the issue, which gave a wrong
 //                 answer or a false message before, with what it gets now,
-//                 and guard rows that were read and stay read.
+//                 and guard rows that were read and stay read; a question
+//                 whose list the reader withholds, though it writes it
+//                 whole, opens the form with the list as typed.
 //   Differential  one seeded set of list and edge writings, each typed into
 //                 the form's field and into a documented question: every
 //                 writing the reader answers, the form reads to the same
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_cases.h"
@@ -187,6 +190,43 @@ TEST(TypedLists, Reproducers) {
         {"gcd_lcm", R"({"numbers":"12\u300018\u300030"})", "SOLVED", "", "gcd=6"},
         {"gcd_lcm", R"({"numbers":"1\u00a0000, 2\u00a0500"})", "SOLVED", "", "gcd=500"},
         {"girth", R"({"edges":"A-B, B-C, C-D, D-A"})", "SOLVED", "", "girth=4"},
+
+        // 11. What the field does with the writings of the questions below:
+        // quotes around each edge and primes are read, a Python list of
+        // pairs is refused.
+        {"bipartite", R"({"edges":"'A-B', 'B-C', 'C-A'"})", "SOLVED", "", "is_bipartite=false"},
+        {"bipartite", R"({"edges":"A'-B, B-C, C-A'"})", "SOLVED", "", "is_bipartite=false"},
+        {"bipartite", R"({"edges":"A′-B, B-C, C-A′"})", "SOLVED", "", "is_bipartite=false"},
+        {"bipartite", R"({"edges":"[('A','B'), ('B','C'), ('C','A')]"})", "INVALID_INPUT",
+         "edges: cannot read the edge \"('A','B')\"", ""},
+    });
+    // 11. A list that the reader withholds though the question writes it
+    // whole, in quotes, in brackets, or as the field reads it, opens the form
+    // with the list as typed, and the message does not say it is missing.
+    // Before: inputs {} and "it needs: edges".
+    expect_questions({
+        {"Is the graph with edges 'A-B', 'B-C', 'C-A' bipartite?", "bipartite", R"({"edges":"'A-B', 'B-C', 'C-A'"})",
+         "NEEDS_INPUT", "(edges: ''A-B', 'B-C', 'C-A'' holds '''"},
+        {"Is the graph with edges [('A','B'), ('B','C'), ('C','A')] bipartite?", "bipartite",
+         R"({"edges":"[('A','B'), ('B','C'), ('C','A')]"})", "NEEDS_INPUT",
+         "(edges: cannot read the edge \"('A','B')\""},
+        {"Is the graph with edges A'-B, B-C, C-A' bipartite?", "bipartite", R"({"edges":"A'-B, B-C, C-A'"})",
+         "NEEDS_INPUT", "(edges: the vertex 'A'' holds '''"},
+        {"Is the graph with edges A′-B, B-C, C-A′ bipartite?", "bipartite",
+         R"({"edges":"A′-B, B-C, C-A′"})", "NEEDS_INPUT", "!it needs"},
+        // Typed with curly quotes: the field opens with them.
+        {"Is the graph with edges ‘A-B’, ‘B-C’, ‘C-A’ bipartite?", "bipartite",
+         R"({"edges":"‘A-B’, ‘B-C’, ‘C-A’"})", "NEEDS_INPUT", "!it needs"},
+        // A list of numbers withheld fills nothing (rules B, C and E of the
+        // lists: a list withheld for two readings or a mark fills nothing).
+        {"What is the gcd of '12', '18', '30'?", "gcd_lcm", "{}", "NEEDS_INPUT", "it needs: numbers"},
+        // Where the list may end elsewhere, or the field refuses a list in
+        // no brackets or quotes, the form opens without it.
+        {"Is the graph with edges A-B, B-C, C-A, many thanks bipartite?", "bipartite", "{}", "NEEDS_INPUT",
+         "it needs: edges"},
+        {"Is the graph with edges (A,B), (B,C), (C,A) bipartite?", "bipartite", "{}", "NEEDS_INPUT",
+         "it needs: edges"},
+        {"Is the graph with edges A-B, B-C, . . . bipartite?", "bipartite", "{}", "NEEDS_INPUT", "goes on"},
     });
 }
 
@@ -278,15 +318,49 @@ std::string edge_writing(dm::SplitMix64& rng) {
     return out + pick(rng, kTails);
 }
 
+// An edge list dressed as students copy one from a program or a page:
+// quotes around every edge or around the whole list, a Python list of
+// texts or of pairs, names with primes; or left as it is.
+std::string dressed_edges(dm::SplitMix64& rng, const std::string& plain) {
+    static constexpr std::array<const char*, 10> kNames = {"A", "B", "C", "D", "1", "2", "3", "A'", "A\u2032", "B''"};
+    static constexpr std::array<const char*, 4> kQuotes = {"'", "\"", "\u2018", "\u201c"};
+    const size_t n = 2 + rng.next() % 3;
+    std::vector<std::pair<std::string, std::string>> edges;
+    for (size_t k = 0; k < n; ++k) edges.emplace_back(pick(rng, kNames), pick(rng, kNames));
+    const std::string q = pick(rng, kQuotes);
+    const std::string close = q == "\u2018" ? "\u2019" : q == "\u201c" ? "\u201d" : q;
+    std::string out;
+    switch (rng.next() % 6) {
+    case 0:  // 'A-B', 'B-C'
+        for (const auto& [u, v] : edges) out += (out.empty() ? "" : ", ") + q + u + "-" + v + close;
+        return out;
+    case 1:  // 'A-B, B-C'
+        for (const auto& [u, v] : edges) out += (out.empty() ? "" : ", ") + u + "-" + v;
+        return q + out + close;
+    case 2:  // ['A-B', 'B-C']
+        for (const auto& [u, v] : edges) out += (out.empty() ? "" : ", ") + q + u + "-" + v + close;
+        return "[" + out + "]";
+    case 3:  // [('A','B'), ('B','C')]
+        for (const auto& [u, v] : edges)
+            out += (out.empty() ? "(" : ", (") + q + u + close + (rng.next() % 2 == 0 ? "," : ", ") + q + v + close + ")";
+        return "[" + out + "]";
+    case 4:  // A'-B, B-C
+        for (const auto& [u, v] : edges) out += (out.empty() ? "" : ", ") + u + "-" + v;
+        return out;
+    default: return plain;
+    }
+}
+
 // The JSON string of a text, as a request writes it.
 std::string json_text(const std::string& text) { return ze::json::write(ze::json::Value::string(text)); }
 
 TEST(TypedLists, FormAndReaderReadOneSeededSetOfWritingsAlike) {
-    dm::SplitMix64 rng{107};
-    size_t answered = 0, two_way = 0, reader_refused = 0;
+    dm::SplitMix64 rng{107}, dress{11};
+    size_t answered = 0, two_way = 0, reader_refused = 0, filled = 0;
     for (int round = 0; round < 1500; ++round) {
         for (const bool edges : {false, true}) {
-            const std::string w = edges ? edge_writing(rng) : list_writing(rng);
+            std::string w = edges ? edge_writing(rng) : list_writing(rng);
+            if (edges && round % 3 == 0) w = dressed_edges(dress, w);
             const std::string key = edges ? "is_tree" : "gcd_lcm";
             const std::string input = edges ? "edges" : "numbers";
             const ze::Outcome form = dm::solve_json(key, "{\"" + input + "\":" + json_text(w) + "}");
@@ -303,6 +377,22 @@ TEST(TypedLists, FormAndReaderReadOneSeededSetOfWritingsAlike) {
             }
             if (!reader_answers) {
                 ++reader_refused;
+                // A withheld list opens the form with nothing in its field
+                // or with the writing as typed, never another text; a
+                // writing the form reads in quotes or brackets is always
+                // given so.
+                if (outcome == nullptr || outcome->as_string() != "NEEDS_INPUT") continue;
+                const Value* inputs = read.find("inputs");
+                const Value* typed = inputs != nullptr ? inputs->find(input) : nullptr;
+                if (typed != nullptr) {
+                    ++filled;
+                    EXPECT_TRUE(typed->is_string() && typed->as_string() == w) << context;
+                }
+                const bool whole = w.starts_with("[") || w.starts_with("'") || w.starts_with("\"") ||
+                                   w.starts_with("\u2018") || w.starts_with("\u201c");
+                if (edges && whole && form.outcome == "SOLVED") {
+                    EXPECT_TRUE(typed != nullptr) << context;
+                }
                 continue;
             }
             // An empty entry in a question's list ("36, , 1 000") is the
@@ -332,11 +422,12 @@ TEST(TypedLists, FormAndReaderReadOneSeededSetOfWritingsAlike) {
             EXPECT_TRUE(*by_form.value == *by_reader.value) << context;
         }
     }
-    std::printf("  %zu writings answered by the reader, %zu refused by it; %zu refused by the form for two "
-                "readings\n",
-                answered, reader_refused, two_way);
+    std::printf("  %zu writings answered by the reader, %zu refused by it (%zu opening the form filled); %zu refused "
+                "by the form for two readings\n",
+                answered, reader_refused, filled, two_way);
     EXPECT_GT(answered, 300u);
     EXPECT_GT(two_way, 100u);
+    EXPECT_GT(filled, 100u);
 }
 
 }  // namespace

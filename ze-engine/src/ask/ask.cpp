@@ -10,6 +10,7 @@
 #include "ask/letters.h"
 #include "ask/taking_out.h"
 #include "ask/typed_quotes.h"
+#include "ask/values.h"
 #include "ask/value_reader.h"
 
 namespace ze {
@@ -117,6 +118,23 @@ json::Value ask(const Model& model, std::string_view question, const ReaderServi
     // message quotes of the question is written back as typed.
     if (const json::Value* message = out.find("message"); message != nullptr && message->is_string())
         out.set("message", json::Value::string(quoted_as_typed(message->as_string(), question)));
+    // A list that the reader withholds, and that the form opens with as the
+    // question writes it (an input it still needs), is the typed text.
+    const json::Value* needs = out.find("needs");
+    const json::Value* inputs = out.find("inputs");
+    if (needs == nullptr || !needs->is_array() || inputs == nullptr || !inputs->is_object()) return out;
+    json::Value typed = *inputs;
+    for (const json::Value& need : needs->as_array())
+        if (const json::Value* text = need.is_string() ? typed.find(need.as_string()) : nullptr;
+            text != nullptr && text->is_string())
+            typed.set(need.as_string(), json::Value::string(text_as_typed(text->as_string(), question)));
+    if (same_json_value(typed, *inputs)) return out;
+    out.set("inputs", typed);
+    if (const json::Value* request = out.find("request"); request != nullptr && request->is_object()) {
+        json::Value with = *request;
+        with.set("inputs", std::move(typed));
+        out.set("request", std::move(with));
+    }
     return out;
 }
 

@@ -58,7 +58,20 @@ struct FormMatch {
     RequestInputs values;
     std::vector<std::string> unread;    // inputs whose number the field refuses
     std::vector<std::string> refusals;  // the fields' refusals of what their slots hold
+    // Refused edge slots whose text is the whole list, as typed: the
+    // form's field opens with it.
+    RequestInputs typed;
 };
+
+// A withheld reading opens the form with each refused edge list that the
+// question writes whole in its field, as typed: the inputs hold it, and the
+// note does not say it is missing.
+void fill_typed_lists(Reading& reading, const FormMatch& match) {
+    for (const auto& [name, text] : match.typed) {
+        reading.inputs.emplace_back(name, text);
+        reading.written.push_back(name);
+    }
+}
 
 // The documented form that `trimmed` is with a number the field refuses
 // ("Is 9l prime?") in place of a documented number: the form's own value
@@ -82,7 +95,7 @@ std::optional<FormMatch> match_with_unread_numbers(const DocumentedForm& form,
     if (!values) return std::nullopt;
     std::erase_if(*values,
                   [&](const auto& v) { return std::find(unread.begin(), unread.end(), v.first) != unread.end(); });
-    return FormMatch{&form, std::move(*values), std::move(unread), {}};
+    return FormMatch{&form, std::move(*values), std::move(unread), {}, {}};
 }
 
 // Refusals that give one reason for several inputs, "moduli: 'x\u00b2 ...'
@@ -145,7 +158,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
     for (const DocumentedForm& form : index.documented_forms) {
         std::optional<RequestInputs> values = match_question_templates(form, trimmed);
         if (!values) continue;
-        matches.push_back({&form, std::move(*values), {}, {}});
+        matches.push_back({&form, std::move(*values), {}, {}, {}});
         if (matches.size() == kFormMatchLimit) break;
     }
     if (matches.empty() && std::any_of(trimmed.begin(), trimmed.end(), is_unread_number))
@@ -163,11 +176,12 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
             if (form.key.empty()) continue;
             std::optional<FormReading> read = read_documented_form(form, trimmed);
             if (!read || read->refused.empty()) continue;
-            FormMatch match{&form, std::move(read->values), {}, {}};
+            FormMatch match{&form, std::move(read->values), {}, {}, {}};
             // Slots refused for one reason (two formulas the question
             // splits two ways) give it once.
             for (SlotRefusal& r : read->refused) {
                 match.unread.push_back(r.name);
+                if (r.typed) match.typed.emplace_back(r.name, InputValue::text(std::move(*r.typed)));
                 if (std::find(match.refusals.begin(), match.refusals.end(), r.message) == match.refusals.end())
                     match.refusals.push_back(std::move(r.message));
             }
@@ -216,6 +230,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
                                             [&](const auto& v) { return v.first == in.symbol; }))
                 reading.needs.push_back(in.symbol);
         reading.written = refused->unread;
+        fill_typed_lists(reading, *refused);
         reading.doubts = joined_refusals(refused->refusals);
         reading.doubts.insert(reading.doubts.begin(), held.begin(), held.end());
         reading.target = services.asked_output ? services.asked_output(*p, all) : std::nullopt;
@@ -233,6 +248,7 @@ std::optional<json::Value> read_as_form(const Model& model, const ReadingIndex& 
         reading.key = first.form->key;
         reading.inputs = first.values;
         reading.needs = first.unread;
+        fill_typed_lists(reading, first);
         if (!first.refusals.empty()) {
             const std::vector<std::string> joined = joined_refusals(first.refusals);
             reading.doubts.insert(reading.doubts.end(), joined.begin(), joined.end());

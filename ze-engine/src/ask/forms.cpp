@@ -1559,7 +1559,7 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         mark(*range, input.name);
         if (split && std::find(split->positions.begin(), split->positions.end(), slot.position) !=
                          split->positions.end()) {
-            out.refused.push_back({input.name, split->message});
+            out.refused.push_back({input.name, split->message, std::nullopt});
             continue;
         }
         std::optional<SlotValue> value;
@@ -1568,12 +1568,14 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         case SlotType::ListSpanSlot:
         case SlotType::EdgeSpanSlot:
             value = slot.kind.type == SlotType::ListSpanSlot ? read_list_span(input, slot.kind, tokens, *range)
-                                                             : read_edge_span(input, slot.kind, tokens, *range);
+                                                             : read_edge_span(input, slot.kind, tokens, *range, &kept);
             // An entry is never empty, in a list or an edge list (rule C):
             // a list read without one is refused, naming its separator.
             if (std::holds_alternative<InputValue>(*value))
-                if (std::optional<std::string> r = empty_entry_refusal(input.name, slot.kind, tokens, *range))
+                if (std::optional<std::string> r = empty_entry_refusal(input.name, slot.kind, tokens, *range)) {
                     value = std::move(*r);
+                    kept.ends_in_doubt = true;
+                }
             break;
         case SlotType::EquationSlot: value = read_equation_span(input, tokens, *range, &kept); break;
         case SlotType::TextSpanSlot:
@@ -1645,8 +1647,12 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
         const auto written_back = [&](SlotValue& v, size_t position, std::pair<size_t, size_t> at) {
             if (!std::holds_alternative<InputValue>(v)) return;
             if (std::optional<std::string> r = slot_writing_refusal(input.name, slot.kind, form.tokens[position],
-                                                                    std::get<InputValue>(v), kept, tokens, at))
+                                                                    std::get<InputValue>(v), kept, tokens, at)) {
                 v = std::move(*r);
+                // Every edge was read: the refusal is of a character the
+                // value does not write ("'A-B', 'B-C'").
+                kept.names_refused = true;
+            }
         };
         written_back(*value, slot.position, *range);
         // The other places of the input must say the same.
@@ -1666,7 +1672,9 @@ std::optional<FormReading> read_documented_form(const DocumentedForm& form, std:
                 return std::nullopt;
         }
         if (std::holds_alternative<std::string>(*value)) {
-            out.refused.push_back({input.name, std::get<std::string>(std::move(*value))});
+            std::optional<std::string> typed;
+            if (slot.kind.type == SlotType::EdgeSpanSlot) typed = refused_edges_text(input, kept, tokens, *range);
+            out.refused.push_back({input.name, std::get<std::string>(std::move(*value)), std::move(typed)});
             continue;
         }
         out.values.emplace_back(input.name, std::get<InputValue>(std::move(*value)));

@@ -176,6 +176,9 @@ std::optional<RequestInputs> match_question_templates(const DocumentedForm& form
 struct SlotRefusal {
     std::string name;     // the input
     std::string message;  // the field's refusal: "n: expected a whole number ..., got '84th'"
+    // An edge slot's text as the question writes it, where it is the whole
+    // list (refused_edges_text): the form's field opens with it.
+    std::optional<std::string> typed;
 };
 
 // The question read as the documented form: its fixed text matched word for

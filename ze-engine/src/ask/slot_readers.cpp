@@ -293,6 +293,35 @@ std::optional<std::string> goes_on_refusal(const std::string& input, std::span<c
     return std::nullopt;
 }
 
+// Whether the text stands whole in one pair of brackets: "[('A','B'),
+// ('B','C')]", "(2, 3, 5)"; not "(A-B), (B-C)".
+bool in_one_pair_of_brackets(std::string_view text) {
+    if (text.size() < 2 || (text.front() != '[' && text.front() != '(')) return false;
+    const char open = text.front(), close = open == '[' ? ']' : ')';
+    size_t depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == open) ++depth;
+        if (text[i] == close && --depth == 0) return i + 1 == text.size();
+    }
+    return false;
+}
+
+// Whether the whole text, or each of its entries between "," and ";",
+// stands in one kind of quotation marks: "'A-B, B-C'", "'A-B', 'B-C'".
+// (The reader reads the curly marks as the straight ones.)
+bool in_quotation_marks(std::string_view text) {
+    const auto quoted = [](std::string_view t) {
+        return t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front();
+    };
+    if (quoted(text)) return true;
+    for (size_t from = 0; from <= text.size();) {
+        const size_t to = std::min(text.find_first_of(",;", from), text.size());
+        if (!quoted(trim_reader_space(text.substr(from, to - from)))) return false;
+        from = to + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 size_t ellipsis_at(std::span<const QuestionToken> tokens, size_t k) {
@@ -524,9 +553,11 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
 }
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                         std::pair<size_t, size_t> range) {
-    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "edge"))
+                         std::pair<size_t, size_t> range, SlotKept* kept) {
+    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "edge")) {
+        if (kept != nullptr) kept->ends_in_doubt = true;
         return std::move(*refusal);
+    }
     const std::string text = written_span(tokens, range);
     if (!input.spec) return field_refusal(input, text);
     // A question that writes arrows makes its graph directed: an edge the
@@ -566,7 +597,13 @@ SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span
     }
     for (const Edge& e : answer.value->as_edges())
         for (const std::string* name : {&e.first, &e.second})
-            if (std::optional<std::string> refusal = vertex_name_refusal(input.name, *name)) return std::move(*refusal);
+            if (std::optional<std::string> refusal = vertex_name_refusal(input.name, *name)) {
+                // Every edge is read, written with the question's mark: the
+                // refusal is of a character a name holds ("A'", "b.c"). A
+                // name of two alphabets may be a slip for another name.
+                if (kept != nullptr) kept->names_refused = foreign_in_name(*name).has_value();
+                return std::move(*refusal);
+            }
     // The vertex names of one list are written alike: numbers, letters
     // (alone or with digits: "A", "x4") or words ("Cairo", "alice"). An
     // edge named otherwise than the first is words after the list that look
@@ -800,6 +837,17 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
     // stands is the field's to refuse.
     if (slot.kind.type == SlotType::NumberSlot && slot.kind.integer && slot.kind.shift == 0 && std::isfinite(q.value))
         return SlotValue(field_refusal(input, q.text));
+    return std::nullopt;
+}
+
+std::optional<std::string> refused_edges_text(const FormInput& input, const SlotKept& kept,
+                                              std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    if (kept.ends_in_doubt || range.second == 0 || !input.spec) return std::nullopt;
+    const std::string text = slot_written_text(tokens, range);
+    // Brackets or quotation marks at both ends say where the list ends,
+    // whatever it holds.
+    if (in_one_pair_of_brackets(text) || in_quotation_marks(text)) return text;
+    if (kept.names_refused && coerce_input(*input.spec, InputValue::text(text)).value) return text;
     return std::nullopt;
 }
 

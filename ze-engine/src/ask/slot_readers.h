@@ -83,7 +83,21 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
 //     "Z->Q" in an undirected question -> "... written with an arrow ..."
 //     "Y-E:2"             -> "edges: the vertex 'E:2' holds ':' ..."
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
-                         std::pair<size_t, size_t> range);
+                         std::pair<size_t, size_t> range, SlotKept* kept = nullptr);
+
+// The text of an edge slot that its reader refuses, as the question writes
+// it, for the form's field to open with, so that the student sees what they
+// wrote and solves it from the form: where the text is the whole list and
+// the refusal is of what it holds, not of two readings or of where the list
+// ends. So when it stands in one pair of brackets, "[('A','B'), ('B','C')]",
+// or it or each of its edges stands in quotation marks, "'A-B', 'B-C'"; or
+// when the reader read every edge and refuses a character of a name that
+// the field reads with one reading (`kept.names_refused`), "A'-B, B-C,
+// C-A'". None for a list that goes on or holds an empty entry
+// (`kept.ends_in_doubt`), and none for a list of numbers: a list withheld
+// for two readings or a mark beside a number fills nothing.
+std::optional<std::string> refused_edges_text(const FormInput& input, const SlotKept& kept,
+                                              std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
 
 // The place of one vertex ("starting at carol"): the name as written, if it
 // is a vertex name an edge slot takes.

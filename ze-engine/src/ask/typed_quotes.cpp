@@ -176,4 +176,26 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
     return out;
 }
 
+std::string text_as_typed(std::string_view piece, std::string_view question) {
+    if (piece.empty()) return {};
+    const NormalisedText n = normalised_with_origins(question);
+    if (!n.changed) return std::string(piece);
+    const ReadText r = read_text(n);
+    for (size_t at = r.bytes.find(piece); at != std::string::npos; at = r.bytes.find(piece, at + 1)) {
+        const size_t end = at + piece.size();
+        if ((at > 0 && r.char_of_byte[at - 1] == r.char_of_byte[at]) ||
+            (end < r.bytes.size() && r.char_of_byte[end - 1] == r.char_of_byte[end]))
+            continue;
+        // Every typed character from the first read one to the last, and
+        // what draws nothing beside them: it is the names' that it touches.
+        size_t first = n.typed_at[r.char_of_byte[at]], last = n.typed_at[r.char_of_byte[end - 1]];
+        while (first > 0 && is_silent_char(n.typed[first - 1])) --first;
+        while (last + 1 < n.typed.size() && is_silent_char(n.typed[last + 1])) ++last;
+        std::string out;
+        for (size_t i = first; i <= last; ++i) append_utf8(out, static_cast<uint32_t>(n.typed[i]));
+        return out;
+    }
+    return std::string(piece);
+}
+
 }  // namespace ze

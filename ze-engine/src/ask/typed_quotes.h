@@ -19,4 +19,12 @@ namespace ze {
 // as it stands, or that is no piece of what the reader read, stays.
 std::string quoted_as_typed(std::string_view message, std::string_view question);
 
+// A piece of what the reader read of the question, as the question types
+// it, with the characters that draw nothing in and beside it: "'A-B',
+// 'B-C'" read from "\u2018A-B\u2019, \u2018B-C\u2019" is written back so,
+// "C-A" read from "C-A\u2063" too. Where the read text holds the piece
+// more than once, its first place is taken. The piece itself where the
+// question does not hold it.
+std::string text_as_typed(std::string_view piece, std::string_view question);
+
 }  // namespace ze
