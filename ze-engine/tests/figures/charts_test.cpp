@@ -123,8 +123,12 @@ TEST(PlotAxes, AxesFrameAndLabels) {
               std::string::npos)
         << body;
     // The tick labels of seven characters end at x 90 and start past the
-    // second line's descent and a gap (x 35.85): set smaller.
-    EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:12.7px\">2 × 10⁸</text>"), std::string::npos) << body;
+    // second line's descent and a gap (x 35.85): set smaller, the exponent
+    // raised at the least size.
+    EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:12.7px\">2 × 10<tspan baseline-shift=\"5.1\" "
+                        "style=\"font-size:12.3px\">8</tspan></text>"),
+              std::string::npos)
+        << body;
     EXPECT_EQ(body.find("..."), std::string::npos) << body;
     for (const std::string& words : {std::string(400, 'w'), std::string(200, 'w') + " " + std::string(200, 'w')}) {
         body.clear();
