@@ -84,6 +84,8 @@ TEST(FigureTextSizes, ReproducersReadAtEightUnits) {
         {"pigeonhole_needed", {{"boxes", "111111111111111"}, {"at_least", "100000000"}}},
         {"sequences_with_repetition", {{"n", "1000000"}, {"k", "4"}}},
         {"gcd_lcm", {{"numbers", "176971997233, 144936422178, 11"}}},
+        // A bar chart's category tick "1.5×10⁹".
+        {"pell_equation", {{"d", "61"}}},
     };
     for (const auto& [key, in] : rows) {
         const Solved solved = solve_with_figures(key, typed(in));

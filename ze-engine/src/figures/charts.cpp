@@ -60,6 +60,10 @@ struct CategoryLabels {
     std::vector<std::string> shown;
     std::vector<double> x;  // the centre of each label: its slot's, or moved off it
     bool stacked = false;
+    // The lower row's baseline: further down by as much as a raised
+    // exponent of its labels stands above their capitals, so that it
+    // keeps clear of the upper row.
+    double lower_y = kLowerLabelY;
 };
 
 double label_width(const std::string& text) { return text_width(text, kLabelSize, TextFace::Mono); }
@@ -149,7 +153,10 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
     out.stacked = true;
     std::vector<size_t> rows[2];
     for (size_t i = 0; i < categories.size(); i += step) rows[(i / step) % 2].push_back(i);
-    const double lefts[2] = {row_left(beside, kUpperLabelY), row_left(beside, kLowerLabelY)};
+    double raised = 0;
+    for (const size_t i : rows[1]) raised = std::max(raised, text_ascent(categories[i], kLabelSize) - 0.76 * kLabelSize);
+    out.lower_y = kLowerLabelY + std::ceil(raised * 10) / 10;
+    const double lefts[2] = {row_left(beside, kUpperLabelY), row_left(beside, out.lower_y)};
     double widest = 0;
     for (const std::string& c : categories) widest = std::max(widest, label_width(c));
     // The widest room, a character at a time, at which both rows fit. No
@@ -429,8 +436,9 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
         }
         if (i % step == 0) {
             const bool lower = cats.stacked && (i / step) % 2 == 1;
+            const double y = lower ? cats.lower_y : cats.stacked ? kUpperLabelY : kLabelY;
             body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(cats.x[i]),
-                                lower ? kLowerLabelY : cats.stacked ? kUpperLabelY : kLabelY, text_markup(cats.shown[i], 14));
+                                shortest_number(y), text_markup(cats.shown[i], kLabelSize));
         }
     }
     if (k * n <= kMostValueLabels) {
