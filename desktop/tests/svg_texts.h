@@ -1,11 +1,15 @@
 // The text elements of a figure's SVG as a reader sees them: the markup
-// inside each element dropped and the escapes read back.
+// inside each element dropped, the escapes read back and a raised span (an
+// exponent) in its superscript form.
 //     <text class="tick">1 &lt; 2</text>   ->   {"tick", "1 < 2"}
+//     <text class="tick">10<tspan baseline-shift="5.6">15</tspan></text>   ->   {"tick", "10¹⁵"}
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "figures/texts.h"
 
 namespace velmora::test {
 
@@ -18,13 +22,28 @@ inline std::vector<std::pair<std::string, std::string>> classed_svg_texts(const 
         const std::string head = svg.substr(at, open - at);
         const size_t c = head.find("class=\"");
         std::string cls = c == std::string::npos ? "" : head.substr(c + 7, head.find('"', c + 7) - c - 7);
-        std::string text;
-        bool in_tag = false;
+        std::string text, raised;
+        bool in_tag = false, in_span = false;
+        const auto lift = [&] {
+            for (const char32_t ch : ze::utf8_chars(raised)) {
+                const char32_t up = ze::superscript_form(ch == U'\u2212' ? U'-' : ch);
+                text += ze::char_display(up != 0 ? up : ch);
+            }
+            raised.clear();
+        };
         for (size_t k = open + 1; k < close; ++k) {
-            if (svg[k] == '<') in_tag = true;
-            else if (svg[k] == '>') in_tag = false;
-            else if (!in_tag) text += svg[k];
+            if (svg[k] == '<') {
+                in_tag = true;
+                const bool opens = svg.compare(k, 6, "<tspan") == 0;
+                if (!opens) lift();
+                in_span = opens && svg.find("baseline-shift=", k) < svg.find('>', k);
+            } else if (svg[k] == '>') {
+                in_tag = false;
+            } else if (!in_tag) {
+                (in_span ? raised : text) += svg[k];
+            }
         }
+        lift();
         for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
                                              {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
             for (size_t k = text.find(escaped); k != std::string::npos; k = text.find(escaped, k + 1))

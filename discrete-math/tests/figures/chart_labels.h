@@ -43,17 +43,6 @@ inline std::optional<std::string> attribute(const std::string& tag, const std::s
 
 inline double number(const std::optional<std::string>& text) { return text ? std::strtod(text->c_str(), nullptr) : NAN; }
 
-// The characters of a text as drawn, its XML escapes read.
-inline size_t drawn_chars(const std::string& text) {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '&') i = text.find(';', i);
-        if ((c & 0xC0) != 0x80) ++n;
-    }
-    return n;
-}
-
 struct Drawn {
     std::vector<std::pair<Point, Point>> segments;
     std::vector<Point> dots;
@@ -95,18 +84,27 @@ inline Drawn drawn(const std::string& svg) {
         } else if (tag.starts_with("<text") && cls == "zep-lt") {
             // A band legend's entry: its swatch 16 units left of its words.
             const size_t end = svg.find("</text>", close);
-            const std::string text = svg.substr(close + 1, end - close - 1);
+            const std::vector<ze::testing::TextSpan> spans = ze::testing::text_spans(svg.substr(close + 1, end - close - 1), 13.0);
             const double x = number(attribute(tag, "x")), y = number(attribute(tag, "y"));
-            const double w = ze::text_width(text, 13.0, ze::TextFace::Sans);
-            out.legend.push_back({Box{x - 16, y - 10, x + w, y + 3}, text});
+            double w = 0, top = 10;
+            for (const ze::testing::TextSpan& span : spans) {
+                w += ze::text_width(span.text, span.size, ze::TextFace::Sans);
+                top = std::max(top, span.rise + 0.76 * span.size);
+            }
+            out.legend.push_back({Box{x - 16, y - top, x + w, y + 3}, ze::testing::spans_text(spans)});
         } else if (tag.starts_with("<text") && cls == "zep-mt" && attribute(tag, "x") != "96") {
             const size_t end = svg.find("</text>", close);
-            const std::string text = svg.substr(close + 1, end - close - 1);
+            const std::vector<ze::testing::TextSpan> spans = ze::testing::text_spans(svg.substr(close + 1, end - close - 1), 15.0);
             const double x = number(attribute(tag, "x")), y = number(attribute(tag, "y"));
-            const double w = 0.602 * 15.0 * static_cast<double>(drawn_chars(text));
+            // A raised exponent at its own size, above the line.
+            double w = 0, top = 0.76 * 15.0;
+            for (const ze::testing::TextSpan& span : spans) {
+                w += ze::text_width(span.text, span.size, ze::TextFace::Mono);
+                top = std::max(top, span.rise + 0.76 * span.size);
+            }
             const std::string anchor = attribute(tag, "text-anchor").value_or("start");
             const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
-            out.labels.push_back({Box{left, y - 0.76 * 15.0, left + w, y + 0.24 * 15.0}, text});
+            out.labels.push_back({Box{left, y - top, left + w, y + 0.24 * 15.0}, ze::testing::spans_text(spans)});
         }
     }
     // The value labels of a bar chart: texts of the bold value classes, as

@@ -256,7 +256,7 @@ std::vector<std::string> geometry_faults(const Drawn& d) {
             if (!ze::testing::inside_canvas(boxes[i].corners))
                 faults.push_back(f.slug + ": off the canvas: " + boxes[i].markup);
             for (size_t j = i + 1; j < boxes.size(); ++j)
-                if (ze::testing::boxes_overlap(boxes[i].corners, boxes[j].corners))
+                if (ze::testing::pieces_overlap(boxes[i], boxes[j]))
                     faults.push_back(f.slug + ": overlap: " + boxes[i].markup + " / " + boxes[j].markup);
         }
         // A cut label whose whole text, drawn in its place, would stay on

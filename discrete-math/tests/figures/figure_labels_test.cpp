@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "figures/driver.h"
+#include "figures/text_boxes_support.h"
 #include "figures/texts.h"
 #include "figures/worked_examples.h"
 #include "solved_figures.h"
@@ -64,27 +65,13 @@ struct SvgText {
     std::string tag, text;
 };
 
-std::string unescaped(std::string t) {
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-                                   {"&amp;", "&"}})
-        for (size_t at = t.find(from); at != std::string::npos; at = t.find(from, at + to.size()))
-            t.replace(at, from.size(), to);
-    return t;
-}
-
+// A raised exponent reads in its superscript form: "1 × 10¹⁵".
 std::vector<SvgText> svg_texts(const std::string& svg) {
     std::vector<SvgText> out;
     for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
         const size_t open = svg.find('>', at), close = svg.find("</text>", at);
         if (open == std::string::npos || close == std::string::npos) break;
-        std::string text;
-        bool in_tag = false;
-        for (size_t k = open + 1; k < close; ++k) {
-            if (svg[k] == '<') in_tag = true;
-            else if (svg[k] == '>') in_tag = false;
-            else if (!in_tag) text += svg[k];
-        }
-        out.push_back({svg.substr(at, open - at), unescaped(text)});
+        out.push_back({svg.substr(at, open - at), ze::testing::text_as_read(svg.substr(open + 1, close - open - 1))});
     }
     return out;
 }

@@ -48,8 +48,10 @@ struct SmallText {
     std::string text;
 };
 
-// Every text element drawn under kLeastSize: its size as drawn (a style's
-// font-size over an attribute's over its class's).
+// Every text element with a glyph drawn under kLeastSize: its size as
+// drawn (a style's font-size over an attribute's over its class's), a
+// raised span's own size, a superscript character's glyph at its small
+// share of the size ("10¹⁵" at 14 units draws "¹⁵" at 7.8).
 std::vector<SmallText> small_texts(const std::string& svg) {
     const std::string sheet(ze::figure_style_sheet());
     std::vector<SmallText> out;
@@ -64,10 +66,11 @@ std::vector<SmallText> small_texts(const std::string& svg) {
             size = std::strtod(head.c_str() + a + 12, nullptr);
         if (const size_t s = head.find("font-size:"); s != std::string::npos)
             size = std::strtod(head.c_str() + s + 10, nullptr);
-        if (size < kLeastSize) {
-            const size_t close = svg.find("</text>", open);
-            out.push_back({size, svg.substr(open + 1, std::min<size_t>(close - open - 1, 60))});
-        }
+        const size_t close = svg.find("</text>", open);
+        if (close == std::string::npos) break;
+        const std::string content = svg.substr(open + 1, close - open - 1);
+        const double least = ze::testing::least_glyph_size(ze::testing::text_spans(content, size));
+        if (least < kLeastSize) out.push_back({least, content.substr(0, 60)});
     }
     return out;
 }
@@ -75,6 +78,14 @@ std::vector<SmallText> small_texts(const std::string& svg) {
 TEST(FigureTextSizes, ReproducersReadAtEightUnits) {
     const std::vector<std::pair<const char*, std::vector<std::pair<std::string, std::string>>>> rows = {
         {"mod_reduce", {{"a", "999999999999997"}, {"m", "1000000000000000"}}},
+        // Exponents of tick numbers, titles and answer lines, "1 × 10¹⁵ − 10",
+        // "2×10¹⁵", "1 × 10⁴⁵", "nᵏ (× 10²³)", "lcm = 2.82147 × 10²³",
+        // drawn as superscript glyphs at 7 to 8.4 units.
+        {"pigeonhole_needed", {{"boxes", "111111111111111"}, {"at_least", "100000000"}}},
+        {"sequences_with_repetition", {{"n", "1000000"}, {"k", "4"}}},
+        {"gcd_lcm", {{"numbers", "176971997233, 144936422178, 11"}}},
+        // A bar chart's category tick "1.5×10⁹".
+        {"pell_equation", {{"d", "61"}}},
     };
     for (const auto& [key, in] : rows) {
         const Solved solved = solve_with_figures(key, typed(in));

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "figures/driver.h"
+#include "figures/text_boxes_support.h"
+#include "figures/texts.h"
 #include "framework/lib.h"
 #include "json/json.h"
 #include "runtime/py.h"
@@ -35,20 +37,17 @@ std::vector<ze::Figure> figures_of(const std::string& key, const std::vector<std
     return ze::build_figures(request);
 }
 
-// The content of every <text> element of an SVG, markup dropped and the
-// escapes of the figure's texts read back.
+// The content of every <text> element of an SVG as a reader reads it: a
+// raised exponent in its superscript form, "1 × 10¹⁵". The escapes of the
+// figure's texts stay.
 std::vector<std::string> svg_texts(const std::string& svg, const std::string& element = "<text") {
     std::vector<std::string> out;
     for (size_t at = svg.find(element); at != std::string::npos; at = svg.find(element, at + 1)) {
         const size_t open = svg.find('>', at), close = svg.find("</text>", at);
         if (open == std::string::npos || close == std::string::npos) break;
         std::string text;
-        bool in_tag = false;
-        for (size_t k = open + 1; k < close; ++k) {
-            if (svg[k] == '<') in_tag = true;
-            else if (svg[k] == '>') in_tag = false;
-            else if (!in_tag) text += svg[k];
-        }
+        for (const ze::testing::TextSpan& span : ze::testing::text_spans(svg.substr(open + 1, close - open - 1), 12.0))
+            text += ze::testing::spans_text({{ze::xml_escape(span.text), span.size, span.rise}});
         out.push_back(text);
     }
     return out;
@@ -126,9 +125,8 @@ void expect_truthful_figures(const std::string& what, const std::vector<ze::Figu
             const size_t open = f.svg.find('>', at);
             if (f.svg.substr(at, open - at).find(" y=\"298\"") == std::string::npos) continue;
             const double x = std::stod(f.svg.substr(at + tag.size()));
-            const std::string label = f.svg.substr(open + 1, f.svg.find("</text>", open) - open - 1);
-            size_t chars = 0;
-            for (const unsigned char c : label) chars += (c & 0xC0) != 0x80;
+            const std::string label = ze::testing::text_as_read(f.svg.substr(open + 1, f.svg.find("</text>", open) - open - 1));
+            const size_t chars = ze::utf8_chars(label).size();
             EXPECT_GE(x - 4.25 * static_cast<double>(chars), 0.0) << what << ": " << label;
             EXPECT_LE(x + 4.25 * static_cast<double>(chars), 520.0) << what << ": " << label;
         }

@@ -32,6 +32,7 @@
 #include "caption_numbers.h"
 #include "figures/frame.h"
 #include "figures/knobs.h"
+#include "figures/text_boxes_support.h"
 
 namespace dm {
 
@@ -97,10 +98,11 @@ inline std::vector<double> dot_places(const std::string& svg) {
 inline std::optional<std::function<std::pair<double, double>(double)>> x_reader(const std::string& svg, double lo,
                                                                                  double hi) {
     static const std::regex tick(
-        R"re(<line class="zep-g" x1="([-0-9.]+)" y1="44" x2="[-0-9.]+" y2="278"/><text class="zep-t" x="[-0-9.]+" y="298" text-anchor="middle">([^<]*)</text>)re");
+        R"re(<line class="zep-g" x1="([-0-9.]+)" y1="44" x2="[-0-9.]+" y2="278"/><text class="zep-t" x="[-0-9.]+" y="298" text-anchor="middle">(.*?)</text>)re");
     std::vector<std::pair<double, double>> ticks;  // (value, cx)
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
-        if (const std::optional<double> v = caption_number((*it)[2].str())) ticks.emplace_back(*v, std::stod((*it)[1].str()));
+        if (const std::optional<double> v = caption_number(ze::testing::text_as_read((*it)[2].str())))
+            ticks.emplace_back(*v, std::stod((*it)[1].str()));
     const double span = hi - lo, left = lo - 0.06 * span, right = hi + 0.06 * span;
     const double per_px = (right - left) / 408.0;
     bool linear = true;

@@ -16,6 +16,8 @@
 
 #include "figures/driver.h"
 #include "figures/node_names_support.h"
+#include "figures/text_boxes_support.h"
+#include "figures/texts.h"
 #include "figures/worked_examples.h"
 #include "framework/documents.h"
 #include "framework/lib.h"
@@ -78,20 +80,14 @@ TEST(WorkedExampleFigures, WellFormedAndRepeatable) {
 }
 
 // The texts a reader sees of a figure: its title, its caption and the
-// content of every <text> element (the markup between the tags dropped).
+// content of every <text> element (a raised exponent in its superscript
+// form, "10²³").
 std::vector<std::string> shown_texts(const ze::Figure& f) {
     std::vector<std::string> out{f.title, f.caption};
     for (size_t at = f.svg.find("<text"); at != std::string::npos; at = f.svg.find("<text", at + 1)) {
         const size_t open = f.svg.find('>', at), close = f.svg.find("</text>", at);
         if (open == std::string::npos || close == std::string::npos) break;
-        std::string text;
-        bool in_tag = false;
-        for (size_t k = open + 1; k < close; ++k) {
-            if (f.svg[k] == '<') in_tag = true;
-            else if (f.svg[k] == '>') in_tag = false;
-            else if (!in_tag) text += f.svg[k];
-        }
-        out.push_back(text);
+        out.push_back(ze::testing::text_as_read(f.svg.substr(open + 1, close - open - 1)));
     }
     return out;
 }
@@ -296,8 +292,7 @@ TEST(WorkedExampleFigures, SweepMarkerLabelsStayInsideThePlot) {
             const std::string anchor_key = "text-anchor=\"";
             const size_t a = f.svg.find(anchor_key, at) + anchor_key.size();
             const std::string anchor = f.svg.substr(a, f.svg.find('"', a) - a);
-            size_t chars = 0;
-            for (size_t k = open + 1; k < close; ++k) chars += (static_cast<unsigned char>(f.svg[k]) & 0xC0) != 0x80;
+            const size_t chars = ze::utf8_chars(ze::testing::text_as_read(f.svg.substr(open + 1, close - open - 1))).size();
             const double w = 9.0 * static_cast<double>(chars);
             const double left = anchor == "start" ? xs[i] : anchor == "end" ? xs[i] - w : xs[i] - w / 2;
             EXPECT_GE(left, 96.0) << f.title;

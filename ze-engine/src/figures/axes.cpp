@@ -102,7 +102,7 @@ void draw_note(std::string& body, std::string_view note) {
     const double shown = note_size(note);
     const std::string size = shown < 15.0 ? fmt::format(" style=\"font-size:{}px\"", px(shown)) : std::string();
     body += fmt::format("<text class=\"zep-mt\" x=\"96\" y=\"20\"{}>{}</text>", size,
-                        xml_escape(width * shown / 15.0 > room ? fit_text(note, room, shown, TextFace::Mono) : std::string(note)));
+                        text_markup(width * shown / 15.0 > room ? fit_text(note, room, shown, TextFace::Mono) : std::string(note), shown));
 }
 
 namespace {
@@ -261,8 +261,13 @@ YTitle y_title_lines(std::string_view title) {
 
 // The baseline of each line of a turned y title: x 16 for one line; two
 // lines keep the same left edge, the second one line height further right.
+// A raised exponent in the second line ("(× 10²³)") moves it further
+// right by as much as the exponent stands above the line's capitals.
 double y_title_baseline(const YTitle& t, size_t line) {
-    return t.lines.size() == 1 ? 16.0 : 12.0 + static_cast<double>(line) * 1.15 * t.size;
+    if (t.lines.size() == 1) return 16.0;
+    if (line == 0) return 12.0;
+    const double raised = std::ceil((text_ascent(t.lines[1], t.size) - 0.76 * t.size) * 10) / 10;
+    return 12.0 + 1.15 * t.size + raised;
 }
 
 // The room of the y tick labels, which end at x 90: from the y title's end
@@ -427,7 +432,7 @@ void draw_x_title(std::string& body, std::string_view title, double y) {
     if (title.empty()) return;
     const double size = title_size(title, kXTitleRoom);
     body += fmt::format("<text class=\"zep-l\" x=\"300.0\" y=\"{}\" text-anchor=\"middle\"{}>{}</text>",
-                        shortest_number(y), size_style(size), xml_escape(fit_text(title, kXTitleRoom, size, TextFace::Bold)));
+                        shortest_number(y), size_style(size), text_markup(fit_text(title, kXTitleRoom, size, TextFace::Bold), size));
 }
 
 void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
@@ -438,7 +443,7 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
             body += fmt::format(
                 "<line class=\"zep-g\" x1=\"{0}\" y1=\"44\" x2=\"{0}\" y2=\"278\"/><text class=\"zep-t\" x=\"{0}\" "
                 "y=\"298\" text-anchor=\"middle\">{1}</text>",
-                X, xml_escape(t.text));
+                X, text_markup(t.text, 14));
         }
     const YAxisTexts texts = y_axis_texts(y, y_label);
     const YTitle y_title{texts.title_size, texts.title_lines};
@@ -450,7 +455,7 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
             body += fmt::format(
                 "<line class=\"zep-g\" x1=\"96\" y1=\"{0}\" x2=\"504\" y2=\"{0}\"/><text class=\"zep-t\" x=\"90\" "
                 "y=\"{1}\" text-anchor=\"end\"{3}>{2}</text>",
-                px(Y), px(Y + 5), xml_escape(t.text), size);
+                px(Y), px(Y + 5), text_markup(t.text, tick_size), size);
         }
     }
     body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
@@ -460,7 +465,7 @@ void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::o
     for (size_t i = 0; i < y_title.lines.size(); ++i)
         body += fmt::format(
             "<text class=\"zep-l\" transform=\"translate({},161.0) rotate(-90)\" text-anchor=\"middle\"{}>{}</text>",
-            shortest_number(y_title_baseline(y_title, i)), size_style(y_title.size), xml_escape(y_title.lines[i]));
+            shortest_number(y_title_baseline(y_title, i)), size_style(y_title.size), text_markup(y_title.lines[i], y_title.size));
     draw_note(body, note);
 }
 
@@ -473,14 +478,16 @@ std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::s
         const double size = std::atof(px(texts.tick_size).c_str());
         for (const AxisTick& t : texts.ticks) {
             const double baseline = std::atof(px(axis_pixel(*y, t.value) + 5).c_str());
-            out.push_back({90 - text_width(t.text, size, TextFace::Mono), baseline - 0.76 * size, 90, baseline + 0.24 * size});
+            out.push_back({90 - text_width(t.text, size, TextFace::Mono), baseline - text_ascent(t.text, size), 90,
+                           baseline + 0.24 * size});
         }
     }
     // A turned line reads upwards: its capitals stand left of its baseline.
     for (size_t i = 0; i < y_title.lines.size(); ++i) {
         const double half = text_width(y_title.lines[i], y_title.size, TextFace::Bold) / 2;
         const double baseline = y_title_baseline(y_title, i);
-        out.push_back({baseline - 0.76 * y_title.size, 161 - half, baseline + 0.24 * y_title.size, 161 + half});
+        out.push_back({baseline - text_ascent(y_title.lines[i], y_title.size), 161 - half, baseline + 0.24 * y_title.size,
+                       161 + half});
     }
     return out;
 }
@@ -554,7 +561,7 @@ void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
         body += fmt::format(
             "<rect class=\"{}\" x=\"{}\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
             "y=\"37\">{}</text>",
-            e.swatch_class, px(x), px(x + 16), xml_escape(name));
+            e.swatch_class, px(x), px(x + 16), text_markup(name, kLegendSize));
         ++drawn;
     }
 }

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "figures/texts.h"
+
 namespace ze {
 
 inline constexpr double kPlotLeft = 96, kPlotRight = 504, kPlotTop = 44, kPlotBottom = 278;
@@ -48,13 +50,6 @@ struct AxisTick {
     double value = 0.0;
     std::string text;
 };
-// The least size of any figure text: 8 px at the scale the window draws a
-// figure. The window never shows a figure's 520 units across fewer than 340
-// pixels (in a narrow card it reaches into the margin, or scrolls), so a
-// text of 8 pixels there is 8 · 520 / 340 = 12.24 units, set at 12.3.
-inline constexpr double kSmallestShownWidth = 340.0;
-inline constexpr double kLeastTextSize = 12.3;
-static_assert(kLeastTextSize * kSmallestShownWidth / 520.0 >= 8.0);
 inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick labels
 inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);

@@ -60,6 +60,10 @@ struct CategoryLabels {
     std::vector<std::string> shown;
     std::vector<double> x;  // the centre of each label: its slot's, or moved off it
     bool stacked = false;
+    // The lower row's baseline: further down by as much as a raised
+    // exponent of its labels stands above their capitals, so that it
+    // keeps clear of the upper row.
+    double lower_y = kLowerLabelY;
 };
 
 double label_width(const std::string& text) { return text_width(text, kLabelSize, TextFace::Mono); }
@@ -149,7 +153,10 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
     out.stacked = true;
     std::vector<size_t> rows[2];
     for (size_t i = 0; i < categories.size(); i += step) rows[(i / step) % 2].push_back(i);
-    const double lefts[2] = {row_left(beside, kUpperLabelY), row_left(beside, kLowerLabelY)};
+    double raised = 0;
+    for (const size_t i : rows[1]) raised = std::max(raised, text_ascent(categories[i], kLabelSize) - 0.76 * kLabelSize);
+    out.lower_y = kLowerLabelY + std::ceil(raised * 10) / 10;
+    const double lefts[2] = {row_left(beside, kUpperLabelY), row_left(beside, out.lower_y)};
     double widest = 0;
     for (const std::string& c : categories) widest = std::max(widest, label_width(c));
     // The widest room, a character at a time, at which both rows fit. No
@@ -203,7 +210,7 @@ bool level_values_fit(const std::vector<BarValue>& values) {
         const double width = text_width(b.text, kValueSize, TextFace::Bold);
         const double y = level_value_y(b);
         const double x = level_value_x(b);
-        const LabelBox box{x - width / 2, y - 0.76 * kValueSize, x + width / 2, y + 0.24 * kValueSize};
+        const LabelBox box{x - width / 2, y - text_ascent(b.text, kValueSize), x + width / 2, y + 0.24 * kValueSize};
         if (box.left < kValueLeft || box.right > kValueRight || box.top < kPlotTop + 2 || box.bottom > kPlotBottom - 2 ||
             std::fabs(x - b.cx) > width / 2 - 2)
             return false;
@@ -262,7 +269,7 @@ std::vector<UnlabelledBar> draw_bar_values(std::string& body, const std::vector<
     if (level_values_fit(values)) {
         for (const BarValue& b : values)
             body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>",
-                                px(level_value_x(b)), px(level_value_y(b)), xml_escape(b.text));
+                                px(level_value_x(b)), px(level_value_y(b)), text_markup(b.text, kValueSize));
         return left_off;
     }
     for (const BarValue& b : values) {
@@ -279,7 +286,7 @@ std::vector<UnlabelledBar> draw_bar_values(std::string& body, const std::vector<
         body += fmt::format(
             "<text class=\"{}\" transform=\"translate({},{}) rotate(-90)\" text-anchor=\"{}\"{}>{}</text>",
             place->on_fill ? "zep-ct" : "zep-bt", px(x), px(place->start), place->down ? "end" : "start", style,
-            xml_escape(b.text));
+            text_markup(b.text, place->size));
     }
     return left_off;
 }
@@ -429,8 +436,9 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
         }
         if (i % step == 0) {
             const bool lower = cats.stacked && (i / step) % 2 == 1;
+            const double y = lower ? cats.lower_y : cats.stacked ? kUpperLabelY : kLabelY;
             body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(cats.x[i]),
-                                lower ? kLowerLabelY : cats.stacked ? kUpperLabelY : kLabelY, xml_escape(cats.shown[i]));
+                                shortest_number(y), text_markup(cats.shown[i], kLabelSize));
         }
     }
     if (k * n <= kMostValueLabels) {
@@ -450,11 +458,13 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
 // label's end by a unit or more, where a line may then run).
 constexpr double kMarkerCharWidth = 0.602 * 15.0;
 
-LabelBox marker_label_box(const LabelPlace& place, size_t chars) {
+LabelBox marker_label_box(const LabelPlace& place, size_t chars, double ascent) {
     const double w = kMarkerCharWidth * static_cast<double>(chars);
     const double left = place.anchor == "start" ? place.x : place.anchor == "end" ? place.x - w : place.x - w / 2;
-    return LabelBox{left, place.y - 12.0, left + w, place.y + 4.0};
+    return LabelBox{left, place.y - ascent, left + w, place.y + 4.0};
 }
+
+double marker_label_ascent(std::string_view label) { return std::max(12.0, text_ascent(label, 15.0)); }
 
 namespace {
 
@@ -604,7 +614,7 @@ double marker_distance(double mx, double my, const LabelBox& box) {
 constexpr double kMarkerClear = 8.0;
 
 LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cover,
-                       const std::vector<LabelBox>& keep_clear, double strip_right) {
+                       const std::vector<LabelBox>& keep_clear, double strip_right, double ascent) {
     const double w = kMarkerCharWidth * static_cast<double>(chars);
     const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
@@ -639,7 +649,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
         return true;
     };
     for (const LabelPlace& p : places) {
-        const LabelBox box = marker_label_box(p, chars);
+        const LabelBox box = marker_label_box(p, chars, ascent);
         if (usable(box) && cover.taken(box) == 0) return p;
     }
     // Anywhere in the plot, four units at a time: the free place nearest the
@@ -656,8 +666,8 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
     if (w <= 408)
         for (const double top : steps(44, 278 - 16))
             for (const double left : steps(96, 504 - w)) {
-                const LabelPlace p{left, top + 12, "start"};
-                const LabelBox box = marker_label_box(p, chars);
+                const LabelPlace p{left, top + ascent, "start"};
+                const LabelBox box = marker_label_box(p, chars, ascent);
                 if (!usable(box)) continue;
                 const double d = marker_distance(mx, my, box);
                 const uint32_t n = cover.taken(box);
@@ -681,7 +691,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
         double off = 0;
         for (const double left : steps(96, strip_right - w)) {
             const LabelPlace p{left, 39, "start"};
-            const LabelBox box = marker_label_box(p, chars);
+            const LabelBox box = marker_label_box(p, chars, ascent);
             if (marker_distance(mx, my, box) < kMarkerClear) continue;
             bool apart = true;
             for (const LabelBox& other : keep_clear)
@@ -701,7 +711,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
     for (const double y : {60.0, 272.0})
         for (const double x : {near, 100.0 + w / 2, 500.0 - w / 2}) {
             const LabelPlace p{x, y, "middle"};
-            if (box_inside_plot(marker_label_box(p, chars)) && marker_distance(mx, my, marker_label_box(p, chars)) >= kMarkerClear)
+            if (box_inside_plot(marker_label_box(p, chars, ascent)) && marker_distance(mx, my, marker_label_box(p, chars, ascent)) >= kMarkerClear)
                 return p;
         }
     return places.front();
@@ -711,8 +721,8 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
 
 LabelPlace place_marker_label(double mx, double my, size_t chars,
                               const std::vector<std::vector<std::pair<double, double>>>& lines,
-                              const std::vector<LabelBox>& keep_clear) {
-    return place_label(mx, my, chars, PlotCover(lines), keep_clear, 504);
+                              const std::vector<LabelBox>& keep_clear, double ascent) {
+    return place_label(mx, my, chars, PlotCover(lines), keep_clear, 504, ascent);
 }
 
 std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series, const PlotPoint& marker) {
@@ -904,7 +914,9 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         if (mark) {
             const size_t chars = char_count(marker_label);
             const double mx = (mark->left + mark->right) / 2, my = mark->top + 26;
-            crossed += crossings(marker_label_box(place_label(mx, my, chars, cover, boxes, strip_right), chars), lines);
+            const double ascent = marker_label_ascent(marker_label);
+            crossed += crossings(
+                marker_label_box(place_label(mx, my, chars, cover, boxes, strip_right, ascent), chars, ascent), lines);
         }
         const bool better = !best || (clear && !best->first) || (clear == best->first && crossed < best->second);
         if (better) {
@@ -968,7 +980,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             "<rect style=\"fill:{}\" x=\"{}\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
             "y=\"{}\">{}</text>",
             kBandColour[k % 4], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
-            px(legend_boxes[k].bottom - 4), xml_escape(legend_names[k]));
+            px(legend_boxes[k].bottom - 4), text_markup(legend_names[k], kLegendSize));
 
     draw_axes(body, xa, ya, x_label, y_label, note);
     if (!ya) {
@@ -1007,15 +1019,18 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             // leave no clear place for it, the shorter text takes one that
             // they leave clear, when there is one.
             std::string label = marker_label;
-            LabelPlace place = place_label(mx, my, char_count(label), cover, legend_boxes, strip_right);
-            const auto clear = [&](const LabelPlace& p, size_t chars) {
-                const LabelBox box = marker_label_box(p, chars);
+            const auto placed = [&](const std::string& text) {
+                return place_label(mx, my, char_count(text), cover, legend_boxes, strip_right, marker_label_ascent(text));
+            };
+            LabelPlace place = placed(label);
+            const auto clear = [&](const LabelPlace& p, const std::string& text) {
+                const LabelBox box = marker_label_box(p, char_count(text), marker_label_ascent(text));
                 return box.bottom <= kPlotTop || (box_inside_plot(box) && cover.taken(box) == 0);
             };
             const std::string shorter = shorten_text(short_marker_text, 40);
-            if (!shorter.empty() && shorter != label && !clear(place, char_count(label))) {
-                const LabelPlace other = place_label(mx, my, char_count(shorter), cover, legend_boxes, strip_right);
-                if (clear(other, char_count(shorter))) {
+            if (!shorter.empty() && shorter != label && !clear(place, label)) {
+                const LabelPlace other = placed(shorter);
+                if (clear(other, shorter)) {
                     label = shorter;
                     place = other;
                 }
@@ -1023,7 +1038,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             body += fmt::format(
                 "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
                 "text-anchor=\"{}\">{}</text>",
-                px(mx), px(my), px(place.x), px(place.y), place.anchor, xml_escape(label));
+                px(mx), px(my), px(place.x), px(place.y), place.anchor, text_markup(label, 15));
         }
     }
     return body;
@@ -1103,7 +1118,7 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
                 const std::string text = text_width(plain, fs, TextFace::Mono) <= cell - 4 ? plain : cell_text(v);
                 body += fmt::format(
                     "<text class=\"zep-ht\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" font-size=\"{}\">{}</text>",
-                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), shortest_number(fs), xml_escape(text));
+                    px(x + cell / 2), px(y + cell / 2 + 0.35 * fs), shortest_number(fs), text_markup(text, fs));
             }
         }
     // The labels: the 13 px of their class, smaller on small cells down to
@@ -1116,14 +1131,14 @@ std::string cell_grid_body(const Matrix& rows, const std::vector<std::string>& r
     for (size_t i = 0; i < row_labels.size(); i += rs)
         body += fmt::format(
             "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"end\" style=\"font-size:{}px\">{}</text>", px(x0 - 5),
-            px(52 + (static_cast<double>(i) + 0.5) * cell + 4), shortest_number(fl), xml_escape(rows_shown[i]));
+            px(52 + (static_cast<double>(i) + 0.5) * cell + 4), shortest_number(fl), text_markup(rows_shown[i], fl));
     const size_t budget = std::min<size_t>(
         std::max<size_t>(static_cast<size_t>(std::floor(cell * static_cast<double>(cs) / (7.5 * fl / 12.0))), 2), 8);
     for (size_t j = 0; j < column_labels.size(); j += cs)
         body += fmt::format(
             "<text class=\"zep-lt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\" style=\"font-size:{}px\">{}</text>",
             px(x0 + (static_cast<double>(j) + 0.5) * cell), px(52 + static_cast<double>(r) * cell + 15),
-            shortest_number(fl), xml_escape(keep_tail(column_labels[j], budget)));
+            shortest_number(fl), text_markup(keep_tail(column_labels[j], budget), fl));
     return body;
 }
 

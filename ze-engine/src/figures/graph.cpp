@@ -460,7 +460,7 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
         }
         if (!scene.weights[k].empty())
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>",
-                                (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0, xml_escape(scene.weights[k]));
+                                (x1 + x2) / 2.0 + 4.0, (y1 + y2) / 2.0 - 4.0, text_markup(scene.weights[k], 13));
     }
     // The default face needs no attribute; a smaller name says its size in
     // a style attribute, as the sheet's class would win over a font-size one.
@@ -487,10 +487,10 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
             body += fmt::format("<text class=\"zep-nt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\"{}>{}</text>", x,
                                 y + 4.5 * layout.number_size / 13.0,
                                 layout.number_size < 13.0 ? fmt::format(" style=\"font-size:{}px\"", layout.number_size) : "",
-                                xml_escape(per_node->texts[i]));
+                                text_markup(per_node->texts[i], layout.number_size));
         else if (per_node)
             body += fmt::format("<text class=\"zep-vt\" x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>", x,
-                                y + r + 15.0, xml_escape(per_node->texts[i]));
+                                y + r + 15.0, text_markup(per_node->texts[i], 13));
     }
 
     FigureContent content;

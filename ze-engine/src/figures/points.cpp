@@ -265,7 +265,7 @@ std::optional<FigureContent> vectors_figure(const FigureContext& ctx, std::vecto
         body += fmt::format(
             "<line class=\"{0}\" x1=\"{1:.1f}\" y1=\"{2:.1f}\" x2=\"{3:.1f}\" y2=\"{4:.1f}\"/><circle class=\"{5}\" "
             "cx=\"{3:.1f}\" cy=\"{4:.1f}\" r=\"4.5\"/><text class=\"zep-bt\" x=\"{6:.1f}\" y=\"{7:.1f}\">{8}</text>",
-            line, x0, y0, x1, y1, dot, x1 + 7.0, y1 - 7.0, xml_escape(label));
+            line, x0, y0, x1, y1, dot, x1 + 7.0, y1 - 7.0, text_markup(label, 13));
         listed.push_back(fmt::format("{} = ({}, {})", v.name, g4(v.x), g4(v.y)));
     }
 

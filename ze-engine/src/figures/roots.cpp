@@ -125,7 +125,7 @@ std::optional<FigureContent> complex_roots_figure(FigureSampler& sampler, const 
         body += fmt::format(
             "<circle class=\"zep-m\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"6\"/><text class=\"zep-mt\" x=\"{:.1f}\" "
             "y=\"{:.1f}\">{}</text>",
-            px_x, px_y, px_x + 9.0, px_y - 8.0 + 16.0 * static_cast<double>(i), xml_escape(label));
+            px_x, px_y, px_x + 9.0, px_y - 8.0 + 16.0 * static_cast<double>(i), text_markup(label, 15));
         labels.push_back(label);
     }
 

@@ -269,6 +269,52 @@ std::string xml_escape(std::string_view text) {
     return out;
 }
 
+char32_t superscript_form(char32_t c) { return superscript(c); }
+
+char32_t raised_plain(char32_t c) {
+    // Every superscript form lies in one of these ranges: most text, ASCII
+    // above all, is passed over at once.
+    const auto within = [c](char32_t lo, char32_t hi) { return c >= lo && c <= hi; };
+    if (!within(0xB2, 0xB9) && !within(0x2B0, 0x2E4) && !within(0x1D43, 0x1DBB) && !within(0x2070, 0x207F)) return 0;
+    if (c == 0x207B) return 0x2212;
+    for (char32_t p = '0'; p <= '9'; ++p)
+        if (superscript(p) == c) return p;
+    for (char32_t p = 'a'; p <= 'z'; ++p)
+        if (superscript(p) == c) return p;
+    for (const char32_t p : {U'+', U'=', U'(', U')'})
+        if (superscript(p) == c) return p;
+    return 0;
+}
+
+// Both written with one decimal, as the markup gives them.
+double exponent_size(double size) { return std::max(kLeastTextSize, std::round(8 * size) / 10); }
+double exponent_rise(double size) { return std::round(4 * size) / 10; }
+
+double text_ascent(std::string_view text, double size) {
+    for (size_t i = 0; i < text.size();)
+        if (raised_plain(next_utf8_char(text, i)) != 0)
+            return std::max(0.76 * size, exponent_rise(size) + 0.76 * exponent_size(size));
+    return 0.76 * size;
+}
+
+std::string text_markup(std::string_view text, double size) {
+    const std::string open = "<tspan baseline-shift=\"" + fixed_text(exponent_rise(size), 1) + "\" style=\"font-size:" +
+                             fixed_text(exponent_size(size), 1) + "px\">";
+    std::string out;
+    bool raised = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_utf8_char(text, i);
+        const char32_t plain = raised_plain(c);
+        if ((plain != 0) != raised) {
+            out += raised ? "</tspan>" : open;
+            raised = !raised;
+        }
+        out += xml_escape(char_display(plain != 0 ? plain : c));
+    }
+    if (raised) out += "</tspan>";
+    return out;
+}
+
 namespace {
 
 // A character of a number as number_text writes it: "1 000 000 007",
@@ -516,9 +562,14 @@ std::vector<std::string> names_for_caption(const std::vector<std::string>& names
 double char_units(char32_t c, TextFace face) { return char_advance(c, face); }
 
 double text_width(std::string_view text, double size, TextFace face) {
-    double units = 0;
-    for (size_t i = 0; i < text.size();) units += char_advance(next_utf8_char(text, i), face);
-    return units * size / 2048.0;
+    double units = 0, raised = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_utf8_char(text, i);
+        const char32_t plain = raised_plain(c);
+        if (plain != 0) raised += char_advance(plain, face);
+        else units += char_advance(c, face);
+    }
+    return units * size / 2048.0 + raised * exponent_size(size) / 2048.0;
 }
 
 namespace {

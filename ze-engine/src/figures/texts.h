@@ -72,7 +72,8 @@ enum class TextFace { Sans, Bold, Mono };
 // How wide a text is drawn, in figure units, at a font size: the sum of the
 // advances of its characters in the embedded face (ASCII, digits, the thin
 // space, superscripts and the usual symbols exactly; other letters by an
-// average a little above the face's own).
+// average a little above the face's own). A superscript character counts
+// as text_markup draws it: its plain character at the exponent's size.
 //     text_width("cyclomatic_number", 14, Mono)   143.3 (17 x 0.602 em)
 double text_width(std::string_view text, double size, TextFace face);
 // The advance of one character, in the face's units (2048 to the em): a
@@ -87,6 +88,37 @@ std::string fit_text(std::string_view text, double room, double size, TextFace f
 // when it fits, else cut to the room; two different names never read the
 // same (they then show more of themselves, past the room, until they differ).
 std::vector<std::string> fit_labels(const std::vector<std::string>& names, double room, double size, TextFace face);
+
+// The least size of any figure text: 8 px at the scale the window draws a
+// figure. The window never shows a figure's 520 units across fewer than 340
+// pixels (in a narrow card it reaches into the margin, or scrolls), so a
+// text of 8 pixels there is 8 · 520 / 340 = 12.24 units, set at 12.3.
+inline constexpr double kSmallestShownWidth = 340.0;
+inline constexpr double kLeastTextSize = 12.3;
+static_assert(kLeastTextSize * kSmallestShownWidth / 520.0 >= 8.0);
+
+// The superscript form of a character ("2" gives "²", "-" and "−" give
+// "⁻", "k" gives "ᵏ"), or 0 where Unicode has none; and back, the plain
+// character a superscript character raises ("⁻" gives "−"), or 0.
+char32_t superscript_form(char32_t c);
+char32_t raised_plain(char32_t c);
+// A superscript character of the fonts is a small glyph: DejaVu draws "²"
+// at about 0.56 of the text's size, 4.6 pixels for a tick number at the
+// window's smallest scale. A figure draws an exponent as its plain
+// characters, raised, at the exponent size: 0.8 of the text's size and
+// never under the least size. It stands the rise above the baseline.
+//     exponent_size(14) 12.3    exponent_size(20) 16    exponent_rise(14) 5.6
+double exponent_size(double size);
+double exponent_rise(double size);
+// How far a text set at `size` reaches above its baseline: 0.76 of the
+// size, or to the top of its raised exponent where that is higher.
+double text_ascent(std::string_view text, double size);
+// A figure text as the content of an SVG text element set at `size`:
+// escaped as xml_escape escapes it, and each run of superscript characters
+// written as its plain characters in a raised span at the exponent size:
+//     text_markup("1 × 10¹⁵ − 10", 14)
+//         "1 × 10<tspan baseline-shift=\"5.6\" style=\"font-size:12.3px\">15</tspan> − 10"
+std::string text_markup(std::string_view text, double size);
 
 // The first character by its full upper-case mapping ("ß" gives "SS"),
 // unless the text opens with a mathematical symbol, a one-letter word

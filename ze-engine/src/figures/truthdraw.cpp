@@ -55,7 +55,7 @@ void value_cell(std::string& body, double d, double box_x, double box_y, double 
         "<rect class=\"{}\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/><text class=\"zep-ct\" x=\"{}\" y=\"{}\" "
         "text-anchor=\"middle\" font-size=\"{}\">{}</text>",
         d != 0 ? "zep-b" : "zep-b4", px(box_x), px(box_y), px(box_w), px(box_h), px(text_x), px(text_y),
-        shortest_number(fs), xml_escape(number_text(d)));
+        shortest_number(fs), text_markup(number_text(d), fs));
 }
 
 // The columns of a table: even columns of `even` units (72 and less as

@@ -123,8 +123,12 @@ TEST(PlotAxes, AxesFrameAndLabels) {
               std::string::npos)
         << body;
     // The tick labels of seven characters end at x 90 and start past the
-    // second line's descent and a gap (x 35.85): set smaller.
-    EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:12.7px\">2 × 10⁸</text>"), std::string::npos) << body;
+    // second line's descent and a gap (x 35.85): set smaller, the exponent
+    // raised at the least size.
+    EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:12.7px\">2 × 10<tspan baseline-shift=\"5.1\" "
+                        "style=\"font-size:12.3px\">8</tspan></text>"),
+              std::string::npos)
+        << body;
     EXPECT_EQ(body.find("..."), std::string::npos) << body;
     for (const std::string& words : {std::string(400, 'w'), std::string(200, 'w') + " " + std::string(200, 'w')}) {
         body.clear();
@@ -921,6 +925,20 @@ TEST(ChartTexts, BarsAndLinesOfEveryWidthReadOnTheCanvasApart) {
                     EXPECT_TRUE(named || body.find(">" + xml_escape(text) + "</text>") != std::string::npos)
                         << what << ": the value " << text << " of bar " << i + 1 << " is neither drawn nor named";
                 }
+        }
+    // Categories and values past 15 digits, written with a power of ten
+    // ("1.5 × 10²⁰"): the exponents of category ticks, value labels and
+    // value ticks drawn at the least size or more, clear of the rest.
+    for (const size_t n : {1, 2, 3, 5, 8, 12, 16, 24, 40})
+        for (int e = 16; e <= 30; e += 2) {
+            std::vector<std::string> categories;
+            BarSeries bars{"series 1", {}};
+            for (size_t i = 0; i < n; ++i) {
+                categories.push_back(number_text(std::pow(10.0, e) * static_cast<double>(i + 1) / 2));
+                bars.values.emplace_back(std::pow(10.0, e) * static_cast<double>(1 + below(99)) / 10);
+            }
+            check(bar_chart_body(categories, {bars}, {}, "Entry", "Value", ""),
+                  std::to_string(n) + " bars at 10^" + std::to_string(e));
         }
     for (int e = 0; e <= 30; ++e) {
         for (const int spread : {0, 1, 2, 3}) {

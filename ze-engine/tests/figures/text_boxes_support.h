@@ -2,7 +2,8 @@
 // face and size of each text from the style sheet (a style attribute wins
 // over the class, the class over a font-size attribute, which wins over
 // the document's 12), its anchor, its transform (translate and rotate) and
-// its width by text_width. Shared by the figure geometry tests.
+// its width by text_width, each raised span (an exponent) at its own size
+// and height. Shared by the figure geometry tests.
 #pragma once
 
 #include <algorithm>
@@ -27,10 +28,16 @@ struct TextBox {
     std::string text;     // the drawn text, escapes read back
     std::string markup;   // the element, for messages
     double size = 12.0;
+    // The least size a glyph of it is drawn at: a superscript character's
+    // or a raised span's where smaller than the text's.
+    double least = 12.0;
     ze::TextFace face = ze::TextFace::Sans;
     // Corners in figure units: top left, top right, bottom right, bottom left
     // of the text's own frame.
     std::array<std::pair<double, double>, 4> corners{};
+    // The box of each run of it: the text on its baseline, a raised span
+    // (an exponent) higher and at its own size.
+    std::vector<std::array<std::pair<double, double>, 4>> pieces;
 };
 
 struct ClassFont {
@@ -95,16 +102,90 @@ inline std::string unescaped(const std::string& text) {
     return out;
 }
 
+// DejaVu draws a superscript character ("²", "⁻", "ᵏ") as a small glyph:
+// "²" stands 835 units high where "2" stands 1493, so it reads at about
+// 0.56 of its text's size.
+inline constexpr double kSuperscriptGlyphScale = 835.0 / 1493.0;
+
+// A run of a text element's content as the renderer sets it: the text
+// outside spans at the element's size on its baseline, a tspan at its own
+// size (its style's font-size, else its font-size attribute) and raised by
+// its baseline-shift.
+struct TextSpan {
+    std::string text;  // escapes read back
+    double size = 12.0;
+    double rise = 0.0;
+};
+inline std::vector<TextSpan> text_spans(const std::string& content, double size) {
+    std::vector<TextSpan> out;
+    for (size_t at = 0; at < content.size();) {
+        const size_t tag = content.find("<tspan", at);
+        if (tag != at) out.push_back({unescaped(content.substr(at, tag - at)), size, 0.0});
+        if (tag == std::string::npos) break;
+        const size_t open = content.find('>', tag), close = content.find("</tspan>", tag);
+        if (open == std::string::npos || close == std::string::npos || close < open) break;
+        const std::string head = content.substr(tag, open - tag);
+        TextSpan span{unescaped(content.substr(open + 1, close - open - 1)), size, 0.0};
+        if (const auto fs = attribute(head, "font-size")) span.size = std::atof(fs->c_str());
+        if (const auto style = attribute(head, "style"))
+            if (const size_t fs = style->find("font-size:"); fs != std::string::npos)
+                span.size = std::atof(style->c_str() + fs + 10);
+        if (const auto shift = attribute(head, "baseline-shift")) span.rise = std::atof(shift->c_str());
+        out.push_back(std::move(span));
+        at = close + 8;
+    }
+    return out;
+}
+
+// The text as a reader reads it: a raised span's characters in their
+// superscript form, "1 × 10¹⁵" for 1 × 10 and a raised 15.
+inline std::string spans_text(const std::vector<TextSpan>& spans) {
+    std::string out;
+    for (const TextSpan& span : spans) {
+        if (span.rise <= 0) {
+            out += span.text;
+            continue;
+        }
+        for (const char32_t c : ze::utf8_chars(span.text)) {
+            const char32_t raised = ze::superscript_form(c == U'\u2212' ? U'-' : c);
+            out += ze::char_display(raised != 0 ? raised : c);
+        }
+    }
+    return out;
+}
+
+// The content of a text element as a reader reads it: "1 × 10¹⁵ − 10" of
+// "1 × 10<tspan baseline-shift=…>15</tspan> − 10".
+inline std::string text_as_read(const std::string& content) { return spans_text(text_spans(content, 12.0)); }
+
+// The least size a glyph of the spans is drawn at: a superscript
+// character at kSuperscriptGlyphScale of its span's size.
+inline double least_glyph_size(const std::vector<TextSpan>& spans) {
+    double least = INFINITY;
+    for (const TextSpan& span : spans)
+        for (const char32_t c : ze::utf8_chars(span.text))
+            least = std::min(least, ze::raised_plain(c) != 0 ? kSuperscriptGlyphScale * span.size : span.size);
+    return least;
+}
+
 // The box of a text of `width` at baseline (0, 0) of its own frame, moved
 // by the anchor, then rotated by `degrees` and moved to (x, y) (after the
-// translation tx, ty of a transform).
+// translation tx, ty of a transform). The box reaches `ascent` above the
+// baseline (0.76 of the size where none is given) and `descent` below it
+// (0.24); `from` and `to` cut it to the part of the text between those
+// advances, as a raised span's own box.
+struct BoxCut {
+    double ascent = -1, descent = -1, from = 0, to = -1;
+};
 inline std::array<std::pair<double, double>, 4> place_box(double width, double size, const std::string& anchor,
-                                                          double x, double y, double tx, double ty, double degrees) {
-    const double left = x - (anchor == "middle" ? width / 2 : anchor == "end" ? width : 0.0);
-    const double top = y - 0.76 * size, bottom = y + 0.24 * size;
+                                                          double x, double y, double tx, double ty, double degrees,
+                                                          BoxCut cut = {}) {
+    const double start = x - (anchor == "middle" ? width / 2 : anchor == "end" ? width : 0.0);
+    const double left = start + cut.from, right = start + (cut.to < 0 ? width : cut.to);
+    const double top = y - (cut.ascent < 0 ? 0.76 * size : cut.ascent);
+    const double bottom = y + (cut.descent < 0 ? 0.24 * size : cut.descent);
     const std::array<std::pair<double, double>, 4> own = {
-        std::make_pair(left, top), std::make_pair(left + width, top), std::make_pair(left + width, bottom),
-        std::make_pair(left, bottom)};
+        std::make_pair(left, top), std::make_pair(right, top), std::make_pair(right, bottom), std::make_pair(left, bottom)};
     const double a = degrees * std::numbers::pi / 180.0;
     std::array<std::pair<double, double>, 4> out{};
     for (size_t i = 0; i < 4; ++i) {
@@ -123,7 +204,6 @@ inline std::vector<TextBox> svg_text_boxes(const std::string& svg) {
         const std::string head = svg.substr(at, open - at);
         TextBox box;
         box.markup = svg.substr(at, close + 7 - at);
-        box.text = unescaped(svg.substr(open + 1, close - open - 1));
         const auto cls = attribute(head, "class");
         std::optional<double> size;
         if (cls && fonts.count(*cls)) {
@@ -136,6 +216,9 @@ inline std::vector<TextBox> svg_text_boxes(const std::string& svg) {
             if (const size_t fs = style->find("font-size:"); fs != std::string::npos)
                 size = std::atof(style->c_str() + fs + 10);
         box.size = size.value_or(12.0);
+        const std::vector<TextSpan> spans = text_spans(svg.substr(open + 1, close - open - 1), box.size);
+        box.text = spans_text(spans);
+        box.least = least_glyph_size(spans);
         double tx = 0, ty = 0, degrees = 0;
         if (const auto transform = attribute(head, "transform")) {
             if (const size_t t = transform->find("translate("); t != std::string::npos) {
@@ -147,8 +230,20 @@ inline std::vector<TextBox> svg_text_boxes(const std::string& svg) {
         }
         const double x = std::atof(attribute(head, "x").value_or("0").c_str());
         const double y = std::atof(attribute(head, "y").value_or("0").c_str());
-        const double width = ze::text_width(box.text, box.size, box.face);
-        box.corners = place_box(width, box.size, attribute(head, "text-anchor").value_or("start"), x, y, tx, ty, degrees);
+        double width = 0, ascent = 0.76 * box.size;
+        for (const TextSpan& span : spans) {
+            width += ze::text_width(span.text, span.size, box.face);
+            ascent = std::max(ascent, span.rise + 0.76 * span.size);
+        }
+        const std::string anchor = attribute(head, "text-anchor").value_or("start");
+        box.corners = place_box(width, box.size, anchor, x, y, tx, ty, degrees, {ascent, -1, 0, -1});
+        double from = 0;
+        for (const TextSpan& span : spans) {
+            const double to = from + ze::text_width(span.text, span.size, box.face);
+            box.pieces.push_back(place_box(width, box.size, anchor, x, y, tx, ty, degrees,
+                                           {span.rise + 0.76 * span.size, 0.24 * span.size - span.rise, from, to}));
+            from = to;
+        }
         out.push_back(std::move(box));
     }
     return out;
@@ -195,6 +290,14 @@ inline Bounds bounds_of(const std::array<std::pair<double, double>, 4>& box) {
     return b;
 }
 
+// Whether a run of one text overlaps a run of the other.
+inline bool pieces_overlap(const TextBox& a, const TextBox& b, double slack = 0.5) {
+    for (const auto& p : a.pieces)
+        for (const auto& q : b.pieces)
+            if (boxes_overlap(p, q, slack)) return true;
+    return false;
+}
+
 // Whether the box lies inside the 520 x 340 figure.
 inline bool inside_canvas(const std::array<std::pair<double, double>, 4>& box, double slack = 0.5) {
     for (const auto& [x, y] : box)
@@ -202,18 +305,18 @@ inline bool inside_canvas(const std::array<std::pair<double, double>, 4>& box, d
     return true;
 }
 
-// The faults of a figure's texts as drawn, one line each: a text set under
-// the least size, one reaching past the 520 x 340 canvas, two over each
+// The faults of a figure's texts as drawn, one line each: a text with a
+// glyph under the least size (a superscript character included), one reaching past the 520 x 340 canvas, two over each
 // other.
 inline std::vector<std::string> text_faults(const std::string& svg) {
     std::vector<std::string> out;
     const std::vector<TextBox> boxes = svg_text_boxes(svg);
     for (size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i].size < ze::kLeastTextSize - 1e-9)
-            out.push_back("at " + std::to_string(boxes[i].size) + " units: " + boxes[i].markup);
+        if (boxes[i].least < ze::kLeastTextSize - 1e-9)
+            out.push_back("at " + std::to_string(boxes[i].least) + " units: " + boxes[i].markup);
         if (!inside_canvas(boxes[i].corners)) out.push_back("off the canvas: " + boxes[i].markup);
         for (size_t j = i + 1; j < boxes.size(); ++j)
-            if (boxes_overlap(boxes[i].corners, boxes[j].corners))
+            if (pieces_overlap(boxes[i], boxes[j]))
                 out.push_back("over each other: " + boxes[i].markup + " / " + boxes[j].markup);
     }
     return out;

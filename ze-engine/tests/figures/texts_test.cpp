@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "figure_support.h"
 
@@ -98,6 +99,46 @@ TEST(FigureTexts, XmlEscape) {
         {"λ ≤ 5", "λ ≤ 5"},
     };
     for (const Row& r : rows) EXPECT_EQ(xml_escape(r.in), r.out) << r.in;
+}
+
+// A superscript character is a small glyph (a tick number's "¹⁵" read
+// at 5 px in a window 340 px wide): every one is drawn as its plain
+// character, raised, at 0.8 of its text's size and never under the least
+// size, and measured so.
+TEST(FigureTexts, ExponentsRaisedAtTheLeastSizeOrMore) {
+    struct Row {
+        std::string text;
+        double size;
+        std::string markup;
+    } rows[] = {
+        {"1 × 10¹⁵ − 10", 14, "1 × 10<tspan baseline-shift=\"5.6\" style=\"font-size:12.3px\">15</tspan> − 10"},
+        {"1.5×10⁻⁵", 12.3, "1.5×10<tspan baseline-shift=\"4.9\" style=\"font-size:12.3px\">−5</tspan>"},
+        {"nᵏ (× 10²³)", 20, "n<tspan baseline-shift=\"8.0\" style=\"font-size:16.0px\">k</tspan> (× 10"
+                             "<tspan baseline-shift=\"8.0\" style=\"font-size:16.0px\">23</tspan>)"},
+        {"a⁽ⁿ⁺¹⁾ < b", 15, "a<tspan baseline-shift=\"6.0\" style=\"font-size:12.3px\">(n+1)</tspan> &lt; b"},
+        {"x₂ 1 000", 14, "x₂ 1 000"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(text_markup(r.text, r.size), r.markup) << r.text;
+    // Measured as drawn: "10" at 14 and "15" at 12.3 in the sans.
+    EXPECT_NEAR(text_width("10¹⁵", 14, TextFace::Sans), 2 * 1303 * 14 / 2048.0 + 2 * 1303 * 12.3 / 2048.0, 1e-9);
+    EXPECT_NEAR(text_ascent("10¹⁵", 14), 5.6 + 0.76 * 12.3, 1e-9);
+    EXPECT_NEAR(text_ascent("1015", 14), 0.76 * 14, 1e-9);
+    // Every character: those with a superscript form's place come back to
+    // it, and no other character is raised.
+    size_t raised = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const char32_t plain = raised_plain(c);
+        if (plain == 0) continue;
+        ++raised;
+        EXPECT_EQ(superscript_form(plain), c) << static_cast<uint32_t>(c);
+    }
+    for (const char32_t c : std::u32string_view(U"0123456789+-=()abcdefghijklmnoprstuvwxyz"))
+        EXPECT_EQ(raised_plain(superscript_form(c)), c == U'-' ? U'\u2212' : c) << static_cast<uint32_t>(c);
+    EXPECT_EQ(raised, 40u);
+    for (double size = 10; size <= 40; size += 0.1) {
+        EXPECT_GE(exponent_size(size), kLeastTextSize) << size;
+        EXPECT_GE(exponent_rise(size), 0.35 * size) << size;
+    }
 }
 
 TEST(FigureTexts, CutsKeepHeadOrTail) {
