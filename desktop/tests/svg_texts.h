@@ -1,8 +1,10 @@
 // The text elements of a figure's SVG as a reader sees them: the markup
-// inside each element dropped, the escapes read back and a raised span (an
-// exponent) in its superscript form.
+// inside each element dropped, the escapes read back, a raised span (an
+// exponent) in its superscript form and a lowered one (an index) in its
+// subscript form.
 //     <text class="tick">1 &lt; 2</text>   ->   {"tick", "1 < 2"}
 //     <text class="tick">10<tspan baseline-shift="5.6">15</tspan></text>   ->   {"tick", "10¹⁵"}
+//     <text class="zep-l">B<tspan baseline-shift="-3.0">n</tspan></text>   ->   {"zep-l", "Bₙ"}
 #pragma once
 
 #include <string>
@@ -12,6 +14,14 @@
 #include "figures/texts.h"
 
 namespace velmora::test {
+
+// The subscript character that lowers a plain one ("n" gives "ₙ"), or 0.
+inline char32_t subscript_of(char32_t c) {
+    for (const auto& [lo, hi] : {std::pair<char32_t, char32_t>{0x2080, 0x209C}, {0x1D62, 0x1D6A}, {0x2C7C, 0x2C7C}, {0x1E051, 0x1E06A}})
+        for (char32_t s = lo; s <= hi; ++s)
+            if (ze::lowered_plain(s) == c) return s;
+    return 0;
+}
 
 // Each text element as (its class, its text).
 inline std::vector<std::pair<std::string, std::string>> classed_svg_texts(const std::string& svg) {
@@ -23,10 +33,10 @@ inline std::vector<std::pair<std::string, std::string>> classed_svg_texts(const 
         const size_t c = head.find("class=\"");
         std::string cls = c == std::string::npos ? "" : head.substr(c + 7, head.find('"', c + 7) - c - 7);
         std::string text, raised;
-        bool in_tag = false, in_span = false;
+        bool in_tag = false, in_span = false, lowered = false;
         const auto lift = [&] {
             for (const char32_t ch : ze::utf8_chars(raised)) {
-                const char32_t up = ze::superscript_form(ch == U'\u2212' ? U'-' : ch);
+                const char32_t up = lowered ? subscript_of(ch) : ze::superscript_form(ch == U'\u2212' ? U'-' : ch);
                 text += ze::char_display(up != 0 ? up : ch);
             }
             raised.clear();
@@ -36,7 +46,9 @@ inline std::vector<std::pair<std::string, std::string>> classed_svg_texts(const 
                 in_tag = true;
                 const bool opens = svg.compare(k, 6, "<tspan") == 0;
                 if (!opens) lift();
-                in_span = opens && svg.find("baseline-shift=", k) < svg.find('>', k);
+                const size_t shift = svg.find("baseline-shift=", k);
+                in_span = opens && shift < svg.find('>', k);
+                lowered = in_span && svg.compare(shift + 16, 1, "-") == 0;
             } else if (svg[k] == '>') {
                 in_tag = false;
             } else if (!in_tag) {

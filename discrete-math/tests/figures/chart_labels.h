@@ -86,25 +86,28 @@ inline Drawn drawn(const std::string& svg) {
             const size_t end = svg.find("</text>", close);
             const std::vector<ze::testing::TextSpan> spans = ze::testing::text_spans(svg.substr(close + 1, end - close - 1), 13.0);
             const double x = number(attribute(tag, "x")), y = number(attribute(tag, "y"));
-            double w = 0, top = 10;
+            double w = 0, top = 10, bottom = 3;
             for (const ze::testing::TextSpan& span : spans) {
                 w += ze::text_width(span.text, span.size, ze::TextFace::Sans);
                 top = std::max(top, span.rise + 0.76 * span.size);
+                bottom = std::max(bottom, 0.24 * span.size - span.rise);
             }
-            out.legend.push_back({Box{x - 16, y - top, x + w, y + 3}, ze::testing::spans_text(spans)});
+            out.legend.push_back({Box{x - 16, y - top, x + w, y + bottom}, ze::testing::spans_text(spans)});
         } else if (tag.starts_with("<text") && cls == "zep-mt" && attribute(tag, "x") != "96") {
             const size_t end = svg.find("</text>", close);
             const std::vector<ze::testing::TextSpan> spans = ze::testing::text_spans(svg.substr(close + 1, end - close - 1), 15.0);
             const double x = number(attribute(tag, "x")), y = number(attribute(tag, "y"));
-            // A raised exponent at its own size, above the line.
-            double w = 0, top = 0.76 * 15.0;
+            // A raised exponent at its own size, above the line, a lowered
+            // index below it.
+            double w = 0, top = 0.76 * 15.0, bottom = 0.24 * 15.0;
             for (const ze::testing::TextSpan& span : spans) {
                 w += ze::text_width(span.text, span.size, ze::TextFace::Mono);
                 top = std::max(top, span.rise + 0.76 * span.size);
+                bottom = std::max(bottom, 0.24 * span.size - span.rise);
             }
             const std::string anchor = attribute(tag, "text-anchor").value_or("start");
             const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
-            out.labels.push_back({Box{left, y - top, left + w, y + 0.24 * 15.0}, ze::testing::spans_text(spans)});
+            out.labels.push_back({Box{left, y - top, left + w, y + bottom}, ze::testing::spans_text(spans)});
         }
     }
     // The value labels of a bar chart: texts of the bold value classes, as

@@ -86,6 +86,11 @@ TEST(FigureTextSizes, ReproducersReadAtEightUnits) {
         {"gcd_lcm", {{"numbers", "176971997233, 144936422178, 11"}}},
         // A bar chart's category tick "1.5×10⁹".
         {"pell_equation", {{"d", "61"}}},
+        // Indices of titles, "Bₙ", "Fₙ", "Cₙ", drawn as subscript glyphs
+        // at about 8.4 units.
+        {"bell", {{"n", "12"}}},
+        {"fibonacci", {{"n", "30"}}},
+        {"catalan", {{"n", "12"}}},
     };
     for (const auto& [key, in] : rows) {
         const Solved solved = solve_with_figures(key, typed(in));

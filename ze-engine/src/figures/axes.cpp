@@ -262,19 +262,23 @@ YTitle y_title_lines(std::string_view title) {
 // The baseline of each line of a turned y title: x 16 for one line; two
 // lines keep the same left edge, the second one line height further right.
 // A raised exponent in the second line ("(× 10²³)") moves it further
-// right by as much as the exponent stands above the line's capitals.
+// right by as much as the exponent stands above the line's capitals, a
+// lowered index in the first ("Fₙ") by as much as it reaches below the
+// line's descent.
 double y_title_baseline(const YTitle& t, size_t line) {
     if (t.lines.size() == 1) return 16.0;
     if (line == 0) return 12.0;
     const double raised = std::ceil((text_ascent(t.lines[1], t.size) - 0.76 * t.size) * 10) / 10;
-    return 12.0 + 1.15 * t.size + raised;
+    const double lowered = std::ceil((text_descent(t.lines[0], t.size) - 0.24 * t.size) * 10) / 10;
+    return 12.0 + 1.15 * t.size + raised + lowered;
 }
 
 // The room of the y tick labels, which end at x 90: from the y title's end
 // (x 24, or the descent of its second line and a gap), at most kYTickRoom.
 double y_tick_room(const YTitle& y_title) {
     const double title_end =
-        y_title.lines.size() == 2 ? y_title_baseline(y_title, 1) + 0.24 * y_title.size + 3 : 90 - kYTickRoom;
+        y_title.lines.size() == 2 ? y_title_baseline(y_title, 1) + text_descent(y_title.lines[1], y_title.size) + 3
+                                  : 90 - kYTickRoom;
     return std::min(kYTickRoom, 90 - title_end);
 }
 
@@ -479,15 +483,15 @@ std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::s
         for (const AxisTick& t : texts.ticks) {
             const double baseline = std::atof(px(axis_pixel(*y, t.value) + 5).c_str());
             out.push_back({90 - text_width(t.text, size, TextFace::Mono), baseline - text_ascent(t.text, size), 90,
-                           baseline + 0.24 * size});
+                           baseline + text_descent(t.text, size)});
         }
     }
     // A turned line reads upwards: its capitals stand left of its baseline.
     for (size_t i = 0; i < y_title.lines.size(); ++i) {
         const double half = text_width(y_title.lines[i], y_title.size, TextFace::Bold) / 2;
         const double baseline = y_title_baseline(y_title, i);
-        out.push_back({baseline - text_ascent(y_title.lines[i], y_title.size), 161 - half, baseline + 0.24 * y_title.size,
-                       161 + half});
+        out.push_back({baseline - text_ascent(y_title.lines[i], y_title.size), 161 - half,
+                       baseline + text_descent(y_title.lines[i], y_title.size), 161 + half});
     }
     return out;
 }

@@ -153,8 +153,12 @@ CategoryLabels category_labels(const std::vector<std::string>& categories, size_
     out.stacked = true;
     std::vector<size_t> rows[2];
     for (size_t i = 0; i < categories.size(); i += step) rows[(i / step) % 2].push_back(i);
-    double raised = 0;
+    // The lower row stands lower by its exponents' height and the upper
+    // row's indices' depth.
+    double raised = 0, lowered = 0;
     for (const size_t i : rows[1]) raised = std::max(raised, text_ascent(categories[i], kLabelSize) - 0.76 * kLabelSize);
+    for (const size_t i : rows[0]) lowered = std::max(lowered, text_descent(categories[i], kLabelSize) - 0.24 * kLabelSize);
+    raised += lowered;
     out.lower_y = kLowerLabelY + std::ceil(raised * 10) / 10;
     const double lefts[2] = {row_left(beside, kUpperLabelY), row_left(beside, out.lower_y)};
     double widest = 0;
@@ -210,7 +214,8 @@ bool level_values_fit(const std::vector<BarValue>& values) {
         const double width = text_width(b.text, kValueSize, TextFace::Bold);
         const double y = level_value_y(b);
         const double x = level_value_x(b);
-        const LabelBox box{x - width / 2, y - text_ascent(b.text, kValueSize), x + width / 2, y + 0.24 * kValueSize};
+        const LabelBox box{x - width / 2, y - text_ascent(b.text, kValueSize), x + width / 2,
+                           y + text_descent(b.text, kValueSize)};
         if (box.left < kValueLeft || box.right > kValueRight || box.top < kPlotTop + 2 || box.bottom > kPlotBottom - 2 ||
             std::fabs(x - b.cx) > width / 2 - 2)
             return false;
@@ -458,13 +463,14 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
 // label's end by a unit or more, where a line may then run).
 constexpr double kMarkerCharWidth = 0.602 * 15.0;
 
-LabelBox marker_label_box(const LabelPlace& place, size_t chars, double ascent) {
+LabelBox marker_label_box(const LabelPlace& place, size_t chars, double ascent, double descent) {
     const double w = kMarkerCharWidth * static_cast<double>(chars);
     const double left = place.anchor == "start" ? place.x : place.anchor == "end" ? place.x - w : place.x - w / 2;
-    return LabelBox{left, place.y - ascent, left + w, place.y + 4.0};
+    return LabelBox{left, place.y - ascent, left + w, place.y + descent};
 }
 
 double marker_label_ascent(std::string_view label) { return std::max(12.0, text_ascent(label, 15.0)); }
+double marker_label_descent(std::string_view label) { return std::max(4.0, text_descent(label, 15.0)); }
 
 namespace {
 
@@ -614,7 +620,7 @@ double marker_distance(double mx, double my, const LabelBox& box) {
 constexpr double kMarkerClear = 8.0;
 
 LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cover,
-                       const std::vector<LabelBox>& keep_clear, double strip_right, double ascent) {
+                       const std::vector<LabelBox>& keep_clear, double strip_right, double ascent, double descent) {
     const double w = kMarkerCharWidth * static_cast<double>(chars);
     const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
@@ -649,7 +655,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
         return true;
     };
     for (const LabelPlace& p : places) {
-        const LabelBox box = marker_label_box(p, chars, ascent);
+        const LabelBox box = marker_label_box(p, chars, ascent, descent);
         if (usable(box) && cover.taken(box) == 0) return p;
     }
     // Anywhere in the plot, four units at a time: the free place nearest the
@@ -667,7 +673,7 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
         for (const double top : steps(44, 278 - 16))
             for (const double left : steps(96, 504 - w)) {
                 const LabelPlace p{left, top + ascent, "start"};
-                const LabelBox box = marker_label_box(p, chars, ascent);
+                const LabelBox box = marker_label_box(p, chars, ascent, descent);
                 if (!usable(box)) continue;
                 const double d = marker_distance(mx, my, box);
                 const uint32_t n = cover.taken(box);
@@ -685,13 +691,14 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
     // The lines leave no room in the plot: the strip between the answer
     // line and the plot's top, which no line reaches, left of the legend
     // of the lines where one stands there (`strip_right`); as near above
-    // the marker as it can.
+    // the marker as it can. A lowered index keeps above the plot's top.
     if (strip_right - w >= 96) {
         std::optional<LabelPlace> above;
         double off = 0;
+        const double strip_y = std::min(39.0, kPlotTop - descent);
         for (const double left : steps(96, strip_right - w)) {
-            const LabelPlace p{left, 39, "start"};
-            const LabelBox box = marker_label_box(p, chars, ascent);
+            const LabelPlace p{left, strip_y, "start"};
+            const LabelBox box = marker_label_box(p, chars, ascent, descent);
             if (marker_distance(mx, my, box) < kMarkerClear) continue;
             bool apart = true;
             for (const LabelBox& other : keep_clear)
@@ -711,8 +718,8 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
     for (const double y : {60.0, 272.0})
         for (const double x : {near, 100.0 + w / 2, 500.0 - w / 2}) {
             const LabelPlace p{x, y, "middle"};
-            if (box_inside_plot(marker_label_box(p, chars, ascent)) && marker_distance(mx, my, marker_label_box(p, chars, ascent)) >= kMarkerClear)
-                return p;
+            const LabelBox box = marker_label_box(p, chars, ascent, descent);
+            if (box_inside_plot(box) && marker_distance(mx, my, box) >= kMarkerClear) return p;
         }
     return places.front();
 }
@@ -721,8 +728,8 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
 
 LabelPlace place_marker_label(double mx, double my, size_t chars,
                               const std::vector<std::vector<std::pair<double, double>>>& lines,
-                              const std::vector<LabelBox>& keep_clear, double ascent) {
-    return place_label(mx, my, chars, PlotCover(lines), keep_clear, 504, ascent);
+                              const std::vector<LabelBox>& keep_clear, double ascent, double descent) {
+    return place_label(mx, my, chars, PlotCover(lines), keep_clear, 504, ascent, descent);
 }
 
 std::optional<PlotAxis> line_chart_y_axis(const std::vector<LineSeries>& series, const PlotPoint& marker) {
@@ -914,9 +921,10 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         if (mark) {
             const size_t chars = char_count(marker_label);
             const double mx = (mark->left + mark->right) / 2, my = mark->top + 26;
-            const double ascent = marker_label_ascent(marker_label);
-            crossed += crossings(
-                marker_label_box(place_label(mx, my, chars, cover, boxes, strip_right, ascent), chars, ascent), lines);
+            const double ascent = marker_label_ascent(marker_label), descent = marker_label_descent(marker_label);
+            crossed += crossings(marker_label_box(place_label(mx, my, chars, cover, boxes, strip_right, ascent, descent),
+                                                  chars, ascent, descent),
+                                 lines);
         }
         const bool better = !best || (clear && !best->first) || (clear == best->first && crossed < best->second);
         if (better) {
@@ -1020,11 +1028,13 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             // they leave clear, when there is one.
             std::string label = marker_label;
             const auto placed = [&](const std::string& text) {
-                return place_label(mx, my, char_count(text), cover, legend_boxes, strip_right, marker_label_ascent(text));
+                return place_label(mx, my, char_count(text), cover, legend_boxes, strip_right, marker_label_ascent(text),
+                                   marker_label_descent(text));
             };
             LabelPlace place = placed(label);
             const auto clear = [&](const LabelPlace& p, const std::string& text) {
-                const LabelBox box = marker_label_box(p, char_count(text), marker_label_ascent(text));
+                const LabelBox box =
+                    marker_label_box(p, char_count(text), marker_label_ascent(text), marker_label_descent(text));
                 return box.bottom <= kPlotTop || (box_inside_plot(box) && cover.taken(box) == 0);
             };
             const std::string shorter = shorten_text(short_marker_text, 40);

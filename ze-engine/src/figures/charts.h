@@ -115,9 +115,11 @@ struct LabelPlace {
 
 // The label box of a marker label of `chars` characters placed at `place`:
 // 9 units a character, `ascent` above the baseline (12, more for a label
-// with a raised exponent: marker_label_ascent) and 4 below.
-LabelBox marker_label_box(const LabelPlace& place, size_t chars, double ascent = 12.0);
+// with a raised exponent: marker_label_ascent) and `descent` below it (4,
+// more for a label with a lowered index: marker_label_descent).
+LabelBox marker_label_box(const LabelPlace& place, size_t chars, double ascent = 12.0, double descent = 4.0);
 double marker_label_ascent(std::string_view label);
+double marker_label_descent(std::string_view label);
 
 // The place of the label of a marker at (mx, my) in pixels: beside the
 // marker to the right, else to the left, else centred; above the marker,
@@ -131,7 +133,8 @@ double marker_label_ascent(std::string_view label);
 // taken.
 LabelPlace place_marker_label(double mx, double my, size_t chars,
                               const std::vector<std::vector<std::pair<double, double>>>& lines,
-                              const std::vector<LabelBox>& keep_clear = {}, double ascent = 12.0);
+                              const std::vector<LabelBox>& keep_clear = {}, double ascent = 12.0,
+                              double descent = 4.0);
 
 using Matrix = std::vector<std::vector<double>>;
 

@@ -2,6 +2,7 @@
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 
 #include <algorithm>
 #include <charconv>
@@ -286,9 +287,27 @@ char32_t raised_plain(char32_t c) {
     return 0;
 }
 
-// Both written with one decimal, as the markup gives them.
+char32_t lowered_plain(char32_t c) {
+    // Every subscript form lies in one of these ranges: most text, ASCII
+    // above all, is passed over at once.
+    if (!(c >= 0x2080 && c <= 0x209C) && !(c >= 0x1D62 && c <= 0x1D6A) && c != 0x2C7C && !(c >= 0x1E051 && c <= 0x1E06A))
+        return 0;
+    if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) != U_DT_SUB) return 0;
+    // Its compatibility mapping is the one plain character it lowers ("₋"
+    // gives "−").
+    UErrorCode err = U_ZERO_ERROR;
+    const UNormalizer2* nfkc = unorm2_getNFKCInstance(&err);
+    if (U_FAILURE(err)) return 0;
+    UChar plain[4];
+    const int32_t n = unorm2_getRawDecomposition(nfkc, static_cast<UChar32>(c), plain, 4, &err);
+    if (U_FAILURE(err) || n != 1) return 0;
+    return plain[0];
+}
+
+// All written with one decimal, as the markup gives them.
 double exponent_size(double size) { return std::max(kLeastTextSize, std::round(8 * size) / 10); }
 double exponent_rise(double size) { return std::round(4 * size) / 10; }
+double index_drop(double size) { return std::round(2 * size) / 10; }
 
 double text_ascent(std::string_view text, double size) {
     for (size_t i = 0; i < text.size();)
@@ -297,21 +316,32 @@ double text_ascent(std::string_view text, double size) {
     return 0.76 * size;
 }
 
+double text_descent(std::string_view text, double size) {
+    for (size_t i = 0; i < text.size();)
+        if (lowered_plain(next_utf8_char(text, i)) != 0)
+            return std::max(0.24 * size, index_drop(size) + 0.24 * exponent_size(size));
+    return 0.24 * size;
+}
+
 std::string text_markup(std::string_view text, double size) {
-    const std::string open = "<tspan baseline-shift=\"" + fixed_text(exponent_rise(size), 1) + "\" style=\"font-size:" +
-                             fixed_text(exponent_size(size), 1) + "px\">";
+    const std::string small = "\" style=\"font-size:" + fixed_text(exponent_size(size), 1) + "px\">";
+    const std::string raise = "<tspan baseline-shift=\"" + fixed_text(exponent_rise(size), 1) + small;
+    const std::string lower = "<tspan baseline-shift=\"-" + fixed_text(index_drop(size), 1) + small;
+    enum class Run { Line, Raised, Lowered };
     std::string out;
-    bool raised = false;
+    Run run = Run::Line;
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_utf8_char(text, i);
-        const char32_t plain = raised_plain(c);
-        if ((plain != 0) != raised) {
-            out += raised ? "</tspan>" : open;
-            raised = !raised;
+        const char32_t up = raised_plain(c), down = up != 0 ? 0 : lowered_plain(c);
+        const Run now = up != 0 ? Run::Raised : down != 0 ? Run::Lowered : Run::Line;
+        if (now != run) {
+            if (run != Run::Line) out += "</tspan>";
+            if (now != Run::Line) out += now == Run::Raised ? raise : lower;
+            run = now;
         }
-        out += xml_escape(char_display(plain != 0 ? plain : c));
+        out += xml_escape(char_display(up != 0 ? up : down != 0 ? down : c));
     }
-    if (raised) out += "</tspan>";
+    if (run != Run::Line) out += "</tspan>";
     return out;
 }
 
@@ -565,8 +595,8 @@ double text_width(std::string_view text, double size, TextFace face) {
     double units = 0, raised = 0;
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_utf8_char(text, i);
-        const char32_t plain = raised_plain(c);
-        if (plain != 0) raised += char_advance(plain, face);
+        const char32_t up = raised_plain(c), down = up != 0 ? 0 : lowered_plain(c);
+        if (up != 0 || down != 0) raised += char_advance(up != 0 ? up : down, face);
         else units += char_advance(c, face);
     }
     return units * size / 2048.0 + raised * exponent_size(size) / 2048.0;

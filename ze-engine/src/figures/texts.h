@@ -72,8 +72,9 @@ enum class TextFace { Sans, Bold, Mono };
 // How wide a text is drawn, in figure units, at a font size: the sum of the
 // advances of its characters in the embedded face (ASCII, digits, the thin
 // space, superscripts and the usual symbols exactly; other letters by an
-// average a little above the face's own). A superscript character counts
-// as text_markup draws it: its plain character at the exponent's size.
+// average a little above the face's own). A superscript or subscript
+// character counts as text_markup draws it: its plain character at the
+// exponent's size.
 //     text_width("cyclomatic_number", 14, Mono)   143.3 (17 x 0.602 em)
 double text_width(std::string_view text, double size, TextFace face);
 // The advance of one character, in the face's units (2048 to the em): a
@@ -102,6 +103,9 @@ static_assert(kLeastTextSize * kSmallestShownWidth / 520.0 >= 8.0);
 // character a superscript character raises ("⁻" gives "−"), or 0.
 char32_t superscript_form(char32_t c);
 char32_t raised_plain(char32_t c);
+// The plain character a subscript character lowers ("₁" gives "1", "ₙ"
+// gives "n", "₋" gives "−"): its compatibility mapping; 0 for any other.
+char32_t lowered_plain(char32_t c);
 // A superscript character of the fonts is a small glyph: DejaVu draws "²"
 // at about 0.56 of the text's size, 4.6 pixels for a tick number at the
 // window's smallest scale. A figure draws an exponent as its plain
@@ -110,14 +114,24 @@ char32_t raised_plain(char32_t c);
 //     exponent_size(14) 12.3    exponent_size(20) 16    exponent_rise(14) 5.6
 double exponent_size(double size);
 double exponent_rise(double size);
+// A subscript (an index, "Bₙ", "x₁") is drawn the same way at the same
+// size, lowered by the index drop below the baseline.
+//     index_drop(14) 2.8    index_drop(15) 3.0
+double index_drop(double size);
 // How far a text set at `size` reaches above its baseline: 0.76 of the
 // size, or to the top of its raised exponent where that is higher.
 double text_ascent(std::string_view text, double size);
+// How far it reaches below its baseline: 0.24 of the size, or to the
+// bottom of its lowered index where that is lower.
+double text_descent(std::string_view text, double size);
 // A figure text as the content of an SVG text element set at `size`:
 // escaped as xml_escape escapes it, and each run of superscript characters
-// written as its plain characters in a raised span at the exponent size:
+// written as its plain characters in a raised span at the exponent size,
+// each run of subscript characters so in a lowered span:
 //     text_markup("1 × 10¹⁵ − 10", 14)
 //         "1 × 10<tspan baseline-shift=\"5.6\" style=\"font-size:12.3px\">15</tspan> − 10"
+//     text_markup("Bₙ", 15)
+//         "B<tspan baseline-shift=\"-3.0\" style=\"font-size:12.3px\">n</tspan>"
 std::string text_markup(std::string_view text, double size);
 
 // The first character by its full upper-case mapping ("ß" gives "SS"),

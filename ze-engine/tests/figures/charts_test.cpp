@@ -12,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "base/numtext.h"
 #include "figure_support.h"
 #include "figures/chart_frame_support.h"
 #include "figures/text_boxes_support.h"
@@ -96,19 +97,25 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     EXPECT_TRUE(body.ends_with("<text class=\"zep-mt\" x=\"96\" y=\"20\">n = 5</text>"));
     // A title wider than the room right of its centre at 300 is set smaller,
     // by its width in the bold face, rather than clipped by the figure's edge.
-    for (const auto& [title, size] : std::vector<std::pair<std::string, std::string>>{
-             {"The second number in the moduli mᵢ (each at least 1)", " style=\"font-size:14.3px\">"},
-             {std::string(47, 'a'), " style=\"font-size:13.7px\">"},
-             {std::string(40, 'a'), ">"}}) {
+    // An index counts at the size it is drawn, lowered.
+    for (const auto& [title, size] : std::vector<std::pair<std::string, double>>{
+             {"The second number in the moduli mᵢ (each at least 1)", 14.4},
+             {std::string(47, 'a'), 13.7},
+             {std::string(40, 'a'), 15}}) {
         body.clear();
         draw_axes(body, x_axis(0, 10), y_axis(0, 1), title, "y", "");
-        EXPECT_NE(body.find("text-anchor=\"middle\"" + size + title + "</text>"), std::string::npos) << body;
+        const std::string style = size < 15 ? " style=\"font-size:" + fixed_text(size, 1) + "px\">" : ">";
+        EXPECT_NE(body.find("text-anchor=\"middle\"" + style + text_markup(title, size) + "</text>"), std::string::npos)
+            << body;
     }
     // The turned y title has the figure's height but 20 at each end: a
     // meaning of 34 characters stays whole ("...", by a count, cut it).
     body.clear();
     draw_axes(body, std::nullopt, y_axis(0, 1), "", "The repeating block (it ends with 2a₀)", "");
-    EXPECT_NE(body.find(">The repeating block (it ends with 2a₀)</text>"), std::string::npos) << body;
+    EXPECT_NE(body.find("style=\"font-size:13.9px\">The repeating block (it ends with 2a<tspan baseline-shift=\"-2.8\" "
+                        "style=\"font-size:12.3px\">0</tspan>)</text>"),
+              std::string::npos)
+        << body;
     // A y title that one line cannot hold even at 11 px takes two, parted
     // at a blank outside brackets where the longer line is shortest, both
     // whole; the tick labels then start right of the second line. Only what
@@ -961,6 +968,29 @@ TEST(ChartTexts, BarsAndLinesOfEveryWidthReadOnTheCanvasApart) {
                       "a line at 10^" + std::to_string(e) + ", spread " + std::to_string(spread) + ", title " + title);
             }
         }
+    }
+    // Indices of titles, category ticks, legends and a marker's label
+    // ("Bₙ", "x₁", "Fₙ₋₁ = 55"): drawn lowered at the least size or more,
+    // clear of the rest beneath them.
+    for (const size_t n : {1, 3, 8, 16, 40}) {
+        std::vector<std::string> categories;
+        BarSeries first{"a₁", {}}, second{"aₙ₊₁", {}};
+        for (size_t i = 0; i < n; ++i) {
+            categories.push_back("x" + std::string(i % 2 == 0 ? "₁" : "ₙ₋₂₀"));
+            first.values.emplace_back(static_cast<double>(1 + below(999)));
+            second.values.emplace_back(static_cast<double>(1 + below(999)));
+        }
+        check(bar_chart_body(categories, {first, second}, {}, "kᵢ", "Cₙ", ""), std::to_string(n) + " bars of indices");
+        LineSeries line{"Fₙ", {}}, other{"Lₙ", {}};
+        for (size_t i = 0; i <= n; ++i) {
+            line.points.emplace_back(std::make_pair(static_cast<double>(i), std::pow(1.6, static_cast<double>(i))));
+            other.points.emplace_back(std::make_pair(static_cast<double>(i), std::pow(1.7, static_cast<double>(i))));
+        }
+        const PlotPoint marker = std::make_pair(static_cast<double>(n), std::pow(1.6, static_cast<double>(n)));
+        for (const std::string y_title : {"Bₙ", "The Fibonacci number Fₙ₋₁ over the index i₀ and more words"})
+            check(line_chart_body({line, other}, {}, 0, static_cast<double>(n), "x₁", y_title, marker, "Fₙ₋₁ = 55", "",
+                                  true, false),
+                  "lines to " + std::to_string(n) + ", title " + y_title);
     }
     RecordProperty("charts", static_cast<int>(charts));
     RecordProperty("value_labels_left_off", static_cast<int>(left_off));

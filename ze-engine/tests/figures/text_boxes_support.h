@@ -2,8 +2,8 @@
 // face and size of each text from the style sheet (a style attribute wins
 // over the class, the class over a font-size attribute, which wins over
 // the document's 12), its anchor, its transform (translate and rotate) and
-// its width by text_width, each raised span (an exponent) at its own size
-// and height. Shared by the figure geometry tests.
+// its width by text_width, each raised span (an exponent) or lowered span
+// (an index) at its own size and height. Shared by the figure geometry tests.
 #pragma once
 
 #include <algorithm>
@@ -104,13 +104,13 @@ inline std::string unescaped(const std::string& text) {
 
 // DejaVu draws a superscript character ("²", "⁻", "ᵏ") as a small glyph:
 // "²" stands 835 units high where "2" stands 1493, so it reads at about
-// 0.56 of its text's size.
+// 0.56 of its text's size; a subscript character ("₁", "ₙ") the same.
 inline constexpr double kSuperscriptGlyphScale = 835.0 / 1493.0;
 
 // A run of a text element's content as the renderer sets it: the text
 // outside spans at the element's size on its baseline, a tspan at its own
 // size (its style's font-size, else its font-size attribute) and raised by
-// its baseline-shift.
+// its baseline-shift (lowered by a negative one).
 struct TextSpan {
     std::string text;  // escapes read back
     double size = 12.0;
@@ -137,18 +137,29 @@ inline std::vector<TextSpan> text_spans(const std::string& content, double size)
     return out;
 }
 
+// The subscript character that lowers a plain one ("n" gives "ₙ", "−"
+// gives "₋"), or 0 where Unicode has none.
+inline char32_t subscript_form(char32_t c) {
+    for (const auto& [lo, hi] : {std::pair<char32_t, char32_t>{0x2080, 0x209C}, {0x1D62, 0x1D6A}, {0x2C7C, 0x2C7C}, {0x1E051, 0x1E06A}})
+        for (char32_t s = lo; s <= hi; ++s)
+            if (ze::lowered_plain(s) == c) return s;
+    return 0;
+}
+
 // The text as a reader reads it: a raised span's characters in their
-// superscript form, "1 × 10¹⁵" for 1 × 10 and a raised 15.
+// superscript form, "1 × 10¹⁵" for 1 × 10 and a raised 15, a lowered
+// span's in their subscript form, "Bₙ" for B and a lowered n.
 inline std::string spans_text(const std::vector<TextSpan>& spans) {
     std::string out;
     for (const TextSpan& span : spans) {
-        if (span.rise <= 0) {
+        if (span.rise == 0) {
             out += span.text;
             continue;
         }
         for (const char32_t c : ze::utf8_chars(span.text)) {
-            const char32_t raised = ze::superscript_form(c == U'\u2212' ? U'-' : c);
-            out += ze::char_display(raised != 0 ? raised : c);
+            const char32_t shifted =
+                span.rise > 0 ? ze::superscript_form(c == U'\u2212' ? U'-' : c) : subscript_form(c);
+            out += ze::char_display(shifted != 0 ? shifted : c);
         }
     }
     return out;
@@ -158,13 +169,15 @@ inline std::string spans_text(const std::vector<TextSpan>& spans) {
 // "1 × 10<tspan baseline-shift=…>15</tspan> − 10".
 inline std::string text_as_read(const std::string& content) { return spans_text(text_spans(content, 12.0)); }
 
-// The least size a glyph of the spans is drawn at: a superscript
-// character at kSuperscriptGlyphScale of its span's size.
+// The least size a glyph of the spans is drawn at: a superscript or
+// subscript character at kSuperscriptGlyphScale of its span's size.
 inline double least_glyph_size(const std::vector<TextSpan>& spans) {
     double least = INFINITY;
     for (const TextSpan& span : spans)
         for (const char32_t c : ze::utf8_chars(span.text))
-            least = std::min(least, ze::raised_plain(c) != 0 ? kSuperscriptGlyphScale * span.size : span.size);
+            least = std::min(least, ze::raised_plain(c) != 0 || ze::lowered_plain(c) != 0
+                                       ? kSuperscriptGlyphScale * span.size
+                                       : span.size);
     return least;
 }
 
@@ -230,13 +243,14 @@ inline std::vector<TextBox> svg_text_boxes(const std::string& svg) {
         }
         const double x = std::atof(attribute(head, "x").value_or("0").c_str());
         const double y = std::atof(attribute(head, "y").value_or("0").c_str());
-        double width = 0, ascent = 0.76 * box.size;
+        double width = 0, ascent = 0.76 * box.size, descent = 0.24 * box.size;
         for (const TextSpan& span : spans) {
             width += ze::text_width(span.text, span.size, box.face);
             ascent = std::max(ascent, span.rise + 0.76 * span.size);
+            descent = std::max(descent, 0.24 * span.size - span.rise);
         }
         const std::string anchor = attribute(head, "text-anchor").value_or("start");
-        box.corners = place_box(width, box.size, anchor, x, y, tx, ty, degrees, {ascent, -1, 0, -1});
+        box.corners = place_box(width, box.size, anchor, x, y, tx, ty, degrees, {ascent, descent, 0, -1});
         double from = 0;
         for (const TextSpan& span : spans) {
             const double to = from + ze::text_width(span.text, span.size, box.face);
@@ -306,7 +320,7 @@ inline bool inside_canvas(const std::array<std::pair<double, double>, 4>& box, d
 }
 
 // The faults of a figure's texts as drawn, one line each: a text with a
-// glyph under the least size (a superscript character included), one reaching past the 520 x 340 canvas, two over each
+// glyph under the least size (a superscript or subscript character included), one reaching past the 520 x 340 canvas, two over each
 // other.
 inline std::vector<std::string> text_faults(const std::string& svg) {
     std::vector<std::string> out;

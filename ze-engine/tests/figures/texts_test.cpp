@@ -1,6 +1,9 @@
 #include "figures/texts.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
 #include <cmath>
 #include <cstdint>
@@ -116,7 +119,7 @@ TEST(FigureTexts, ExponentsRaisedAtTheLeastSizeOrMore) {
         {"nᵏ (× 10²³)", 20, "n<tspan baseline-shift=\"8.0\" style=\"font-size:16.0px\">k</tspan> (× 10"
                              "<tspan baseline-shift=\"8.0\" style=\"font-size:16.0px\">23</tspan>)"},
         {"a⁽ⁿ⁺¹⁾ < b", 15, "a<tspan baseline-shift=\"6.0\" style=\"font-size:12.3px\">(n+1)</tspan> &lt; b"},
-        {"x₂ 1 000", 14, "x₂ 1 000"},
+        {"x 1 000", 14, "x 1 000"},
     };
     for (const Row& r : rows) EXPECT_EQ(text_markup(r.text, r.size), r.markup) << r.text;
     // Measured as drawn: "10" at 14 and "15" at 12.3 in the sans.
@@ -139,6 +142,62 @@ TEST(FigureTexts, ExponentsRaisedAtTheLeastSizeOrMore) {
         EXPECT_GE(exponent_size(size), kLeastTextSize) << size;
         EXPECT_GE(exponent_rise(size), 0.35 * size) << size;
     }
+}
+
+// A subscript character is as small a glyph as a superscript one (a
+// title's "Bₙ" read at 5.5 px): every one is drawn as its plain character,
+// lowered, at the exponent size, and measured so.
+TEST(FigureTexts, IndicesLoweredAtTheLeastSizeOrMore) {
+    struct Row {
+        std::string text;
+        double size;
+        std::string markup;
+    } rows[] = {
+        {"Bₙ", 15, "B<tspan baseline-shift=\"-3.0\" style=\"font-size:12.3px\">n</tspan>"},
+        {"Fₙ₋₁ < x₁₀", 20, "F<tspan baseline-shift=\"-4.0\" style=\"font-size:16.0px\">n−1</tspan> &lt; x"
+                             "<tspan baseline-shift=\"-4.0\" style=\"font-size:16.0px\">10</tspan>"},
+        // A raised run beside a lowered one: each in its own span.
+        {"aᵢ²", 14, "a<tspan baseline-shift=\"-2.8\" style=\"font-size:12.3px\">i</tspan>"
+                    "<tspan baseline-shift=\"5.6\" style=\"font-size:12.3px\">2</tspan>"},
+        {"x 1 000", 14, "x 1 000"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(text_markup(r.text, r.size), r.markup) << r.text;
+    // Measured as drawn: "B" at 15 and "n" at 12.3 in the bold, reaching
+    // the drop and the small size's descent below the line.
+    EXPECT_NEAR(text_width("Bₙ", 15, TextFace::Bold), text_width("B", 15, TextFace::Bold) + text_width("n", 12.3, TextFace::Bold),
+                1e-9);
+    EXPECT_NEAR(text_descent("Bₙ", 15), 3.0 + 0.24 * 12.3, 1e-9);
+    EXPECT_NEAR(text_descent("Bn", 15), 0.24 * 15, 1e-9);
+    EXPECT_NEAR(text_ascent("Bₙ", 15), 0.76 * 15, 1e-9);
+    // Every character: exactly those whose compatibility mapping is a
+    // subscript come down, each to the one character of its mapping (its
+    // NFKC form), and each lowers a character no other one does.
+    UErrorCode err = U_ZERO_ERROR;
+    const UNormalizer2* nfkc = unorm2_getNFKCInstance(&err);
+    ASSERT_TRUE(U_SUCCESS(err));
+    std::map<char32_t, char32_t> by_plain;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const bool sub = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) == U_DT_SUB;
+        const char32_t plain = lowered_plain(c);
+        EXPECT_EQ(plain != 0, sub) << static_cast<uint32_t>(c);
+        if (!sub) continue;
+        EXPECT_EQ(raised_plain(c), 0u) << static_cast<uint32_t>(c);
+        UChar one[2], normal[8];
+        int32_t n = 0;
+        U16_APPEND_UNSAFE(one, n, static_cast<UChar32>(c));
+        err = U_ZERO_ERROR;
+        const int32_t m = unorm2_normalize(nfkc, one, n, normal, 8, &err);
+        ASSERT_TRUE(U_SUCCESS(err)) << static_cast<uint32_t>(c);
+        // "₋" reads as the minus sign, as "⁻" does.
+        const char32_t expected = m == 1 ? (normal[0] == u'\u2212' ? U'\u2212' : normal[0]) : 0;
+        EXPECT_EQ(plain, expected) << static_cast<uint32_t>(c);
+        EXPECT_TRUE(by_plain.emplace(plain, c).second) << static_cast<uint32_t>(c);
+    }
+    // The digits, signs and letters of U+2080–U+209C, U+1D62–U+1D6A, U+2C7C
+    // and the Cyrillic letters of U+1E051–U+1E06A.
+    EXPECT_EQ(by_plain.size(), 64u);
+    for (const char32_t c : std::u32string_view(U"0123456789+\u2212=()aeoxəhklmnpstijruvβγρφχ"))
+        EXPECT_EQ(by_plain.count(c), 1u) << static_cast<uint32_t>(c);
 }
 
 TEST(FigureTexts, CutsKeepHeadOrTail) {
