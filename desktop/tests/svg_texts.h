@@ -15,14 +15,6 @@
 
 namespace velmora::test {
 
-// The subscript character that lowers a plain one ("n" gives "ₙ"), or 0.
-inline char32_t subscript_of(char32_t c) {
-    for (const auto& [lo, hi] : {std::pair<char32_t, char32_t>{0x2080, 0x209C}, {0x1D62, 0x1D6A}, {0x2C7C, 0x2C7C}, {0x1E051, 0x1E06A}})
-        for (char32_t s = lo; s <= hi; ++s)
-            if (ze::lowered_plain(s) == c) return s;
-    return 0;
-}
-
 // Each text element as (its class, its text).
 inline std::vector<std::pair<std::string, std::string>> classed_svg_texts(const std::string& svg) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -36,7 +28,7 @@ inline std::vector<std::pair<std::string, std::string>> classed_svg_texts(const 
         bool in_tag = false, in_span = false, lowered = false;
         const auto lift = [&] {
             for (const char32_t ch : ze::utf8_chars(raised)) {
-                const char32_t up = lowered ? subscript_of(ch) : ze::superscript_form(ch == U'\u2212' ? U'-' : ch);
+                const char32_t up = lowered ? ze::subscript_form(ch) : ze::superscript_form(ch == U'\u2212' ? U'-' : ch);
                 text += ze::char_display(up != 0 ? up : ch);
             }
             raised.clear();

@@ -287,12 +287,19 @@ char32_t raised_plain(char32_t c) {
     return 0;
 }
 
+namespace {
+
+// The ranges that hold every subscript form: most text, ASCII above all,
+// is passed over at once.
+constexpr std::pair<char32_t, char32_t> kSubscriptRanges[] = {
+    {0x1D62, 0x1D6A}, {0x2080, 0x209C}, {0x2C7C, 0x2C7C}, {0x1E051, 0x1E06A}};
+
+}  // namespace
+
 char32_t lowered_plain(char32_t c) {
-    // Every subscript form lies in one of these ranges: most text, ASCII
-    // above all, is passed over at once.
-    if (!(c >= 0x2080 && c <= 0x209C) && !(c >= 0x1D62 && c <= 0x1D6A) && c != 0x2C7C && !(c >= 0x1E051 && c <= 0x1E06A))
-        return 0;
-    if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) != U_DT_SUB) return 0;
+    bool within = false;
+    for (const auto& [lo, hi] : kSubscriptRanges) within = within || (c >= lo && c <= hi);
+    if (!within || u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) != U_DT_SUB) return 0;
     // Its compatibility mapping is the one plain character it lowers ("₋"
     // gives "−").
     UErrorCode err = U_ZERO_ERROR;
@@ -302,6 +309,13 @@ char32_t lowered_plain(char32_t c) {
     const int32_t n = unorm2_getRawDecomposition(nfkc, static_cast<UChar32>(c), plain, 4, &err);
     if (U_FAILURE(err) || n != 1) return 0;
     return plain[0];
+}
+
+char32_t subscript_form(char32_t c) {
+    for (const auto& [lo, hi] : kSubscriptRanges)
+        for (char32_t s = lo; s <= hi; ++s)
+            if (lowered_plain(s) == c) return s;
+    return 0;
 }
 
 // All written with one decimal, as the markup gives them.

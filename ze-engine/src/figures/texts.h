@@ -105,7 +105,9 @@ char32_t superscript_form(char32_t c);
 char32_t raised_plain(char32_t c);
 // The plain character a subscript character lowers ("₁" gives "1", "ₙ"
 // gives "n", "₋" gives "−"): its compatibility mapping; 0 for any other.
+// And back, the subscript form of a character ("n" gives "ₙ"), or 0.
 char32_t lowered_plain(char32_t c);
+char32_t subscript_form(char32_t c);
 // A superscript character of the fonts is a small glyph: DejaVu draws "²"
 // at about 0.56 of the text's size, 4.6 pixels for a tick number at the
 // window's smallest scale. A figure draws an exponent as its plain

@@ -137,15 +137,6 @@ inline std::vector<TextSpan> text_spans(const std::string& content, double size)
     return out;
 }
 
-// The subscript character that lowers a plain one ("n" gives "ₙ", "−"
-// gives "₋"), or 0 where Unicode has none.
-inline char32_t subscript_form(char32_t c) {
-    for (const auto& [lo, hi] : {std::pair<char32_t, char32_t>{0x2080, 0x209C}, {0x1D62, 0x1D6A}, {0x2C7C, 0x2C7C}, {0x1E051, 0x1E06A}})
-        for (char32_t s = lo; s <= hi; ++s)
-            if (ze::lowered_plain(s) == c) return s;
-    return 0;
-}
-
 // The text as a reader reads it: a raised span's characters in their
 // superscript form, "1 × 10¹⁵" for 1 × 10 and a raised 15, a lowered
 // span's in their subscript form, "Bₙ" for B and a lowered n.
@@ -158,7 +149,7 @@ inline std::string spans_text(const std::vector<TextSpan>& spans) {
         }
         for (const char32_t c : ze::utf8_chars(span.text)) {
             const char32_t shifted =
-                span.rise > 0 ? ze::superscript_form(c == U'\u2212' ? U'-' : c) : subscript_form(c);
+                span.rise > 0 ? ze::superscript_form(c == U'\u2212' ? U'-' : c) : ze::subscript_form(c);
             out += ze::char_display(shifted != 0 ? shifted : c);
         }
     }

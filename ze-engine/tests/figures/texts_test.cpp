@@ -192,6 +192,7 @@ TEST(FigureTexts, IndicesLoweredAtTheLeastSizeOrMore) {
         const char32_t expected = m == 1 ? (normal[0] == u'\u2212' ? U'\u2212' : normal[0]) : 0;
         EXPECT_EQ(plain, expected) << static_cast<uint32_t>(c);
         EXPECT_TRUE(by_plain.emplace(plain, c).second) << static_cast<uint32_t>(c);
+        EXPECT_EQ(subscript_form(plain), c) << static_cast<uint32_t>(c);
     }
     // The digits, signs and letters of U+2080–U+209C, U+1D62–U+1D6A, U+2C7C
     // and the Cyrillic letters of U+1E051–U+1E06A.
