@@ -23,12 +23,6 @@ namespace {
 
 using ze::json::Value;
 
-std::string utf8(char32_t c) {
-    std::string s;
-    ze::append_utf8(s, static_cast<uint32_t>(c));
-    return s;
-}
-
 // Whether c draws nothing, by the character database alone: the test does
 // not ask the readers' own module.
 bool draws_nothing(char32_t c) {
@@ -122,7 +116,7 @@ TEST(EveryCharacter, InANumberField) {
     size_t ignorable = 0;
     const std::vector<char32_t> refused = failing_chars(
         [&](char32_t c) {
-            const ze::CoerceAnswer a = ze::coerce_input(n, ze::InputValue::text("1" + utf8(c) + "0"));
+            const ze::CoerceAnswer a = ze::coerce_input(n, ze::InputValue::text("1" + ze::utf8_char(c) + "0"));
             return a.value && a.value->as_integer() == 10;
         },
         ignorable_letter_or_mark, ignorable);
@@ -131,7 +125,7 @@ TEST(EveryCharacter, InANumberField) {
     size_t checked = 0;
     const std::vector<char32_t> failed = failing_chars(
         [&](char32_t c) {
-            const ze::CoerceAnswer a = ze::coerce_input(n, ze::InputValue::text("1" + utf8(c) + "0"));
+            const ze::CoerceAnswer a = ze::coerce_input(n, ze::InputValue::text("1" + ze::utf8_char(c) + "0"));
             if (!a.value) return a.kind == ze::CoerceAnswer::Kind::Message;
             return allowed(c, static_cast<double>(a.value->as_integer()));
         },
@@ -145,7 +139,7 @@ TEST(EveryCharacter, InAListEntry) {
     size_t checked = 0;
     const std::vector<char32_t> failed = failing_chars(
         [&](char32_t c) {
-            const ze::CoerceAnswer a = ze::coerce_input(numbers, ze::InputValue::text("4, 6, 1" + utf8(c) + "0"));
+            const ze::CoerceAnswer a = ze::coerce_input(numbers, ze::InputValue::text("4, 6, 1" + ze::utf8_char(c) + "0"));
             if (!a.value) return a.kind == ze::CoerceAnswer::Kind::Message;
             const std::vector<double>& v = a.value->as_vector();
             // The field's own separators, a comma, a semicolon or a line
@@ -167,7 +161,7 @@ TEST(EveryCharacter, InAVertexName) {
     const std::vector<char32_t> failed = failing_chars(
         [](char32_t c) {
             ze::RequestInputs inputs;
-            inputs.emplace_back("edges", ze::InputValue::text("A-B, B-C, C-A" + utf8(c)));
+            inputs.emplace_back("edges", ze::InputValue::text("A-B, B-C, C-A" + ze::utf8_char(c)));
             ze::Outcome out;
             ze::solve_request(out, dm::get_model(), "is_tree", inputs, std::nullopt);
             if (out.outcome == "INVALID_INPUT") return true;
@@ -209,14 +203,14 @@ bool parts_two_numbers(char32_t c) {
 bool inside_a_number(char32_t c) { return !parts_two_numbers(c); }
 
 bool partitions_read_as_shown(char32_t c) {
-    const Value out = ze::ask(dm::get_model(), "How many partitions of 1" + utf8(c) + "0 are there?");
+    const Value out = ze::ask(dm::get_model(), "How many partitions of 1" + ze::utf8_char(c) + "0 are there?");
     for (const auto& [name, v] : placed(out))
         if (!v.is_number() || !allowed(c, v.as_double()) || name != "n") return false;
     return true;
 }
 
 bool lcm_read_as_shown(char32_t c) {
-    const Value out = ze::ask(dm::get_model(), "Find the LCM of 4, 6 and 1" + utf8(c) + "0.");
+    const Value out = ze::ask(dm::get_model(), "Find the LCM of 4, 6 and 1" + ze::utf8_char(c) + "0.");
     for (const auto& [name, v] : placed(out)) {
         if (name != "numbers" || !v.is_array()) return false;
         std::vector<double> read;

@@ -1000,12 +1000,6 @@ void add_signs(const Source& s, std::vector<Generated>& out) {
 // ---------------------------------------------------------------------------
 // Words, look-alike letters and marks.
 
-std::string utf8(char32_t c) {
-    std::string out;
-    ze::append_utf8(out, static_cast<uint32_t>(c));
-    return out;
-}
-
 std::string ascii_lower(std::string w) {
     for (char& c : w)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -1163,7 +1157,7 @@ std::vector<std::pair<char32_t, char>> look_alikes() {
     }
     for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
         if ((c >= 0xD800 && c <= 0xDFFF) || u_charType(c) == U_UNASSIGNED) continue;
-        const auto it = letters.find(skeleton(utf8(static_cast<char32_t>(c))));
+        const auto it = letters.find(skeleton(ze::utf8_char(static_cast<char32_t>(c))));
         if (it == letters.end()) continue;
         UErrorCode e = U_ZERO_ERROR;
         const icu::UnicodeString composed = nfc->normalize(icu::UnicodeString(c), e);
@@ -1209,7 +1203,7 @@ void add_look_alikes(const std::vector<Source>& sources, std::vector<Generated>&
                     i = end;
                 }
                 if (at == std::string::npos) continue;
-                out.push_back({"look-alike letter", q.substr(0, at) + utf8(c) + q.substr(at + 1), &s, std::nullopt,
+                out.push_back({"look-alike letter", q.substr(0, at) + ze::utf8_char(c) + q.substr(at + 1), &s, std::nullopt,
                                std::nullopt});
                 turn += tried + 1;
                 placed = true;
@@ -1241,7 +1235,7 @@ void add_marks(const std::vector<Source>& sources, std::vector<Generated>& out, 
             u_hasBinaryProperty(c, UCHAR_TERMINAL_PUNCTUATION) || u_hasBinaryProperty(c, UCHAR_QUOTATION_MARK);
         std::optional<Value> want;
         if (neutral) want = *s->reference.find("inputs");
-        out.push_back({"mark after number", replaced(s->question, *lit, lit->text + utf8(static_cast<char32_t>(c))), s,
+        out.push_back({"mark after number", replaced(s->question, *lit, lit->text + ze::utf8_char(static_cast<char32_t>(c))), s,
                        want, std::nullopt});
     }
 }

@@ -41,6 +41,13 @@ inline void append_utf8(std::string& out, uint32_t cp) {
     }
 }
 
+// The UTF-8 text of one Unicode scalar value.
+inline std::string utf8_char(char32_t cp) {
+    std::string out;
+    append_utf8(out, static_cast<uint32_t>(cp));
+    return out;
+}
+
 // The character starting at byte i of s (i < s.size()), advancing i; U+FFFD
 // for a malformed, overlong or surrogate sequence, which consumes one byte.
 inline char32_t next_utf8_char(std::string_view s, std::size_t& i) {

@@ -756,11 +756,7 @@ std::string label_stem(std::string_view label) {
     return std::string(label);
 }
 
-std::string char_display(char32_t c) {
-    std::string out;
-    append_utf8(out, c);
-    return out;
-}
+std::string char_display(char32_t c) { return utf8_char(c); }
 
 std::optional<double> finite_number(const json::Value& v) {
     if (!v.is_number()) return std::nullopt;

@@ -24,12 +24,6 @@
 namespace ze {
 namespace {
 
-std::string utf8(char32_t c) {
-    std::string s;
-    append_utf8(s, c);
-    return s;
-}
-
 InputSpec edges_spec() {
     InputSpec s;
     s.symbol = "x";
@@ -73,7 +67,7 @@ constexpr char32_t kZeros[] = {'0',    0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0
 // A number written with the digits of the script of `zero`.
 std::string digits_in(uint64_t n, char32_t zero) {
     std::string out;
-    for (const char c : std::to_string(n)) out += utf8(zero + static_cast<char32_t>(c - '0'));
+    for (const char c : std::to_string(n)) out += utf8_char(zero + static_cast<char32_t>(c - '0'));
     return out;
 }
 
@@ -145,7 +139,7 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
         pair_used[n % pairs.size()] = true;
         // Quotation marks and angle brackets are no brackets of a name.
         const bool name_pair = u_charType(static_cast<UChar32>(pair.first)) == U_START_PUNCTUATION;
-        const std::string pair_name = "v" + utf8(pair.first) + "1" + utf8(pair.second);
+        const std::string pair_name = "v" + utf8_char(pair.first) + "1" + utf8_char(pair.second);
         if (draw(4) == 0) pool.push_back(pair_name);
         // 0: plain; 1: a stop after every edge, one edge a line; 2: a doubled
         // stop at the end; 3: the pair around the list; 4: around each edge;
@@ -183,10 +177,10 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
                 const size_t from = i;
                 const char32_t c = next_utf8_char(name, i);
                 const std::optional<char32_t> z = digit_zero(c);
-                if (z && !done) out += utf8(other + (c - *z)), done = true;
+                if (z && !done) out += utf8_char(other + (c - *z)), done = true;
                 else out += name.substr(from, i - from);
             }
-            name = done ? out : out + utf8(other + 1);
+            name = done ? out : out + utf8_char(other + 1);
         }
         std::vector<std::string> written;
         for (size_t e = 0; e < count; ++e) written.push_back(meant[e].first + marks[e] + meant[e].second);
@@ -205,14 +199,14 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
                 else written.back() += "...", goes_on = true;
                 break;
             case 4:
-                for (std::string& w : written) w = utf8(pair.first) + w + utf8(pair.second);
+                for (std::string& w : written) w = utf8_char(pair.first) + w + utf8_char(pair.second);
                 punctuation_in_name = pair.first != '(' && pair.first != '[' && pair.first != '{' &&
                                       pair.first != 0xFF08 && pair.first != 0xFF3B && pair.first != 0xFF5B;
                 break;
             case 5: {
                 std::string& w = written[draw(written.size())];
-                if (draw(2)) w = utf8(pair.first) + w;
-                else w += utf8(pair.second);
+                if (draw(2)) w = utf8_char(pair.first) + w;
+                else w += utf8_char(pair.second);
                 punctuation_in_name = true;
                 break;
             }
@@ -220,8 +214,8 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
                 const bool stop = draw(2) == 0;
                 const char32_t c = stop ? foreign_stops[draw(std::size(foreign_stops))]
                                         : foreign_separators[draw(std::size(foreign_separators))];
-                if (stop) written.back() += utf8(c);
-                else separator = nullptr, text = utf8(c);
+                if (stop) written.back() += utf8_char(c);
+                else separator = nullptr, text = utf8_char(c);
                 punctuation_in_name = true;
                 break;
             }
@@ -231,7 +225,7 @@ TEST(EdgeListText, PunctuationNeverJoinsANameAndDigitsKeepOneScript) {
         std::string list;
         for (size_t e = 0; e < written.size(); ++e) list += (e ? between : "") + written[e];
         if (shape == 3) {
-            list = utf8(pair.first) + list + utf8(pair.second);
+            list = utf8_char(pair.first) + list + utf8_char(pair.second);
             punctuation_in_name = pair.first != '(' && pair.first != '[' && pair.first != '{' &&
                                   pair.first != 0xFF08 && pair.first != 0xFF3B && pair.first != 0xFF5B;
         }
@@ -349,11 +343,11 @@ TEST(EdgeListText, EveryMarkAtEveryPlaceIsPunctuationOrRefused) {
     Draws draw{100};
     size_t lists = 0, read = 0, as_written = 0;
     for (const char32_t c : marks) {
-        const std::string m = utf8(c);
+        const std::string m = utf8_char(c);
         // Around an edge or the list, an opening bracket closes with its partner.
         const auto u = static_cast<UChar32>(c);
         const std::string closing =
-            u_charType(u) == U_START_PUNCTUATION ? utf8(static_cast<char32_t>(u_getBidiPairedBracket(u))) : m;
+            u_charType(u) == U_START_PUNCTUATION ? utf8_char(static_cast<char32_t>(u_getBidiPairedBracket(u))) : m;
         for (int place = 0; place < 6; ++place) {
             const std::vector<std::string>& pool = pools[draw(pools.size())];
             const char* separator = separators[draw(std::size(separators))];
@@ -420,7 +414,7 @@ TEST(EdgeListText, EveryDigitOfEveryScript) {
         const std::optional<char32_t> zero = digit_zero(c);
         if (!zero) continue;
         scripts += c == *zero ? 1 : 0;
-        const std::string d = utf8(c), one = utf8(*zero + 1);
+        const std::string d = utf8_char(c), one = utf8_char(*zero + 1);
         const CoerceAnswer mixed = coerce_input(edges_spec(), InputValue::text(d + "-2, 2-3"));
         ASSERT_EQ(mixed.kind, CoerceAnswer::Kind::Message) << std::hex << static_cast<uint32_t>(c);
         EXPECT_NE(mixed.message.find(char_name(c)), std::string::npos) << mixed.message;

@@ -29,12 +29,6 @@ std::string read(std::string_view text) {
     return out + "]";
 }
 
-std::string utf8(char32_t c) {
-    std::string s;
-    append_utf8(s, c);
-    return s;
-}
-
 struct Row {
     const char* text;
     const char* expected;
@@ -241,7 +235,7 @@ TEST(ListText, EverySeparatorMeetsEveryGroupMark) {
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         if (is_white_space_char(c)) {
-            separators.push_back(utf8(c));  // a list written with blanks, or one entry a line
+            separators.push_back(utf8_char(c));  // a list written with blanks, or one entry a line
             ++blanks;
         }
     }
@@ -338,7 +332,7 @@ TEST(ListText, EveryCharacterBetweenTwoGroupedEntries) {
     size_t read_whole = 0, checked = 0;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if ((c >= 0xD800 && c <= 0xDFFF) || (c >= '0' && c <= '9') || char_kind(c) == CharKind::Silent) continue;
-        const std::string mark = utf8(c);
+        const std::string mark = utf8_char(c);
         // Every plane with blanks; the characters of the first plane also
         // run into the entries, with each mark of groups.
         for (size_t k = 0; k < entries.size(); ++k) {
@@ -411,7 +405,7 @@ const std::vector<std::string>& every_blank() {
     static const std::vector<std::string> blanks = [] {
         std::vector<std::string> out;
         for (char32_t c = 0; c <= 0x3000; ++c)
-            if (is_white_space_char(c) && !is_line_break(c)) out.push_back(utf8(c));
+            if (is_white_space_char(c) && !is_line_break(c)) out.push_back(utf8_char(c));
         return out;
     }();
     return blanks;
@@ -946,7 +940,7 @@ TEST(ListText, EveryBlankByOneRule) {
         const bool space = u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
         if (!(space || is_white_space_char(c)) || is_line_break(c)) continue;
         ++blanks;
-        const std::string b = utf8(c);
+        const std::string b = utf8_char(c);
         const bool group = is_digit_group_blank(c);
         const std::string shown = "U+" + std::to_string(static_cast<unsigned>(c));
         // A sign and its digits.

@@ -40,12 +40,6 @@
 namespace ze {
 namespace {
 
-std::string utf8(char32_t c) {
-    std::string s;
-    append_utf8(s, c);
-    return s;
-}
-
 InputSpec edges_spec() {
     InputSpec s;
     s.symbol = "edges";
@@ -162,7 +156,7 @@ std::vector<std::pair<char32_t, char>> confusables() {
             by_skeleton[skeleton(std::string(1, c))].push_back(c);
     for (UChar32 c = 0x21; c <= 0x10FFFF; ++c) {
         if ((c >= 0xD800 && c <= 0xDFFF) || u_charType(c) == U_UNASSIGNED || c == 0x7F) continue;
-        const auto it = by_skeleton.find(skeleton(utf8(static_cast<char32_t>(c))));
+        const auto it = by_skeleton.find(skeleton(utf8_char(static_cast<char32_t>(c))));
         if (it == by_skeleton.end()) continue;
         for (const char letter : it->second)
             if (static_cast<UChar32>(letter) != c) out.emplace_back(static_cast<char32_t>(c), letter);
@@ -176,7 +170,7 @@ TEST(VertexIdentity, EveryConfusableOfALetterOrDigitIsOneVertexOrRefused) {
     ASSERT_GT(pairs.size(), 1000u);  // ICU's data holds thousands
     size_t refused = 0, read = 0;
     for (const auto& [c, letter] : pairs) {
-        const std::string look = utf8(c), plain(1, letter);
+        const std::string look = utf8_char(c), plain(1, letter);
         for (const auto& [a, b] : {std::pair{plain, look}, std::pair{"x" + plain + "y", "x" + look + "y"},
                                    std::pair{plain + "7", look + "7"}}) {
             // The other names hold no letter or digit that looks like one
@@ -198,7 +192,7 @@ TEST(VertexIdentity, EveryCharacterThatDrawsNothingIsOneVertexOrRefused) {
     for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
         if (!is_silent_char(static_cast<char32_t>(c))) continue;
         ++count;
-        const std::string s = utf8(static_cast<char32_t>(c));
+        const std::string s = utf8_char(static_cast<char32_t>(c));
         for (const auto& [a, b] : {std::pair<std::string, std::string>{"AB", "A" + s + "B"}, {"AB", "AB" + s},
                                    {"\u0915\u094d\u0937", "\u0915\u094d" + s + "\u0937"}, {"7", "7" + s}}) {
             const std::string text = a + "-Q, Q-W, W-" + b + ", W-Z";
