@@ -281,6 +281,29 @@ std::string list_example(const SlotKind& kind) {
 // The refusal of a list or an edge list whose text says that it goes on
 // ("A-B, B-C, ...", "2, 4, etc."): the question does not give it whole, and
 // the entries written are not the list meant.
+// The first joiner word of a list's text ("and", "or", in any case, with no
+// letter beside it) that is not `documented`, as written; none when there is
+// none.
+std::optional<std::string> other_joiner(std::string_view text, std::string_view documented) {
+    const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    for (size_t i = 0; i < text.size();) {
+        if (!letter(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t from = i;
+        while (i < text.size() && letter(text[i])) ++i;
+        // A word glued to a letter of another script is no joiner.
+        if ((from > 0 && static_cast<unsigned char>(text[from - 1]) >= 0x80) ||
+            (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80))
+            continue;
+        const std::string word(text.substr(from, i - from));
+        const std::string lower = lower_text(word);
+        if ((lower == "and" || lower == "or") && lower != documented) return word;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> goes_on_refusal(const std::string& input, std::span<const QuestionToken> tokens,
                                            std::pair<size_t, size_t> range, std::string_view entries) {
     const size_t end = range.first + range.second;
@@ -291,6 +314,34 @@ std::optional<std::string> goes_on_refusal(const std::string& input, std::span<c
                    "' says that the list goes on, so the question does not give it whole: write every " +
                    std::string(entries) + ", and nothing after the last";
     return std::nullopt;
+}
+
+// A list of numbers as the question types it, read by the field's grammar.
+// The grammar reads the joiner the documented question writes before the
+// last entry as a separator ("2, 3 and 5"); the other joiner word makes
+// another question ("divisible by 2 or 3" where the question writes "and"),
+// which no list of this form is. Where the field refuses the text, its
+// message is the reply; where it reads it, the slot takes exactly its
+// entries, read by the same grammar with the question reader's strict rules
+// (ListReading::Strict).
+SlotValue read_number_list(const FormInput& input, std::string_view joiner, const std::string& text) {
+    if (const std::optional<std::string> word = other_joiner(text, joiner.empty() ? "and" : joiner))
+        return input.name + ": '" + cut_for_message(text) + "' joins its numbers with '" + *word +
+               "', where this question writes " + (joiner.empty() ? std::string("','") : "'" + std::string(joiner) + "'");
+    if (input.spec) {
+        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+        if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
+    }
+    const ListText list = read_list_text(text, input.name, ListReading::Strict);
+    if (!list.refusal.empty()) return list.refusal;
+    if (list.entries.empty()) return field_refusal(input, text);
+    json::Value out = json::Value::array();
+    for (const std::string& entry : list.entries) {
+        std::optional<json::Value> x = entry_number(entry);
+        if (!x) return input.name + ": '" + cut_for_message(entry) + "' is not a number";
+        out.as_array().push_back(std::move(*x));
+    }
+    return InputValue::json_container(std::move(out));
 }
 
 // Whether the text stands whole in one pair of brackets: "[('A','B'),
@@ -425,131 +476,9 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
                          std::pair<size_t, size_t> range) {
     if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "number"))
         return std::move(*refusal);
-    const size_t end = range.first + range.second;
-    // A list written wholly with commas glued on both sides ("3,3,2,2,2",
-    // "120,180,300") gives each comma one meaning, a separator of entries,
-    // and reads as the form reads it. A list that also separates entries
-    // by a blank (", ", " and ") or a joiner gives a glued comma there a
-    // second meaning: a decimal comma or a slip ("84 and 36,5", "4, 6 and
-    // 10,5").
-    // A number whose digit groups stand apart by a blank ("1\u00a0000")
-    // separates by a blank as well: a comma glued after it ("1\u00a0000,36")
-    // may be a decimal comma.
-    const auto grouped_by_blank = [](const QuestionToken& t) {
-        if (t.kind != TokenKind::Number) return false;
-        for (size_t i = 0; i < t.written.size();)
-            if (is_digit_group_blank(next_utf8_char(t.written, i))) return true;
-        return false;
-    };
-    bool glued_only = true;
-    for (size_t i = range.first; i < end; ++i)
-        if ((i > range.first && tokens[i].after_space) || is_joiner(tokens[i]) || grouped_by_blank(tokens[i]))
-            glued_only = false;
-    for (size_t i = range.first; i < end; ++i) {
-        const QuestionToken& t = tokens[i];
-        // The documented list separates its numbers by commas and its
-        // joiner: a ";" there is no sentence's end, and no separator of
-        // this list ("84; 36").
-        if (symbol_is(t, ";"))
-            return input.name + ": ';' in '" + cut_for_message(span_text(tokens, range)) +
-                   "' separates numbers where this question writes a list as " + list_example(kind);
-        // A comma with no blank after it, in a list that separates entries
-        // otherwise, is no group mark of three digits (the tokens read
-        // "1,000" as one number, withheld below): "36,5" may be a decimal
-        // comma or a slip, never two entries.
-        if (!glued_only && symbol_is(t, ",") && i + 1 < end && !tokens[i + 1].after_space) {
-            const std::string left = i > range.first ? cut_for_message(written_text(tokens[i - 1])) : std::string();
-            const std::string right = cut_for_message(written_text(tokens[i + 1]));
-            const bool digits = i > range.first && tokens[i - 1].kind == TokenKind::Number &&
-                                tokens[i + 1].kind == TokenKind::Number &&
-                                left.find_first_not_of("0123456789") == std::string::npos &&
-                                right.find_first_not_of("0123456789") == std::string::npos;
-            // The number as typed: "1\u00a0000", not the "1000" it was read as.
-            const std::string shown = i > range.first && !tokens[i - 1].written.empty()
-                                          ? cut_for_message(tokens[i - 1].written)
-                                          : left;
-            return input.name + ": cannot read '" + shown + "," + right +
-                   "': a comma with no blank after it separates no groups of three digits, so it may separate "
-                   "entries or begin a fraction; " +
-                   (digits ? "write two entries as '" + left + ", " + right + "' or a fraction as '" + left + "." +
-                                 right + "'"
-                           : std::string("write a blank after each comma between entries"));
-        }
-    }
-    for (size_t i = range.first; i < end; ++i) {
-        const QuestionToken& t = tokens[i];
-        // "and" or "or" stands before the last entry only: "84 and 36, 5"
-        // and "4 and 6 and 10" are no list the question writes.
-        if (is_joiner(t))
-            for (size_t k = i + 1; k < end; ++k)
-                if (symbol_is(tokens[k], ",") || is_joiner(tokens[k]))
-                    return input.name + ": '" + t.text + "' in '" + cut_for_message(span_text(tokens, range)) +
-                           "' stands before a number that is not the last; a list here is written as " +
-                           list_example(kind);
-    }
-    // The list as the list grammar reads it: the joiner is a separator.
-    // Digits parted by a blank of another kind ("3\u202f6", "79\u2007676",
-    // "4\r\n6") are one number or several: the list fills nothing, though
-    // the list grammar would cut them (the grammar's own refusal comes
-    // first: "it holds a tab between digits").
-    std::string text, parted;
-    for (size_t i = range.first; i < range.first + range.second; ++i) {
-        const QuestionToken& t = tokens[i];
-        // "1,000" in a list could be one number or two entries.
-        if (t.kind == TokenKind::Number && t.comma_groups) return comma_groups_doubt(t);
-        // A number the tokens could not read as one value ("36 7", "0010",
-        // "1.000") is no entry, though the list grammar would read its text.
-        // A blank of any kind between digits that joins no digit groups
-        // ("3\u202f6", "79\u2007676", "4\r\n6") makes the entry one number
-        // or several, as a plain space does (rule B).
-        const auto numeral = [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-'; };
-        if (is_unread_number(t) && !t.text.empty() && std::all_of(t.text.begin(), t.text.end(), numeral))
-            return input.name + ": " + not_a_number_doubt(t);
-        if (parted.empty() && is_unread_number(t) && digits_parted_by_blanks(t.text))
-            parted = input.name + ": '" + shown_in_message(t.text) + "' could be one number or several";
-        // The joiner the documented list writes; a list of commas only takes
-        // "and" before its last entry ("2, 3 and 5"). A comma before the
-        // joiner is its own: "2, 3, and 5".
-        const bool last_entry = i + 2 == range.first + range.second;
-        const bool joiner = t.kind == TokenKind::Word &&
-                            (kind.joiner.empty() ? t.lower == "and" && last_entry : t.lower == kind.joiner);
-        const bool after_comma = i > range.first && symbol_is(tokens[i - 1], ",");
-        // A joiner with no number after it: "2 or ." is no list of one.
-        if (is_joiner(t)) {
-            const bool number_after = i + 1 < range.first + range.second &&
-                                      (tokens[i + 1].kind == TokenKind::Number || tokens[i + 1].kind == TokenKind::Group ||
-                                       (is_unread_number(tokens[i + 1]) && tokens[i + 1].text != "."));
-            if (!number_after)
-                return input.name + ": '" + cut_for_message(span_text(tokens, range)) + "' has no number after '" +
-                       t.text + "'; a list here is numbers separated by commas";
-        }
-        // A number keeps the digits it was read as ("1_0" is 10). A list in
-        // brackets takes the joiner before its last entry, as the form
-        // reads it: "[2, 3, and 5]", "[3, 5 or 7]".
-        const std::string written =
-            t.kind == TokenKind::Number ? t.lower
-            : t.kind == TokenKind::Group ? and_before_last_entry(t.text, kind.joiner.empty() ? "and" : kind.joiner)
-                                         : t.text;
-        text += (i == range.first ? std::string() : t.gap) + (joiner ? std::string(after_comma ? "" : ",") : written);
-    }
-    const ListText list = read_list_text(text, input.name);
-    if (!list.refusal.empty()) return list.refusal;
-    if (!parted.empty()) return parted;
-    if (list.entries.empty()) return field_refusal(input, span_text(tokens, range));
-    json::Value out = json::Value::array();
-    for (const std::string& entry : list.entries) {
-        std::optional<json::Value> x = entry_number(entry);
-        if (x) {
-            out.as_array().push_back(std::move(*x));
-            continue;
-        }
-        if (input.spec) {
-            const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
-            if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
-        }
-        return input.name + ": '" + cut_for_message(entry) + "' is not a number";
-    }
-    return InputValue::json_container(std::move(out));
+    // The slot's text as typed, without the sentence's final mark (the
+    // form's own token).
+    return read_number_list(input, kind.joiner, slot_written_text(tokens, range));
 }
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
@@ -801,6 +730,10 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
                 if (other.value.slot && other.value.slot->position == position) at.push_back(&*other.value.slot);
             if (!list_elements_match(form, position, q, at)) return std::nullopt;
         }
+        // A list of numbers in brackets is the field's to read, as any
+        // list of numbers the question writes.
+        if (slot.kind.type == SlotType::ListSlot && input.spec && input.spec->type == "vector")
+            return read_number_list(input, slot.kind.joiner, slot_written_text(tokens, {range.first, 1}));
         // The group's value; a mark glued after it ("(5, 3)\u2082") is
         // its slot's text too, which the value written back does not give.
         std::optional<InputValue> v = read_slot(form, slot, q);

@@ -107,7 +107,7 @@ bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 // number field's writing of its value ("10\u2076" is 1000000).
 bool holds_numbers(SlotType type) {
     return type == SlotType::NumberSlot || type == SlotType::PercentSlot || type == SlotType::QuantityTextSlot ||
-           type == SlotType::MeasuredSlot || type == SlotType::ListSpanSlot || type == SlotType::CongruenceSlot;
+           type == SlotType::MeasuredSlot || type == SlotType::CongruenceSlot;
 }
 
 // The text with each power written with superscript digits after plain
@@ -318,52 +318,7 @@ std::optional<std::string> number_refusal(const std::string& input, const SlotKi
     return std::nullopt;
 }
 
-// A list's text, cut into entries, separators and joiner words.
-struct ListPiece {
-    enum class Kind : uint8_t { Entry, Separator, Joiner } kind = Kind::Entry;
-    std::string text;
-    bool line_break_before = false;  // a line break stands between it and the piece before
-    std::string blank_before;        // the blanks as written between it and the piece before
-};
-
-std::vector<ListPiece> list_pieces(std::string_view text) {
-    std::vector<ListPiece> out;
-    bool line_break = false;
-    std::string word, blank, word_blank;
-    const auto close_word = [&] {
-        if (word.empty()) return;
-        const std::string lower = lower_text(word);
-        out.push_back({lower == "and" || lower == "or" ? ListPiece::Kind::Joiner : ListPiece::Kind::Entry,
-                       std::move(word), line_break, std::move(word_blank)});
-        word.clear();
-        word_blank.clear();
-        line_break = false;
-    };
-    for (const SlotChar& c : chars_of(text)) {
-        if (is_reader_space(c.c)) {
-            close_word();
-            if (is_line_break(c.c)) line_break = true;
-            blank += c.text;
-            continue;
-        }
-        if (c.c == ',' || c.c == ';') {
-            close_word();
-            out.push_back({ListPiece::Kind::Separator, c.text, line_break, std::move(blank)});
-            blank.clear();
-            line_break = false;
-            continue;
-        }
-        if (word.empty()) {
-            word_blank = std::move(blank);
-            blank.clear();
-        }
-        word += c.text;
-    }
-    close_word();
-    return out;
-}
-
-// The brackets a list or an edge list may stand in, full-width ones too.
+// The brackets an edge list may stand in, full-width ones too.
 char32_t closing(char32_t c) {
     switch (c) {
     case '(': return ')';
@@ -389,95 +344,6 @@ std::string_view without_brackets(std::string_view text) {
         if (c[i].c == closing(c.front().c) && --depth == 0) return text;
     }
     return t.substr(c.front().text.size(), t.size() - c.front().text.size() - c.back().text.size());
-}
-
-std::optional<std::string> list_refusal(const std::string& input, const SlotKind& kind, const json::Value& value,
-                                        std::string_view text) {
-    if (!value.is_array()) return std::nullopt;
-    const std::string read_text = with_powers_read(without_brackets(text));
-    const std::vector<ListPiece> pieces = list_pieces(read_text);
-    const std::string documented = kind.joiner.empty() ? "','" : "'" + kind.joiner + "'";
-    std::string list;  // the text the list grammar reads: the joiner is a separator
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        const ListPiece& p = pieces[k];
-        if (p.kind == ListPiece::Kind::Joiner) {
-            const std::string lower = lower_text(p.text);
-            // A list the documented question writes with commas only takes
-            // "and" before its last entry: "2, 3 and 5", "2, 3, and 5".
-            const bool last = k + 2 == pieces.size() && pieces[k + 1].kind == ListPiece::Kind::Entry;
-            const bool commas_and = kind.joiner.empty() && lower == "and" && last;
-            if (lower != kind.joiner && !commas_and)
-                return refusal(input, text,
-                               fmt::format("joins its numbers with '{}', where this question writes {}", p.text, documented),
-                               kListShape);
-            const bool entry_after = k + 1 < pieces.size() && pieces[k + 1].kind == ListPiece::Kind::Entry;
-            const bool entry_before = k > 0 && (pieces[k - 1].kind == ListPiece::Kind::Entry ||
-                                                (k > 1 && pieces[k - 1].kind == ListPiece::Kind::Separator &&
-                                                 pieces[k - 1].text == "," && pieces[k - 2].kind == ListPiece::Kind::Entry));
-            if (!entry_after || !entry_before)
-                return refusal(input, text,
-                               fmt::format("has no number {} '{}'", entry_after ? "before" : "after", p.text), kListShape);
-            list += ", ";
-            continue;
-        }
-        if (p.kind == ListPiece::Kind::Separator) {
-            list += p.blank_before + p.text;
-            continue;
-        }
-        // A sign alone: the list grammar joins it to the number after a
-        // blank ("- 5"), never across a line break or a separator.
-        const bool sign = p.text == "-" || p.text == "+";
-        if (sign && (k + 1 >= pieces.size() || pieces[k + 1].kind != ListPiece::Kind::Entry || pieces[k + 1].line_break_before))
-            return refusal(input, text, fmt::format("holds a lone '{}' with no number after it", p.text), kListShape);
-        // The blanks as written: a tab or a line break separates entries
-        // where a space may stand between digit groups. A sign's number
-        // follows it across the blanks that may stand inside a number; the
-        // list grammar refuses any other blank after a sign ("-\t1").
-        // Every blank is read, so the index moves on each pass whatever the
-        // blanks before it were.
-        bool group_blanks = true;
-        for (size_t i = 0; i < p.blank_before.size();)
-            if (!is_digit_group_blank(next_utf8_char(p.blank_before, i))) group_blanks = false;
-        const bool after_sign = k > 0 && pieces[k - 1].kind == ListPiece::Kind::Entry &&
-                                (pieces[k - 1].text == "-" || pieces[k - 1].text == "+") && group_blanks;
-        if (!list.empty()) list += after_sign ? std::string() : p.blank_before.empty() ? std::string(" ") : p.blank_before;
-        // "1_0": a number keeps the digits it was read as.
-        std::string entry = p.text;
-        for (size_t at = entry.find('_'); at != std::string::npos; at = entry.find('_', at))
-            if (at > 0 && at + 1 < entry.size() && std::isdigit(static_cast<unsigned char>(entry[at - 1])) &&
-                std::isdigit(static_cast<unsigned char>(entry[at + 1])))
-                entry.erase(at, 1);
-            else
-                ++at;
-        list += entry;
-    }
-    for (const ListPiece& p : pieces)
-        if (p.kind == ListPiece::Kind::Entry)
-            if (const std::optional<std::string> c = foreign_in_number(p.text, false);
-                c && *c != "-" && *c != "+")
-                return holds(input, text, *c, kListShape);
-    const ListText read = read_list_text(list, input);
-    if (!read.refusal.empty()) return read.refusal;
-    const json::Array& entries = value.as_array();
-    for (size_t k = 0; k < read.entries.size(); ++k) {
-        std::string out, clause;
-        if (!number_as_entry(read.entries[k], "entry", out, clause) || !is_decimal_text(out))
-            return refusal(input, text, fmt::format("holds '{}', which is no number", cut_for_message(read.entries[k])),
-                           kListShape);
-        if (k >= entries.size())
-            return refusal(input, text, fmt::format("holds '{}' after the {} numbers read", cut_for_message(read.entries[k]),
-                                                    entries.size()),
-                           kListShape);
-        const std::optional<double> x = written_number(out);
-        const std::optional<double> v = finite_json_number(entries[k]);
-        if (x && v && !same_number(*x, *v))
-            return refusal(input, text, fmt::format("writes {} where {} was read", cut_for_message(read.entries[k]), *v),
-                           kListShape);
-    }
-    if (read.entries.size() != entries.size())
-        return refusal(input, text, fmt::format("writes {} numbers, where {} were read", read.entries.size(), entries.size()),
-                       kListShape);
-    return std::nullopt;
 }
 
 // The text of a JSON string or number, as an edge's vertex names it.
@@ -629,6 +495,9 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
                                                 const QuestionToken& form_token, const InputValue& value,
                                                 const SlotKept& kept, std::span<const QuestionToken> tokens,
                                                 std::pair<size_t, size_t> range) {
+    // A list of numbers is read whole by the field's grammar, which reads
+    // or refuses every character of it: nothing is left to compare.
+    if (kind.type == SlotType::ListSpanSlot) return std::nullopt;
     const std::string text = slot_written_text(tokens, range);
     std::string_view shape = kTextShape;
     switch (kind.type) {
@@ -651,8 +520,8 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
     // A character no value writes, named with what it is; in a place of
     // numbers, the superscript digits of a power are the number's.
     // An unknown's name may end in subscript digits instead of digits: "x\u2081".
-    // One pair of brackets around a list or an edge list is the list's own.
-    const bool listed = kind.type == SlotType::ListSpanSlot || kind.type == SlotType::EdgeSpanSlot;
+    // One pair of brackets around an edge list is the list's own.
+    const bool listed = kind.type == SlotType::EdgeSpanSlot;
     const std::string bare(listed ? without_brackets(text) : std::string_view(text));
     const std::string scanned = holds_numbers(kind.type) ? with_powers_read(bare) : bare;
     // A vertex's name is written back as it was read: a digit of its own
@@ -732,9 +601,7 @@ std::optional<std::string> slot_writing_refusal(const std::string& input, const 
             return holds(input, text, after.empty() ? text : after.front().text, shape);
         }
         return std::nullopt;
-    case SlotType::ListSpanSlot:
-        if (value.kind() != InputValue::Kind::Array) return std::nullopt;
-        return list_refusal(input, kind, value.as_json(), text);
+    case SlotType::ListSpanSlot: return std::nullopt;
     case SlotType::EdgeSpanSlot:
         if (value.kind() != InputValue::Kind::Array) return std::nullopt;
         return edge_refusal(input, kind, value.as_json(), text);

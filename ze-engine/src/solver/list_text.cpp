@@ -233,10 +233,24 @@ bool mark_between_digits(const Layout& l, size_t g) { return l.gaps[g].mark && b
 
 bool is_comma_gap(const Gap& g) { return g.text == ","; }
 
+// The blanks a typesetter writes between digit groups, and nowhere else in a
+// list of numbers: a no-break, a narrow no-break and a thin space. A plain
+// space also separates entries.
+bool is_typeset_group_blank(char32_t c) { return c == 0x00A0 || c == 0x202F || c == 0x2009; }
+
+// The one character of a gap when it is such a blank, or 0.
+char32_t typeset_group_gap(const Gap& g) {
+    size_t i = 0;
+    const char32_t c = g.text.empty() ? 0 : next_utf8_char(g.text, i);
+    return i == g.text.size() && is_typeset_group_blank(c) ? c : 0;
+}
+
 // Whether gap g is a lone mark before a piece that only a digit group
-// writes: three digits beginning with 0 ("000", "050").
+// writes: three digits beginning with 0 ("000", "050"), or three digits
+// after a typeset group blank ("84\u00a0360" is 84360 wherever it stands).
 bool before_zero_led_group(const Layout& l, size_t g) {
-    return mark_between_digits(l, g) && is_three_digits(l.pieces[g + 1]) && l.pieces[g + 1][0] == '0';
+    return mark_between_digits(l, g) && is_three_digits(l.pieces[g + 1]) &&
+           (l.pieces[g + 1][0] == '0' || typeset_group_gap(l.gaps[g]) != 0);
 }
 
 // Whether a piece may be a digit group after a mark: three digits, the
@@ -493,7 +507,53 @@ std::optional<std::string> blanks_and_commas_mixed(const Layout& l, std::string_
     return mixed_separators(name, span_text(l, first_blank, first_blank + 1));
 }
 
+// A typeset group blank before three digits makes one number with the
+// digits before it ("84\u00a0360" is 84360, bare or in brackets), so where
+// those digits are no head of a number in groups ("1234\u00a0567") the
+// text has no reading, and is refused.
+// Before fewer or more digits than three ("36\u00a012") it only separates.
+// The refusal, or empty.
+std::string typeset_blank_outside_groups(const Layout& l, const std::vector<bool>& joinable, std::string_view name) {
+    for (size_t g = 0; g < l.gaps.size(); ++g) {
+        if (l.gaps[g].kind != GapKind::Blank || joinable[g] || !between_digits(l, g) ||
+            !may_be_group(l.pieces[g + 1]))
+            continue;
+        const char32_t c = typeset_group_gap(l.gaps[g]);
+        if (c == 0) continue;
+        const std::string_view a = l.pieces[g], b = l.pieces[g + 1];
+        return std::string(name) + ": cannot read " + quoted_for_message(span_text(l, g, g + 1)) + ": it holds " +
+               blank_name(c) + " between digits, which separates only groups of three digits; write one number as " +
+               quoted_for_message(std::string(a) + std::string(b)) + ", or the entries with ',' between them, as in " +
+               quoted_for_message(std::string(a) + ", " + std::string(b));
+    }
+    return {};
+}
+
+// Thousands commas in a list that writes ", " between its entries: a glued
+// comma after the head of a number and before three digits ("1,234, 18")
+// makes one number (1234 and 18) or separates two entries (1, 234 and 18),
+// so the list has two readings and is refused. Before a group that only a
+// digit group writes ("1,000, 2,000") the comma can only join, and a comma
+// before fewer digits than three ("12,18, 30") can only separate. The
+// refusal, or empty.
+std::string comma_groups_beside_spaced_commas(const Layout& l, const std::vector<bool>& joinable,
+                                              std::string_view name) {
+    bool spaced = false;
+    for (const Gap& g : l.gaps) spaced = spaced || g.kind == GapKind::LooseComma;
+    if (!spaced) return {};
+    const auto comma_group = [&](size_t k) { return joinable[k] && is_comma_gap(l.gaps[k]); };
+    for (size_t g = 0; g < l.gaps.size(); ++g)
+        if (comma_group(g) && !before_zero_led_group(l, g)) return one_number_or_list(name, run_around(l, g, comma_group));
+    return {};
+}
+
 Reading read_layout(const Layout& l, std::string_view name) {
+    {
+        const std::vector<bool> joinable = joinable_gaps(l);
+        std::string refusal = typeset_blank_outside_groups(l, joinable, name);
+        if (refusal.empty()) refusal = comma_groups_beside_spaced_commas(l, joinable, name);
+        if (!refusal.empty()) return Reading{{}, std::move(refusal)};
+    }
     bool semicolon = false, line = false, loose = false, tight = false, blank = false;
     for (const Gap& g : l.gaps) {
         semicolon = semicolon || g.kind == GapKind::Semicolon;
@@ -913,6 +973,30 @@ std::string one_meaning_of_stops(std::span<const std::string_view> written, std:
     return {};
 }
 
+// What the strict reading refuses beside the plain one's refusals, or
+// empty. Digits parted only by blanks or a line break where the plain
+// reading separates entries ("84, 3 6", "+1 4, 4", "[4; 6 10]", "252 105")
+// may be one number typed with a slip as well as several. Digits in groups
+// of three with a glued comma between every two, and nothing else
+// ("1,234", "120,180,300"), may be one number as well as a list.
+std::string strict_refusal(const Layout& l, const Reading& r, std::string_view name) {
+    const auto white = [](const Gap& g) { return g.kind == GapKind::Blank || g.kind == GapKind::LineBreak; };
+    for (size_t k = 0; k + 1 < r.entries.size(); ++k) {
+        const size_t g = r.entries[k].last;
+        if (!white(l.gaps[g]) || !between_digits(l, g)) continue;
+        const std::string_view a = l.pieces[g], b = l.pieces[g + 1];
+        return std::string(name) + ": cannot tell whether " + quoted_for_message(span_text(l, g, g + 1)) +
+               " is one number or several: a blank between digits may join them; write one number as " +
+               quoted_for_message(std::string(a) + std::string(b)) + ", or the entries with ',' between them, as in " +
+               quoted_for_message(std::string(a) + ", " + std::string(b));
+    }
+    if (l.gaps.empty()) return {};
+    const std::vector<bool> joinable = joinable_gaps(l);
+    for (size_t g = 0; g < l.gaps.size(); ++g)
+        if (!is_comma_gap(l.gaps[g]) || !joinable[g] || before_zero_led_group(l, g)) return {};
+    return one_number_or_list(name, l.body);
+}
+
 }  // namespace
 
 bool number_as_entry(std::string_view e, std::string_view noun, std::string& out, std::string& clause) {
@@ -1086,8 +1170,9 @@ std::string empty_list_entry(std::string_view text, std::string_view name) {
     return empty_entry_refusal(list_body(text), name);
 }
 
-ListText read_list_text(std::string_view text, std::string_view name) {
-    if (const std::optional<std::string> joined = with_joiner_as_separator(text)) return read_list_text(*joined, name);
+ListText read_list_text(std::string_view text, std::string_view name, ListReading reading) {
+    if (const std::optional<std::string> joined = with_joiner_as_separator(text))
+        return read_list_text(*joined, name, reading);
     ListText out;
     if (const std::string_view list = bracketed_before_stop(text); !list.empty()) {
         out.refusal = std::string(name) + ": cannot read the full stop after the list " + quoted_for_message(list) +
@@ -1106,6 +1191,11 @@ ListText read_list_text(std::string_view text, std::string_view name) {
         out.refusal = r.refusal;
         return out;
     }
+    if (reading == ListReading::Strict)
+        if (std::string refusal = strict_refusal(l, r, name); !refusal.empty()) {
+            out.refusal = std::move(refusal);
+            return out;
+        }
     out.entries.reserve(r.entries.size());
     std::vector<std::string_view> written;  // the entries as typed
     written.reserve(r.entries.size());

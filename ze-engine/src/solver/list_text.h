@@ -75,6 +75,7 @@
 // "x" stays "x", "2.5" stays "2.5".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +87,21 @@ struct ListText {
     std::string refusal;  // a message starting with the input's name, or empty
 };
 
+// How strictly a list text is read. The form reads every list as above
+// (Plain). The question reader reads the same grammar with two rules more
+// (Strict), since a question that could mean two lists is withheld rather
+// than answered: digits parted only by white space where the plain reading
+// separates entries, and a text of digit groups of three with a glued comma
+// between every two, are refused as one number or several:
+//     "84, 3 6"      Plain -> "84", "3", "6"
+//                    Strict -> "numbers: cannot tell whether '3 6' is one
+//                              number or several: ..."
+//     "[4; 6 10]"    Plain -> "4", "6", "10"; Strict refused
+//     "120,180,300"  Plain -> "120", "180", "300"; Strict refused
+enum class ListReading : uint8_t { Plain, Strict };
+
 // The entries of a list text, or a refusal naming the input `name`.
-ListText read_list_text(std::string_view text, std::string_view name);
+ListText read_list_text(std::string_view text, std::string_view name, ListReading reading = ListReading::Plain);
 
 // How many entries read_list_text gives, counted without making their
 // texts: a pasted flood of millions is refused by its count. Zero for a

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,8 +26,8 @@ namespace ze {
 namespace {
 
 // "[2520|3150]", or "!" and the refusal.
-std::string read(std::string_view text) {
-    const ListText list = read_list_text(text, "x");
+std::string read(std::string_view text, ListReading reading = ListReading::Plain) {
+    const ListText list = read_list_text(text, "x", reading);
     if (!list.refusal.empty()) return "!" + list.refusal;
     std::string out = "[";
     for (size_t i = 0; i < list.entries.size(); ++i) out += (i ? "|" : "") + list.entries[i];
@@ -49,8 +54,10 @@ TEST(ListText, EachListHasOneSeparator) {
         {"2 520\u20293 150", "[2520|3150]"},
         {"1,500; 2,500", "[1500|2500]"},
         {"1,500\n2,500", "[1500|2500]"},
-        // A comma that is also the list's separator marks no groups.
-        {"1,500, 2,500", "[1|500|2|500]"},
+        // A comma glued before three digits, in a list that also writes ", ",
+        // may join digit groups or separate entries.
+        {"1,500, 2,500",
+         "!x: cannot tell whether '1,500' is one number or a list; write a number as '2520' and a list as '2520, 3150'"},
         {"1'000; 2\u2019000", "[1000|2000]"},
         {"1.000.000; 2", "[1000000|2]"},
         {"1,234.5; \u22121 000; +2 000", "[1234.5|-1000|+2000]"},
@@ -528,6 +535,13 @@ WrittenList write_list(Draws& draw, const ListShape& shape) {
                 between[k] = any_blank ? blank(draw, shape.kinds) : group_blank(draw, shape.kinds);
                 out.spread = true;
             }
+    // A typeset group blank (a no-break, thin or narrow no-break space)
+    // before three digits joins them to the number before it: between two
+    // entries there, a plain space separates them.
+    for (size_t k = 0; k < between.size(); ++k)
+        if ((between[k] == "\u00a0" || between[k] == "\u2009" || between[k] == "\u202f") &&
+            written[k + 1].size() == 3 && written[k + 1].find_first_not_of("0123456789") == std::string::npos)
+            between[k] = " ";
     out.text = shape.open;
     if (shape.ends & 1) out.text += separator;
     for (size_t e = 0; e < count; ++e) out.text += (e ? between[e - 1] : "") + written[e];
@@ -615,6 +629,20 @@ bool odd_blank_between_groups(std::string_view text) {
     return false;
 }
 
+// Whether a typeset group blank (a no-break, thin or narrow no-break space)
+// stands alone between a digit and exactly three digits: there it marks
+// digit groups, and the digits are one number or the list is refused.
+bool typeset_blank_before_group(std::string_view text) {
+    std::vector<char32_t> c;
+    for (size_t i = 0; i < text.size();) c.push_back(next_utf8_char(text, i));
+    const auto digit = [&](size_t k) { return k < c.size() && c[k] >= '0' && c[k] <= '9'; };
+    for (size_t k = 1; k + 3 < c.size(); ++k)
+        if ((c[k] == 0x00A0 || c[k] == 0x2009 || c[k] == 0x202F) && digit(k - 1) && digit(k + 1) && digit(k + 2) &&
+            digit(k + 3) && !digit(k + 4))
+            return true;
+    return false;
+}
+
 // Random lists of 1 to 6 entries of 1 to 7 digits, some signed, written in
 // every style: with blanks, commas without and with a blank, semicolons or
 // line breaks; with no brackets or square, round or curly ones; with a
@@ -672,7 +700,8 @@ TEST(ListText, RandomListsInEveryStyleReadAsTheirNumbersOrAreRefused) {
                                     // blank may be a decimal comma ("12,18 30").
                                     const bool one_kind =
                                         (!mixed || (style != ListStyle::Comma && style != ListStyle::CommaBlank)) &&
-                                        !(style == ListStyle::Comma && w.spread) && !odd_blank_between_groups(w.text);
+                                        !(style == ListStyle::Comma && w.spread) && !odd_blank_between_groups(w.text) &&
+                                        !typeset_blank_before_group(w.text);
                                     if (!one_kind || !w.plain) continue;
                                     ++exact;
                                     exact_spread += w.spread ? 1 : 0;
@@ -977,6 +1006,175 @@ TEST(ListText, EveryBlankByOneRule) {
         }
     }
     EXPECT_GE(blanks, 18u);
+}
+
+
+struct ReadingRow {
+    const char* text;
+    const char* plain;   // as the form reads it
+    const char* strict;  // as the question reader reads it; nullptr: as the form
+};
+
+// One reading wherever the list stands: bare, in ( ) or [ ], after a sign.
+// Thousands commas beside ", " and digits after a typeset group blank give a
+// text two readings, or one, the same in every place. The strict reading
+// also refuses digits parted by a plain blank where the form separates them,
+// and a text of digit groups with glued commas only.
+TEST(ListText, OneReadingWhereverTheListStands) {
+    const char* const kOneOrList = " is one number or a list; write a number as '2520' and a list as '2520, 3150'";
+    const ReadingRow rows[] = {
+        // Thousands commas in a comma list were read as more entries.
+        // Before: 1, 234, 567, 2, 345, 678; 12, 345, 678, 18; 1, 234, 18;
+        // 2, 357, 11; 100, 200, 300 (twice).
+        {"1,234,567, 2,345,678", "!x: cannot tell whether '1,234,567'", nullptr},
+        {"12,345,678, 18", "!x: cannot tell whether '12,345,678'", nullptr},
+        {"1,234, 18", "!x: cannot tell whether '1,234'", nullptr},
+        {"2,357, 11", "!x: cannot tell whether '2,357'", nullptr},
+        {"100,200, 300", "!x: cannot tell whether '100,200'", nullptr},
+        {"100, 200,300", "!x: cannot tell whether '200,300'", nullptr},
+        {"[1,234, 18]", "!x: cannot tell whether '1,234'", nullptr},
+        {"(1,234, 18)", "!x: cannot tell whether '1,234'", nullptr},
+        {"+1,234, 18", "!x: cannot tell whether '+1,234'", nullptr},
+        {"-1,234, 18", "!x: cannot tell whether '-1,234'", nullptr},
+        {"1,234.5, 18", "!x: cannot tell whether '1,234.5'", nullptr},
+        {"4,200,000, 6,300,000", "!x: cannot tell whether '4,200,000'", nullptr},
+        // Glued commas only: the form cuts at every comma; the reader
+        // withholds a text that also writes one number in groups. Before
+        // (strict): 1, 234; 120, 180, 300.
+        {"1,234", "[1|234]", "!x: cannot tell whether '1,234'"},
+        {"120,180,300", "[120|180|300]", "!x: cannot tell whether '120,180,300'"},
+        {"[120,180,300]", "[120|180|300]", "!x: cannot tell whether '120,180,300'"},
+        // A plain blank between digits that joins no groups of three: the
+        // form separates, the reader withholds, bare, in brackets and after
+        // a sign alike. Before (strict): 84, 3, 6 and 1, 4, 4, 4, 6.
+        {"84, 3 6", "[84|3|6]", "!x: cannot tell whether '3 6' is one number or several"},
+        {"[84, 3 6]", "[84|3|6]", "!x: cannot tell whether '3 6' is one number or several"},
+        {"(84, 3 6)", "[84|3|6]", "!x: cannot tell whether '3 6' is one number or several"},
+        {"+84, 3 6", "[+84|3|6]", "!x: cannot tell whether '3 6' is one number or several"},
+        {"12, +3 6", "[12|+3|6]", "!x: cannot tell whether '+3 6' is one number or several"},
+        {"+1 4, 4, 4, 6", "[+1|4|4|4|6]", "!x: cannot tell whether '+1 4' is one number or several"},
+        {"1 4, 4, 4, 6", "[1|4|4|4|6]", "!x: cannot tell whether '1 4' is one number or several"},
+        {"+2 3, 5", "[+2|3|5]", "!x: cannot tell whether '+2 3' is one number or several"},
+        {"[4; 6 10]", "[4|6|10]", "!x: cannot tell whether '6 10' is one number or several"},
+        {"252 105", "[252|105]", "!x: cannot tell whether '252 105' is one number or several"},
+        {"84,\n36", "[84|36]", nullptr},
+        {"84\n36", "[84|36]", "!x: cannot tell whether '84\\u000a36' is one number or several"},
+        // Digits after a typeset group blank: one number wherever the list
+        // stands. Before: 84 and 360 in brackets, 84360 bare; 10 and 100.
+        {"[84\u00a0360]", "[84360]", nullptr},
+        {"84\u00a0360", "[84360]", nullptr},
+        {"(84\u00a0360)", "[84360]", nullptr},
+        {"+84\u00a0360", "[+84360]", nullptr},
+        {"[10\u00a0100]", "[10100]", nullptr},
+        {"10\u00a0100", "[10100]", nullptr},
+        {"[10\u00a0100 and 7]", "[10100|7]", nullptr},
+        {"10\u00a0100 and 7", "[10100|7]", nullptr},
+        {"84\u00a0360, 12", "[84360|12]", nullptr},
+        {"84\u2009360, 12", "[84360|12]", nullptr},
+        {"84\u202f360, 12", "[84360|12]", nullptr},
+        {"[84\u202f360 12]", "!x: cannot read '84\u202f360 12': its blanks separate digit groups in one place and entries "
+                             "in another",
+         nullptr},
+        {"84, 1234\u00a0567",
+         "!x: cannot read '1234\u00a0567': it holds a no-break space between digits, which separates only groups of "
+         "three digits; write one number as '1234567', or the entries with ',' between them, as in '1234, 567'",
+         nullptr},
+        // Before fewer digits than three it only separates, in the form.
+        {"84, 36\u00a012", "[84|36|12]", "!x: cannot tell whether '36\u00a012' is one number or several"},
+        // A comma glued before fewer digits than three can only separate.
+        {"[84,36, 12]", "[84|36|12]", nullptr},
+        {"84,36, 12", "[84|36|12]", nullptr},
+        // Guard rows: read as they were.
+        {"12, 18, 30", "[12|18|30]", nullptr},
+        {"12,18,30", "[12|18|30]", nullptr},
+        {"12,18, 30", "[12|18|30]", nullptr},
+        {"1,000, 2,000", "[1000|2000]", nullptr},
+        {"12,000, 18,000", "[12000|18000]", nullptr},
+        {"2 520; 3 150", "[2520|3150]", nullptr},
+        {"1 000, 2 500", "[1000|2500]", nullptr},
+        {"2.000.000; 1.000", "[2000000|1000]", nullptr},
+        {"[12, 18, 30]", "[12|18|30]", nullptr},
+        {"12, 18 and 30", "[12|18|30]", nullptr},
+    };
+    for (const ReadingRow& r : rows) {
+        for (const ListReading reading : {ListReading::Plain, ListReading::Strict}) {
+            const std::string want = reading == ListReading::Strict && r.strict != nullptr ? r.strict : r.plain;
+            const std::string got = read(r.text, reading);
+            const char* how = reading == ListReading::Strict ? " (strict)" : " (plain)";
+            if (want.starts_with("!")) {
+                EXPECT_TRUE(got.starts_with(want)) << r.text << how << " -> " << got;
+                if (want.find("cannot tell whether") != std::string::npos && want.find(" or several") == std::string::npos) {
+                    EXPECT_TRUE(got.ends_with(kOneOrList)) << r.text << how << " -> " << got;
+                }
+            } else {
+                EXPECT_EQ(got, want) << r.text << how;
+            }
+        }
+    }
+}
+
+// The grammar moves forward on every path: texts made of the characters that
+// lists are written with, every shape a generator gives, each read plainly
+// and strictly within a bound that only a hang passes: the longest texts
+// take a few milliseconds, and each has 20 s.
+TEST(ListText, EveryGeneratedTextReturns) {
+    const std::vector<std::string> alphabet = {
+        "0", "1", "2", "3", "5", "9", "000", "360", ",", ", ", ";", " ", "\u00a0", "\u2009", "\u202f", "\t", "\n",
+        "\r\n", "\u3000", ".", "+", "-", "\u2212", "\u2013", "[", "]", "(", ")", "{", "}", "\uff3b", " and ", " or ",
+        "a", "'", "\u2019", "_", "e", "\u0661", "\uff11", "\u27e8", "\u200b"};
+    uint64_t state = 20261217;
+    const auto next = [&] {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    std::vector<std::string> texts;
+    for (int n = 0; n < 20000; ++n) {
+        std::string t;
+        const size_t pieces = 1 + next() % 24;
+        for (size_t k = 0; k < pieces; ++k) t += alphabet[next() % alphabet.size()];
+        texts.push_back(std::move(t));
+    }
+    // Long texts of one shape each: a pasted list of many entries.
+    for (const std::string& unit : {std::string("1,000, "), std::string("84\u00a0360 "), std::string("3 6, "),
+                                    std::string("1,234,"), std::string("12;"), std::string("+1 4\n")}) {
+        std::string t = "[";
+        for (int k = 0; k < 20000; ++k) t += unit;
+        texts.push_back(t + "]");
+    }
+    std::atomic<size_t> at{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            at.store(i);
+            for (const ListReading reading : {ListReading::Plain, ListReading::Strict}) {
+                const ListText list = read_list_text(texts[i], "x", reading);
+                (void)list;
+            }
+        }
+        done.store(true);
+    });
+    size_t seen = 0;
+    auto since = std::chrono::steady_clock::now();
+    while (!done.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const size_t now = at.load();
+        if (now != seen) {
+            seen = now;
+            since = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (std::chrono::steady_clock::now() - since > std::chrono::seconds(20)) {
+            // A thread that does not return cannot be stopped: name the text
+            // and end the process.
+            std::fprintf(stderr, "no return from the list text %zu: %s\n", now, texts[now].substr(0, 200).c_str());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
+    worker.join();
 }
 
 }  // namespace

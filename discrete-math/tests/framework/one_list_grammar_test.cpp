@@ -1,0 +1,376 @@
+// One grammar for a list of numbers: the form's field, a JSON list and the
+// question reader's list slot read a list text by the same reader in the
+// solver, so they never read one text two ways. The reader answers only
+// where the field reads the text, with exactly its values (its strict
+// reading may withhold more), and withholds with the field's message where
+// the field refuses it.
+//
+//   Reproducers   each request and question whose list was read two ways
+//                 (thousands commas beside ", ", a list in brackets or after
+//                 a sign, a typeset group blank), with what it gets now, and
+//                 guard rows that stay as read.
+//   Wrappings     every list writing of the reader's list rules, also in
+//                 ( ), [ ], after "+" and after a sign: read as the bare one
+//                 is, or refused and withheld as it is.
+//   Differential  every number-list slot text of the shared corpora goes to
+//                 the reader and, as typed, to the field: 0 differences.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ask/ask.h"
+#include "framework/list_slots.h"
+#include "framework/question_rows.h"
+#include "framework/reading_rows.h"
+#include "framework/slot_questions.h"
+#include "solver/coerce.h"
+#include "solver/list_text.h"
+
+namespace {
+
+using namespace dm::rows;
+using ze::json::Value;
+
+constexpr const char* kNeedsInput = "NEEDS_INPUT";
+
+TEST(OneListGrammar, Reproducers) {
+    // The form. Before: lcm 191572290 (1, 234, 567, 2, 345, 678); gcd 3;
+    // lcm 234; 546729; gcd 12 of 84 and 360; lcm 100 of 10 and 100; 100,
+    // 200 and 300 twice.
+    expect_requests({
+        {"gcd_lcm", R"({"numbers":"1,234,567, 2,345,678"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '1,234,567' is one number or a list; write a number as '2520' and a list as "
+         "'2520, 3150'",
+         ""},
+        {"gcd_lcm", R"({"numbers":"12,345,678, 18"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '12,345,678' is one number or a list", ""},
+        {"gcd_lcm", R"({"numbers":"1,234, 18"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '1,234' is one number or a list", ""},
+        {"inclusion_exclusion", R"({"n":1000000,"divisors":"2,357, 11"})", "INVALID_INPUT",
+         "divisors: cannot tell whether '2,357' is one number or a list", ""},
+        {"gcd_lcm", R"({"numbers":"[84\u00a0360]"})", "INVALID_INPUT", "numbers: needs at least 2 entries, got 1", ""},
+        {"gcd_lcm", R"({"numbers":"[10\u00a0100]"})", "INVALID_INPUT", "numbers: needs at least 2 entries, got 1", ""},
+        {"gcd_lcm", R"j({"numbers":"(84\u00a0360, 12)"})j", "SOLVED", "", "gcd=12 lcm=84360"},
+        {"gcd_lcm", R"({"numbers":"100,200, 300"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '100,200' is one number or a list", ""},
+        {"gcd_lcm", R"({"numbers":"100, 200,300"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '200,300' is one number or a list", ""},
+        {"gcd_lcm", R"({"numbers":"4,200,000, 6,300,000"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '4,200,000' is one number or a list", ""},
+        // A JSON list reads each entry by the number field's grammar.
+        {"gcd_lcm", R"({"numbers":["1,234", "18"]})", "SOLVED", "", "gcd=2 lcm=11106"},
+        // Guard rows: the form's reading stays.
+        {"gcd_lcm", R"({"numbers":"12, 18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"12,18,30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"12,18, 30"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"1,000, 2,000"})", "SOLVED", "", "gcd=1000 lcm=2000"},
+        {"gcd_lcm", R"({"numbers":"12,000, 18,000"})", "SOLVED", "", "gcd=6000 lcm=36000"},
+        {"gcd_lcm", R"({"numbers":"2 520; 3 150"})", "SOLVED", "", "gcd=630 lcm=12600"},
+        {"gcd_lcm", R"({"numbers":"1 000, 2 500"})", "SOLVED", "", "gcd=500 lcm=5000"},
+        {"gcd_lcm", R"({"numbers":"2.000.000; 1.000"})", "SOLVED", "", "gcd=1000 lcm=2000000"},
+        {"gcd_lcm", R"({"numbers":"[12, 18, 30]"})", "SOLVED", "", "gcd=6 lcm=180"},
+        {"gcd_lcm", R"({"numbers":"84, 3 6"})", "SOLVED", "", "gcd=1 lcm=84"},
+        {"gcd_lcm", R"({"numbers":"[4; 6 10]"})", "SOLVED", "", "gcd=2 lcm=60"},
+        {"gcd_lcm", R"({"numbers":"[10\u00a0100 and 7]"})", "SOLVED", "", "gcd=1 lcm=70700"},
+    });
+    // The question reader: one reading in brackets, after a sign and bare.
+    // Before: gcd 3 of [84, 3, 6]; 12 of [84, 360]; lcm 100 of [10, 100];
+    // 84,36, 12 withheld bare and answered in brackets; a tree on 7
+    // vertices for "+1 4, 4, 4, 6".
+    const struct {
+        const char* question;
+        const char* outcome;
+        const char* inputs;  // "" for any
+        const char* says;
+    } questions[] = {
+        {"What is the gcd of [84, 3 6]?", kNeedsInput, "",
+         "numbers: cannot tell whether '3 6' is one number or several"},
+        {"What is the gcd of 84, 3 6?", kNeedsInput, "", "numbers: cannot tell whether '3 6' is one number or several"},
+        {"What is the gcd of (84, 3 6)?", kNeedsInput, "",
+         "numbers: cannot tell whether '3 6' is one number or several"},
+        {"What is the gcd of [84\u00a0360]?", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
+        {"What is the gcd of 84\u00a0360?", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
+        {"Find the LCM of [10\u00a0100].", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
+        {"Find the LCM of 10\u00a0100.", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
+        {"Find the LCM of [10\u00a0100 and 7].", "SOLVED", R"({"numbers":[10100,7]})", ""},
+        {"Find the LCM of 10\u00a0100 and 7.", "SOLVED", R"({"numbers":[10100,7]})", ""},
+        {"What is the gcd of [84,36, 12]?", "SOLVED", R"({"numbers":[84,36,12]})", ""},
+        {"What is the gcd of 84,36, 12?", "SOLVED", R"({"numbers":[84,36,12]})", ""},
+        {"Which tree has the Pr\u00fcfer code +1 4, 4, 4, 6?", kNeedsInput, "",
+         "sequence: cannot tell whether '+1 4' is one number or several"},
+        {"Which tree has the Pr\u00fcfer code 1 4, 4, 4, 6?", kNeedsInput, "",
+         "sequence: cannot tell whether '1 4' is one number or several"},
+        {"What is the gcd of 1,234, 18?", kNeedsInput, "",
+         "numbers: cannot tell whether '1,234' is one number or a list"},
+        {"What is the gcd of 1,234,567, 2,345,678?", kNeedsInput, "",
+         "numbers: cannot tell whether '1,234,567' is one number or a list"},
+        {"How many integers from 1 to 1000000 are divisible by 2,357, 11?", kNeedsInput, "",
+         "divisors: cannot tell whether '2,357' is one number or a list"},
+        {"What is the gcd of [1,234, 18]?", kNeedsInput, "",
+         "numbers: cannot tell whether '1,234' is one number or a list"},
+        // Guard rows.
+        {"What is the gcd of 12, 18, 30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
+        {"What is the gcd of 12,18,30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
+        {"What is the gcd of 12,18, 30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
+        {"What is the gcd of 1,000, 2,000?", "SOLVED", R"({"numbers":[1000,2000]})", ""},
+        {"What is the gcd of 12,000, 18,000?", "SOLVED", R"({"numbers":[12000,18000]})", ""},
+        {"What is the gcd of [12, 18, 30]?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
+        {"What is the gcd of 12, 18 and 30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
+        {"What is the gcd of 120,180,300?", kNeedsInput, "", "cannot tell whether '120,180,300' is one number or a list"},
+    };
+    for (const auto& q : questions)
+        dm::expect_reading(q.question, q.outcome, "", q.inputs, q.says);
+}
+
+// ---------------------------------------------------------------------------
+// The field of a number list, by capability and input; nullptr for another.
+
+const ze::InputSpec* number_list_spec(const std::string& key, const std::string& input) {
+    for (const ze::Procedure& p : dm::get_model().procedures)
+        if (p.key == key)
+            for (const ze::InputSpec& in : p.inputs)
+                if (in.symbol == input && in.type == "vector") return &in;
+    return nullptr;
+}
+
+// The message without its final full stop, as a reply quotes it.
+std::string without_stop(std::string m) {
+    if (m.ends_with('.')) m.pop_back();
+    return m;
+}
+
+// What the reader did with the list `text` that a question writes in the
+// place of `input` of `key`, against the field: "" when they agree. The
+// reader answers only what the field reads, with its values; where the
+// field refuses, the reader withholds with the field's message.
+std::string disagreement(const Value& out, const std::string& key, const std::string& input, const std::string& text) {
+    const ze::InputSpec* spec = number_list_spec(key, input);
+    if (spec == nullptr) return "";
+    if (dm::member_text(out, "capability") != key) return "";
+    const ze::CoerceAnswer field = ze::coerce_input(*spec, ze::InputValue::text(text));
+    const Value* inputs = out.find("inputs");
+    const Value* read = inputs != nullptr && inputs->is_object() ? inputs->find(input) : nullptr;
+    const bool answered = dm::member_text(out, "outcome") == "SOLVED";
+    if (read != nullptr && read->is_array()) {
+        if (!field.value) return "the reader reads " + ze::json::write(*read) + ", the field refuses: " + field.message;
+        const ze::CoerceAnswer by_reader = ze::coerce_input(*spec, ze::input_value_from_json(*read));
+        if (!by_reader.value || !(*by_reader.value == *field.value))
+            return "the reader reads " + ze::json::write(*read) + ", the field other values";
+    }
+    if (field.kind == ze::CoerceAnswer::Kind::Message) {
+        if (answered || (read != nullptr && read->is_array()))
+            return "the field refuses (" + field.message + "), the reader answers";
+        if (dm::member_text(out, "message").find(without_stop(field.message)) == std::string::npos)
+            return "the reader withholds without the field's message: " + field.message;
+    }
+    return "";
+}
+
+// ---------------------------------------------------------------------------
+// Wrappings
+
+// The places of the documented questions where a list of numbers is
+// written entry by entry, with its entries' units.
+std::vector<dm::ListPlace> entry_places() {
+    std::vector<dm::ListPlace> out;
+    for (const dm::ListPlace& p : dm::list_places()) {
+        if (p.type != ze::SlotType::ListSpanSlot || number_list_spec(p.key, p.input) == nullptr) continue;
+        size_t numbers = 0;
+        for (const std::string& u : p.units)
+            numbers += !u.empty() && u.find_first_not_of("0123456789") == std::string::npos ? 1 : 0;
+        if (numbers >= 2) out.push_back(p);
+    }
+    return out;
+}
+
+// The list as the place writes it, without the blanks around it.
+std::string place_text(const dm::ListPlace& p) {
+    std::string out;
+    for (size_t i = 0; i < p.units.size(); ++i) out += (i == 0 ? "" : p.gaps[i]) + p.units[i];
+    return out;
+}
+
+// The list writings of the reader's list rules for one place: the list as
+// documented; an entry parted by each blank between two digits (rule B), by
+// a typeset group blank before three digits, written with a thousands comma
+// beside ", " or with glued commas only; the first entry parted.
+std::vector<std::string> writings(const dm::ListPlace& p, dm::SlotDraws& draws) {
+    std::vector<size_t> entries;
+    for (size_t u = 0; u < p.units.size(); ++u)
+        if (!p.units[u].empty() && p.units[u].find_first_not_of("0123456789") == std::string::npos) entries.push_back(u);
+    std::vector<std::string> out{place_text(p)};
+    const auto with_entry = [&](size_t u, const std::string& text) {
+        dm::ListPlace q = p;
+        q.units[u] = text;
+        return place_text(q);
+    };
+    for (const std::string& blank : dm::every_blank()) {
+        const size_t u = entries[draws.below(entries.size())];
+        out.push_back(with_entry(u, std::to_string(draws.between(1, 9)) + blank + std::to_string(draws.between(1, 99))));
+        out.push_back(with_entry(entries.front(), "1" + blank + "4"));
+    }
+    for (const char* typeset : {"\u00a0", "\u2009", "\u202f"}) {
+        out.push_back(with_entry(entries[draws.below(entries.size())], "84" + std::string(typeset) + "360"));
+        out.push_back(with_entry(entries[draws.below(entries.size())], "36" + std::string(typeset) + "12"));
+    }
+    for (const char* comma : {"1,234", "2,357", "1,000", "12,18", "120,180,300", "1,234,567"})
+        out.push_back(with_entry(entries[draws.below(entries.size())], comma));
+    return out;
+}
+
+struct Wrapping {
+    const char* open;
+    const char* close;
+};
+
+TEST(OneListGrammar, EveryWritingReadsAlikeInBracketsAndAfterASign) {
+    const std::vector<dm::ListPlace> places = entry_places();
+    ASSERT_GE(places.size(), 10u);
+    const Wrapping wrappings[] = {{"(", ")"}, {"[", "]"}, {"+", ""}, {"-", ""}, {"\u2212", ""}};
+    dm::SlotDraws draws{{20261217}};
+    struct Case {
+        const dm::ListPlace* place;
+        std::string bare, wrapped;
+        bool sign;
+    };
+    std::vector<Case> cases;
+    for (const dm::ListPlace& p : places)
+        for (const std::string& w : writings(p, draws))
+            for (const Wrapping& wrap : wrappings)
+                cases.push_back({&p, w, std::string(wrap.open) + w + wrap.close, wrap.close[0] == '\0'});
+    std::vector<std::string> questions(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) questions[i] = std::to_string(i);
+    size_t answered = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(questions, &answered, [&](const std::string& index, std::vector<std::string>& faults, size_t& n) {
+            const Case& c = cases[std::stoul(index)];
+            const std::string& input = c.place->input;
+            // The grammar, plain and strict: the wrapped text is read as the
+            // bare one, the sign on its first entry, or refused as it is.
+            for (const ze::ListReading reading : {ze::ListReading::Plain, ze::ListReading::Strict}) {
+                const ze::ListText bare = ze::read_list_text(c.bare, input, reading);
+                const ze::ListText wrapped = ze::read_list_text(c.wrapped, input, reading);
+                std::vector<std::string> want = bare.entries;
+                if (c.sign && !want.empty()) want.front() = c.wrapped.substr(0, c.wrapped.size() - c.bare.size()) + want.front();
+                if (bare.refusal.empty() != wrapped.refusal.empty() || wrapped.entries != want)
+                    faults.push_back("'" + c.wrapped + "' reads otherwise than '" + c.bare + "' (" +
+                                     (reading == ze::ListReading::Strict ? "strict" : "plain") + "): " +
+                                     wrapped.refusal + " | " + bare.refusal);
+            }
+            // The reader: what it answers, the field reads alike; where the
+            // bare writing is withheld for its list, so is the wrapped one,
+            // and a wrapping in brackets or after "+" is answered exactly
+            // where the bare one is.
+            const Value bare_out = ze::ask(dm::get_model(), c.place->with_text(c.bare));
+            const Value out = ze::ask(dm::get_model(), c.place->with_text(c.wrapped));
+            const std::string context = c.place->with_text(c.wrapped) + " -> " + ze::json::write(out);
+            if (std::string d = disagreement(out, c.place->key, input, c.wrapped); !d.empty())
+                faults.push_back(d + ": " + context);
+            const bool solved = dm::member_text(out, "outcome") == "SOLVED";
+            const bool bare_solved = dm::member_text(bare_out, "outcome") == "SOLVED";
+            n += solved ? 1 : 0;
+            const bool minus = c.sign && c.wrapped[0] != '+';
+            if (solved && !ze::read_list_text(c.bare, input, ze::ListReading::Strict).refusal.empty())
+                faults.push_back("answered, where the bare writing has no strict reading: " + context);
+            if (!minus && solved != bare_solved)
+                faults.push_back(std::string(solved ? "answered" : "withheld") + ", the bare writing " +
+                                 (bare_solved ? "answered" : "withheld") + ": " + context);
+        });
+    for (size_t i = 0; i < faults.size() && i < 12; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_EQ(faults.size(), 0u) << "of " << cases.size() << " writings";
+    EXPECT_GT(answered, 100u);
+    std::printf("  %zu wrapped writings, %zu answered\n", cases.size(), answered);
+}
+
+// ---------------------------------------------------------------------------
+// Differential over the shared corpora
+
+// The rows of a shared corpus beside the checkout, or none.
+std::vector<Value> shared_rows(const char* folder, const char* file) {
+    std::vector<Value> rows;
+    const std::filesystem::path root = dm::fixture_path("x").parent_path().parent_path().parent_path().parent_path();
+    for (const char* up : {"..", "../.."}) {
+        std::ifstream in(root / up / "shared" / folder / file);
+        if (!in) continue;
+        for (std::string line; std::getline(in, line);) {
+            ze::json::Result row = ze::json::parse(line);
+            if (row.ok() && row.value.is_object()) rows.push_back(std::move(row.value));
+        }
+        break;
+    }
+    return rows;
+}
+
+// The number-list slot texts of an answer, with their inputs: the account's
+// slot parts whose input is a list of numbers of the answer's capability.
+std::vector<std::pair<std::string, std::string>> list_slot_texts(const Value& out) {
+    std::vector<std::pair<std::string, std::string>> slots;
+    const Value* account = out.find("account");
+    const std::string key = dm::member_text(out, "capability");
+    if (account == nullptr || !account->is_object()) return slots;
+    const Value* text = account->find("text");
+    const Value* parts = account->find("parts");
+    if (text == nullptr || !text->is_string() || parts == nullptr || !parts->is_array()) return slots;
+    for (const Value& part : parts->as_array()) {
+        if (dm::member_text(part, "role") != "slot") continue;
+        const std::string input = dm::member_text(part, "input");
+        if (number_list_spec(key, input) == nullptr) continue;
+        const size_t from = static_cast<size_t>(*part.find("from")->as_int64());
+        const size_t to = static_cast<size_t>(*part.find("to")->as_int64());
+        slots.emplace_back(input, text->as_string().substr(from, to - from));
+    }
+    return slots;
+}
+
+TEST(OneListGrammar, SharedListTextsReadAlikeByTheReaderAndTheField) {
+    struct Case {
+        std::string question, key, input, text;  // key, input and text empty: from the reading
+    };
+    std::vector<Case> cases;
+    for (const Value& row : shared_rows("form-and-reader", "cases.jsonl")) {
+        const std::string key = dm::member_text(row, "key"), input = dm::member_text(row, "field");
+        if (number_list_spec(key, input) != nullptr)
+            cases.push_back({dm::member_text(row, "q"), key, input, dm::member_text(row, "text")});
+    }
+    // The questions of the reader and slot checks whose capability reads a
+    // list of numbers.
+    for (const auto& [folder, member] : {std::pair{"reader-check", "cap"}, std::pair{"slot-check", "key"}})
+        for (const Value& row : shared_rows(folder, "corpus.jsonl")) {
+            const std::string key = dm::member_text(row, member);
+            bool lists = false;
+            for (const ze::Procedure& p : dm::get_model().procedures)
+                if (p.key == key)
+                    for (const ze::InputSpec& in : p.inputs) lists = lists || in.type == "vector";
+            if (lists) cases.push_back({dm::member_text(row, "q"), "", "", ""});
+        }
+    if (cases.empty()) GTEST_SKIP() << "no shared corpora beside the checkout";
+    std::vector<std::string> indices(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) indices[i] = std::to_string(i);
+    size_t compared = 0;
+    const std::vector<std::string> faults =
+        dm::faults_over(indices, &compared, [&](const std::string& index, std::vector<std::string>& faults, size_t& n) {
+            const Case& c = cases[std::stoul(index)];
+            const Value out = ze::ask(dm::get_model(), c.question);
+            const std::string context = c.question + " -> " + ze::json::write(out);
+            if (!c.text.empty()) {
+                ++n;
+                if (std::string d = disagreement(out, c.key, c.input, c.text); !d.empty())
+                    faults.push_back(d + ": " + context);
+                return;
+            }
+            for (const auto& [input, text] : list_slot_texts(out)) {
+                ++n;
+                if (std::string d = disagreement(out, dm::member_text(out, "capability"), input, text); !d.empty())
+                    faults.push_back(d + " ('" + text + "'): " + context);
+            }
+        });
+    for (size_t i = 0; i < faults.size() && i < 12; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_EQ(faults.size(), 0u) << "of " << compared << " list texts";
+    std::printf("  %zu list slot texts of %zu questions compared\n", compared, cases.size());
+}
+
+}  // namespace
