@@ -317,21 +317,21 @@ std::optional<std::string> goes_on_refusal(const std::string& input, std::span<c
 }
 
 // A list of numbers as the question types it, read by the field's grammar.
-// The grammar reads the joiner the documented question writes before the
-// last entry as a separator ("2, 3 and 5"); the other joiner word makes
-// another question ("divisible by 2 or 3" where the question writes "and"),
-// which no list of this form is. Where the field refuses the text, its
-// message is the reply; where it reads it, the slot takes exactly its
-// entries, read by the same grammar with the question reader's strict rules
+// Where the field refuses the text, its message is the reply. The grammar
+// reads the joiner the documented question writes before the last entry as
+// a separator ("2, 3 and 5"); the other joiner word makes another question
+// ("divisible by 2 or 3" where the question writes "and"), which no list of
+// this form is. Else the slot takes exactly the field's entries, read by
+// the same grammar with the question reader's strict rules
 // (ListReading::Strict).
 SlotValue read_number_list(const FormInput& input, std::string_view joiner, const std::string& text) {
-    if (const std::optional<std::string> word = other_joiner(text, joiner.empty() ? "and" : joiner))
-        return input.name + ": '" + cut_for_message(text) + "' joins its numbers with '" + *word +
-               "', where this question writes " + (joiner.empty() ? std::string("','") : "'" + std::string(joiner) + "'");
     if (input.spec) {
         const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
         if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
     }
+    if (const std::optional<std::string> word = other_joiner(text, joiner.empty() ? "and" : joiner))
+        return input.name + ": '" + cut_for_message(text) + "' joins its numbers with '" + *word +
+               "', where this question writes " + (joiner.empty() ? std::string("','") : "'" + std::string(joiner) + "'");
     const ListText list = read_list_text(text, input.name, ListReading::Strict);
     if (!list.refusal.empty()) return list.refusal;
     if (list.entries.empty()) return field_refusal(input, text);
@@ -474,11 +474,13 @@ std::optional<std::string> empty_entry_refusal(const std::string& input, const S
 
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range) {
-    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "number"))
-        return std::move(*refusal);
     // The slot's text as typed, without the sentence's final mark (the
     // form's own token).
-    return read_number_list(input, kind.joiner, slot_written_text(tokens, range));
+    SlotValue value = read_number_list(input, kind.joiner, slot_written_text(tokens, range));
+    if (std::holds_alternative<std::string>(value)) return value;
+    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "number"))
+        return std::move(*refusal);
+    return value;
 }
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
@@ -733,7 +735,7 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
         // A list of numbers in brackets is the field's to read, as any
         // list of numbers the question writes.
         if (slot.kind.type == SlotType::ListSlot && input.spec && input.spec->type == "vector")
-            return read_number_list(input, slot.kind.joiner, slot_written_text(tokens, {range.first, 1}));
+            return read_number_list(input, slot.kind.joiner, slot_written_text(tokens, range));
         // The group's value; a mark glued after it ("(5, 3)\u2082") is
         // its slot's text too, which the value written back does not give.
         std::optional<InputValue> v = read_slot(form, slot, q);
