@@ -83,7 +83,8 @@ TEST(OneListGrammar, Reproducers) {
     });
     // The question reader: one reading in brackets, after a sign and bare.
     // Before: gcd 3 of [84, 3, 6]; 12 of [84, 360]; lcm 100 of [10, 100];
-    // 84,36, 12 withheld bare and answered in brackets; a tree on 7
+    // 84,36, 12 withheld bare and answered in brackets (now withheld in
+    // both, as a decimal comma or a slip); a tree on 7
     // vertices for "+1 4, 4, 4, 6".
     const struct {
         const char* question;
@@ -102,8 +103,9 @@ TEST(OneListGrammar, Reproducers) {
         {"Find the LCM of 10\u00a0100.", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
         {"Find the LCM of [10\u00a0100 and 7].", "SOLVED", R"({"numbers":[10100,7]})", ""},
         {"Find the LCM of 10\u00a0100 and 7.", "SOLVED", R"({"numbers":[10100,7]})", ""},
-        {"What is the gcd of [84,36, 12]?", "SOLVED", R"({"numbers":[84,36,12]})", ""},
-        {"What is the gcd of 84,36, 12?", "SOLVED", R"({"numbers":[84,36,12]})", ""},
+        {"What is the gcd of [84,36, 12]?", kNeedsInput, "", "numbers: cannot read '84,36': a comma with no blank"},
+        {"What is the gcd of 84,36, 12?", kNeedsInput, "", "numbers: cannot read '84,36': a comma with no blank"},
+        {"What is the gcd of (84,36, 12)?", kNeedsInput, "", "numbers: cannot read '84,36': a comma with no blank"},
         {"Which tree has the Pr\u00fcfer code +1 4, 4, 4, 6?", kNeedsInput, "",
          "sequence: cannot tell whether '+1 4' is one number or several"},
         {"Which tree has the Pr\u00fcfer code 1 4, 4, 4, 6?", kNeedsInput, "",
@@ -119,7 +121,7 @@ TEST(OneListGrammar, Reproducers) {
         // Guard rows.
         {"What is the gcd of 12, 18, 30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
         {"What is the gcd of 12,18,30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
-        {"What is the gcd of 12,18, 30?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
+        {"What is the gcd of 12,18, 30?", kNeedsInput, "", "numbers: cannot read '12,18': a comma with no blank"},
         {"What is the gcd of 1,000, 2,000?", "SOLVED", R"({"numbers":[1000,2000]})", ""},
         {"What is the gcd of 12,000, 18,000?", "SOLVED", R"({"numbers":[12000,18000]})", ""},
         {"What is the gcd of [12, 18, 30]?", "SOLVED", R"({"numbers":[12,18,30]})", ""},
@@ -167,6 +169,11 @@ std::string disagreement(const Value& out, const std::string& key, const std::st
     const Value* inputs = out.find("inputs");
     const Value* read = inputs != nullptr && inputs->is_object() ? inputs->find(input) : nullptr;
     const bool answered = dm::member_text(out, "outcome") == "SOLVED";
+    // A list read whole that the field's bounds refuse is refused when it is
+    // solved, with the field's message.
+    if (field.kind == ze::CoerceAnswer::Kind::Message && dm::member_text(out, "outcome") == "INVALID_INPUT" &&
+        comparable(dm::member_text(out, "message")).find(comparable(field.message)) != std::string::npos)
+        return "";
     if (read != nullptr && read->is_array()) {
         if (!field.value) return "the reader reads " + ze::json::write(*read) + ", the field refuses: " + field.message;
         const ze::CoerceAnswer by_reader = ze::coerce_input(*spec, ze::input_value_from_json(*read));

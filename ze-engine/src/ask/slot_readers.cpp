@@ -317,7 +317,7 @@ std::optional<std::string> goes_on_refusal(const std::string& input, std::span<c
 }
 
 // A list of numbers as the question types it, read by the field's grammar.
-// Where the field refuses the text, its message is the reply. The grammar
+// Where the field refuses to read the text, its message is the reply. The grammar
 // reads the joiner the documented question writes before the last entry as
 // a separator ("2, 3 and 5"); the other joiner word makes another question
 // ("divisible by 2 or 3" where the question writes "and"), which no list of
@@ -325,8 +325,16 @@ std::optional<std::string> goes_on_refusal(const std::string& input, std::span<c
 // the same grammar with the question reader's strict rules
 // (ListReading::Strict).
 SlotValue read_number_list(const FormInput& input, std::string_view joiner, const std::string& text) {
+    // The field's reading of the text, without its bounds: a list read whole
+    // with too many entries or an entry out of range is the question's
+    // value, which the field refuses when it is solved, as a typed list.
     if (input.spec) {
-        const CoerceAnswer answer = coerce_input(*input.spec, InputValue::text(text));
+        InputSpec reading = *input.spec;
+        reading.min.reset();
+        reading.max.reset();
+        reading.min_length.reset();
+        reading.max_length.reset();
+        const CoerceAnswer answer = coerce_input(reading, InputValue::text(text));
         if (answer.kind == CoerceAnswer::Kind::Message) return answer.message;
     }
     if (const std::optional<std::string> word = other_joiner(text, joiner.empty() ? "and" : joiner))

@@ -976,15 +976,26 @@ std::string one_meaning_of_stops(std::span<const std::string_view> written, std:
 // What the strict reading refuses beside the plain one's refusals, or
 // empty. Digits parted only by blanks or a line break where the plain
 // reading separates entries ("84, 3 6", "+1 4, 4", "[4; 6 10]", "252 105")
-// may be one number typed with a slip as well as several. Digits in groups
-// of three with a glued comma between every two, and nothing else
-// ("1,234", "120,180,300"), may be one number as well as a list.
+// may be one number typed with a slip as well as several. A glued comma
+// between digits in a list that also writes ", " or a joiner ("84, 36,5",
+// "84 and 36,5") may be a decimal comma or a slip. Digits in groups of three
+// with a glued comma between every two, and nothing else ("1,234",
+// "120,180,300"), may be one number as well as a list.
 std::string strict_refusal(const Layout& l, const Reading& r, std::string_view name) {
     const auto white = [](const Gap& g) { return g.kind == GapKind::Blank || g.kind == GapKind::LineBreak; };
+    bool spaced = false;
+    for (const Gap& g : l.gaps) spaced = spaced || g.kind == GapKind::LooseComma;
     for (size_t k = 0; k + 1 < r.entries.size(); ++k) {
         const size_t g = r.entries[k].last;
-        if (!white(l.gaps[g]) || !between_digits(l, g)) continue;
+        if (!between_digits(l, g)) continue;
         const std::string_view a = l.pieces[g], b = l.pieces[g + 1];
+        if (spaced && is_comma_gap(l.gaps[g]))
+            return std::string(name) + ": cannot read " + quoted_for_message(span_text(l, g, g + 1)) +
+                   ": a comma with no blank after it separates no groups of three digits, so it may separate entries "
+                   "or begin a fraction; write two entries as " +
+                   quoted_for_message(std::string(a) + ", " + std::string(b)) + " or a fraction as " +
+                   quoted_for_message(std::string(a) + "." + std::string(b));
+        if (!white(l.gaps[g])) continue;
         return std::string(name) + ": cannot tell whether " + quoted_for_message(span_text(l, g, g + 1)) +
                " is one number or several: a blank between digits may join them; write one number as " +
                quoted_for_message(std::string(a) + std::string(b)) + ", or the entries with ',' between them, as in " +

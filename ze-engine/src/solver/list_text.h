@@ -91,12 +91,14 @@ struct ListText {
 // (Plain). The question reader reads the same grammar with two rules more
 // (Strict), since a question that could mean two lists is withheld rather
 // than answered: digits parted only by white space where the plain reading
-// separates entries, and a text of digit groups of three with a glued comma
-// between every two, are refused as one number or several:
+// separates entries, a glued comma between digits in a list that also
+// writes ", " or a joiner (a decimal comma or a slip), and a text of digit
+// groups of three with a glued comma between every two, are refused:
 //     "84, 3 6"      Plain -> "84", "3", "6"
 //                    Strict -> "numbers: cannot tell whether '3 6' is one
 //                              number or several: ..."
 //     "[4; 6 10]"    Plain -> "4", "6", "10"; Strict refused
+//     "84, 36,5"     Plain -> "84", "36", "5"; Strict refused
 //     "120,180,300"  Plain -> "120", "180", "300"; Strict refused
 enum class ListReading : uint8_t { Plain, Strict };
 

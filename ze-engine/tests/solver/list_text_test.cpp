@@ -1081,13 +1081,19 @@ TEST(ListText, OneReadingWhereverTheListStands) {
          nullptr},
         // Before fewer digits than three it only separates, in the form.
         {"84, 36\u00a012", "[84|36|12]", "!x: cannot tell whether '36\u00a012' is one number or several"},
-        // A comma glued before fewer digits than three can only separate.
-        {"[84,36, 12]", "[84|36|12]", nullptr},
-        {"84,36, 12", "[84|36|12]", nullptr},
+        // A comma glued before fewer digits than three can only separate in
+        // the form; the reader withholds it beside ", " or a joiner, as a
+        // decimal comma or a slip, bare and in brackets alike. Before
+        // (strict): answered in brackets, withheld bare.
+        {"[84,36, 12]", "[84|36|12]",
+         "!x: cannot read '84,36': a comma with no blank after it separates no groups of three digits, so it may "
+         "separate entries or begin a fraction; write two entries as '84, 36' or a fraction as '84.36'"},
+        {"84,36, 12", "[84|36|12]", "!x: cannot read '84,36': a comma with no blank after it"},
+        {"84 and 36,5", "!x: cannot read the entry '84 and': the list mixes separators", nullptr},
         // Guard rows: read as they were.
         {"12, 18, 30", "[12|18|30]", nullptr},
         {"12,18,30", "[12|18|30]", nullptr},
-        {"12,18, 30", "[12|18|30]", nullptr},
+        {"12,18, 30", "[12|18|30]", "!x: cannot read '12,18': a comma with no blank after it"},
         {"1,000, 2,000", "[1000|2000]", nullptr},
         {"12,000, 18,000", "[12000|18000]", nullptr},
         {"2 520; 3 150", "[2520|3150]", nullptr},
