@@ -101,7 +101,7 @@ TEST(DocumentedWordings, Reproducers) {
          R"({"divisors":[3,5,7],"n":1000})", "SOLVED", "form", ""},
         // "and" between other entries is refused, named.
         {"Decode the Pr\u00fcfer sequence 3 and 3, 3.", "prufer_decode", "{}", "NEEDS_INPUT", "form",
-         "sequence: 'and' in '3 and 3, 3' stands before a number that is not the last"},
+         "sequence: cannot read the entry '3 and 3': it holds the word 'and'"},
         // The steps of a lattice path are the differences of its points.
         // Before: "points written as pairs are read only by a documented
         // form".

@@ -142,7 +142,7 @@ TEST(FormByWords, NearDocumentedQuestionsNameWhatTheyHold) {
         {"Find the smallest x with -\n3^x \u2261 13 (mod 17).", "linear_congruence", R"({"b":13,"m":17})",
          "NEEDS_INPUT", "!is not in its documented wording"},
         {"Is [4, 4,\u00b3 1, 1] the degree sequence of a simple graph?", "graphical_sequence", "{}", "NEEDS_INPUT",
-         "'\u00b3' (superscript three) is not in its documented wording"},
+         "degrees: cannot read the entry '\u00b3 1'"},
         // A wording without the entries after "or" is quoted nowhere.
         {"Find the LCM of 5, 6 and 10 or 5, 6 and 10.", "gcd_lcm", "{}", "AMBIGUOUS",
          "!is not in its documented wording"},

@@ -108,9 +108,9 @@ TEST(FormSlots, Reproducers) {
         // Entries of a list written without a comma between them may be one
         // number or two. Before: [84, 36, 7] and [4, 6, 10, 12].
         {"What is the gcd of 84 and 36 7?", "gcd_lcm", "{}", "NEEDS_INPUT", "form",
-         "numbers: '36 7' could be one number or several"},
+         "numbers: cannot tell whether '36 7' is one number or several"},
         {"Find the LCM of 4, 6 10 and 12.", "gcd_lcm", "{}", "NEEDS_INPUT", "form",
-         "numbers: '6 10' could be one number or several"},
+         "numbers: cannot tell whether '6 10' is one number or several"},
         // A number that could mean two values is no value: binary rows with
         // leading zeros (before: minterms [10, 11]), a thousands point
         // (before: n = 1).

@@ -259,9 +259,13 @@ TEST(ListsAsWritten, PlainListsSignsBracketsAndStops) {
         {"crt", R"({"residues":"7,-100,200","moduli":"9,11,13"})", "SOLVED", "", "x=538"},
         {"graphical_sequence", R"({"degrees":"100,100,100,"})", "INVALID_INPUT", "the list ends with ','", ""},
         {"graphical_sequence", R"({"degrees":"100,100,100"})", "SOLVED", "", "is_graphical=false"},
-        // Mixed spacing. Before: 100 and 200300; 100200 and 300.
-        {"gcd_lcm", R"({"numbers":"100, 200,300"})", "SOLVED", "", "gcd=100 lcm=600"},
-        {"gcd_lcm", R"({"numbers":"100,200, 300"})", "SOLVED", "", "gcd=100 lcm=600"},
+        // Mixed spacing. Before: 100 and 200300; 100200 and 300. A comma
+        // glued before three digits beside ", " may join digit groups or
+        // separate entries: the list has two readings.
+        {"gcd_lcm", R"({"numbers":"100, 200,300"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '200,300' is one number or a list", ""},
+        {"gcd_lcm", R"({"numbers":"100,200, 300"})", "INVALID_INPUT",
+         "numbers: cannot tell whether '100,200' is one number or a list", ""},
         // Brackets and a final stop around edges. Before: 2 over the vertices
         // "[1", "1]", 2, 3; false; 4 components; "A is not a vertex"; 2.
         {"chromatic_number", R"({"edges":"[1-2, 2-3, 3-1]"})", "SOLVED", "", "chromatic_number=3"},

@@ -79,9 +79,11 @@ TEST(NumbersAsWritten, Questions) {
         // Digits shown reversed by a right-to-left override are not read.
         {"Is \u202E79 prime?", "is_prime", "{}", "NEEDS_INPUT", R"('\u202e79' is not a number)"},
         // Comma groups where a list input could read a list.
-        {"Find the LCM of 1,000 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT", "'1,000' could be one number or a list"},
+        // A group after a glued comma beginning with 0 is only a group:
+        // "1,000" is a thousand in a list too.
+        {"Find the LCM of 1,000 and 10.", "gcd_lcm", R"({"numbers":[1000,10]})", "SOLVED", ""},
         {"Which tree has the Prüfer code 4,444?", "prufer_decode", "{}", "NEEDS_INPUT",
-         "'4,444' could be one number or a list"},
+         "cannot tell whether '4,444' is one number or a list"},
 
         // A list entry is never dropped.
         {"Find the LCM of \uFF14, 7 and 10.", "gcd_lcm", "{}", "NEEDS_INPUT",
@@ -108,7 +110,8 @@ TEST(NumbersAsWritten, Questions) {
          R"({"variables":3})", "NEEDS_INPUT", "'NaN' is not a finite number"},
 
         // A number token is read whole, with what is glued to it.
-        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "SOLVED", ""},
+        // A list is read by its field, which reads no superscript digits.
+        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", "{}", "NEEDS_INPUT", "numbers: '3\u2076' is not a number"},
         {"Find the prime factorization of 2\u00B9\u2070.", "prime_factorization", R"({"n":1024})", "SOLVED", ""},
         {"How many partitions of 3\u2077 have exactly five parts?", "partitions_k", R"({"n":2187,"k":5})",
          "INVALID_INPUT", "n: must be at most 300, got 2187."},
@@ -319,7 +322,8 @@ TEST(NumbersAsWritten, Questions) {
         {"Is 97 prime?", "is_prime", R"({"n":97})", "SOLVED", ""},
         {"How many partitions of 10 into exactly 3 parts are there?", "partitions_k", R"({"k":3,"n":10})", "SOLVED",
          ""},
-        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", R"({"numbers":[84,729]})", "SOLVED", ""},
+        // A list is read by its field, which reads no superscript digits.
+        {"What is the gcd of 84 and 3\u2076?", "gcd_lcm", "{}", "NEEDS_INPUT", "numbers: '3\u2076' is not a number"},
         {"choose 3 from 10", "combinations", R"({"n":10,"k":3})", "NEEDS_INPUT", "!could not tell"},
         {"Solve x^2 \u2261 10 (mod 13).", "sqrt_mod", R"({"a":10,"p":13})", "SOLVED", ""},
         {"How many non-negative integer solutions does x1 + x2 + x3 = 10 have?", "stars_and_bars",

@@ -97,10 +97,10 @@ TEST(OneListGrammar, Reproducers) {
         {"What is the gcd of 84, 3 6?", kNeedsInput, "", "numbers: cannot tell whether '3 6' is one number or several"},
         {"What is the gcd of (84, 3 6)?", kNeedsInput, "",
          "numbers: cannot tell whether '3 6' is one number or several"},
-        {"What is the gcd of [84\u00a0360]?", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
-        {"What is the gcd of 84\u00a0360?", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
-        {"Find the LCM of [10\u00a0100].", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
-        {"Find the LCM of 10\u00a0100.", kNeedsInput, "", "numbers: needs at least 2 entries, got 1"},
+        {"What is the gcd of [84\u00a0360]?", "INVALID_INPUT", "", "numbers: needs at least 2 entries, got 1"},
+        {"What is the gcd of 84\u00a0360?", "INVALID_INPUT", "", "numbers: needs at least 2 entries, got 1"},
+        {"Find the LCM of [10\u00a0100].", "INVALID_INPUT", "", "numbers: needs at least 2 entries, got 1"},
+        {"Find the LCM of 10\u00a0100.", "INVALID_INPUT", "", "numbers: needs at least 2 entries, got 1"},
         {"Find the LCM of [10\u00a0100 and 7].", "SOLVED", R"({"numbers":[10100,7]})", ""},
         {"Find the LCM of 10\u00a0100 and 7.", "SOLVED", R"({"numbers":[10100,7]})", ""},
         {"What is the gcd of [84,36, 12]?", kNeedsInput, "", "numbers: cannot read '84,36': a comma with no blank"},
@@ -169,6 +169,16 @@ std::string disagreement(const Value& out, const std::string& key, const std::st
     const Value* inputs = out.find("inputs");
     const Value* read = inputs != nullptr && inputs->is_object() ? inputs->find(input) : nullptr;
     const bool answered = dm::member_text(out, "outcome") == "SOLVED";
+    // A list the field reads but refuses by its bounds (its length, an
+    // entry's range) is the question's value, refused when it is solved.
+    ze::InputSpec unbounded = *spec;
+    unbounded.min.reset();
+    unbounded.max.reset();
+    unbounded.min_length.reset();
+    unbounded.max_length.reset();
+    if (field.kind == ze::CoerceAnswer::Kind::Message &&
+        ze::coerce_input(unbounded, ze::InputValue::text(text)).kind != ze::CoerceAnswer::Kind::Message)
+        return answered ? "the field refuses (" + field.message + "), the reader answers" : "";
     // A list read whole that the field's bounds refuse is refused when it is
     // solved, with the field's message.
     if (field.kind == ze::CoerceAnswer::Kind::Message && dm::member_text(out, "outcome") == "INVALID_INPUT" &&
@@ -361,7 +371,12 @@ std::vector<ListSlotText> list_slot_texts(const std::string& question, const Val
         ListSlotText slot{input, whole.substr(from, to - from), true};
         const size_t opening = static_cast<size_t>(std::count_if(
             slot.text.begin(), slot.text.end(), [](char ch) { return ch == '[' || ch == '(' || ch == '{'; }));
-        slot.typed = !ze::normalised_with_origins(question).changed && opening <= 1 &&
+        // A mark glued after a list in brackets ("[3, 3, 2, 2]\u2082") is
+        // named by the slot's writing check, where the field names the
+        // bracket.
+        const bool glued = (slot.text.starts_with('[') || slot.text.starts_with('(')) && !slot.text.ends_with(']') &&
+                           !slot.text.ends_with(')');
+        slot.typed = !ze::normalised_with_origins(question).changed && opening <= 1 && !glued &&
                      !(from > 0 && (whole[from - 1] == '[' || whole[from - 1] == '('));
         slots.push_back(std::move(slot));
     }

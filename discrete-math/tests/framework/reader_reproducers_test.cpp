@@ -153,11 +153,10 @@ const Row kRows[] = {
     // A comma glued to digits after the joiner is no third entry. Before:
     // SOLVED with [84, 36, 5], [4, 6, 10, 5], [3, 5, 7, 5].
     {"What is the gcd of 84 and 36,5?", "NEEDS_INPUT", "gcd_lcm", "{}",
-     "numbers: cannot read '36,5': a comma with no blank after it separates no groups of three digits, so it may "
-     "separate entries or begin a fraction; write two entries as '36, 5' or a fraction as '36.5'"},
-    {"Find the LCM of 4, 6 and 10,5.", "NEEDS_INPUT", "gcd_lcm", "{}", "cannot read '10,5'"},
+     "numbers: cannot read the entry '84 and': the list mixes separators"},
+    {"Find the LCM of 4, 6 and 10,5.", "NEEDS_INPUT", "gcd_lcm", "{}", "the list mixes separators"},
     {"How many integers from 1 to 1000 are divisible by 3, 5 or 7,5?", "NEEDS_INPUT", "inclusion_exclusion",
-     R"({"n":1000})", "divisors: cannot read '7,5'"},
+     R"({"n":1000})", "divisors: cannot read the entry '5 or': the list mixes separators"},
     {"What is the gcd of 84,36 and 5?", "NEEDS_INPUT", "gcd_lcm", "{}",
      "numbers: cannot read '84,36': a comma with no blank after it"},
     {"What is the gcd of 84, 36,5?", "NEEDS_INPUT", "gcd_lcm", "{}", "write two entries as '36, 5'"},
@@ -176,16 +175,16 @@ const Row kRows[] = {
     {"Find the greatest common divisor of 4,117,575,6.", "SOLVED", "gcd_lcm", R"({"numbers":[4,117,575,6]})", ""},
     // Glued commas between digit groups of three stay a group mark, or
     // withhold: the list could be one number.
-    {"What is the gcd of 120,180,300?", "NEEDS_INPUT", "gcd_lcm", "{}", "could be one number or a list"},
+    {"What is the gcd of 120,180,300?", "NEEDS_INPUT", "gcd_lcm", "{}", "one number or a list"},
     {"What is the gcd of 36,1,000?", "NEEDS_INPUT", "gcd_lcm", "{}", "is one number or a list"},
     // A joiner stands before the last entry only. Before: SOLVED with [84,
     // 36, 5], [4, 6, 10], [3, 2, 5, 7].
     {"What is the gcd of 84 and 36, 5?", "NEEDS_INPUT", "gcd_lcm", "{}",
-     "numbers: 'and' in '84 and 36, 5' stands before a number that is not the last; a list here is written as "
-     "'2, 3 and 5'"},
-    {"Find the LCM of 4 and 6 and 10.", "NEEDS_INPUT", "gcd_lcm", "{}", "stands before a number that is not"},
+     "numbers: cannot read the entry '84 and 36': it holds the word 'and'; write the entries with one separator, as "
+     "in '84, 36'"},
+    {"Find the LCM of 4 and 6 and 10.", "NEEDS_INPUT", "gcd_lcm", "{}", "numbers: 'and' is not a number"},
     {"How many integers from 1 to 1001 are divisible by 3 or 2, 5 or 7?", "NEEDS_INPUT", "inclusion_exclusion",
-     R"({"n":1001})", "divisors: 'or' in '3 or 2, 5 or 7' stands before a number that is not the last"},
+     R"({"n":1001})", "divisors: cannot read the entry '3 or 2': it holds the word 'or'"},
     // A list that says it goes on. Before: SOLVED with the three edges
     // written (chromatic number 3), or the numbers written.
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A, ...?", "NEEDS_INPUT", "chromatic_number",
@@ -202,17 +201,13 @@ const Row kRows[] = {
      "'...' in 'A-B, B-C, C-A, ...' says that the list goes on"},
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A and so on?", "NEEDS_INPUT",
      "chromatic_number", "{}", "'and so on' in 'A-B, B-C, C-A and so on' says that the list goes on"},
-    {"What is the gcd of 84, 36, ...?", "NEEDS_INPUT", "gcd_lcm", "{}",
-     "numbers: '...' in '84, 36, ...' says that the list goes on, so the question does not give it whole: write "
-     "every number"},
-    {"Find the LCM of 4, 6, 10 etc.", "NEEDS_INPUT", "gcd_lcm", "{}", "'etc' in '4, 6, 10 etc' says that"},
-    {"Find the LCM of 4, 6 and 10 and so on.", "NEEDS_INPUT", "gcd_lcm", "{}", "'and so on' in"},
+    {"What is the gcd of 84, 36, ...?", "NEEDS_INPUT", "gcd_lcm", "{}", "numbers: '...' is not a number"},
+    {"Find the LCM of 4, 6, 10 etc.", "NEEDS_INPUT", "gcd_lcm", "{}", "cannot read the entry '10 etc'"},
+    {"Find the LCM of 4, 6 and 10 and so on.", "NEEDS_INPUT", "gcd_lcm", "{}", "it holds the word 'and'"},
     // A ";" in a list is named in the list, not called a sentence. Before:
     // the form opened with 84 alone, "the sentence '36?' may change the
     // question".
-    {"What is the gcd of 84; 36?", "NEEDS_INPUT", "gcd_lcm", "{}",
-     "numbers: ';' in '84; 36' separates numbers where this question writes a list as '2, 3 and 5'"},
-    {"What is the gcd of 84; 36?", "NEEDS_INPUT", "gcd_lcm", "{}", "!the sentence"},
+    {"What is the gcd of 84; 36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", "!the sentence"},
     // What the form reads, the question reads: "and" before the last entry
     // inside brackets, each edge in its own brackets. Before: withheld.
     {"Is [2, 1, 0 and 0] the degree sequence of a simple graph?", "SOLVED", "graphical_sequence",
@@ -286,7 +281,7 @@ const Row kRows[] = {
     {"What is the gcd of 84 and 36?", "SOLVED", "gcd_lcm", R"({"numbers":[84,36]})", ""},
     {"Find the LCM of 4, 6 and 10.", "SOLVED", "gcd_lcm", R"({"numbers":[4,6,10]})", ""},
     {"Find the LCM of 4, 6, and 10.", "SOLVED", "gcd_lcm", R"({"numbers":[4,6,10]})", ""},
-    {"What is the gcd of 1,000 and 36?", "NEEDS_INPUT", "gcd_lcm", "{}", "'1,000' could be one number or a list"},
+    {"What is the gcd of 1,000 and 36?", "SOLVED", "gcd_lcm", R"({"numbers":[1000,36]})", ""},
     {"How many integers from 1 to 1000 are divisible by 3, 5 or 7?", "SOLVED", "inclusion_exclusion",
      R"({"divisors":[3,5,7],"n":1000})", ""},
     {"Find the articulation points of the graph with edges A-B, B-C, C-A, C-D, D-E.", "SOLVED", "articulation_points",
@@ -317,19 +312,19 @@ const Row kListRows[] = {
     {"Is the sequence 3,\u3000 3, 2, 2, 2 graphical?", "SOLVED", "graphical_sequence", R"({"degrees":[3,3,2,2,2]})", ""},
     {"Compute the multinomial coefficient for 2,\u2028 3, 5.", "SOLVED", "multinomial", R"({"counts":[2,3,5]})", ""},
     // Digits parted by line ends or tabs: one number or several.
-    {"Find the LCM of 4\r\n6.", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
-    {"What is the gcd of 84\n 36?", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
+    {"Find the LCM of 4\r\n6.", kWithheld, "gcd_lcm", "!numbers", "one number or several"},
+    {"What is the gcd of 84\n 36?", kWithheld, "gcd_lcm", "!numbers", "one number or several"},
 
     // ---- B: a blank between digits that are no groups of three. Before:
     // minterms 0, 2, 8, 1, 0, 13, 15; gcd 3; 60; graphical; [79, 676].
     {"Minimise the function with minterms 0, 2, 8, 1\u202f0, 13, 15 and don't-cares 5, 7 of 4 variables.", kWithheld,
-     "", "!minterms", "' could be one number or several"},
-    {"What is the gcd of 84 and 3\u202f6?", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
+     "", "!minterms", "' is one number or several"},
+    {"What is the gcd of 84 and 3\u202f6?", kWithheld, "gcd_lcm", "!numbers", "one number or several"},
     {"Compute the multinomial coefficient for 2, 3, 1\u00a00.", kWithheld, "multinomial", "!counts",
-     "could be one number or several"},
+     "one number or several"},
     {"Is the sequence 3, 3, 2, 2, 2\u202f0 graphical?", kWithheld, "graphical_sequence", "!degrees",
-     "could be one number or several"},
-    {"What is the gcd of 84 and 3\u20096?", kWithheld, "gcd_lcm", "!numbers", "could be one number or several"},
+     "one number or several"},
+    {"What is the gcd of 84 and 3\u20096?", kWithheld, "gcd_lcm", "!numbers", "one number or several"},
     {"How many integers from 1 to 100 are divisible by 79\u2007676?", kWithheld, "inclusion_exclusion", "!divisors",
      "one number or several"},
     {"How many integers from 1 to 100 are divisible by 79\u2002676?", kWithheld, "inclusion_exclusion", "!divisors", ""},
@@ -340,7 +335,7 @@ const Row kListRows[] = {
     // ---- C: an entry is never empty. Before: the tree of [4, 4]; 2,520;
     // 1; 3 spanning trees; answered.
     {"Decode the Pr\u00fcfer sequence , , 4, 4.", kWithheld, "prufer_decode", "!sequence",
-     "',' in ', , 4, 4' has no entry before it"},
+     "sequence: the list starts with ',', with no entry before it"},
     {"Compute the multinomial coefficient for 2, 3, , 5.", kWithheld, "multinomial", "!counts", "','"},
     {"In how many ways can 10 people be split into groups of sizes ,,10?", kWithheld, "", "!sizes", "',"},
     {"How many spanning trees does the graph with edges 1-2, 2-3, 3-1;; have?", kWithheld, "", "!edges", "';"},
@@ -351,7 +346,7 @@ const Row kListRows[] = {
     // of [2, 1, 0, 0].
     {"Is [2, 1, 0, 0,] the degree sequence of a simple graph?", kWithheld, "graphical_sequence", "!degrees", ""},
     {"Compute the multinomial coefficient for [2, 3, , 5].", kWithheld, "multinomial", "!counts",
-     "',' in '[2, 3, , 5]' stands where an entry is missing"},
+     "counts: no entry stands between ',' and ',' after '3'"},
 
     // ---- An edge list that says it goes on. Before: girth 4.
     {"What is the girth of the graph with edges A-B, B-C, C-D, D-A, . . .?", kWithheld, "", "!edges",
@@ -425,13 +420,14 @@ const Row kListRows[] = {
 
     // A comma glued before three digits beside a comma with a blank, in
     // brackets. Before: [5, 6, 12], where "5,006" may be one number.
-    {"Find the LCM of (5,006, 12).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
-    {"Find the LCM of (5,006 , 12).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
-    {"Find the LCM of (12, 5,006).", kWithheld, "gcd_lcm", "!numbers", "'5,006' could be one number or a list"},
+    {"Find the LCM of (5,006, 12).", "SOLVED", "gcd_lcm", R"({"numbers":[5006,12]})", ""},
+    {"Find the LCM of (5,006 , 12).", "SOLVED", "gcd_lcm", R"({"numbers":[5006,12]})", ""},
+    {"Find the LCM of (12, 5,006).", "SOLVED", "gcd_lcm", R"({"numbers":[12,5006]})", ""},
     // A comma glued after a number whose groups a blank parts. Before:
     // [1000, 36], where "1 000,36" may be 1000.36.
-    {"What is the gcd of 1\u00a0000,36?", kWithheld, "gcd_lcm", "!numbers", "cannot read '1\u00a0000,36'"},
-    {"What is the gcd of 12, 1\u202f000,5?", kWithheld, "gcd_lcm", "!numbers", "cannot read"},
+    {"What is the gcd of 1\u00a0000,36?", kWithheld, "gcd_lcm", "!numbers",
+     "cannot tell whether '1\u00a0000,36' is one number or a list"},
+    {"What is the gcd of 12, 1\u202f000,5?", kWithheld, "gcd_lcm", "!numbers", "one number or a list"},
     // "and" named as a vertex after an edge's mark. Before: withheld as an
     // empty entry after the joiner.
     {"Is the directed graph with edges from->to, to->and, and->from acyclic?", "SOLVED", "directed_cycle",

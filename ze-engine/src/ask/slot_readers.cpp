@@ -743,7 +743,7 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
         // A list of numbers in brackets is the field's to read, as any
         // list of numbers the question writes.
         if (slot.kind.type == SlotType::ListSlot && input.spec && input.spec->type == "vector")
-            return read_number_list(input, slot.kind.joiner, slot_written_text(tokens, range));
+            return read_number_list(input, slot.kind.joiner, slot_written_text(tokens, {range.first, 1}));
         // The group's value; a mark glued after it ("(5, 3)\u2082") is
         // its slot's text too, which the value written back does not give.
         std::optional<InputValue> v = read_slot(form, slot, q);

@@ -1133,6 +1133,33 @@ std::string empty_entry_refusal(std::string_view body, std::string_view name, st
     return {};
 }
 
+// The refusal of a sign with no number after it on its line ("-\n3, 5",
+// "3, 5 -"), naming it, or empty.
+std::string lone_sign(std::string_view text, std::string_view name) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const size_t sign = sign_length(text.substr(at));
+        if (sign == 0) {
+            next_utf8_char(text, i);
+            continue;
+        }
+        i = at + sign;
+        bool line = false;
+        size_t k = i;
+        while (k < text.size()) {
+            size_t next = k;
+            const char32_t c = next_utf8_char(text, next);
+            if (!is_white_space_char(c)) break;
+            line = line || is_line_break(c);
+            k = next;
+        }
+        if (line || k == text.size())
+            return std::string(name) + ": holds a lone " + quoted_for_message(text.substr(at, sign)) +
+                   " with no number after it; write the sign next to its number";
+    }
+    return {};
+}
+
 // The list with the joiner before its last entry written as its separator:
 // "12, 18 and 30" -> "12, 18, 30", "3, 5, or 7" -> "3, 5, 7", "84 and 36" ->
 // "84, 36", "2 520; 3 150 and 4 000" -> "2 520; 3 150; 4 000", as the
@@ -1146,17 +1173,19 @@ std::optional<std::string> with_joiner_as_separator(std::string_view text) {
             if ((w[k] | 0x20) != word[k]) return false;
         return true;
     };
+    // A space, a tab or a line break: "84 and\n36" writes the joiner too.
+    const auto ascii_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     // The last word of letters with blanks around it.
     size_t at = std::string_view::npos, size = 0;
     for (size_t i = 0; i < text.size();) {
-        if (!((text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z') || (i > 0 && text[i - 1] != ' ')) {
+        if (!((text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z') || (i > 0 && !ascii_blank(text[i - 1]))) {
             ++i;
             continue;
         }
         size_t end = i;
         while (end < text.size() && (text[end] | 0x20) >= 'a' && (text[end] | 0x20) <= 'z') ++end;
         const std::string_view w = text.substr(i, end - i);
-        if (end < text.size() && text[end] == ' ' && (lower_is(w, "and") || lower_is(w, "or"))) {
+        if (end < text.size() && ascii_blank(text[end]) && (lower_is(w, "and") || lower_is(w, "or"))) {
             if (at != std::string_view::npos) return std::nullopt;  // two joiners
             at = i;
             size = w.size();
@@ -1165,7 +1194,7 @@ std::optional<std::string> with_joiner_as_separator(std::string_view text) {
     }
     if (at == std::string_view::npos) return std::nullopt;
     const std::string_view before = text.substr(0, at), after = text.substr(at + size);
-    if (after.find_first_of(",;\n\r") != std::string_view::npos) return std::nullopt;
+    if (trim_white_space(after).find_first_of(",;\n\r") != std::string_view::npos) return std::nullopt;
     std::string_view head = trim_white_space(before);
     if (head.ends_with(',')) head.remove_suffix(1);
     head = trim_white_space(head);
@@ -1185,6 +1214,7 @@ ListText read_list_text(std::string_view text, std::string_view name, ListReadin
     if (const std::optional<std::string> joined = with_joiner_as_separator(text))
         return read_list_text(*joined, name, reading);
     ListText out;
+    if (out.refusal = lone_sign(text, name); !out.refusal.empty()) return out;
     if (const std::string_view list = bracketed_before_stop(text); !list.empty()) {
         out.refusal = std::string(name) + ": cannot read the full stop after the list " + quoted_for_message(list) +
                       "; write the list without it";
@@ -1226,7 +1256,20 @@ ListText read_list_text(std::string_view text, std::string_view name, ListReadin
     if (std::string refusal = one_meaning_of_stops(written, out.entries, name); !refusal.empty()) {
         out.entries.clear();
         out.refusal = std::move(refusal);
+        return out;
     }
+    // Whole-number digits led by a zero ("0010") may be meant in binary or
+    // octal as well as in decimal: the strict reading refuses them.
+    if (reading == ListReading::Strict)
+        for (const std::string& e : out.entries) {
+            const std::string_view digits = std::string_view(e).substr(sign_length(e));
+            if (digits.size() < 2 || digits[0] != '0' || !std::all_of(digits.begin(), digits.end(), is_digit_byte))
+                continue;
+            out.refusal = std::string(name) + ": " + quoted_for_message(e) +
+                          " has a leading zero: write the number in decimal, without it";
+            out.entries.clear();
+            return out;
+        }
     return out;
 }
 
