@@ -68,7 +68,9 @@ std::optional<std::string> empty_entry_refusal(const std::string& input, const S
                                                std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
 
 // Numbers written entry by entry, "84 and 36", "3, 5 or 7", "2, 3, 5": the
-// list as the list grammar reads it, with the slot's joiner as a separator.
+// slot's text as typed, read by the field (its refusal is the reply) and by
+// the same list grammar strictly (ListReading::Strict); the documented
+// joiner before the last entry is a separator, the other joiner refused.
 SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range);
 

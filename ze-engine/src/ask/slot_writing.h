@@ -1,10 +1,12 @@
 // A slot's text is a writing of its value: after a slot's reader has read a
 // value, the value is written back in the field's own way and compared with
-// the slot's characters as the question writes them. They may differ only
-// in what the field allows:
+// the slot's characters as the question writes them. (A list of numbers is
+// read whole by its field's list grammar, which reads or refuses every
+// character: nothing is compared.) They may differ only in what the field
+// allows:
 //   - blanks;
-//   - one pair of brackets around a list or an edge list, and one around
-//     each edge ("(A-B), (B-C)");
+//   - one pair of brackets around an edge list, and one around each edge
+//     ("(A-B), (B-C)");
 //   - the number field's digit-group marks ("1,000", "1_000", "1'000");
 //   - a list's separators, and the joiner the documented question writes
 //     between entries ("and" where it writes "and", "or" where it writes

@@ -1133,8 +1133,8 @@ std::string empty_entry_refusal(std::string_view body, std::string_view name, st
     return {};
 }
 
-// The refusal of a sign with no number after it on its line ("-\n3, 5",
-// "3, 5 -"), naming it, or empty.
+// The refusal of a sign with a line break between it and what follows
+// ("-\n3, 5"): no number stands after it on its line. Naming it, or empty.
 std::string lone_sign(std::string_view text, std::string_view name) {
     for (size_t i = 0; i < text.size();) {
         const size_t at = i;
@@ -1153,7 +1153,7 @@ std::string lone_sign(std::string_view text, std::string_view name) {
             line = line || is_line_break(c);
             k = next;
         }
-        if (line || k == text.size())
+        if (line && k < text.size())
             return std::string(name) + ": holds a lone " + quoted_for_message(text.substr(at, sign)) +
                    " with no number after it; write the sign next to its number";
     }

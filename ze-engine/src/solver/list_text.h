@@ -71,6 +71,16 @@
 // square, round or curly ones ("\u27e812, 18\u27e9") with "use ( ) or [ ]".
 // An entry that starts or ends with a quotation mark ("'12'") or holds a
 // word ("18 and 30") is refused naming it.
+// A text with two readings is refused wherever it stands, bare, in brackets
+// or after a sign. A comma glued after the head of a number and before
+// three digits, in a list that also writes ", ", joins groups or separates
+// entries ("1,234, 18" -> "cannot tell whether '1,234' is one number or a
+// list"); before a group only a group writes ("1,000, 2,000") it joins,
+// and before fewer digits ("12,18, 30") it separates. A no-break, narrow
+// no-break or thin space before three digits joins them to the number
+// before it ("[84\u00a0360]" -> "84360"), and is refused after digits that
+// head no number ("1234\u00a0567"). A sign with a line break after it
+// ("-\n3") is refused.
 // Entries are handed on as text, for the number reading to read or refuse:
 // "x" stays "x", "2.5" stays "2.5".
 #pragma once
