@@ -506,6 +506,9 @@ struct RunTogether {
 std::optional<char32_t> loose_bracket_of_name(std::string_view name);
 
 bool is_signed_number_name(std::string_view name);
+// The words after a list without the bracket that closes the list:
+// "and more]" -> "and more".
+std::string without_list_close(std::string words);
 
 // How a name is written, as a student sees it at a glance: a number ("12",
 // "\u22121", "2.5"), a word of two letters or more and no digit ("et",
@@ -609,7 +612,7 @@ public:
     std::string refusal(const InputSpec& spec, const EdgeNotation& notation, size_t k, const Written& written) const {
         std::string words;
         for (size_t j = k; j < pieces_.size(); ++j) words += (words.empty() ? "" : ", ") + std::string(written(pieces_[j]));
-        return who_prefix(spec) + quoted_for_message(words) +
+        return who_prefix(spec) + quoted_for_message(without_list_close(words)) +
                " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
                "every edge of the graph as " + notation.forms + ", and nothing after them";
     }
@@ -1018,6 +1021,15 @@ size_t first_loose_bracket(std::string_view t) {
         i = close + bracket_at(t, close).size;
     }
     return std::string_view::npos;
+}
+
+std::string without_list_close(std::string words) {
+    while (!words.empty() && first_loose_bracket(words) != std::string::npos) {
+        const Bracket b = bracket_at(words, words.size() - 1);
+        if (b.size != 1 || b.opens) break;
+        words = std::string(trim_white_space(std::string_view(words).substr(0, words.size() - 1)));
+    }
+    return words;
 }
 
 // The character before `at` (> floor).
