@@ -100,8 +100,8 @@ TEST(EdgeLists, Reproducers) {
          "'A' is not a vertex of the graph: the edges write this vertex as 'A'; write it so", ""},
         // A text entry of a JSON list is one edge, read by the edge grammar.
         // Before: "give edges without weights"; "'B' is not a number".
-        {"graph_degrees", R"({"edges":["1-2","2-3"]})", "SOLVED", "", "degrees={'1': 1, '2': 2, '3': 1}"},
-        {"graph_degrees", R"({"edges":["A-B"]})", "SOLVED", "", "degrees={'A': 1, 'B': 1}"},
+        {"graph_degrees", R"({"edges":["1-2","2-3"]})", "SOLVED", "", R"(degrees={"1":1,"2":2,"3":1})"},
+        {"graph_degrees", R"({"edges":["A-B"]})", "SOLVED", "", R"(degrees={"A":1,"B":1})"},
         {"graph_degrees", R"({"edges":["A-B, B-C"]})", "INVALID_INPUT",
          "edges: the entry 'A-B, B-C' holds 2 edges; give one edge in each entry", ""},
         {"graph_degrees", R"({"edges":["A-B", "B-C et cetera"]})", "INVALID_INPUT", "edges: ", ""},
@@ -116,9 +116,12 @@ TEST(EdgeLists, Reproducers) {
         {"bipartite", R"({"edges":"A'-B, B-C, C-A'"})", "SOLVED", "", "is_bipartite=false"},
         {"bipartite", R"({"edges":[[1,2],[2,3],[3,1]]})", "SOLVED", "", "is_bipartite=false"},
         {"bipartite", R"({"edges":"1-2, 2-3, 3-1"})", "SOLVED", "", "is_bipartite=false"},
-        {"is_tree", R"({"edges":"v(1)-v(2), v(2)-v(3)"})", "SOLVED", "", "is_tree=true"},
+        {"is_tree", R"x({"edges":"v(1)-v(2), v(2)-v(3)"})x", "SOLVED", "", "is_tree=true"},
         {"connected_components", R"({"edges":"Alice-Bob, Bob-C, C-D"})", "SOLVED", "", "count=1"},
+        // Entries written otherwise that add no word are edges.
+        {"connected_components", R"({"edges":"1-2, 2-3, 4 5"})", "SOLVED", "", "count=2"},
         {"connected_components", R"({"edges":"A-B, B C"})", "SOLVED", "", "count=1"},
+        {"connected_components", R"({"edges":"A B, B-C, C-D"})", "SOLVED", "", "count=1"},
     });
     expect_questions({
         // Words after the edges, in brackets. Before: a graph on 6 vertices.

@@ -511,10 +511,11 @@ bool is_signed_number_name(std::string_view name);
 std::string without_list_close(std::string words);
 
 // How a name is written, as a student sees it at a glance: a number ("12",
-// "\u22121", "2.5"), a word of two letters or more and no digit ("et",
-// "Cairo", "St.", "\u0442.\u0434."), or a label (a letter, with digits,
-// marks or a pair of brackets: "A", "x4", "A'", "v(1)", "z.").
-enum class NameShape : uint8_t { Number, Word, Label };
+// "\u22121", "2.5"), a word of three letters or more and nothing else
+// ("cetera", "more", "Cairo"), a name of letters with a full stop ("z.",
+// "St.", "\u0442.\u0434"), or a label (a letter or two, with digits, marks
+// or a pair of brackets: "A", "Ab", "x4", "A'", "v(1)", "f(x)").
+enum class NameShape : uint8_t { Number, Word, Stopped, Label };
 
 NameShape name_shape(std::string_view name) {
     name = trim_white_space(name);
@@ -535,24 +536,42 @@ NameShape name_shape(std::string_view name) {
             else if (c <= 0x10FFFF && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0) ++digits;
         }
     }
-    return letters >= 2 && digits == 0 ? NameShape::Word : NameShape::Label;
+    if (letters > 0 && digits == 0 && name.find('.') != std::string_view::npos) return NameShape::Stopped;
+    // A word is letters alone, three or more: "Ab", "f(x)" and "x_1" are labels.
+    return letters >= 3 && digits == 0 && others == 0 && name.find_first_of("_'()[]{}") == std::string_view::npos
+               ? NameShape::Word
+               : NameShape::Label;
+}
+
+// Two letters and nothing else: "et", "no", "\u0438\u0434".
+bool is_short_word(std::string_view name) {
+    size_t letters = 0;
+    for (size_t i = 0; i < name.size(); ++letters)
+        if (!is_alphabetic_char(next_utf8_char(name, i))) return false;
+    return letters == 2;
 }
 
 // Words after the last edge: "1 2, 2 3, 3 1, et cetera", "A-B, B-C, no
-// more", "1-2, 2-3, \u0438 \u0442.\u0434.", "A-B, B-C, et-cetera". Each
-// edge is written one way: with a mark between its names or a blank, and
-// each name a number, a word or a label. The entries at the end of the
-// list, fewer than the edges before them, that are each written unlike
-// every edge before them are no edges but words about the list: refused,
-// naming them. Where the edges before them write their names otherwise
-// with the same mark or blank, the entries also name no vertex of those
-// edges ("Alice-Bob, Bob-C, C-D" is one list). Only the edges before those
-// entries count toward the vertex limit.
+// more", "1-2, 2-3, \u0438 \u0442.\u0434.", "A-B, B-C, et-cetera", "A-B,
+// B-C, z. B.". Each edge is written one way: with a mark between its names
+// or a blank, and each name a number, a word, a name with a stop or a
+// label. The entries at the end of the list, a few and fewer than the
+// edges before them, each written unlike every edge before them, are no
+// edges but words about the list when they add a word or a name with a
+// stop that those edges do not write (a word of two letters where those
+// edges name only numbers or the entries take another form, "1-2, 2-3, et
+// al."), and either name no vertex of those edges or add a name with a
+// stop: refused, naming them. ("A-B, B C",
+// "1-2, 2-3, 4 5" and "Alice-Bob, Bob-C, C-D" are edges.) Only the edges
+// before them count toward the vertex limit.
 class TrailingEntries {
 public:
-    // The writing of an edge, one of 18.
+    // The most entries after a list that may be words about it.
+    static constexpr size_t kMostWords = 64;
+
+    // The writing of an edge, one of 32.
     static uint8_t writing(std::string_view u, std::string_view v, bool marked) {
-        return static_cast<uint8_t>((marked ? 9 : 0) + 3 * static_cast<int>(name_shape(u)) +
+        return static_cast<uint8_t>((marked ? 16 : 0) + 4 * static_cast<int>(name_shape(u)) +
                                     static_cast<int>(name_shape(v)));
     }
     void note(uint8_t w, std::string_view piece) {
@@ -570,44 +589,59 @@ public:
     std::optional<size_t> words_from(const NameAt& name_at) const {
         const size_t n = writings_.size();
         if (n < 2) return std::nullopt;
-        // The writings of the edges from k on, and of those before k.
-        std::vector<uint32_t> after(n + 1, 0);
-        for (size_t k = n; k-- > 0;) after[k] = after[k + 1] | (1u << writings_[k]);
-        // Words after a list are fewer than its edges: "A B, B-C, C-D" is
-        // one odd edge at the start, no words.
-        std::vector<size_t> starts;
+        // The writings of the edges from k on.
+        const size_t lowest = n > kMostWords ? n - kMostWords : 1;
+        std::vector<uint32_t> after(n - lowest + 1, 0);
+        for (size_t k = n; k-- > lowest;) after[k - lowest] = after[k - lowest + 1] | (1u << writings_[k]);
         uint32_t before = 0;
-        for (size_t k = 1; k < n; ++k) {
+        for (size_t k = 0; k + 1 < lowest; ++k) before |= 1u << writings_[k];
+        // Each start, with the writings of the edges before it.
+        std::vector<std::pair<size_t, uint32_t>> starts;
+        for (size_t k = lowest; k < n; ++k) {
             before |= 1u << writings_[k - 1];
-            if ((before & after[k]) == 0 && n - k <= k) {
-                // Entries written with a blank after edges written with a
-                // mark, or the other way round, are words whatever they
-                // name: "A-B, B-C, C-D, z. B.".
-                if (((before & kMarked) == 0 || (before & ~kMarked) == 0) &&
-                    ((before & kMarked) == 0) != ((after[k] & kMarked) == 0) &&
-                    ((after[k] & kMarked) == 0 || (after[k] & ~kMarked) == 0))
-                    return k;
-                starts.push_back(k);
-            }
+            if ((before & after[k - lowest]) == 0 && n - k <= k) starts.emplace_back(k, before);
         }
         if (starts.empty()) return std::nullopt;
-        // The first edge that names each vertex; then, from each k on, the
-        // earliest first edge of a name met from k on.
+        // The first edge that names each vertex.
         std::unordered_map<std::string_view, size_t> first;
         for (size_t k = 0; k < n; ++k) {
             first.emplace(name_at(k, 0), k);
             first.emplace(name_at(k, 1), k);
         }
-        std::vector<size_t> earliest(n + 1, n);
-        for (size_t k = n; k-- > 0;)
-            earliest[k] = std::min({earliest[k + 1], first.at(name_at(k, 0)), first.at(name_at(k, 1))});
-        for (const size_t k : starts)
-            if (earliest[k] >= k) return k;
+        for (const auto& [k, writings_before] : starts) {
+            // The shapes of the names before k.
+            uint32_t shapes = 0;
+            for (size_t w = 0; w < 32; ++w)
+                if (((writings_before >> w) & 1u) != 0) shapes |= (1u << ((w / 4) % 4)) | (1u << (w % 4));
+            // A word of two letters ("et", "no") is a word where the edges
+            // before name only numbers, or where its entry is written with
+            // a blank after edges written with a mark or the other way round.
+            const bool only_numbers = shapes == (1u << static_cast<int>(NameShape::Number));
+            const bool marked_before = (writings_before & 0xFFFF0000u) != 0, blank_before = (writings_before & 0xFFFFu) != 0;
+            bool names_a_vertex = false, adds_words = false, adds_stops = false;
+            for (size_t j = k; j < n; ++j) {
+                const bool other_form = writings_[j] >= 16 ? !marked_before : !blank_before;
+                for (const int side : {0, 1}) {
+                    const std::string_view name = name_at(j, side);
+                    if (first.at(name) < k) {
+                        names_a_vertex = true;
+                        continue;
+                    }
+                    const NameShape shape = name_shape(name);
+                    if ((shape == NameShape::Word || shape == NameShape::Stopped) &&
+                        ((shapes >> static_cast<int>(shape)) & 1u) == 0) {
+                        adds_words = true;
+                        adds_stops = adds_stops || shape == NameShape::Stopped;
+                    } else if ((only_numbers || other_form) && is_short_word(name)) {
+                        adds_words = true;
+                    }
+                }
+            }
+            if (adds_words && (!names_a_vertex || adds_stops)) return k;
+        }
         return std::nullopt;
     }
 
-    // The refusal of the words from edge k on, each piece as typed by
-    // `written(piece)`.
     template <class Written>
     std::string refusal(const InputSpec& spec, const EdgeNotation& notation, size_t k, const Written& written) const {
         std::string words;
@@ -618,7 +652,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kMarked = 0x1FFu << 9;  // the writings of edges written with a mark
     std::vector<uint8_t> writings_;
     std::vector<std::string_view> pieces_;
     uint32_t met_ = 0;
@@ -639,7 +672,7 @@ struct VertexLimit {
             if (within) return true;
             if (trailing.met(w)) return false;
             passed_at = trailing.size();
-            for (uint8_t x = 0; x < 18; ++x)
+            for (uint8_t x = 0; x < 32; ++x)
                 if (trailing.met(x)) before |= 1u << x;
             return true;
         }

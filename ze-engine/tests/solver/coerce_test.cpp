@@ -594,7 +594,10 @@ TEST(CoerceEdges, ReadsTextForms) {
         {"edges", R"("u -> v 3")", "u>v:3.0"},
         {"edges", R"("A->")", "!x: cannot read the edge 'A->'; write 'A-B 4' or 'A B 4'"},
         {"edges", R"("A->>B")", "!x: cannot read the edge 'A->>B'; write 'A-B 4' or 'A B 4'"},
-        {"edges", R"(["AB", "BC"])", "A>B B>C"},
+        // A text entry is one edge, read by the edge grammar.
+        {"edges", R"(["A-B", "B C"])", "A>B B>C"},
+        {"edges", R"(["A-B 4", "B->C 2"])", "A>B:4.0 B>C:2.0"},
+        {"edges", R"(["AB", "BC"])", "!x: cannot read the edge 'AB'; write 'A-B 4' or 'A B 4'"},
         {"edges", R"([["A", "B"], ["B", "C", 2]])", "!x: give a weight for every edge or for none"},
         {"edges", R"([["A"]])", "!x: each edge is (u, v) or (u, v, weight); got ['A']"},
         {"edges", R"([[" ", "B"]])", "!x: an edge needs two node names; got [' ', 'B']"},

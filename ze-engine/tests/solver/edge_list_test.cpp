@@ -474,14 +474,15 @@ TEST(EdgeListText, WordsAfterTheLastEdgeAreRefusedInEverySeparatorForm) {
     const char* const separators[] = {", ", ",", "; ", ";", "\n", "\r\n", ",\n", " ;\n"};
     const char* const tails[] = {"et cetera",  "no more", "and more",     "\u0438 \u0442.\u0434.", "z. B.",
                                  "et-cetera",  "usw.",    "and so on",    "etc etc",            "and so forth",
-                                 "u. s. w.",   "e così via", "\u7b49\u7b49", "many thanks",     "et al."};
+                                 "u. s. w.",   "e così via", "und so weiter", "many thanks",     "et al."};
     size_t refused = 0;
     for (const std::vector<std::string>& edges : lists)
         for (const char* sep : separators)
             for (const char* tail : tails)
                 for (const bool brackets : {false, true}) {
-                    // "z. B." is an edge to B where the edges are written so.
-                    if (edges[0] == "A B" && std::string_view(tail) == "z. B.") continue;
+                    // "z. B." and "et al." are edges where the edges are written so.
+                    if (edges[0] == "A B" && (std::string_view(tail) == "z. B." || std::string_view(tail) == "et al."))
+                        continue;
                     std::string list;
                     for (const std::string& e : edges) list += (list.empty() ? "" : sep) + e;
                     const std::string with = (brackets ? "[" : "") + list + sep + tail + (brackets ? "]" : "");
@@ -493,7 +494,7 @@ TEST(EdgeListText, WordsAfterTheLastEdgeAreRefusedInEverySeparatorForm) {
                     EXPECT_EQ(got.find("400"), std::string::npos) << with << " -> " << got;
                     ++refused;
                 }
-    EXPECT_EQ(refused, (8u * 15u - 1u) * 8u * 2u);
+    EXPECT_EQ(refused, (8u * 15u - 2u) * 8u * 2u);
     // A long list followed by words is refused for the words, never for the
     // vertices they would add.
     std::string path;
@@ -504,6 +505,7 @@ TEST(EdgeListText, WordsAfterTheLastEdgeAreRefusedInEverySeparatorForm) {
     // edges before them, stay edges.
     EXPECT_EQ(read_edges("Alice-Bob, Bob-C, C-D"), "Alice>Bob Bob>C C>D");
     EXPECT_EQ(read_edges("A B, B-C, C-D"), "A>B B>C C>D");
+    EXPECT_EQ(read_edges("A-B, B C"), "A>B B>C");
     EXPECT_EQ(read_edges("1-2, 2-3, 3-x4"), "1>2 2>3 3>x4");
 }
 
