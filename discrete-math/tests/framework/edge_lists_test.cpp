@@ -125,8 +125,8 @@ TEST(EdgeLists, Reproducers) {
     });
     expect_questions({
         // Words after the edges, in brackets. Before: a graph on 6 vertices.
-        {"Is the graph with edges [A B, B C, C A, C D, and more] a tree?", "is_tree", "{}", "NEEDS_INPUT",
-         "edges: 'and more' is not an edge"},
+        {"Is the graph with edges [A B, B C, C A, C D, and more] a tree?", "is_tree",
+         R"({"edges":"[A B, B C, C A, C D, and more]"})", "NEEDS_INPUT", "edges: 'and more' is not an edge"},
         // The reader reads the slot's text as typed: what draws nothing at a
         // name's end is a blank in both, inside a name it is the name's.
         {"Is the graph with edges A-B, B-C, C-A\u200b bipartite?", "bipartite",
@@ -180,8 +180,19 @@ std::string edge_writing(dm::SplitMix64& rng) {
                                                            ", no more", ", \u0438 \u0442.\u0434.", ", z. B.",
                                                            ", et-cetera", "."};
     const size_t n = 2 + rng.next() % 4;
-    const std::string sep = kSeparators[rng.next() % kSeparators.size()];
     std::string out;
+    // Half the writings are plain ones, a path over distinct names, which
+    // the reader answers.
+    if (rng.next() % 2 == 0) {
+        static constexpr std::array<const char*, 12> kPlain = {"A", "B", "C", "D", "E", "F",
+                                                               "1", "2", "3", "4", "5", "6"};
+        const size_t base = rng.next() % 2 == 0 ? 0 : 6, shift = rng.next() % 6;
+        for (size_t k = 0; k < n; ++k)
+            out += std::string(k > 0 ? ", " : "") + kPlain[base + (k + shift) % 6] + "-" +
+                   kPlain[base + (k + shift + 1) % 6];
+        return out + (rng.next() % 4 == 0 ? kTails[5 + rng.next() % 6] : "");
+    }
+    const std::string sep = kSeparators[rng.next() % kSeparators.size()];
     for (size_t k = 0; k < n; ++k) {
         if (k > 0) out += sep;
         out += std::string(kNames[rng.next() % kNames.size()]) + kMarks[rng.next() % kMarks.size()] +
@@ -222,18 +233,22 @@ TEST(EdgeLists, WrappedWritingsReadAsBare) {
             const std::string wrapped = open + bare + close;
             const std::optional<ze::CoercedInput> again = field_edges(ze::InputValue::text(wrapped));
             EXPECT_EQ(form.has_value(), again.has_value()) << bare << " | " << wrapped;
-            if (form && again) EXPECT_TRUE(*form == *again) << bare << " | " << wrapped;
+            if (form && again) {
+                EXPECT_TRUE(*form == *again) << bare << " | " << wrapped;
+            }
             const Value asked_again = ze::ask(dm::get_model(), "Is the graph with edges " + wrapped + " a tree?");
             const std::optional<ze::CoercedInput> reader_again = reader_edges(asked_again);
             EXPECT_EQ(by_reader.has_value(), reader_again.has_value())
                 << ze::json::write(asked) << "\n" << ze::json::write(asked_again);
-            if (by_reader && reader_again) EXPECT_TRUE(*by_reader == *reader_again) << wrapped;
+            if (by_reader && reader_again) {
+                EXPECT_TRUE(*by_reader == *reader_again) << wrapped;
+            }
         }
     }
     std::printf("  %zu writings read by the form, %zu refused; %zu answered by the reader\n", read, refused, answered);
-    EXPECT_GT(read, 60u);
-    EXPECT_GT(refused, 60u);
-    EXPECT_GT(answered, 30u);
+    EXPECT_GT(read, 100u);
+    EXPECT_GT(refused, 100u);
+    EXPECT_GT(answered, 100u);
 }
 
 // ---------------------------------------------------------------------------
@@ -258,15 +273,44 @@ std::vector<Value> shared_rows(const char* path) {
 }
 
 struct Differences {
-    size_t compared = 0, answered = 0, withheld = 0, failures = 0;
+    size_t compared = 0, answered = 0, withheld = 0, before_slot = 0, failures = 0;
 };
 
-// One edge-list slot text `typed` of question `q`: where the reader answers,
-// the field reads the text to the same edges; where the field refuses it,
-// the reader withholds with the field's message.
-void compare_slot(const std::string& q, const Value& asked, const std::string& typed, Differences& d) {
+// The text the reader's account marks as the edges slot, as typed; none
+// when the reader read no edges slot.
+std::optional<std::string> edges_slot(const Value& asked, const std::string& q = {}) {
+    const Value* account = asked.find("account");
+    if (account == nullptr || account->find("parts") == nullptr || account->find("text") == nullptr)
+        return std::nullopt;
+    const std::string& text = account->find("text")->as_string();
+    for (const Value& part : account->find("parts")->as_array()) {
+        const Value* input = part.find("input");
+        if (input == nullptr || !input->is_string() || input->as_string() != "edges") continue;
+        const size_t from = static_cast<size_t>(part.find("from")->as_int64().value_or(0));
+        const size_t to = static_cast<size_t>(part.find("to")->as_int64().value_or(0));
+        if (from > to || to > text.size()) return std::nullopt;
+        return q.empty() ? text.substr(from, to - from) : ze::text_as_typed(text.substr(from, to - from), q);
+    }
+    return std::nullopt;
+}
+
+// The edges input of a capability, as its field reads it.
+ze::InputSpec edges_spec_of(const std::string& key) {
+    if (const ze::Procedure* p = dm::get_model().find_procedure(key))
+        for (const ze::InputSpec& spec : p->inputs)
+            if (spec.symbol == "edges") return spec;
+    return edges_spec();
+}
+
+// One edge-list slot text `typed` of question `q` about capability `key`:
+// where the reader answers, the field reads the text to the same edges;
+// where the field refuses it, the reader withholds with the field's message
+// (written for a directed graph where the question writes arrows).
+void compare_slot(const std::string& key, const std::string& q, const Value& asked, const std::string& typed,
+                  Differences& d) {
     ++d.compared;
-    const ze::CoerceAnswer field = ze::coerce_input(edges_spec(), ze::InputValue::text(typed));
+    const ze::InputSpec spec = edges_spec_of(key);
+    const ze::CoerceAnswer field = ze::coerce_edges(spec, ze::InputValue::text(typed));
     const std::optional<ze::CoercedInput> by_reader = reader_edges(asked);
     const std::string context = q + " | slot '" + typed + "' | field: " + (field.value ? "reads" : field.message) +
                                 " | reader: " + ze::json::write(asked);
@@ -279,9 +323,18 @@ void compare_slot(const std::string& q, const Value& asked, const std::string& t
     }
     if (field.value) return;
     ++d.withheld;
+    // A question withheld before its list is read whole (a sentence that
+    // ends inside it, a word of it the reader cannot place) says why.
+    if (edges_slot(asked, q) != typed) {
+        ++d.before_slot;
+        return;
+    }
     const Value* message = asked.find("message");
-    const bool named = message != nullptr && message->is_string() &&
-                       message->as_string().find(field.message) != std::string::npos;
+    const auto holds = [&](const std::string& piece) {
+        return message != nullptr && message->is_string() && message->as_string().find(piece) != std::string::npos;
+    };
+    const bool named =
+        holds(field.message) || holds(ze::coerce_edges(spec, ze::InputValue::text(typed), true).message);
     EXPECT_TRUE(named) << context;
     d.failures += named ? 0 : 1;
 }
@@ -294,10 +347,11 @@ TEST(EdgeLists, FormAndReaderCasesReadAlike) {
     for (const Value& row : rows) {
         if (row.find("field")->as_string() != "edges") continue;
         const std::string q = row.find("q")->as_string();
-        compare_slot(q, ze::ask(dm::get_model(), q), row.find("text")->as_string(), d);
+        compare_slot(row.find("key")->as_string(), q, ze::ask(dm::get_model(), q), row.find("text")->as_string(), d);
     }
-    std::printf("  %zu edge-list texts: %zu answered alike, %zu withheld with the field's message; %zu differ\n",
-                d.compared, d.answered, d.withheld, d.failures);
+    std::printf("  %zu edge-list texts: %zu answered alike, %zu withheld with the field's message, %zu before "
+                "the list was read; %zu differ\n",
+                d.compared, d.answered, d.withheld - d.before_slot, d.before_slot, d.failures);
     EXPECT_GT(d.compared, 1000u);
     EXPECT_EQ(d.failures, 0u);
 }
@@ -316,20 +370,14 @@ void compare_corpus(const char* path) {
     Differences d;
     for (const std::string& q : questions) {
         const Value asked = ze::ask(dm::get_model(), q);
-        const Value* account = asked.find("account");
-        if (account == nullptr || account->find("parts") == nullptr) continue;
-        const std::string& text = account->find("text")->as_string();
-        for (const Value& part : account->find("parts")->as_array()) {
-            const Value* input = part.find("input");
-            if (input == nullptr || !input->is_string() || input->as_string() != "edges") continue;
-            const size_t from = static_cast<size_t>(part.find("from")->as_int64().value_or(0));
-            const size_t to = static_cast<size_t>(part.find("to")->as_int64().value_or(0));
-            compare_slot(q, asked, ze::text_as_typed(text.substr(from, to - from), q), d);
-            break;
-        }
+        const Value* capability = asked.find("capability");
+        if (capability == nullptr || !capability->is_string()) continue;
+        if (const std::optional<std::string> typed = edges_slot(asked, q))
+            compare_slot(capability->as_string(), q, asked, *typed, d);
     }
     std::printf("  %zu edge-list slots: %zu answered alike, %zu withheld with the field's message; %zu differ\n",
                 d.compared, d.answered, d.withheld, d.failures);
+    EXPECT_GT(d.compared, 500u);
     EXPECT_EQ(d.failures, 0u);
 }
 

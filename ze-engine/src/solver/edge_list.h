@@ -24,9 +24,10 @@
 // character ("A'", "St.", "v(1)"), or a signed number ("-1"); any other
 // name is refused naming the character ("A:", "\u00bfA", "A\u201c").
 // A list holds only edges: the entries at its end, fewer than its edges,
-// each written unlike every edge before them ("1 2, 2 3, et cetera", "A-B,
-// B-C, z. B.", "1-2, 2-3, et-cetera") are words about the list and refused,
-// naming them, and count toward no vertex limit; so is an empty edge, a
+// each written unlike every edge before them, that add a word or a name
+// with a stop ("1 2, 2 3, et cetera", "A-B, B-C, z. B.", "1-2, 2-3,
+// et-cetera") are words about the list and refused, naming them, and count
+// toward no vertex limit ("A-B, B C" is an edge to B); so is an empty edge, a
 // "," or ";" at an end of the list, doubled, or with only blanks before the
 // next ("1-2,, 2-3", "3-1;;"), and "u -v" with v a number, which is the edge
 // u-v to the dash form and an edge to -v to the blank form ("1 -2"; a
