@@ -511,59 +511,59 @@ bool is_signed_number_name(std::string_view name);
 std::string without_list_close(std::string words);
 
 // How a name is written, as a student sees it at a glance: a number ("12",
-// "\u22121", "2.5"), a word of three letters or more and nothing else
-// ("cetera", "more", "Cairo"), a name of letters with a full stop ("z.",
-// "St.", "\u0442.\u0434"), or a label (a letter or two, with digits, marks
-// or a pair of brackets: "A", "Ab", "x4", "A'", "v(1)", "f(x)").
+// "\u22121", "2.5"), a word of two letters or more and nothing else ("et",
+// "more", "Cairo", "\u6771\u4eac"), letters ending in a full stop ("z.",
+// "St."), or a label (a letter, or letters with digits, marks, inner stops
+// or a pair of brackets: "A", "x4", "A'", "v(1)", "b.c").
 enum class NameShape : uint8_t { Number, Word, Stopped, Label };
+
+// What a name holds: letters, and characters that are neither letters nor
+// a full stop.
+struct NameLetters {
+    size_t letters = 0, digits = 0, others = 0;
+    bool stop = false;
+};
+
+NameLetters name_letters(std::string_view name) {
+    NameLetters out;
+    for (size_t i = 0; i < name.size();) {
+        const char32_t c = next_utf8_char(name, i);
+        if (c == '.') out.stop = true;
+        else if (c < 0x80 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') : is_alphabetic_char(c)) ++out.letters;
+        else if (c < 0x80 ? (c >= '0' && c <= '9')
+                           : c <= 0x10FFFF && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0)
+            ++out.digits;
+        else ++out.others;
+    }
+    return out;
+}
 
 NameShape name_shape(std::string_view name) {
     name = trim_white_space(name);
-    size_t letters = 0, digits = 0, others = 0;
-    if (ascii_prefix_length(name) == name.size()) {
-        for (const char c : name) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) ++letters;
-            else if (c >= '0' && c <= '9') ++digits;
-            else ++others;
-        }
-        if (letters == 0 && digits > 0 && (others == 0 || is_signed_number_name(name) || exact_number(name)))
-            return NameShape::Number;
-    } else {
-        if (exact_number(name)) return NameShape::Number;
-        for (size_t i = 0; i < name.size();) {
-            const char32_t c = next_utf8_char(name, i);
-            if (is_alphabetic_char(c)) ++letters;
-            else if (c <= 0x10FFFF && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0) ++digits;
-        }
-    }
-    if (letters > 0 && digits == 0 && name.find('.') != std::string_view::npos) return NameShape::Stopped;
-    // A word is letters alone, three or more: "Ab", "f(x)" and "x_1" are labels.
-    return letters >= 3 && digits == 0 && others == 0 && name.find_first_of("_'()[]{}") == std::string_view::npos
-               ? NameShape::Word
-               : NameShape::Label;
-}
-
-// Two letters and nothing else: "et", "no", "\u0438\u0434".
-bool is_short_word(std::string_view name) {
-    size_t letters = 0;
-    for (size_t i = 0; i < name.size(); ++letters)
-        if (!is_alphabetic_char(next_utf8_char(name, i))) return false;
-    return letters == 2;
+    const NameLetters n = name_letters(name);
+    if (n.letters == 0 && n.digits > 0 && (n.others == 0 && !n.stop ? true : is_signed_number_name(name) || exact_number(name)))
+        return NameShape::Number;
+    if (n.letters == 0 && exact_number(name)) return NameShape::Number;
+    if (n.letters > 0 && n.digits == 0 && n.others == 0 && name.size() > 1 && name.ends_with('.')) return NameShape::Stopped;
+    return n.letters >= 2 && n.digits == 0 && n.others == 0 && !n.stop ? NameShape::Word : NameShape::Label;
 }
 
 // Words after the last edge: "1 2, 2 3, 3 1, et cetera", "A-B, B-C, no
 // more", "1-2, 2-3, \u0438 \u0442.\u0434.", "A-B, B-C, et-cetera", "A-B,
 // B-C, z. B.". Each edge is written one way: with a mark between its names
-// or a blank, and each name a number, a word, a name with a stop or a
-// label. The entries at the end of the list, a few and fewer than the
-// edges before them, each written unlike every edge before them, are no
-// edges but words about the list when they add a word or a name with a
-// stop that those edges do not write (a word of two letters where those
-// edges name only numbers or the entries take another form, "1-2, 2-3, et
-// al."), and either name no vertex of those edges or add a name with a
-// stop: refused, naming them. ("A-B, B C",
-// "1-2, 2-3, 4 5" and "Alice-Bob, Bob-C, C-D" are edges.) Only the edges
-// before them count toward the vertex limit.
+// or a blank, and each name a number, a word, letters ending in a stop or a
+// label. The entries at the end of the list, a few and fewer than the edges
+// before them, each written unlike every edge before them, are no edges but
+// words about the list, refused naming them, when
+//   - written with a blank where those edges write a mark, or the other way
+//     round, they add letters ending in a stop that those edges do not
+//     write ("z. B."); or
+//   - they name no vertex of those edges and, where those edges name only
+//     numbers, they write letters ("1 2, 2 3, et cetera"), or, where those
+//     edges name no word, every name of theirs is letters and stops, all
+//     words or with a stop ("A B, B C, no more", "A-B, B-C, et al.").
+// "A-B, B C", "1-2, 2-3, 4 5", "A-B, C-Ab" and "Alice-Bob, Bob-C, C-D" are
+// edges. Only the edges before them count toward the vertex limit.
 class TrailingEntries {
 public:
     // The most entries after a list that may be words about it.
@@ -608,36 +608,35 @@ public:
             first.emplace(name_at(k, 0), k);
             first.emplace(name_at(k, 1), k);
         }
+        const auto shape_bit = [](NameShape s) { return 1u << static_cast<int>(s); };
         for (const auto& [k, writings_before] : starts) {
-            // The shapes of the names before k.
+            // The shapes of the names before k, and the forms of their edges.
             uint32_t shapes = 0;
             for (size_t w = 0; w < 32; ++w)
                 if (((writings_before >> w) & 1u) != 0) shapes |= (1u << ((w / 4) % 4)) | (1u << (w % 4));
-            // A word of two letters ("et", "no") is a word where the edges
-            // before name only numbers, or where its entry is written with
-            // a blank after edges written with a mark or the other way round.
-            const bool only_numbers = shapes == (1u << static_cast<int>(NameShape::Number));
-            const bool marked_before = (writings_before & 0xFFFF0000u) != 0, blank_before = (writings_before & 0xFFFFu) != 0;
-            bool names_a_vertex = false, adds_words = false, adds_stops = false;
+            const bool marked_before = (writings_before & 0xFFFF0000u) != 0;
+            const bool blank_before = (writings_before & 0xFFFFu) != 0;
+            bool names_a_vertex = false, stop_in_other_form = false, any_letters = false, letters_only = true,
+                 all_words = true, with_stop = false;
             for (size_t j = k; j < n; ++j) {
                 const bool other_form = writings_[j] >= 16 ? !marked_before : !blank_before;
                 for (const int side : {0, 1}) {
                     const std::string_view name = name_at(j, side);
-                    if (first.at(name) < k) {
-                        names_a_vertex = true;
-                        continue;
-                    }
+                    names_a_vertex = names_a_vertex || first.at(name) < k;
                     const NameShape shape = name_shape(name);
-                    if ((shape == NameShape::Word || shape == NameShape::Stopped) &&
-                        ((shapes >> static_cast<int>(shape)) & 1u) == 0) {
-                        adds_words = true;
-                        adds_stops = adds_stops || shape == NameShape::Stopped;
-                    } else if ((only_numbers || other_form) && is_short_word(name)) {
-                        adds_words = true;
-                    }
+                    const NameLetters l = name_letters(name);
+                    if (shape == NameShape::Stopped && other_form && (shapes & shape_bit(shape)) == 0)
+                        stop_in_other_form = true;
+                    any_letters = any_letters || l.letters > 0;
+                    letters_only = letters_only && l.letters > 0 && l.digits == 0 && l.others == 0;
+                    all_words = all_words && shape == NameShape::Word;
+                    with_stop = with_stop || l.stop;
                 }
             }
-            if (adds_words && (!names_a_vertex || adds_stops)) return k;
+            if (stop_in_other_form) return k;
+            if (names_a_vertex) continue;
+            if (shapes == shape_bit(NameShape::Number) && any_letters) return k;
+            if ((shapes & shape_bit(NameShape::Word)) == 0 && letters_only && (all_words || with_stop)) return k;
         }
         return std::nullopt;
     }
@@ -1734,7 +1733,16 @@ char32_t odd_char(const CoercedInput::Edges& edges, const NameClash& clash) {
     for (const Edge& e : edges)
         for (const std::string* name : {&e.first, &e.second})
             for (size_t i = 0; i < name->size();) {
-                const UScriptCode s = script_of(next_utf8_char(*name, i));
+                // ASCII letters are Latin, the other ASCII characters of
+                // every script: a long list of plain names costs one pass.
+                const auto b = static_cast<unsigned char>((*name)[i]);
+                UScriptCode s = USCRIPT_COMMON;
+                if (b < 0x80) {
+                    ++i;
+                    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) s = USCRIPT_LATIN;
+                } else {
+                    s = script_of(next_utf8_char(*name, i));
+                }
                 second_count += s == second_script ? 1 : 0;
                 first_count += s == first_script ? 1 : 0;
             }

@@ -480,8 +480,10 @@ TEST(EdgeListText, WordsAfterTheLastEdgeAreRefusedInEverySeparatorForm) {
         for (const char* sep : separators)
             for (const char* tail : tails)
                 for (const bool brackets : {false, true}) {
-                    // "z. B." and "et al." are edges where the edges are written so.
-                    if (edges[0] == "A B" && (std::string_view(tail) == "z. B." || std::string_view(tail) == "et al."))
+                    // "z. B." and "\u0438 \u0442.\u0434." are edges
+                    // written as the edges of letters with a blank are.
+                    const std::string_view t = tail;
+                    if (edges[0] == "A B" && (t == "z. B." || t == "\u0438 \u0442.\u0434."))
                         continue;
                     std::string list;
                     for (const std::string& e : edges) list += (list.empty() ? "" : sep) + e;
