@@ -558,12 +558,13 @@ NameShape name_shape(std::string_view name) {
 //   - written with a blank where those edges write a mark, or the other way
 //     round, they add letters ending in a stop that those edges do not
 //     write ("z. B."); or
-//   - they name no vertex of those edges and, where those edges name only
-//     numbers, they write letters ("1 2, 2 3, et cetera"), or, where those
-//     edges name no word, every name of theirs is letters and stops, all
-//     words or with a stop ("A B, B C, no more", "A-B, B-C, et al.").
-// "A-B, B C", "1-2, 2-3, 4 5", "A-B, C-Ab" and "Alice-Bob, Bob-C, C-D" are
-// edges. Only the edges before them count toward the vertex limit.
+//   - they name no vertex of those edges, and either those edges name no
+//     word and every name of theirs is letters and stops, all words or with
+//     a stop ("1 2, 2 3, et cetera", "A B, B C, no more", "A-B, B-C, et
+//     al."), or they are written with the other form and name a word
+//     ("1-2, 2-3, I think").
+// "A-B, B C", "1-2, 2-3, 4 5", "1-2, X-Y", "A-B, C-Ab" and "Alice-Bob,
+// Bob-C, C-D" are edges. Only the edges before them count toward the vertex limit.
 class TrailingEntries {
 public:
     // The most entries after a list that may be words about it.
@@ -616,10 +617,11 @@ public:
                 if (((writings_before >> w) & 1u) != 0) shapes |= (1u << ((w / 4) % 4)) | (1u << (w % 4));
             const bool marked_before = (writings_before & 0xFFFF0000u) != 0;
             const bool blank_before = (writings_before & 0xFFFFu) != 0;
-            bool names_a_vertex = false, stop_in_other_form = false, any_letters = false, letters_only = true,
-                 all_words = true, with_stop = false;
+            bool names_a_vertex = false, stop_in_other_form = false, letters_only = true, all_words = true,
+                 with_stop = false, all_other_form = true, any_word = false;
             for (size_t j = k; j < n; ++j) {
                 const bool other_form = writings_[j] >= 16 ? !marked_before : !blank_before;
+                all_other_form = all_other_form && other_form;
                 for (const int side : {0, 1}) {
                     const std::string_view name = name_at(j, side);
                     names_a_vertex = names_a_vertex || first.at(name) < k;
@@ -627,16 +629,16 @@ public:
                     const NameLetters l = name_letters(name);
                     if (shape == NameShape::Stopped && other_form && (shapes & shape_bit(shape)) == 0)
                         stop_in_other_form = true;
-                    any_letters = any_letters || l.letters > 0;
                     letters_only = letters_only && l.letters > 0 && l.digits == 0 && l.others == 0;
                     all_words = all_words && shape == NameShape::Word;
+                    any_word = any_word || shape == NameShape::Word;
                     with_stop = with_stop || l.stop;
                 }
             }
             if (stop_in_other_form) return k;
-            if (names_a_vertex) continue;
-            if (shapes == shape_bit(NameShape::Number) && any_letters) return k;
-            if ((shapes & shape_bit(NameShape::Word)) == 0 && letters_only && (all_words || with_stop)) return k;
+            if (!names_a_vertex && (((shapes & shape_bit(NameShape::Word)) == 0 && letters_only && (all_words || with_stop)) ||
+                                    (all_other_form && any_word)))
+                return k;
         }
         return std::nullopt;
     }
