@@ -95,12 +95,14 @@ TEST(EdgeSlots, Reproducers) {
         // One list names its vertices alike: numbers, letters (alone or with
         // digits) or words. Before: SOLVED with the edges well-known,
         // non-planar and must-know.
+        // The field refuses them as words after the edges, and the reader
+        // withholds with its message.
         {"Find a Hamiltonian cycle in the graph with edges M-A, B-M, A-J, M-J, well-known.", "hamiltonian_cycle",
-         "{}", "NEEDS_INPUT", "edges: 'well-known' names its vertices unlike 'M-A', so it may be no edge"},
+         "{}", "NEEDS_INPUT", "edges: 'well-known' is not an edge: an edge list holds only edges"},
         {"Find the articulation points of the graph with edges K-Q, non-planar.", "articulation_points", "{}",
-         "NEEDS_INPUT", "'non-planar' names its vertices unlike 'K-Q'"},
+         "NEEDS_INPUT", "edges: 'non-planar' is not an edge"},
         {"Find the length of the shortest cycle in the graph with edges 2-1, 3-2, must-know.", "girth", "{}",
-         "NEEDS_INPUT", "'must-know' names its vertices unlike '2-1'"},
+         "NEEDS_INPUT", "edges: 'must-know' is not an edge"},
         {"Count the triangles in the graph with edges A-x1, x1-B, B-A.", "graph_triangles",
          R"({"edges":[["A","x1"],["x1","B"],["B","A"]]})", "SOLVED", ""},
         // A look-alike letter of another alphabet makes no other name.

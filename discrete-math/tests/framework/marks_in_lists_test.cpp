@@ -128,8 +128,9 @@ TEST(MarksInLists, Questions) {
          "NEEDS_INPUT", "edges: cannot read the name 'A:': a name does not end with ':' (colon); write it as 'A'"},
         {"What is the chromatic number of the graph with edges A-B, B-C, C-A※?", "chromatic_number", needs_edges,
          "NEEDS_INPUT", "edges: cannot read the name 'A※': a name does not end with '※' (reference mark)"},
+        // Withheld with the field's own message.
         {"Count the triangles in the graph with edges 1-2, 2-3, 3-1…", "graph_triangles", needs_edges, "NEEDS_INPUT",
-         "'…' in '1-2, 2-3, 3-1…' says that the list goes on"},
+         "edges: cannot read the end of the list '3-1…': '…' says the list goes on"},
         // Quotes around each edge: the form opens with the list as typed
         // (the lists issue, rule G).
         {"What is the chromatic number of the graph with edges \"A-B\", \"B-C\", \"C-A\"?", "chromatic_number",

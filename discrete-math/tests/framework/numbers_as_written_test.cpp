@@ -340,10 +340,13 @@ TEST(NumbersAsWritten, Requests) {
         // "A" coloured twice, a forest of 6 vertices, two vertices "\u00e9".
         // Names that differ only in what draws nothing are refused, naming
         // both (issue 107, A).
-        {"chromatic_number", R"({"edges":"A-B, B-C, C-A\u2063, C-D"})", "INVALID_INPUT",
-         "edges: the names 'A' and 'A\\u2063' differ only in '\\u2063' (invisible separator), which draws nothing", ""},
-        {"is_tree", R"({"edges":"1-2, 1-3, 3\u2060-4, 3-5"})", "INVALID_INPUT",
-         "the names '3' and '3\\u2060' differ only in '\\u2060' (word joiner)", ""},
+        {"chromatic_number", R"({"edges":"AB-B, B-C, C-A\u2063B, C-D"})", "INVALID_INPUT",
+         "edges: the names 'AB' and 'A\\u2063B' differ only in '\\u2063' (invisible separator), which draws nothing",
+         ""},
+        {"is_tree", R"({"edges":"12-2, 12-3, 1\u20602-4, 12-5"})", "INVALID_INPUT",
+         "the names '12' and '1\\u20602' differ only in '\\u2060' (word joiner)", ""},
+        // At a name's end it is a blank: one vertex.
+        {"is_tree", R"({"edges":"1-2, 1-3, 3\u2060-4, 3-5"})", "SOLVED", "", "is_tree=true"},
         {"connected_components", R"({"edges":"e\u0301-b, \u00e9-c"})", "SOLVED", "", "count=1 sizes=[3]"},
         {"is_tree", R"({"edges":"1-2, 2-3, 3-1\u0000"})", "INVALID_INPUT",
          R"(edges: cannot read the edge '3-1\u0000': it holds \u0000, a control character.)", ""},

@@ -186,21 +186,21 @@ const Row kRows[] = {
     {"How many integers from 1 to 1001 are divisible by 3 or 2, 5 or 7?", "NEEDS_INPUT", "inclusion_exclusion",
      R"({"n":1001})", "divisors: cannot read the entry '3 or 2': it holds the word 'or'"},
     // A list that says it goes on. Before: SOLVED with the three edges
-    // written (chromatic number 3), or the numbers written.
+    // written (chromatic number 3), or the numbers written. An edge list is
+    // withheld with the field's own message.
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A, ...?", "NEEDS_INPUT", "chromatic_number",
      "{}",
-     "edges: '...' in 'A-B, B-C, C-A, ...' says that the list goes on, so the question does not give it whole: "
-     "write every edge, and nothing after the last"},
+     "edges: cannot read the end of the list '...': '...' says the list goes on; write every edge of the graph"},
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A...?", "NEEDS_INPUT", "chromatic_number", "{}",
-     "'...' in 'A-B, B-C, C-A...' says that the list goes on"},
+     "edges: cannot read the end of the list 'C-A...': '...' says the list goes on"},
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A, \u2026?", "NEEDS_INPUT", "chromatic_number",
-     "{}", "'\u2026' in 'A-B, B-C, C-A, \u2026' says that the list goes on"},
+     "{}", "edges: cannot read the end of the list '\u2026': '\u2026' says the list goes on"},
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A, etc.?", "NEEDS_INPUT", "chromatic_number",
-     "{}", "'etc' in 'A-B, B-C, C-A, etc' says that the list goes on"},
+     "{}", "edges: cannot read the edge 'etc'"},
     {"Is the graph with edges A-B, B-C, C-A, ... bipartite?", "NEEDS_INPUT", "bipartite", "{}",
-     "'...' in 'A-B, B-C, C-A, ...' says that the list goes on"},
+     "edges: cannot read the end of the list '...': '...' says the list goes on"},
     {"What is the chromatic number of the graph with edges A-B, B-C, C-A and so on?", "NEEDS_INPUT",
-     "chromatic_number", "{}", "'and so on' in 'A-B, B-C, C-A and so on' says that the list goes on"},
+     "chromatic_number", "{}", "edges: cannot read the edge 'C-A and so on'"},
     {"What is the gcd of 84, 36, ...?", "NEEDS_INPUT", "gcd_lcm", "{}", "numbers: '...' is not a number"},
     {"Find the LCM of 4, 6, 10 etc.", "NEEDS_INPUT", "gcd_lcm", "{}", "cannot read the entry '10 etc'"},
     {"Find the LCM of 4, 6 and 10 and so on.", "NEEDS_INPUT", "gcd_lcm", "{}", "it holds the word 'and'"},
@@ -350,7 +350,7 @@ const Row kListRows[] = {
 
     // ---- An edge list that says it goes on. Before: girth 4.
     {"What is the girth of the graph with edges A-B, B-C, C-D, D-A, . . .?", kWithheld, "", "!edges",
-     "'. . .' in 'A-B, B-C, C-D, D-A, . . .' says that the list goes on"},
+     "edges: cannot read the end of the list '. . .': '. . .' says the list goes on"},
 
     // ---- D: a number fills a field only from the question's own slot.
     // Before: n = 3 (answered with k > n); c = 42; d = 42; a = 3; a = 11.

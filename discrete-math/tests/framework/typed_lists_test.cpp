@@ -79,8 +79,8 @@ TEST(TypedLists, Reproducers) {
          ""},
         {"connected_components", R"({"edges":"می‌خواهم-A, میخواهم-B"})", "INVALID_INPUT",
          "differ only in '\\u200c' (zero width non-joiner)", ""},
-        {"connected_components", R"({"edges":"ᠠ\u180b-A, ᠠ-B"})", "INVALID_INPUT", "which draws nothing", ""},
-        {"chromatic_number", R"({"edges":"A-B, B-C, C-A\u2063, C-D"})", "INVALID_INPUT", "which draws nothing", ""},
+        {"connected_components", R"({"edges":"ᠠ\u180bᠠ-A, ᠠᠠ-B"})", "INVALID_INPUT", "which draws nothing", ""},
+        {"chromatic_number", R"({"edges":"AB-B, B-C, C-A\u2063B, C-D"})", "INVALID_INPUT", "which draws nothing", ""},
         // 5. A stop on one name of a list that writes it without. Before:
         // chromatic number 2 with colouring {x, x., y, z}; a tree.
         {"chromatic_number", R"({"edges":"x.-y, y-z, z-x"})", "INVALID_INPUT",

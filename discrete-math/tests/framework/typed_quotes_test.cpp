@@ -72,8 +72,12 @@ std::string unescaped(const std::string& piece) {
 // What is wrong with the message of this question: a quoted piece of the
 // read text that the question does not write, or a named character that
 // the question does not hold.
-std::string quoting_fault(const std::string& question, const std::string& message) {
+std::string quoting_fault(const std::string& question, const std::string& typed_message) {
     const std::string read = as_read(question);
+    // Advice names the value meant, never the text typed: "write it as
+    // \"A'\"" where the question types "A\u2019" quotes no piece of it.
+    static const std::regex advice(R"re(write it as (['"])(.*?)\1)re");
+    const std::string message = std::regex_replace(typed_message, advice, "write it as");
     for (const std::string& quoted : quoted_pieces(message)) {
         const std::string piece = unescaped(quoted);
         if (question.find(piece) == std::string::npos && read.find(piece) != std::string::npos)
@@ -108,15 +112,15 @@ TEST(TypedQuotes, MessagesQuoteWhatWasTyped) {
         {"Compute C(52, 5\u2013).", "'5\u2013).' is not a number of this question"},
         // Before: "97'".
         {"Is 97\u2019 prime?", "cannot read \"97\u2019\""},
-        // Before: the name "'D'" does not start with "'" (apostrophe).
+        // Before: the name "'D'" does not start with "'" (apostrophe). The
+        // field reads the slot as typed, and its message quotes it so.
         {"Find the chromatic number of the graph with edges A-B, B\u2013C, C-A, \u2018D\u2019-A.",
-         "cannot read the name \"\u2018D\u2019\": a name does not start with \"\u2018\" (left single quotation mark); "
-         "write it as \"D\u2019\""},
+         "cannot read the edge '\u2018D\u2019-A': a name does not start with '\u2018' (left single quotation mark)"},
         // Before: '-\u00091' beside the sign '−'.
         {"Find the gcd of \u2212\t1\t2", "cannot read '\u2212\\u00091': a tab parts the sign '\u2212' from its number"},
         // Before: '"A' and '"' (quotation mark).
         {"Is the graph with edges \u201cA-B\u201d, B\u2013C bipartite?",
-         "cannot read the name '\u201cA': a name does not start with '\u201c' (left double quotation mark)"},
+         "cannot read the edge '\u201cA-B\u201d': a name does not start with '\u201c' (left double quotation mark)"},
     };
     for (const auto& r : rows) {
         const Value out = ze::ask(dm::get_model(), r.question);

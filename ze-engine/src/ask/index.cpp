@@ -587,9 +587,23 @@ std::pair<size_t, size_t> trim_question(std::span<const QuestionToken> tokens) {
         return k >= start + 2 && stop_on(k) && stop_on(k - 1) && tokens[k - 2].text == "." &&
                tokens[k].after_space == tokens[k - 1].after_space;
     };
+    // A stop glued to a name (one letter, or letters run into digits) and
+    // followed by the question's own final mark is the name's: "... C.-A.,
+    // C.-D.?" keeps the stop of "D.", as a list that writes its names with
+    // stops writes it.
+    const auto name_stop = [&](size_t k) {
+        if (!symbol_is(tokens[k], ".") || tokens[k].after_space || k <= start || k + 1 >= n ||
+            tokens[k + 1].after_space || !final_mark(tokens[k + 1]))
+            return false;
+        const QuestionToken& before = tokens[k - 1];
+        return before.kind == TokenKind::Word && !before.unread &&
+               (reader_char_count(before.text) == 1 || std::isdigit(static_cast<unsigned char>(before.text.back())));
+    };
     size_t end = n;
     for (;;) {
-        while (end > start && final_mark(tokens[end - 1]) && !factorial(factorial, end - 1) && !ellipsis(end - 1)) --end;
+        while (end > start && final_mark(tokens[end - 1]) && !factorial(factorial, end - 1) && !ellipsis(end - 1) &&
+               !name_stop(end - 1))
+            --end;
         size_t glued = end;
         while (glued > start && !tokens[glued - 1].after_space &&
                (symbol_is(tokens[glued - 1], ";") || symbol_is(tokens[glued - 1], ",") || closes_outside(glued - 1)))

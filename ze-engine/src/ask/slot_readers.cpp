@@ -366,11 +366,22 @@ bool in_one_pair_of_brackets(std::string_view text) {
 }
 
 // Whether the whole text, or each of its entries between "," and ";",
-// stands in one kind of quotation marks: "'A-B, B-C'", "'A-B', 'B-C'".
-// (The reader reads the curly marks as the straight ones.)
+// stands in quotation marks, as typed: "'A-B, B-C'", "\u2018A-B\u2019,
+// \u2018B-C\u2019".
 bool in_quotation_marks(std::string_view text) {
-    const auto quoted = [](std::string_view t) {
-        return t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front();
+    const auto quotation_mark = [](char32_t c) {
+        return c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_QUOTATION_MARK) != 0;
+    };
+    const auto quoted = [&](std::string_view t) {
+        if (t.size() < 2) return false;
+        size_t i = 0;
+        const char32_t open = next_utf8_char(t, i);
+        size_t last = t.size() - 1;
+        while (last > i && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
+        if (last < i) return false;
+        const size_t close_at = last;
+        const char32_t close = next_utf8_char(t, last);
+        return close_at >= i && quotation_mark(open) && quotation_mark(close);
     };
     if (quoted(text)) return true;
     for (size_t from = 0; from <= text.size();) {
@@ -493,16 +504,21 @@ SlotValue read_list_span(const FormInput& input, const SlotKind& kind, std::span
 
 SlotValue read_edge_span(const FormInput& input, const SlotKind& kind, std::span<const QuestionToken> tokens,
                          std::pair<size_t, size_t> range, SlotKept* kept) {
-    if (std::optional<std::string> refusal = goes_on_refusal(input.name, tokens, range, "edge")) {
-        if (kept != nullptr) kept->ends_in_doubt = true;
-        return std::move(*refusal);
-    }
-    const std::string text = written_span(tokens, range);
-    if (!input.spec) return field_refusal(input, text);
+    const std::optional<std::string> goes_on = goes_on_refusal(input.name, tokens, range, "edge");
+    if (goes_on && kept != nullptr) kept->ends_in_doubt = true;
+    // The field reads the slot's text as typed, every character: the slot
+    // answers only what the field reads, with its values, and withholds
+    // what the field refuses with the field's own message.
+    const std::string typed = tokens_as_typed(tokens, range);
+    if (!input.spec) return field_refusal(input, typed);
     // A question that writes arrows makes its graph directed: an edge the
     // field's refusal advises is written so ("A<->B" is "A->B, B->A").
-    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(text), kind.arrows);
-    if (!answer.value) return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, text);
+    const CoerceAnswer answer = coerce_edges(*input.spec, InputValue::text(typed), kind.arrows);
+    if (!answer.value) return answer.kind == CoerceAnswer::Kind::Message ? answer.message : field_refusal(input, typed);
+    if (goes_on) return *goes_on;
+    // Beyond the field, the slot takes only edges written as the
+    // documented question writes them.
+    const std::string text = written_span(tokens, range);
     // Each edge is written as the documented question writes its edges. Two
     // words with a blank between them, which the field reads as an edge,
     // are words after the list ("many thanks", "10 Punkte").
@@ -786,7 +802,8 @@ std::optional<SlotValue> read_value_slot(const DocumentedForm& form, const FormI
 std::optional<std::string> refused_edges_text(const FormInput& input, const SlotKept& kept,
                                               std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
     if (kept.ends_in_doubt || range.second == 0 || !input.spec) return std::nullopt;
-    const std::string text = slot_written_text(tokens, range);
+    // The box holds the slot's text as typed, every character.
+    const std::string text = tokens_as_typed(tokens, range);
     // Brackets or quotation marks at both ends say where the list ends,
     // whatever it holds.
     if (in_one_pair_of_brackets(text) || in_quotation_marks(text)) return text;

@@ -193,6 +193,8 @@ public:
         if (n.changed) {
             dash_.assign(s_.size(), false);
             for (size_t i = 0; i < s_.size(); ++i) dash_[i] = s_[i] == '-' && n.typed[n.typed_at[i]] != '-';
+            typed_ = std::move(n.typed);
+            typed_at_ = std::move(n.typed_at);
         }
     }
 
@@ -207,6 +209,7 @@ public:
             }
             const bool after_space = k == 0 || is_reader_space(s_[k - 1]);
             gap_ = utf8_of(s_, gap_from, k);
+            gap_from_ = gap_from;
             k = one_token(k, after_space);
             gap_from = k;
         }
@@ -216,6 +219,23 @@ public:
 private:
     char32_t at(size_t i) const { return i < s_.size() ? s_[i] : 0; }
 
+    // Where the read character i was typed; the typed text's end past the
+    // last. What draws nothing belongs to the read character before it.
+    size_t typed_start(size_t i) const { return i < typed_at_.size() ? typed_at_[i] : typed_.size(); }
+    std::string typed_text(size_t from, size_t to) const {
+        std::string out;
+        for (size_t i = typed_start(from); i < typed_start(to); ++i) append_utf8(out, static_cast<uint32_t>(typed_[i]));
+        return out;
+    }
+    // The typed characters of a token read from [from, to), where the
+    // question was read otherwise than typed.
+    void set_typed(QuestionToken& t, size_t from, size_t to) const {
+        if (typed_at_.empty()) return;
+        t.retyped = true;
+        t.typed = typed_text(from, to);
+        t.typed_gap = typed_text(gap_from_, from);
+    }
+
     void emit(TokenKind kind, size_t from, size_t to, bool after_space) {
         QuestionToken t;
         t.text = utf8_of(s_, from, to);
@@ -224,6 +244,7 @@ private:
         t.after_space = after_space;
         t.kind = kind;
         t.typographic = kind == TokenKind::Symbol && to == from + 1 && from < dash_.size() && dash_[from];
+        set_typed(t, from, to);
         out_.push_back(std::move(t));
     }
 
@@ -394,6 +415,7 @@ private:
         t.gap = gap_;
         t.after_space = after_space;
         t.kind = TokenKind::Group;
+        set_typed(t, k, close + 1);
         out_.push_back(std::move(t));
         return close + 1;
     }
@@ -401,6 +423,11 @@ private:
     std::u32string s_;
     std::vector<bool> dash_;  // the character at i is "-" typed as another dash
     std::string gap_;
+    size_t gap_from_ = 0;
+    // The question as typed and where each read character was typed, when
+    // the two differ; else empty.
+    std::u32string typed_;
+    std::vector<size_t> typed_at_;
     std::vector<QuestionToken> out_;
 };
 
@@ -1171,6 +1198,21 @@ std::vector<std::string> content_words(std::string_view text) {
             if (!part.empty() && !is_stop_word(part)) out.push_back(normalize_word(part));
             from = dash + 1;
         }
+    }
+    return out;
+}
+
+std::string tokens_as_typed(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range) {
+    std::string out;
+    for (size_t i = range.first; i < range.first + range.second && i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.retyped) {
+            if (i > range.first) out += t.typed_gap;
+            out += t.typed;
+            continue;
+        }
+        if (i > range.first) out += t.gap;
+        out += t.written.empty() ? t.text : t.written;
     }
     return out;
 }

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ze {
@@ -45,6 +46,12 @@ struct QuestionToken {
     // a bullet before a number is only the keyboard's "-".
     bool typographic = false;
     TokenKind kind = TokenKind::Symbol;
+    // The characters typed for the token and for the gap before it, where
+    // the reader read the question otherwise (a dash as "-", a curly quote
+    // as a straight one, what draws nothing left out): then `retyped`. A
+    // token the reader joined from several keeps none.
+    bool retyped = false;
+    std::string typed, typed_gap;
 };
 
 // Only this much of a text is read, and no more tokens than this are made;
@@ -66,6 +73,12 @@ struct NormalisedText {
     bool changed = false;
 };
 NormalisedText normalised_with_origins(std::string_view text);
+
+// The characters typed for the tokens [first, first + count) and the gaps
+// between them, every one: "C-A\u200b" where the tokens read "C-A",
+// "1\u22122" where they read "1-2". A token joined from several gives
+// the characters it was read from.
+std::string tokens_as_typed(std::span<const QuestionToken> tokens, std::pair<size_t, size_t> range);
 
 // The text of tokens from..to (inclusive) as written, with the gaps between
 // them; "" for an empty span.

@@ -141,7 +141,10 @@ std::string quoted_as_typed(std::string_view message, std::string_view question)
         const std::string_view piece = message.substr(i + 1, close - i - 1);
         const auto [read_piece_text, escapes] = unescaped(piece);
         std::optional<std::pair<std::u32string, size_t>> found;
-        if (question.find(read_piece_text) == std::string_view::npos)
+        // Advice names the value meant, never the text typed: "write it as
+        // \"A'\"" stays so where the question types "A\u2019".
+        const bool advice = message.substr(0, i).ends_with("write it as ");
+        if (!advice && question.find(read_piece_text) == std::string_view::npos)
             found = typed_piece(n, r, read_piece_text, after);
         if (!found) {
             out.append(message.substr(i, close + 1 - i));

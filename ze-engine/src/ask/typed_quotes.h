@@ -16,7 +16,8 @@ namespace ze {
 
 // The message with every quoted piece that the reader took from the
 // question written as the question types it. A piece the question writes
-// as it stands, or that is no piece of what the reader read, stays.
+// as it stands, or that is no piece of what the reader read, stays; so does
+// the advice after "write it as", which names the value meant.
 std::string quoted_as_typed(std::string_view message, std::string_view question);
 
 // A piece of what the reader read of the question, as the question types

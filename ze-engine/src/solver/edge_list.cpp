@@ -505,52 +505,184 @@ struct RunTogether {
 
 std::optional<char32_t> loose_bracket_of_name(std::string_view name);
 
-// Words after the last edge: "1-2, 2-3, 3-1, et cetera", ", and more",
-// ", so on", ", et al.", ", etc etc". In a list whose edges are written with
-// a mark ("A-B", "1->2"), the pieces after the last such edge that the
-// blank form reads ("u v"), when a name of them is a word of two letters or
-// more and neither names a vertex of the edges written with a mark, are no
-// edges but words about the list: refused, naming them. ("A-B, B C" is an
-// edge to B.)
-struct TrailingWords {
-    bool marked = false;  // an edge written with a mark met
-    // The blank-form pieces since the last marked edge: as written, and their names.
-    std::vector<std::array<std::string_view, 3>> pieces;
-    bool wordy = false;
+bool is_signed_number_name(std::string_view name);
+// The words after a list without the bracket that closes the list:
+// "and more]" -> "and more".
+std::string without_list_close(std::string words);
 
-    static bool is_word(std::string_view name) {
-        while (name.size() > 1 && name.ends_with('.')) name.remove_suffix(1);
-        size_t letters = 0;
-        for (size_t i = 0; i < name.size(); ++letters)
-            if (!is_alphabetic_char(next_utf8_char(name, i))) return false;
-        return letters >= 2;
+// How a name is written, as a student sees it at a glance: a number ("12",
+// "\u22121", "2.5"), a word of two letters or more and nothing else ("et",
+// "more", "Cairo", "\u6771\u4eac"), letters ending in a full stop ("z.",
+// "St."), or a label (a letter, or letters with digits, marks, inner stops
+// or a pair of brackets: "A", "x4", "A'", "v(1)", "b.c").
+enum class NameShape : uint8_t { Number, Word, Stopped, Label };
+
+// What a name holds: letters, and characters that are neither letters nor
+// a full stop.
+struct NameLetters {
+    size_t letters = 0, digits = 0, others = 0;
+    bool stop = false;
+};
+
+NameLetters name_letters(std::string_view name) {
+    NameLetters out;
+    for (size_t i = 0; i < name.size();) {
+        const char32_t c = next_utf8_char(name, i);
+        if (c == '.') out.stop = true;
+        else if (c < 0x80 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') : is_alphabetic_char(c)) ++out.letters;
+        else if (c < 0x80 ? (c >= '0' && c <= '9')
+                           : c <= 0x10FFFF && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0)
+            ++out.digits;
+        else ++out.others;
     }
-    void note(bool dash, std::string_view written, std::string_view u, std::string_view v) {
-        if (dash) {
-            marked = true;
-            pieces.clear();
-            wordy = false;
-            return;
+    return out;
+}
+
+NameShape name_shape(std::string_view name) {
+    name = trim_white_space(name);
+    const NameLetters n = name_letters(name);
+    if (n.letters == 0 && n.digits > 0 && (n.others == 0 && !n.stop ? true : is_signed_number_name(name) || exact_number(name)))
+        return NameShape::Number;
+    if (n.letters == 0 && exact_number(name)) return NameShape::Number;
+    if (n.letters > 0 && n.digits == 0 && n.others == 0 && name.size() > 1 && name.ends_with('.')) return NameShape::Stopped;
+    return n.letters >= 2 && n.digits == 0 && n.others == 0 && !n.stop ? NameShape::Word : NameShape::Label;
+}
+
+// Words after the last edge: "1 2, 2 3, 3 1, et cetera", "A-B, B-C, no
+// more", "1-2, 2-3, \u0438 \u0442.\u0434.", "A-B, B-C, et-cetera", "A-B,
+// B-C, z. B.". Each edge is written one way: with a mark between its names
+// or a blank, and each name a number, a word, letters ending in a stop or a
+// label. The entries at the end of the list, a few and fewer than the edges
+// before them, each written unlike every edge before them, are no edges but
+// words about the list, refused naming them, when
+//   - written with a blank where those edges write a mark, or the other way
+//     round, they add letters ending in a stop that those edges do not
+//     write ("z. B."); or
+//   - they name no vertex of those edges, and either those edges name no
+//     word and every name of theirs is letters and stops, all words or with
+//     a stop ("1 2, 2 3, et cetera", "A B, B C, no more", "A-B, B-C, et
+//     al."), or they are written with the other form and name a word
+//     ("1-2, 2-3, I think").
+// "A-B, B C", "1-2, 2-3, 4 5", "1-2, X-Y", "A-B, C-Ab" and "Alice-Bob,
+// Bob-C, C-D" are edges. Only the edges before them count toward the vertex limit.
+class TrailingEntries {
+public:
+    // The most entries after a list that may be words about it.
+    static constexpr size_t kMostWords = 64;
+
+    // The writing of an edge, one of 32.
+    static uint8_t writing(std::string_view u, std::string_view v, bool marked) {
+        return static_cast<uint8_t>((marked ? 16 : 0) + 4 * static_cast<int>(name_shape(u)) +
+                                    static_cast<int>(name_shape(v)));
+    }
+    void note(uint8_t w, std::string_view piece) {
+        writings_.push_back(w);
+        pieces_.push_back(piece);
+        met_ |= 1u << w;
+    }
+    // Whether an edge of this writing was met before.
+    bool met(uint8_t w) const { return (met_ >> w) & 1u; }
+    size_t size() const { return writings_.size(); }
+
+    // Where the words after the list start, or none. `name_at(k, side)` is
+    // a name of edge k, as the graph will know it.
+    template <class NameAt>
+    std::optional<size_t> words_from(const NameAt& name_at) const {
+        const size_t n = writings_.size();
+        if (n < 2) return std::nullopt;
+        // The writings of the edges from k on.
+        const size_t lowest = n > kMostWords ? n - kMostWords : 1;
+        std::vector<uint32_t> after(n - lowest + 1, 0);
+        for (size_t k = n; k-- > lowest;) after[k - lowest] = after[k - lowest + 1] | (1u << writings_[k]);
+        uint32_t before = 0;
+        for (size_t k = 0; k + 1 < lowest; ++k) before |= 1u << writings_[k];
+        // Each start, with the writings of the edges before it.
+        std::vector<std::pair<size_t, uint32_t>> starts;
+        for (size_t k = lowest; k < n; ++k) {
+            before |= 1u << writings_[k - 1];
+            if ((before & after[k - lowest]) == 0 && n - k <= k) starts.emplace_back(k, before);
         }
-        if (!marked) return;
-        pieces.push_back({written, trim_white_space(u), trim_white_space(v)});
-        wordy = wordy || is_word(u) || is_word(v);
+        if (starts.empty()) return std::nullopt;
+        // The first edge that names each vertex.
+        std::unordered_map<std::string_view, size_t> first;
+        for (size_t k = 0; k < n; ++k) {
+            first.emplace(name_at(k, 0), k);
+            first.emplace(name_at(k, 1), k);
+        }
+        const auto shape_bit = [](NameShape s) { return 1u << static_cast<int>(s); };
+        for (const auto& [k, writings_before] : starts) {
+            // The shapes of the names before k, and the forms of their edges.
+            uint32_t shapes = 0;
+            for (size_t w = 0; w < 32; ++w)
+                if (((writings_before >> w) & 1u) != 0) shapes |= (1u << ((w / 4) % 4)) | (1u << (w % 4));
+            const bool marked_before = (writings_before & 0xFFFF0000u) != 0;
+            const bool blank_before = (writings_before & 0xFFFFu) != 0;
+            bool names_a_vertex = false, stop_in_other_form = false, letters_only = true, all_words = true,
+                 with_stop = false, all_other_form = true, any_word = false;
+            for (size_t j = k; j < n; ++j) {
+                const bool other_form = writings_[j] >= 16 ? !marked_before : !blank_before;
+                all_other_form = all_other_form && other_form;
+                for (const int side : {0, 1}) {
+                    const std::string_view name = name_at(j, side);
+                    names_a_vertex = names_a_vertex || first.at(name) < k;
+                    const NameShape shape = name_shape(name);
+                    const NameLetters l = name_letters(name);
+                    if (shape == NameShape::Stopped && other_form && (shapes & shape_bit(shape)) == 0)
+                        stop_in_other_form = true;
+                    letters_only = letters_only && l.letters > 0 && l.digits == 0 && l.others == 0;
+                    all_words = all_words && shape == NameShape::Word;
+                    any_word = any_word || shape == NameShape::Word;
+                    with_stop = with_stop || l.stop;
+                }
+            }
+            if (stop_in_other_form) return k;
+            if (!names_a_vertex && (((shapes & shape_bit(NameShape::Word)) == 0 && letters_only && (all_words || with_stop)) ||
+                                    (all_other_form && any_word)))
+                return k;
+        }
+        return std::nullopt;
     }
-    // `names_a_vertex(name)`: whether an edge written with a mark names it.
-    template <class NamesAVertex>
-    std::optional<std::string> refusal(const InputSpec& spec, const EdgeNotation& notation,
-                                       const NamesAVertex& names_a_vertex) const {
-        if (!marked || pieces.empty() || !wordy) return std::nullopt;
-        for (const auto& p : pieces)
-            if (names_a_vertex(p[1]) || names_a_vertex(p[2])) return std::nullopt;
+
+    template <class Written>
+    std::string refusal(const InputSpec& spec, const EdgeNotation& notation, size_t k, const Written& written) const {
         std::string words;
-        for (const auto& p : pieces) words += (words.empty() ? "" : ", ") + std::string(p[0]);
-        return who_prefix(spec) + quoted_for_message(words) +
+        for (size_t j = k; j < pieces_.size(); ++j) words += (words.empty() ? "" : ", ") + std::string(written(pieces_[j]));
+        return who_prefix(spec) + quoted_for_message(without_list_close(words)) +
                " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
                "every edge of the graph as " + notation.forms + ", and nothing after them";
     }
+
+private:
+    std::vector<uint8_t> writings_;
+    std::vector<std::string_view> pieces_;
+    uint32_t met_ = 0;
 };
 
+// A list that names more vertices than a graph has, unless the names past
+// the limit are words after the list: the edge that passed the limit
+// starts them only when it is written unlike every edge before it, and
+// every edge after it is too; else the list is refused at once, before the
+// rest is read.
+struct VertexLimit {
+    std::optional<size_t> passed_at;  // the edge that passed the limit
+    uint32_t before = 0;              // the writings of the edges before it
+
+    // False when the list is refused for its vertices now.
+    bool still_open(const TrailingEntries& trailing, uint8_t w, bool within) {
+        if (!passed_at) {
+            if (within) return true;
+            if (trailing.met(w)) return false;
+            passed_at = trailing.size();
+            for (uint8_t x = 0; x < 32; ++x)
+                if (trailing.met(x)) before |= 1u << x;
+            return true;
+        }
+        return ((before >> w) & 1u) == 0;
+    }
+    // After the list is read: whether the words after it start at or
+    // before the edge that passed the limit.
+    bool refused(std::optional<size_t> words) const { return passed_at && (!words || *words > *passed_at); }
+};
 
 // Where a piece of the text read stands in the text as typed. The list's
 // own punctuation (quotes around every edge or the list, a final '?' or '!')
@@ -596,7 +728,8 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
         static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return is_edge_separator(c); }));
     out.plain_edges.reserve(std::min(separators + 1, most));
     RunTogether run_together;
-    TrailingWords trailing;
+    TrailingEntries trailing;
+    VertexLimit limit;
     VertexNames vertices;
     size_t start = 0;
     while (start <= text.size()) {
@@ -615,7 +748,10 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                 (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))) ||
                 loose_bracket_of_name(e.first) || loose_bracket_of_name(e.second))
                 return false;
-            if (!vertices.add(e.first) || !vertices.add(e.second)) {
+            const uint8_t w = TrailingEntries::writing(e.first, e.second, e.dash);
+            const bool first_known = vertices.add(e.first);
+            const bool second_known = vertices.add(e.second);
+            if (!limit.still_open(trailing, w, first_known && second_known)) {
                 // A list of more pieces than edges gets the edge count, as
                 // in the pattern module's reading.
                 if (edge_piece_count(text) > most) return false;
@@ -629,31 +765,37 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                 out.refusal = sign_doubt_refusal(spec, written(piece), e.first, e.second);
                 return true;
             }
-            trailing.note(e.dash, written(piece), e.first, e.second);
+            trailing.note(w, piece);
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
         }
         start = end + 1;
     }
-    // The trailing pieces are the last edges read; the others name the vertices.
-    const auto names_a_vertex = [&](std::string_view name) {
-        for (size_t k = 0; k + trailing.pieces.size() < out.plain_edges.size(); ++k)
-            if (out.plain_edges[k].first == name || out.plain_edges[k].second == name) return true;
-        return false;
-    };
-    if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
-    else if (std::optional<std::string> words = trailing.refusal(spec, notation, names_a_vertex))
-        out.refusal = std::move(*words);
+    const std::optional<size_t> words = trailing.words_from([&](size_t k, int side) {
+        return std::string_view(side == 0 ? out.plain_edges[k].first : out.plain_edges[k].second);
+    });
+    if (limit.refused(words)) {
+        if (edge_piece_count(text) > most) return false;
+        out.refusal = too_many_vertices(spec);
+    } else if (std::optional<std::string> refusal = run_together.refusal()) {
+        out.refusal = std::move(*refusal);
+    } else if (words) {
+        out.refusal = trailing.refusal(spec, notation, *words, written);
+    }
     return true;
 }
 
-// The text without the characters that draw nothing and touch no name:
-// those with only white space, separators or the text's ends around their
-// run. The others are part of the name they touch.
+bool is_word_boundary_char(char32_t c);
+
+// The text without the characters that draw nothing outside a name: a run
+// of them is kept only with a character of a name on both sides of it
+// ("\u0915\u094d\u200d\u0937", "A\u2063B"). At a name's start or end,
+// beside a separator, a mark between names, a bracket or a blank, it is a
+// blank: "C-A\u200b" is the edge C-A, "A\u200b-B" the edge A-B.
 std::string without_loose_silent_chars(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    const auto names_char = [](char32_t c) { return !is_white_space_char(c) && !is_edge_separator(c); };
+    const auto names_char = [](char32_t c) { return !is_word_boundary_char(c); };
     char32_t before = 0;  // the last character that is not silent, 0 at the start
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
@@ -673,7 +815,7 @@ std::string without_loose_silent_chars(std::string_view text) {
             after = 0;
             end = next;
         }
-        if ((before != 0 && names_char(before)) || (after != 0 && names_char(after)))
+        if (before != 0 && names_char(before) && after != 0 && names_char(after))
             out.append(text.substr(start, end - start));
         i = end;
     }
@@ -913,6 +1055,15 @@ size_t first_loose_bracket(std::string_view t) {
         i = close + bracket_at(t, close).size;
     }
     return std::string_view::npos;
+}
+
+std::string without_list_close(std::string words) {
+    while (!words.empty() && first_loose_bracket(words) != std::string::npos) {
+        const Bracket b = bracket_at(words, words.size() - 1);
+        if (b.size != 1 || b.opens) break;
+        words = std::string(trim_white_space(std::string_view(words).substr(0, words.size() - 1)));
+    }
+    return words;
 }
 
 // The character before `at` (> floor).
@@ -1288,6 +1439,9 @@ std::optional<char32_t> loose_bracket_of_name(std::string_view name) {
     if (last >= 0x80)
         for (size_t i = 0; i < name.size();) last = next_utf8_char(name, i);
     if (!closes_like_bracket(last)) return std::nullopt;
+    // "A\u2019" is the usual autocorrect of a prime: the name's grammar
+    // advises "A'", never "A", which is another vertex.
+    if (last == 0x2019) return std::nullopt;
     std::vector<char32_t> c;
     for (size_t i = 0; i < name.size();) c.push_back(next_utf8_char(name, i));
     // Walking back from the last character to its partner.
@@ -1553,11 +1707,58 @@ std::optional<std::string> names_refusal(const InputSpec& spec, const CoercedInp
 // written two ways ("1" and "001"), names that differ only in what draws
 // nothing or in a final stop, or that look alike ("A" and the Greek
 // "\u0391"): the list is refused, naming both (solver/vertex_identity.h).
+// The character of `a` at the first place where `b` differs from it.
+char32_t differing_char(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = next_utf8_char(a, i), y = next_utf8_char(b, j);
+        if (x != y) return x;
+    }
+    return i < a.size() ? next_utf8_char(a, i) : 0;
+}
+
+// Of two look-alike names, the character that differs from the rest of the
+// list: the one of the script the list's names write less. For "\u0420-Q,
+// Q-R, R-P" the Cyrillic "\u0420", though it was met first.
+char32_t odd_char(const CoercedInput::Edges& edges, const NameClash& clash) {
+    const char32_t in_second = differing_char(clash.second, clash.first);
+    const char32_t in_first = differing_char(clash.first, clash.second);
+    if (in_second == 0 || in_first == 0) return clash.shown;
+    const auto script_of = [](char32_t c) {
+        UErrorCode err = U_ZERO_ERROR;
+        const UScriptCode s = uscript_getScript(static_cast<UChar32>(c), &err);
+        return U_FAILURE(err) ? USCRIPT_INVALID_CODE : s;
+    };
+    const UScriptCode second_script = script_of(in_second), first_script = script_of(in_first);
+    if (second_script == first_script) return clash.shown;
+    size_t second_count = 0, first_count = 0;
+    for (const Edge& e : edges)
+        for (const std::string* name : {&e.first, &e.second})
+            for (size_t i = 0; i < name->size();) {
+                // ASCII letters are Latin, the other ASCII characters of
+                // every script: a long list of plain names costs one pass.
+                const auto b = static_cast<unsigned char>((*name)[i]);
+                UScriptCode s = USCRIPT_COMMON;
+                if (b < 0x80) {
+                    ++i;
+                    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) s = USCRIPT_LATIN;
+                } else {
+                    s = script_of(next_utf8_char(*name, i));
+                }
+                second_count += s == second_script ? 1 : 0;
+                first_count += s == first_script ? 1 : 0;
+            }
+    return first_count < second_count ? in_first : in_second;
+}
+
 std::optional<std::string> identity_refusal(const InputSpec& spec, const CoercedInput::Edges& edges) {
     NameIdentities names;
     for (const Edge& e : edges)
         for (const std::string* name : {&e.first, &e.second})
-            if (const std::optional<NameClash> clash = names.add(*name)) return clash_message(who_prefix(spec), *clash);
+            if (std::optional<NameClash> clash = names.add(*name)) {
+                if (clash->kind == ClashKind::Look && clash->shown != 0) clash->shown = odd_char(edges, *clash);
+                return clash_message(who_prefix(spec), *clash);
+            }
     return std::nullopt;
 }
 
@@ -1871,7 +2072,8 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         return out;
     }
     RunTogether run_together;
-    TrailingWords trailing;
+    TrailingEntries trailing;
+    VertexLimit limit;
     // A bracket at a name's end is refused once every piece is read, after
     // the edges run together, whose refusal says more.
     std::optional<std::string> loose_bracket;
@@ -1887,7 +2089,10 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             out.refusal = reversed_arrow(spec, notation, trimmed, written);
             return out;
         }
-        const std::string negative = with_minus_signs(trimmed);
+        // The edge with minus signs, unless that is what was typed ("3-\u22121"
+        // read as typed is an edge; advice never repeats the text).
+        std::string negative = with_minus_signs(trimmed);
+        if (negative == written) negative.clear();
         const std::string cannot_read =
             who_prefix(spec) + "cannot read the edge " + quoted_for_message(written) + "; write " +
             (negative.empty() ? std::string(notation.forms)
@@ -1932,7 +2137,10 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
         }
         if (!loose_bracket)
             loose_bracket = loose_bracket_refusal(spec, notation, written, name(1), name(2));
-        if (!vertices.add(name(1)) || !vertices.add(name(2))) {
+        const uint8_t w = TrailingEntries::writing(name(1), name(2), by_dash);
+        const bool first_known = vertices.add(name(1));
+        const bool second_known = vertices.add(name(2));
+        if (!limit.still_open(trailing, w, first_known && second_known)) {
             out.refusal = too_many_vertices(spec);
             return out;
         }
@@ -1954,18 +2162,14 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
                               item.size() > 2 ? std::string_view(item[2].as_text()) : std::string_view(), is_edge[0],
                               is_edge[1]);
         }
-        trailing.note(by_dash, written, name(1), name(2));
+        trailing.note(w, written);
         out.items.push_back(std::move(item));
     }
-    if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
-    else if (std::optional<std::string> words = trailing.refusal(spec, notation, [&](std::string_view name) {
-                 for (size_t k = 0; k + trailing.pieces.size() < out.items.size(); ++k)
-                     if (trim_white_space(out.items[k][0].as_text()) == name ||
-                         trim_white_space(out.items[k][1].as_text()) == name)
-                         return true;
-                 return false;
-             }))
-        out.refusal = std::move(*words);
+    const std::optional<size_t> words = trailing.words_from(
+        [&](size_t k, int side) { return trim_white_space(out.items[k][static_cast<size_t>(side)].as_text()); });
+    if (limit.refused(words)) out.refusal = too_many_vertices(spec);
+    else if (std::optional<std::string> refusal = run_together.refusal()) out.refusal = std::move(*refusal);
+    else if (words) out.refusal = trailing.refusal(spec, notation, *words, [](std::string_view w) { return w; });
     else if (loose_bracket) out.refusal = std::move(*loose_bracket);
     else if (std::string empty = empty_entry(); !empty.empty()) out.refusal = std::move(empty);
     return out;
@@ -2010,6 +2214,24 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
         std::optional<std::vector<InputValue>> list = json_to_input_list(v);
         if (!list) return CoerceAnswer::wrong_form();
         for (const InputValue& e : *list) {
+            // A text entry is one edge written as a text writes it, "1-2" or
+            // "A B 4", read by the same grammar, never by its characters.
+            if (e.kind() == InputValue::Kind::Text) {
+                InputSpec one = spec;
+                one.min_length.reset();
+                one.max_length.reset();
+                const CoerceAnswer read = coerce_edges(one, e, directed);
+                if (!read.value) return read;
+                const CoercedInput::Edges& got = read.value->as_edges();
+                if (got.size() != 1)
+                    return CoerceAnswer::refuse(who_prefix(spec) + "the entry " + quoted_for_message(e.as_text()) +
+                                                " holds " + std::to_string(got.size()) +
+                                                " edges; give one edge in each entry, as in [\"A-B\", \"B-C\"]");
+                std::vector<InputValue> item{InputValue::text(got[0].first), InputValue::text(got[0].second)};
+                if (got[0].weight) item.push_back(InputValue::floating(*got[0].weight));
+                items.push_back(std::move(item));
+                continue;
+            }
             std::optional<std::vector<InputValue>> item = edge_element_items(e);
             if (!item) return CoerceAnswer::wrong_form();
             items.push_back(std::move(*item));
@@ -2034,8 +2256,10 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
         std::optional<std::string> first = number_vertex_name(spec, item[0], refusal);
         std::optional<std::string> second = first ? number_vertex_name(spec, item[1], refusal) : std::nullopt;
         if (!second) return CoerceAnswer::refuse(refusal);
-        e.first = nfc_text(trim_white_space(*first));
-        e.second = nfc_text(trim_white_space(*second));
+        // What draws nothing at a name's ends is a blank there, as in a text.
+        const auto blank = [](char32_t c) { return is_white_space_char(c) || is_silent_char(c); };
+        e.first = nfc_text(trim_chars(*first, blank));
+        e.second = nfc_text(trim_chars(*second, blank));
         if (e.first.empty() || e.second.empty())
             return CoerceAnswer::refuse(who_prefix(spec) + "an edge needs two node names; got " + edge_item_text(item));
         weighted += item.size() == 3 ? 1 : 0;

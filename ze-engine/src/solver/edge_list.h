@@ -23,22 +23,25 @@
 // and "_", with ".", "'", "\u2032" and a pair of brackets after its first
 // character ("A'", "St.", "v(1)"), or a signed number ("-1"); any other
 // name is refused naming the character ("A:", "\u00bfA", "A\u201c").
-// A list whose edges are written with a mark holds only edges: words after
-// the last one that the blank form would read as an edge ("1-2, 2-3, et
-// cetera", ", and more") are refused, naming them; so is an empty edge, a
+// A list holds only edges: the entries at its end, fewer than its edges,
+// each written unlike every edge before them, that add a word or a name
+// with a stop ("1 2, 2 3, et cetera", "A-B, B-C, z. B.", "1-2, 2-3,
+// et-cetera") are words about the list and refused, naming them, and count
+// toward no vertex limit ("A-B, B C" is an edge to B); so is an empty edge, a
 // "," or ";" at an end of the list, doubled, or with only blanks before the
 // next ("1-2,, 2-3", "3-1;;"), and "u -v" with v a number, which is the edge
 // u-v to the dash form and an edge to -v to the blank form ("1 -2"; a
 // negative vertex is written "\u22122"). A refusal advises the value meant:
 // "\u20142" is advised as "\u22122", ".5" as "0.5", "A\u2033" as "A''".
-// A JSON list gives its edges as lists or texts of two or three items; a
-// number there names its vertex by the exact value its text writes (1 and
-// 1.0 are "1", 1e16 is "10000000000000000"), never through a double.
+// A JSON list gives its edges as lists of two or three items, or as texts
+// each read as one edge by this grammar ("1-2", "A B 4"); a number there
+// names its vertex by the exact value its text writes (1 and 1.0 are "1",
+// 1e16 is "10000000000000000"), never through a double.
 // Two names of one list name one vertex exactly when they are written alike;
 // names a student cannot tell apart ("1" and "001", "A" and the Greek
 // "\u0391", "A" and "A\u2063", "x" and "x.") are refused, naming both
-// (solver/vertex_identity.h). What draws nothing stays in the name it
-// touches.
+// (solver/vertex_identity.h). What draws nothing is the name's inside a
+// name, and a blank at a name's start or end ("C-A\u200b" is C-A).
 //
 // The pieces shared with the other input types (the message's prefix, the
 // count of entries, the items of one element) are declared here too; they

@@ -232,8 +232,8 @@ TEST(CoerceInput, TrimsOnlyUnicodeWhiteSpace) {
 
 // Each character is decided once, by its Unicode properties, for every
 // reader: what draws nothing is passed over in a number, so "1\u20630" is 10,
-// and kept in a vertex name, so "A\u2063" beside "A" is refused, naming both
-// (issue 107); a control character, a direction override, a
+// a blank at a vertex name's ends and kept inside it, so "A\u2063B" beside
+// "AB" is refused, naming both; a control character, a direction override, a
 // format character that draws a sign and an unassigned code point refuse
 // the number, entry or name, and the message names the character.
 TEST(CoerceInput, EachCharacterIsDecidedOnceByItsProperties) {
@@ -258,10 +258,12 @@ TEST(CoerceInput, EachCharacterIsDecidedOnceByItsProperties) {
         {"vector", R"("4, x\u202e")", "!x: 'x\\u202e' is not a number"},
         {"vector", R"(["4", "1\u00000"])", "!x: '1\\u00000' is not a number: it holds \\u0000, a control character"},
         {"vector", R"("4, 6, 1\u00a70")", "!x: '1\u00a70' is not a number"},
-        {"edges", R"("A-B, B-C, C-A\u2063")",
-         "!x: the names 'A' and 'A\\u2063' differ only in '\\u2063' (invisible separator), which draws nothing, so "
+        {"edges", R"("AB-B, B-C, C-A\u2063B")",
+         "!x: the names 'AB' and 'A\\u2063B' differ only in '\\u2063' (invisible separator), which draws nothing, so "
          "they cannot be told apart; write each vertex one way, and two vertices with names that look different"},
-        {"edges", R"("A\u200b-B, B-C\u00ad")", "A\u200b>B B>C\u00ad"},
+        {"edges", R"("A-B, B-C, C-A\u2063")", "A>B B>C C>A"},
+        {"edges", R"("A\u200b-B, B-C\u00ad")", "A>B B>C"},
+        {"edges", R"("A\u200bB-C")", "A\u200bB>C"},
         {"edges", R"("A-B,\u200b B-C")", "A>B B>C"},
         {"edges", R"("A-B, B-C, C-A\u0000, C-D")",
          "!x: cannot read the edge 'C-A\\u0000': it holds \\u0000, a control character"},
@@ -592,7 +594,10 @@ TEST(CoerceEdges, ReadsTextForms) {
         {"edges", R"("u -> v 3")", "u>v:3.0"},
         {"edges", R"("A->")", "!x: cannot read the edge 'A->'; write 'A-B 4' or 'A B 4'"},
         {"edges", R"("A->>B")", "!x: cannot read the edge 'A->>B'; write 'A-B 4' or 'A B 4'"},
-        {"edges", R"(["AB", "BC"])", "A>B B>C"},
+        // A text entry is one edge, read by the edge grammar.
+        {"edges", R"(["A-B", "B C"])", "A>B B>C"},
+        {"edges", R"(["A-B 4", "B->C 2"])", "A>B:4.0 B>C:2.0"},
+        {"edges", R"(["AB", "BC"])", "!x: cannot read the edge 'AB'; write 'A-B 4' or 'A B 4'"},
         {"edges", R"([["A", "B"], ["B", "C", 2]])", "!x: give a weight for every edge or for none"},
         {"edges", R"([["A"]])", "!x: each edge is (u, v) or (u, v, weight); got ['A']"},
         {"edges", R"([[" ", "B"]])", "!x: an edge needs two node names; got [' ', 'B']"},

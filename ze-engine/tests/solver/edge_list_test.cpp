@@ -426,4 +426,89 @@ TEST(EdgeListText, EveryDigitOfEveryScript) {
 }
 
 }  // namespace
+// The edges a text reads to, "A>B B>C", or "!" and the refusal.
+std::string read_edges(const std::string& text) {
+    const CoerceAnswer a = coerce_edges(edges_spec(), InputValue::text(text));
+    if (!a.value) return "!" + a.message;
+    std::string out;
+    for (const Edge& e : a.value->as_edges()) out += (out.empty() ? "" : " ") + e.first + ">" + e.second;
+    return out;
+}
+
+// Every code point that draws nothing, as base/typed_chars decides it from
+// its Unicode properties (joiners, variation selectors, tags, the soft
+// hyphen, the invisible operators, ...). At a name's start or end, beside a
+// separator, a mark between names or a blank, it is a blank; inside a name
+// it is the name's, and two names that differ only by it are refused,
+// naming both.
+TEST(EdgeListText, WhatDrawsNothingIsABlankOutsideANameAndTheNamesInside) {
+    std::vector<char32_t> silent;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        if ((c < 0xD800 || c > 0xDFFF) && is_silent_char(c)) silent.push_back(c);
+    ASSERT_GT(silent.size(), 300u);
+    for (const char32_t c : silent) {
+        const std::string s = utf8_char(c);
+        const std::string outside[] = {
+            "A-B, B-C, C-A" + s,   s + "A-B, B-C, C-A",   "A-B," + s + " B-C, C-A", "A-B, " + s + "B-C, C-A",
+            "A" + s + "-B, B-C, C-A", "A-" + s + "B, B-C, C-A", "A-B" + s + ", B-C, C-A", "A B, B C, C A" + s,
+            "A " + s + "B, B C, C A", "A" + s + " B, B C, C A", "[A-B, B-C, C-A" + s + "]", "A-B;" + s + "B-C;C-A",
+            "A-B\n" + s + "B-C\nC-A" + s + "\n"};
+        for (const std::string& t : outside) EXPECT_EQ(read_edges(t), "A>B B>C C>A") << t;
+        EXPECT_EQ(read_edges("A" + s + "B-C, C-D"), "A" + s + "B>C C>D") << utf8_char(c);
+        const std::string both = read_edges("AB-C, C-D, A" + s + "B-D");
+        EXPECT_TRUE(both.starts_with("!x: the names 'AB' and ") && both.find("differ only in") != std::string::npos)
+            << both;
+    }
+}
+
+// An edge list holds only edges: words after the last edge, in every
+// separator form, every form of edge and in brackets, are refused naming
+// them; without them the list reads. Entries written like the edges before
+// them, or naming their vertices where only the names' writing differs,
+// stay edges.
+TEST(EdgeListText, WordsAfterTheLastEdgeAreRefusedInEverySeparatorForm) {
+    const std::vector<std::vector<std::string>> lists = {
+        {"1-2", "2-3", "3-1", "3-4"}, {"1 2", "2 3", "3 1", "3 4"}, {"1->2", "2->3", "3->1"},
+        {"A-B", "B-C", "C-A", "C-D"}, {"A B", "B C", "C A"},        {"x1-x2", "x2-x3"},
+        {"1 - 2", "2 - 3"},           {"A-B 4", "B-C 2"}};
+    const char* const separators[] = {", ", ",", "; ", ";", "\n", "\r\n", ",\n", " ;\n"};
+    const char* const tails[] = {"et cetera",  "no more", "and more",     "\u0438 \u0442.\u0434.", "z. B.",
+                                 "et-cetera",  "usw.",    "and so on",    "etc etc",            "and so forth",
+                                 "u. s. w.",   "e così via", "und so weiter", "many thanks",     "et al."};
+    size_t refused = 0;
+    for (const std::vector<std::string>& edges : lists)
+        for (const char* sep : separators)
+            for (const char* tail : tails)
+                for (const bool brackets : {false, true}) {
+                    // "z. B." and "\u0438 \u0442.\u0434." are edges
+                    // written as the edges of letters with a blank are.
+                    const std::string_view t = tail;
+                    if (edges[0] == "A B" && (t == "z. B." || t == "\u0438 \u0442.\u0434."))
+                        continue;
+                    std::string list;
+                    for (const std::string& e : edges) list += (list.empty() ? "" : sep) + e;
+                    const std::string with = (brackets ? "[" : "") + list + sep + tail + (brackets ? "]" : "");
+                    const std::string without = (brackets ? "[" : "") + list + (brackets ? "]" : "");
+                    const std::string got = read_edges(with);
+                    ASSERT_FALSE(read_edges(without).starts_with("!")) << without;
+                    EXPECT_TRUE(got.starts_with("!x: ")) << with << " -> " << got;
+                    EXPECT_NE(got.find(tail), std::string::npos) << with << " -> " << got;
+                    EXPECT_EQ(got.find("400"), std::string::npos) << with << " -> " << got;
+                    ++refused;
+                }
+    EXPECT_EQ(refused, (8u * 15u - 2u) * 8u * 2u);
+    // A long list followed by words is refused for the words, never for the
+    // vertices they would add.
+    std::string path;
+    for (int k = 1; k < 400; ++k) path += (k > 1 ? ", " : "") + std::to_string(k) + "-" + std::to_string(k + 1);
+    EXPECT_NE(read_edges(path + ", et cetera").find("'et cetera' is not an edge"), std::string::npos);
+    EXPECT_NE(read_edges(path + ", 400-401").find("at most 400 vertices"), std::string::npos);
+    // Edges written otherwise that name a vertex, or that are as many as the
+    // edges before them, stay edges.
+    EXPECT_EQ(read_edges("Alice-Bob, Bob-C, C-D"), "Alice>Bob Bob>C C>D");
+    EXPECT_EQ(read_edges("A B, B-C, C-D"), "A>B B>C C>D");
+    EXPECT_EQ(read_edges("A-B, B C"), "A>B B>C");
+    EXPECT_EQ(read_edges("1-2, 2-3, 3-x4"), "1>2 2>3 3>x4");
+}
+
 }  // namespace ze

@@ -30,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/typed_chars.h"
@@ -193,17 +194,20 @@ TEST(VertexIdentity, EveryCharacterThatDrawsNothingIsOneVertexOrRefused) {
         if (!is_silent_char(static_cast<char32_t>(c))) continue;
         ++count;
         const std::string s = utf8_char(static_cast<char32_t>(c));
-        for (const auto& [a, b] : {std::pair<std::string, std::string>{"AB", "A" + s + "B"}, {"AB", "AB" + s},
-                                   {"\u0915\u094d\u0937", "\u0915\u094d" + s + "\u0937"}, {"7", "7" + s}}) {
+        // Inside a name it is the name's, and refused beside the name
+        // without it; at a name's end it is a blank, and one vertex.
+        for (const auto& [a, b, inside] :
+             {std::tuple<std::string, std::string, bool>{"AB", "A" + s + "B", true}, {"AB", "AB" + s, false},
+              {"\u0915\u094d\u0937", "\u0915\u094d" + s + "\u0937", true}, {"7", "7" + s, false}}) {
             const std::string text = a + "-Q, Q-W, W-" + b + ", W-Z";
             const std::optional<CoercedInput::Edges> t = read_text(text);
             expect_one_vertex_or_refused(t, a, b, text);
-            EXPECT_FALSE(t) << text;
+            EXPECT_EQ(t.has_value(), !inside) << text;
             const std::string list = "[[" + json::write(json::Value::string(a)) + ", \"Q\"], [\"Q\", \"W\"], [\"W\", " +
                                      json::write(json::Value::string(b)) + "]]";
             const std::optional<CoercedInput::Edges> j = read_json(list);
             expect_one_vertex_or_refused(j, a, b, list);
-            EXPECT_FALSE(j) << list;
+            EXPECT_EQ(j.has_value(), !inside) << list;
         }
     }
     EXPECT_GT(count, 1000u);

@@ -1,9 +1,13 @@
 #include "procedures/graph_traversal/graph.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <numeric>
 #include <unordered_set>
 
+#include "base/typed_chars.h"
+#include "base/utf8.h"
 #include "helpers/work_steps.h"
 #include "runtime/pybuiltins.h"
 #include "runtime/pycompare.h"
@@ -651,11 +655,46 @@ std::string not_a_vertex_message(std::string_view input, std::string_view name) 
     return std::string(name) + " is not a vertex of the graph";
 }
 
+namespace {
+
+bool is_quotation_mark(char32_t c) {
+    return c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_QUOTATION_MARK) != 0;
+}
+
+// The vertex a start name may mean: without quotation marks around it
+// ("'A'" is A), and a number whose sign is another dash or stands apart
+// from its digits ("\u20141", "\uff0d1", "\ufe631", "- 1") with the sign
+// next to its digits, "-1". The name itself when it is neither.
+std::string meant_vertex(std::string_view name) {
+    std::string_view t = name;
+    size_t first = 0;
+    if (!t.empty() && is_quotation_mark(ze::next_utf8_char(t, first))) {
+        size_t last = t.size() - 1;
+        while (last > first && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
+        size_t after = last;
+        if (last >= first && is_quotation_mark(ze::next_utf8_char(t, after)))
+            t = ze::trim_white_space(t.substr(first, last - first));
+    }
+    const size_t sign = ze::sign_prefix_length(t);
+    if (sign > 0 && t[0] != '+') {
+        const std::string_view digits = ze::trim_white_space(t.substr(sign));
+        if (ze::sign_prefix_length(digits) == 0 && ze::exact_number(digits)) return "-" + std::string(digits);
+    }
+    return std::string(t);
+}
+
+}  // namespace
+
 std::string not_a_vertex_message(std::string_view input, std::string_view name, const Graph& g) {
     std::string out = not_a_vertex_message(input, name);
     if (name.empty()) return out;
-    const std::optional<ze::ExactNumber> number = ze::exact_number(name);
-    const std::string look = ze::look_key(name);
+    const std::string meant = meant_vertex(name);
+    if (meant != name)
+        for (uint32_t v = 0; v < g.size(); ++v)
+            if (g.name(v) == meant)
+                return out + ": the edges write this vertex as " + ze::quoted_for_message(g.name(v)) + "; write it so";
+    const std::optional<ze::ExactNumber> number = ze::exact_number(meant);
+    const std::string look = ze::look_key(meant);
     for (uint32_t v = 0; v < g.size(); ++v) {
         const std::optional<ze::ExactNumber> other = number ? ze::exact_number(g.name(v)) : std::nullopt;
         if (other && other->key() == number->key())

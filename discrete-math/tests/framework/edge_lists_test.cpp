@@ -1,0 +1,387 @@
+// Edge lists read by one grammar: the field, a JSON list entry by entry and
+// the question reader's edge slot all call the edge list reader of the
+// solver, the slot with its text as typed.
+//
+//   Reproducers   each request and question that gave a wrong answer or a
+//                 false message, with what it gets now, and guard rows
+//                 that were read and stay read.
+//   Wrappings     every edge writing of a seeded generator, bare, in ( )
+//                 and in [ ]: the form reads the wrapped writing as the
+//                 bare one, or refuses both; the reader answers both alike
+//                 or withholds both.
+//   Differential  every edge-list slot text of the shared corpora, read by
+//                 the reader and typed into the field: where the reader
+//                 answers, the field reads the same edges; where the field
+//                 refuses, the reader withholds with the field's message.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ask/typed_quotes.h"
+#include "fixture_cases.h"
+#include "framework/question_rows.h"
+#include "framework/slot_questions.h"
+#include "solver/coerce.h"
+#include "solver/edge_list.h"
+
+namespace {
+
+using namespace dm::rows;
+
+// The JSON string of a text, as a request writes it.
+std::string json_text(const std::string& text) { return ze::json::write(ze::json::Value::string(text)); }
+
+// A path over the vertices 1..n, "1-2, 2-3, ...".
+std::string path_of(size_t n) {
+    std::string out;
+    for (size_t k = 1; k < n; ++k) out += (k > 1 ? ", " : "") + std::to_string(k) + "-" + std::to_string(k + 1);
+    return out;
+}
+
+TEST(EdgeLists, Reproducers) {
+    const std::string path399 = path_of(399);
+    const std::string long_words = R"({"edges":)" + json_text(path399 + ", et cetera") + "}";
+    expect_requests({
+        // Words after an edge list written with blanks are no edge, in every
+        // separator form. Before: 2 components, one {et, cetera}; 6 vertices.
+        {"connected_components", R"({"edges":"1 2, 2 3, 3 1, 3 4, et cetera"})", "INVALID_INPUT",
+         "edges: 'et cetera' is not an edge: an edge list holds only edges, and these words stand after the last one",
+         ""},
+        {"connected_components", R"({"edges":"A B, B C, C A, C D, no more"})", "INVALID_INPUT",
+         "'no more' is not an edge", ""},
+        {"connected_components", R"({"edges":"1 2; 2 3; 3 1; 3 4; et cetera"})", "INVALID_INPUT",
+         "'et cetera' is not an edge", ""},
+        {"connected_components", R"({"edges":"1 2\n2 3\n3 1\n3 4\net cetera"})", "INVALID_INPUT",
+         "'et cetera' is not an edge", ""},
+        {"connected_components", R"({"edges":"[A B, B C, C A, C D, no more]"})", "INVALID_INPUT",
+         "'no more' is not an edge", ""},
+        // In the dash form too. Before: an edge \u0438-\u0442.\u0434., a
+        // vertex "z.", an edge et-cetera.
+        {"connected_components", R"({"edges":"1-2, 2-3, 3-1, 3-4, и т.д."})", "INVALID_INPUT",
+         "'и т.д.' is not an edge", ""},
+        {"connected_components", R"({"edges":"A-B, B-C, C-A, C-D, z. B."})", "INVALID_INPUT",
+         "'z. B.' is not an edge", ""},
+        {"connected_components", R"({"edges":"A-B, B-C, C-A, C-D, et-cetera"})", "INVALID_INPUT",
+         "'et-cetera' is not an edge", ""},
+        // The vertex limit counts names of edges only. Before: "a graph has
+        // at most 400 vertices; got more than 400".
+        {"connected_components", long_words.c_str(), "INVALID_INPUT", "'et cetera' is not an edge", ""},
+        // What draws nothing at a name's end is a blank: the field reads
+        // what the reader reads. Before: refused as 'A' and 'A\u200b'.
+        {"bipartite", R"({"edges":"A-B, B-C, C-A\u200b"})", "SOLVED", "", "is_bipartite=false"},
+        {"connected_components", R"({"edges":"A-B, A\u200b-C"})", "SOLVED", "", "count=1"},
+        {"connected_components", R"({"edges":"A-B, \u2060A-C"})", "SOLVED", "", "count=1"},
+        // Inside a name it is the name's: two names that differ only by it
+        // are refused, naming both.
+        {"connected_components", R"({"edges":"AB-C, A\u200bB-D"})", "INVALID_INPUT",
+         "the names 'AB' and 'A\\u200bB' differ only in '\\u200b'", ""},
+        // Advice never makes another vertex. Before: "write the names
+        // without it", which turns A\u2019 into A.
+        {"graph_degrees", R"({"edges":"A-A’, A’-B, B-A"})", "INVALID_INPUT", "write it as \"A'\"", ""},
+        {"graph_degrees", R"({"edges":"A-A’, A’-B, B-A"})", "INVALID_INPUT", "!write the names without it", ""},
+        // A start vertex in another dash or in quotes is named with the
+        // writing of the edges. Before: "\u20141 is not a vertex of the graph".
+        {"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"—1"})", "INVALID_INPUT",
+         "—1 is not a vertex of the graph: the edges write this number as '−1'; write it so", ""},
+        {"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"－1"})", "INVALID_INPUT",
+         "the edges write this number as '−1'; write it so", ""},
+        {"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"﹣1"})", "INVALID_INPUT",
+         "the edges write this number as '−1'; write it so", ""},
+        {"bfs_order", R"({"edges":"−1-2, 2-3, 3-−1, 3-4","source":"- 1"})", "INVALID_INPUT",
+         "the edges write this number as '−1'; write it so", ""},
+        {"bfs_order", R"({"edges":"A-B, B-C","source":"'A'"})", "INVALID_INPUT",
+         "'A' is not a vertex of the graph: the edges write this vertex as 'A'; write it so", ""},
+        // A text entry of a JSON list is one edge, read by the edge grammar.
+        // Before: "give edges without weights"; "'B' is not a number".
+        {"graph_degrees", R"({"edges":["1-2","2-3"]})", "SOLVED", "", R"(degrees={"1":1,"2":2,"3":1})"},
+        {"graph_degrees", R"({"edges":["A-B"]})", "SOLVED", "", R"(degrees={"A":1,"B":1})"},
+        {"graph_degrees", R"({"edges":["A-B, B-C"]})", "INVALID_INPUT",
+         "edges: the entry 'A-B, B-C' holds 2 edges; give one edge in each entry", ""},
+        {"graph_degrees", R"({"edges":["A-B", "B-C et cetera"]})", "INVALID_INPUT", "edges: ", ""},
+        // A look-alike message names the character that differs from the
+        // rest of the list. Before: "one holds 'P' (latin capital letter p)".
+        {"is_tree", R"({"edges":"Р-Q, Q-R, R-P"})", "INVALID_INPUT",
+         "the names 'Р' and 'P' look alike (one holds 'Р' (cyrillic capital letter er))", ""},
+        {"is_tree", R"({"edges":"A-B, B-C, C-Α, C-D"})", "INVALID_INPUT", "(one holds 'Α' (greek capital letter alpha))",
+         ""},
+        // Guard rows: read as before.
+        {"is_tree", R"({"edges":"A-B, B-C, C-A, C-D"})", "SOLVED", "", "is_tree=false"},
+        {"bipartite", R"({"edges":"A'-B, B-C, C-A'"})", "SOLVED", "", "is_bipartite=false"},
+        {"bipartite", R"({"edges":[[1,2],[2,3],[3,1]]})", "SOLVED", "", "is_bipartite=false"},
+        {"bipartite", R"({"edges":"1-2, 2-3, 3-1"})", "SOLVED", "", "is_bipartite=false"},
+        {"is_tree", R"x({"edges":"v(1)-v(2), v(2)-v(3)"})x", "SOLVED", "", "is_tree=true"},
+        {"connected_components", R"({"edges":"Alice-Bob, Bob-C, C-D"})", "SOLVED", "", "count=1"},
+        // Entries written otherwise that add no word are edges.
+        {"connected_components", R"({"edges":"1-2, 2-3, 4 5"})", "SOLVED", "", "count=2"},
+        {"connected_components", R"({"edges":"A-B, B C"})", "SOLVED", "", "count=1"},
+        {"connected_components", R"({"edges":"A B, B-C, C-D"})", "SOLVED", "", "count=1"},
+    });
+    expect_questions({
+        // Words after the edges, in brackets. Before: a graph on 6 vertices.
+        {"Is the graph with edges [A B, B C, C A, C D, and more] a tree?", "is_tree",
+         R"({"edges":"[A B, B C, C A, C D, and more]"})", "NEEDS_INPUT", "edges: 'and more' is not an edge"},
+        // The reader reads the slot's text as typed: what draws nothing at a
+        // name's end is a blank in both, inside a name it is the name's.
+        {"Is the graph with edges A-B, B-C, C-A\u200b bipartite?", "bipartite",
+         R"({"edges":[["A","B"],["B","C"],["C","A"]]})", "SOLVED", ""},
+        {"How many connected components does the graph with edges A-B, A\u200b-C have?", "connected_components",
+         R"({"edges":[["A","B"],["A","C"]]})", "SOLVED", ""},
+        {"How many connected components does the graph with edges AB-C, A\u200bB-D have?", "connected_components",
+         "{}", "NEEDS_INPUT", "differ only in"},
+        // U+2212 between the vertices: the field refuses it, so the reader
+        // withholds with the field's message. Before: answered.
+        {"Is the graph with edges 1−2, 2−3, 3−1 bipartite?", "bipartite", "{}", "NEEDS_INPUT",
+         "edges: cannot read the edge '1−2'"},
+        // Advice never repeats what was typed. Before: "write '3-−1'".
+        {"Is the graph with edges 1-2, 2-3, 3-−1 bipartite?", "bipartite", R"({"edges":"1-2, 2-3, 3-−1"})",
+         "NEEDS_INPUT", "!write '3-−1'"},
+        // The fill is the text as typed, with the stop of the last name.
+        // Before: "… C.-D", and the form read a vertex D.
+        {"What is the maximum degree of the graph with edges A.-B., B.-C., C.-A., C.-D.?", "graph_degrees",
+         R"({"edges":"A.-B., B.-C., C.-A., C.-D."})", "NEEDS_INPUT", ""},
+        // Guard rows.
+        {"Is the graph with edges A-B, B-C, C-A, C-D a tree?", "is_tree",
+         R"({"edges":[["A","B"],["B","C"],["C","A"],["C","D"]]})", "SOLVED", ""},
+        {"Is the graph with edges A'-B, B-C, C-A' bipartite?", "bipartite", R"({"edges":"A'-B, B-C, C-A'"})",
+         "NEEDS_INPUT", ""},
+        {"Is the graph with edges 1-2, 2-3, 3-1 bipartite?", "bipartite",
+         R"({"edges":[["1","2"],["2","3"],["3","1"]]})", "SOLVED", ""},
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Wrappings
+
+ze::InputSpec edges_spec() {
+    ze::InputSpec spec;
+    spec.symbol = "edges";
+    spec.type = "edges";
+    return spec;
+}
+
+// An edge list as students type one: names of letters, numbers and words,
+// their look-alikes, stops, primes, what draws nothing; dashes, arrows and
+// blanks between names; separators of each kind; words or marks after the
+// last edge.
+std::string edge_writing(dm::SplitMix64& rng) {
+    static constexpr std::array<const char*, 24> kNames = {
+        "A", "B", "C", "D", "1", "2", "3", "4", "01", "\u22121", "A.", "St.", "A'", "A\u2019", "x1", "v(1)",
+        "\u0391", "Cairo", "A\u200b", "\u2060B", "A\u200dB", "AB", "e\u0301", "\u00e9"};
+    static constexpr std::array<const char*, 8> kMarks = {"-", "-", "-", " - ", " ", "->", "\u2013", "\u2212"};
+    static constexpr std::array<const char*, 6> kSeparators = {", ", ", ", ",", "; ", "\n", ", "};
+    static constexpr std::array<const char*, 12> kTails = {"", "", "", "", "", ", et cetera", ", and more",
+                                                           ", no more", ", \u0438 \u0442.\u0434.", ", z. B.",
+                                                           ", et-cetera", "."};
+    const size_t n = 2 + rng.next() % 4;
+    std::string out;
+    // Half the writings are plain ones, a path over distinct names, which
+    // the reader answers.
+    if (rng.next() % 2 == 0) {
+        static constexpr std::array<const char*, 12> kPlain = {"A", "B", "C", "D", "E", "F",
+                                                               "1", "2", "3", "4", "5", "6"};
+        const size_t base = rng.next() % 2 == 0 ? 0 : 6, shift = rng.next() % 6;
+        for (size_t k = 0; k < n; ++k)
+            out += std::string(k > 0 ? ", " : "") + kPlain[base + (k + shift) % 6] + "-" +
+                   kPlain[base + (k + shift + 1) % 6];
+        return out + (rng.next() % 4 == 0 ? kTails[5 + rng.next() % 6] : "");
+    }
+    const std::string sep = kSeparators[rng.next() % kSeparators.size()];
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0) out += sep;
+        out += std::string(kNames[rng.next() % kNames.size()]) + kMarks[rng.next() % kMarks.size()] +
+               kNames[rng.next() % kNames.size()];
+    }
+    return out + kTails[rng.next() % kTails.size()];
+}
+
+// The edges a value reads to, as the field reads them, or none.
+std::optional<ze::CoercedInput> field_edges(const ze::InputValue& v) {
+    const ze::CoerceAnswer a = ze::coerce_input(edges_spec(), v);
+    if (!a.value) return std::nullopt;
+    return *a.value;
+}
+
+// What the reader gives a question: the edges it answers with, or none
+// when it withholds.
+std::optional<ze::CoercedInput> reader_edges(const Value& read) {
+    const Value* outcome = read.find("outcome");
+    if (outcome == nullptr || !outcome->is_string() || outcome->as_string() != "SOLVED") return std::nullopt;
+    const Value* inputs = read.find("inputs");
+    const Value* edges = inputs != nullptr ? inputs->find("edges") : nullptr;
+    if (edges == nullptr) return std::nullopt;
+    return field_edges(ze::input_value_from_json(*edges));
+}
+
+TEST(EdgeLists, WrappedWritingsReadAsBare) {
+    dm::SplitMix64 rng{112};
+    size_t read = 0, refused = 0, answered = 0;
+    for (int round = 0; round < 400; ++round) {
+        const std::string bare = edge_writing(rng);
+        const std::optional<ze::CoercedInput> form = field_edges(ze::InputValue::text(bare));
+        const Value asked = ze::ask(dm::get_model(), "Is the graph with edges " + bare + " a tree?");
+        const std::optional<ze::CoercedInput> by_reader = reader_edges(asked);
+        (form ? read : refused) += 1;
+        answered += by_reader ? 1 : 0;
+        for (const auto& [open, close] : {std::pair{"(", ")"}, std::pair{"[", "]"}}) {
+            const std::string wrapped = open + bare + close;
+            const std::optional<ze::CoercedInput> again = field_edges(ze::InputValue::text(wrapped));
+            EXPECT_EQ(form.has_value(), again.has_value()) << bare << " | " << wrapped;
+            if (form && again) {
+                EXPECT_TRUE(*form == *again) << bare << " | " << wrapped;
+            }
+            const Value asked_again = ze::ask(dm::get_model(), "Is the graph with edges " + wrapped + " a tree?");
+            const std::optional<ze::CoercedInput> reader_again = reader_edges(asked_again);
+            EXPECT_EQ(by_reader.has_value(), reader_again.has_value())
+                << ze::json::write(asked) << "\n" << ze::json::write(asked_again);
+            if (by_reader && reader_again) {
+                EXPECT_TRUE(*by_reader == *reader_again) << wrapped;
+            }
+        }
+    }
+    std::printf("  %zu writings read by the form, %zu refused; %zu answered by the reader\n", read, refused, answered);
+    EXPECT_GT(read, 100u);
+    EXPECT_GT(refused, 100u);
+    EXPECT_GT(answered, 100u);
+}
+
+// ---------------------------------------------------------------------------
+// Differential
+
+// The rows of a shared file beside the checkout (../shared/<path>), none
+// when it is not there.
+std::vector<Value> shared_rows(const char* path) {
+    std::vector<Value> out;
+    const std::filesystem::path root =
+        dm::fixture_path("x").parent_path().parent_path().parent_path().parent_path();
+    for (const char* up : {"..", "../.."}) {
+        std::ifstream in(root / up / "shared" / path);
+        if (!in) continue;
+        for (std::string line; std::getline(in, line);) {
+            ze::json::Result row = ze::json::parse(line);
+            if (row.ok()) out.push_back(std::move(row.value));
+        }
+        break;
+    }
+    return out;
+}
+
+struct Differences {
+    size_t compared = 0, answered = 0, withheld = 0, before_slot = 0, failures = 0;
+};
+
+// The text the reader's account marks as the edges slot, as typed; none
+// when the reader read no edges slot.
+std::optional<std::string> edges_slot(const Value& asked, const std::string& q = {}) {
+    const Value* account = asked.find("account");
+    if (account == nullptr || account->find("parts") == nullptr || account->find("text") == nullptr)
+        return std::nullopt;
+    const std::string& text = account->find("text")->as_string();
+    for (const Value& part : account->find("parts")->as_array()) {
+        const Value* input = part.find("input");
+        if (input == nullptr || !input->is_string() || input->as_string() != "edges") continue;
+        const size_t from = static_cast<size_t>(part.find("from")->as_int64().value_or(0));
+        const size_t to = static_cast<size_t>(part.find("to")->as_int64().value_or(0));
+        if (from > to || to > text.size()) return std::nullopt;
+        return q.empty() ? text.substr(from, to - from) : ze::text_as_typed(text.substr(from, to - from), q);
+    }
+    return std::nullopt;
+}
+
+// The edges input of a capability, as its field reads it.
+ze::InputSpec edges_spec_of(const std::string& key) {
+    if (const ze::Procedure* p = dm::get_model().find_procedure(key))
+        for (const ze::InputSpec& spec : p->inputs)
+            if (spec.symbol == "edges") return spec;
+    return edges_spec();
+}
+
+// One edge-list slot text `typed` of question `q` about capability `key`:
+// where the reader answers, the field reads the text to the same edges;
+// where the field refuses it, the reader withholds with the field's message
+// (written for a directed graph where the question writes arrows).
+void compare_slot(const std::string& key, const std::string& q, const Value& asked, const std::string& typed,
+                  Differences& d) {
+    ++d.compared;
+    const ze::InputSpec spec = edges_spec_of(key);
+    const ze::CoerceAnswer field = ze::coerce_edges(spec, ze::InputValue::text(typed));
+    const std::optional<ze::CoercedInput> by_reader = reader_edges(asked);
+    const std::string context = q + " | slot '" + typed + "' | field: " + (field.value ? "reads" : field.message) +
+                                " | reader: " + ze::json::write(asked);
+    if (by_reader) {
+        ++d.answered;
+        const bool same = field.value && *field.value == *by_reader;
+        EXPECT_TRUE(same) << context;
+        d.failures += same ? 0 : 1;
+        return;
+    }
+    if (field.value) return;
+    ++d.withheld;
+    // A question withheld before its list is read whole (a sentence that
+    // ends inside it, a word of it the reader cannot place) says why.
+    if (edges_slot(asked, q) != typed) {
+        ++d.before_slot;
+        return;
+    }
+    const Value* message = asked.find("message");
+    const auto holds = [&](const std::string& piece) {
+        return message != nullptr && message->is_string() && message->as_string().find(piece) != std::string::npos;
+    };
+    const bool named =
+        holds(field.message) || holds(ze::coerce_edges(spec, ze::InputValue::text(typed), true).message);
+    EXPECT_TRUE(named) << context;
+    d.failures += named ? 0 : 1;
+}
+
+// The form-and-reader cases: each gives its edge-list text.
+TEST(EdgeLists, FormAndReaderCasesReadAlike) {
+    const std::vector<Value> rows = shared_rows("form-and-reader/cases.jsonl");
+    if (rows.empty()) GTEST_SKIP() << "no shared form-and-reader cases beside the checkout";
+    Differences d;
+    for (const Value& row : rows) {
+        if (row.find("field")->as_string() != "edges") continue;
+        const std::string q = row.find("q")->as_string();
+        compare_slot(row.find("key")->as_string(), q, ze::ask(dm::get_model(), q), row.find("text")->as_string(), d);
+    }
+    std::printf("  %zu edge-list texts: %zu answered alike, %zu withheld with the field's message, %zu before "
+                "the list was read; %zu differ\n",
+                d.compared, d.answered, d.withheld - d.before_slot, d.before_slot, d.failures);
+    EXPECT_GT(d.compared, 1000u);
+    EXPECT_EQ(d.failures, 0u);
+}
+
+// The questions of a shared corpus whose edge-list slot the reader finds:
+// the slot's text is the one the reader's account marks as the edges,
+// as typed.
+void compare_corpus(const char* path) {
+    std::vector<Value> rows = shared_rows(path);
+    if (rows.empty()) GTEST_SKIP() << "no shared " << path << " beside the checkout";
+    std::vector<std::string> questions;
+    for (const Value& row : rows)
+        if (const Value* q = row.find("q"); q != nullptr && q->is_string() && q->as_string().find("edges") != std::string::npos)
+            questions.push_back(q->as_string());
+    if (!dm::whole_shared_corpus()) questions = dm::seeded_sample(questions, 4000);
+    Differences d;
+    for (const std::string& q : questions) {
+        const Value asked = ze::ask(dm::get_model(), q);
+        const Value* capability = asked.find("capability");
+        if (capability == nullptr || !capability->is_string()) continue;
+        if (const std::optional<std::string> typed = edges_slot(asked, q))
+            compare_slot(capability->as_string(), q, asked, *typed, d);
+    }
+    std::printf("  %zu edge-list slots: %zu answered alike, %zu withheld with the field's message; %zu differ\n",
+                d.compared, d.answered, d.withheld, d.failures);
+    EXPECT_GT(d.compared, 500u);
+    EXPECT_EQ(d.failures, 0u);
+}
+
+TEST(EdgeLists, SharedReaderCheckSlotsReadAlike) { compare_corpus("reader-check/corpus.jsonl"); }
+TEST(EdgeLists, SharedSlotCheckSlotsReadAlike) { compare_corpus("slot-check/corpus.jsonl"); }
+
+}  // namespace
