@@ -16,6 +16,7 @@
 #include "solver/edge_list.h"
 #include "solver/list_text.h"
 #include "solver/units.h"
+#include "solver/vertex_identity.h"
 
 namespace ze {
 namespace {
@@ -606,6 +607,28 @@ SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken
     return InputValue::text(text);
 }
 
+namespace {
+
+// The refusal of two unknowns of one equation that a student cannot tell
+// apart, keyed by the code that keys vertex names (one confusable
+// skeleton); none when each looks different. Names written alike are no
+// clash here: the caller refuses a name written twice, and the tokens
+// leave out what draws nothing, so "x1" and "x\u20631" are written alike.
+std::optional<std::string> unknowns_clash(const std::string& input, const std::vector<std::string>& names) {
+    NameIdentities identities;
+    for (const std::string& name : names) {
+        const std::optional<NameClash> clash = identities.add(name);
+        if (!clash) continue;
+        const std::string shown = clash->shown != 0 ? " (one holds " + named_char(clash->shown) + ")" : "";
+        return input + ": the unknowns " + quoted_for_message(clash->first) + " and " +
+               quoted_for_message(clash->second) + " look alike" + shown +
+               ", so they cannot be told apart; give each unknown a name that looks different from the others'";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
                              std::pair<size_t, size_t> range, SlotKept* kept) {
     std::vector<std::string> names, written;
@@ -624,6 +647,11 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
         written.push_back(t.text);
     }
     if (well_formed && names.size() >= 2) {
+        // The unknowns have one identity, as the vertex names of a list do:
+        // two that are written differently but cannot be told apart on the
+        // page ("x1" and the Cyrillic "\u04451", "a" and the Greek "\u03b1",
+        // "x1" and "xl") are refused, naming both.
+        if (std::optional<std::string> refusal = unknowns_clash(input.name, names)) return std::move(*refusal);
         if (kept != nullptr) kept->names = std::move(written);
         return InputValue::integer(static_cast<int64_t>(names.size()));
     }

@@ -107,7 +107,8 @@ SlotValue read_vertex_span(const FormInput& input, std::span<const QuestionToken
                            std::pair<size_t, size_t> range);
 
 // "x1 + x2 + x3": three distinct names joined by "+". A name twice, or
-// another sign, is no equation of this form.
+// another sign, is no equation of this form; two names that look alike
+// ("x1" and the Cyrillic "\u04451") are refused, naming both.
 // The names are kept in `kept`, as written, for the value to be written back.
 SlotValue read_equation_span(const FormInput& input, std::span<const QuestionToken> tokens,
                              std::pair<size_t, size_t> range, SlotKept* kept = nullptr);
