@@ -259,6 +259,17 @@ YTitle y_title_lines(std::string_view title) {
     return {title_size(longer, kYTitleRoom), {best->first, best->second}};
 }
 
+// A y title with a note on what the axis gives once: the label on the
+// first line and the note on the second, both at the size the wider one
+// takes; a label that needs two lines itself is parted with the note as
+// one title.
+YTitle noted_title(const std::string& label, const std::string& note) {
+    const double size = std::min(title_size(label, kYTitleRoom), title_size(note, kYTitleRoom));
+    if (text_width(label, size, TextFace::Bold) <= kYTitleRoom && text_width(note, size, TextFace::Bold) <= kYTitleRoom)
+        return {size, {label, note}};
+    return y_title_lines(label + " " + note);
+}
+
 // The baseline of each line of a turned y title: x 16 for one line; two
 // lines keep the same left edge, the second one line height further right.
 // A raised exponent in the second line ("(× 10²³)") moves it further
@@ -360,26 +371,34 @@ std::optional<YAxisTexts> given_once(const PlotAxis& y, const std::vector<AxisTi
                 return done(titled, scaled, scaled_title);
             }
         }
-        // Ticks close together far from 0: the axis gives the lowest tick
-        // once, in its title ("k (r − 1) + 1 − 1.1111109 × 10²²"), and
-        // the ticks their distance from it: 0, 1×10¹⁵, 2×10¹⁵.
+        // Ticks close together far from 0: the ticks give their distance
+        // from a round number, and the title names that number once, apart
+        // from the label, on a line of its own: "The largest prime p < n"
+        // over "(values above 2 147 483 600)", ticks 20 to 60. Joined to the
+        // label ("p < n − 2 147 483 600") the number would read as part of
+        // the label's own relation.
         // The distances as whole multiples of the ticks' step, read to
         // three digits: far from 0 a difference of two ticks carries the
         // rounding of the ticks themselves.
         const double gap = ticks[1].value - ticks[0].value;
         const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(gap))) - 2);
         const double step = std::round(gap / unit) * unit;
-        std::vector<double> offsets, values;
+        // The lowest tick, or one step under it where the axis reaches
+        // below it, so that every value the axis shows is above the number.
+        const double base = ticks.front().value > y.lo ? ticks.front().value - step : ticks.front().value;
+        std::vector<double> offsets, values = {base};
         for (const AxisTick& t : ticks) {
-            offsets.push_back(std::round((t.value - ticks.front().value) / step) * step);
+            offsets.push_back(std::round((t.value - base) / step) * step);
             values.push_back(t.value);
         }
-        // The lowest tick as it reads beside the others, digit for digit.
-        std::string base = number_texts(values).front();
-        for (size_t at = base.find(' '); at != std::string::npos; at = base.find(' ', at)) base.replace(at, 1, "\u00a0");
-        const std::string titled = fmt::format("{}\u00a0\u2212\u00a0{}",
-                                               y_label.empty() ? std::string_view("Value") : y_label, base);
-        const YTitle offset_title = title_of(titled);
+        // The number as it reads beside the ticks, digit for digit, in one
+        // piece: a title of two lines never parts it.
+        std::string base_text = number_texts(values).front();
+        for (size_t at = base_text.find(' '); at != std::string::npos; at = base_text.find(' ', at))
+            base_text.replace(at, 1, "\u00a0");
+        const std::string label = y_label.empty() ? std::string("Value") : std::string(y_label);
+        const std::string note = fmt::format("(values above {})", base_text);
+        const YTitle offset_title = noted_title(label, note);
         std::vector<std::string> offset_texts = number_texts(offsets);
         // Each distance as its shorter form: "5×10¹³" for 50 000 000 000 000.
         for (size_t i = 0; i < offsets.size(); ++i)
@@ -387,7 +406,7 @@ std::optional<YAxisTexts> given_once(const PlotAxis& y, const std::vector<AxisTi
                 offset_texts[i] = power_of_ten_text(offsets[i]);
         const std::vector<AxisTick> shifted = ticks_as(ticks, offset_texts);
         if (ticks_fit(shifted, offset_title)) {
-            return done(titled, shifted, offset_title);
+            return done(label + " " + note, shifted, offset_title);
         }
     }
     return std::nullopt;
@@ -415,7 +434,7 @@ YAxisTexts y_axis_texts(const std::optional<PlotAxis>& y, std::string_view y_lab
     std::vector<std::string> texts;
     for (const AxisTick& t : ticks) texts.push_back(t.text);
     if (ticks_fit(ticks_as(ticks, texts), title)) return done(ticks_as(ticks, texts), title);
-    // The power of ten or the lowest tick given once, over every tick,
+    // The power of ten or a round number given once, over every tick,
     // then over every other one: fewer ticks hold fewer wide distances.
     std::vector<AxisTick> set = ticks;
     while (set.size() >= 2) {

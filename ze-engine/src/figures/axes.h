@@ -72,8 +72,9 @@ std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::s
 // too wide for its room even at the least size is written without its
 // blanks ("1.5×10²³"); where that is still too wide the title gives the
 // power of ten once and the ticks their mantissas ("nᵏ (× 10²³)", ticks
-// 9.9992 to 10), or the lowest tick once and the ticks their distance
-// from it ("k (r − 1) + 1 − 1.1111109 × 10²²", ticks 0, 1×10¹⁵, ...).
+// 9.9992 to 10), or a round number once, on a line of its own under the
+// label, and the ticks their distance from it ("The largest prime p < n"
+// over "(values above 2 147 483 600)", ticks 20 to 60).
 struct YAxisTexts {
     std::string title;
     std::vector<std::string> title_lines;

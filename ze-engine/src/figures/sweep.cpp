@@ -576,9 +576,17 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         }
     }
     // 10. Bands.
+    // Each text in the colour the page gives it, the same in every figure.
     std::vector<BandSample> bands;
-    if (shaded)
-        for (const SweepPoint* p : kept) bands.push_back({p->x, p->shade, knob.integer});
+    if (shaded) {
+        const std::vector<size_t> colours = ctx.colours->of(shades);
+        for (const SweepPoint* p : kept) {
+            std::optional<size_t> colour;
+            for (size_t k = 0; k < shades.size() && p->shade; ++k)
+                if (shades[k] == *p->shade) colour = colours[k];
+            bands.push_back({p->x, p->shade, knob.integer, colour});
+        }
+    }
 
     // 11. The y axis.
     std::string y_title;
