@@ -72,7 +72,7 @@ struct BandSample {
     double x = 0.0;
     std::optional<std::string> text;
     bool whole = false;
-    std::optional<size_t> colour;
+    std::optional<size_t> colour = std::nullopt;
 };
 
 // The y axis of a line chart (none without a y value): logarithmic over
