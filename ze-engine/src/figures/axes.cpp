@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -107,6 +108,21 @@ void draw_note(std::string& body, std::string_view note) {
 
 namespace {
 
+// A round whole number below 2^53 as a text that names it exactly, in its
+// fewest digits: "1 × 10¹⁵", "4.5035996273705 × 10¹⁵" for
+// 4 503 599 627 370 500 (never "4.5036 × 10¹⁵"); none where fifteen
+// digits do not hold it.
+std::optional<std::string> exact_round_text(double base) {
+    if (std::fabs(base) < 1e15) return power_of_ten_text(base);
+    const int64_t whole = static_cast<int64_t>(base);
+    uint64_t k = whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole);
+    while (k != 0 && k % 10 == 0) k /= 10;
+    int digits = 0;
+    for (; k != 0; k /= 10) ++digits;
+    if (digits > 15) return std::nullopt;
+    return number_text(base, digits);
+}
+
 // Whole ticks close together far from 0 as a round number and their
 // distance from it, exactly, when that is shorter: 999 999 999 999 960 to
 // 10¹⁵ read "10¹⁵ − 40" to "10¹⁵". The round number is a multiple of a
@@ -132,7 +148,9 @@ std::vector<std::string> offset_texts(const std::vector<double>& values) {
         bool near = true;
         for (const double v : values) near = near && std::fabs(v - base) < unit;
         if (!near) continue;
-        const std::string round = power_of_ten_text(base);
+        const std::optional<std::string> exact = exact_round_text(base);
+        if (!exact) continue;
+        const std::string& round = *exact;
         std::vector<std::string> out;
         size_t width = 0;
         for (const double v : values) {
@@ -165,7 +183,12 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
         // have kYTickRoom pixels; along the x axis, over nine characters.
         const bool long_labels = across ? widest_of(texts) > 9
                                         : kTickCharWidth * static_cast<double>(widest_of(texts)) > kYTickRoom;
-        if (long_labels) {
+        // Values beyond the digits a number's text keeps read as one
+        // ("1 × 10¹⁵" for 10¹⁵ and 10¹⁵ + 1): their distance from a round
+        // number tells them apart.
+        bool read_apart = true;
+        for (size_t i = 1; i < values.size(); ++i) read_apart = read_apart && texts[i] != texts[i - 1];
+        if (long_labels || !read_apart) {
             std::vector<std::string> scaled;
             for (double v : values) scaled.push_back(power_of_ten_text(v));
             bool apart = true;
@@ -173,7 +196,7 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
                 for (size_t j = i + 1; j < values.size(); ++j) apart = apart && (values[i] == values[j] || scaled[i] != scaled[j]);
             if (apart && widest_of(scaled) < widest_of(texts)) texts = std::move(scaled);
             std::vector<std::string> offset = offset_texts(values);
-            if (!offset.empty() && widest_of(offset) < widest_of(texts)) texts = std::move(offset);
+            if (!offset.empty() && (!read_apart || widest_of(offset) < widest_of(texts))) texts = std::move(offset);
         }
         std::vector<AxisTick> ticks;
         size_t widest = 0;
@@ -201,6 +224,18 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
         for (size_t i = 0; i < ticks.size(); i += 2) fewer.push_back(ticks[i].value);
         values = std::move(fewer);
     }
+}
+
+PlotAxis with_two_ticks(const PlotAxis& axis) {
+    if (axis.log || !(axis.hi > axis.lo) || axis_ticks(axis, true).size() >= 2) return axis;
+    const double span = axis.hi - axis.lo;
+    for (int k = 1; k <= 20; ++k) {
+        PlotAxis wider = axis;
+        wider.lo = axis.lo - span * 0.05 * k;
+        wider.hi = axis.hi + span * 0.05 * k;
+        if (axis_ticks(wider, true).size() >= 2) return wider;
+    }
+    return axis;
 }
 
 namespace {

@@ -823,6 +823,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             if (p) xs.push_back(p->first);
     if (marker) xs.push_back(marker->first);
     xa.whole = all_whole(xs);
+    xa = with_two_ticks(xa);
 
     const std::optional<PlotAxis> ya = line_chart_y_axis(series, marker);
 

@@ -38,7 +38,7 @@ PlotAxis widened_axis(const std::vector<double>& values, bool across) {
     hi += margin;
     PlotAxis axis = across ? x_axis(lo, hi) : y_axis(lo, hi);
     axis.whole = all_whole(values);
-    return axis;
+    return across ? with_two_ticks(axis) : axis;
 }
 
 // The stretch a value's cell covers: halfway to its neighbours, half a
