@@ -313,10 +313,13 @@ YTitle noted_title(const std::string& label, const std::string& note) {
 // line's descent.
 double y_title_baseline(const YTitle& t, size_t line) {
     if (t.lines.size() == 1) return 16.0;
-    if (line == 0) return 12.0;
+    // A raised exponent in the first line ("nᵏ" over "(values above …)")
+    // moves both lines right by as much as it stands above the capitals.
+    const double first_raised = std::max(std::ceil((text_ascent(t.lines[0], t.size) - 0.76 * t.size) * 10) / 10, 0.0);
+    if (line == 0) return 12.0 + first_raised;
     const double raised = std::ceil((text_ascent(t.lines[1], t.size) - 0.76 * t.size) * 10) / 10;
     const double lowered = std::ceil((text_descent(t.lines[0], t.size) - 0.24 * t.size) * 10) / 10;
-    return 12.0 + 1.15 * t.size + raised + lowered;
+    return 12.0 + first_raised + 1.15 * t.size + raised + lowered;
 }
 
 // The room of the y tick labels, which end at x 90: from the y title's end
