@@ -412,7 +412,7 @@ std::optional<YAxisTexts> given_once(const PlotAxis& y, const std::vector<AxisTi
         // Ticks close together far from 0: the ticks give their distance
         // from a round number, and the title names that number once, apart
         // from the label, on a line of its own: "The largest prime p < n"
-        // over "(values above 2 147 483 600)", ticks 20 to 60. Joined to the
+        // over "(values above 2 147 483 580)", ticks 20 to 80. Joined to the
         // label ("p < n − 2 147 483 600") the number would read as part of
         // the label's own relation.
         // The distances as whole multiples of the ticks' step, read to
