@@ -101,7 +101,8 @@ const std::vector<double> kBases = {2147483647.0,     2147483648.0,     99999999
                                     999999999999999.0, 1e15,            3e15 + 12345,     4503599627370000.0,
                                     4503599627370496.0, 7777777777777777.0, 9007199254740000.0};
 
-// Every range of 2 to 71 whole numbers starting up to 70 below each base,
+// Every range of 2 to 41 whole numbers (a sweep draws at most 41 points)
+// starting up to 40 below each base,
 // padded as a line chart pads a range of whole steps: two tick numbers at
 // least, and each written from a round number reads as its value. Held
 // where 10¹⁵ to 10¹⁵ + 1 showed "1 × 10¹⁵" alone (the end's "1 × 10¹⁵ + 1"
@@ -112,8 +113,8 @@ TEST(AxisTicks, EveryNarrowWholeRangeShowsTwoTicksReadExactly) {
     size_t axes = 0, fewer = 0, misread = 0;
     std::string report;
     for (const double base : kBases)
-        for (int below = 0; below <= 70; ++below)
-            for (int count = 2; count <= 71; ++count) {
+        for (int below = 0; below <= 40; ++below)
+            for (int count = 2; count <= 41; ++count) {
                 const double lo = base - below, hi = lo + (count - 1);
                 if (!(hi > lo)) continue;
                 const double pad = (hi - lo) * 0.06;
@@ -133,7 +134,7 @@ TEST(AxisTicks, EveryNarrowWholeRangeShowsTwoTicksReadExactly) {
                         report += fmt::format("\n  {} \"{}\" for {:.0f}", where, t.text, t.value);
                 }
             }
-    EXPECT_GT(axes, 70000u);
+    EXPECT_GT(axes, 24000u);
     EXPECT_EQ(fewer, 0u) << report;
     EXPECT_EQ(misread, 0u) << report;
 }
