@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -107,6 +108,21 @@ void draw_note(std::string& body, std::string_view note) {
 
 namespace {
 
+// A round whole number below 2^53 as a text that names it exactly, in its
+// fewest digits: "1 × 10¹⁵", "4.5035996273705 × 10¹⁵" for
+// 4 503 599 627 370 500 (never "4.5036 × 10¹⁵"); none where fifteen
+// digits do not hold it.
+std::optional<std::string> exact_round_text(double base) {
+    if (std::fabs(base) < 1e15) return power_of_ten_text(base);
+    const int64_t whole = static_cast<int64_t>(base);
+    uint64_t k = whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole);
+    while (k != 0 && k % 10 == 0) k /= 10;
+    int digits = 0;
+    for (; k != 0; k /= 10) ++digits;
+    if (digits > 15) return std::nullopt;
+    return number_text(base, digits);
+}
+
 // Whole ticks close together far from 0 as a round number and their
 // distance from it, exactly, when that is shorter: 999 999 999 999 960 to
 // 10¹⁵ read "10¹⁵ − 40" to "10¹⁵". The round number is a multiple of a
@@ -132,7 +148,9 @@ std::vector<std::string> offset_texts(const std::vector<double>& values) {
         bool near = true;
         for (const double v : values) near = near && std::fabs(v - base) < unit;
         if (!near) continue;
-        const std::string round = power_of_ten_text(base);
+        const std::optional<std::string> exact = exact_round_text(base);
+        if (!exact) continue;
+        const std::string& round = *exact;
         std::vector<std::string> out;
         size_t width = 0;
         for (const double v : values) {
@@ -165,7 +183,12 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
         // have kYTickRoom pixels; along the x axis, over nine characters.
         const bool long_labels = across ? widest_of(texts) > 9
                                         : kTickCharWidth * static_cast<double>(widest_of(texts)) > kYTickRoom;
-        if (long_labels) {
+        // Values beyond the digits a number's text keeps read as one
+        // ("1 × 10¹⁵" for 10¹⁵ and 10¹⁵ + 1): their distance from a round
+        // number tells them apart.
+        bool read_apart = true;
+        for (size_t i = 1; i < values.size(); ++i) read_apart = read_apart && texts[i] != texts[i - 1];
+        if (long_labels || !read_apart) {
             std::vector<std::string> scaled;
             for (double v : values) scaled.push_back(power_of_ten_text(v));
             bool apart = true;
@@ -173,7 +196,7 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
                 for (size_t j = i + 1; j < values.size(); ++j) apart = apart && (values[i] == values[j] || scaled[i] != scaled[j]);
             if (apart && widest_of(scaled) < widest_of(texts)) texts = std::move(scaled);
             std::vector<std::string> offset = offset_texts(values);
-            if (!offset.empty() && widest_of(offset) < widest_of(texts)) texts = std::move(offset);
+            if (!offset.empty() && (!read_apart || widest_of(offset) < widest_of(texts))) texts = std::move(offset);
         }
         std::vector<AxisTick> ticks;
         size_t widest = 0;
@@ -201,6 +224,18 @@ std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across) {
         for (size_t i = 0; i < ticks.size(); i += 2) fewer.push_back(ticks[i].value);
         values = std::move(fewer);
     }
+}
+
+PlotAxis with_two_ticks(const PlotAxis& axis) {
+    if (axis.log || !(axis.hi > axis.lo) || axis_ticks(axis, true).size() >= 2) return axis;
+    const double span = axis.hi - axis.lo;
+    for (int k = 1; k <= 20; ++k) {
+        PlotAxis wider = axis;
+        wider.lo = axis.lo - span * 0.05 * k;
+        wider.hi = axis.hi + span * 0.05 * k;
+        if (axis_ticks(wider, true).size() >= 2) return wider;
+    }
+    return axis;
 }
 
 namespace {
@@ -259,6 +294,17 @@ YTitle y_title_lines(std::string_view title) {
     return {title_size(longer, kYTitleRoom), {best->first, best->second}};
 }
 
+// A y title with a note on what the axis gives once: the label on the
+// first line and the note on the second, both at the size the wider one
+// takes; a label that needs two lines itself is parted with the note as
+// one title.
+YTitle noted_title(const std::string& label, const std::string& note) {
+    const double size = std::min(title_size(label, kYTitleRoom), title_size(note, kYTitleRoom));
+    if (text_width(label, size, TextFace::Bold) <= kYTitleRoom && text_width(note, size, TextFace::Bold) <= kYTitleRoom)
+        return {size, {label, note}};
+    return y_title_lines(label + " " + note);
+}
+
 // The baseline of each line of a turned y title: x 16 for one line; two
 // lines keep the same left edge, the second one line height further right.
 // A raised exponent in the second line ("(× 10²³)") moves it further
@@ -267,10 +313,13 @@ YTitle y_title_lines(std::string_view title) {
 // line's descent.
 double y_title_baseline(const YTitle& t, size_t line) {
     if (t.lines.size() == 1) return 16.0;
-    if (line == 0) return 12.0;
+    // A raised exponent in the first line ("nᵏ" over "(values above …)")
+    // moves both lines right by as much as it stands above the capitals.
+    const double first_raised = std::max(std::ceil((text_ascent(t.lines[0], t.size) - 0.76 * t.size) * 10) / 10, 0.0);
+    if (line == 0) return 12.0 + first_raised;
     const double raised = std::ceil((text_ascent(t.lines[1], t.size) - 0.76 * t.size) * 10) / 10;
     const double lowered = std::ceil((text_descent(t.lines[0], t.size) - 0.24 * t.size) * 10) / 10;
-    return 12.0 + 1.15 * t.size + raised + lowered;
+    return 12.0 + first_raised + 1.15 * t.size + raised + lowered;
 }
 
 // The room of the y tick labels, which end at x 90: from the y title's end
@@ -360,26 +409,34 @@ std::optional<YAxisTexts> given_once(const PlotAxis& y, const std::vector<AxisTi
                 return done(titled, scaled, scaled_title);
             }
         }
-        // Ticks close together far from 0: the axis gives the lowest tick
-        // once, in its title ("k (r − 1) + 1 − 1.1111109 × 10²²"), and
-        // the ticks their distance from it: 0, 1×10¹⁵, 2×10¹⁵.
+        // Ticks close together far from 0: the ticks give their distance
+        // from a round number, and the title names that number once, apart
+        // from the label, on a line of its own: "The largest prime p < n"
+        // over "(values above 2 147 483 580)", ticks 20 to 80. Joined to the
+        // label ("p < n − 2 147 483 600") the number would read as part of
+        // the label's own relation.
         // The distances as whole multiples of the ticks' step, read to
         // three digits: far from 0 a difference of two ticks carries the
         // rounding of the ticks themselves.
         const double gap = ticks[1].value - ticks[0].value;
         const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(gap))) - 2);
         const double step = std::round(gap / unit) * unit;
-        std::vector<double> offsets, values;
+        // The lowest tick, or one step under it where the axis reaches
+        // below it, so that every value the axis shows is above the number.
+        const double base = ticks.front().value > y.lo ? ticks.front().value - step : ticks.front().value;
+        std::vector<double> offsets, values = {base};
         for (const AxisTick& t : ticks) {
-            offsets.push_back(std::round((t.value - ticks.front().value) / step) * step);
+            offsets.push_back(std::round((t.value - base) / step) * step);
             values.push_back(t.value);
         }
-        // The lowest tick as it reads beside the others, digit for digit.
-        std::string base = number_texts(values).front();
-        for (size_t at = base.find(' '); at != std::string::npos; at = base.find(' ', at)) base.replace(at, 1, "\u00a0");
-        const std::string titled = fmt::format("{}\u00a0\u2212\u00a0{}",
-                                               y_label.empty() ? std::string_view("Value") : y_label, base);
-        const YTitle offset_title = title_of(titled);
+        // The number as it reads beside the ticks, digit for digit, in one
+        // piece: a title of two lines never parts it.
+        std::string base_text = number_texts(values).front();
+        for (size_t at = base_text.find(' '); at != std::string::npos; at = base_text.find(' ', at))
+            base_text.replace(at, 1, "\u00a0");
+        const std::string label = y_label.empty() ? std::string("Value") : std::string(y_label);
+        const std::string note = fmt::format("(values above {})", base_text);
+        const YTitle offset_title = noted_title(label, note);
         std::vector<std::string> offset_texts = number_texts(offsets);
         // Each distance as its shorter form: "5×10¹³" for 50 000 000 000 000.
         for (size_t i = 0; i < offsets.size(); ++i)
@@ -387,7 +444,7 @@ std::optional<YAxisTexts> given_once(const PlotAxis& y, const std::vector<AxisTi
                 offset_texts[i] = power_of_ten_text(offsets[i]);
         const std::vector<AxisTick> shifted = ticks_as(ticks, offset_texts);
         if (ticks_fit(shifted, offset_title)) {
-            return done(titled, shifted, offset_title);
+            return done(label + " " + note, shifted, offset_title);
         }
     }
     return std::nullopt;
@@ -415,7 +472,7 @@ YAxisTexts y_axis_texts(const std::optional<PlotAxis>& y, std::string_view y_lab
     std::vector<std::string> texts;
     for (const AxisTick& t : ticks) texts.push_back(t.text);
     if (ticks_fit(ticks_as(ticks, texts), title)) return done(ticks_as(ticks, texts), title);
-    // The power of ten or the lowest tick given once, over every tick,
+    // The power of ten or a round number given once, over every tick,
     // then over every other one: fewer ticks hold fewer wide distances.
     std::vector<AxisTick> set = ticks;
     while (set.size() >= 2) {

@@ -53,6 +53,14 @@ struct AxisTick {
 inline constexpr double kTickCharWidth = 8.5;  // the 14 px monospace of tick labels
 inline constexpr double kYTickRoom = 62.0;     // y labels end at x 90, the y title ends at 24
 std::vector<AxisTick> axis_ticks(const PlotAxis& axis, bool across);
+// An x axis whose tick numbers are too wide for two of them to stand inside
+// the figure (the end ones reach past its edges, or read as one), widened
+// about its middle by a tenth of its span at a time until two do, at most
+// to three times its span: a reader takes the axis's range from two numbers.
+// Unchanged where it shows two ticks already or widening brings no second.
+//     whole 10¹¹ − 0.06 .. 10¹¹ + 1.06    ticks "1 × 10¹¹" only
+//     widened                              "1 × 10¹¹", "1 × 10¹¹ + 1"
+PlotAxis with_two_ticks(const PlotAxis& axis);
 
 // An upright box in figure units, y growing downwards.
 struct LabelBox {
@@ -72,8 +80,9 @@ std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::s
 // too wide for its room even at the least size is written without its
 // blanks ("1.5×10²³"); where that is still too wide the title gives the
 // power of ten once and the ticks their mantissas ("nᵏ (× 10²³)", ticks
-// 9.9992 to 10), or the lowest tick once and the ticks their distance
-// from it ("k (r − 1) + 1 − 1.1111109 × 10²²", ticks 0, 1×10¹⁵, ...).
+// 9.9992 to 10), or a round number once, on a line of its own under the
+// label, and the ticks their distance from it ("The largest prime p < n"
+// over "(values above 2 147 483 580)", ticks 20 to 80).
 struct YAxisTexts {
     std::string title;
     std::vector<std::string> title_lines;

@@ -823,17 +823,22 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             if (p) xs.push_back(p->first);
     if (marker) xs.push_back(marker->first);
     xa.whole = all_whole(xs);
+    xa = with_two_ticks(xa);
 
     const std::optional<PlotAxis> ya = line_chart_y_axis(series, marker);
 
     std::string body;
     // Bands: runs of equal answer texts along x.
     std::vector<std::string> texts;
-    auto text_index = [&](const std::string& t) {
+    std::vector<size_t> text_colours;
+    // The colour of a band's text: the page's, else the next in order of
+    // first appearance.
+    auto text_colour = [&](const BandSample& band) {
         for (size_t i = 0; i < texts.size(); ++i)
-            if (texts[i] == t) return i;
-        texts.push_back(t);
-        return texts.size() - 1;
+            if (texts[i] == *band.text) return text_colours[i];
+        texts.push_back(*band.text);
+        text_colours.push_back(band.colour.value_or(texts.size() - 1) % 4);
+        return text_colours.back();
     };
     // A band runs over samples of one text that follow each other; whole
     // samples follow each other only one apart. What lies between two
@@ -851,7 +856,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         }
         size_t e = i;
         while (e + 1 < bands.size() && joined(e, e + 1)) ++e;
-        const size_t cls = text_index(*bands[i].text);
+        const size_t cls = text_colour(bands[i]);
         double left_x, right_x;
         if (bands[i].whole) {
             left_x = bands[i].x - 0.5;
@@ -868,7 +873,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
                 if (at >= 96.0 && at <= 504.0) marks.emplace_back(at, cls);
             }
         } else if (left < right) {
-            body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"44\" width=\"{}\" height=\"234\"/>", kBandClass[cls % 4],
+            body += fmt::format("<rect class=\"{}\" x=\"{}\" y=\"44\" width=\"{}\" height=\"234\"/>", kBandClass[cls],
                                 px(left), px(right - left));
         }
         i = e + 1;
@@ -876,7 +881,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     for (const auto& [at, cls] : marks)
         body += fmt::format(
             "<line x1=\"{}\" y1=\"44\" x2=\"{}\" y2=\"278\" style=\"stroke:{};stroke-width:2;stroke-opacity:0.5\"/>",
-            px(at), px(at), kBandColour[cls % 4]);
+            px(at), px(at), kBandColour[cls]);
     const size_t shown = std::min<size_t>(texts.size(), 4);
     const std::vector<std::string> band_names = fit_labels(
         std::vector<std::string>(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(shown)), 376, kLegendSize,
@@ -987,7 +992,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         body += fmt::format(
             "<rect style=\"fill:{}\" x=\"{}\" y=\"{}\" width=\"12\" height=\"10\"/><text class=\"zep-lt\" x=\"{}\" "
             "y=\"{}\">{}</text>",
-            kBandColour[k % 4], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
+            kBandColour[text_colours[k]], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
             px(legend_boxes[k].bottom - 4), text_markup(legend_names[k], kLegendSize));
 
     draw_axes(body, xa, ya, x_label, y_label, note);

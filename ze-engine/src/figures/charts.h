@@ -66,10 +66,13 @@ struct LineSeries {
 // computed. A whole sample whose band would be narrower than 2 units is
 // drawn as a mark at x instead: a line of its band's colour at half
 // strength, over the plot's height.
+// `colour` (0 to 3) is its text's colour on the page (AnswerColours);
+// without one, a text takes the next colour as it first appears along x.
 struct BandSample {
     double x = 0.0;
     std::optional<std::string> text;
     bool whole = false;
+    std::optional<size_t> colour = std::nullopt;
 };
 
 // The y axis of a line chart (none without a y value): logarithmic over

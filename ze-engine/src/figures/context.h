@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "figures/answer_colours.h"
 #include "figures/sampler.h"
 #include "solver/engine.h"
 #include "solver/pack.h"
@@ -45,6 +47,9 @@ struct FigureContext {
     // The capability turns a text's letters into letters moved along the
     // alphabet: its topic is ciphers. Only then is a letter-shift figure true.
     bool shifts_letters = false;
+    // The colours the page's figures give the answer texts they shade by,
+    // shared by every figure of the request.
+    std::shared_ptr<AnswerColours> colours = std::make_shared<AnswerColours>();
 
     const FigureField* field(std::string_view name) const;
 };

@@ -38,7 +38,7 @@ PlotAxis widened_axis(const std::vector<double>& values, bool across) {
     hi += margin;
     PlotAxis axis = across ? x_axis(lo, hi) : y_axis(lo, hi);
     axis.whole = all_whole(values);
-    return axis;
+    return across ? with_two_ticks(axis) : axis;
 }
 
 // The stretch a value's cell covers: halfway to its neighbours, half a
@@ -132,6 +132,8 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
     // A cell covers its stretch only over whole inputs, where that holds
     // the one value computed; over a number input, every pair is a dot.
     const bool whole_across = first.integer && all_whole(across), whole_up = second.integer && all_whole(up);
+    // Each answer in the colour the page gives it, the same in every figure.
+    const std::vector<size_t> colours = ctx.colours->of(answers);
     std::string body;
     for (const Cell& c : cells) {
         const auto [left, right] = cell_edges(across, c.column, whole_across);
@@ -144,11 +146,11 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
         const double bottom = std::floor(std::min(axis_pixel(y, lower), 278.0) * 10.0) / 10.0;
         if (whole_across && whole_up && x1 - x0 >= kLeastCell && bottom - top >= kLeastCell) {
             body += fmt::format("<rect class=\"{}\" x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\"/>",
-                                kCellClasses[c.answer], x0, top, x1 - x0, bottom - top);
+                                kCellClasses[colours[c.answer]], x0, top, x1 - x0, bottom - top);
         } else {
             // A dot at the pair computed: its cell is too small to see,
             // or would cover values between those computed.
-            body += fmt::format("<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\"/>", kCellClasses[c.answer],
+            body += fmt::format("<circle class=\"{}\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\"/>", kCellClasses[colours[c.answer]],
                                 axis_pixel(x, across[c.column]), axis_pixel(y, up[c.row]));
         }
     }
@@ -157,7 +159,7 @@ std::optional<FigureContent> region_map_figure(FigureSampler& sampler, const Fig
                         "cx=\"{0:.1f}\" cy=\"{1:.1f}\" r=\"4\"/>",
                         axis_pixel(x, first.value), axis_pixel(y, second.value));
     std::vector<LegendEntry> legend;
-    for (size_t k = 0; k < answers.size(); ++k) legend.push_back(LegendEntry{answers[k], std::string(kCellClasses[k])});
+    for (size_t k = 0; k < answers.size(); ++k) legend.push_back(LegendEntry{answers[k], std::string(kCellClasses[colours[k]])});
     draw_legend(body, legend);
 
     const std::string answer_name = first_upper(output_label(ctx.values, *first.text_answer));

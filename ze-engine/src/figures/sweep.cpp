@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
-#include <numeric>
-#include <tuple>
 
 #include <fmt/format.h>
 
@@ -13,6 +10,8 @@
 #include "figures/axes.h"
 #include "figures/charts.h"
 #include "figures/knobs.h"
+#include "figures/sweep_counts.h"
+#include "figures/sweep_sampling.h"
 #include "figures/texts.h"
 #include "figures/values.h"
 #include "solver/coerce.h"
@@ -20,49 +19,6 @@
 namespace ze {
 
 namespace {
-
-constexpr size_t kMaxCandidates = 64;
-constexpr size_t kWalkAnswered = 16;
-constexpr int kWalkSteps = 400;
-
-// Whether x stands for the knob's own value: within a relative 1e-12 of it,
-// or, for a whole number, that very number (1e-12 of 10¹² is 1, and the
-// neighbour 999 999 999 999 is a value of its own).
-bool near_current(double x, const SweepKnob& knob) {
-    const double c = knob.value;
-    if (knob.integer) return x == c;
-    return std::fabs(x - c) <= std::max(std::fabs(c), 1e-300) * 1e-12;
-}
-
-// Ascending by x, NaN last: a strict weak order even for NaN.
-bool x_before(double a, double b) {
-    if (std::isnan(a)) return false;
-    if (std::isnan(b)) return true;
-    return a < b;
-}
-
-struct SweepPoint {
-    double x = 0.0;
-    std::vector<std::optional<double>> values;  // one per tracked series
-    std::optional<std::string> shade;
-    bool base = false;
-
-    bool answered() const {
-        if (shade) return true;
-        for (const auto& v : values)
-            if (v) return true;
-        return false;
-    }
-};
-
-SweepPoint read_point(const std::vector<SampleValue>& values, const SweepKnob& knob, double x) {
-    SweepPoint p;
-    p.x = x;
-    for (const AnswerRef& ref : knob.series) p.values.push_back(answer_number(values, ref));
-    if (knob.text_answer)
-        if (const SampleValue* v = find_value(values, *knob.text_answer)) p.shade = short_value_text(v->value);
-    return p;
-}
 
 std::string unit_suffix_of(const std::string& unit) {
     return unit.empty() || unit == "1" ? std::string() : " " + unit;
@@ -86,292 +42,11 @@ std::string series_words(const AnswerRef& ref, const std::vector<SampleValue>& v
 
 std::string g4(double x) { return number_text(x); }
 
-
-// Whole numbers up to 2^53 are exact as doubles: a range of them is
-// counted exactly; beyond, a sweep counts the values it tried.
-constexpr double kExactWhole = 9007199254740992.0;
-
-// The values of the range a sweep over whole numbers names, lo to hi,
-// which its caption counts: every whole number, every step-th from
-// `start` (the student's own value besides), or the primes the sweep
-// walked through. Not `known` for a sweep over a number that need not be
-// whole: its caption counts the values it set out to try.
-//     walk 96 .. 104:                         step 1, 9 values
-//     planned 0, 12, 24, 36 and 20, lo 0, hi 36:   step 12 from 0, 4 values and 20
-struct WholeRange {
-    bool known = false;
-    bool primes = false;
-    double step = 1;
-    double start = 0;
-    uint64_t values = 0;
-};
-
-// The sentence that says which whole values a sweep computed when it left
-// out any of its range: the primes of a prime input, every step-th value
-// where every computed value lies on that step from the range's start (the
-// student's own value aside), else how many of the range's values it
-// computed; and that nothing between them is claimed: no shade covers
-// them, and a line between two points is no value. Empty when it computed
-// every whole number of its range.
-std::string stepped_sentence(const SweepKnob& knob, const WholeRange& range, size_t computed,
-                             std::string_view between) {
-    if (!range.known) return std::string();
-    std::string what = element_label(knob);
-    if (what.starts_with("the ")) what.erase(0, 4);
-    if (range.primes) return fmt::format(" Computed at primes only: {}.", between);
-    if (range.step > 1) return fmt::format(" Computed at every {} {} only: {}.", ordinal(range.step), what, between);
-    if (computed >= range.values) return std::string();
-    return fmt::format(" Computed at {} of the {} values of the range only: {}.", computed,
-                       number_text(static_cast<double>(range.values)), between);
-}
-
 // The user's own value of a knob: "your n", and "your source base" or "your
 // first number" for a knob a sentence names with "the".
 std::string your_words(std::string_view knob_words) {
     if (knob_words.starts_with("the ")) knob_words.remove_prefix(4);
     return fmt::format("your {}", knob_words);
-}
-
-// The state of one sweep: its points and the values whose sample ran out
-// of steps.
-class Sweep {
-public:
-    Sweep(FigureSampler& sampler, const FigureContext& ctx, const SweepKnob& knob)
-        : sampler_(sampler), ctx_(ctx), knob_(knob) {}
-
-    std::vector<SweepPoint> points;
-    std::vector<double> too_long;
-    // The values the sweep set out to try and left untried once a limit of
-    // the figure (its time, its samples or its steps) was reached; and
-    // whether a walk stopped short for it.
-    std::vector<double> untried;
-    bool stopped_short = false;
-    // Every value a pass set out to try, the student's own among them; and
-    // whether the sweep walked out from the student's value one at a time.
-    std::vector<double> planned;
-    bool walked = false;
-
-    // The three limits sample_solve checks before it solves; a value they
-    // refuse counts as a sample refused, as sample_solve counts it.
-    bool budget_allows() {
-        if (sampler_.work_allows() && sampler_.time_allows()) return true;
-        ++sampler_.limited;
-        return false;
-    }
-
-    void add_base() {
-        SweepPoint p = read_point(ctx_.values, knob_, knob_.value);
-        if (ctx_.values.empty()) p.shade.reset();
-        p.base = true;
-        points.push_back(std::move(p));
-    }
-    bool has_base() const {
-        for (const SweepPoint& p : points)
-            if (p.base) return true;
-        return false;
-    }
-
-    // Runs the sample at x; false when the figures' time ran out before it
-    // started, so that x was not computed.
-    bool run(double x) {
-        const uint64_t stops = sampler_.clock_stops;
-        const std::optional<std::vector<SampleValue>> values =
-            sample_values(sampler_, inputs_with_knob(ctx_.inputs, knob_, x));
-        if (sampler_.clock_stops != stops) return false;
-        if (values) {
-            points.push_back(read_point(*values, knob_, x));
-        } else if (sampler_.exhausted) {
-            too_long.push_back(x);
-        } else {
-            SweepPoint empty;
-            empty.x = x;
-            empty.values.assign(knob_.series.size(), std::nullopt);
-            points.push_back(std::move(empty));
-        }
-        return true;
-    }
-
-    bool tried(double x) const {
-        for (const SweepPoint& p : points)
-            if (p.x == x) return true;
-        return std::find(too_long.begin(), too_long.end(), x) != too_long.end();
-    }
-
-    void pass(const std::vector<double>& values) {
-        planned.insert(planned.end(), values.begin(), values.end());
-        for (const size_t i : bisection_order(values.size())) {
-            const double x = values[i];
-            if (tried(x)) continue;
-            if (near_current(x, knob_)) {
-                if (!has_base()) add_base();
-                continue;
-            }
-            if (!budget_allows() || !run(x)) untried.push_back(x);
-        }
-        sort_points();
-    }
-
-    void walk(size_t n) {
-        walked = true;
-        add_base();
-        const size_t most = 4 * std::max<size_t>(n, 24);
-        size_t run_count = 0;
-        for (int k = 1; k <= kWalkSteps; ++k) {
-            for (const double x : {knob_.value - k, knob_.value + k}) {
-                if (run_count >= most || answered() >= kWalkAnswered || !budget_allows()) {
-                    stopped_short = run_count < most && answered() < kWalkAnswered;
-                    sort_points();
-                    return;
-                }
-                if ((knob_.lower && x < *knob_.lower) || (knob_.upper && x > *knob_.upper)) continue;
-                if (!run(x)) {
-                    untried.push_back(x);
-                    stopped_short = true;
-                    sort_points();
-                    return;
-                }
-                ++run_count;
-            }
-        }
-        sort_points();
-    }
-
-    size_t answered() const {
-        size_t a = 0;
-        for (const SweepPoint& p : points) a += p.answered();
-        return a;
-    }
-
-    void sort_points() {
-        std::stable_sort(points.begin(), points.end(),
-                         [](const SweepPoint& a, const SweepPoint& b) { return x_before(a.x, b.x); });
-    }
-
-private:
-    FigureSampler& sampler_;
-    const FigureContext& ctx_;
-    const SweepKnob& knob_;
-};
-
-// What a sweep's caption counts of the values of the range it names, lo to
-// hi. Each value is drawn (a dot on the chart; with no line drawn, a shaded
-// sample) or left out for exactly one reason, so the counts add up to
-// `values`.
-struct RangeCount {
-    size_t drawn = 0;
-    size_t no_answer = 0;     // refused, or no number where a line is drawn
-    size_t beyond = 0;        // every value off the y axis: named as such
-    size_t too_long = 0;      // its sample stopped at its step limit
-    size_t not_computed = 0;  // left untried at a limit of the figure
-    size_t values = 0;
-    bool untried_beyond = false;  // a value past the range was left untried
-};
-
-bool in_list(const std::vector<double>& list, double x) { return std::find(list.begin(), list.end(), x) != list.end(); }
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-// The range of whole numbers lo to hi a sweep names, as its plan spread
-// it: a walk out from the student's value tries every whole number; a pass
-// the values it was given, whose common step is the range's; a prime input
-// the primes between its nearest ones.
-WholeRange whole_range(const SweepKnob& knob, const Sweep& sweep, double lo, double hi) {
-    WholeRange r;
-    const auto whole = [](double x) { return std::fabs(x) < kExactWhole && std::trunc(x) == x; };
-    // A range of 10¹⁵ values or more would be counted in rounded numbers:
-    // its caption counts the values the sweep tried instead.
-    if (!knob.integer || !whole(lo) || !whole(hi) || hi < lo || hi - lo >= 1e15) return r;
-    std::vector<int64_t> others;  // the planned values of the range but the student's
-    for (const double x : sweep.planned) {
-        if (!(x >= lo && x <= hi) || near_current(x, knob)) continue;
-        if (!whole(x)) return r;
-        others.push_back(static_cast<int64_t>(x));
-    }
-    std::sort(others.begin(), others.end());
-    others.erase(std::unique(others.begin(), others.end()), others.end());
-    const bool own = knob.value >= lo && knob.value <= hi;
-    r.known = true;
-    r.start = lo;
-    if (knob.prime && !knob.candidates && !sweep.walked) {
-        r.primes = true;
-        r.values = others.size() + (own ? 1 : 0);
-        return r;
-    }
-    uint64_t step = 0;
-    if (!sweep.walked && others.size() >= 2)
-        for (const int64_t x : others) step = std::gcd(step, static_cast<uint64_t>(x - others.front()));
-    if (step <= 1) {
-        r.values = static_cast<uint64_t>(static_cast<int64_t>(hi) - static_cast<int64_t>(lo)) + 1;
-        return r;
-    }
-    const int64_t s = static_cast<int64_t>(step), a = others.front();
-    r.step = static_cast<double>(step);
-    r.start = static_cast<double>(a);
-    const int64_t first = -floor_div(a - static_cast<int64_t>(lo), s), last = floor_div(static_cast<int64_t>(hi) - a, s);
-    r.values = static_cast<uint64_t>(last - first + 1);
-    if (own && (static_cast<int64_t>(knob.value) - a) % s != 0) ++r.values;
-    return r;
-}
-
-// The count of the kept points (whose entries the series hold in the same
-// order), the dots drawn at `dotted`, and the values the sweep left to too
-// long or untried; none when a kept point fits no reason.
-std::optional<RangeCount> count_range(const Sweep& sweep, const std::vector<const SweepPoint*>& kept,
-                                      const std::vector<LineSeries>& series, const std::optional<PlotAxis>& y,
-                                      const std::vector<double>& dotted, double lo, double hi,
-                                      const WholeRange& range) {
-    RangeCount c;
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const SweepPoint& p = *kept[i];
-        bool any_value = false;
-        for (const std::optional<double>& v : p.values) any_value = any_value || v.has_value();
-        if (series.empty()) {
-            if (p.shade) ++c.drawn;
-            else if (!any_value) ++c.no_answer;
-            else return std::nullopt;
-            continue;
-        }
-        if (in_list(dotted, p.x)) {
-            ++c.drawn;
-            continue;
-        }
-        size_t present = 0, off_axis = 0;
-        for (const LineSeries& line : series) {
-            const PlotPoint& q = line.points[i];
-            if (!q) continue;
-            ++present;
-            off_axis += y && !y->log && (q->second < y->lo || q->second > y->hi);
-        }
-        if (present == 0 && !any_value) ++c.no_answer;
-        else if (present != 0 && off_axis == present) ++c.beyond;
-        else return std::nullopt;
-    }
-    // A value is counted once: a sample is never run twice at one x, and an
-    // untried value a later pass ran is counted by what that gave.
-    std::vector<double> seen;
-    for (const SweepPoint& p : sweep.points) seen.push_back(p.x);
-    for (const double x : sweep.too_long) {
-        if (in_list(seen, x)) continue;
-        seen.push_back(x);
-        c.too_long += x >= lo && x <= hi;
-    }
-    for (const double x : sweep.untried) {
-        if (in_list(seen, x)) continue;
-        seen.push_back(x);
-        if (x >= lo && x <= hi) ++c.not_computed;
-        else c.untried_beyond = true;
-    }
-    c.values = kept.size() + c.too_long + c.not_computed;
-    // A range of whole numbers counts each of its values: every one the
-    // sweep did not compute, planned or not, is counted as not computed,
-    // so that the counts add up to the range the caption names.
-    if (range.known) {
-        const uint64_t tried = kept.size() + c.too_long;
-        if (tried > range.values) return std::nullopt;
-        c.not_computed = range.values - tried;
-        c.values = range.values;
-    }
-    return c;
 }
 
 // What a sweep is about, whole: the first series' label, or the text
@@ -405,70 +80,6 @@ std::string sweep_title(const FigureContext& ctx, const SweepKnob& knob, bool fl
     const std::string varied = sweep_varied(knob);
     return fmt::format("{} as {}{} varies", first_upper(sweep_subject(ctx, knob, flat)), varied,
                        varied.find(", ") != std::string::npos ? "," : "");
-}
-
-std::vector<double> sweep_values(const SweepKnob& knob, size_t count) {
-    const auto [lo, hi] = sweep_range(knob);
-    const double c = knob.value;
-    const size_t n = std::max<size_t>(count, 2);
-    std::vector<double> values;
-    if (knob.prime && !knob.candidates) {
-        values = nearest_primes(knob, std::max<size_t>(n / 2, 1));
-    } else if (knob.candidates) {
-        for (const double v : *knob.candidates) {
-            if (values.size() >= kMaxCandidates) break;
-            if (std::isfinite(v)) values.push_back(v);
-        }
-    } else if (knob.step) {
-        const double s = *knob.step;
-        const int64_t h = std::max<int64_t>(std::min<int64_t>(static_cast<int64_t>(n / 2), 8), 1);
-        for (int64_t k = -h; k <= h; ++k) {
-            const double v = c + static_cast<double>(k) * s;
-            if (v >= lo && v <= hi) values.push_back(v);
-        }
-    } else if (knob.integer) {
-        const double m = std::floor(hi - lo) + 1.0;
-        const double stride = std::max(std::ceil(m / static_cast<double>(n)), 1.0);
-        const double count_of_values = std::ceil(m / stride);
-        for (double i = 0; i < count_of_values && i < 1e6; ++i) values.push_back(lo + i * stride);
-    } else if (knob.decade && lo > 0) {
-        for (size_t i = 0; i < n; ++i)
-            values.push_back(lo * std::pow(hi / lo, static_cast<double>(i) / static_cast<double>(n - 1)));
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            values.push_back(lo + static_cast<double>(i) * (hi - lo) / static_cast<double>(n - 1));
-    }
-    bool has_current = false;
-    for (const double v : values) has_current = has_current || near_current(v, knob);
-    if (!has_current) values.push_back(c);
-    std::stable_sort(values.begin(), values.end(), x_before);
-    return values;
-}
-
-std::vector<double> even_subsample(const std::vector<double>& values, size_t n) {
-    const size_t length = values.size();
-    if (n < 2 || n >= length) return values;
-    std::vector<double> out;
-    size_t accumulated = 0;  // i * (L - 1)
-    for (size_t i = 0; i < n; ++i, accumulated += length - 1) out.push_back(values[accumulated / (n - 1)]);
-    return out;
-}
-
-std::vector<size_t> bisection_order(size_t n) {
-    if (n == 0) return {};
-    if (n == 1) return {0};
-    std::vector<size_t> order = {0, n - 1};
-    std::deque<std::pair<size_t, size_t>> queue = {{0, n - 1}};
-    while (!queue.empty()) {
-        const auto [a, b] = queue.front();
-        queue.pop_front();
-        const size_t m = (a + b) / 2;
-        if (m == a || m == b) continue;
-        order.push_back(m);
-        queue.emplace_back(a, m);
-        queue.emplace_back(m, b);
-    }
-    return order;
 }
 
 std::string sweep_axis_label(const SweepKnob& knob) {
@@ -576,9 +187,17 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
         }
     }
     // 10. Bands.
+    // Each text in the colour the page gives it, the same in every figure.
     std::vector<BandSample> bands;
-    if (shaded)
-        for (const SweepPoint* p : kept) bands.push_back({p->x, p->shade, knob.integer});
+    if (shaded) {
+        const std::vector<size_t> colours = ctx.colours->of(shades);
+        for (const SweepPoint* p : kept) {
+            std::optional<size_t> colour;
+            for (size_t k = 0; k < shades.size() && p->shade; ++k)
+                if (shades[k] == *p->shade) colour = colours[k];
+            bands.push_back({p->x, p->shade, knob.integer, colour});
+        }
+    }
 
     // 11. The y axis.
     std::string y_title;
@@ -689,13 +308,6 @@ std::optional<FigureContent> sweep_figure(FigureSampler& sampler, const FigureCo
     }
     content.caption = std::move(caption);
     return content;
-}
-
-std::string ordinal(double n) {
-    const int64_t whole = static_cast<int64_t>(n);
-    const int64_t last_two = whole % 100, last = whole % 10;
-    const char* suffix = last_two >= 11 && last_two <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
-    return number_text(n) + suffix;
 }
 
 }  // namespace ze
