@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <unordered_set>
 
@@ -287,6 +288,126 @@ std::vector<std::pair<size_t, size_t>> question_sentences(std::span<const Questi
     return out;
 }
 
+// The words a documented question or check opens with ("how", "find",
+// "compute", "encrypt", "is"), lower case: a clause that opens with one
+// asks a question of its own. "If" opens a condition and "in" a phrase, not
+// a question, unless a question word follows ("In how many ways ...").
+std::shared_ptr<const std::unordered_set<std::string>> opening_words(const Model& model, const ReadingIndex& index) {
+    return kept_word_set(index, "opening", "", [&] {
+        std::unordered_set<std::string> words;
+        const auto add = [&](const json::Value* q) {
+            if (q == nullptr || !q->is_string()) return;
+            const std::vector<QuestionToken> tokens = tokenize_question(q->as_string());
+            if (!tokens.empty() && tokens.front().kind == TokenKind::Word && tokens.front().lower != "if")
+                words.insert(tokens.front().lower);
+        };
+        for (const json::Value& entry : model.forms) {
+            add(entry.find("q"));
+            if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+                for (const json::Value& c : checks->as_array()) add(c.find("q"));
+        }
+        return words;
+    });
+}
+
+// Whether the tokens from `at` open a question: an opening word ("in" only
+// before "how", "what" or "which").
+bool opens_question(std::span<const QuestionToken> t, size_t at, const std::unordered_set<std::string>& opening) {
+    if (at >= t.size() || t[at].kind != TokenKind::Word || !opening.contains(t[at].lower)) return false;
+    if (t[at].lower != "in") return true;
+    return at + 1 < t.size() && in_list(t[at + 1].lower, {"how", "what", "which"});
+}
+
+// Whether a word is written with a capital and then small letters ("How",
+// "Find"): a question's first word, not a name in capitals ("HELLO").
+bool capitalised(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.empty() || t.text[0] < 'A' || t.text[0] > 'Z') return false;
+    return t.text.size() == 1 || t.lower.substr(1) == t.text.substr(1);
+}
+
+// Whether the tokens [from, to) write a value: a number, or a bracketed
+// group of them.
+bool writes_number(std::span<const QuestionToken> t, size_t from, size_t to) {
+    return std::any_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](const QuestionToken& x) { return x.kind == TokenKind::Number || x.kind == TokenKind::Group; });
+}
+
+// The clauses of a sentence that are questions of their own, by their
+// structure: a clause that opens with a question word or a verb that opens
+// documented questions, joined to the one before by a comma, "and",
+// "also" or a line, where both write a value and the one before asks too
+// ("How many integers from 1 to 1000 are divisible by 3, 5 or 7 | ,
+// compute phi(100)."). What a line or a capitalised question word starts
+// is a question of its own whatever stands before it, a line with a number
+// or a note ("11 | How many ...", "(X n = 3 | How many ..."). One clause
+// when the sentence is one question: "Given a set of 10 elements, how many
+// subsets ..." opens with no question, and "Find gcd(84, 36), using
+// Euclid" asks no second one.
+std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const QuestionToken> t,
+                                                        const std::unordered_set<std::string>& opening) {
+    std::vector<std::pair<size_t, size_t>> out;
+    const auto [first, last] = trim_question(t);
+    size_t start = 0, depth = 0;
+    bool quoted = false;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (symbol_is(t[i - 1], "\"")) quoted = !quoted;
+        if (symbol_is(t[i - 1], "(") || symbol_is(t[i - 1], "[")) ++depth;
+        if ((symbol_is(t[i - 1], ")") || symbol_is(t[i - 1], "]")) && depth > 0) --depth;
+        if (quoted) continue;
+        // A line, or a capitalised question word: a question starts here.
+        const bool line = std::any_of(t[i].gap.begin(), t[i].gap.end(), [](char c) { return c == '\n' || c == '\r'; });
+        if ((line || capitalised(t[i])) && opens_question(t, i, opening) && i > start) {
+            if (line || writes_number(t, start, i)) {
+                out.emplace_back(start, i);
+                start = i;
+                depth = 0;
+            }
+            continue;
+        }
+        if (depth > 0) continue;
+        // A comma, "and" or "also", in any run, before a question word.
+        size_t j = i;
+        bool joined = false;
+        while (j < t.size() && (symbol_is(t[j], ",") || in_list(t[j].lower, {"and", "also"}))) {
+            joined = true;
+            ++j;
+        }
+        if (!joined || j >= last || !opens_question(t, j, opening)) continue;
+        if (!(opens_question(t, start, opening) || (start == 0 && opens_question(t, first, opening))) || !writes_number(t, start, i) || !writes_number(t, j, t.size())) continue;
+        out.emplace_back(start, i);
+        start = j;
+        i = j;
+    }
+    out.emplace_back(start, t.size());
+    return out;
+}
+
+// The clause of `clauses` that asks with most of the capability's own words
+// (no stop or framing word), each weighed by how rare it is among the
+// capabilities: "phi" tells more than "integers". The first of the most.
+size_t clause_of(std::span<const QuestionToken> t, const std::vector<std::pair<size_t, size_t>>& clauses,
+                 const ReadingIndex& index, std::string_view key) {
+    const auto own = index.own_words.find(std::string(key));
+    if (own == index.own_words.end()) return 0;
+    size_t best = 0;
+    float most = 0.0f;
+    for (size_t k = 0; k < clauses.size(); ++k) {
+        float weight = 0.0f;
+        for (size_t i = clauses[k].first; i < clauses[k].second; ++i) {
+            if (t[i].kind != TokenKind::Word) continue;
+            const std::string w = without_apostrophes(t[i].lower);
+            if (is_stop_word(w) || index.framing_words.contains(w)) continue;
+            const std::string normal = normalize_word(w);
+            if (own->second.contains(w) || own->second.contains(normal)) weight += index.idf_of(normal);
+        }
+        if (weight > most) {
+            most = weight;
+            best = k;
+        }
+    }
+    return best;
+}
+
 // Whether a doubt says that the question does not say a word or name a
 // result. Such a doubt holds only where no sentence of the question says
 // it: "Give the Legendre symbol." after "Is 3 a quadratic residue modulo
@@ -439,8 +560,24 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         held_other.push_back(near_named);
         earlier_other.push_back(near_named);
     }
-    const auto held_for = [&](std::string_view key) -> const std::vector<std::string>& {
-        return key == near_key ? held_near : held_other;
+    // A sentence that asks two questions is read, for each capability, in
+    // the clause that asks with most of its words; the other clauses are
+    // named beside its form, and their numbers fill none of its fields.
+    const std::vector<std::pair<size_t, size_t>> clauses = question_clauses(all, *opening_words(model, index));
+    std::map<std::string, std::vector<std::string>, std::less<>> clause_notes;
+    const auto clause_for = [&](std::string_view key) {
+        const size_t k = clause_of(all, clauses, index, key);
+        std::vector<std::string>& notes = clause_notes[std::string(key)];
+        if (notes.empty())
+            for (size_t c = 0; c < clauses.size(); ++c)
+                if (c != k) notes.push_back(held_sentence_note(all.subspan(clauses[c].first, clauses[c].second - clauses[c].first)));
+        return all.subspan(clauses[k].first, clauses[k].second - clauses[k].first);
+    };
+    const auto held_for = [&](std::string_view key) {
+        std::vector<std::string> said = key == near_key ? held_near : held_other;
+        if (const auto notes = clause_notes.find(key); notes != clause_notes.end())
+            said.insert(said.end(), notes->second.begin(), notes->second.end());
+        return said;
     };
     // Scoring capabilities by the words of every sentence, each sentence's
     // formula naming its own variables. A question of words alone, none of
@@ -493,7 +630,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         if (scores[i].score < threshold) break;
         const Procedure* p = find_procedure(model.procedures, index.capabilities[scores[i].capability].key);
         if (p == nullptr || !services.read_values) continue;
-        Reading r = services.read_values(index, *p, all);
+        Reading r = services.read_values(index, *p, clauses.size() > 1 ? clause_for(p->key) : all);
         // The values come from the question's sentence; that a word or a
         // result is not said holds only where no sentence says it.
         if (sentences.size() > 1 && std::any_of(r.doubts.begin(), r.doubts.end(), unsaid_word_doubt)) {
@@ -594,7 +731,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     // The form of the chosen reading opens with what it read; the message
     // names what else the question holds, or else the wording it answers.
     const auto withheld = [&](const Reading& chosen, json::Value alternatives) {
-        const std::vector<std::string>& said = held_for(chosen.key);
+        const std::vector<std::string> said = held_for(chosen.key);
         // Values that a field refuses get the field's own refusal.
         if (said.empty()) {
             json::Value solved = reading_outcome(model, chosen, "reader", alternatives);
@@ -640,7 +777,8 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             if (r.key != first.key && others.size() < kAlternativeLimit) others.push_back(r.key);
         // What it could not read is named, with what else the question holds.
         Reading r = first;
-        r.doubts.insert(r.doubts.begin(), held_for(r.key).begin(), held_for(r.key).end());
+        const std::vector<std::string> said = held_for(r.key);
+        r.doubts.insert(r.doubts.begin(), said.begin(), said.end());
         return reading_outcome(model, r, "reader", alternative_entries(model, others));
     }
     std::vector<std::string> competitors;
