@@ -365,6 +365,14 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
             continue;
         }
         if (depth > 0) continue;
+        // A spaced dash before a capitalised word signs the question off
+        // ("... in a row \u2014 Student 3?").
+        if (symbol_is(t[i - 1], "-") && t[i - 1].after_space && t[i].after_space && capitalised(t[i]) &&
+            i - 1 > start) {
+            out.emplace_back(start, i - 1);
+            start = i - 1;
+            continue;
+        }
         // A comma, "and" or "also", in any run, before a question word.
         size_t j = i;
         bool joined = false;
@@ -594,6 +602,11 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
                    in_list(t.lower, {"how", "what", "whats", "which", "find", "compute", "calculate", "determine",
                                      "evaluate", "give", "state", "obtain", "express", "list", "show", "tell", "count"});
         });
+    // A sign put in before a number of the documented question ("x^2
+    // -61y^2") makes the number another one: the form keeps only what its
+    // slots hold as the documented question reads them.
+    const bool sign_put_in = !near_key.empty() && near_piece.size() == 1 && near_piece.front().kind == TokenKind::Symbol &&
+                             (near_piece.front().text == "-" || near_piece.front().text == "+");
     Query query;
     std::unordered_set<std::string> queried;
     bool words_alone = true;
@@ -658,7 +671,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         }
         // Its own capability keeps what the documented question's slots hold:
         // a number of the piece put in is another question's.
-        if (second_question && r.key == near_key)
+        if ((second_question || sign_put_in) && r.key == near_key)
             std::erase_if(r.inputs, [&](const auto& input) {
                 const auto slot = std::find_if(near_values.begin(), near_values.end(),
                                                [&](const auto& v) { return v.first == input.first; });
@@ -668,7 +681,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
                     r.needs.push_back(input.first);
                 return !kept;
             });
-        if (second_question) {
+        if (second_question || sign_put_in) {
             // The needs in the capability's input order, as a reading gives them.
             std::vector<std::string> needs;
             for (const auto& in : p->inputs)
