@@ -25,6 +25,7 @@
 #include "framework/reading_rows.h"
 #include "framework/slot_questions.h"
 #include "framework/watchdog.h"
+#include "ask/values.h"
 #include "json/json.h"
 
 namespace {
@@ -87,7 +88,7 @@ const Row kRows[] = {
     {"Find the remainder when -17 is divided by 5.", "SOLVED", "mod_reduce", R"({"a":-17,"m":5})", ""},
     {"How many triangulations of a convex polygon with 8 sides are there?", "SOLVED", "catalan", R"({"n":6})", ""},
     {"How many positive integer solutions does x + y + z + w = 12 have?", "SOLVED", "stars_and_bars",
-     R"({"total":12,"variables":4,"lower":1})", ""},
+     R"({"lower":1,"total":12,"variables":4})", ""},
     {"In how many ways can 5 people be arranged in a row?", "SOLVED", "permutations", R"({"k":5,"n":5})", ""},
     {"What is the largest prime less than or equal to 97?", "NEEDS_INPUT", "previous_prime", R"({"n":98})", ""},
     {"Compute the Legendre symbol (-1/13) and how many integers from 1 to 100 are divisible by 2 or 3?", kWithheld,
@@ -124,7 +125,8 @@ std::string without_breaks(const std::string& json) {
             i += 6;
             continue;
         }
-        if (json.compare(i, 2, "\\n") == 0 || json.compare(i, 2, "\\r") == 0 || json.compare(i, 2, "\\t") == 0) {
+        if (json.compare(i, 2, "\\n") == 0 || json.compare(i, 2, "\\r") == 0 || json.compare(i, 2, "\\t") == 0 ||
+            json.compare(i, 2, "\\f") == 0 || json.compare(i, 2, "\\b") == 0) {
             i += 2;
             continue;
         }
@@ -150,14 +152,37 @@ std::string without_breaks(const std::string& json) {
     return out;
 }
 
+// Whether two values are one: equal numbers (4 and 4.0), texts equal but
+// for their breaking characters, lists of such values.
+bool same_value(const Value& a, const Value& b) {
+    if (a.is_number() && b.is_number()) return a.as_double() == b.as_double();
+    if (a.is_string() && b.is_string()) return without_breaks(a.as_string()) == without_breaks(b.as_string());
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!same_value(a.as_array()[i], b.as_array()[i])) return false;
+        return true;
+    }
+    return ze::same_json_value(a, b);
+}
+
+// Whether a text is the slot's whole text as typed, which the field then
+// reads or refuses: the question writes it, its breaking characters and
+// blanks aside ("1-2\u000b, 2-4" for the edges "1-2, 2-4").
+bool typed_slot_text(const Value& value, const std::string& question) {
+    if (!value.is_string()) return false;
+    const std::string text = without_breaks(value.as_string());
+    return !text.empty() && without_breaks(question).find(text) != std::string::npos;
+}
+
 // Each input of `inputs` that the question alone (`alone`) does not fill
-// with the same value, its breaks aside.
-std::vector<std::string> odd_inputs(const Value* inputs, const Value* alone) {
+// with the same value.
+std::vector<std::string> odd_inputs(const Value* inputs, const Value* alone, const std::string& question) {
     std::vector<std::string> out;
     if (inputs == nullptr || !inputs->is_object()) return out;
     for (const auto& [name, value] : inputs->as_object()) {
         const Value* same = alone != nullptr && alone->is_object() ? alone->find(name) : nullptr;
-        if (same == nullptr || without_breaks(ze::json::write(*same)) != without_breaks(ze::json::write(value)))
+        if ((same == nullptr || !same_value(*same, value)) && !typed_slot_text(value, question))
             out.push_back(name + " = " + ze::json::write(value));
     }
     return out;
@@ -201,12 +226,25 @@ void check_built(const Built& b, std::vector<std::string>& faults) {
     if (inputs == nullptr || !inputs->is_object() || inputs->as_object().empty()) return;
     for (const Documented* d : b.own) {
         if (d->key != opened) continue;
-        const std::vector<std::string> odd = odd_inputs(inputs, &d->inputs);
+        const std::vector<std::string> odd = odd_inputs(inputs, &d->inputs, b.question);
         if (odd.empty()) return;
         faults.push_back(opened + "'s form holds " + odd.front() + ", which '" + d->question + "' does not: " + text);
         return;
     }
-    faults.push_back("another capability's form holds " + ze::json::write(*inputs) + ": " + text);
+    // Another capability's form (a slot the field refuses opens the form
+    // that reads the rest: "What is 17^-1\u001c mod 3120?" is a mod m) holds
+    // only values that the questions' slots write whole.
+    for (const auto& [name, value] : inputs->as_object()) {
+        const bool written = std::any_of(b.own.begin(), b.own.end(), [&](const Documented* d) {
+            return d->inputs.is_object() && std::any_of(d->inputs.as_object().begin(), d->inputs.as_object().end(),
+                                                        [&](const auto& v) { return same_value(v.second, value); });
+        });
+        if (!written && !typed_slot_text(value, b.question)) {
+            faults.push_back(opened + "'s form holds " + name + " = " + ze::json::write(value) +
+                             ", which no slot of the question writes: " + text);
+            return;
+        }
+    }
 }
 
 void expect_no_fault(const std::vector<Built>& built, const char* what) {
