@@ -394,12 +394,19 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
 // (no stop or framing word), each weighed by how rare it is among the
 // capabilities: "phi" tells more than "integers". The first of the most.
 size_t clause_of(std::span<const QuestionToken> t, const std::vector<std::pair<size_t, size_t>>& clauses,
-                 const ReadingIndex& index, std::string_view key) {
+                 const ReadingIndex& index, const std::unordered_set<std::string>& opening, std::string_view key) {
     const auto own = index.own_words.find(std::string(key));
-    if (own == index.own_words.end()) return 0;
-    size_t best = 0;
+    const size_t first = trim_question(t).first;
+    // Only a clause that asks is read: a note or a line before a question
+    // ("(k = 9173) How many ...") asks nothing, whatever its words.
+    std::vector<bool> asks(clauses.size(), true);
+    if (clauses.size() > 1 && !(opens_question(t, clauses[0].first, opening) || opens_question(t, first, opening)))
+        asks[0] = false;
+    size_t best = asks[0] ? 0 : 1;
+    if (own == index.own_words.end()) return best;
     float most = 0.0f;
     for (size_t k = 0; k < clauses.size(); ++k) {
+        if (!asks[k]) continue;
         float weight = 0.0f;
         for (size_t i = clauses[k].first; i < clauses[k].second; ++i) {
             if (t[i].kind != TokenKind::Word) continue;
@@ -571,10 +578,11 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     // A sentence that asks two questions is read, for each capability, in
     // the clause that asks with most of its words; the other clauses are
     // named beside its form, and their numbers fill none of its fields.
-    const std::vector<std::pair<size_t, size_t>> clauses = question_clauses(all, *opening_words(model, index));
+    const auto opening = opening_words(model, index);
+    const std::vector<std::pair<size_t, size_t>> clauses = question_clauses(all, *opening);
     std::map<std::string, std::vector<std::string>, std::less<>> clause_notes;
     const auto clause_for = [&](std::string_view key) {
-        const size_t k = clause_of(all, clauses, index, key);
+        const size_t k = clause_of(all, clauses, index, *opening, key);
         std::vector<std::string>& notes = clause_notes[std::string(key)];
         if (notes.empty())
             for (size_t c = 0; c < clauses.size(); ++c)
