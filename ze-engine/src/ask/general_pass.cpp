@@ -334,8 +334,8 @@ bool writes_number(std::span<const QuestionToken> t, size_t from, size_t to) {
 
 // The clauses of a sentence that are questions of their own, by their
 // structure: a clause that opens with a question word or a verb that opens
-// documented questions, joined to the one before by a comma, "and",
-// "also" or a line, where both write a value and the one before asks too
+// documented questions and writes a number, joined to the one before by a
+// comma, "and" or "also" where the one before asks too
 // ("How many integers from 1 to 1000 are divisible by 3, 5 or 7 | ,
 // compute phi(100)."). What a line or a capitalised question word starts
 // is a question of its own whatever stands before it, a line with a number
@@ -381,7 +381,9 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
             ++j;
         }
         if (!joined || j >= last || !opens_question(t, j, opening)) continue;
-        if (!(opens_question(t, start, opening) || (start == 0 && opens_question(t, first, opening))) || !writes_number(t, start, i) || !writes_number(t, j, t.size())) continue;
+        if (!(opens_question(t, start, opening) || (start == 0 && opens_question(t, first, opening))) ||
+            !writes_number(t, j, t.size()))
+            continue;
         out.emplace_back(start, i);
         start = j;
         i = j;
@@ -390,11 +392,33 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
     return out;
 }
 
-// The clause of `clauses` that asks with most of the capability's own words
-// (no stop or framing word), each weighed by how rare it is among the
-// capabilities: "phi" tells more than "integers". The first of the most.
+// The capability whose documented question the tokens are, read whole with
+// every value in its slots; none when no documented question reads them, or
+// those of several capabilities do. A clause that is one asks that
+// capability's question, and its numbers are that question's.
+std::optional<std::string> documented_key(const ReadingIndex& index, std::span<const QuestionToken> clause) {
+    const auto [start, end] = trim_question(clause);
+    if (end <= start) return std::nullopt;
+    const std::span<const QuestionToken> trimmed = clause.subspan(start, end - start);
+    std::optional<std::string> key;
+    for (const DocumentedForm& form : index.documented_forms) {
+        if (form.key.empty() || (key && *key == form.key) || !match_question_templates(form, trimmed)) continue;
+        if (key) return std::nullopt;
+        key = form.key;
+    }
+    return key;
+}
+
+// The clause of `clauses` that is the capability's documented question, or
+// else the one that asks with most of its own words (no stop or framing
+// word), each weighed by how rare it is among the capabilities: "phi" tells
+// more than "integers". The first of the most.
 size_t clause_of(std::span<const QuestionToken> t, const std::vector<std::pair<size_t, size_t>>& clauses,
-                 const ReadingIndex& index, const std::unordered_set<std::string>& opening, std::string_view key) {
+                 const std::vector<std::optional<std::string>>& documented, const ReadingIndex& index,
+                 const std::unordered_set<std::string>& opening, std::string_view key) {
+    // The clause that is the capability's own documented question asks it.
+    for (size_t k = 0; k < clauses.size() && k < documented.size(); ++k)
+        if (documented[k] && *documented[k] == key) return k;
     const auto own = index.own_words.find(std::string(key));
     const size_t first = trim_question(t).first;
     // Only a clause that asks is read: a note or a line before a question
@@ -421,6 +445,15 @@ size_t clause_of(std::span<const QuestionToken> t, const std::vector<std::pair<s
         }
     }
     return best;
+}
+
+// A reading that fills nothing: each required input is needed.
+void clear_values(Reading& r, const Procedure& p) {
+    r.inputs.clear();
+    r.needs.clear();
+    r.written.clear();
+    for (const InputSpec& in : p.inputs)
+        if (in.required) r.needs.push_back(in.symbol);
 }
 
 // Whether a doubt says that the question does not say a word or name a
@@ -581,8 +614,15 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     const auto opening = opening_words(model, index);
     const std::vector<std::pair<size_t, size_t>> clauses = question_clauses(all, *opening);
     std::map<std::string, std::vector<std::string>, std::less<>> clause_notes;
+    std::vector<std::optional<std::string>> documented;
+    if (clauses.size() > 1)
+        for (const auto& [from, to] : clauses) documented.push_back(documented_key(index, all.subspan(from, to - from)));
+    // The clause each capability reads: its numbers fill its form only where
+    // the clause is no other capability's documented question.
+    std::map<std::string, size_t, std::less<>> clause_read;
     const auto clause_for = [&](std::string_view key) {
-        const size_t k = clause_of(all, clauses, index, *opening, key);
+        const size_t k = clause_of(all, clauses, documented, index, *opening, key);
+        clause_read[std::string(key)] = k;
         std::vector<std::string>& notes = clause_notes[std::string(key)];
         if (notes.empty())
             for (size_t c = 0; c < clauses.size(); ++c)
@@ -652,6 +692,11 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         const Procedure* p = find_procedure(model.procedures, index.capabilities[scores[i].capability].key);
         if (p == nullptr || !services.read_values) continue;
         Reading r = services.read_values(index, *p, clauses.size() > 1 ? clause_for(p->key) : all);
+        // A clause that is another capability's documented question holds
+        // that question's numbers: none fills this form.
+        if (const auto read = clause_read.find(p->key);
+            read != clause_read.end() && documented[read->second] && *documented[read->second] != p->key)
+            clear_values(r, *p);
         // The values come from the question's sentence; that a word or a
         // result is not said holds only where no sentence says it.
         if (sentences.size() > 1 && std::any_of(r.doubts.begin(), r.doubts.end(), unsaid_word_doubt)) {
@@ -676,6 +721,8 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             Reading own = services.read_values(index, *p, near_piece);
             r.inputs = std::move(own.inputs);
             r.needs = std::move(own.needs);
+            if (const std::optional<std::string> key = documented_key(index, near_piece); key && *key != r.key)
+                clear_values(r, *p);
         }
         // Its own capability keeps what the documented question's slots hold:
         // a number of the piece put in is another question's.
