@@ -25,6 +25,8 @@
 #include "framework/reading_rows.h"
 #include "framework/slot_questions.h"
 #include "framework/watchdog.h"
+#include "ask/asides.h"
+#include "ask/tokens.h"
 #include "ask/values.h"
 #include "json/json.h"
 
@@ -216,7 +218,25 @@ const std::vector<Documented>& answered_documented() {
 struct Built {
     std::string question;
     std::vector<const Documented*> own;
+    // Whether another capability's form may hold a number the documented
+    // question writes whole: a slot the field refuses opens the form that
+    // reads the rest ("What is 17^\u00a0-1 mod 3121?" is a^b mod m, b = -1).
+    bool written_numbers = false;
 };
+
+// Whether the question writes the number whole, as the reader reads its
+// tokens: "-17" of "when -17 is", "-1" of "17^\u2003-1", never the "17" of
+// "-17" nor the "0" of "279\u001e0" (a token glued to a control is no
+// number).
+bool writes_whole_number(const std::string& question, const Value& value) {
+    if (!value.is_number()) return false;
+    std::vector<ze::QuestionToken> tokens = ze::tokenize_question(question);
+    ze::join_signs(tokens);
+    ze::read_written_numbers(tokens);
+    return std::any_of(tokens.begin(), tokens.end(), [&](const ze::QuestionToken& t) {
+        return t.kind == ze::TokenKind::Number && t.value == value.as_double();
+    });
+}
 
 void check_built(const Built& b, std::vector<std::string>& faults) {
     const Value out = ze::ask(dm::get_model(), b.question);
@@ -239,7 +259,8 @@ void check_built(const Built& b, std::vector<std::string>& faults) {
             return d->inputs.is_object() && std::any_of(d->inputs.as_object().begin(), d->inputs.as_object().end(),
                                                         [&](const auto& v) { return same_value(v.second, value); });
         });
-        if (!written && !typed_slot_text(value, b.question)) {
+        const bool whole = b.written_numbers && writes_whole_number(b.question, value);
+        if (!written && !whole && !typed_slot_text(value, b.question)) {
             faults.push_back(opened + "'s form holds " + name + " = " + ze::json::write(value) +
                              ", which no slot of the question writes: " + text);
             return;
@@ -273,7 +294,7 @@ TEST(WholeFills, BreakAtEveryGap) {
         const std::string& q = d.question;
         for (size_t at = 1; at < q.size(); ++at) {
             if ((static_cast<unsigned char>(q[at]) & 0xC0) == 0x80) continue;  // inside a character
-            built.push_back({q.substr(0, at) + draws.pick(breaking_chars()) + q.substr(at), {&d}});
+            built.push_back({q.substr(0, at) + draws.pick(breaking_chars()) + q.substr(at), {&d}, true});
         }
     }
     expect_no_fault(built, "a breaking character at a gap");

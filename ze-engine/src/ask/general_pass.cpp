@@ -325,16 +325,18 @@ bool capitalised(const QuestionToken& t) {
     return t.text.size() == 1 || t.lower.substr(1) == t.text.substr(1);
 }
 
-// Whether the tokens [from, to) write a value: a number, or a bracketed
-// group of them.
+// Whether the tokens [from, to) write a value: a number, a bracketed group
+// of them, a formula or an edge.
 bool writes_number(std::span<const QuestionToken> t, size_t from, size_t to) {
-    return std::any_of(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to),
-                       [](const QuestionToken& x) { return x.kind == TokenKind::Number || x.kind == TokenKind::Group; });
+    const std::span<const QuestionToken> part = t.subspan(from, to - from);
+    return std::any_of(part.begin(), part.end(),
+                       [](const QuestionToken& x) { return x.kind == TokenKind::Number || x.kind == TokenKind::Group; }) ||
+           holds_logic_formula(part) || holds_edge(part);
 }
 
 // The clauses of a sentence that are questions of their own, by their
 // structure: a clause that opens with a question word or a verb that opens
-// documented questions and writes a number, joined to the one before by a
+// documented questions and writes a value, joined to the one before by a
 // comma, "and" or "also" where the one before asks too
 // ("How many integers from 1 to 1000 are divisible by 3, 5 or 7 | ,
 // compute phi(100)."). What a line or a capitalised question word starts
@@ -380,7 +382,12 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
             joined = true;
             ++j;
         }
-        if (!joined || j >= last || !opens_question(t, j, opening)) continue;
+        // A clause that counts things and says what is done with them asks
+        // too: "..., 100 letters are put into 9 mailboxes; what is ...".
+        const bool counted = j + 2 < last && t[j].kind == TokenKind::Number && t[j + 1].kind == TokenKind::Word &&
+                             !is_stop_word(t[j + 1].lower) &&
+                             in_list(t[j + 2].lower, {"are", "is", "were", "was", "have", "has"});
+        if (!joined || j >= last || !(counted || opens_question(t, j, opening))) continue;
         if (!(opens_question(t, start, opening) || (start == 0 && opens_question(t, first, opening))) ||
             !writes_number(t, j, t.size()))
             continue;
@@ -393,20 +400,42 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
 }
 
 // The capability whose documented question the tokens are, read whole with
-// every value in its slots; none when no documented question reads them, or
-// those of several capabilities do. A clause that is one asks that
+// every value in its slots (put in `values`); none when no documented
+// question reads them, or those of several capabilities do. A clause that is one asks that
 // capability's question, and its numbers are that question's.
-std::optional<std::string> documented_key(const ReadingIndex& index, std::span<const QuestionToken> clause) {
+std::optional<std::string> documented_key(const ReadingIndex& index, std::span<const QuestionToken> clause,
+                                          RequestInputs* values = nullptr) {
+    // The joiners that lead a piece put in ("and how many ...") are no part
+    // of its question.
+    size_t lead = 0;
+    while (lead < clause.size() && (symbol_is(clause[lead], ",") || in_list(clause[lead].lower, {"and", "also"}))) ++lead;
+    clause = clause.subspan(lead);
     const auto [start, end] = trim_question(clause);
     if (end <= start) return std::nullopt;
     const std::span<const QuestionToken> trimmed = clause.subspan(start, end - start);
     std::optional<std::string> key;
     for (const DocumentedForm& form : index.documented_forms) {
-        if (form.key.empty() || (key && *key == form.key) || !match_question_templates(form, trimmed)) continue;
+        if (form.key.empty() || (key && *key == form.key)) continue;
+        std::optional<RequestInputs> read = match_question_templates(form, trimmed);
+        if (!read) continue;
         if (key) return std::nullopt;
         key = form.key;
+        if (values != nullptr) *values = std::move(*read);
     }
     return key;
+}
+
+// Keeps of the reading's values only those that `slots` (a documented
+// question's reading) holds alike; the others are needed.
+void keep_slot_values(Reading& r, const RequestInputs& slots) {
+    std::erase_if(r.inputs, [&](const auto& input) {
+        const auto slot = std::find_if(slots.begin(), slots.end(), [&](const auto& v) { return v.first == input.first; });
+        const bool kept =
+            slot != slots.end() && same_json_value(input_value_json(slot->second), input_value_json(input.second));
+        if (!kept && std::find(r.needs.begin(), r.needs.end(), input.first) == r.needs.end())
+            r.needs.push_back(input.first);
+        return !kept;
+    });
 }
 
 // The clause of `clauses` that is the capability's documented question, or
@@ -615,8 +644,11 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     const std::vector<std::pair<size_t, size_t>> clauses = question_clauses(all, *opening);
     std::map<std::string, std::vector<std::string>, std::less<>> clause_notes;
     std::vector<std::optional<std::string>> documented;
+    std::vector<RequestInputs> documented_values(clauses.size());
     if (clauses.size() > 1)
-        for (const auto& [from, to] : clauses) documented.push_back(documented_key(index, all.subspan(from, to - from)));
+        for (size_t c = 0; c < clauses.size(); ++c)
+            documented.push_back(
+                documented_key(index, all.subspan(clauses[c].first, clauses[c].second - clauses[c].first), &documented_values[c]));
     // The clause each capability reads: its numbers fill its form only where
     // the clause is no other capability's documented question.
     std::map<std::string, size_t, std::less<>> clause_read;
@@ -695,8 +727,12 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         // A clause that is another capability's documented question holds
         // that question's numbers: none fills this form.
         if (const auto read = clause_read.find(p->key);
-            read != clause_read.end() && documented[read->second] && *documented[read->second] != p->key)
-            clear_values(r, *p);
+            read != clause_read.end() && documented[read->second]) {
+            if (*documented[read->second] != p->key)
+                clear_values(r, *p);
+            else
+                keep_slot_values(r, documented_values[read->second]);
+        }
         // The values come from the question's sentence; that a word or a
         // result is not said holds only where no sentence says it.
         if (sentences.size() > 1 && std::any_of(r.doubts.begin(), r.doubts.end(), unsaid_word_doubt)) {
