@@ -112,16 +112,6 @@ bool breaks_text(char32_t c) {
     return kind == CharKind::Refused || (kind == CharKind::Blank && c != U' ');
 }
 
-// A breaking character as a message names it: "\u001f, a control
-// character", "\u2003 (em space)", "\u0085, a line end".
-std::string break_text(char32_t c) {
-    if (char_kind(c) != CharKind::Blank) return refused_char_text(c);
-    std::string hex = refused_char_text(c);
-    hex = hex.substr(0, hex.find(','));
-    if (is_line_break(c)) return hex + ", a line end";
-    return hex + " (" + char_name(c) + ")";
-}
-
 // The question with its breaking characters taken out (`blank` false) or
 // each run of them written as one space: the characters of `text`, and the
 // places in them where a run stood (before the character at that place,
@@ -129,7 +119,6 @@ std::string break_text(char32_t c) {
 struct MendedText {
     std::u32string chars;
     std::vector<size_t> breaks;
-    std::vector<char32_t> named;  // each breaking character once, in order
 };
 MendedText mended_text(std::string_view question, bool blank) {
     MendedText out;
@@ -143,7 +132,6 @@ MendedText mended_text(std::string_view question, bool blank) {
             in_run = false;
             continue;
         }
-        if (std::find(out.named.begin(), out.named.end(), c) == out.named.end()) out.named.push_back(c);
         if (in_run) continue;
         in_run = true;
         out.breaks.push_back(out.chars.size());
@@ -191,13 +179,16 @@ std::vector<std::string> broken_slots(const MendedText& mended, const Account& a
 
 // A question that no documented question reads as typed, but one reads once
 // its breaking characters are taken out, or each run of them is written as
-// a space: the form of that documented question opens, never answered. An
-// input whose slot the characters broke fills nothing, as its value is no
-// value the question writes whole (a piece of "279\u001e0", "17" of
-// "\u001f-17"); the others hold their slot's reading, and a value the
-// documented question works out from the text is worked out ("polygo\u0085n
-// with 8 sides" is n = 6). The message names the characters.
-std::optional<json::Value> read_mended(const Model& model, const ReadingIndex& index, std::string_view question,
+// a space: that documented question's capability, and the values of its
+// slots that the characters did not break. A slot they broke holds no value
+// the question writes whole (a piece of "279\u001e0", "17" of
+// "\u001f-17"), and a value the documented question works out from the
+// text is worked out ("polygo\u0085n with 8 sides" is n = 6, never 8).
+struct MendedReading {
+    std::string key;
+    RequestInputs values;
+};
+std::optional<MendedReading> read_mended(const Model& model, const ReadingIndex& index, std::string_view question,
                                        const ReaderServices& services) {
     bool breaks = false;
     for (size_t at = 0; at < question.size() && !breaks;) {
@@ -233,27 +224,58 @@ std::optional<json::Value> read_mended(const Model& model, const ReadingIndex& i
         const Procedure* p = find_procedure(model.procedures, key->as_string());
         if (p == nullptr) continue;
         const std::vector<std::string> broken = broken_slots(mended, account);
-        Reading reading;
-        reading.key = key->as_string();
+        MendedReading reading{key->as_string(), {}};
         for (const InputSpec& in : p->inputs) {
             const json::Value* v = inputs->find(in.symbol);
-            const bool lost = std::find(broken.begin(), broken.end(), in.symbol) != broken.end();
-            if (v != nullptr && !lost) {
-                reading.inputs.emplace_back(in.symbol, input_value_from_json(*v));
-            } else if (lost && in.required) {
-                reading.needs.push_back(in.symbol);
-                reading.written.push_back(in.symbol);
-            }
+            if (v != nullptr && std::find(broken.begin(), broken.end(), in.symbol) == broken.end())
+                reading.values.emplace_back(in.symbol, input_value_from_json(*v));
         }
-        std::vector<std::string> named;
-        for (const char32_t c : mended.named) named.push_back(break_text(c));
-        reading.doubts.push_back(fmt::format("the question holds {}, which {} not read", fmt::join(named, " and "),
-                                             named.size() == 1 ? "is" : "are"));
-        if (const json::Value* target = read->find("target"); target != nullptr && target->is_string())
-            reading.target = target->as_string();
-        return reading_outcome(model, reading, "reader", json::Value::array());
+        return reading;
     }
     return std::nullopt;
+}
+
+// The outcome of a question with breaking characters keeps only the values
+// that the mended question's unbroken slots hold alike: a value read from a
+// piece, or one typed where the documented question works the value out,
+// fills nothing, and the form needs it. The message stays the pass's own.
+json::Value keep_mended_values(const Model& model, json::Value out, const MendedReading& mended) {
+    const json::Value* code = out.find("outcome");
+    const json::Value* key = out.find("capability");
+    const json::Value* inputs = out.find("inputs");
+    if (code == nullptr || !code->is_string() || code->as_string() == "SOLVED" || inputs == nullptr ||
+        !inputs->is_object())
+        return out;
+    const bool same_key = key != nullptr && key->is_string() && key->as_string() == mended.key;
+    json::Value kept = json::Value::object();
+    std::vector<std::string> dropped;
+    for (const auto& [name, value] : inputs->as_object()) {
+        const auto slot = std::find_if(mended.values.begin(), mended.values.end(),
+                                       [&](const auto& v) { return v.first == name; });
+        if (same_key && slot != mended.values.end() && same_json_value(input_value_json(slot->second), value))
+            kept.set(name, value);
+        else
+            dropped.push_back(name);
+    }
+    if (dropped.empty()) return out;
+    out.set("inputs", kept);
+    if (const json::Value* request = out.find("request"); request != nullptr && request->is_object()) {
+        json::Value with = *request;
+        with.set("inputs", kept);
+        out.set("request", std::move(with));
+    }
+    json::Value needs = json::Value::array();
+    if (const json::Value* had = out.find("needs"); had != nullptr && had->is_array()) needs = *had;
+    const Procedure* p = key != nullptr && key->is_string() ? find_procedure(model.procedures, key->as_string()) : nullptr;
+    for (const std::string& name : dropped) {
+        const bool required = p != nullptr && std::any_of(p->inputs.begin(), p->inputs.end(), [&](const InputSpec& in) {
+                                  return in.symbol == name && in.required;
+                              });
+        if (required) needs.push_back(json::Value::string(name));
+    }
+    out.set("needs", std::move(needs));
+    if (code->as_string() == "INVALID_INPUT") out.set("outcome", json::Value::string("NEEDS_INPUT"));
+    return out;
 }
 
 json::Value read_question(const Model& model, std::string_view question, const ReaderServices& services) {
@@ -272,17 +294,19 @@ json::Value read_question(const Model& model, std::string_view question, const R
     // 1 to 3: taking out, definitions, the documented question.
     if (std::optional<json::Value> read = read_documented(model, *index, tokens, services, t, account, held))
         return *read;
-    // A documented question with characters put in that break its text:
-    // its form opens with what its unbroken slots write.
-    if (std::optional<json::Value> mended = read_mended(model, *index, question, services)) return *mended;
     // 4. A documented question with a few tokens put in or changed: its
     // form opens, and the message names them.
     NearReading near = read_near_form(model, *index, t, services, held);
-    if (near.outcome) return std::move(*near.outcome);
     // 5. The general pass: the form opens with what the words say, and the
     // near pass's note is said beside its own capability's form.
-    return read_by_words(model, *index, t.tokens, services, held, near.key, near.note, near.named, near.piece,
-                         near.values);
+    json::Value out = near.outcome ? std::move(*near.outcome)
+                                   : read_by_words(model, *index, t.tokens, services, held, near.key, near.note,
+                                                   near.named, near.piece, near.values);
+    // A documented question with characters put in that break its text
+    // fills its form only with what its unbroken slots write.
+    if (std::optional<MendedReading> mended = read_mended(model, *index, question, services))
+        return keep_mended_values(model, std::move(out), *mended);
+    return out;
 }
 
 }  // namespace

@@ -889,12 +889,14 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
                 ranges.emplace_back(i + 1, sentences[k].second);
                 break;
             }
-    // So does what follows a note, a label or a line with a number that
-    // runs into a capitalised word ("(n = 3) How many integers from 1 to
-    // 1000 are ...", "{c 42} Is 97 prime?"): the question starts there, and
-    // the words before it are named, their numbers filling nothing.
+    // So does what follows a note in brackets with a number that runs into
+    // a capitalised word ("(n = 3) How many integers from 1 to 1000 are
+    // ...", "{c 42} Is 97 prime?"): the question starts there, and the note
+    // is named, its numbers filling nothing.
     for (size_t k = 0; k < count; ++k) {
         bool number = false;
+        const QuestionToken& lead = all[sentences[k].first];
+        if (!(symbol_is(lead, "(") || symbol_is(lead, "[") || symbol_is(lead, "{"))) continue;
         for (size_t i = sentences[k].first; i + 1 < sentences[k].second; ++i) {
             const QuestionToken& w = all[i];
             if (number && i > sentences[k].first && w.kind == TokenKind::Word && !w.unread && w.text.size() >= 2 &&

@@ -359,7 +359,10 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
         // A line, or a capitalised question word: a question starts here.
         const bool line = std::any_of(t[i].gap.begin(), t[i].gap.end(), [](char c) { return c == '\n' || c == '\r'; });
         if ((line || capitalised(t[i])) && opens_question(t, i, opening) && i > start) {
-            if (line || writes_number(t, start, i)) {
+            // A capitalised question word starts a question only after a
+            // note in brackets ("(X n = 3  How many ...").
+            const bool note = symbol_is(t[start], "(") || symbol_is(t[start], "[") || symbol_is(t[start], "{");
+            if (line || (note && writes_number(t, start, i))) {
                 out.emplace_back(start, i);
                 start = i;
                 depth = 0;
