@@ -362,7 +362,13 @@ std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const Question
             // A capitalised question word starts a question only after a
             // note in brackets ("(X n = 3  How many ...").
             const bool note = symbol_is(t[start], "(") || symbol_is(t[start], "[") || symbol_is(t[start], "{");
-            if (line || (note && writes_number(t, start, i))) {
+            // A line that defines letters ("n | 10", "k = 4") is part of
+            // the question it defines them for.
+            const bool defines = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(start),
+                                             t.begin() + static_cast<std::ptrdiff_t>(i), [](const QuestionToken& x) {
+                                                 return symbol_is(x, "=") || symbol_is(x, "|") || symbol_is(x, ":");
+                                             });
+            if ((line && !defines) || (note && writes_number(t, start, i))) {
                 out.emplace_back(start, i);
                 start = i;
                 depth = 0;
