@@ -889,6 +889,24 @@ std::optional<json::Value> read_by_form(const Model& model, const ReadingIndex& 
                 ranges.emplace_back(i + 1, sentences[k].second);
                 break;
             }
+    // So does what follows a note in brackets with a number that runs into
+    // a capitalised word ("(n = 3) How many integers from 1 to 1000 are
+    // ...", "{c 42} Is 97 prime?"): the question starts there, and the note
+    // is named, its numbers filling nothing.
+    for (size_t k = 0; k < count; ++k) {
+        bool number = false;
+        const QuestionToken& lead = all[sentences[k].first];
+        if (!(symbol_is(lead, "(") || symbol_is(lead, "[") || symbol_is(lead, "{"))) continue;
+        for (size_t i = sentences[k].first; i + 1 < sentences[k].second; ++i) {
+            const QuestionToken& w = all[i];
+            if (number && i > sentences[k].first && w.kind == TokenKind::Word && !w.unread && w.text.size() >= 2 &&
+                w.text[0] >= 'A' && w.text[0] <= 'Z' && w.text[1] >= 'a' && w.text[1] <= 'z') {
+                ranges.emplace_back(i, sentences[k].second);
+                break;
+            }
+            number = number || w.kind == TokenKind::Number || w.kind == TokenKind::Group || is_unread_number(w);
+        }
+    }
     // The sentences beside [from, to) are named, each run of them as one:
     // "Ch. 6, Ex. 14." is one note.
     const auto others_held = [&](size_t from, size_t to) { return held_beside(all, from, to, held); };

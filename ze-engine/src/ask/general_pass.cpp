@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <unordered_set>
 
@@ -287,6 +288,212 @@ std::vector<std::pair<size_t, size_t>> question_sentences(std::span<const Questi
     return out;
 }
 
+// The words a documented question or check opens with ("how", "find",
+// "compute", "encrypt", "is"), lower case: a clause that opens with one
+// asks a question of its own. "If" opens a condition and "in" a phrase, not
+// a question, unless a question word follows ("In how many ways ...").
+std::shared_ptr<const std::unordered_set<std::string>> opening_words(const Model& model, const ReadingIndex& index) {
+    return kept_word_set(index, "opening", "", [&] {
+        std::unordered_set<std::string> words;
+        const auto add = [&](const json::Value* q) {
+            if (q == nullptr || !q->is_string()) return;
+            const std::vector<QuestionToken> tokens = tokenize_question(q->as_string());
+            if (!tokens.empty() && tokens.front().kind == TokenKind::Word && tokens.front().lower != "if")
+                words.insert(tokens.front().lower);
+        };
+        for (const json::Value& entry : model.forms) {
+            add(entry.find("q"));
+            if (const json::Value* checks = entry.find("checks"); checks != nullptr && checks->is_array())
+                for (const json::Value& c : checks->as_array()) add(c.find("q"));
+        }
+        return words;
+    });
+}
+
+// Whether the tokens from `at` open a question: an opening word ("in" only
+// before "how", "what" or "which").
+bool opens_question(std::span<const QuestionToken> t, size_t at, const std::unordered_set<std::string>& opening) {
+    if (at >= t.size() || t[at].kind != TokenKind::Word || !opening.contains(t[at].lower)) return false;
+    if (t[at].lower != "in") return true;
+    return at + 1 < t.size() && in_list(t[at + 1].lower, {"how", "what", "which"});
+}
+
+// Whether a word is written with a capital and then small letters ("How",
+// "Find"): a question's first word, not a name in capitals ("HELLO").
+bool capitalised(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.empty() || t.text[0] < 'A' || t.text[0] > 'Z') return false;
+    return t.text.size() == 1 || t.lower.substr(1) == t.text.substr(1);
+}
+
+// Whether the tokens [from, to) write a value: a number, a bracketed group
+// of them, a formula or an edge.
+bool writes_number(std::span<const QuestionToken> t, size_t from, size_t to) {
+    const std::span<const QuestionToken> part = t.subspan(from, to - from);
+    return std::any_of(part.begin(), part.end(),
+                       [](const QuestionToken& x) { return x.kind == TokenKind::Number || x.kind == TokenKind::Group; }) ||
+           holds_logic_formula(part) || holds_edge(part);
+}
+
+// The clauses of a sentence that are questions of their own, by their
+// structure: a clause that opens with a question word or a verb that opens
+// documented questions and writes a value, joined to the one before by a
+// comma, "and" or "also" where the one before asks too
+// ("How many integers from 1 to 1000 are divisible by 3, 5 or 7 | ,
+// compute phi(100)."). What a line or a capitalised question word starts
+// is a question of its own whatever stands before it, a line with a number
+// or a note ("11 | How many ...", "(X n = 3 | How many ..."). One clause
+// when the sentence is one question: "Given a set of 10 elements, how many
+// subsets ..." opens with no question, and "Find gcd(84, 36), using
+// Euclid" asks no second one.
+std::vector<std::pair<size_t, size_t>> question_clauses(std::span<const QuestionToken> t,
+                                                        const std::unordered_set<std::string>& opening) {
+    std::vector<std::pair<size_t, size_t>> out;
+    const auto [first, last] = trim_question(t);
+    size_t start = 0, depth = 0;
+    bool quoted = false;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (symbol_is(t[i - 1], "\"")) quoted = !quoted;
+        if (symbol_is(t[i - 1], "(") || symbol_is(t[i - 1], "[")) ++depth;
+        if ((symbol_is(t[i - 1], ")") || symbol_is(t[i - 1], "]")) && depth > 0) --depth;
+        if (quoted) continue;
+        // A line, or a capitalised question word: a question starts here.
+        const bool line = std::any_of(t[i].gap.begin(), t[i].gap.end(), [](char c) { return c == '\n' || c == '\r'; });
+        if ((line || capitalised(t[i])) && opens_question(t, i, opening) && i > start) {
+            // A capitalised question word starts a question only after a
+            // note in brackets ("(X n = 3  How many ...").
+            const bool note = symbol_is(t[start], "(") || symbol_is(t[start], "[") || symbol_is(t[start], "{");
+            // A line that defines letters ("n | 10", "k = 4") is part of
+            // the question it defines them for.
+            const bool defines = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(start),
+                                             t.begin() + static_cast<std::ptrdiff_t>(i), [](const QuestionToken& x) {
+                                                 return symbol_is(x, "=") || symbol_is(x, "|") || symbol_is(x, ":");
+                                             });
+            if ((line && !defines) || (note && writes_number(t, start, i))) {
+                out.emplace_back(start, i);
+                start = i;
+                depth = 0;
+            }
+            continue;
+        }
+        if (depth > 0) continue;
+        // A spaced dash before a capitalised word signs the question off
+        // ("... in a row \u2014 Student 3?").
+        if (symbol_is(t[i - 1], "-") && t[i - 1].after_space && t[i].after_space && capitalised(t[i]) &&
+            i - 1 > start) {
+            out.emplace_back(start, i - 1);
+            start = i - 1;
+            continue;
+        }
+        // A comma, "and" or "also", in any run, before a question word.
+        size_t j = i;
+        bool joined = false;
+        while (j < t.size() && (symbol_is(t[j], ",") || in_list(t[j].lower, {"and", "also"}))) {
+            joined = true;
+            ++j;
+        }
+        // A clause that counts things and says what is done with them asks
+        // too: "..., 100 letters are put into 9 mailboxes; what is ...".
+        const bool counted = j + 2 < last && t[j].kind == TokenKind::Number && t[j + 1].kind == TokenKind::Word &&
+                             !is_stop_word(t[j + 1].lower) &&
+                             in_list(t[j + 2].lower, {"are", "is", "were", "was", "have", "has"});
+        if (!joined || j >= last || !(counted || opens_question(t, j, opening))) continue;
+        if (!(opens_question(t, start, opening) || (start == 0 && opens_question(t, first, opening))) ||
+            !writes_number(t, j, t.size()))
+            continue;
+        out.emplace_back(start, i);
+        start = j;
+        i = j;
+    }
+    out.emplace_back(start, t.size());
+    return out;
+}
+
+// The capability whose documented question the tokens are, read whole with
+// every value in its slots (put in `values`); none when no documented
+// question reads them, or those of several capabilities do. A clause that is one asks that
+// capability's question, and its numbers are that question's.
+std::optional<std::string> documented_key(const ReadingIndex& index, std::span<const QuestionToken> clause,
+                                          RequestInputs* values = nullptr) {
+    // The joiners that lead a piece put in ("and how many ...") are no part
+    // of its question.
+    size_t lead = 0;
+    while (lead < clause.size() && (symbol_is(clause[lead], ",") || in_list(clause[lead].lower, {"and", "also"}))) ++lead;
+    clause = clause.subspan(lead);
+    const auto [start, end] = trim_question(clause);
+    if (end <= start) return std::nullopt;
+    const std::span<const QuestionToken> trimmed = clause.subspan(start, end - start);
+    std::optional<std::string> key;
+    for (const DocumentedForm& form : index.documented_forms) {
+        if (form.key.empty() || (key && *key == form.key)) continue;
+        std::optional<RequestInputs> read = match_question_templates(form, trimmed);
+        if (!read) continue;
+        if (key) return std::nullopt;
+        key = form.key;
+        if (values != nullptr) *values = std::move(*read);
+    }
+    return key;
+}
+
+// Keeps of the reading's values only those that `slots` (a documented
+// question's reading) holds alike; the others are needed.
+void keep_slot_values(Reading& r, const RequestInputs& slots) {
+    std::erase_if(r.inputs, [&](const auto& input) {
+        const auto slot = std::find_if(slots.begin(), slots.end(), [&](const auto& v) { return v.first == input.first; });
+        const bool kept =
+            slot != slots.end() && same_json_value(input_value_json(slot->second), input_value_json(input.second));
+        if (!kept && std::find(r.needs.begin(), r.needs.end(), input.first) == r.needs.end())
+            r.needs.push_back(input.first);
+        return !kept;
+    });
+}
+
+// The clause of `clauses` that is the capability's documented question, or
+// else the one that asks with most of its own words (no stop or framing
+// word), each weighed by how rare it is among the capabilities: "phi" tells
+// more than "integers". The first of the most.
+size_t clause_of(std::span<const QuestionToken> t, const std::vector<std::pair<size_t, size_t>>& clauses,
+                 const std::vector<std::optional<std::string>>& documented, const ReadingIndex& index,
+                 const std::unordered_set<std::string>& opening, std::string_view key) {
+    // The clause that is the capability's own documented question asks it.
+    for (size_t k = 0; k < clauses.size() && k < documented.size(); ++k)
+        if (documented[k] && *documented[k] == key) return k;
+    const auto own = index.own_words.find(std::string(key));
+    const size_t first = trim_question(t).first;
+    // Only a clause that asks is read: a note or a line before a question
+    // ("(k = 9173) How many ...") asks nothing, whatever its words.
+    std::vector<bool> asks(clauses.size(), true);
+    if (clauses.size() > 1 && !(opens_question(t, clauses[0].first, opening) || opens_question(t, first, opening)))
+        asks[0] = false;
+    size_t best = asks[0] ? 0 : 1;
+    if (own == index.own_words.end()) return best;
+    float most = 0.0f;
+    for (size_t k = 0; k < clauses.size(); ++k) {
+        if (!asks[k]) continue;
+        float weight = 0.0f;
+        for (size_t i = clauses[k].first; i < clauses[k].second; ++i) {
+            if (t[i].kind != TokenKind::Word) continue;
+            const std::string w = without_apostrophes(t[i].lower);
+            if (is_stop_word(w) || index.framing_words.contains(w)) continue;
+            const std::string normal = normalize_word(w);
+            if (own->second.contains(w) || own->second.contains(normal)) weight += index.idf_of(normal);
+        }
+        if (weight > most) {
+            most = weight;
+            best = k;
+        }
+    }
+    return best;
+}
+
+// A reading that fills nothing: each required input is needed.
+void clear_values(Reading& r, const Procedure& p) {
+    r.inputs.clear();
+    r.needs.clear();
+    r.written.clear();
+    for (const InputSpec& in : p.inputs)
+        if (in.required) r.needs.push_back(in.symbol);
+}
+
 // Whether a doubt says that the question does not say a word or name a
 // result. Such a doubt holds only where no sentence of the question says
 // it: "Give the Legendre symbol." after "Is 3 a quadratic residue modulo
@@ -439,8 +646,35 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         held_other.push_back(near_named);
         earlier_other.push_back(near_named);
     }
-    const auto held_for = [&](std::string_view key) -> const std::vector<std::string>& {
-        return key == near_key ? held_near : held_other;
+    // A sentence that asks two questions is read, for each capability, in
+    // the clause that asks with most of its words; the other clauses are
+    // named beside its form, and their numbers fill none of its fields.
+    const auto opening = opening_words(model, index);
+    const std::vector<std::pair<size_t, size_t>> clauses = question_clauses(all, *opening);
+    std::map<std::string, std::vector<std::string>, std::less<>> clause_notes;
+    std::vector<std::optional<std::string>> documented;
+    std::vector<RequestInputs> documented_values(clauses.size());
+    if (clauses.size() > 1)
+        for (size_t c = 0; c < clauses.size(); ++c)
+            documented.push_back(
+                documented_key(index, all.subspan(clauses[c].first, clauses[c].second - clauses[c].first), &documented_values[c]));
+    // The clause each capability reads: its numbers fill its form only where
+    // the clause is no other capability's documented question.
+    std::map<std::string, size_t, std::less<>> clause_read;
+    const auto clause_for = [&](std::string_view key) {
+        const size_t k = clause_of(all, clauses, documented, index, *opening, key);
+        clause_read[std::string(key)] = k;
+        std::vector<std::string>& notes = clause_notes[std::string(key)];
+        if (notes.empty())
+            for (size_t c = 0; c < clauses.size(); ++c)
+                if (c != k) notes.push_back(held_sentence_note(all.subspan(clauses[c].first, clauses[c].second - clauses[c].first)));
+        return all.subspan(clauses[k].first, clauses[k].second - clauses[k].first);
+    };
+    const auto held_for = [&](std::string_view key) {
+        std::vector<std::string> said = key == near_key ? held_near : held_other;
+        if (const auto notes = clause_notes.find(key); notes != clause_notes.end())
+            said.insert(said.end(), notes->second.begin(), notes->second.end());
+        return said;
     };
     // Scoring capabilities by the words of every sentence, each sentence's
     // formula naming its own variables. A question of words alone, none of
@@ -457,6 +691,11 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
                    in_list(t.lower, {"how", "what", "whats", "which", "find", "compute", "calculate", "determine",
                                      "evaluate", "give", "state", "obtain", "express", "list", "show", "tell", "count"});
         });
+    // A sign put in before a number of the documented question ("x^2
+    // -61y^2") makes the number another one: the form keeps only what its
+    // slots hold as the documented question reads them.
+    const bool sign_put_in = !near_key.empty() && near_piece.size() == 1 && near_piece.front().kind == TokenKind::Symbol &&
+                             (near_piece.front().text == "-" || near_piece.front().text == "+");
     Query query;
     std::unordered_set<std::string> queried;
     bool words_alone = true;
@@ -493,7 +732,16 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
         if (scores[i].score < threshold) break;
         const Procedure* p = find_procedure(model.procedures, index.capabilities[scores[i].capability].key);
         if (p == nullptr || !services.read_values) continue;
-        Reading r = services.read_values(index, *p, all);
+        Reading r = services.read_values(index, *p, clauses.size() > 1 ? clause_for(p->key) : all);
+        // A clause that is another capability's documented question holds
+        // that question's numbers: none fills this form.
+        if (const auto read = clause_read.find(p->key);
+            read != clause_read.end() && documented[read->second]) {
+            if (*documented[read->second] != p->key)
+                clear_values(r, *p);
+            else
+                keep_slot_values(r, documented_values[read->second]);
+        }
         // The values come from the question's sentence; that a word or a
         // result is not said holds only where no sentence says it.
         if (sentences.size() > 1 && std::any_of(r.doubts.begin(), r.doubts.end(), unsaid_word_doubt)) {
@@ -518,10 +766,12 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             Reading own = services.read_values(index, *p, near_piece);
             r.inputs = std::move(own.inputs);
             r.needs = std::move(own.needs);
+            if (const std::optional<std::string> key = documented_key(index, near_piece); key && *key != r.key)
+                clear_values(r, *p);
         }
         // Its own capability keeps what the documented question's slots hold:
         // a number of the piece put in is another question's.
-        if (second_question && r.key == near_key)
+        if ((second_question || sign_put_in) && r.key == near_key)
             std::erase_if(r.inputs, [&](const auto& input) {
                 const auto slot = std::find_if(near_values.begin(), near_values.end(),
                                                [&](const auto& v) { return v.first == input.first; });
@@ -531,7 +781,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
                     r.needs.push_back(input.first);
                 return !kept;
             });
-        if (second_question) {
+        if (second_question || sign_put_in) {
             // The needs in the capability's input order, as a reading gives them.
             std::vector<std::string> needs;
             for (const auto& in : p->inputs)
@@ -594,7 +844,7 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
     // The form of the chosen reading opens with what it read; the message
     // names what else the question holds, or else the wording it answers.
     const auto withheld = [&](const Reading& chosen, json::Value alternatives) {
-        const std::vector<std::string>& said = held_for(chosen.key);
+        const std::vector<std::string> said = held_for(chosen.key);
         // Values that a field refuses get the field's own refusal.
         if (said.empty()) {
             json::Value solved = reading_outcome(model, chosen, "reader", alternatives);
@@ -640,7 +890,8 @@ json::Value read_by_words(const Model& model, const ReadingIndex& index, std::sp
             if (r.key != first.key && others.size() < kAlternativeLimit) others.push_back(r.key);
         // What it could not read is named, with what else the question holds.
         Reading r = first;
-        r.doubts.insert(r.doubts.begin(), held_for(r.key).begin(), held_for(r.key).end());
+        const std::vector<std::string> said = held_for(r.key);
+        r.doubts.insert(r.doubts.begin(), said.begin(), said.end());
         return reading_outcome(model, r, "reader", alternative_entries(model, others));
     }
     std::vector<std::string> competitors;

@@ -615,7 +615,18 @@ size_t closing_note_start(std::span<const QuestionToken> t, size_t from, size_t 
     // A comparison opens a note too: "Compute phi(100) (< 5)." bounds the
     // answer, and its number is no input.
     const bool comparison = symbol_in(head, {"<", ">", "=", "\u2264", "\u2265", "\u2260", "\u2248", "\u2a7d", "\u2a7e"});
-    if (!comparison &&
+    // So does a letter given a number ("(n = 3)") that the sentence does
+    // not use standing alone ("(2x + k)^5 (k = 4)" uses it): the note names
+    // a value of no slot, or a second value of an input named before.
+    const bool named_value = head.kind == TokenKind::Word && !head.unread && reader_char_count(head.text) == 1 &&
+                             close == open + 5 && symbol_is(t[open + 2], "=") && t[open + 3].kind == TokenKind::Number &&
+                             std::none_of(t.begin() + static_cast<std::ptrdiff_t>(from),
+                                          t.begin() + static_cast<std::ptrdiff_t>(open), [&](const QuestionToken& x) {
+                                              const size_t at = static_cast<size_t>(&x - t.data());
+                                              return x.kind == TokenKind::Word && x.text == head.text &&
+                                                     !(at + 1 < t.size() && symbol_is(t[at + 1], "="));
+                                          });
+    if (!comparison && !named_value &&
         (head.kind != TokenKind::Word || head.unread || head.lower == "mod" || head.text.size() < 2 ||
          head.text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos))
         return from;
