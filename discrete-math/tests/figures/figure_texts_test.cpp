@@ -47,7 +47,7 @@ std::vector<std::string> svg_texts(const std::string& svg, const std::string& el
         if (open == std::string::npos || close == std::string::npos) break;
         std::string text;
         for (const ze::testing::TextSpan& span : ze::testing::text_spans(svg.substr(open + 1, close - open - 1), 12.0))
-            text += ze::testing::spans_text({{ze::xml_escape(span.text), span.size, span.rise}});
+            text += ze::testing::spans_text({{ze::xml_escape(span.text), span.size, span.rise, std::nullopt}});
         out.push_back(text);
     }
     return out;
