@@ -74,7 +74,8 @@ enum class TextFace { Sans, Bold, Mono };
 // space, superscripts and the usual symbols exactly; other letters by an
 // average a little above the face's own). A superscript or subscript
 // character counts as text_markup draws it: its plain character at the
-// exponent's size.
+// exponent's size (a monospace text's exponent in the sans face, counted
+// at its bold advances, the wider).
 //     text_width("cyclomatic_number", 14, Mono)   143.3 (17 x 0.602 em)
 double text_width(std::string_view text, double size, TextFace face);
 // The advance of one character, in the face's units (2048 to the em): a
