@@ -341,6 +341,17 @@ inline std::vector<std::string> text_faults(const std::string& svg) {
     return out;
 }
 
+// Whether a text element's head stands on the row of x tick numbers (and
+// a single row of category labels): on the baseline 298, or down to 309
+// where the row keeps clear of the y tick numbers beside its first
+// number (a second row of labels stands at 311).
+inline bool on_x_tick_row(const std::string& head) {
+    const std::optional<std::string> y = attribute(head, "y");
+    if (!y || head.find(" transform=") != std::string::npos) return false;
+    const double at = std::atof(y->c_str());
+    return at >= 298 && at < 310;
+}
+
 // The rules a text keeps clear of: each grid line (class zep-g) and each
 // edge of a frame (class zep-f), as segments in figure units.
 struct Rule {
