@@ -29,6 +29,10 @@ ImVec2 figure_shown_size(float available, uint32_t width, uint32_t height, float
     return ImVec2(shown_width, shown_width * static_cast<float>(height) / static_cast<float>(width));
 }
 
+bool title_line_cut(std::string_view line, std::string_view title) {
+    return line.ends_with("\xE2\x80\xA6") && title.find(line) == std::string_view::npos;
+}
+
 void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
     {
         const FontScope title("bold", 15.0f);
@@ -39,9 +43,7 @@ void figure_card_ui(const ShownFigure& shown, const Palette& palette) {
         ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour_vec(palette.text));
         for (const std::string& line : lines) {
             ImGui::TextUnformatted(line.data(), line.data() + line.size());
-            // fit_to_width put "…" in place of the rest.
-            const bool cut = &line == &lines.back() && line.ends_with("\xE2\x80\xA6") &&
-                             !shown.figure.title.ends_with(line);
+            const bool cut = title_line_cut(line, shown.figure.title);
             record_card_text(line, 1.0f, cut);
             // A word wider than the whole line was cut: the title whole on hover.
             if (cut && ImGui::IsItemHovered()) text_tooltip(shown.figure.title);

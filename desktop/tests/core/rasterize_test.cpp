@@ -14,7 +14,9 @@
 
 #include <fmt/format.h>
 
+#include "core/compute.h"
 #include "core/font_config.h"
+#include "framework/lib.h"
 #include "figures/frame.h"
 
 namespace velmora {
@@ -271,6 +273,73 @@ TEST(RasterizeFigure, ThreadsMatchASerialRun) {
         ASSERT_TRUE(serial[i] && parallel[i]) << i;
         EXPECT_TRUE(serial[i]->rgba == parallel[i]->rgba) << i;
     }
+}
+
+// Network names written right to left (Arabic, Hebrew) and left to right,
+// of every length from 1 to 64 characters, on a ring, a star and a path,
+// drawn by the fonts: no ink reaches past the figure's canvas. Cut Arabic
+// names reached about 2 units past the left edge: their letters were
+// measured at the usual advance, which falls short of the wide ones
+// ("س", "ب") in the forms their neighbours give them. The document is
+// drawn with 40 units of room on every side, so that ink past the canvas
+// shows.
+const ze::Model& engine_model() { return dm::get_model(); }
+
+TEST(RasterizeFigure, NamesInEveryDirectionOfWritingStayOnTheCanvas) {
+    static const std::vector<std::vector<std::string>> scripts = {
+        {"س", "ش", "ب", "ت", "ص", "ف", "م", "ل"},  // Arabic: the wide ones and more
+        {"ا", "ع", "ج", "ه", "ي", "ق", "ك", "ن"},  // Arabic: narrower ones
+        {"א", "ש", "מ", "ם", "צ", "ט", "ס", "ל"},  // Hebrew
+        {"W", "M", "m", "w", "_", "a", "e", "o"}};
+    std::mt19937 draw(20261217);
+    const auto below = [&](size_t n) { return static_cast<size_t>(draw() % n); };
+    size_t figures = 0;
+    std::string faults;
+    for (size_t length = 1; length <= 64; length += 3) {
+        for (size_t shape = 0; shape < 3; ++shape) {
+            const std::vector<std::string>& letters = scripts[(length + shape) % scripts.size()];
+            const size_t n = 3 + below(10);
+            std::vector<std::string> names;
+            for (size_t i = 0; i < n; ++i) {
+                std::string name;
+                for (size_t k = 0; k < length; ++k) name += letters[below(letters.size())];
+                names.push_back(name + std::to_string(i));
+            }
+            std::string edges;
+            for (size_t i = 1; i < n; ++i) {
+                const size_t from = shape == 0 ? i - 1 : shape == 1 ? 0 : (i - 1) / 2;
+                edges += (edges.empty() ? "" : ", ") + names[from] + "-" + names[i];
+            }
+            if (shape == 0) edges += ", " + names[n - 1] + "-" + names[0];
+            const std::string request = fmt::format(R"({{"key": "graph_degrees", "inputs": {{"edges": "{}"}}}})", edges);
+            for (const RenderedFigure& f : figures_for_request(&engine_model, request, false, 1.0f)) {
+                std::string svg = f.svg;
+                const std::string frame = "viewBox=\"0 0 520 340\"";
+                const size_t at = svg.find(frame);
+                ASSERT_NE(at, std::string::npos);
+                svg.replace(at, frame.size(), "viewBox=\"-40 -40 600 420\"");
+                svg.replace(svg.find("width=\"520\""), 11, "width=\"600\"");
+                svg.replace(svg.find("height=\"340\""), 12, "height=\"420\"");
+                const std::optional<FigureImage> image = rasterize_figure(svg, false, 1.0f);
+                ASSERT_TRUE(image);
+                ++figures;
+                uint32_t top = image->height, bottom = 0;
+                for (uint32_t y = 0; y < image->height; ++y)
+                    for (uint32_t x = 0; x < image->width; ++x)
+                        if (pixel(*image, x, y).a != 0) {
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                const std::optional<std::pair<uint32_t, uint32_t>> columns = ink_columns(*image);
+                ASSERT_TRUE(columns);
+                if (columns->first < 40 || columns->second >= 560 || top < 40 || bottom >= 380)
+                    faults += fmt::format("\n  ink over x {} to {}, y {} to {} (canvas 40 to 560, 40 to 380): {}",
+                                          columns->first, columns->second, top, bottom, edges.substr(0, 120));
+            }
+        }
+    }
+    EXPECT_GT(figures, 60u);
+    EXPECT_EQ(faults, "") << "of " << figures << " figures";
 }
 
 }  // namespace

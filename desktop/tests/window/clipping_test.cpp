@@ -16,6 +16,7 @@
 #include "json/json.h"
 #include "window/answer_view.h"
 #include "window/cards.h"
+#include "window/figures_panel.h"
 #include "window/formula_view.h"
 #include "window/theme.h"
 
@@ -106,6 +107,44 @@ TEST(WrapToLines, TitlesTakeASecondLineBeforeBeingCut) {
         const std::vector<std::string> word = wrap_to_lines(std::string(400, 'x'), width, 2);
         EXPECT_TRUE(ends_with(word.back(), ellipsis));
         for (const std::string& line : word) EXPECT_LE(ImGui::CalcTextSize(line.c_str()).x, width) << line;
+    });
+}
+
+// A figure's title wraps onto as many lines as it takes; a word wider
+// than the whole line is cut with "…" on whichever line it falls, and
+// that line shows the whole title on hover. Only a cut on the last line
+// had one. Each title puts one over-long word at each of its word places,
+// among words that fit, in three column widths.
+TEST(WrapToLines, EveryCutLineOfAFigureTitleShowsTheTitleOnHover) {
+    test::HeadlessFonts imgui;
+    in_a_frame([] {
+        const std::vector<std::string> words = {"Greatest", "common", "divisor", "as", "the", "first", "number", "varies"};
+        const std::string wide = "Pneumonoultramicroscopicsilicovolcanoconiosis_of_the_network";
+        size_t middle_cuts = 0;
+        for (const float share : {0.35f, 0.5f, 0.8f}) {
+            const float width = ImGui::CalcTextSize(wide.c_str()).x * share;
+            for (size_t place = 0; place <= words.size(); ++place) {
+                std::string title;
+                for (size_t k = 0; k <= words.size(); ++k) {
+                    const std::string& word = k == place ? wide : words[k < place ? k : k - 1];
+                    title += (title.empty() ? "" : " ") + word;
+                }
+                const std::vector<std::string> lines = wrap_to_lines(title, width, static_cast<size_t>(-1));
+                size_t cut = 0;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    // The line that holds the wide word is cut there, and only it.
+                    const bool holds_wide = lines[i].starts_with(wide.substr(0, 6));
+                    EXPECT_EQ(title_line_cut(lines[i], title), holds_wide)
+                        << "line " << i << " of " << lines.size() << ": \"" << lines[i] << "\" of \"" << title << "\"";
+                    cut += holds_wide ? 1 : 0;
+                    if (holds_wide && i + 1 < lines.size()) ++middle_cuts;
+                }
+                EXPECT_EQ(cut, 1u) << title;
+            }
+        }
+        EXPECT_GT(middle_cuts, 10u);
+        // A title that holds "…" itself is not cut where a line ends with it.
+        EXPECT_FALSE(title_line_cut("gcd(a, …", "The gcd(a, …, z) as a varies"));
     });
 }
 

@@ -182,7 +182,8 @@ TEST(ChartValues, SeededDrawOfPagesKeepsEveryValueInsideOrNamed) {
     EXPECT_EQ(faulty, 0u) << pages << " pages" << report;
 
     // Networks of 3 to 30 nodes named by 41 to 90 characters: a tree, with
-    // a chord or two.
+    // a chord or two. No name is written whole: each one the drawing cuts
+    // exactly as drawn, the others cut to 40 characters.
     size_t networks = 0;
     for (int round = 0; round < 40; ++round) {
         const size_t n = 3 + draw.below(28);
@@ -199,7 +200,7 @@ TEST(ChartValues, SeededDrawOfPagesKeepsEveryValueInsideOrNamed) {
             EXPECT_EQ(page_faults(solved), "") << key << " of " << n << " nodes";
             for (const ze::Figure& f : solved.figures)
                 for (const std::string& name : names)
-                    EXPECT_EQ(f.caption.find(name.substr(0, ze::kCaptionNameChars)), std::string::npos)
+                    EXPECT_EQ(f.caption.find(name), std::string::npos)
                         << key << ": " << f.slug << " \"" << f.title << "\" writes " << name << " whole:\n"
                         << f.caption;
         }

@@ -77,7 +77,7 @@ std::vector<SvgText> svg_texts(const std::string& svg) {
 }
 
 bool is_x_tick(const SvgText& t) {
-    return t.tag.starts_with("<text class=\"zep-t\"") && t.tag.find(" y=\"298\"") != std::string::npos;
+    return t.tag.starts_with("<text class=\"zep-t\"") && ze::testing::on_x_tick_row(t.tag);
 }
 bool is_y_tick(const SvgText& t) {
     return t.tag.starts_with("<text class=\"zep-t\"") && t.tag.find(" x=\"90\"") != std::string::npos;

@@ -146,6 +146,81 @@ TEST(FigureTextSizes, EveryCapabilitysTextsStayOnTheCanvasApart) {
     EXPECT_EQ(faulty, 0u) << "of " << figures << " figures:" << report;
 }
 
+// The raised spans of monospace texts (tick numbers, answer lines, marker
+// labels) set in a face of their own that is not the monospace one: its
+// 0 has a dot inside, which at the exponent's size reads as an 8. One line
+// each for a span that is not.
+std::vector<std::string> monospace_exponents(const std::string& svg) {
+    std::vector<std::string> out;
+    for (const ze::testing::TextBox& box : ze::testing::svg_text_boxes(svg)) {
+        if (box.face != ze::TextFace::Mono) continue;
+        const size_t open = box.markup.find('>');
+        for (const ze::testing::TextSpan& span : ze::testing::text_spans(box.markup.substr(open + 1), box.size))
+            if (span.rise > 0 && (!span.family || span.family->find("monospace") != std::string::npos))
+                out.push_back(box.markup.substr(0, 160));
+    }
+    return out;
+}
+
+// The reproducers of texts that crowded each other or read wrong, each a
+// figure whose every text now stands 2 units clear of the others, of the
+// grid lines and of the frame, and whose raised digits stand in the sans
+// face.
+TEST(FigureTextSizes, ReproducersStandClearAndRaiseDigitsInTheSansFace) {
+    struct Row {
+        const char* key;
+        std::vector<std::pair<std::string, std::string>> inputs;
+        const char* fault;
+    };
+    const std::vector<Row> rows = {
+        // The first x tick "1 × 10¹⁵ − 20" right under the y tick "0".
+        {"diffie_hellman", {{"p", "23"}, {"g", "5"}, {"a", "6"}, {"b", "999999999999999"}}, "the lower-left corner"},
+        {"rsa_encrypt", {{"m", "65"}, {"e", "17"}, {"n", "1000000000000000"}}, "the lower-left corner"},
+        // "■ no ■ yesμ = 0 at n = 121 264 539 547 792" on one line above the plot.
+        {"mobius", {{"n", "121264539547792"}}, "a band legend against the marker label"},
+        // "bell = 52 at n = 5" with the grid line y = 100 through its middle.
+        {"bell", {{"n", "5"}}, "a marker label across a grid line"},
+        // F(1000)'s ticks "1×10²⁰⁵ … 1×10²⁰⁸" read as 10²⁸⁵ … 10²⁸⁸.
+        {"fibonacci", {{"n", "1000"}}, "raised digits in the monospace face"},
+    };
+    for (const Row& row : rows) {
+        const Solved solved = solve_with_figures(row.key, typed(row.inputs));
+        ASSERT_FALSE(solved.figures.empty()) << row.key;
+        for (const ze::Figure& f : solved.figures) {
+            for (const std::string& fault : ze::testing::clearance_faults(f.svg))
+                ADD_FAILURE() << row.key << " (" << row.fault << ") \"" << f.title << "\": " << fault;
+            for (const std::string& span : monospace_exponents(f.svg))
+                ADD_FAILURE() << row.key << " (" << row.fault << ") \"" << f.title << "\": a monospace exponent: " << span;
+        }
+    }
+}
+
+// On the same draw every text stands at least 2 units clear of every
+// other text, of every grid line and of the frame's edges, each raised or
+// lowered run measured where it is drawn. The first x tick "1 × 10¹⁵ − 20"
+// stood right under the y tick "0", a band legend ran into the marker
+// label beside it in the strip above the plot, and the grid line y = 100
+// ran through the middle of "bell = 52 at n = 5". Every raised digit of a
+// monospace text stands in the sans face.
+TEST(FigureTextSizes, EveryCapabilitysTextsStandClear) {
+    SplitMix64 draw{20261230};
+    size_t figures = 0, faulty = 0;
+    std::string report;
+    const auto check = [&](const std::string& key, const ze::RequestInputs& inputs, const std::string& what) {
+        for (const ze::Figure& f : solve_with_figures(key, inputs).figures) {
+            ++figures;
+            for (const std::string& fault : ze::testing::clearance_faults(f.svg))
+                if (faulty++ < 12) report += "\n  " + what + " \"" + f.title + "\": " + fault;
+            for (const std::string& span : monospace_exponents(f.svg))
+                if (faulty++ < 12) report += "\n  " + what + " \"" + f.title + "\": a monospace exponent: " + span;
+        }
+    };
+    over_examples_near_bounds(draw, true, check);
+    RecordProperty("figures", static_cast<int>(figures));
+    EXPECT_GT(figures, 300u);
+    EXPECT_EQ(faulty, 0u) << "of " << figures << " figures:" << report;
+}
+
 // Network pages of every name length from 1 to 64 characters, in six
 // shapes of 2 to 32 nodes (a star, a ring, a path with leaves, a broom, a
 // grid, a dense graph), with names in Latin, accented Latin, Greek,

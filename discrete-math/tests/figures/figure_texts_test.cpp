@@ -47,7 +47,7 @@ std::vector<std::string> svg_texts(const std::string& svg, const std::string& el
         if (open == std::string::npos || close == std::string::npos) break;
         std::string text;
         for (const ze::testing::TextSpan& span : ze::testing::text_spans(svg.substr(open + 1, close - open - 1), 12.0))
-            text += ze::testing::spans_text({{ze::xml_escape(span.text), span.size, span.rise}});
+            text += ze::testing::spans_text({{ze::xml_escape(span.text), span.size, span.rise, std::nullopt}});
         out.push_back(text);
     }
     return out;
@@ -62,7 +62,7 @@ std::vector<std::string> tick_labels(const std::string& svg, bool x_axis) {
         const size_t open = svg.find('>', at), close = svg.find("</text>", at);
         if (open == std::string::npos || close == std::string::npos) break;
         const std::string head = svg.substr(at, open - at);
-        const bool on_x = head.find(" y=\"298\"") != std::string::npos;
+        const bool on_x = ze::testing::on_x_tick_row(head);
         const bool on_y = head.find(" x=\"90\"") != std::string::npos;
         if (x_axis ? on_x : on_y) out.push_back(svg.substr(open + 1, close - open - 1));
     }
@@ -123,7 +123,7 @@ void expect_truthful_figures(const std::string& what, const std::vector<ze::Figu
         const std::string tag = "<text class=\"zep-t\" x=\"";
         for (size_t at = f.svg.find(tag); at != std::string::npos; at = f.svg.find(tag, at + 1)) {
             const size_t open = f.svg.find('>', at);
-            if (f.svg.substr(at, open - at).find(" y=\"298\"") == std::string::npos) continue;
+            if (!ze::testing::on_x_tick_row(f.svg.substr(at, open - at))) continue;
             const double x = std::stod(f.svg.substr(at + tag.size()));
             const std::string label = ze::testing::text_as_read(f.svg.substr(open + 1, f.svg.find("</text>", open) - open - 1));
             const size_t chars = ze::utf8_chars(label).size();

@@ -33,7 +33,6 @@ using namespace chart_labels;
 // page that comes to, and these when mended, show.
 const std::set<std::string> kStillCrossed = {
     "linear_congruence m = 1000000000000000",
-    "linear_diophantine b = 999999999999997",
 };
 
 TEST(MarkerLabels, ReadClearOfLinesAndDots) {

@@ -92,13 +92,15 @@ inline std::vector<double> dot_places(const std::string& svg) {
 }
 
 // How a chart's cx reads back as x, with the slack of a cx written to a
-// tenth: linear over lo - 6 % to hi + 6 % of the range (a sweep's x axis)
+// tenth (its tick numbers on their row, at 298 or lower where the first
+// keeps clear of the y ticks, each under its grid line, whole or broken
+// around a label): linear over lo - 6 % to hi + 6 % of the range (a sweep's x axis)
 // where its tick numbers stand there, else logarithmic through two of
 // them where the others stand so too; none otherwise.
 inline std::optional<std::function<std::pair<double, double>(double)>> x_reader(const std::string& svg, double lo,
                                                                                  double hi) {
     static const std::regex tick(
-        R"re(<line class="zep-g" x1="([-0-9.]+)" y1="44" x2="[-0-9.]+" y2="278"/><text class="zep-t" x="[-0-9.]+" y="298" text-anchor="middle">(.*?)</text>)re");
+        R"re(<line class="zep-g" x1="([-0-9.]+)" y1="[-0-9.]+" x2="[-0-9.]+" y2="[-0-9.]+"/>(?:<line class="zep-g"[^>]*/>)*<text class="zep-t" x="[-0-9.]+" y="(?:29[89]|30[0-9])(?:\.[0-9])?" text-anchor="middle">(.*?)</text>)re");
     std::vector<std::pair<double, double>> ticks;  // (value, cx)
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
         if (const std::optional<double> v = caption_number(ze::testing::text_as_read((*it)[2].str())))

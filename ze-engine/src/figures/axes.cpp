@@ -91,6 +91,16 @@ double note_size(std::string_view note) {
     return std::max(std::floor(15.0 * 420.0 / width * 10) / 10, kLeastTextSize);
 }
 
+std::optional<LabelBox> note_box(std::string_view note) {
+    if (note.empty()) return std::nullopt;
+    const double width = 0.602 * 15.0 * static_cast<double>(char_count(note));
+    const double shown = note_size(note);
+    const std::string drawn = width * shown / 15.0 > 420.0 ? fit_text(note, 420.0, shown, TextFace::Mono) : std::string(note);
+    const double size = std::atof(px(shown).c_str());
+    return LabelBox{96, 20 - text_ascent(drawn, size), 96 + text_width(drawn, size, TextFace::Mono),
+                    20 + text_descent(drawn, size)};
+}
+
 void draw_note(std::string& body, std::string_view note) {
     if (note.empty()) return;
     // The line runs from x 96 to the figure's edge at 520 in a 15 px
@@ -496,43 +506,11 @@ void draw_x_title(std::string& body, std::string_view title, double y) {
                         shortest_number(y), size_style(size), text_markup(fit_text(title, kXTitleRoom, size, TextFace::Bold), size));
 }
 
-void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
-               std::string_view x_label, std::string_view y_label, std::string_view note) {
-    if (x)
-        for (const AxisTick& t : axis_ticks(*x, true)) {
-            const std::string X = px(axis_pixel(*x, t.value));
-            body += fmt::format(
-                "<line class=\"zep-g\" x1=\"{0}\" y1=\"44\" x2=\"{0}\" y2=\"278\"/><text class=\"zep-t\" x=\"{0}\" "
-                "y=\"298\" text-anchor=\"middle\">{1}</text>",
-                X, text_markup(t.text, 14));
-        }
-    const YAxisTexts texts = y_axis_texts(y, y_label);
-    const YTitle y_title{texts.title_size, texts.title_lines};
-    if (y) {
-        const double tick_size = texts.tick_size;
-        const std::string size = tick_size < 14.0 ? fmt::format(" style=\"font-size:{}px\"", px(tick_size)) : std::string();
-        for (const AxisTick& t : texts.ticks) {
-            const double Y = axis_pixel(*y, t.value);
-            body += fmt::format(
-                "<line class=\"zep-g\" x1=\"96\" y1=\"{0}\" x2=\"504\" y2=\"{0}\"/><text class=\"zep-t\" x=\"90\" "
-                "y=\"{1}\" text-anchor=\"end\"{3}>{2}</text>",
-                px(Y), px(Y + 5), text_markup(t.text, tick_size), size);
-        }
-    }
-    body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
-    draw_x_title(body, x_label, 326);
-    // Turned and centred at y 161, the title has the height of the figure
-    // but 20 units at either end: 300 units.
-    for (size_t i = 0; i < y_title.lines.size(); ++i)
-        body += fmt::format(
-            "<text class=\"zep-l\" transform=\"translate({},161.0) rotate(-90)\" text-anchor=\"middle\"{}>{}</text>",
-            shortest_number(y_title_baseline(y_title, i)), size_style(y_title.size), text_markup(y_title.lines[i], y_title.size));
-    draw_note(body, note);
-}
+namespace {
 
-std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::string_view y_label) {
+// The boxes of the y axis's texts as y_axis_texts gives them.
+std::vector<LabelBox> boxes_of(const std::optional<PlotAxis>& y, const YAxisTexts& texts) {
     std::vector<LabelBox> out;
-    const YAxisTexts texts = y_axis_texts(y, y_label);
     const YTitle y_title{texts.title_size, texts.title_lines};
     if (y) {
         // As drawn: the size with one decimal.
@@ -551,6 +529,94 @@ std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::s
                        baseline + text_descent(y_title.lines[i], y_title.size), 161 + half});
     }
     return out;
+}
+
+// The parts of a grid line from `from` to `to` that keep kTextClearance
+// clear of every box: the line stops short of a label in the plot and
+// goes on past it. `at` is where the line stands across its course (its
+// x for an upright line).
+std::vector<std::pair<double, double>> grid_parts(double at, double from, double to, const std::vector<LabelBox>& clear_of,
+                                                  bool upright) {
+    std::vector<std::pair<double, double>> parts = {{from, to}};
+    for (const LabelBox& box : clear_of) {
+        const double lo = upright ? box.left : box.top, hi = upright ? box.right : box.bottom;
+        if (!(at > lo - kTextClearance - 0.1 && at < hi + kTextClearance + 0.1)) continue;
+        // A tenth more, rounded outwards: the markup writes the label's
+        // place and the line's ends to a tenth.
+        const double cut_lo = std::floor(((upright ? box.top : box.left) - kTextClearance - 0.1) * 10) / 10;
+        const double cut_hi = std::ceil(((upright ? box.bottom : box.right) + kTextClearance + 0.1) * 10) / 10;
+        std::vector<std::pair<double, double>> kept;
+        for (const auto& [a, b] : parts) {
+            if (cut_hi <= a || b <= cut_lo) {
+                kept.emplace_back(a, b);
+                continue;
+            }
+            if (a < cut_lo) kept.emplace_back(a, cut_lo);
+            if (cut_hi < b) kept.emplace_back(cut_hi, b);
+        }
+        parts = std::move(kept);
+    }
+    return parts;
+}
+
+}  // namespace
+
+void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
+               std::string_view x_label, std::string_view y_label, std::string_view note,
+               const std::vector<LabelBox>& clear_of) {
+    const YAxisTexts texts = y_axis_texts(y, y_label);
+    const YTitle y_title{texts.title_size, texts.title_lines};
+    // A whole coordinate as the shortest number ("44"), any other with one
+    // decimal.
+    const auto at_text = [](double v) { return v == std::round(v) ? shortest_number(v) : px(v); };
+    if (x) {
+        const std::vector<AxisTick> ticks = axis_ticks(*x, true);
+        // The row of x tick numbers stands on the baseline 298, or lower
+        // where a number at the plot's left end reaches under the y tick
+        // numbers: it keeps kTextClearance below the lowest of them.
+        double baseline = 298;
+        const std::vector<LabelBox> beside = boxes_of(y, texts);
+        for (const AxisTick& t : ticks) {
+            const double half = text_width(t.text, 14, TextFace::Mono) / 2, at = axis_pixel(*x, t.value);
+            for (const LabelBox& b : beside)
+                if (at - half < b.right + kTextClearance && at + half > b.left - kTextClearance)
+                    baseline = std::max(baseline, b.bottom + kTextClearance + text_ascent(t.text, 14));
+        }
+        baseline = std::ceil(baseline * 10) / 10;
+        for (const AxisTick& t : ticks) {
+            const double at = axis_pixel(*x, t.value);
+            for (const auto& [a, b] : grid_parts(at, kPlotTop, kPlotBottom, clear_of, true))
+                body += fmt::format("<line class=\"zep-g\" x1=\"{0}\" y1=\"{1}\" x2=\"{0}\" y2=\"{2}\"/>", px(at), at_text(a),
+                                    at_text(b));
+            body += fmt::format("<text class=\"zep-t\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(at),
+                                at_text(baseline), text_markup(t.text, 14));
+        }
+    }
+    if (y) {
+        const double tick_size = texts.tick_size;
+        const std::string size = tick_size < 14.0 ? fmt::format(" style=\"font-size:{}px\"", px(tick_size)) : std::string();
+        for (const AxisTick& t : texts.ticks) {
+            const double Y = axis_pixel(*y, t.value);
+            for (const auto& [a, b] : grid_parts(Y, kPlotLeft, kPlotRight, clear_of, false))
+                body += fmt::format("<line class=\"zep-g\" x1=\"{1}\" y1=\"{0}\" x2=\"{2}\" y2=\"{0}\"/>", px(Y), at_text(a),
+                                    at_text(b));
+            body += fmt::format("<text class=\"zep-t\" x=\"90\" y=\"{}\" text-anchor=\"end\"{}>{}</text>", px(Y + 5),
+                                size, text_markup(t.text, tick_size));
+        }
+    }
+    body += "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
+    draw_x_title(body, x_label, 326);
+    // Turned and centred at y 161, the title has the height of the figure
+    // but 20 units at either end: 300 units.
+    for (size_t i = 0; i < y_title.lines.size(); ++i)
+        body += fmt::format(
+            "<text class=\"zep-l\" transform=\"translate({},161.0) rotate(-90)\" text-anchor=\"middle\"{}>{}</text>",
+            shortest_number(y_title_baseline(y_title, i)), size_style(y_title.size), text_markup(y_title.lines[i], y_title.size));
+    draw_note(body, note);
+}
+
+std::vector<LabelBox> y_axis_text_boxes(const std::optional<PlotAxis>& y, std::string_view y_label) {
+    return boxes_of(y, y_axis_texts(y, y_label));
 }
 
 std::string polyline_path(const std::vector<PlotPoint>& points, const PlotAxis& x, const PlotAxis& y) {

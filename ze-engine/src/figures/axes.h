@@ -67,9 +67,16 @@ struct LabelBox {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
 };
 
-// Grid and tick labels of the given axes, the frame, the titles and the note.
+// How far every text of a figure keeps from another text, a grid line
+// and the frame's edges.
+inline constexpr double kTextClearance = 2.0;
+// Grid and tick labels of the given axes, the frame, the titles and the
+// note. A grid line stops kTextClearance short of each of `clear_of` (the
+// texts drawn inside the plot: a legend's names, a marker's label) and goes
+// on past it.
 void draw_axes(std::string& body, const std::optional<PlotAxis>& x, const std::optional<PlotAxis>& y,
-               std::string_view x_label, std::string_view y_label, std::string_view note);
+               std::string_view x_label, std::string_view y_label, std::string_view note,
+               const std::vector<LabelBox>& clear_of = {});
 // The boxes of the texts draw_axes sets left of the plot for the y axis
 // and its title: each tick label and each line of the turned title. Texts
 // under the plot that reach left of it keep clear of these.
@@ -96,6 +103,8 @@ YAxisTexts y_axis_texts(const std::optional<PlotAxis>& y, std::string_view y_lab
 // size for a line longer than its 420 units (then cut to them).
 double note_size(std::string_view note);
 void draw_note(std::string& body, std::string_view note);
+// The box the note line takes as draw_note sets it; none for no note.
+std::optional<LabelBox> note_box(std::string_view note);
 // The x title centred at x 300 on the baseline y (draw_axes: 326); nothing
 // for an empty title. A title too wide for the figure is set smaller, down
 // to 11 px, and only then cut to the room.

@@ -198,7 +198,9 @@ double level_value_y(const BarValue& b) { return b.hangs ? b.top + b.height + 13
 // The centre of a level value label: its bar's, or moved right of the
 // frame's left edge or left of its right edge, as far as the label still
 // spans its bar's centre: a label crosses no edge of the frame.
-constexpr double kValueLeft = 98, kValueRight = 502;
+// A tenth inside 2 units off the frame: the markup writes the centre to a
+// tenth.
+constexpr double kValueLeft = 98.1, kValueRight = 501.9;
 double level_value_x(const BarValue& b) {
     const double width = text_width(b.text, kValueSize, TextFace::Bold);
     if (width > kValueRight - kValueLeft) return b.cx;
@@ -265,22 +267,33 @@ std::optional<TurnedPlace> turned_place(const BarValue& b) {
     return std::nullopt;
 }
 
-// The value labels of the bars. Level over each bar when they all fit so;
-// else each turned upright where turned_place puts it. A label no place
-// holds is left off: the bars it belongs to are returned, for the caption
-// to give their values.
-std::vector<UnlabelledBar> draw_bar_values(std::string& body, const std::vector<BarValue>& values) {
+// The value labels of the bars, as markup, and the box each takes (for
+// the grid lines to stop short of). Level over each bar when they all fit
+// so; else each turned upright where turned_place puts it. A label no
+// place holds is left off: the bars it belongs to are listed, for the
+// caption to give their values.
+struct BarValueLabels {
+    std::string markup;
+    std::vector<LabelBox> boxes;
     std::vector<UnlabelledBar> left_off;
+};
+BarValueLabels bar_value_labels(const std::vector<BarValue>& values) {
+    BarValueLabels out;
     if (level_values_fit(values)) {
-        for (const BarValue& b : values)
-            body += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>",
-                                px(level_value_x(b)), px(level_value_y(b)), text_markup(b.text, kValueSize));
-        return left_off;
+        for (const BarValue& b : values) {
+            const double x = level_value_x(b), y = level_value_y(b);
+            const double half = text_width(b.text, kValueSize, TextFace::Bold) / 2;
+            out.markup += fmt::format("<text class=\"zep-bt\" x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>", px(x),
+                                      px(y), text_markup(b.text, kValueSize));
+            out.boxes.push_back(LabelBox{x - half, y - text_ascent(b.text, kValueSize), x + half,
+                                         y + text_descent(b.text, kValueSize)});
+        }
+        return out;
     }
     for (const BarValue& b : values) {
         const std::optional<TurnedPlace> place = turned_place(b);
         if (!place) {
-            left_off.push_back({b.category, b.series, b.value});
+            out.left_off.push_back({b.category, b.series, b.value});
             continue;
         }
         // Turned a quarter left the text reads upwards; its glyphs stand
@@ -288,12 +301,18 @@ std::vector<UnlabelledBar> draw_bar_values(std::string& body, const std::vector<
         const double x = b.cx + 0.26 * place->size;
         const std::string style =
             place->size < kValueSize ? fmt::format(" style=\"font-size:{}px\"", px(place->size)) : std::string();
-        body += fmt::format(
+        out.markup += fmt::format(
             "<text class=\"{}\" transform=\"translate({},{}) rotate(-90)\" text-anchor=\"{}\"{}>{}</text>",
             place->on_fill ? "zep-ct" : "zep-bt", px(x), px(place->start), place->down ? "end" : "start", style,
             text_markup(b.text, place->size));
+        // Turned, its ascent reaches left of the baseline and its length
+        // runs up from the start (down from it, anchored at its end).
+        const double size = std::atof(px(place->size).c_str());
+        const double length = text_width(b.text, size, TextFace::Bold);
+        out.boxes.push_back(LabelBox{x - text_ascent(b.text, size), place->down ? place->start : place->start - length,
+                                     x + text_descent(b.text, size), place->down ? place->start + length : place->start});
     }
-    return left_off;
+    return out;
 }
 
 }  // namespace
@@ -424,11 +443,12 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     const size_t step = std::max<size_t>((n + 13) / 14, 1);
     const CategoryLabels cats = category_labels(categories, step, y_axis_text_boxes(axis, y_label));
 
+    const std::vector<BarValue> bars = bars_on(axis, n, series);
+    const BarValueLabels values = k * n <= kMostValueLabels ? bar_value_labels(bars) : BarValueLabels{};
     std::string body;
-    draw_axes(body, std::nullopt, axis, "", y_label, note);
+    draw_axes(body, std::nullopt, axis, "", y_label, note, values.boxes);
     draw_x_title(body, x_label, cats.stacked ? kStackedXTitleY : kXTitleY);
 
-    const std::vector<BarValue> bars = bars_on(axis, n, series);
     size_t next = 0;
     for (size_t i = 0; i < n; ++i) {
         for (; next < bars.size() && bars[next].category == i; ++next) {
@@ -446,10 +466,8 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
                                 shortest_number(y), text_markup(cats.shown[i], kLabelSize));
         }
     }
-    if (k * n <= kMostValueLabels) {
-        std::vector<UnlabelledBar> left_off = draw_bar_values(body, bars);
-        if (unlabelled != nullptr) *unlabelled = std::move(left_off);
-    }
+    body += values.markup;
+    if (unlabelled != nullptr) *unlabelled = values.left_off;
     if (series.size() > 1) {
         std::vector<LegendEntry> legend;
         for (size_t j = 0; j < series.size(); ++j) legend.push_back({series[j].name, kBarClass[j % 4]});
@@ -458,10 +476,11 @@ std::string bar_chart_body(const std::vector<std::string>& categories, const std
     return body;
 }
 
-// A character of the marker's label: 0.602 em of its 15 px monospace, as
-// drawn (a box measured at 9 units a character falls short of a long
-// label's end by a unit or more, where a line may then run).
-constexpr double kMarkerCharWidth = 0.602 * 15.0;
+// A character of the marker's label: the 1233 units of 2048 (0.602 em) of
+// its 15 px monospace, as drawn (a box measured at 9 units a character
+// falls short of a long label's end by a unit or more, where a line may
+// then run).
+constexpr double kMarkerCharWidth = 1233.0 / 2048.0 * 15.0;
 
 LabelBox marker_label_box(const LabelPlace& place, size_t chars, double ascent, double descent) {
     const double w = kMarkerCharWidth * static_cast<double>(chars);
@@ -503,8 +522,10 @@ bool segment_meets_box(std::pair<double, double> a, std::pair<double, double> b,
 
 // Inside the plot 2 units off the frame: a label never sits on its edge.
 bool box_inside_plot(const LabelBox& box) {
-    return box.left >= kPlotLeft + 2 && box.right <= kPlotRight - 2 && box.top >= kPlotTop + 2 &&
-           box.bottom <= kPlotBottom - 2;
+    // A tenth more: the markup writes the label's place to a tenth.
+    constexpr double off = kTextClearance + 0.1;
+    return box.left >= kPlotLeft + off && box.right <= kPlotRight - off && box.top >= kPlotTop + off &&
+           box.bottom <= kPlotBottom - off;
 }
 
 // How many segments of the lines pass through the box, and how many of
@@ -618,9 +639,12 @@ double marker_distance(double mx, double my, const LabelBox& box) {
 
 // The marker (radius 6 and its stroke) with 1.5 units of air.
 constexpr double kMarkerClear = 8.0;
+// The room between two entries of a band legend set side by side.
+constexpr double kLegendEntryGap = 12.0;
 
 LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cover,
-                       const std::vector<LabelBox>& keep_clear, double strip_right, double ascent, double descent) {
+                       const std::vector<LabelBox>& keep_clear, double strip_right, double ascent, double descent,
+                       const std::optional<LabelBox>& note = std::nullopt) {
     const double w = kMarkerCharWidth * static_cast<double>(chars);
     const double centred = std::clamp(300.0, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
     const double near = std::clamp(mx, std::min(96 + w / 2, 504 - w / 2), std::max(96 + w / 2, 504 - w / 2));
@@ -647,12 +671,16 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
     // Further off the marker, above and below, when the lines pass close by.
     for (const double dy : {-30.0, 42.0, -50.0, 62.0})
         for (const char* anchor : {"start", "end", "middle"}) places.push_back({x_of(anchor, true), my + dy, anchor});
-    const auto usable = [&](const LabelBox& box) {
-        if (!box_inside_plot(box) || marker_distance(mx, my, box) < kMarkerClear) return false;
+    // Apart from each of keep_clear by `gap` units.
+    const auto apart = [&](const LabelBox& box, double gap) {
         for (const LabelBox& other : keep_clear)
-            if (!(box.right <= other.left || other.right <= box.left || box.bottom <= other.top || other.bottom <= box.top))
+            if (!(box.right + gap <= other.left || other.right + gap <= box.left || box.bottom + gap <= other.top ||
+                  other.bottom + gap <= box.top))
                 return false;
         return true;
+    };
+    const auto usable = [&](const LabelBox& box) {
+        return box_inside_plot(box) && marker_distance(mx, my, box) >= kMarkerClear && apart(box, kTextClearance);
     };
     for (const LabelPlace& p : places) {
         const LabelBox box = marker_label_box(p, chars, ascent, descent);
@@ -691,21 +719,24 @@ LabelPlace place_label(double mx, double my, size_t chars, const PlotCover& cove
     // The lines leave no room in the plot: the strip between the answer
     // line and the plot's top, which no line reaches, left of the legend
     // of the lines where one stands there (`strip_right`); as near above
-    // the marker as it can. A lowered index keeps above the plot's top.
+    // the marker as it can. It keeps kTextClearance above the frame (a
+    // lowered index too) and stands as far from a band legend's entries
+    // there as they stand from each other, so that it never reads as one
+    // of them.
     if (strip_right - w >= 96) {
         std::optional<LabelPlace> above;
         double off = 0;
-        const double strip_y = std::min(39.0, kPlotTop - descent);
+        const double strip_y = std::min(38.0, kPlotTop - kTextClearance - descent);
         for (const double left : steps(96, strip_right - w)) {
             const LabelPlace p{left, strip_y, "start"};
             const LabelBox box = marker_label_box(p, chars, ascent, descent);
             if (marker_distance(mx, my, box) < kMarkerClear) continue;
-            bool apart = true;
-            for (const LabelBox& other : keep_clear)
-                apart = apart && (box.right <= other.left || other.right <= box.left || box.bottom <= other.top ||
-                                  other.bottom <= box.top);
+            // A label with an exponent is taller than the room below the
+            // answer line: it stands beside the line's end, not under it.
+            if (note && !(box.top >= note->bottom + kTextClearance || box.left >= note->right + kTextClearance))
+                continue;
             const double d = std::fabs(left + w / 2 - mx);
-            if (apart && (!above || d < off)) {
+            if (apart(box, kLegendEntryGap) && (!above || d < off)) {
                 above = p;
                 off = d;
             }
@@ -893,6 +924,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     // them hard to read.
     const std::vector<std::vector<std::pair<double, double>>> lines = drawn_lines(series, xa, ya);
     const PlotCover cover(lines);
+    const std::optional<LabelBox> note_at = note_box(note);
     const std::string marker_label = shorten_text(marker_text, 40);
     std::optional<LabelBox> mark;
     if (marker && ya && !(ya->log && marker->second <= 0)) {
@@ -909,13 +941,16 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     const double strip_right = series.size() > 1 ? legend_left(line_legend) - 6 : 504;
     std::vector<LabelBox> legend_boxes;
     std::vector<std::string> legend_names = band_names;
-    std::optional<std::pair<bool, size_t>> best;  // (clear of the marker, crossings) of legend_boxes
+    // (clear of the marker, crossings of the legend, crossings of the
+    // marker's label) of legend_boxes.
+    std::optional<std::tuple<bool, size_t, size_t>> best;
     // Each place's boxes weighed: clear of the marker first, then the
-    // fewest crossings of the lines through the legend and the marker's
-    // label placed around it.
+    // fewest crossings of the lines through the legend, then through the
+    // marker's label placed around it: a legend runs into a line only
+    // where every place has one, never to leave its label a clearer place.
     const auto weigh = [&](std::vector<LabelBox> boxes, const std::vector<std::string>& names) {
         bool clear = true;
-        size_t crossed = 0;
+        size_t crossed = 0, label_crossed = 0;
         for (const LabelBox& box : boxes) {
             if (mark) clear = clear && (box.right < mark->left || mark->right < box.left || box.bottom < mark->top ||
                                         mark->bottom < box.top);
@@ -927,13 +962,12 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             const size_t chars = char_count(marker_label);
             const double mx = (mark->left + mark->right) / 2, my = mark->top + 26;
             const double ascent = marker_label_ascent(marker_label), descent = marker_label_descent(marker_label);
-            crossed += crossings(marker_label_box(place_label(mx, my, chars, cover, boxes, strip_right, ascent, descent),
-                                                  chars, ascent, descent),
-                                 lines);
+            const LabelPlace place = place_label(mx, my, chars, cover, boxes, strip_right, ascent, descent, note_at);
+            label_crossed = crossings(marker_label_box(place, chars, ascent, descent), lines);
         }
-        const bool better = !best || (clear && !best->first) || (clear == best->first && crossed < best->second);
-        if (better) {
-            best = std::pair{clear, crossed};
+        const std::tuple<bool, size_t, size_t> key{!clear, crossed, label_crossed};
+        if (!best || key < *best) {
+            best = key;
             legend_boxes = std::move(boxes);
             legend_names = names;
         }
@@ -952,8 +986,8 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
     // plot, which no line reaches, the entries side by side left of any
     // legend of the lines, each name cut to its share where the row has no
     // room for them whole (the caption names every shade whole).
-    if (best && best->second > 0 && shown > 0) {
-        const double row = strip_right - 104 - 12.0 * static_cast<double>(shown - 1);
+    if (best && std::get<1>(*best) > 0 && shown > 0) {
+        const double row = strip_right - 104 - kLegendEntryGap * static_cast<double>(shown - 1);
         std::vector<std::string> names = band_names;
         double whole = 0;
         for (const std::string& name : names) whole += 16 + text_width(name, kLegendSize, TextFace::Sans);
@@ -965,7 +999,7 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         for (size_t k = 0; k < shown; ++k) {
             const double right = x + 16 + text_width(names[k], kLegendSize, TextFace::Sans);
             boxes.push_back(LabelBox{x, 28, right, 42});
-            x = right + 12;
+            x = right + kLegendEntryGap;
         }
         if (boxes.back().right <= strip_right) weigh(std::move(boxes), names);
     }
@@ -995,7 +1029,49 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
             kBandColour[text_colours[k]], px(legend_boxes[k].left), px(legend_boxes[k].top + 1), px(legend_boxes[k].left + 16),
             px(legend_boxes[k].bottom - 4), text_markup(legend_names[k], kLegendSize));
 
-    draw_axes(body, xa, ya, x_label, y_label, note);
+    // The marker's label is placed before the axes are drawn, so that the
+    // grid lines stop short of it as they do of the legend's names.
+    struct MarkerLabel {
+        double mx = 0, my = 0;
+        std::string text;
+        LabelPlace place;
+    };
+    std::optional<MarkerLabel> marker_label_at;
+    if (ya && marker && !(ya->log && marker->second <= 0)) {
+        const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
+        if (std::isfinite(mx) && std::isfinite(my)) {
+            // The label keeps off the lines it describes. Where the lines
+            // leave no clear place for it, the shorter text takes one that
+            // they leave clear, when there is one.
+            std::string label = marker_label;
+            const auto placed = [&](const std::string& text) {
+                return place_label(mx, my, char_count(text), cover, legend_boxes, strip_right, marker_label_ascent(text),
+                                   marker_label_descent(text), note_at);
+            };
+            LabelPlace place = placed(label);
+            const auto clear = [&](const LabelPlace& p, const std::string& text) {
+                const LabelBox box =
+                    marker_label_box(p, char_count(text), marker_label_ascent(text), marker_label_descent(text));
+                return box.bottom <= kPlotTop || (box_inside_plot(box) && cover.taken(box) == 0);
+            };
+            const std::string shorter = shorten_text(short_marker_text, 40);
+            if (!shorter.empty() && shorter != label && !clear(place, label)) {
+                const LabelPlace other = placed(shorter);
+                if (clear(other, shorter)) {
+                    label = shorter;
+                    place = other;
+                }
+            }
+            marker_label_at = MarkerLabel{mx, my, std::move(label), place};
+        }
+    }
+    std::vector<LabelBox> in_plot(legend_boxes.begin(), legend_boxes.begin() + static_cast<std::ptrdiff_t>(shown));
+    if (marker_label_at) {
+        const std::string& text = marker_label_at->text;
+        in_plot.push_back(marker_label_box(marker_label_at->place, char_count(text), marker_label_ascent(text),
+                                           marker_label_descent(text)));
+    }
+    draw_axes(body, xa, ya, x_label, y_label, note, in_plot);
     if (!ya) {
         if (marker)
             body += fmt::format("<line class=\"zep-k\" x1=\"{0}\" y1=\"44\" x2=\"{0}\" y2=\"278\"/>",
@@ -1025,36 +1101,12 @@ std::string line_chart_body(const std::vector<LineSeries>& series, const std::ve
         for (size_t k = 0; k < series.size(); ++k) legend.push_back({series[k].name, kBarClass[k % 4]});
         draw_legend(body, legend);
     }
-    if (marker && !(ya->log && marker->second <= 0)) {
-        const double mx = axis_pixel(xa, marker->first), my = axis_pixel(*ya, marker->second);
-        if (std::isfinite(mx) && std::isfinite(my)) {
-            // The label keeps off the lines it describes. Where the lines
-            // leave no clear place for it, the shorter text takes one that
-            // they leave clear, when there is one.
-            std::string label = marker_label;
-            const auto placed = [&](const std::string& text) {
-                return place_label(mx, my, char_count(text), cover, legend_boxes, strip_right, marker_label_ascent(text),
-                                   marker_label_descent(text));
-            };
-            LabelPlace place = placed(label);
-            const auto clear = [&](const LabelPlace& p, const std::string& text) {
-                const LabelBox box =
-                    marker_label_box(p, char_count(text), marker_label_ascent(text), marker_label_descent(text));
-                return box.bottom <= kPlotTop || (box_inside_plot(box) && cover.taken(box) == 0);
-            };
-            const std::string shorter = shorten_text(short_marker_text, 40);
-            if (!shorter.empty() && shorter != label && !clear(place, label)) {
-                const LabelPlace other = placed(shorter);
-                if (clear(other, shorter)) {
-                    label = shorter;
-                    place = other;
-                }
-            }
-            body += fmt::format(
-                "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
-                "text-anchor=\"{}\">{}</text>",
-                px(mx), px(my), px(place.x), px(place.y), place.anchor, text_markup(label, 15));
-        }
+    if (marker_label_at) {
+        const MarkerLabel& m = *marker_label_at;
+        body += fmt::format(
+            "<circle class=\"zep-m\" cx=\"{}\" cy=\"{}\" r=\"6\"/><text class=\"zep-mt\" x=\"{}\" y=\"{}\" "
+            "text-anchor=\"{}\">{}</text>",
+            px(m.mx), px(m.my), px(m.place.x), px(m.place.y), m.place.anchor, text_markup(m.text, 15));
     }
     return body;
 }

@@ -40,7 +40,7 @@ struct UnlabelledBar {
 // Empty when there is no category or no value to draw. With one series,
 // highlighted categories take the accent colour and the others grey. Each
 // bar of a chart of at most 16 carries its value: level over the bars
-// where all fit so, else turned (bar_chart_body's draw_bar_values), never
+// where all fit so, else turned (bar_chart_body's bar_value_labels), never
 // under the least text size; `unlabelled`, when given, receives the bars
 // whose label has no room, which the caption then names
 // (unlabelled_bars_sentence).

@@ -432,8 +432,18 @@ std::optional<FigureContent> graph_figure(const FigureContext& ctx) {
     const GraphLayout layout = graph_layout(scene);
     const std::vector<std::pair<double, double>>& at = layout.at;
     // The names as the caption lists them: as typed, and as drawn (with
-    // escapes) in the list of names shortened.
-    const std::vector<std::string> listed = caption_names(nodes), listed_drawn = caption_names(scene.names);
+    // escapes) in the list of names shortened. A name the drawing cuts is
+    // given whole where the caption gives names whole (40 characters at
+    // most), else exactly as drawn: a cut of the caption's own ("…_har…1"
+    // of a name drawn "…besid…1") would match neither.
+    std::vector<std::string> listed = caption_names(nodes), listed_drawn = caption_names(scene.names);
+    if (!layout.marks)
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (layout.shown[i] == scene.names[i]) continue;
+            const bool whole = char_count(scene.names[i]) <= kCaptionNameChars;
+            listed[i] = whole ? nodes[i] : layout.shown[i];
+            listed_drawn[i] = whole ? scene.names[i] : layout.shown[i];
+        }
     const auto listed_of = [&](const std::vector<std::string>& named) {
         std::vector<std::string> out;
         for (const std::string& node : named) out.push_back(listed[index(node)]);

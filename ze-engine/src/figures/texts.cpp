@@ -339,7 +339,12 @@ double text_descent(std::string_view text, double size) {
 
 std::string text_markup(std::string_view text, double size) {
     const std::string small = "\" style=\"font-size:" + fixed_text(exponent_size(size), 1) + "px\">";
-    const std::string raise = "<tspan baseline-shift=\"" + fixed_text(exponent_rise(size), 1) + small;
+    // An exponent is set in the sans face whatever the text's face: the
+    // monospace face's 0 has a dot inside, which at the exponent's size
+    // reads as an 8 ("10²⁰⁵" as "10²⁸⁵").
+    const std::string raise = "<tspan baseline-shift=\"" + fixed_text(exponent_rise(size), 1) +
+                              "\" style=\"font-family:" + std::string(kRaisedFamily) +
+                              ";font-size:" + fixed_text(exponent_size(size), 1) + "px\">";
     const std::string lower = "<tspan baseline-shift=\"-" + fixed_text(index_drop(size), 1) + small;
     enum class Run { Line, Raised, Lowered };
     std::string out;
@@ -516,9 +521,10 @@ constexpr uint16_t kBoldAdvance[95] = {
 constexpr double kMonoAdvance = 1233;
 
 // The advances of the letters of Latin beyond ASCII, Greek, Cyrillic,
-// Armenian, Hebrew and Georgian, as the faces draw them: the usual measure
-// falls short of the wide ones (Ж, Ш, Ω), and a name of them would run past
-// the room it was measured for.
+// Armenian, Hebrew, Arabic and Georgian, as the faces draw them: the usual
+// measure falls short of the wide ones (Ж, Ш, Ω, س), and a name of them
+// would run past the room it was measured for. An Arabic letter counts as
+// the widest of the forms its neighbours may give it.
 #include "figures/dejavu_advances.inc"
 
 // The advance of one character outside ASCII in the sans faces.
@@ -610,7 +616,10 @@ double text_width(std::string_view text, double size, TextFace face) {
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_utf8_char(text, i);
         const char32_t up = raised_plain(c), down = up != 0 ? 0 : lowered_plain(c);
-        if (up != 0 || down != 0) raised += char_advance(up != 0 ? up : down, face);
+        // A monospace text's exponent stands in the sans face, bold where
+        // the text is: counted at the wider bold advances.
+        if (up != 0) raised += char_advance(up, face == TextFace::Mono ? TextFace::Bold : face);
+        else if (down != 0) raised += char_advance(down, face);
         else units += char_advance(c, face);
     }
     return units * size / 2048.0 + raised * exponent_size(size) / 2048.0;

@@ -74,7 +74,8 @@ enum class TextFace { Sans, Bold, Mono };
 // space, superscripts and the usual symbols exactly; other letters by an
 // average a little above the face's own). A superscript or subscript
 // character counts as text_markup draws it: its plain character at the
-// exponent's size.
+// exponent's size (a monospace text's exponent in the sans face, counted
+// at its bold advances, the wider).
 //     text_width("cyclomatic_number", 14, Mono)   143.3 (17 x 0.602 em)
 double text_width(std::string_view text, double size, TextFace face);
 // The advance of one character, in the face's units (2048 to the em): a
@@ -126,12 +127,15 @@ double text_ascent(std::string_view text, double size);
 // How far it reaches below its baseline: 0.24 of the size, or to the
 // bottom of its lowered index where that is lower.
 double text_descent(std::string_view text, double size);
+// The family of a raised span: the figure's sans face, whose 0 has no dot
+// inside, also in a monospace text (its weight is the text's).
+inline constexpr std::string_view kRaisedFamily = "system-ui,sans-serif";
 // A figure text as the content of an SVG text element set at `size`:
 // escaped as xml_escape escapes it, and each run of superscript characters
-// written as its plain characters in a raised span at the exponent size,
-// each run of subscript characters so in a lowered span:
+// written as its plain characters in a raised span at the exponent size in
+// the sans face, each run of subscript characters so in a lowered span:
 //     text_markup("1 × 10¹⁵ − 10", 14)
-//         "1 × 10<tspan baseline-shift=\"5.6\" style=\"font-size:12.3px\">15</tspan> − 10"
+//         "1 × 10<tspan baseline-shift=\"5.6\" style=\"font-family:system-ui,sans-serif;font-size:12.3px\">15</tspan> − 10"
 //     text_markup("Bₙ", 15)
 //         "B<tspan baseline-shift=\"-3.0\" style=\"font-size:12.3px\">n</tspan>"
 std::string text_markup(std::string_view text, double size);

@@ -80,8 +80,11 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     EXPECT_EQ(body, "<rect class=\"zep-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>");
     body.clear();
     draw_axes(body, x_axis(0, 10), y_axis(0, 1), std::string(58, 'a') + " " + std::string(11, 'b'), "y", "n = 5");
+    // The x tick "0" at the plot's left end stands 2 units clear of the y
+    // tick "0" beside it: its row a unit lower than 298.
     EXPECT_TRUE(body.starts_with("<line class=\"zep-g\" x1=\"96.0\" y1=\"44\" x2=\"96.0\" y2=\"278\"/><text class=\"zep-t\" "
-                                 "x=\"96.0\" y=\"298\" text-anchor=\"middle\">0</text>"));
+                                 "x=\"96.0\" y=\"299\" text-anchor=\"middle\">0</text>"))
+        << body.substr(0, 200);
     EXPECT_NE(body.find("<line class=\"zep-g\" x1=\"96\" y1=\"278.0\" x2=\"504\" y2=\"278.0\"/><text class=\"zep-t\" "
                         "x=\"90\" y=\"283.0\" text-anchor=\"end\">0</text>"),
               std::string::npos);
@@ -133,7 +136,7 @@ TEST(PlotAxes, AxesFrameAndLabels) {
     // second line's descent and a gap (x 35.85): set smaller, the exponent
     // raised at the least size.
     EXPECT_NE(body.find("text-anchor=\"end\" style=\"font-size:12.7px\">2 × 10<tspan baseline-shift=\"5.1\" "
-                        "style=\"font-size:12.3px\">8</tspan></text>"),
+                        "style=\"font-family:system-ui,sans-serif;font-size:12.3px\">8</tspan></text>"),
               std::string::npos)
         << body;
     EXPECT_EQ(body.find("..."), std::string::npos) << body;

@@ -405,17 +405,20 @@ TEST(GraphFigure, NamesCutAllAlikeOnlyWithoutRoom) {
 }
 
 // Forests of 6 to 14 small trees (2 to 5 nodes, each hanging from its
-// first) named by 12-digit numbers, 6-character words or 40-character
-// names, from a seeded draw: each name the drawing cuts, or draws as its
-// place in the list ("#3", which it does only where no cut of 4
-// characters or more finds a place), is listed in the caption whole, so
-// that it can be looked up; a place in the list with the place it marks.
+// first) named by 12-digit numbers, 6-character words, 40-character or
+// 64-character names, from a seeded draw: each name the drawing cuts, or
+// draws as its place in the list ("#3", which it does only where no cut of
+// 4 characters or more finds a place), is listed in the caption whole, so
+// that it can be looked up (one longer than the 40 characters a caption
+// gives whole exactly as drawn); a place in the list with the place it
+// marks. A 64-character name was listed cut to 40 its own way ("…_har…1"
+// of one drawn "…besid…1"), neither whole nor as drawn.
 TEST(GraphFigure, CaptionKeepsEveryNameTheDrawingCuts) {
     std::mt19937 random(89);
     const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
     size_t cut_pages = 0;
-    for (int round = 0; round < 12; ++round) {
-        const size_t trees = 6 + below(9), kind = static_cast<size_t>(round) % 3;
+    for (int round = 0; round < 16; ++round) {
+        const size_t trees = 6 + below(9), kind = static_cast<size_t>(round) % 4;
         std::vector<size_t> sizes(trees, 2);
         for (size_t k = 2 * trees; k < 32 && k < 3 * trees + below(trees); ++k) ++sizes[below(trees)];
         std::vector<std::string> names;
@@ -426,6 +429,9 @@ TEST(GraphFigure, CaptionKeepsEveryNameTheDrawingCuts) {
                 std::string name;
                 if (kind == 0)
                     for (int d = 0; d < 12; ++d) name += static_cast<char>(d == 0 ? '1' + below(9) : '0' + below(10));
+                else if (kind == 3)
+                    name = fmt::format("{}_besides_the_harbour_{:0>3}", std::string(40, "Pelvofgarebeldokriemizinoquintamavoho"[below(37)]),
+                                       names.size());
                 else
                     name = fmt::format("{}{:0>{}}", kind == 1 ? "Pel" : "Pelvofgarebeldokriemizinoquintamavoho", names.size(), 3);
                 names.push_back(name);
@@ -454,7 +460,11 @@ TEST(GraphFigure, CaptionKeepsEveryNameTheDrawingCuts) {
                 if (name.starts_with(shown.substr(0, dots)) && name.ends_with(shown.substr(dots + 3))) of.push_back(name);
             ASSERT_EQ(of.size(), 1u) << shown;
             EXPECT_NE(g->caption.find("Names shortened on the drawing:"), std::string::npos) << g->caption;
-            EXPECT_NE(g->caption.find(of.front()), std::string::npos) << shown << ": " << g->caption;
+            const bool whole = utf8_chars(of.front()).size() <= kCaptionNameChars;
+            EXPECT_NE(g->caption.find(whole ? of.front() : shown), std::string::npos) << shown << ": " << g->caption;
+            // Never a cut of the caption's own.
+            EXPECT_EQ(g->caption.find(of.front().substr(0, kCaptionNameChars - 1) + "\u2026"), std::string::npos)
+                << shown << ": " << g->caption;
         }
         cut_pages += cut ? 1 : 0;
     }
@@ -475,12 +485,22 @@ TEST(GraphFigure, CaptionListsOfLongNamesAreBounded) {
         build(pack, "graph_walk", fmt::format(R"({{"edges": "{}", "source": "{}"}})", edges, names[3])));
     ASSERT_TRUE(g);
     EXPECT_LT(g->caption.size(), 24u * 60u + 600u) << g->caption.substr(0, 300);
-    // Ringed, shortened and the root of the tree: each name as its first
-    // 39 characters and "…".
-    EXPECT_NE(g->caption.find("Ringed: nodes named in the inputs (03" + std::string(37, 'x') + "\u2026)."), std::string::npos)
-        << g->caption.substr(0, 2000);
+    // Ringed, shortened and the root of the tree: each name the drawing
+    // cuts exactly as drawn (a cut of the caption's own, its first 39
+    // characters and "…", read as neither the name nor what the figure
+    // shows).
+    const std::map<std::string, DrawnNode> nodes = drawn_nodes(g->svg);
+    ASSERT_EQ(nodes.size(), names.size());
+    for (const auto& [shown, node] : nodes) {
+        EXPECT_LT(shown.size(), 200u) << shown.substr(0, 40);
+        EXPECT_NE(g->caption.find(shown), std::string::npos) << shown;
+        if (shown.starts_with("03")) {
+            EXPECT_NE(g->caption.find("Ringed: nodes named in the inputs (" + shown + ")."), std::string::npos)
+                << g->caption.substr(0, 2000);
+        }
+    }
     for (const std::string& name : names)
-        EXPECT_NE(g->caption.find(name.substr(0, 39) + "\u2026"), std::string::npos) << name.substr(0, 4);
+        EXPECT_EQ(g->caption.find(name.substr(0, 39) + "\u2026"), std::string::npos) << name.substr(0, 4);
 }
 
 // Directed edges end in an arrowhead on their head's rim; both edges of a

@@ -43,6 +43,7 @@ struct TextBox {
 struct ClassFont {
     std::optional<double> size;
     ze::TextFace face = ze::TextFace::Sans;
+    bool bold = false;  // also of a monospace class, whose exponents stand in the bold sans face
 };
 
 // The font of every class of the style sheet: ".zep-t{...font-size:14px}".
@@ -58,6 +59,7 @@ inline std::map<std::string, ClassFont> class_fonts() {
         const bool mono = rule.find("monospace") != std::string::npos;
         const bool bold = rule.find("font-weight:600") != std::string::npos || rule.find("font-weight:bold") != std::string::npos;
         font.face = mono ? ze::TextFace::Mono : bold ? ze::TextFace::Bold : ze::TextFace::Sans;
+        font.bold = bold;
         // ".zep-c2,.zep-c3{...}" names several classes.
         std::string names = sheet.substr(at, open - at);
         for (size_t p = 0; p < names.size();) {
@@ -115,21 +117,25 @@ struct TextSpan {
     std::string text;  // escapes read back
     double size = 12.0;
     double rise = 0.0;
+    std::optional<std::string> family;  // the span's own font-family, where its style gives one
 };
 inline std::vector<TextSpan> text_spans(const std::string& content, double size) {
     std::vector<TextSpan> out;
     for (size_t at = 0; at < content.size();) {
         const size_t tag = content.find("<tspan", at);
-        if (tag != at) out.push_back({unescaped(content.substr(at, tag - at)), size, 0.0});
+        if (tag != at) out.push_back({unescaped(content.substr(at, tag - at)), size, 0.0, std::nullopt});
         if (tag == std::string::npos) break;
         const size_t open = content.find('>', tag), close = content.find("</tspan>", tag);
         if (open == std::string::npos || close == std::string::npos || close < open) break;
         const std::string head = content.substr(tag, open - tag);
-        TextSpan span{unescaped(content.substr(open + 1, close - open - 1)), size, 0.0};
+        TextSpan span{unescaped(content.substr(open + 1, close - open - 1)), size, 0.0, std::nullopt};
         if (const auto fs = attribute(head, "font-size")) span.size = std::atof(fs->c_str());
         if (const auto style = attribute(head, "style"))
             if (const size_t fs = style->find("font-size:"); fs != std::string::npos)
                 span.size = std::atof(style->c_str() + fs + 10);
+        if (const auto style = attribute(head, "style"))
+            if (const size_t ff = style->find("font-family:"); ff != std::string::npos)
+                span.family = style->substr(ff + 12, style->find(';', ff) - ff - 12);
         if (const auto shift = attribute(head, "baseline-shift")) span.rise = std::atof(shift->c_str());
         out.push_back(std::move(span));
         at = close + 8;
@@ -210,9 +216,11 @@ inline std::vector<TextBox> svg_text_boxes(const std::string& svg) {
         box.markup = svg.substr(at, close + 7 - at);
         const auto cls = attribute(head, "class");
         std::optional<double> size;
+        bool bold = false;
         if (cls && fonts.count(*cls)) {
             size = fonts.at(*cls).size;
             box.face = fonts.at(*cls).face;
+            bold = fonts.at(*cls).bold;
         }
         if (!size)
             if (const auto fs = attribute(head, "font-size")) size = std::atof(fs->c_str());
@@ -234,9 +242,15 @@ inline std::vector<TextBox> svg_text_boxes(const std::string& svg) {
         }
         const double x = std::atof(attribute(head, "x").value_or("0").c_str());
         const double y = std::atof(attribute(head, "y").value_or("0").c_str());
+        // A span in a family of its own (an exponent in the sans face) is
+        // measured in that face, bold where the text is.
+        const auto face_of = [&](const TextSpan& span) {
+            if (!span.family || span.family->find("monospace") != std::string::npos) return box.face;
+            return bold ? ze::TextFace::Bold : ze::TextFace::Sans;
+        };
         double width = 0, ascent = 0.76 * box.size, descent = 0.24 * box.size;
         for (const TextSpan& span : spans) {
-            width += ze::text_width(span.text, span.size, box.face);
+            width += ze::text_width(span.text, span.size, face_of(span));
             ascent = std::max(ascent, span.rise + 0.76 * span.size);
             descent = std::max(descent, 0.24 * span.size - span.rise);
         }
@@ -244,7 +258,7 @@ inline std::vector<TextBox> svg_text_boxes(const std::string& svg) {
         box.corners = place_box(width, box.size, anchor, x, y, tx, ty, degrees, {ascent, descent, 0, -1});
         double from = 0;
         for (const TextSpan& span : spans) {
-            const double to = from + ze::text_width(span.text, span.size, box.face);
+            const double to = from + ze::text_width(span.text, span.size, face_of(span));
             box.pieces.push_back(place_box(width, box.size, anchor, x, y, tx, ty, degrees,
                                            {span.rise + 0.76 * span.size, 0.24 * span.size - span.rise, from, to}));
             from = to;
@@ -323,6 +337,77 @@ inline std::vector<std::string> text_faults(const std::string& svg) {
         for (size_t j = i + 1; j < boxes.size(); ++j)
             if (pieces_overlap(boxes[i], boxes[j]))
                 out.push_back("over each other: " + boxes[i].markup + " / " + boxes[j].markup);
+    }
+    return out;
+}
+
+// Whether a text element's head stands on the row of x tick numbers (and
+// a single row of category labels): on the baseline 298, or down to 309
+// where the row keeps clear of the y tick numbers beside its first
+// number (a second row of labels stands at 311).
+inline bool on_x_tick_row(const std::string& head) {
+    const std::optional<std::string> y = attribute(head, "y");
+    if (!y || head.find(" transform=") != std::string::npos) return false;
+    const double at = std::atof(y->c_str());
+    return at >= 298 && at < 310;
+}
+
+// The rules a text keeps clear of: each grid line (class zep-g) and each
+// edge of a frame (class zep-f), as segments in figure units.
+struct Rule {
+    std::array<std::pair<double, double>, 4> box{};  // a segment as a flat box: a, b, b, a
+    std::string markup;
+};
+inline std::vector<Rule> svg_rules(const std::string& svg) {
+    std::vector<Rule> out;
+    const auto number = [](const std::string& head, const char* name) {
+        return std::atof(attribute(head, name).value_or("0").c_str());
+    };
+    const auto segment = [&](double x1, double y1, double x2, double y2, const std::string& markup) {
+        out.push_back({{std::make_pair(x1, y1), std::make_pair(x2, y2), std::make_pair(x2, y2), std::make_pair(x1, y1)},
+                       markup});
+    };
+    for (const char* tag : {"<line ", "<rect "})
+        for (size_t at = svg.find(tag); at != std::string::npos; at = svg.find(tag, at + 1)) {
+            const size_t end = svg.find('>', at);
+            if (end == std::string::npos) break;
+            const std::string head = svg.substr(at, end - at);
+            const std::string cls = attribute(head, "class").value_or("");
+            if (tag[1] == 'l' && cls == "zep-g") {
+                segment(number(head, "x1"), number(head, "y1"), number(head, "x2"), number(head, "y2"), head + ">");
+            } else if (tag[1] == 'r' && cls == "zep-f") {
+                const double x = number(head, "x"), y = number(head, "y");
+                const double w = number(head, "width"), h = number(head, "height");
+                segment(x, y, x + w, y, head + "> (top)");
+                segment(x + w, y, x + w, y + h, head + "> (right)");
+                segment(x, y + h, x + w, y + h, head + "> (bottom)");
+                segment(x, y, x, y + h, head + "> (left)");
+            }
+        }
+    return out;
+}
+
+// The texts of a figure that stand closer than `gap` units to another
+// text, to a grid line or to the frame, one line each. Each run of a text
+// (a raised exponent at its own height) is measured as drawn.
+inline std::vector<std::string> clearance_faults(const std::string& svg, double gap = 2.0) {
+    std::vector<std::string> out;
+    const std::vector<TextBox> boxes = svg_text_boxes(svg);
+    const std::vector<Rule> rules = svg_rules(svg);
+    const auto near = [&](const std::array<std::pair<double, double>, 4>& a,
+                          const std::array<std::pair<double, double>, 4>& b) { return boxes_overlap(a, b, -gap); };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            bool close = false;
+            for (const auto& p : boxes[i].pieces)
+                for (const auto& q : boxes[j].pieces) close = close || near(p, q);
+            if (close) out.push_back("texts closer than " + std::to_string(gap) + ": " + boxes[i].markup + " / " + boxes[j].markup);
+        }
+        for (const Rule& rule : rules) {
+            bool close = false;
+            for (const auto& p : boxes[i].pieces) close = close || near(p, rule.box);
+            if (close) out.push_back("text on a line: " + boxes[i].markup + " / " + rule.markup);
+        }
     }
     return out;
 }

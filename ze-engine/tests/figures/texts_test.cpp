@@ -114,17 +114,21 @@ TEST(FigureTexts, ExponentsRaisedAtTheLeastSizeOrMore) {
         double size;
         std::string markup;
     } rows[] = {
-        {"1 × 10¹⁵ − 10", 14, "1 × 10<tspan baseline-shift=\"5.6\" style=\"font-size:12.3px\">15</tspan> − 10"},
-        {"1.5×10⁻⁵", 12.3, "1.5×10<tspan baseline-shift=\"4.9\" style=\"font-size:12.3px\">−5</tspan>"},
-        {"nᵏ (× 10²³)", 20, "n<tspan baseline-shift=\"8.0\" style=\"font-size:16.0px\">k</tspan> (× 10"
-                             "<tspan baseline-shift=\"8.0\" style=\"font-size:16.0px\">23</tspan>)"},
-        {"a⁽ⁿ⁺¹⁾ < b", 15, "a<tspan baseline-shift=\"6.0\" style=\"font-size:12.3px\">(n+1)</tspan> &lt; b"},
+        {"1 × 10¹⁵ − 10", 14, "1 × 10<tspan baseline-shift=\"5.6\" style=\"font-family:system-ui,sans-serif;font-size:12.3px\">15</tspan> − 10"},
+        {"1.5×10⁻⁵", 12.3, "1.5×10<tspan baseline-shift=\"4.9\" style=\"font-family:system-ui,sans-serif;font-size:12.3px\">−5</tspan>"},
+        {"nᵏ (× 10²³)", 20, "n<tspan baseline-shift=\"8.0\" style=\"font-family:system-ui,sans-serif;font-size:16.0px\">k</tspan> (× 10"
+                             "<tspan baseline-shift=\"8.0\" style=\"font-family:system-ui,sans-serif;font-size:16.0px\">23</tspan>)"},
+        {"a⁽ⁿ⁺¹⁾ < b", 15, "a<tspan baseline-shift=\"6.0\" style=\"font-family:system-ui,sans-serif;font-size:12.3px\">(n+1)</tspan> &lt; b"},
         {"x 1 000", 14, "x 1 000"},
     };
     for (const Row& r : rows) EXPECT_EQ(text_markup(r.text, r.size), r.markup) << r.text;
     // Measured as drawn: "10" at 14 and "15" at 12.3 in the sans.
     EXPECT_NEAR(text_width("10¹⁵", 14, TextFace::Sans), 2 * 1303 * 14 / 2048.0 + 2 * 1303 * 12.3 / 2048.0, 1e-9);
     EXPECT_NEAR(text_ascent("10¹⁵", 14), 5.6 + 0.76 * 12.3, 1e-9);
+    // In a monospace text the exponent stands in the sans face, whose 0
+    // has no dot inside (the monospace 0 read as 8 at that size): counted
+    // at the wider bold advances, as a bold text's would be.
+    EXPECT_NEAR(text_width("10²⁰⁵", 14, TextFace::Mono), 2 * 1233 * 14 / 2048.0 + 3 * 1425 * 12.3 / 2048.0, 1e-9);
     EXPECT_NEAR(text_ascent("1015", 14), 0.76 * 14, 1e-9);
     // Every character: those with a superscript form's place come back to
     // it, and no other character is raised.
@@ -158,7 +162,7 @@ TEST(FigureTexts, IndicesLoweredAtTheLeastSizeOrMore) {
                              "<tspan baseline-shift=\"-4.0\" style=\"font-size:16.0px\">10</tspan>"},
         // A raised run beside a lowered one: each in its own span.
         {"aᵢ²", 14, "a<tspan baseline-shift=\"-2.8\" style=\"font-size:12.3px\">i</tspan>"
-                    "<tspan baseline-shift=\"5.6\" style=\"font-size:12.3px\">2</tspan>"},
+                    "<tspan baseline-shift=\"5.6\" style=\"font-family:system-ui,sans-serif;font-size:12.3px\">2</tspan>"},
         {"x 1 000", 14, "x 1 000"},
     };
     for (const Row& r : rows) EXPECT_EQ(text_markup(r.text, r.size), r.markup) << r.text;
