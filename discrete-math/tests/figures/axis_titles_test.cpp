@@ -165,12 +165,15 @@ std::vector<std::string> colour_faults(const std::vector<ze::Figure>& page) {
     return out;
 }
 
-// The tick numbers along x: one under each vertical grid line.
+// The tick numbers along x: one under each vertical grid line, on the row
+// of x tick numbers (which stands lower where its first number would reach
+// under the y tick numbers).
 size_t x_ticks(const std::string& svg) {
     size_t n = 0;
-    for (size_t at = svg.find("y=\"298\" text-anchor=\"middle\""); at != std::string::npos;
-         at = svg.find("y=\"298\" text-anchor=\"middle\"", at + 1))
-        ++n;
+    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+        const std::string head = svg.substr(at, svg.find('>', at) - at);
+        if (ze::testing::on_x_tick_row(head) && head.find("text-anchor=\"middle\"") != std::string::npos) ++n;
+    }
     return n;
 }
 
