@@ -194,20 +194,9 @@ struct Row {
 };
 
 std::vector<ze::Figure> figures_of(const Row& row) {
-    if (row.budget == 0) return solve_with_figures(row.key, typed(row.inputs)).figures;
-    ze::FigureRequest request;
-    request.model = &get_model();
-    request.key = row.key;
-    request.inputs = typed(row.inputs);
-    request.clock = [] { return int64_t{0}; };
-    request.budget = row.budget;
-    ze::Outcome outcome;
-    const uint64_t s0 = ze::work_budget().steps;
-    ze::solve_request(outcome, get_model(), row.key, request.inputs, std::nullopt);
-    if (outcome.outcome != "SOLVED") return {};
-    request.outcome = std::move(outcome);
-    request.outcome_steps = ze::work_budget().steps - s0;
-    return ze::build_figures(request);
+    const auto still = [] { return int64_t{0}; };
+    if (row.budget == 0) return solve_with_figures(row.key, typed(row.inputs), still).figures;
+    return solve_with_figures(row.key, typed(row.inputs), still, row.budget).figures;
 }
 
 // The pages the faults were found on.

@@ -54,19 +54,7 @@ std::vector<std::string> page_faults(const std::vector<ze::Figure>& figures) {
 }
 
 std::vector<ze::Figure> drawn(const Row& row, ze::FigureClock clock) {
-    ze::FigureRequest request;
-    request.model = &get_model();
-    request.key = row.key;
-    request.inputs = typed(row.inputs);
-    request.budget = row.budget;
-    request.clock = std::move(clock);
-    ze::Outcome outcome;
-    const uint64_t s0 = ze::work_budget().steps;
-    ze::solve_request(outcome, get_model(), row.key, request.inputs, std::nullopt);
-    if (outcome.outcome != "SOLVED") return {};
-    request.outcome = std::move(outcome);
-    request.outcome_steps = ze::work_budget().steps - s0;
-    return ze::build_figures(request);
+    return solve_with_figures(row.key, typed(row.inputs), std::move(clock), row.budget).figures;
 }
 
 TEST(FigureReports, EveryReproducerReadsTrue) {

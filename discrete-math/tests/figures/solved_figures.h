@@ -29,14 +29,17 @@ struct Solved {
     std::vector<ze::Figure> figures;
 };
 
+// A budget caps the samples the figures may take; without one they are
+// drawn as the window asks them.
 inline Solved solve_with_figures(const std::string& key, const ze::RequestInputs& inputs, ze::FigureClock clock = [] {
     return int64_t{0};
-}) {
+}, std::optional<uint64_t> budget = std::nullopt) {
     ze::FigureRequest request;
     request.model = &get_model();
     request.key = key;
     request.inputs = inputs;
     request.clock = std::move(clock);
+    request.budget = budget;
     ze::Outcome outcome;
     const uint64_t s0 = ze::work_budget().steps;
     ze::solve_request(outcome, get_model(), key, inputs, std::nullopt);
