@@ -26,6 +26,15 @@ namespace dm {
 
 constexpr const char* kWithheld = "withheld";  // any outcome but SOLVED
 
+// One row of a reading table, in the order expect_reading takes it.
+struct ReadingRow {
+    const char* question;
+    const char* outcome;     // "SOLVED", an outcome code, or kWithheld
+    const char* capability;  // "" for any, "null" for none
+    const char* inputs;      // the "inputs" member as written; "!" before a piece it must not hold; "" for any
+    const char* says;        // a piece of the message; "!" before a piece it must not hold; "" for any
+};
+
 inline void expect_reading(const std::string& question, const std::string& outcome, const std::string& capability,
                            const std::string& inputs, const std::string& says) {
     const ze::json::Value out = ze::ask(get_model(), question);

@@ -35,13 +35,7 @@ namespace {
 using dm::kWithheld;
 using ze::json::Value;
 
-struct Row {
-    const char* question;
-    const char* outcome;     // "SOLVED", an outcome code, or kWithheld
-    const char* capability;  // "" for any, "null" for none
-    const char* inputs;      // the "inputs" member as written; "!" before a piece it must not hold; "" for any
-    const char* says;        // a piece of the message; "!" before a piece it must not hold; "" for any
-};
+using Row = dm::ReadingRow;
 
 // clang-format off
 const Row kRows[] = {
