@@ -15,6 +15,7 @@
 #include "ask/index.h"
 #include "ask/values.h"
 #include "ask_model.h"
+#include "form_reading_support.h"
 #include "base/utf8.h"
 #include "solver/coerce.h"
 
@@ -35,18 +36,7 @@ const DocumentedForm& sum_form() {
 
 // The question's values, or the refusals of what a slot holds; "none" when
 // the question is not the form.
-std::string read_or_refuse(std::string_view question) {
-    const std::vector<QuestionToken> all = tokenize_question(question);
-    const auto [start, end] = trim_question(all);
-    const std::span<const QuestionToken> question_tokens = std::span(all).subspan(start, end - start);
-    const std::optional<FormReading> read = read_documented_form(sum_form(), question_tokens);
-    if (!read) return "none";
-    std::string out;
-    for (const auto& [name, v] : read->values)
-        out += (out.empty() ? "" : " ") + name + "=" + json::write(input_value_json(v));
-    for (const SlotRefusal& r : read->refused) out += (out.empty() ? "" : " ") + std::string("refused ") + r.message;
-    return out;
-}
+std::string read_or_refuse(std::string_view question) { return ze::read_or_refuse(sum_form(), question); }
 
 TEST(EquationUnknowns, LookAlikeUnknownsAreRefusedNamingBoth) {
     struct Row {

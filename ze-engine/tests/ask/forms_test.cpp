@@ -5,6 +5,7 @@
 #include "ask/index.h"
 #include "ask/values.h"
 #include "ask_model.h"
+#include "form_reading_support.h"
 
 namespace ze {
 namespace {
@@ -348,20 +349,6 @@ TEST(DocumentedForms, SpanSlotsTable) {
         ASSERT_TRUE(f) << r.entry;
         EXPECT_EQ(inputs_text(*f), r.inputs) << r.entry;
     }
-}
-
-// The question's values, or the refusals of what a slot holds, "none" when
-// the question is not the form.
-std::string read_or_refuse(const DocumentedForm& f, std::string_view question) {
-    const std::vector<QuestionToken> all = tokenize_question(question);
-    const auto [start, end] = trim_question(all);
-    const std::optional<FormReading> read = read_documented_form(f, std::span(all).subspan(start, end - start));
-    if (!read) return "none";
-    std::string out;
-    for (const auto& [name, v] : read->values)
-        out += (out.empty() ? "" : " ") + name + "=" + json::write(input_value_json(v));
-    for (const SlotRefusal& r : read->refused) out += (out.empty() ? "" : " ") + std::string("refused ") + r.message;
-    return out;
 }
 
 TEST(MatchQuestionTemplates, SpanSlotsAreReadWhole) {
