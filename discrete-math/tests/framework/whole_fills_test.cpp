@@ -4,9 +4,11 @@
 //
 //   - a control character, a line end or a wide blank inside a number,
 //     between a sign and its number or inside a word leaves pieces: the
-//     slot it breaks fills nothing, the other slots hold their reading, and
-//     a value the documented question works out from the text is worked
-//     out ("polygo\u0085n with 8 sides" is n = 6, never 8);
+//     slot it breaks fills its field with its whole text as typed, which
+//     the field reads or refuses with its own message, the other slots
+//     hold their reading, and a value the documented question works out
+//     from the text is worked out ("polygo\u0085n with 8 sides" is n = 6,
+//     never 8);
 //   - a second question, joined by a comma, "and", "also" or a line, keeps
 //     its numbers to its own form;
 //   - a note in brackets, a sign-off and a line before the question fill
@@ -39,24 +41,34 @@ using Row = dm::ReadingRow;
 
 // clang-format off
 const Row kRows[] = {
-    // ---- A breaking character in a slot: the slot fills nothing. Before:
+    // ---- A breaking character in a slot: the slot fills its field with its
+    // whole text as typed, which the field refuses with its own message;
+    // the message names where the character breaks the question. Before:
     // a = 17 (for -17), b = 5 (for -5), numerator = 4 and 41, c = 0, and
     // length = 1 read from the walk's source.
-    {"Find the remainder when \u001f-17 is divided by 5.", kWithheld, "mod_reduce", "!\"a\":17", "\\u001f"},
-    {"Solve the Diophantine equation 3x -\u001c 5y = 7.", kWithheld, "linear_diophantine", "!\"b\":5",
-     "\\u001c, a control character"},
-    {"Find the continued fraction of 4\u200315/93.", kWithheld, "cf_rational", "{}", ""},
-    {"Find the continued fraction of 41\u00855/93.", kWithheld, "cf_rational", "{}", ""},
+    {"Find the remainder when \u001f-17 is divided by 5.", kWithheld, "mod_reduce", R"({"a":"\u001f-17","m":5})",
+     "the question holds \\u001f, a control character, before '-17'; a: '\\u001f-17' is not a number"},
+    {"Solve the Diophantine equation 3x -\u001c 5y = 7.", kWithheld, "linear_diophantine",
+     R"({"a":3,"b":"-\u001c 5","c":7})", "the question holds \\u001c, a control character, after '-'; b: "},
+    {"Find the continued fraction of 4\u200315/93.", kWithheld, "cf_rational",
+     "{\"numerator\":\"4\u200315\",\"denominator\":93}",
+     "the question holds \\u2003 (em space) inside '4\u200315'; numerator: cannot read '4\u200315'"},
+    {"Find the continued fraction of 41\u00855/93.", kWithheld, "cf_rational",
+     "{\"numerator\":\"41\u00855\",\"denominator\":93}", "the question holds \\u0085, a line end, inside '41\\u00855'"},
     {"Decrypt c = 279\u001e\u20000 with the RSA private key d = 2753, n = 3233.", kWithheld, "rsa_decrypt",
-     R"({"d":2753,"n":3233})", ""},
+     "{\"c\":\"279\\u001e\u20000\",\"d\":2753,\"n\":3233}",
+     "the question holds \\u001e, a control character, and \\u2000 (en quad) inside '279\\u001e\u20000'; c: "},
     {"How many walks of length 2\u001efrom 1 to 3 are there in the directed graph with edges 1->2, 2->3, 1->3?",
-     kWithheld, "walks_count", "!\"length\"", ""},
+     kWithheld, "walks_count",
+     R"({"edges":[["1","2"],["2","3"],["1","3"]],"source":"1","target":"3","length":"2\u001e","directed":true})",
+     "the question holds \\u001e, a control character, inside '2\\u001efrom'; length: '2\\u001e' is not a number"},
     // ---- A breaking character in a word: a value the documented question
     // works out is never the number as typed. Before: n = 8 (the sides),
     // variables = 5.
-    {"How many triangulations of a convex polygo\u0085n with 8 sides are there?", kWithheld, "catalan", "!8", ""},
+    {"How many triangulations of a convex polygo\u0085n with 8 sides are there?", kWithheld, "catalan", R"({"n":6})",
+     "the question holds \\u0085, a line end, inside 'polygo\\u0085n'"},
     {"How many positive integer solutions doe\u2007s x + y + z + w = 12 have?", kWithheld, "stars_and_bars",
-     "!\"variables\":5", ""},
+     R"({"total":12,"variables":4,"lower":1})", "the question holds \\u2007 (figure space) inside 'doe\u2007s'"},
     // ---- A second question keeps its numbers. Before: Stirling numbers
     // with k = 100; the RSA key with p = 467; square roots mod p with a =
     // 1000 and p = 3120; the totient with n = 1; partitions with n = 1.

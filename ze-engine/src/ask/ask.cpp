@@ -113,12 +113,18 @@ bool breaks_text(char32_t c) {
 }
 
 // The question with its breaking characters taken out (`blank` false) or
-// each run of them written as one space: the characters of `text`, and the
-// places in them where a run stood (before the character at that place,
-// or at the space written for it).
+// each run of them written as one space: the characters of `text`, the
+// bytes of the question each was read from, and the runs of breaking
+// characters.
+struct BreakRun {
+    size_t at = 0;     // before the character at this place, or the space written for it
+    size_t from = 0;   // its bytes in the question
+    size_t to = 0;
+};
 struct MendedText {
     std::u32string chars;
-    std::vector<size_t> breaks;
+    std::vector<std::pair<size_t, size_t>> origin;  // per character, its bytes in the question
+    std::vector<BreakRun> breaks;
 };
 MendedText mended_text(std::string_view question, bool blank) {
     MendedText out;
@@ -129,26 +135,29 @@ MendedText mended_text(std::string_view question, bool blank) {
         if (at == from) ++at;
         if (!breaks_text(c)) {
             out.chars += c;
+            out.origin.emplace_back(from, at);
             in_run = false;
             continue;
         }
-        if (in_run) continue;
+        if (in_run) {
+            out.breaks.back().to = at;
+            if (blank) out.origin.back().second = at;
+            continue;
+        }
         in_run = true;
-        out.breaks.push_back(out.chars.size());
-        if (blank) out.chars += U' ';
+        out.breaks.push_back({out.chars.size(), from, at});
+        if (blank) {
+            out.chars += U' ';
+            out.origin.emplace_back(from, at);
+        }
     }
     return out;
 }
 
-// The inputs whose slot in the mended question touches a place where a
-// breaking character stood: the slot's text as typed is not the value the
-// mended question reads there. Where the tokens cannot be laid over the
-// characters, every input read from a slot counts.
-std::vector<std::string> broken_slots(const MendedText& mended, const Account& account) {
-    std::vector<std::string> out;
-    const auto add = [&](const std::string& name) {
-        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
-    };
+// Each token's characters in the mended text, [first, last); none where
+// the tokens cannot be laid over the characters.
+std::optional<std::vector<std::pair<size_t, size_t>>> token_spans(const MendedText& mended,
+                                                                  const std::vector<QuestionToken>& tokens) {
     std::string text;
     for (const char32_t c : mended.chars) append_utf8(text, c);
     const NormalisedText normal = normalised_with_origins(text);
@@ -156,37 +165,159 @@ std::vector<std::string> broken_slots(const MendedText& mended, const Account& a
     // it was read from.
     std::vector<std::pair<size_t, size_t>> spans;
     std::u32string laid;
-    for (const QuestionToken& token : account.question) {
+    for (const QuestionToken& token : tokens) {
         for (size_t at = 0; at < token.gap.size();) laid += next_utf8_char(token.gap, at);
         const size_t from = laid.size();
         const std::string& written = token.written.empty() ? token.text : token.written;
         for (size_t at = 0; at < written.size();) laid += next_utf8_char(written, at);
         spans.emplace_back(from, laid.size());
     }
-    const bool laid_over = laid == normal.chars && normal.typed == mended.chars;
-    for (size_t i = 0; i < account.roles.size() && i < spans.size(); ++i) {
+    if (laid != normal.chars || normal.typed != mended.chars) return std::nullopt;
+    for (auto& [first, last] : spans) {
+        if (last <= first) return std::nullopt;
+        first = normal.typed_at[first];
+        last = normal.typed_at[last - 1] + 1;
+    }
+    return spans;
+}
+
+// Whether a run of breaking characters stands inside the characters
+// [first, last) of the mended text or right beside them.
+bool run_touches(const BreakRun& run, size_t first, size_t last, bool blank) {
+    return blank ? run.at + 1 >= first && run.at <= last : run.at >= first && run.at <= last;
+}
+
+// A slot that the breaking characters break, and its whole text as typed:
+// every character from its first to its last, and a run of breaking
+// characters right beside it ("\u001f-17", "2\u001e" of "2\u001efrom").
+struct BrokenSlot {
+    std::string name;
+    std::string typed;
+};
+
+// The inputs whose slot in the mended question holds or touches a run of
+// breaking characters: the slot's text as typed is not the value the
+// mended question reads there. An input read from several tokens takes
+// them all. Where the tokens cannot be laid over the characters, every
+// input read from a slot counts, with no text.
+std::vector<BrokenSlot> broken_slots(std::string_view question, const MendedText& mended, bool blank,
+                                     const Account& account) {
+    std::vector<std::string> names;
+    std::vector<std::pair<size_t, size_t>> slot_spans;
+    const std::optional<std::vector<std::pair<size_t, size_t>>> spans = token_spans(mended, account.question);
+    for (size_t i = 0; i < account.roles.size(); ++i) {
         if (account.roles[i].role != TokenRole::Slot) continue;
-        if (!laid_over || spans[i].second <= spans[i].first) {
-            add(account.roles[i].detail);
+        const std::string& name = account.roles[i].detail;
+        const auto known = std::find(names.begin(), names.end(), name);
+        std::pair<size_t, size_t> span = spans && i < spans->size() ? (*spans)[i] : std::pair<size_t, size_t>{0, 0};
+        // A sign that the wording writes before a number is the number's
+        // sign: "3x - 5y" writes b = -5, so "-\u001c 5" is b's text.
+        const QuestionToken& token = account.question[i];
+        if (spans && i > 0 && token.kind == TokenKind::Number && account.roles[i - 1].role == TokenRole::Text &&
+            (account.question[i - 1].text == "-" || account.question[i - 1].text == "+"))
+            span.first = (*spans)[i - 1].first;
+        if (known == names.end()) {
+            names.push_back(name);
+            slot_spans.push_back(span);
             continue;
         }
-        const size_t first = normal.typed_at[spans[i].first], last = normal.typed_at[spans[i].second - 1] + 1;
-        for (const size_t b : mended.breaks)
-            if (b + 1 >= first && b <= last) add(account.roles[i].detail);
+        auto& [first, last] = slot_spans[static_cast<size_t>(known - names.begin())];
+        first = std::min(first, span.first);
+        last = std::max(last, span.second);
+    }
+    std::vector<BrokenSlot> out;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const auto [first, last] = slot_spans[k];
+        if (!spans || last <= first) {
+            out.push_back({names[k], {}});
+            continue;
+        }
+        size_t from = mended.origin[first].first, to = mended.origin[last - 1].second;
+        bool broken = false;
+        for (const BreakRun& run : mended.breaks) {
+            if (!run_touches(run, first, last, blank)) continue;
+            broken = true;
+            from = std::min(from, run.from);
+            to = std::max(to, run.to);
+        }
+        if (broken) out.push_back({names[k], std::string(question.substr(from, to - from))});
+    }
+    return out;
+}
+
+// A breaking character as a message names it, in the manner of the
+// reader's other refusals: "\u001e, a control character,", "\u000a, a line
+// end,", "\u2003 (em space)". A name that ends in its own comma closes
+// the clause it stands in.
+std::string breaking_char_text(char32_t c) {
+    const std::string escape = refused_char_text(c);
+    const std::string code = escape.substr(0, escape.find(','));
+    if (is_line_break(c)) return code + ", a line end,";
+    if (char_kind(c) == CharKind::Refused) return escape + ",";
+    return code + " (" + char_name(c) + ")";
+}
+
+// Where the breaking characters break the question: each run that stands
+// between two characters of the text, named with the tokens on each side
+// of it as typed ("the question holds \u2003 (em space) inside '4\u200315'").
+// A few runs and characters are named at most.
+constexpr size_t kNamedRuns = 3;
+constexpr size_t kNamedRunChars = 3;
+std::vector<std::string> break_notes(std::string_view question, const MendedText& mended, bool blank,
+                                     const std::vector<QuestionToken>& tokens) {
+    const std::optional<std::vector<std::pair<size_t, size_t>>> spans = token_spans(mended, tokens);
+    std::vector<std::string> out;
+    for (const BreakRun& run : mended.breaks) {
+        if (out.size() == kNamedRuns) break;
+        // The characters before and after the run in the mended text.
+        const size_t after = blank ? run.at + 1 : run.at;
+        if (run.at == 0 || after >= mended.chars.size()) continue;
+        const size_t before = run.at - 1;
+        const bool joins_before = mended.chars[before] != U' ', joins_after = mended.chars[after] != U' ';
+        if (!joins_before && !joins_after) continue;
+        std::vector<std::string> named;
+        size_t count = 0;
+        for (size_t at = run.from; at < run.to;) {
+            const size_t from = at;
+            const char32_t c = next_utf8_char(question, at);
+            if (at == from) ++at;
+            if (++count <= kNamedRunChars) named.push_back(breaking_char_text(c));
+        }
+        // "\u001e, a control character, and \u2000 (en quad)".
+        if (count > kNamedRunChars) named.push_back(fmt::format("{} more", count - kNamedRunChars));
+        std::string chars = named.front();
+        for (size_t k = 1; k < named.size(); ++k) {
+            if (!chars.ends_with(',')) chars += k + 1 == named.size() ? "" : ",";
+            chars += (k + 1 == named.size() ? " and " : " ") + named[k];
+        }
+        // The token or tokens the run stands in or beside, as typed.
+        size_t from = joins_before ? mended.origin[before].first : run.to;
+        size_t to = joins_after ? mended.origin[after].second : run.from;
+        if (spans)
+            for (const auto& [first, last] : *spans) {
+                if (joins_before && first <= before && before < last) from = std::min(from, mended.origin[first].first);
+                if (joins_after && first <= after && after < last) to = std::max(to, mended.origin[last - 1].second);
+            }
+        const std::string_view place = joins_before && joins_after ? "inside" : joins_after ? "before" : "after";
+        out.push_back(fmt::format("the question holds {} {} '{}'", chars, place,
+                                  visible_controls(cut_for_message(question.substr(from, to - from)))));
     }
     return out;
 }
 
 // A question that no documented question reads as typed, but one reads once
 // its breaking characters are taken out, or each run of them is written as
-// a space: that documented question's capability, and the values of its
-// slots that the characters did not break. A slot they broke holds no value
-// the question writes whole (a piece of "279\u001e0", "17" of
-// "\u001f-17"), and a value the documented question works out from the
-// text is worked out ("polygo\u0085n with 8 sides" is n = 6, never 8).
+// a space: that documented question's capability, the values of its slots
+// that the characters did not break, and the slots they broke with their
+// whole text as typed. A slot they broke holds no value the question
+// writes whole (a piece of "279\u001e0", "17" of "\u001f-17"), and a value
+// the documented question works out from the text is worked out
+// ("polygo\u0085n with 8 sides" is n = 6, never 8).
 struct MendedReading {
     std::string key;
     RequestInputs values;
+    std::vector<BrokenSlot> broken;
+    std::vector<std::string> notes;  // where the characters break the question
 };
 std::optional<MendedReading> read_mended(const Model& model, const ReadingIndex& index, std::string_view question,
                                        const ReaderServices& services) {
@@ -223,58 +354,97 @@ std::optional<MendedReading> read_mended(const Model& model, const ReadingIndex&
             continue;
         const Procedure* p = find_procedure(model.procedures, key->as_string());
         if (p == nullptr) continue;
-        const std::vector<std::string> broken = broken_slots(mended, account);
-        MendedReading reading{key->as_string(), {}};
+        MendedReading reading{key->as_string(), {}, broken_slots(question, mended, blank, account),
+                              break_notes(question, mended, blank, account.question)};
         for (const InputSpec& in : p->inputs) {
             const json::Value* v = inputs->find(in.symbol);
-            if (v != nullptr && std::find(broken.begin(), broken.end(), in.symbol) == broken.end())
-                reading.values.emplace_back(in.symbol, input_value_from_json(*v));
+            const bool broken = std::any_of(reading.broken.begin(), reading.broken.end(),
+                                            [&](const BrokenSlot& b) { return b.name == in.symbol; });
+            if (v != nullptr && !broken) reading.values.emplace_back(in.symbol, input_value_from_json(*v));
         }
         return reading;
     }
     return std::nullopt;
 }
 
-// The outcome of a question with breaking characters keeps only the values
-// that the mended question's unbroken slots hold alike: a value read from a
-// piece, or one typed where the documented question works the value out,
-// fills nothing, and the form needs it. The message stays the pass's own.
+// The outcome of a question with breaking characters, withheld, opens the
+// mended question's form (when the passes read that capability too) filled
+// only as its slots write: each unbroken slot with its value, each broken
+// slot with its whole text as typed, which the field reads or refuses with
+// its own message; a refused text stays in its box and the form needs it.
+// The message names where the characters break the question and what the
+// fields refuse.
 json::Value keep_mended_values(const Model& model, json::Value out, const MendedReading& mended) {
     const json::Value* code = out.find("outcome");
     const json::Value* key = out.find("capability");
     const json::Value* inputs = out.find("inputs");
     if (code == nullptr || !code->is_string() || code->as_string() == "SOLVED" || inputs == nullptr ||
-        !inputs->is_object())
+        !inputs->is_object() || key == nullptr || !key->is_string())
         return out;
-    const bool same_key = key != nullptr && key->is_string() && key->as_string() == mended.key;
+    const Procedure* p = find_procedure(model.procedures, key->as_string());
+    if (p == nullptr) return out;
+    const bool same_key = key->as_string() == mended.key;
     json::Value kept = json::Value::object();
-    std::vector<std::string> dropped;
-    for (const auto& [name, value] : inputs->as_object()) {
-        const auto slot = std::find_if(mended.values.begin(), mended.values.end(),
-                                       [&](const auto& v) { return v.first == name; });
-        if (same_key && slot != mended.values.end() && same_json_value(input_value_json(slot->second), value))
-            kept.set(name, value);
-        else
-            dropped.push_back(name);
+    std::vector<std::string> needs, written, notes = mended.notes;
+    for (const InputSpec& in : p->inputs) {
+        if (!same_key) {
+            if (in.required) needs.push_back(in.symbol);
+            continue;
+        }
+        const auto value = std::find_if(mended.values.begin(), mended.values.end(),
+                                        [&](const auto& v) { return v.first == in.symbol; });
+        if (value != mended.values.end()) {
+            kept.set(in.symbol, input_value_json(value->second));
+            continue;
+        }
+        const auto broken = std::find_if(mended.broken.begin(), mended.broken.end(),
+                                         [&](const BrokenSlot& b) { return b.name == in.symbol; });
+        if (broken == mended.broken.end() || broken->typed.empty()) {
+            if (in.required) needs.push_back(in.symbol);
+            continue;
+        }
+        const CoerceAnswer answer = coerce_input(in, InputValue::text(broken->typed));
+        if (answer.value && answer.value->kind() == CoercedKind::Integer) {
+            kept.set(in.symbol, json::Value::from_int(answer.value->as_integer()));
+            continue;
+        }
+        kept.set(in.symbol, json::Value::string(broken->typed));
+        if (answer.value) continue;
+        // The box holds the text the field refuses: the form needs it, and
+        // the field's refusal says why.
+        needs.push_back(in.symbol);
+        written.push_back(in.symbol);
+        notes.push_back(answer.kind == CoerceAnswer::Kind::Message
+                            ? answer.message
+                            : fmt::format("{}: cannot read '{}' as this input's value", input_name(in),
+                                          visible_controls(cut_for_message(broken->typed))));
     }
-    if (dropped.empty()) return out;
+    std::vector<std::string> missing;
+    for (const std::string& name : needs)
+        if (std::find(written.begin(), written.end(), name) == written.end())
+            for (const InputSpec& in : p->inputs)
+                if (in.symbol == name) missing.push_back(input_name(in));
+    if (!missing.empty()) notes.insert(notes.begin() + static_cast<ptrdiff_t>(mended.notes.size()),
+                                       fmt::format("it needs: {}", fmt::join(missing, ", ")));
     out.set("inputs", kept);
     if (const json::Value* request = out.find("request"); request != nullptr && request->is_object()) {
         json::Value with = *request;
         with.set("inputs", kept);
         out.set("request", std::move(with));
     }
-    json::Value needs = json::Value::array();
-    if (const json::Value* had = out.find("needs"); had != nullptr && had->is_array()) needs = *had;
-    const Procedure* p = key != nullptr && key->is_string() ? find_procedure(model.procedures, key->as_string()) : nullptr;
-    for (const std::string& name : dropped) {
-        const bool required = p != nullptr && std::any_of(p->inputs.begin(), p->inputs.end(), [&](const InputSpec& in) {
-                                  return in.symbol == name && in.required;
-                              });
-        if (required) needs.push_back(json::Value::string(name));
+    json::Value need_list = json::Value::array();
+    for (const std::string& name : needs) need_list.push_back(json::Value::string(name));
+    out.set("needs", std::move(need_list));
+    out.set("outcome", json::Value::string("NEEDS_INPUT"));
+    if (out.find("answer") != nullptr) out.set("answer", json::Value::null());
+    if (!notes.empty()) {
+        const json::Value* name = out.find("name");
+        const std::string label = name != nullptr && name->is_string() ? name->as_string() : p->name;
+        out.set("message", json::Value::string(fmt::format(
+                               "This looks like {}, but the question could not be read completely ({}). Check the "
+                               "inputs and solve it from the form.",
+                               label, fmt::join(notes, "; "))));
     }
-    out.set("needs", std::move(needs));
-    if (code->as_string() == "INVALID_INPUT") out.set("outcome", json::Value::string("NEEDS_INPUT"));
     return out;
 }
 
