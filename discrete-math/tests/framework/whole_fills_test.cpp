@@ -12,7 +12,8 @@
 //   - a second question, joined by a comma, "and", "also" or a line, keeps
 //     its numbers to its own form;
 //   - a note in brackets, a sign-off and a line before the question fill
-//     nothing.
+//     nothing, and nor does a range phrase "from a to b" put in the
+//     wording of a question that reads no range.
 //
 // FillRows holds the reproducers and the guard rows; the generators put
 // each breaking character at every gap of every documented question, and a
@@ -89,6 +90,10 @@ const Row kRows[] = {
     {"(X n = 3  How many derangements of 5 objects are there?", kWithheld, "derangements", R"({"n":5})", "(X n = 3"},
     {"11\nHow many non-negative integer solutions does x1 + x2 + x3 = 3 have with each variable at most 4?", kWithheld,
      "stars_and_bars", "!11", "!at least the lower bound"},
+    // A range phrase put in the wording writes a range: its end is not the
+    // number before "Bell". Before: n = 917.
+    {"What is the 129th from 1 to 917 Bell number?", kWithheld, "bell", "{}",
+     "the range 'from 1 to 917' is no part of a question of Bell numbers"},
 
     // ---- Guard rows: documented questions answered as today, and the
     // readings the rules keep.
@@ -227,6 +232,9 @@ struct Built {
     // question writes whole: a slot the field refuses opens the form that
     // reads the rest ("What is 17^\u00a0-1 mod 3121?" is a^b mod m, b = -1).
     bool written_numbers = false;
+    // The text whose whole numbers those are, where it is not the question:
+    // the documented question, where the built one puts numbers in.
+    std::string written_in;
 };
 
 // Whether the question writes the number whole, as the reader reads its
@@ -264,7 +272,8 @@ void check_built(const Built& b, std::vector<std::string>& faults) {
             return d->inputs.is_object() && std::any_of(d->inputs.as_object().begin(), d->inputs.as_object().end(),
                                                         [&](const auto& v) { return same_value(v.second, value); });
         });
-        const bool whole = b.written_numbers && writes_whole_number(b.question, value);
+        const bool whole =
+            b.written_numbers && writes_whole_number(b.written_in.empty() ? b.question : b.written_in, value);
         if (!written && !whole && !typed_slot_text(value, b.question)) {
             faults.push_back(opened + "'s form holds " + name + " = " + ze::json::write(value) +
                              ", which no slot of the question writes: " + text);
@@ -299,7 +308,7 @@ TEST(WholeFills, BreakAtEveryGap) {
         const std::string& q = d.question;
         for (size_t at = 1; at < q.size(); ++at) {
             if ((static_cast<unsigned char>(q[at]) & 0xC0) == 0x80) continue;  // inside a character
-            built.push_back({q.substr(0, at) + draws.pick(breaking_chars()) + q.substr(at), {&d}, true});
+            built.push_back({q.substr(0, at) + draws.pick(breaking_chars()) + q.substr(at), {&d}, true, {}});
         }
     }
     expect_no_fault(built, "a breaking character at a gap");
@@ -329,9 +338,9 @@ TEST(WholeFills, SecondQuestion) {
                 if (other.key == d.key) continue;
                 const auto second = [&](const std::string& q) { return joint == "\n" ? q : lowered_first(q); };
                 built.push_back({(joint == "\n" ? other.question : unmarked(other.question)) + joint + second(d.question),
-                                 {&d, &other}});
+                                 {&d, &other}, false, {}});
                 built.push_back({(joint == "\n" ? d.question : unmarked(d.question)) + joint + second(other.question),
-                                 {&d, &other}});
+                                 {&d, &other}, false, {}});
             }
         }
     }
@@ -349,9 +358,30 @@ TEST(WholeFills, NoteSignOffAndLine) {
         for (const std::string& text :
              {"(n = 3) " + q, unmarked(q) + " (n = 3)" + mark, q + " (n = 3)", unmarked(q) + " \u2014 Student 3" + mark,
               q + " Thanks, Sam 42", q + "\nBest, D 42", "11\n" + q, "Q 42\n" + q})
-            built.push_back({text, {&d}});
+            built.push_back({text, {&d}, false, {}});
     }
     expect_no_fault(built, "a note, a sign-off or a line");
+}
+
+// Every documented question with a range phrase "from 1 to 917" put in
+// before each of its words: the range's numbers stand in the range, so no
+// field holds one that the documented question alone does not give ("What
+// is the 129th from 1 to 917 Bell number?" opened Bell numbers with n =
+// 917, the number before "Bell"). A phrase between a minus sign and its
+// number ("3x - from 1 to 917 5y") is left out: any words there part the
+// sign from its number, which is a fault of its own ("3x - the 5y" reads
+// b = 5).
+TEST(WholeFills, RangeInWording) {
+    const std::vector<Documented>& documented = answered_documented();
+    std::vector<Built> built;
+    for (const Documented& d : documented) {
+        const std::string& q = d.question;
+        for (size_t at = 1; at < q.size(); ++at) {
+            if (q[at - 1] != ' ' || (at >= 2 && q[at - 2] == '-')) continue;
+            built.push_back({q.substr(0, at) + "from 1 to 917 " + q.substr(at), {&d}, true, q});
+        }
+    }
+    expect_no_fault(built, "a range phrase in the wording");
 }
 
 }  // namespace

@@ -1405,6 +1405,7 @@ Reading read_values(const ReadingIndex& index, const Procedure& procedure, std::
     set_aside_outside_numbers(s);
     std::vector<std::pair<size_t, size_t>> named = read_letter_definitions(s);
     set_aside_label_number(s);
+    set_aside_range_phrases(s);
     read_named_values(s);
     read_list_values(s);
     read_number_values(s);

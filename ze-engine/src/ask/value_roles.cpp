@@ -575,6 +575,66 @@ std::optional<InputValue> bound_value(const Procedure& procedure, const InputSpe
     return InputValue::integer(moved);
 }
 
+namespace {
+
+// The start of a range phrase "from a to b" at i: two numbers, or the
+// second one that may be several ("from 1 to 917 6").
+bool range_phrase_at(std::span<const QuestionToken> t, size_t i) {
+    const auto word = [&](size_t at, std::string_view w) {
+        return at < t.size() && t[at].kind == TokenKind::Word && t[at].lower == w;
+    };
+    const auto number = [&](size_t at) {
+        return at < t.size() && (t[at].kind == TokenKind::Number ||
+                                 (at == i + 3 && (t[at].kind == TokenKind::Group || is_unread_number(t[at]))));
+    };
+    return word(i, "from") && number(i + 1) && word(i + 2, "to") && number(i + 3);
+}
+
+}  // namespace
+
+void set_aside_range_phrases(ValueReaderState& s) {
+    const std::span<const QuestionToken> t = s.tokens;
+    if (t.size() < 4) return;
+    bool asked = false;
+    for (size_t i = 0; i + 3 < t.size() && !asked; ++i) asked = range_phrase_at(t, i);
+    if (!asked) return;
+    // A capability that reads a walk's vertices, or that a documented
+    // question asks with a range, reads the phrase.
+    for (const InputSpec& in : s.procedure.inputs)
+        if (in.type == "text" && lower_text(in.meaning).find("vertex") != std::string::npos) return;
+    for (const DocumentedForm& form : s.index.documented_forms) {
+        if (form.key != s.procedure.key) continue;
+        for (size_t i = 0; i + 3 < form.tokens.size(); ++i)
+            if (range_phrase_at(form.tokens, i)) return;
+    }
+    // So does one with an input that its own meaning calls a bound or a
+    // range's end: a bound for every variable only where the range follows
+    // "each", "every" or "all" ("with each variable from 1 to 5"). A bound
+    // that a result compares with ("the smallest prime greater than n") is
+    // no range.
+    const auto bounds = [&](size_t from) {
+        bool every = false;
+        for (size_t k = from; k-- > 0 && k + 4 >= from && !every;)
+            every = t[k].kind == TokenKind::Word && in_list(t[k].lower, {"each", "every", "all"});
+        return std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(), [&](const InputSpec& in) {
+            const std::string own = lower_text(in.meaning);
+            const bool bound = own.find("upper bound") != std::string::npos ||
+                               own.find("upper end") != std::string::npos ||
+                               own.find("range 1 to") != std::string::npos ||
+                               own.find("lower bound") != std::string::npos;
+            return bound && (every || own.find("every variable") == std::string::npos);
+        });
+    };
+    for (size_t i = 0; i + 3 < t.size(); ++i) {
+        if (!range_phrase_at(t, i) || s.used[i + 1] || s.used[i + 3] || bounds(i)) continue;
+        s.used[i + 1] = s.used[i + 3] = true;
+        ++s.reading.unread;
+        s.doubt(fmt::format("the range '{}' is no part of a question of {}, and its numbers fill no field",
+                            cut_for_message(tokens_text(t, i, i + 3)), s.procedure.name));
+        i += 3;
+    }
+}
+
 void read_worded_values(ValueReaderState& s) {
     const std::vector<const InputSpec*> inputs = unfilled_number_inputs(s.procedure.inputs, s.filled);
     if (inputs.empty()) return;
@@ -670,9 +730,28 @@ bool same_lead(std::span<const QuestionToken> tokens, size_t position, const Doc
     return position >= 2 && lead.position >= 2 && same_before(tokens[position - 2], form[lead.position - 2]);
 }
 
+namespace {
+
+// Whether the number at p is an end of a range phrase "from a to b": the
+// phrase writes a range, so the word after its end follows the range, not
+// the number ("the 12th from 1 to 917 Bell number" does not count 917
+// Bell numbers).
+bool range_end(std::span<const QuestionToken> t, size_t p) {
+    const auto word = [&](size_t at, std::string_view w) {
+        return at < t.size() && t[at].kind == TokenKind::Word && t[at].lower == w;
+    };
+    const auto number = [&](size_t at) { return at < t.size() && t[at].kind == TokenKind::Number; };
+    if (!number(p)) return false;
+    if (p >= 1 && word(p - 1, "from") && word(p + 1, "to") && number(p + 2)) return true;
+    return p >= 3 && word(p - 1, "to") && number(p - 2) && word(p - 3, "from");
+}
+
+}  // namespace
+
 bool same_noun_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead) {
     const std::span<const QuestionToken> form = lead.form->tokens;
     if (position + 1 >= tokens.size() || lead.position + 1 >= form.size()) return false;
+    if (range_end(tokens, position) != range_end(form, lead.position)) return false;
     const QuestionToken& q = tokens[position + 1];
     const QuestionToken& d = form[lead.position + 1];
     if (q.kind != TokenKind::Word || d.kind != TokenKind::Word || !q.after_space || !d.after_space) return false;
@@ -700,6 +779,7 @@ bool same_words_after(std::span<const QuestionToken> tokens, size_t position, co
     if (position >= tokens.size() || lead.position >= form.size()) return false;
     if (power_base(tokens, position) != power_base(form, lead.position)) return false;
     if (is_exponent(tokens, position) != is_exponent(form, lead.position)) return false;
+    if (range_end(tokens, position) != range_end(form, lead.position)) return false;
     const auto asked = words_after(tokens, position);
     return asked && asked == words_after(form, lead.position);
 }

@@ -53,13 +53,15 @@ bool same_lead(std::span<const QuestionToken> tokens, size_t position, const Doc
 
 // Whether the number at `position` is followed by the noun that follows the
 // documented slot: "8 objects" where the documented question writes "5
-// objects".
+// objects". An end of a range phrase "from a to b" is followed by a noun
+// only where the documented slot ends a range too: the noun follows the
+// range.
 bool same_noun_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead);
 
 // Whether the number at `position` is followed by the words that follow the
 // documented slot: a word and a function word after it ("2694 divided by
 // 81" where the documented question writes "-17 is divided by 5"), one
-// stop word before them passed over on either side.
+// stop word before them passed over on either side; a range's end as above.
 bool same_words_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead);
 
 // The input that a letter written right before the number names: in

@@ -41,6 +41,12 @@ struct ValueReaderState {
     bool dimensionless_kind(const std::string& name) const;
 };
 
+// A range phrase "from a to b" of two numbers, where the capability reads no
+// range (no input is a range's end or a vertex, and no documented question
+// of it writes such a phrase), stands inserted in the wording: "What is the
+// 12th from 1 to 917 Bell number?". Its numbers are set aside and fill no
+// field, and a note names the phrase.
+void set_aside_range_phrases(ValueReaderState& s);
 void read_named_values(ValueReaderState& s);
 // A one-letter name that writes an input's letter in the other case ("A =
 // 6" beside the input a) is another name: its value is set aside, fills
