@@ -751,7 +751,7 @@ bool range_end(std::span<const QuestionToken> t, size_t p) {
 bool same_noun_after(std::span<const QuestionToken> tokens, size_t position, const DocumentedLead& lead) {
     const std::span<const QuestionToken> form = lead.form->tokens;
     if (position + 1 >= tokens.size() || lead.position + 1 >= form.size()) return false;
-    if (range_end(tokens, position) != range_end(form, lead.position)) return false;
+    if (range_end(tokens, position) && !range_end(form, lead.position)) return false;
     const QuestionToken& q = tokens[position + 1];
     const QuestionToken& d = form[lead.position + 1];
     if (q.kind != TokenKind::Word || d.kind != TokenKind::Word || !q.after_space || !d.after_space) return false;
@@ -779,7 +779,7 @@ bool same_words_after(std::span<const QuestionToken> tokens, size_t position, co
     if (position >= tokens.size() || lead.position >= form.size()) return false;
     if (power_base(tokens, position) != power_base(form, lead.position)) return false;
     if (is_exponent(tokens, position) != is_exponent(form, lead.position)) return false;
-    if (range_end(tokens, position) != range_end(form, lead.position)) return false;
+    if (range_end(tokens, position) && !range_end(form, lead.position)) return false;
     const auto asked = words_after(tokens, position);
     return asked && asked == words_after(form, lead.position);
 }
