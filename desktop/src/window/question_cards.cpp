@@ -147,6 +147,9 @@ std::string read_inputs_text(const QuestionReading& reading) {
     };
     std::string text;
     for (const QuestionInput& input : reading.inputs) {
+        // An input the reading still needs holds the question's text that
+        // its field refuses: its box shows it, but nothing was read.
+        if (std::find(reading.needs.begin(), reading.needs.end(), input.name) != reading.needs.end()) continue;
         if (!text.empty()) text += ", ";
         const std::string name = name_of(input.name);
         text += input.unit.empty() ? fmt::format("{} = {}", name, input.value)
@@ -178,8 +181,8 @@ std::optional<ModelCapability> question_reading_ui(std::string_view page_model_i
         coloured_label(palette.red, reading.message);
         record_card_text(reading.message, 1.0f, cut_for_display(reading.message) != reading.message);
     }
-    if (own_reading && !reading.inputs.empty()) {
-        const std::string read = fmt::format("Read from the question: {}.", label_text(read_inputs_text(reading)));
+    if (const std::string inputs = own_reading ? read_inputs_text(reading) : std::string(); !inputs.empty()) {
+        const std::string read = fmt::format("Read from the question: {}.", label_text(inputs));
         small_label(palette.muted, read);
         record_card_text(read, 1.0f, cut_for_display(read) != read);
     }

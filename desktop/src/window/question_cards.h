@@ -11,7 +11,9 @@
 
 namespace velmora {
 
-// "n = 97", "m = 5 kg", joined by ", ".
+// "n = 97", "m = 5 kg", joined by ", ": the inputs read from the question.
+// An input the reading still needs (its box holds the question's text that
+// its field refuses) is not among them.
 std::string read_inputs_text(const QuestionReading& reading);
 
 std::optional<ModelCapability> unread_question_ui(std::string_view question, const QuestionNotice& notice,

@@ -268,6 +268,35 @@ TEST(QuestionCards, ReadInputsText) {
     base.head = make_search_result("discrete_math", "base_convert", "Base (radix) conversion", "", 0.0f);
     base.inputs = {{"digits", "1011", ""}, {"from_base", "37", ""}, {"to_base", "10", ""}};
     EXPECT_EQ(read_inputs_text(base), "digits = 1011, the source base = 37, the target base = 10");
+    // A box that holds the question's text its field refuses was not read.
+    QuestionReading refused;
+    refused.inputs = {{"c", "279\u001e\u20000", ""}, {"d", "2753", ""}, {"n", "3233", ""}};
+    refused.needs = {"c"};
+    EXPECT_EQ(read_inputs_text(refused), "d = 2753, n = 3233");
+    refused.inputs.resize(1);
+    EXPECT_EQ(read_inputs_text(refused), "");
+}
+
+// A slot that a control character and a wide blank break: its box holds the
+// slot's whole text as typed, the card names the refusal, and "Read from the
+// question" lists only what the fields read.
+TEST_F(PanelsTest, BrokenSlotShowsItsTypedText) {
+    app->question_text = "Decrypt c = 279\u001e\u20000 with the RSA private key d = 2753, n = 3233.";
+    submit_question(*app);
+    ASSERT_NE(capability_page(*app), nullptr);
+    EXPECT_EQ(capability_page(*app)->key, "rsa_decrypt");
+    const std::string text = frames();
+    EXPECT_NE(text.find("Read from the question: d = 2753, n = 3233."), std::string::npos) << text;
+    EXPECT_NE(text.find("the question holds \\u001e, a control character, and \\u2000 (en quad) inside"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("c: '279\\u001e"), std::string::npos) << text;
+    for (const FormField& field : capability_page(*app)->form.fields) {
+        if (field.symbol == "c") {
+            EXPECT_EQ(field.value, "279\u001e\u20000");
+        }
+    }
+    EXPECT_EQ(threads.started(), 0u) << "nothing is computed from a refused box";
 }
 
 // open_capability_with_inputs, with readings built by hand.
