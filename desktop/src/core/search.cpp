@@ -11,6 +11,7 @@
 #include "core/app_info.h"
 #include "core/search_order.h"
 #include "core/data.h"
+#include "core/form.h"
 #include "framework/lib.h"
 
 namespace velmora {
@@ -75,8 +76,11 @@ std::optional<std::string> edge_list_text(const ze::json::Value& edges, bool dir
 }
 
 // `directed`: the reading says the graph is directed (its "directed" input).
+// `needed`: the reading still needs the input, so a text it holds is the
+// question's own that the field refuses ("4\u200315"), which the box of a
+// field without a unit shows whole.
 QuestionInput question_input(const std::string& name, const ze::json::Value& v, const ze::InputSpec* spec,
-                             bool directed) {
+                             bool directed, bool needed) {
     QuestionInput in{name, {}, {}};
     if (spec != nullptr && spec->type == "edges" && v.is_array()) {
         if (std::optional<std::string> text =
@@ -92,7 +96,8 @@ QuestionInput question_input(const std::string& name, const ze::json::Value& v, 
     case ze::json::Kind::String:
         // A list or an edge list as the question writes it ("1 2, 2 3"),
         // which the reader left to the form: its field takes it whole.
-        if (spec != nullptr && (spec->type == "edges" || spec->type == "vector"))
+        if (spec != nullptr && (spec->type == "edges" || spec->type == "vector" ||
+                                (needed && kind_unit(dm::get_model(), spec->kind) == "1")))
             in.value = v.as_string();
         else
             std::tie(in.value, in.unit) = split_value_unit(v.as_string());
@@ -156,6 +161,12 @@ QuestionReading reading_from(const ze::json::Value& r, std::string_view question
     const ze::json::Value* request = r.find("request");
     const ze::json::Value* inputs = request != nullptr ? request->find("inputs") : nullptr;
     if (inputs == nullptr || !inputs->is_object()) inputs = r.find("inputs");
+    const ze::json::Value* needs = r.find("needs");
+    const auto needed = [&](const std::string& name) {
+        return needs != nullptr && needs->is_array() &&
+               std::any_of(needs->as_array().begin(), needs->as_array().end(),
+                           [&](const ze::json::Value& n) { return n.is_string() && n.as_string() == name; });
+    };
     if (inputs != nullptr && inputs->is_object()) {
         const ze::json::Value* directed = inputs->find("directed");
         const bool is_directed = directed != nullptr && directed->is_bool() && directed->as_bool();
@@ -164,7 +175,7 @@ QuestionReading reading_from(const ze::json::Value& r, std::string_view question
             if (const ze::Procedure* procedure = dm::get_model().find_procedure(key))
                 for (const ze::InputSpec& in : procedure->inputs)
                     if (in.symbol == name) spec = &in;
-            reading.inputs.push_back(question_input(name, value, spec, is_directed));
+            reading.inputs.push_back(question_input(name, value, spec, is_directed, needed(name)));
         }
     }
     if (const ze::json::Value* t = request != nullptr ? request->find("target") : nullptr; t != nullptr && t->is_string())
@@ -185,7 +196,7 @@ QuestionReading reading_from(const ze::json::Value& r, std::string_view question
     reading.has_answer = answer != nullptr && !answer->is_null() && reading.outcome != "AMBIGUOUS";
     reading.head = make_search_result(model_id, key, text_member(r, "name"), "", reading_score(question, key));
     reading.message = text_member(r, "message");
-    if (const ze::json::Value* needs = r.find("needs"); needs != nullptr && needs->is_array())
+    if (needs != nullptr && needs->is_array())
         for (const ze::json::Value& n : needs->as_array())
             if (n.is_string()) reading.needs.push_back(n.as_string());
     return reading;

@@ -180,6 +180,21 @@ TEST(AskQuestion, ReadEdgesAreWrittenAsTheFormTakesThem) {
     ASSERT_EQ(r.inputs.size(), 1u);
     EXPECT_EQ(r.inputs[0].value, "12 18 '30'");
     EXPECT_EQ(r.inputs[0].unit, "");
+    // So does the text of a slot that breaking characters break, which its
+    // field refuses: "4\u200315" is no number 4 with a unit 15.
+    for (const char* typed : {"4\u200315", "4 15", "279\u001e\u20000", "-\u001c 5"}) {
+        ze::json::Value inputs = ze::json::Value::object();
+        inputs.set("numerator", ze::json::Value::string(typed));
+        inputs.set("denominator", ze::json::Value::from_int(93));
+        ze::json::Value request = ze::json::Value::object();
+        request.set("inputs", inputs);
+        ze::json::Value v = js(R"({"capability":"cf_rational","outcome":"NEEDS_INPUT","needs":["numerator"]})");
+        v.set("request", request);
+        const QuestionReading broken = std::get<QuestionReading>(question_answer_from(v, "q"));
+        ASSERT_EQ(broken.inputs.size(), 2u);
+        EXPECT_EQ(broken.inputs[0].value, typed);
+        EXPECT_EQ(broken.inputs[0].unit, "");
+    }
 }
 
 // A question's reading fills the capability's form, and Compute sends the
