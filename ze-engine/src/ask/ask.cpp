@@ -374,7 +374,7 @@ std::optional<MendedReading> read_mended(const Model& model, const ReadingIndex&
 // its own message; a refused text stays in its box and the form needs it.
 // The message names where the characters break the question and what the
 // fields refuse.
-json::Value keep_mended_values(const Model& model, json::Value out, const MendedReading& mended) {
+json::Value fill_mended_form(const Model& model, json::Value out, const MendedReading& mended) {
     const json::Value* code = out.find("outcome");
     const json::Value* key = out.find("capability");
     const json::Value* inputs = out.find("inputs");
@@ -404,8 +404,14 @@ json::Value keep_mended_values(const Model& model, json::Value out, const Mended
             continue;
         }
         const CoerceAnswer answer = coerce_input(in, InputValue::text(broken->typed));
+        // A number the field reads is that number; another value the field
+        // reads (a list, a text) stays the text, which it reads again.
         if (answer.value && answer.value->kind() == CoercedKind::Integer) {
             kept.set(in.symbol, json::Value::from_int(answer.value->as_integer()));
+            continue;
+        }
+        if (answer.value && answer.value->kind() == CoercedKind::Float) {
+            kept.set(in.symbol, json::Value::from_double(answer.value->as_float()));
             continue;
         }
         kept.set(in.symbol, json::Value::string(broken->typed));
@@ -475,7 +481,7 @@ json::Value read_question(const Model& model, std::string_view question, const R
     // A documented question with characters put in that break its text
     // fills its form only with what its unbroken slots write.
     if (std::optional<MendedReading> mended = read_mended(model, *index, question, services))
-        return keep_mended_values(model, std::move(out), *mended);
+        return fill_mended_form(model, std::move(out), *mended);
     return out;
 }
 
