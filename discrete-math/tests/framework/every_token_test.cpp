@@ -112,8 +112,10 @@ TEST(EveryToken, Questions) {
         {"How many parti\u200Btions of 10 are there?", "integer_partitions", R"({"n":10})", "SOLVED", ""},
         {"How many partitions of 10 are there?\u0007", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "\\u0007, a control character"},
-        {"How many partitions\u0007 of 10 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
-         "\\u0007, a control character"},
+        // A control character beside a word breaks no slot: the slot holds
+        // its number.
+        {"How many partitions\u0007 of 10 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
+         "\\u0007, a control character, after 'partitions'"},
         {"How many partitions of 10 are there? \uFDD0", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",
          "the sentence '\uFDD0'"},
         {"How many partitions of 10 \u0378 are there?", "integer_partitions", R"({"n":10})", "NEEDS_INPUT",

@@ -76,8 +76,9 @@ TEST(NumbersAsWritten, Questions) {
          "'1 000,000' is not a number"},
         {"How many partitions of 1.2.3 are there?", "integer_partitions", "{}", "NEEDS_INPUT",
          "'1.2.3' is not a number"},
-        // Digits shown reversed by a right-to-left override are not read.
-        {"Is \u202E79 prime?", "is_prime", "{}", "NEEDS_INPUT", R"('\u202e79' is not a number)"},
+        // Digits shown reversed by a right-to-left override are not read:
+        // the box holds the slot's text as typed, which the field refuses.
+        {"Is \u202E79 prime?", "is_prime", "{\"n\":\"\u202E79\"}", "NEEDS_INPUT", R"(n: '\u202e79' is not a number)"},
         // Comma groups where a list input could read a list.
         // A group after a glued comma beginning with 0 is only a group:
         // "1,000" is a thousand in a list too.

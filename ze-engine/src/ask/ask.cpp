@@ -1,6 +1,7 @@
 #include "ask/ask.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -199,16 +200,16 @@ struct BrokenSlot {
 // breaking characters: the slot's text as typed is not the value the
 // mended question reads there. An input read from several tokens takes
 // them all. Where the tokens cannot be laid over the characters, every
-// input read from a slot counts, with no text.
+// input read from a slot counts, with no text; so does one whose value
+// (`inputs`, the mended question's reading) is worked out from the slot.
 std::vector<BrokenSlot> broken_slots(std::string_view question, const MendedText& mended, bool blank,
-                                     const Account& account) {
+                                     const Account& account, const json::Value& inputs) {
     std::vector<std::string> names;
     std::vector<std::pair<size_t, size_t>> slot_spans;
+    std::vector<bool> grouped;  // whether a token of the slot is a group of several values, "(6, 59)"
     const std::optional<std::vector<std::pair<size_t, size_t>>> spans = token_spans(mended, account.question);
     for (size_t i = 0; i < account.roles.size(); ++i) {
         if (account.roles[i].role != TokenRole::Slot) continue;
-        const std::string& name = account.roles[i].detail;
-        const auto known = std::find(names.begin(), names.end(), name);
         std::pair<size_t, size_t> span = spans && i < spans->size() ? (*spans)[i] : std::pair<size_t, size_t>{0, 0};
         // A sign that the wording writes before a number is the number's
         // sign: "3x - 5y" writes b = -5, so "-\u001c 5" is b's text.
@@ -216,16 +217,19 @@ std::vector<BrokenSlot> broken_slots(std::string_view question, const MendedText
         if (spans && i > 0 && token.kind == TokenKind::Number && account.roles[i - 1].role == TokenRole::Text &&
             (account.question[i - 1].text == "-" || account.question[i - 1].text == "+"))
             span.first = (*spans)[i - 1].first;
-        if (known == names.end()) {
+        const std::string& name = account.roles[i].detail;
+        const size_t k = static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+        if (k == names.size()) {
             names.push_back(name);
             slot_spans.push_back(span);
-            continue;
+            grouped.push_back(false);
         }
-        auto& [first, last] = slot_spans[static_cast<size_t>(known - names.begin())];
-        first = std::min(first, span.first);
-        last = std::max(last, span.second);
+        slot_spans[k].first = std::min(slot_spans[k].first, span.first);
+        slot_spans[k].second = std::max(slot_spans[k].second, span.second);
+        if (token.kind == TokenKind::Group) grouped[k] = true;
     }
     std::vector<BrokenSlot> out;
+    bool group_broken = false;
     for (size_t k = 0; k < names.size(); ++k) {
         const auto [first, last] = slot_spans[k];
         if (!spans || last <= first) {
@@ -240,8 +244,29 @@ std::vector<BrokenSlot> broken_slots(std::string_view question, const MendedText
             from = std::min(from, run.from);
             to = std::max(to, run.to);
         }
-        if (broken) out.push_back({names[k], std::string(question.substr(from, to - from))});
+        if (!broken) continue;
+        // A group holds the values of several inputs, "(6, 5\u16809)" n and
+        // k: no text of it is one field's, and its other inputs have no
+        // slot of their own. None of them fills its field.
+        if (grouped[k]) {
+            group_broken = true;
+            out.push_back({names[k], {}});
+            continue;
+        }
+        // A value the documented question works out from the slot's number
+        // ("8 sides" for n = 6) is no text of the field's: the slot fills
+        // nothing.
+        const json::Value* value = inputs.find(names[k]);
+        bool worked_out = false;
+        for (size_t i = 0; i < account.roles.size() && value != nullptr && value->is_number(); ++i)
+            if (account.roles[i].role == TokenRole::Slot && account.roles[i].detail == names[k] &&
+                account.question[i].kind == TokenKind::Number)
+                worked_out = std::abs(account.question[i].value) != std::abs(value->as_double());
+        out.push_back({names[k], worked_out ? std::string() : std::string(question.substr(from, to - from))});
     }
+    if (group_broken && inputs.is_object())
+        for (const auto& [name, value] : inputs.as_object())
+            if (std::find(names.begin(), names.end(), name) == names.end()) out.push_back({name, {}});
     return out;
 }
 
@@ -354,7 +379,7 @@ std::optional<MendedReading> read_mended(const Model& model, const ReadingIndex&
             continue;
         const Procedure* p = find_procedure(model.procedures, key->as_string());
         if (p == nullptr) continue;
-        MendedReading reading{key->as_string(), {}, broken_slots(question, mended, blank, account),
+        MendedReading reading{key->as_string(), {}, broken_slots(question, mended, blank, account, *inputs),
                               break_notes(question, mended, blank, account.question)};
         for (const InputSpec& in : p->inputs) {
             const json::Value* v = inputs->find(in.symbol);
