@@ -165,6 +165,16 @@ struct EdgeTextItems {
     std::unique_ptr<std::string> shown;
     // The text without the punctuation of the whole list, when it had any.
     std::unique_ptr<std::string> unmarked;
+    // What the byte reader learnt of its edges' names, each name looked at
+    // once: the distinct names in the order met (views into the text read),
+    // complete unless some were past the vertex limit; where the first name
+    // that breaks the grammar stands (2 * edge + side), if one does; and
+    // whether some piece held only white space (an empty entry can stand
+    // only there).
+    std::vector<std::string_view> plain_names;
+    bool plain_names_complete = false;
+    std::optional<size_t> plain_bad_name;
+    bool plain_empty_piece = false;
 };
 
 // The bytes on which the byte reader below reads the patterns exactly as the
@@ -572,8 +582,10 @@ public:
 
     // The writing of an edge, one of 32.
     static uint8_t writing(std::string_view u, std::string_view v, bool marked) {
-        return static_cast<uint8_t>((marked ? 16 : 0) + 4 * static_cast<int>(name_shape(u)) +
-                                    static_cast<int>(name_shape(v)));
+        return writing(name_shape(u), name_shape(v), marked);
+    }
+    static uint8_t writing(NameShape u, NameShape v, bool marked) {
+        return static_cast<uint8_t>((marked ? 16 : 0) + 4 * static_cast<int>(u) + static_cast<int>(v));
     }
     void note(uint8_t w, std::string_view piece) {
         writings_.push_back(w);
@@ -715,6 +727,21 @@ struct TypedText {
     }
 };
 
+// What the byte reader keeps of one distinct name, worked out once: the
+// names of a long list repeat, and each of these is a pure function of the
+// name's text.
+struct PlainName {
+    NameShape shape = NameShape::Label;
+    bool loose_bracket = false;  // loose_bracket_of_name finds one
+    bool breaks_grammar = false;  // names_refusal refuses it
+};
+
+bool breaks_name_grammar(std::string_view name);
+
+// Whether a byte separates edges, for the walks over a plain text: the line
+// breaks of other systems are not plain bytes.
+bool is_separator_byte(char c) { return c == ',' || c == ';' || c == '\n' || c == '\r'; }
+
 // Reads the edges of a text of plain bytes into out, split at the edge
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
@@ -724,33 +751,61 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                           const Written& written, EdgeTextItems& out) {
     for (const char c : text)
         if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
-    const auto separators =
-        static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return is_edge_separator(c); }));
+    size_t separators = 0;
+    for (const char c : text) separators += is_separator_byte(c) ? 1 : 0;
     out.plain_edges.reserve(std::min(separators + 1, most));
     RunTogether run_together;
     TrailingEntries trailing;
     VertexLimit limit;
-    VertexNames vertices;
+    // The names met, each keyed once: its place among the vertices (the
+    // first kMaxGraphVertices distinct names, as VertexNames counts them; a
+    // plain name has no white space to trim) and what is known of it.
+    std::unordered_map<std::string_view, PlainName> names;
+    names.reserve(kMaxGraphVertices);
+    bool every_name_kept = true;  // no name past the limit went unkept
+    // A name of the edge about to be kept, looked up or worked out; `known`
+    // says whether it is among the vertices.
+    const auto name_of = [&](std::string_view name, bool& known) {
+        if (const auto found = names.find(name); found != names.end()) {
+            known = true;
+            return found->second;
+        }
+        PlainName info;
+        info.shape = name_shape(name);
+        info.loose_bracket = loose_bracket_of_name(name).has_value();
+        info.breaks_grammar = breaks_name_grammar(name);
+        known = names.size() < kMaxGraphVertices;
+        if (known) {
+            names.emplace(name, info);
+            out.plain_names.push_back(name);
+        } else {
+            every_name_kept = false;
+        }
+        return info;
+    };
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = start;
-        while (end < text.size() && !is_edge_separator(text[end])) ++end;
+        while (end < text.size() && !is_separator_byte(text[end])) ++end;
         std::string_view piece = text.substr(start, end - start);
         size_t a = 0, b = piece.size();
         while (a < b && is_ascii_space(static_cast<unsigned char>(piece[a]))) ++a;
         while (b > a && is_ascii_space(static_cast<unsigned char>(piece[b - 1]))) --b;
         piece = piece.substr(a, b - a);
-        if (!piece.empty()) {
+        if (piece.empty()) {
+            out.plain_empty_piece = true;
+        } else {
             EdgeWords e;
             // A reversed arrow is refused, and worded, by the pattern module's reading.
             if (out.plain_edges.size() == most || reversed_arrow_at(piece) != std::string_view::npos ||
                 !read_edge_piece(piece, e) || ends_in_angle(e.first) || ends_in_angle(e.second) ||
-                (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))) ||
-                loose_bracket_of_name(e.first) || loose_bracket_of_name(e.second))
+                (e.dash && (e.second.starts_with('<') || e.first.ends_with('|'))))
                 return false;
-            const uint8_t w = TrailingEntries::writing(e.first, e.second, e.dash);
-            const bool first_known = vertices.add(e.first);
-            const bool second_known = vertices.add(e.second);
+            bool first_known = false, second_known = false;
+            const PlainName first = name_of(e.first, first_known);
+            const PlainName second = name_of(e.second, second_known);
+            if (first.loose_bracket || second.loose_bracket) return false;
+            const uint8_t w = TrailingEntries::writing(first.shape, second.shape, e.dash);
             if (!limit.still_open(trailing, w, first_known && second_known)) {
                 // A list of more pieces than edges gets the edge count, as
                 // in the pattern module's reading.
@@ -766,11 +821,15 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
                 return true;
             }
             trailing.note(w, piece);
+            if (!out.plain_bad_name && (first.breaks_grammar || second.breaks_grammar))
+                out.plain_bad_name = 2 * out.plain_edges.size() + (first.breaks_grammar ? 0 : 1);
             if (!e.weight.empty()) out.plain_weights.emplace_back(out.plain_edges.size(), e.weight);
             out.plain_edges.push_back({std::string(e.first), std::string(e.second), std::nullopt});
         }
         start = end + 1;
     }
+    if (!every_name_kept) out.plain_names.clear();
+    out.plain_names_complete = every_name_kept;
     const std::optional<size_t> words = trailing.words_from([&](size_t k, int side) {
         return std::string_view(side == 0 ? out.plain_edges[k].first : out.plain_edges[k].second);
     });
@@ -1695,6 +1754,8 @@ std::optional<std::string> name_refusal(const InputSpec& spec, std::string_view 
     return out;
 }
 
+bool breaks_name_grammar(std::string_view name) { return name_fault(name).has_value(); }
+
 // The first name of the edges that breaks the grammar, refused.
 std::optional<std::string> names_refusal(const InputSpec& spec, const CoercedInput::Edges& edges) {
     for (const Edge& e : edges)
@@ -1732,8 +1793,24 @@ char32_t odd_char(const CoercedInput::Edges& edges, const NameClash& clash) {
     const UScriptCode second_script = script_of(in_second), first_script = script_of(in_first);
     if (second_script == first_script) return clash.shown;
     size_t second_count = 0, first_count = 0;
+    // How many characters of an ASCII name are of a script: its letters are
+    // Latin, its other characters of every script.
+    const auto ascii_count = [](UScriptCode script, size_t letters, size_t size) -> size_t {
+        return script == USCRIPT_LATIN ? letters : script == USCRIPT_COMMON ? size - letters : 0;
+    };
     for (const Edge& e : edges)
-        for (const std::string* name : {&e.first, &e.second})
+        for (const std::string* name : {&e.first, &e.second}) {
+            size_t ascii = 0, letters = 0;
+            for (const char ch : *name) {
+                const auto b = static_cast<unsigned char>(ch);
+                ascii += b < 0x80 ? 1 : 0;
+                letters += static_cast<unsigned>((b | 0x20) - 'a') < 26 ? 1 : 0;
+            }
+            if (ascii == name->size()) {
+                second_count += ascii_count(second_script, letters, ascii);
+                first_count += ascii_count(first_script, letters, ascii);
+                continue;
+            }
             for (size_t i = 0; i < name->size();) {
                 // ASCII letters are Latin, the other ASCII characters of
                 // every script: a long list of plain names costs one pass.
@@ -1748,17 +1825,29 @@ char32_t odd_char(const CoercedInput::Edges& edges, const NameClash& clash) {
                 second_count += s == second_script ? 1 : 0;
                 first_count += s == first_script ? 1 : 0;
             }
+        }
     return first_count < second_count ? in_first : in_second;
 }
 
-std::optional<std::string> identity_refusal(const InputSpec& spec, const CoercedInput::Edges& edges) {
+// `distinct`, when given, holds the names of the edges, each once, in the
+// order met: a name met again adds nothing to the identities.
+std::optional<std::string> identity_refusal(const InputSpec& spec, const CoercedInput::Edges& edges,
+                                            const std::vector<std::string_view>* distinct = nullptr) {
     NameIdentities names;
+    const auto add = [&](std::string_view name) -> std::optional<std::string> {
+        std::optional<NameClash> clash = names.add(name);
+        if (!clash) return std::nullopt;
+        if (clash->kind == ClashKind::Look && clash->shown != 0) clash->shown = odd_char(edges, *clash);
+        return clash_message(who_prefix(spec), *clash);
+    };
+    if (distinct) {
+        for (const std::string_view name : *distinct)
+            if (std::optional<std::string> refusal = add(name)) return refusal;
+        return std::nullopt;
+    }
     for (const Edge& e : edges)
         for (const std::string* name : {&e.first, &e.second})
-            if (std::optional<NameClash> clash = names.add(*name)) {
-                if (clash->kind == ClashKind::Look && clash->shown != 0) clash->shown = odd_char(edges, *clash);
-                return clash_message(who_prefix(spec), *clash);
-            }
+            if (std::optional<std::string> refusal = add(*name)) return refusal;
     return std::nullopt;
 }
 
@@ -1862,13 +1951,43 @@ bool unquote_every_edge(std::string& t, size_t a, size_t b) {
     return true;
 }
 
+// What the bytes of a text hold, from one pass: the walks that look for
+// characters outside ASCII, or for marks a list of plain names lacks, are
+// passed over when these say there are none. Blanking bytes out or taking
+// some off keeps every answer true of what is left.
+struct TextBytes {
+    bool ascii = true;     // no byte of a character outside ASCII
+    bool plain = true;     // only plain bytes (is_plain_edge_byte)
+    bool quote = false;    // an ASCII quotation mark
+    bool stop_or_bracket = false;  // a full stop or an ASCII bracket
+};
+
+TextBytes text_bytes(std::string_view text) {
+    enum : uint8_t { kOutside = 1, kUnplain = 2, kQuote = 4, kStopOrBracket = 8 };
+    static const std::array<uint8_t, 256> kKinds = [] {
+        std::array<uint8_t, 256> out{};
+        for (size_t b = 0; b < 256; ++b) {
+            uint8_t k = 0;
+            if (b >= 0x80) k |= kOutside;
+            if (!is_plain_edge_byte(static_cast<unsigned char>(b))) k |= kUnplain;
+            if (b < 0x80 && is_quotation_mark(static_cast<char32_t>(b))) k |= kQuote;
+            if (b == '.' || (b < 0x80 && is_bracket_char(static_cast<char32_t>(b)))) k |= kStopOrBracket;
+            out[b] = k;
+        }
+        return out;
+    }();
+    uint8_t kinds = 0;
+    for (const char c : text) kinds |= kKinds[static_cast<unsigned char>(c)];
+    return {(kinds & kOutside) == 0, (kinds & kUnplain) == 0, (kinds & kQuote) != 0, (kinds & kStopOrBracket) != 0};
+}
+
 // The list without its punctuation as a whole, or a refusal.
 struct ListMarks {
     std::optional<std::string> text;  // none when nothing was taken off
     std::string refusal;
 };
 
-ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text) {
+ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text, const TextBytes& bytes) {
     ListMarks out;
     // What the list ends with, past closing brackets, quotes and separators.
     std::string_view end = text;
@@ -1912,6 +2031,9 @@ ListMarks take_off_list_marks(const InputSpec& spec, std::string_view text) {
                       " says the list goes on; write every edge of the graph, as in '1-2, 2-3, 3-1'";
         return out;
     }
+    // Without a quotation mark or a final mark nothing is taken off, and
+    // the text is not copied.
+    if (bytes.ascii && !bytes.quote && !text.ends_with('?') && !text.ends_with('!')) return out;
     std::string t(text);
     bool changed = false;
     // A final question or exclamation mark.
@@ -1955,7 +2077,10 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
             return out;
         }
     }
-    ListMarks marks = take_off_list_marks(spec, text);
+    // The bytes of the text as typed; what is read below is it, or it with
+    // some bytes blanked out or taken off.
+    const TextBytes bytes = text_bytes(text);
+    ListMarks marks = take_off_list_marks(spec, text, bytes);
     if (!marks.refusal.empty()) {
         out.refusal = std::move(marks.refusal);
         return out;
@@ -1974,11 +2099,11 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     // what touches no name ("A-B,\u200b B-C") is dropped.
     // Checks that read no list mark quote the text as typed.
     const auto as_typed = [&] { return typed.typed.empty() ? text : typed.typed; };
-    if (std::optional<std::string> refused = refused_char_in(spec, as_typed())) {
+    if (std::optional<std::string> refused = bytes.plain ? std::nullopt : refused_char_in(spec, as_typed())) {
         out.refusal = std::move(*refused);
         return out;
     }
-    if (has_silent_chars(text)) {
+    if (!bytes.ascii && has_silent_chars(text)) {
         std::string kept = without_loose_silent_chars(text);
         if (kept.size() != text.size()) {
             out.shown = std::make_unique<std::string>(std::move(kept));
@@ -1988,20 +2113,22 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     }
     // Punctuation and digits the list cannot read as written are refused
     // before they can end up inside a name.
-    if (std::optional<std::string> refused = foreign_punctuation_in(spec, as_typed())) {
-        out.refusal = std::move(*refused);
-        return out;
-    }
-    if (std::optional<std::string> refused = mixed_digit_scripts(spec, as_typed())) {
-        out.refusal = std::move(*refused);
-        return out;
+    if (!bytes.ascii) {
+        if (std::optional<std::string> refused = foreign_punctuation_in(spec, as_typed())) {
+            out.refusal = std::move(*refused);
+            return out;
+        }
+        if (std::optional<std::string> refused = mixed_digit_scripts(spec, as_typed())) {
+            out.refusal = std::move(*refused);
+            return out;
+        }
     }
     // The text as written, before its punctuation is blanked out, for the
     // messages (kept alive while the pieces are read).
     std::unique_ptr<std::string> unblanked_holder;
     std::string_view unblanked;
     size_t unblanked_offset = 0;  // where `text` starts in it
-    if (may_hold_punctuation(text)) {
+    if ((!bytes.ascii || bytes.stop_or_bracket) && may_hold_punctuation(text)) {
         auto plain = std::make_unique<std::string>(text);
         if (!typed.typed.empty()) {
             typed.copy = *plain;
@@ -2047,12 +2174,16 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     const auto empty_entry = [&] { return empty_entry_refusal(text, input_name(spec), "edge"); };
     if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, out)) {
         out.plain = true;
-        if (out.refusal.empty()) out.refusal = empty_entry();
+        // Only a piece of white space can be an empty entry.
+        if (out.refusal.empty() && out.plain_empty_piece) out.refusal = empty_entry();
         return out;
     }
     out.plain_edges.clear();
     out.plain_edges.shrink_to_fit();
     out.plain_weights.clear();
+    out.plain_names.clear();
+    out.plain_names_complete = false;
+    out.plain_bad_name.reset();
     // The pieces are counted before the text is split, the vertices while
     // the pieces are read.
     if (const size_t pieces = edge_piece_count(text); pieces > kMaxGraphEdges) {
@@ -2178,10 +2309,19 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
 // The edges the byte reader found, their weights read in the edges' order:
 // refused or kept exactly as the items of the pattern module are below (the
 // names are already trimmed and never empty).
-CoerceAnswer edges_of_words(const InputSpec& spec, CoercedInput::Edges edges,
-                            const std::vector<std::pair<size_t, std::string_view>>& weights) {
-    if (std::optional<std::string> refusal = names_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
-    if (std::optional<std::string> refusal = identity_refusal(spec, edges)) return CoerceAnswer::refuse(*refusal);
+CoerceAnswer edges_of_words(const InputSpec& spec, EdgeTextItems& read) {
+    CoercedInput::Edges edges = std::move(read.plain_edges);
+    const std::vector<std::pair<size_t, std::string_view>>& weights = read.plain_weights;
+    // The reader looked at each distinct name once: the first name that
+    // breaks the grammar is the one names_refusal would find.
+    if (const std::optional<size_t> bad = read.plain_bad_name) {
+        const Edge& e = edges[*bad / 2];
+        if (std::optional<std::string> refusal = name_refusal(spec, *bad % 2 == 0 ? e.first : e.second))
+            return CoerceAnswer::refuse(*refusal);
+    }
+    if (std::optional<std::string> refusal =
+            identity_refusal(spec, edges, read.plain_names_complete ? &read.plain_names : nullptr))
+        return CoerceAnswer::refuse(*refusal);
     for (const auto& [at, text] : weights) {
         const TextResult<double> n = input_to_number(InputValue::text(std::string(text)), input_name(spec));
         if (!n.ok()) return CoerceAnswer::refuse(n.error());
@@ -2202,7 +2342,7 @@ CoerceAnswer coerce_edges(const InputSpec& spec, const InputValue& v, bool direc
         EdgeTextItems read = edge_items_from_text(spec, edge_notation(spec, directed), v.as_text());
         if (read.module_failed) return CoerceAnswer::wrong_form();
         if (!read.refusal.empty()) return CoerceAnswer::refuse(read.refusal);
-        if (read.plain) return edges_of_words(spec, std::move(read.plain_edges), read.plain_weights);
+        if (read.plain) return edges_of_words(spec, read);
         items = std::move(read.items);
     } else {
         // Counted before any edge is read, as a text is.
