@@ -51,8 +51,19 @@ constexpr std::string_view kBlankEdge = "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\u2212]?
 // Edges are separated by ",", ";" or a line break of any system (LF, CR,
 // CRLF, NEL, U+2028, U+2029): edges given one per line read as they look,
 // never as one edge between "1-2" and "2-3".
-bool is_edge_separator(char32_t c) {
+inline bool is_edge_separator(char32_t c) {
     return c == ',' || c == ';' || c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// next_utf8_char, with an ASCII byte read in place: the walks over a whole
+// list, one character at a time, meet mostly ASCII.
+inline char32_t next_char(std::string_view t, size_t& i) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    return next_utf8_char(t, i);
 }
 // The same separators for the pattern module, each with the white space after it.
 constexpr std::string_view kEdgeSeparator = "[;,\n\r\u0085\u2028\u2029]\\s*";
@@ -971,7 +982,7 @@ struct Bracket {
     size_t size = 0;  // bytes
 };
 
-Bracket bracket_at(std::string_view t, size_t i) {
+inline Bracket bracket_at(std::string_view t, size_t i) {
     if (i >= t.size()) return {};
     switch (t[i]) {
         case '[': return {0, true, 1};
@@ -1040,7 +1051,7 @@ bool is_word_boundary_char(char32_t c) {
 
 // The same, with the ASCII answers kept in a table: the walks over a whole
 // list ask it of every character.
-bool is_word_boundary(char32_t c) {
+inline bool is_word_boundary(char32_t c) {
     static const std::array<bool, 128> kAscii = [] {
         std::array<bool, 128> out{};
         for (char32_t a = 0; a < 128; ++a) out[a] = is_word_boundary_char(a);
@@ -1051,7 +1062,7 @@ bool is_word_boundary(char32_t c) {
 
 // Where the character that ends at `at` (> floor) starts, no further back
 // than `floor`.
-size_t char_start_before(std::string_view t, size_t at, size_t floor) {
+inline size_t char_start_before(std::string_view t, size_t at, size_t floor) {
     size_t start = at - 1;
     while (start > floor && (static_cast<unsigned char>(t[start]) & 0xC0) == 0x80) --start;
     return start;
@@ -1063,7 +1074,7 @@ size_t edge_start(std::string_view t, size_t at, size_t floor) {
     while (at > floor) {
         const size_t previous = char_start_before(t, at, floor);
         size_t after = previous;
-        if (is_edge_separator(next_utf8_char(t, after))) break;
+        if (is_edge_separator(next_char(t, after))) break;
         at = previous;
     }
     return at;
@@ -1072,17 +1083,17 @@ size_t edge_start(std::string_view t, size_t at, size_t floor) {
 size_t edge_end(std::string_view t, size_t at) {
     while (at < t.size()) {
         size_t after = at;
-        if (is_edge_separator(next_utf8_char(t, after))) break;
+        if (is_edge_separator(next_char(t, after))) break;
         at = after;
     }
     return at;
 }
 
 // The character that ends before `at`, as a boundary: the start counts.
-bool boundary_before(std::string_view t, size_t at) {
+inline bool boundary_before(std::string_view t, size_t at) {
     if (at == 0) return true;
     size_t start = char_start_before(t, at, 0);
-    return is_word_boundary(next_utf8_char(t, start));
+    return is_word_boundary(next_char(t, start));
 }
 
 
@@ -1095,7 +1106,7 @@ size_t name_bracket_close(std::string_view t, size_t open) {
     const size_t close = closing_bracket_at(t, open);
     if (close == std::string_view::npos) return close;
     for (size_t i = open; i < close;) {
-        const char32_t c = next_utf8_char(t, i);
+        const char32_t c = next_char(t, i);
         if (is_white_space_char(c) || is_edge_separator(c) || is_edge_mark(c)) return std::string_view::npos;
     }
     return close;
@@ -1128,7 +1139,7 @@ std::string without_list_close(std::string words) {
 // The character before `at` (> floor).
 char32_t char_before(std::string_view t, size_t at, size_t floor) {
     size_t start = char_start_before(t, at, floor);
-    return next_utf8_char(t, start);
+    return next_char(t, start);
 }
 
 // How many words t holds between a and b, cut at white space, brackets
@@ -1137,7 +1148,7 @@ size_t words_between(std::string_view t, size_t a, size_t b) {
     size_t words = 0;
     bool in_word = false;
     for (size_t i = a; i < b;) {
-        const bool boundary = is_word_boundary(next_utf8_char(t, i));
+        const bool boundary = is_word_boundary(next_char(t, i));
         words += !boundary && !in_word ? 1 : 0;
         in_word = !boundary;
     }
@@ -1161,7 +1172,7 @@ bool may_hold_punctuation(std::string_view t) {
             continue;
         }
         if (bracket_at(t, i).size != 0) return true;
-        const char32_t c = next_utf8_char(t, i);
+        const char32_t c = next_char(t, i);
         if (is_edge_separator(c) && stop) return true;
         if (c == '.') stop = true;
         else if (!is_white_space_char(c)) stop = false;
@@ -1188,7 +1199,7 @@ std::optional<EdgeEnd> edge_end_of(std::string_view t, size_t a, size_t b) {
     while (r > a) {
         const size_t previous = char_start_before(t, r, a);
         size_t next = previous;
-        const char32_t c = next_utf8_char(t, next);
+        const char32_t c = next_char(t, next);
         const Bracket bracket = bracket_at(t, previous);
         if (c != '.' && !is_white_space_char(c) && !(bracket.size != 0 && !bracket.opens)) break;
         r = previous;
@@ -1202,7 +1213,7 @@ std::optional<EdgeEnd> edge_end_of(std::string_view t, size_t a, size_t b) {
     enum class After { Word, Bracket, Blank } after = After::Word;
     for (size_t i = r; i < b;) {
         const size_t at = i;
-        const char32_t c = next_utf8_char(t, i);
+        const char32_t c = next_char(t, i);
         if (c == '.') {
             if (after == After::Word) end.own.push_back(at);
             else if (after == After::Bracket) end.punctuation.push_back(at);
@@ -1220,7 +1231,7 @@ std::vector<EdgeEnd> edge_ends(std::string_view t, size_t begin, size_t end) {
     size_t start = begin;
     for (size_t i = begin; i <= end;) {
         size_t next = i;
-        if (i < end && !is_edge_separator(next_utf8_char(t, next))) {
+        if (i < end && !is_edge_separator(next_char(t, next))) {
             i = next;
             continue;
         }
@@ -1240,9 +1251,9 @@ std::vector<EdgeEnd> edge_ends(std::string_view t, size_t begin, size_t end) {
 bool stop_ends_inner_word(std::string_view t, const std::vector<EdgeEnd>& ends) {
     for (const EdgeEnd& e : ends)
         for (size_t i = e.start; i < e.word_end;) {
-            if (next_utf8_char(t, i) != '.' || i == e.word_end) continue;
+            if (next_char(t, i) != '.' || i == e.word_end) continue;
             size_t after = i;
-            if (is_word_boundary(next_utf8_char(t, after))) return true;
+            if (is_word_boundary(next_char(t, after))) return true;
         }
     return false;
 }
@@ -1254,7 +1265,7 @@ std::unordered_map<std::string_view, size_t> word_counts(std::string_view t) {
     size_t start = std::string_view::npos;
     for (size_t i = 0; i <= t.size();) {
         const size_t at = i;
-        const bool boundary = i == t.size() || is_word_boundary(next_utf8_char(t, i));
+        const bool boundary = i == t.size() || is_word_boundary(next_char(t, i));
         if (boundary && start != std::string_view::npos) {
             ++out[t.substr(start, at - start)];
             start = std::string_view::npos;
@@ -1275,7 +1286,7 @@ bool inner_names_end_in_stops(std::string_view t, const std::vector<EdgeEnd>& en
         size_t words = 0, start = std::string_view::npos;
         for (size_t i = e.start; i <= e.word_end && words < 2;) {
             const size_t at = i;
-            const bool boundary = i == e.word_end || is_word_boundary(next_utf8_char(t, i));
+            const bool boundary = i == e.word_end || is_word_boundary(next_char(t, i));
             if (boundary && start != std::string_view::npos) {
                 ++words;
                 // The last word is undecided when stops follow it, and ends
@@ -1401,7 +1412,7 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
     for (size_t i = 0; i <= text.size();) {
         size_t next = i;
         const bool at_end = i == text.size();
-        if (!at_end && !is_edge_separator(next_utf8_char(text, next))) {
+        if (!at_end && !is_edge_separator(next_char(text, next))) {
             i = next;
             continue;
         }
