@@ -195,6 +195,48 @@ struct EdgeTextItems {
 bool is_plain_edge_byte(unsigned char c) { return (c >= 0x20 && c <= 0x7E) || (c >= '\t' && c <= '\r'); }
 bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool is_quotation_mark(char32_t c);
+bool is_bracket_char(char32_t c);
+
+// What the bytes of a text hold, from one pass: the walks that look for
+// characters outside ASCII, or for marks a list of plain names lacks, are
+// passed over when these say there are none. Blanking bytes out or taking
+// some off keeps every answer true of what is left.
+struct TextBytes {
+    bool ascii = true;     // no byte of a character outside ASCII
+    bool plain = true;     // only plain bytes (is_plain_edge_byte)
+    bool quote = false;    // an ASCII quotation mark
+    bool stop_or_bracket = false;  // a full stop or an ASCII bracket
+    size_t separators = 0;  // ASCII separators: about the edges to make room for
+};
+
+TextBytes text_bytes(std::string_view text) {
+    enum : uint8_t { kOutside = 1, kUnplain = 2, kQuote = 4, kStopOrBracket = 8, kSeparator = 16 };
+    static const std::array<uint8_t, 256> kKinds = [] {
+        std::array<uint8_t, 256> out{};
+        for (size_t b = 0; b < 256; ++b) {
+            uint8_t k = 0;
+            if (b >= 0x80) k |= kOutside;
+            if (!is_plain_edge_byte(static_cast<unsigned char>(b))) k |= kUnplain;
+            if (b < 0x80 && is_quotation_mark(static_cast<char32_t>(b))) k |= kQuote;
+            if (b == '.' || (b < 0x80 && is_bracket_char(static_cast<char32_t>(b)))) k |= kStopOrBracket;
+            if (b < 0x80 && is_edge_separator(static_cast<char32_t>(b))) k |= kSeparator;
+            out[b] = k;
+        }
+        return out;
+    }();
+    uint8_t kinds = 0;
+    size_t separators = 0;
+    for (const char c : text) {
+        const uint8_t k = kKinds[static_cast<unsigned char>(c)];
+        kinds |= k;
+        separators += k >> 4;
+    }
+    return {(kinds & kOutside) == 0, (kinds & kUnplain) == 0, (kinds & kQuote) != 0, (kinds & kStopOrBracket) != 0,
+            separators};
+}
+
+
 // A weight as the patterns take it: [-+]?[0-9.]+([eE][-+]?[0-9]+)?
 bool is_weight_word(std::string_view w) {
     size_t i = 0;
@@ -757,14 +799,15 @@ bool is_separator_byte(char c) { return c == ',' || c == ';' || c == '\n' || c =
 // separators with the pieces that hold only white space left out. False
 // when some byte is not plain, some piece is no edge or there are more than
 // `most` pieces, which the count and the pattern module then find (and word).
+// `typed`: the bytes of the text as typed, which `text` is or holds with
+// some bytes blanked out or taken off.
 template <class Written>
 bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, std::string_view text, size_t most,
-                          const Written& written, EdgeTextItems& out) {
-    for (const char c : text)
-        if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
-    size_t separators = 0;
-    for (const char c : text) separators += is_separator_byte(c) ? 1 : 0;
-    out.plain_edges.reserve(std::min(separators + 1, most));
+                          const Written& written, const TextBytes& typed, EdgeTextItems& out) {
+    if (!typed.plain)
+        for (const char c : text)
+            if (!is_plain_edge_byte(static_cast<unsigned char>(c))) return false;
+    out.plain_edges.reserve(std::min(typed.separators + 1, most));
     RunTogether run_together;
     TrailingEntries trailing;
     VertexLimit limit;
@@ -1962,36 +2005,6 @@ bool unquote_every_edge(std::string& t, size_t a, size_t b) {
     return true;
 }
 
-// What the bytes of a text hold, from one pass: the walks that look for
-// characters outside ASCII, or for marks a list of plain names lacks, are
-// passed over when these say there are none. Blanking bytes out or taking
-// some off keeps every answer true of what is left.
-struct TextBytes {
-    bool ascii = true;     // no byte of a character outside ASCII
-    bool plain = true;     // only plain bytes (is_plain_edge_byte)
-    bool quote = false;    // an ASCII quotation mark
-    bool stop_or_bracket = false;  // a full stop or an ASCII bracket
-};
-
-TextBytes text_bytes(std::string_view text) {
-    enum : uint8_t { kOutside = 1, kUnplain = 2, kQuote = 4, kStopOrBracket = 8 };
-    static const std::array<uint8_t, 256> kKinds = [] {
-        std::array<uint8_t, 256> out{};
-        for (size_t b = 0; b < 256; ++b) {
-            uint8_t k = 0;
-            if (b >= 0x80) k |= kOutside;
-            if (!is_plain_edge_byte(static_cast<unsigned char>(b))) k |= kUnplain;
-            if (b < 0x80 && is_quotation_mark(static_cast<char32_t>(b))) k |= kQuote;
-            if (b == '.' || (b < 0x80 && is_bracket_char(static_cast<char32_t>(b)))) k |= kStopOrBracket;
-            out[b] = k;
-        }
-        return out;
-    }();
-    uint8_t kinds = 0;
-    for (const char c : text) kinds |= kKinds[static_cast<unsigned char>(c)];
-    return {(kinds & kOutside) == 0, (kinds & kUnplain) == 0, (kinds & kQuote) != 0, (kinds & kStopOrBracket) != 0};
-}
-
 // The list without its punctuation as a whole, or a refusal.
 struct ListMarks {
     std::optional<std::string> text;  // none when nothing was taken off
@@ -2183,7 +2196,7 @@ EdgeTextItems edge_items_from_text(const InputSpec& spec, const EdgeNotation& no
     // Read only where no other refusal comes first, so a list refused
     // early is not scanned again.
     const auto empty_entry = [&] { return empty_entry_refusal(text, input_name(spec), "edge"); };
-    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, out)) {
+    if (read_plain_edge_text(spec, notation, text, kMaxGraphEdges, typed_piece, bytes, out)) {
         out.plain = true;
         // Only a piece of white space can be an empty entry.
         if (out.refusal.empty() && out.plain_empty_piece) out.refusal = empty_entry();

@@ -585,6 +585,30 @@ TEST(EdgeListText, EachNameIsDecidedWhereverItStandsInTheList) {
     }
 }
 
+// A list's own marks come off an ASCII list too, before its edges are
+// read: quotation marks around every edge or around the list, and a final
+// "?" or "!". A list with none keeps every byte.
+TEST(EdgeListText, TheMarksOfAnAsciiListComeOff) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } rows[] = {
+        {"['1-2', '2-3']", "1>2 2>3"},
+        {"\"A-B\", \"B-C\"", "A>B B>C"},
+        {"'A-B, B-C'", "A>B B>C"},
+        {"A-B, B-C?", "A>B B>C"},
+        {"A-B, B-C!", "A>B B>C"},
+        // Quotes around some edges only stay, for the names to refuse.
+        {"'A-B', B-C", "!x: cannot read the name \"'A\": a name does not start with \"'\" (apostrophe); write it as 'A'"},
+        {"A'-B, B-A'", "A'>B B>A'"},
+        {"A-B, B-C", "A>B B>C"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(read_edges(row.text), row.expected) << row.text;
+        EXPECT_EQ(read_edges(through_patterns(row.text)), row.expected) << row.text;
+    }
+}
+
 // Random lists over a few names that recur: names of the grammar and names
 // that break it, one number written two ways, names that differ only in a
 // final stop or look alike, words; every form of edge, weights or none,
