@@ -562,7 +562,10 @@ NameShape name_shape(std::string_view name) {
 //     word and every name of theirs is letters and stops, all words or with
 //     a stop ("1 2, 2 3, et cetera", "A B, B C, no more", "A-B, B-C, et
 //     al."), or they are written with the other form and name a word
-//     ("1-2, 2-3, I think").
+//     ("1-2, 2-3, I think");
+//   - or, written with a blank as those edges are, their names carry a
+//     stop after a letter that no name of those edges carries ("A B, B C,
+//     z. B.", "A B, B C, \u0438 \u0442.\u0434.").
 // "A-B, B C", "1-2, 2-3, 4 5", "1-2, X-Y", "A-B, C-Ab" and "Alice-Bob,
 // Bob-C, C-D" are edges. Only the edges before them count toward the vertex limit.
 class TrailingEntries {
@@ -576,6 +579,7 @@ public:
                                     static_cast<int>(name_shape(v)));
     }
     void note(uint8_t w, std::string_view piece) {
+        if (!first_stop_ && piece.find('.') != std::string_view::npos) first_stop_ = writings_.size();
         writings_.push_back(w);
         pieces_.push_back(piece);
         met_ |= 1u << w;
@@ -590,6 +594,7 @@ public:
     std::optional<size_t> words_from(const NameAt& name_at) const {
         const size_t n = writings_.size();
         if (n < 2) return std::nullopt;
+        const std::optional<size_t> stopped = stopped_from(name_at);
         // The writings of the edges from k on.
         const size_t lowest = n > kMostWords ? n - kMostWords : 1;
         std::vector<uint32_t> after(n - lowest + 1, 0);
@@ -602,7 +607,7 @@ public:
             before |= 1u << writings_[k - 1];
             if ((before & after[k - lowest]) == 0 && n - k <= k) starts.emplace_back(k, before);
         }
-        if (starts.empty()) return std::nullopt;
+        if (starts.empty()) return stopped;
         // The first edge that names each vertex.
         std::unordered_map<std::string_view, size_t> first;
         for (size_t k = 0; k < n; ++k) {
@@ -635,12 +640,13 @@ public:
                     with_stop = with_stop || l.stop;
                 }
             }
+            if (stopped && *stopped <= k) return stopped;
             if (stop_in_other_form) return k;
             if (!names_a_vertex && (((shapes & shape_bit(NameShape::Word)) == 0 && letters_only && (all_words || with_stop)) ||
                                     (all_other_form && any_word)))
                 return k;
         }
-        return std::nullopt;
+        return stopped;
     }
 
     template <class Written>
@@ -653,9 +659,37 @@ public:
     }
 
 private:
+    // Where the entries at the end start that are written with a blank and
+    // whose names carry a stop after a letter that no edge before them
+    // carries, or none: "A B, B C, C D, z. B.", "A B, B C, C D, \u0438
+    // \u0442.\u0434." are written as the edges are, but a list names its
+    // vertices with stops throughout or never. A name with a stop after a
+    // dash is a name ("a_1-a_2, a_2-b.c"). Only the entries noted after the first piece holding a stop
+    // are looked at, so a list with none costs nothing.
+    template <class NameAt>
+    std::optional<size_t> stopped_from(const NameAt& name_at) const {
+        const size_t n = writings_.size();
+        if (!first_stop_) return std::nullopt;
+        const auto stopped = [&](size_t k) {
+            if (writings_[k] >= 16) return false;
+            for (const int side : {0, 1}) {
+                const NameLetters l = name_letters(name_at(k, side));
+                if (l.stop && l.letters > 0) return true;
+            }
+            return false;
+        };
+        size_t k = n;
+        while (k > *first_stop_ && n - k < kMostWords && stopped(k - 1)) --k;
+        if (k == n || n - k > k) return std::nullopt;
+        for (size_t j = *first_stop_; j < k; ++j)
+            if (stopped(j)) return std::nullopt;
+        return k;
+    }
+
     std::vector<uint8_t> writings_;
     std::vector<std::string_view> pieces_;
     uint32_t met_ = 0;
+    std::optional<size_t> first_stop_;  // the first piece holding a '.'
 };
 
 // A list that names more vertices than a graph has, unless the names past
