@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <utility>
 #include <vector>
 
 #include "base/typed_chars.h"
@@ -99,6 +100,102 @@ int name_writing(const std::string& name) {
     return count == 1 || digits > 0 ? 1 : 2;
 }
 
+// The brackets an edge list, or one edge, may stand in, full-width ones too.
+char32_t closing(char32_t c) {
+    switch (c) {
+    case '(': return ')';
+    case '[': return ']';
+    case '{': return '}';
+    case 0xFF08: return 0xFF09;  // full-width ( )
+    case 0xFF3B: return 0xFF3D;  // full-width [ ]
+    case 0xFF5B: return 0xFF5D;  // full-width { }
+    default: return 0;
+    }
+}
+
+// The text without one pair of brackets around it, blanks aside. The
+// bracket that opens the text closes it: "(A-B), (B-C)" is two edges, each
+// in its own pair, with no pair around the list.
+std::string_view without_brackets(std::string_view text) {
+    const std::string_view t = trim_chars(text, is_blank);
+    if (t.empty()) return text;
+    size_t i = 0;
+    const char32_t open = next_utf8_char(t, i);
+    const size_t open_size = i;
+    const char32_t close = closing(open);
+    if (close == 0 || t.size() <= open_size) return text;
+    size_t last = t.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
+    size_t at = last;
+    if (next_utf8_char(t, at) != close) return text;
+    size_t depth = 0;
+    for (size_t k = 0; k < last;) {
+        const char32_t c = next_utf8_char(t, k);
+        if (c == open) ++depth;
+        if (c == close && --depth == 0) return text;
+    }
+    return t.substr(open_size, last - open_size);
+}
+
+// The characters of a text that one sees: blanks and what draws nothing
+// left out, a typed dash written "-" as the edges' mark is.
+std::vector<std::pair<char32_t, std::string_view>> seen_chars(std::string_view text) {
+    std::vector<std::pair<char32_t, std::string_view>> out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t c = next_utf8_char(text, i);
+        if (!is_blank(c)) out.emplace_back(is_typed_dash(c) ? U'-' : c, text.substr(at, i - at));
+    }
+    return out;
+}
+
+// The first character of an entry that the edge read from it does not write
+// again, as `written` writes it (names, mark, weight), blanks aside; or the
+// whole entry when it writes less.
+std::optional<std::string> first_unwritten(std::string_view entry, std::string_view written, bool weighted) {
+    const auto s = seen_chars(entry), w = seen_chars(written);
+    size_t k = 0;
+    for (; k < s.size() && k < w.size(); ++k)
+        if (s[k].first != w[k].first) return std::string(s[k].second);
+    if (k < w.size()) return std::string(s.empty() ? entry : s.back().second);
+    // A weight follows the edge as the grammar reads it: only a number and
+    // its marks stand after the names.
+    for (; k < s.size(); ++k) {
+        const char32_t c = s[k].first;
+        if (!weighted || !((c >= '0' && c <= '9') || c == '.' || c == ':' || c == '=' || c == '(' || c == ')' ||
+                           c == '-' || c == '+'))
+            return std::string(s[k].second);
+    }
+    return std::nullopt;
+}
+
+// The refusal of a text that writes more than the edges read from it: what
+// the grammar takes as the list's punctuation (quotation marks around the
+// edges, a final "!" that may be a factorial, stops after names) is no part
+// of a question's edges. One pair of brackets around the list and around
+// each edge is the list's own.
+std::optional<std::string> unwritten_refusal(const InputSpec& spec, std::string_view text, const EdgeReading& reading,
+                                             const CoercedInput::Edges& edges) {
+    constexpr std::string_view kEdgeShape = "an edge here is two vertex names joined by its mark";
+    const std::string start = who_prefix(spec) + "'" + cut_for_message(text) + "' ";
+    const std::vector<Entry> entries = entries_of(without_brackets(text));
+    const std::string_view mark = reading.arrows ? "->" : "-";
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k >= edges.size())
+            return start + "holds '" + cut_for_message(entries[k].text) + "' after the edges read; " +
+                   std::string(kEdgeShape);
+        const std::string written = edges[k].first + std::string(mark) + edges[k].second;
+        if (const std::optional<std::string> c =
+                first_unwritten(without_brackets(entries[k].text), written, edges[k].weight.has_value()))
+            return start + "holds '" + cut_for_message(*c) + "', which the value read there does not write; " +
+                   std::string(kEdgeShape);
+    }
+    if (entries.size() != edges.size())
+        return start + "writes " + std::to_string(entries.size()) + " edges, where " + std::to_string(edges.size()) +
+               " were read; " + std::string(kEdgeShape);
+    return std::nullopt;
+}
+
 // The strict rules' refusal of a text the grammar read to `edges`, or none.
 std::optional<std::string> strict_refusal(const InputSpec& spec, std::string_view text, const EdgeReading& reading,
                                           const CoercedInput::Edges& edges, bool& name_refused) {
@@ -118,10 +215,12 @@ std::optional<std::string> strict_refusal(const InputSpec& spec, std::string_vie
             return who + "'" + cut_for_message(piece) + "' is not an edge: this question writes each edge as " +
                    documented;
         // The mark stands between the names with a blank on both sides or
-        // on neither: "x -3" is a word and a negative number.
-        const std::string_view left = piece.substr(0, mark.at), right = piece.substr(mark.at + mark.size);
-        const bool blank_before = trim_chars(left, is_blank).size() != left.size();
-        const bool blank_after = !right.empty() && trim_chars(right, is_blank).data() != right.data();
+        // on neither: "x -3" is a word and a negative number. What draws
+        // nothing beside it is no blank one sees ("A\u200b-C").
+        const std::string_view left = trim_chars(piece.substr(0, mark.at), is_silent_char);
+        const std::string_view right = trim_chars(piece.substr(mark.at + mark.size), is_silent_char);
+        const bool blank_before = trim_chars(left, is_white_space_char).size() != left.size();
+        const bool blank_after = !right.empty() && trim_chars(right, is_white_space_char).data() != right.data();
         if (blank_before != blank_after)
             return who + "'" + cut_for_message(piece) + "' has a blank " + (blank_before ? "before" : "after") +
                    " the '" + (mark.arrow ? "->" : "-") + "' and none " + (blank_before ? "after" : "before") +
@@ -145,6 +244,10 @@ std::optional<std::string> strict_refusal(const InputSpec& spec, std::string_vie
             return who + "'" + cut_for_message(entries[k].text) + "' names its vertices unlike '" +
                    cut_for_message(entries[k == 0 ? 1 % edges.size() : 0].text) +
                    "', so it may be no edge: write every vertex name alike";
+    if (std::optional<std::string> refusal = unwritten_refusal(spec, text, reading, edges)) {
+        name_refused = true;
+        return refusal;
+    }
     return std::nullopt;
 }
 
