@@ -180,19 +180,16 @@ std::optional<std::string> unwritten_refusal(const InputSpec& spec, std::string_
     const std::string start = who_prefix(spec) + "'" + cut_for_message(text) + "' ";
     const std::vector<Entry> entries = entries_of(without_brackets(text));
     const std::string_view mark = reading.arrows ? "->" : "-";
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (k >= edges.size())
-            return start + "holds '" + cut_for_message(entries[k].text) + "' after the edges read; " +
-                   std::string(kEdgeShape);
+    // The grammar cuts the text where it is cut here, and reads each entry
+    // to one edge or refuses it: entry k is edge k.
+    for (size_t k = 0; k < entries.size() && k < edges.size(); ++k) {
         const std::string written = edges[k].first + std::string(mark) + edges[k].second;
-        if (const std::optional<std::string> c =
-                first_unwritten(without_brackets(entries[k].text), written, edges[k].weight.has_value()))
+        // The grammar names a vertex in normal form C ("e\u0301" is "\u00e9").
+        const std::string entry = nfc_text(without_brackets(entries[k].text));
+        if (const std::optional<std::string> c = first_unwritten(entry, written, edges[k].weight.has_value()))
             return start + "holds '" + cut_for_message(*c) + "', which the value read there does not write; " +
                    std::string(kEdgeShape);
     }
-    if (entries.size() != edges.size())
-        return start + "writes " + std::to_string(entries.size()) + " edges, where " + std::to_string(edges.size()) +
-               " were read; " + std::string(kEdgeShape);
     return std::nullopt;
 }
 
