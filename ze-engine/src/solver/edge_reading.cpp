@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -248,6 +249,46 @@ std::optional<std::string> strict_refusal(const InputSpec& spec, std::string_vie
     return std::nullopt;
 }
 
+// Whether the text stands whole in one pair of brackets: "[('A','B'),
+// ('B','C')]", "(2, 3, 5)"; not "(A-B), (B-C)".
+bool in_one_pair_of_brackets(std::string_view text) {
+    if (text.size() < 2 || (text.front() != '[' && text.front() != '(')) return false;
+    const char open = text.front(), close = open == '[' ? ']' : ')';
+    size_t depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == open) ++depth;
+        if (text[i] == close && --depth == 0) return i + 1 == text.size();
+    }
+    return false;
+}
+
+// Whether the whole text, or each of its entries between "," and ";",
+// stands in quotation marks, as typed: "'A-B, B-C'", "\u2018A-B\u2019,
+// \u2018B-C\u2019".
+bool in_quotation_marks(std::string_view text) {
+    const auto quotation_mark = [](char32_t c) {
+        return c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_QUOTATION_MARK) != 0;
+    };
+    const auto quoted = [&](std::string_view t) {
+        if (t.size() < 2) return false;
+        size_t i = 0;
+        const char32_t open = next_utf8_char(t, i);
+        size_t last = t.size() - 1;
+        while (last > i && (static_cast<unsigned char>(t[last]) & 0xC0) == 0x80) --last;
+        if (last < i) return false;
+        const size_t close_at = last;
+        const char32_t close = next_utf8_char(t, last);
+        return close_at >= i && quotation_mark(open) && quotation_mark(close);
+    };
+    if (quoted(text)) return true;
+    for (size_t from = 0; from <= text.size();) {
+        const size_t to = std::min(text.find_first_of(",;", from), text.size());
+        if (!quoted(trim_chars(text.substr(from, to - from), is_white_space_char))) return false;
+        from = to + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool mixes_scripts(std::string_view word) {
@@ -274,6 +315,8 @@ std::optional<std::string> strict_vertex_name_refusal(std::string_view input, st
     if (mixes_scripts(name)) return who + "the vertex '" + cut_for_message(name) + "' mixes letters of several alphabets; write it in one";
     return std::nullopt;
 }
+
+bool edge_list_in_marks(std::string_view text) { return in_one_pair_of_brackets(text) || in_quotation_marks(text); }
 
 EdgeTextReading read_edge_text(const InputSpec& spec, std::string_view text, const EdgeReading& reading) {
     EdgeTextReading out;

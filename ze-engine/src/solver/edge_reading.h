@@ -67,6 +67,12 @@ EdgeTextReading read_edge_text(const InputSpec& spec, std::string_view text, con
 std::optional<std::string> strict_vertex_name_refusal(std::string_view input, std::string_view name,
                                                       bool* foreign = nullptr);
 
+// Whether an edge list text says by its marks where it ends: it stands
+// whole in one pair of round or square brackets ("[('A','B'), ('B','C')]";
+// not "(A-B), (B-C)"), or it or each of its entries between "," and ";"
+// stands in quotation marks ("'A-B, B-C'", "\u2018A-B\u2019, \u2018B-C\u2019").
+bool edge_list_in_marks(std::string_view text);
+
 // Whether the letters of a word come from more than one script:
 // "\u0399HHWVCSWFRCP" writes a Greek capital iota where the Latin I looks
 // the same.
