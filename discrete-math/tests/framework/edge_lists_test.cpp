@@ -10,6 +10,8 @@
 //                 or withholds both.
 //   Words         words with stops after every writing of a list are
 //                 refused by the form and withheld by the reader.
+//   Strict rules  each rule of the reader's strict reading withholds a
+//                 question whose list the form reads.
 //   Differential  every edge-list slot text of the shared corpora, read by
 //                 the reader and typed into the field: where the reader
 //                 answers, the field reads the same edges; where the field
@@ -169,6 +171,56 @@ TEST(EdgeLists, WordsWithStopsAfterEveryListAreRefused) {
                     }
                 }
     EXPECT_EQ(lists, 3u * 3 * 6 * 3 * 8);
+}
+
+// ---------------------------------------------------------------------------
+// Strict rules
+
+// Each rule of the reader's strict edge reading, asked in a question: the
+// reader withholds with the rule's message, while the form reads the same
+// text as typed; a typographic dash, blanks on both sides of the mark and
+// brackets around the list read alike in both.
+TEST(EdgeLists, TheStrictRulesWithholdOnlyWhatTheFormReads) {
+    const struct {
+        const char* edges;
+        const char* says;  // the reader's message; "" when it answers with the form's edges
+    } rows[] = {
+        {"A-B; B-C; C-A", "edges: the edges 'A-B' and 'B-C' are separated by ';', where this question separates edges by ','"},
+        {"A B, B C, C A", "edges: 'A B' is not an edge: this question writes each edge as 'A-B'"},
+        {"A -B, B-C, C-A", "edges: 'A -B' has a blank before the '-' and none after it"},
+        {"A-B, B- C, C-A", "edges: 'B- C' has a blank after the '-' and none before it"},
+        {"A->B, B->C, C->A", "edges: 'A->B' is written with an arrow, where this question reads undirected edges"},
+        {"A'-B, B-C, C-A'", "edges: the vertex 'A'' holds '''; a vertex name here is letters, digits and '_'"},
+        {"A-B, B-C, C-A\u03b2", "edges: the vertex 'A\u03b2' mixes letters of several alphabets; write it in one"},
+        {"1-2, 2-3, 3-1, 1-A", "edges: '1-A' names its vertices unlike '1-2', so it may be no edge"},
+        {"'A-B', 'B-C', 'C-A'", "holds ''', which the value read there does not write"},
+        {"A-B, B-C, C-A", ""},
+        {"A\u2013B, B\u2013C, C\u2013A", ""},
+        {"A - B, B - C, C - A", ""},
+        {"[A-B, B-C, C-A]", ""},
+    };
+    for (const auto& r : rows) {
+        const std::optional<ze::CoercedInput> form = field_edges(ze::InputValue::text(r.edges));
+        ASSERT_TRUE(form.has_value()) << r.edges;
+        const std::string q = std::string("Is the graph with edges ") + r.edges + " bipartite?";
+        const Value asked = ze::ask(dm::get_model(), q);
+        const std::optional<ze::CoercedInput> by_reader = reader_edges(asked);
+        if (*r.says == 0) {
+            ASSERT_TRUE(by_reader.has_value()) << q << " -> " << ze::json::write(asked);
+            EXPECT_TRUE(*by_reader == *form) << q;
+            continue;
+        }
+        EXPECT_FALSE(by_reader.has_value()) << q;
+        const std::string message = dm::member_text(asked, "message");
+        EXPECT_NE(message.find(r.says), std::string::npos) << q << " -> " << message;
+    }
+    // Where the question writes arrows, a dash is the other mark.
+    const std::string directed = "Run BFS starting at 1 on the directed graph with edges 1->2, 2-3, 1->3.";
+    const Value asked = ze::ask(dm::get_model(), directed);
+    EXPECT_FALSE(reader_edges(asked).has_value()) << directed;
+    EXPECT_NE(dm::member_text(asked, "message").find("'2-3' is written with a dash, where this question reads directed edges"),
+              std::string::npos)
+        << ze::json::write(asked);
 }
 
 // ---------------------------------------------------------------------------
