@@ -138,8 +138,8 @@ TEST(EdgeLists, WrappedWritingsReadAsBare) {
 // Words whose names carry a stop after the last edge, in every writing of a
 // list: names that are letters, numbers or words; a blank, a dash or a
 // spaced dash between them; each separator; bare and in brackets. The list
-// without them reads as its four edges; with them the form refuses it,
-// naming them as typed, and the reader withholds. ("et al." after a list of
+// without them reads as its four edges; with them the form refuses it as
+// words after the list, naming them as typed, and the reader withholds. ("et al." after a list of
 // words is left out: there it writes an edge and the list's final stop.)
 TEST(EdgeLists, WordsWithStopsAfterEveryListAreRefused) {
     const std::vector<std::vector<std::string>> names = {
@@ -164,7 +164,9 @@ TEST(EdgeLists, WordsWithStopsAfterEveryListAreRefused) {
                         const std::string text = open + edges + sep + tail + close;
                         const ze::CoerceAnswer form = ze::coerce_input(edges_spec(), ze::InputValue::text(text));
                         EXPECT_FALSE(form.value.has_value()) << text;
-                        EXPECT_NE(form.message.find("'" + std::string(tail) + "'"), std::string::npos)
+                        EXPECT_NE(form.message.find("'" + std::string(tail) +
+                                                    "' is not an edge: an edge list holds only edges"),
+                                  std::string::npos)
                             << text << " -> " << form.message;
                         const Value asked = ze::ask(dm::get_model(), "Is the graph with edges " + text + " a tree?");
                         EXPECT_FALSE(reader_edges(asked).has_value()) << text << " -> " << ze::json::write(asked);

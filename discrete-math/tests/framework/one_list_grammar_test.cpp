@@ -156,6 +156,16 @@ TEST(OneListGrammar, Reproducers) {
          "'z. B.' is not an edge", ""},
         FormRequest{"connected_components", R"({"edges":"Alice Bob, Bob Carol, Carol Dave, u.a. more"})", "INVALID_INPUT",
          "'u.a. more' is not an edge", ""},
+        // After a list of numbers, or as words whose last name ends in a
+        // stop, too. Before: "cannot tell whether the full stop at the end
+        // of 'z. B.' ends a name or the list; write the names without full
+        // stops", advice that makes the words names.
+        FormRequest{"connected_components", R"({"edges":"1 2, 2 3, 3 1, 3 4, z. B."})", "INVALID_INPUT",
+         "edges: 'z. B.' is not an edge: an edge list holds only edges, and these words stand after the last one", ""},
+        FormRequest{"connected_components", R"({"edges":"1-2, 2-3, 3-1, 3-4, u. a."})", "INVALID_INPUT",
+         "edges: 'u. a.' is not an edge: an edge list holds only edges", ""},
+        FormRequest{"connected_components", R"({"edges":"A B, B C, C A, C D, d. h."})", "INVALID_INPUT",
+         "edges: 'd. h.' is not an edge: an edge list holds only edges", ""},
         // A list that names its vertices with stops throughout keeps them.
         FormRequest{"connected_components", R"({"edges":"A. B., B. C., C. A., C. D."})", "SOLVED", "", "count=1"},
         // The vertex limit counts names of edges only. Before: "a graph has

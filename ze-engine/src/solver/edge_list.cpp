@@ -568,6 +568,12 @@ NameShape name_shape(std::string_view name) {
 //     z. B.", "A B, B C, \u0438 \u0442.\u0434.").
 // "A-B, B C", "1-2, 2-3, 4 5", "1-2, X-Y", "A-B, C-Ab" and "Alice-Bob,
 // Bob-C, C-D" are edges. Only the edges before them count toward the vertex limit.
+std::string words_after_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string words) {
+    return who_prefix(spec) + quoted_for_message(without_list_close(std::move(words))) +
+           " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
+           "every edge of the graph as " + notation.forms + ", and nothing after them";
+}
+
 class TrailingEntries {
 public:
     // The most entries after a list that may be words about it.
@@ -653,9 +659,7 @@ public:
     std::string refusal(const InputSpec& spec, const EdgeNotation& notation, size_t k, const Written& written) const {
         std::string words;
         for (size_t j = k; j < pieces_.size(); ++j) words += (words.empty() ? "" : ", ") + std::string(written(pieces_[j]));
-        return who_prefix(spec) + quoted_for_message(without_list_close(words)) +
-               " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
-               "every edge of the graph as " + notation.forms + ", and nothing after them";
+        return words_after_refusal(spec, notation, std::move(words));
     }
 
 private:
@@ -1277,9 +1281,11 @@ bool inner_names_end_in_stops(std::string_view t, const std::vector<EdgeEnd>& en
 // so elsewhere ("St.-A, A-St."), or when every other name ends in one
 // ("A.-B., B.-C."), and punctuation when the list writes the name without
 // it ("St.-A, B-St..") or the word is a weight ("B-C 2.5."); any other is
-// refused. `original` is the text as written, for the messages.
-std::string drop_edge_stops(const InputSpec& spec, std::string& text, std::string_view original, size_t begin,
-                            size_t end) {
+// refused, as words after the list where it is the last entry, written
+// with a blank, and its stops the list's only ones ("1 2, 2 3, z. B.").
+// `original` is the text as written, for the messages.
+std::string drop_edge_stops(const InputSpec& spec, const EdgeNotation& notation, std::string& text,
+                            std::string_view original, size_t begin, size_t end) {
     const std::vector<EdgeEnd> ends = edge_ends(original, begin, end);
     for (const EdgeEnd& e : ends) {
         if (e.after_blank == std::string_view::npos) continue;
@@ -1326,6 +1332,14 @@ std::string drop_edge_stops(const InputSpec& spec, std::string& text, std::strin
                 size_t a = e.start, b = e.own.back() + 1;
                 trim_bounds(original, a, b);
                 const bool last = &e == &ends.back();
+                // The last entry, written with a blank after edges whose
+                // names carry no stop, is words after the list: "1 2, 2 3,
+                // z. B.", "A-B, B-C, u. a.".
+                const std::string_view entry = original.substr(a, b - a);
+                bool marked = false;
+                for (size_t i = 0; i < entry.size() && !marked;) marked = is_edge_mark(next_utf8_char(entry, i));
+                if (last && !marked && a > begin && original.substr(begin, a - begin).find('.') == std::string_view::npos)
+                    return words_after_refusal(spec, notation, std::string(entry));
                 return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
                        quoted_for_message(original.substr(a, b - a)) + " ends a name or the " +
                        (last ? "list" : "edge") + "; write the names without full stops";
@@ -1362,7 +1376,8 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
         return e;
     };
     const std::string original = text;
-    if (std::string refusal = drop_edge_stops(spec, text, original, begin, end); !refusal.empty()) return refusal;
+    if (std::string refusal = drop_edge_stops(spec, notation, text, original, begin, end); !refusal.empty())
+        return refusal;
     trim_bounds(text, begin, end);
     if (const size_t e = list_end(); e > begin && bracket_at(text, begin).opens) {
         const size_t close = closing_bracket_at(std::string_view(text).substr(0, e), begin);
