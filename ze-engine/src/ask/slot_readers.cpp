@@ -450,19 +450,15 @@ namespace {
 
 // The refusal of two unknowns of one equation that a student cannot tell
 // apart, keyed by the code that keys vertex names (one confusable
-// skeleton); none when each looks different. Names written alike are no
-// clash here: the caller refuses a name written twice, and the tokens
-// leave out what draws nothing, so "x1" and "x\u20631" are written alike.
+// skeleton, or a difference only in what draws nothing) and said as their
+// clash is said; none when each looks different. Names written alike are no
+// clash here: the caller refuses a name written twice.
 std::optional<std::string> unknowns_clash(const std::string& input, const std::vector<std::string>& names) {
     NameIdentities identities;
-    for (const std::string& name : names) {
-        const std::optional<NameClash> clash = identities.add(name);
-        if (!clash) continue;
-        const std::string shown = clash->shown != 0 ? " (one holds " + named_char(clash->shown) + ")" : "";
-        return input + ": the unknowns " + quoted_for_message(clash->first) + " and " +
-               quoted_for_message(clash->second) + " look alike" + shown +
-               ", so they cannot be told apart; give each unknown a name that looks different from the others'";
-    }
+    for (const std::string& name : names)
+        if (const std::optional<NameClash> clash = identities.add(name))
+            return clash_message(input + ": ", *clash, "unknowns",
+                                 "give each unknown a name that looks different from the others'");
     return std::nullopt;
 }
 
@@ -478,18 +474,22 @@ SlotValue read_equation_span(const FormInput& input, std::span<const QuestionTok
             well_formed = symbol_is(t, "+");
             continue;
         }
+        // Each name as typed, as the edge slot reads its vertex names: what
+        // draws nothing inside a name is the name's ("x\u200b1" is no
+        // "x1"), at its start or end a blank ("x1\u200b" is x1).
+        std::string name = without_loose_silent_chars(tokens_as_typed(tokens, {range.first + i, 1}));
         // A name ends in a letter or a digit: "x4_" carries a mark after it.
         well_formed = t.kind == TokenKind::Word && !t.unread && !t.text.ends_with('_') &&
-                      std::find(names.begin(), names.end(), t.text) == names.end();
+                      std::find(names.begin(), names.end(), name) == names.end();
         // Names that differ in case are two names: "x1 + X1" is two unknowns.
-        names.push_back(t.text);
+        names.push_back(std::move(name));
         written.push_back(t.text);
     }
     if (well_formed && names.size() >= 2) {
         // The unknowns have one identity, as the vertex names of a list do:
         // two that are written differently but cannot be told apart on the
         // page ("x1" and the Cyrillic "\u04451", "a" and the Greek "\u03b1",
-        // "x1" and "xl") are refused, naming both.
+        // "x1" and "xl", "x1" and "x\u20631") are refused, naming both.
         if (std::optional<std::string> refusal = unknowns_clash(input.name, names)) return std::move(*refusal);
         if (kept != nullptr) kept->names = std::move(written);
         return InputValue::integer(static_cast<int64_t>(names.size()));

@@ -825,11 +825,8 @@ bool read_plain_edge_text(const InputSpec& spec, const EdgeNotation& notation, s
 
 bool is_word_boundary_char(char32_t c);
 
-// The text without the characters that draw nothing outside a name: a run
-// of them is kept only with a character of a name on both sides of it
-// ("\u0915\u094d\u200d\u0937", "A\u2063B"). At a name's start or end,
-// beside a separator, a mark between names, a bracket or a blank, it is a
-// blank: "C-A\u200b" is the edge C-A, "A\u200b-B" the edge A-B.
+}  // namespace
+
 std::string without_loose_silent_chars(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -859,6 +856,8 @@ std::string without_loose_silent_chars(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 // An edge whose negative vertices are written with "-" where the dash of
 // the edge stands too ("-1-2", "3--1", "1->-2"), with the minus sign
