@@ -27,6 +27,14 @@
 //     list that look like an edge:
 //       "1-2, 2-3, 1-A" -> "edges: '1-A' names its vertices unlike '1-2', so
 //                           it may be no edge: write every vertex name alike"
+//   - a character beside the edges that the plain reading takes as the
+//     list's punctuation: quotation marks around an edge, a final "!" (a
+//     factorial in a question), a stop after a name:
+//       "1-2, 2-3!" -> "edges: '1-2, 2-3!' holds '!', which the value read
+//                       there does not write; an edge here is two vertex
+//                       names joined by its mark"
+//     One pair of brackets around the list and around each edge is the
+//     list's own.
 // A typographic dash between two names is the question's dash ("A\u2013B").
 // Where the grammar refuses the text, both readings give its message.
 #pragma once
@@ -53,7 +61,8 @@ struct EdgeTextReading {
     // The grammar read every edge: a refusal is the strict rules' own.
     bool read = false;
     // Strict: every edge was read, and the refusal is of a character that a
-    // vertex name holds ("A'", "b.c"), not of where the list ends.
+    // vertex name holds ("A'", "b.c") or that stands beside the edges
+    // ("'A-B', 'B-C'"), not of where the list ends.
     bool name_refused = false;
 };
 
