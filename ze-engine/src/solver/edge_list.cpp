@@ -625,9 +625,18 @@ NameShape name_shape(std::string_view name) {
 //     word and every name of theirs is letters and stops, all words or with
 //     a stop ("1 2, 2 3, et cetera", "A B, B C, no more", "A-B, B-C, et
 //     al."), or they are written with the other form and name a word
-//     ("1-2, 2-3, I think").
+//     ("1-2, 2-3, I think");
+//   - or, written with a blank as those edges are, their names carry a
+//     stop after a letter that no name of those edges carries ("A B, B C,
+//     z. B.", "A B, B C, \u0438 \u0442.\u0434.").
 // "A-B, B C", "1-2, 2-3, 4 5", "1-2, X-Y", "A-B, C-Ab" and "Alice-Bob,
 // Bob-C, C-D" are edges. Only the edges before them count toward the vertex limit.
+std::string words_after_refusal(const InputSpec& spec, const EdgeNotation& notation, std::string words) {
+    return who_prefix(spec) + quoted_for_message(without_list_close(std::move(words))) +
+           " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
+           "every edge of the graph as " + notation.forms + ", and nothing after them";
+}
+
 class TrailingEntries {
 public:
     // The most entries after a list that may be words about it.
@@ -641,6 +650,7 @@ public:
         return static_cast<uint8_t>((marked ? 16 : 0) + 4 * static_cast<int>(u) + static_cast<int>(v));
     }
     void note(uint8_t w, std::string_view piece) {
+        if (!first_stop_ && piece.find('.') != std::string_view::npos) first_stop_ = writings_.size();
         writings_.push_back(w);
         pieces_.push_back(piece);
         met_ |= 1u << w;
@@ -655,6 +665,7 @@ public:
     std::optional<size_t> words_from(const NameAt& name_at) const {
         const size_t n = writings_.size();
         if (n < 2) return std::nullopt;
+        const std::optional<size_t> stopped = stopped_from(name_at);
         // The writings of the edges from k on.
         const size_t lowest = n > kMostWords ? n - kMostWords : 1;
         std::vector<uint32_t> after(n - lowest + 1, 0);
@@ -667,7 +678,7 @@ public:
             before |= 1u << writings_[k - 1];
             if ((before & after[k - lowest]) == 0 && n - k <= k) starts.emplace_back(k, before);
         }
-        if (starts.empty()) return std::nullopt;
+        if (starts.empty()) return stopped;
         // The first edge that names each vertex.
         std::unordered_map<std::string_view, size_t> first;
         for (size_t k = 0; k < n; ++k) {
@@ -700,27 +711,54 @@ public:
                     with_stop = with_stop || l.stop;
                 }
             }
+            if (stopped && *stopped <= k) return stopped;
             if (stop_in_other_form) return k;
             if (!names_a_vertex && (((shapes & shape_bit(NameShape::Word)) == 0 && letters_only && (all_words || with_stop)) ||
                                     (all_other_form && any_word)))
                 return k;
         }
-        return std::nullopt;
+        return stopped;
     }
 
     template <class Written>
     std::string refusal(const InputSpec& spec, const EdgeNotation& notation, size_t k, const Written& written) const {
         std::string words;
         for (size_t j = k; j < pieces_.size(); ++j) words += (words.empty() ? "" : ", ") + std::string(written(pieces_[j]));
-        return who_prefix(spec) + quoted_for_message(without_list_close(words)) +
-               " is not an edge: an edge list holds only edges, and these words stand after the last one; write "
-               "every edge of the graph as " + notation.forms + ", and nothing after them";
+        return words_after_refusal(spec, notation, std::move(words));
     }
 
 private:
+    // Where the entries at the end start that are written with a blank and
+    // whose names carry a stop after a letter that no edge before them
+    // carries, or none: "A B, B C, C D, z. B.", "A B, B C, C D, \u0438
+    // \u0442.\u0434." are written as the edges are, but a list names its
+    // vertices with stops throughout or never. A name with a stop after a
+    // dash is a name ("a_1-a_2, a_2-b.c"). Only the entries noted after the first piece holding a stop
+    // are looked at, so a list with none costs nothing.
+    template <class NameAt>
+    std::optional<size_t> stopped_from(const NameAt& name_at) const {
+        const size_t n = writings_.size();
+        if (!first_stop_) return std::nullopt;
+        const auto stopped = [&](size_t k) {
+            if (writings_[k] >= 16) return false;
+            for (const int side : {0, 1}) {
+                const NameLetters l = name_letters(name_at(k, side));
+                if (l.stop && l.letters > 0) return true;
+            }
+            return false;
+        };
+        size_t k = n;
+        while (k > *first_stop_ && n - k < kMostWords && stopped(k - 1)) --k;
+        if (k == n || n - k > k) return std::nullopt;
+        for (size_t j = *first_stop_; j < k; ++j)
+            if (stopped(j)) return std::nullopt;
+        return k;
+    }
+
     std::vector<uint8_t> writings_;
     std::vector<std::string_view> pieces_;
     uint32_t met_ = 0;
+    std::optional<size_t> first_stop_;  // the first piece holding a '.'
 };
 
 // A list that names more vertices than a graph has, unless the names past
@@ -1355,9 +1393,11 @@ bool inner_names_end_in_stops(std::string_view t, const std::vector<EdgeEnd>& en
 // so elsewhere ("St.-A, A-St."), or when every other name ends in one
 // ("A.-B., B.-C."), and punctuation when the list writes the name without
 // it ("St.-A, B-St..") or the word is a weight ("B-C 2.5."); any other is
-// refused. `original` is the text as written, for the messages.
-std::string drop_edge_stops(const InputSpec& spec, std::string& text, std::string_view original, size_t begin,
-                            size_t end) {
+// refused, as words after the list where it is the last entry, written
+// with a blank, and its stops the list's only ones ("1 2, 2 3, z. B.").
+// `original` is the text as written, for the messages.
+std::string drop_edge_stops(const InputSpec& spec, const EdgeNotation& notation, std::string& text,
+                            std::string_view original, size_t begin, size_t end) {
     const std::vector<EdgeEnd> ends = edge_ends(original, begin, end);
     for (const EdgeEnd& e : ends) {
         if (e.after_blank == std::string_view::npos) continue;
@@ -1404,6 +1444,14 @@ std::string drop_edge_stops(const InputSpec& spec, std::string& text, std::strin
                 size_t a = e.start, b = e.own.back() + 1;
                 trim_bounds(original, a, b);
                 const bool last = &e == &ends.back();
+                // The last entry, written with a blank after edges whose
+                // names carry no stop, is words after the list: "1 2, 2 3,
+                // z. B.", "A-B, B-C, u. a.".
+                const std::string_view entry = original.substr(a, b - a);
+                bool marked = false;
+                for (size_t i = 0; i < entry.size() && !marked;) marked = is_edge_mark(next_utf8_char(entry, i));
+                if (last && !marked && a > begin && original.substr(begin, a - begin).find('.') == std::string_view::npos)
+                    return words_after_refusal(spec, notation, std::string(entry));
                 return who_prefix(spec) + "cannot tell whether the full stop at the end of " +
                        quoted_for_message(original.substr(a, b - a)) + " ends a name or the " +
                        (last ? "list" : "edge") + "; write the names without full stops";
@@ -1440,7 +1488,8 @@ std::string drop_edge_punctuation(const InputSpec& spec, const EdgeNotation& not
         return e;
     };
     const std::string original = text;
-    if (std::string refusal = drop_edge_stops(spec, text, original, begin, end); !refusal.empty()) return refusal;
+    if (std::string refusal = drop_edge_stops(spec, notation, text, original, begin, end); !refusal.empty())
+        return refusal;
     trim_bounds(text, begin, end);
     if (const size_t e = list_end(); e > begin && bracket_at(text, begin).opens) {
         const size_t close = closing_bracket_at(std::string_view(text).substr(0, e), begin);
